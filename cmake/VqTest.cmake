@@ -1,0 +1,12 @@
+# vq_add_test(NAME name SOURCES ... LIBS ... [LABELS ...])
+# Builds one GoogleTest program with the shared Qt-aware main and registers its cases with CTest.
+function(vq_add_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vq_test_main GTest::gtest GTest::gmock)
+  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VQ_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+endfunction()

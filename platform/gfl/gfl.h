@@ -1,0 +1,186 @@
+#pragma once
+// Image library: reading, holding, cutting and writing raster bitmaps.
+// Backed by GDAL (most formats), libtiff (TIFF) and our own Intergraph raster reader ("ingr").
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace gfl {
+
+// Result codes of the library's operations; GetErrorString gives their texts.
+enum Error : int {
+    kNoError = 0,
+    kFileOpen = 1,
+    kFileRead = 2,
+    kFileCreate = 3,
+    kFileWrite = 4,
+    kNoMemory = 5,
+    kUnknownFormat = 6,
+    kBadBitmap = 7,
+    kBadFormatIndex = 10,
+    kBadParameters = 50,
+    kUnknownError = 255,
+};
+
+const char* GetErrorString(int code);
+
+// Pixel layouts a bitmap can have. Palette images arrive as RGB.
+enum class BitmapType : uint16_t {
+    Binary = 1,  // 1 bit per pixel, 8 pixels a byte, first pixel in the most significant bit;
+                 // a set bit is background, a clear bit ink, whatever the file's photometric
+    Grey = 2,    // 8 bits per pixel
+    RGB = 16,    // 3 bytes per pixel, R G B
+    RGBA = 32,   // 4 bytes per pixel, R G B A
+};
+
+// Row order of Data: top row first, or bottom row first.
+constexpr uint16_t kOriginTopLeft = 0;
+constexpr uint16_t kOriginBottomLeft = 16;
+
+struct GflColor {
+    uint16_t Red = 0, Green = 0, Blue = 0, Alpha = 0;
+};
+
+struct GflRect {
+    int32_t x = 0, y = 0, w = 0, h = 0;
+};
+
+// One bitmap. Data holds Height rows of BytesPerLine bytes (rows padded to LinePadding bytes);
+// with Origin kOriginBottomLeft, row 0 of Data is the image's bottom row.
+// Owned through FreeBitmap or BitmapPtr; never copied by value.
+struct GflBitmap {
+    BitmapType Type = BitmapType::RGB;
+    uint16_t Origin = kOriginTopLeft;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t BytesPerLine = 0;
+    int16_t LinePadding = 1;
+    uint16_t BitsPerComponent = 8;
+    uint16_t ComponentsPerPixel = 3;
+    uint16_t BytesPerPixel = 3;  // 0 for Binary
+    uint8_t* Data = nullptr;     // owned by the bitmap
+
+    GflBitmap() = default;
+    GflBitmap(const GflBitmap&) = delete;
+    GflBitmap& operator=(const GflBitmap&) = delete;
+    ~GflBitmap();
+
+    uint8_t* Row(int32_t y) { return Data + static_cast<size_t>(y) * BytesPerLine; }
+    const uint8_t* Row(int32_t y) const { return Data + static_cast<size_t>(y) * BytesPerLine; }
+    size_t DataSize() const { return static_cast<size_t>(BytesPerLine) * static_cast<size_t>(Height); }
+};
+
+struct BitmapDeleter {
+    void operator()(GflBitmap* b) const;
+};
+using BitmapPtr = std::unique_ptr<GflBitmap, BitmapDeleter>;
+
+enum class ColorModel : uint16_t { RGB = 0, Grey = 1, Binary = 2, RGBA = 3, Palette = 4 };
+
+struct GflFileInfo {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t FormatIndex = -1;
+    std::string FormatName;    // lower case: "tiff", "jpeg", "png", "ingr", ...
+    std::string Description;
+    int32_t Xdpi = 0;          // dots per inch, 0 when the file gives none
+    int32_t Ydpi = 0;
+    uint16_t BitsPerComponent = 0;
+    uint16_t ComponentsPerPixel = 0;
+    ColorModel ColorModel = ColorModel::RGB;
+    int32_t NumberOfImages = 0;
+};
+
+struct GflLoadParams {
+    uint16_t Origin = kOriginTopLeft;
+    int32_t FormatIndex = -1;   // -1: any format
+    ColorModel ColorModel = ColorModel::RGB;
+    int32_t ImageWanted = 1;    // 1-based image number of a multi-image file
+};
+
+// TIFF compression codes of the save parameters.
+enum class TiffCompression : int32_t {
+    None = 0,
+    PackBits = 1,
+    LZW = 2,
+    FaxG3 = 7,
+    FaxG3_2D = 8,
+    FaxG4 = 9,
+};
+
+struct GflSaveParams {
+    int32_t FormatIndex = -1;
+    TiffCompression Compression = TiffCompression::None;
+    int32_t Quality = 75;             // JPEG 0..100
+    bool Progressive = false;         // JPEG
+    bool OptimizeHuffman = false;     // JPEG
+    int32_t CompressionLevel = 6;     // PNG 1..9
+    bool Interlaced = false;          // GIF
+    bool Ascii = false;               // PNM
+    int32_t ChannelOrder = 0;         // RAW: 0 interleaved, 1 sequential, 2 separate
+    int32_t ChannelType = 1;          // RAW: 0 grey, 1 RGB, 2 BGR, 3 RGBA, 4 ABGR, 5 CMY, 6 CMYK
+};
+
+// Start-up and shut-down; 0 = ready. Every other operation works only between them.
+int LibraryInit();
+void LibraryExit();
+
+// Format list: indices 0 .. GetNumberOfFormat() - 1.
+int GetNumberOfFormat();
+std::string GetFormatNameByIndex(int index);         // lower case, "" for a bad index
+std::string GetFormatDescriptionByIndex(int index);
+std::string GetFormatDefaultExtensionByIndex(int index);  // without the dot, lower case
+int GetFormatIndexByName(const std::string& name);    // case-insensitive; -1 when unknown
+bool FormatIsReadable(int index);
+bool FormatIsWritable(int index);
+
+// File information of a file; formatIndex -1 tries every format.
+int GetFileInformation(const std::string& path, int formatIndex, GflFileInfo* info);
+void FreeFileInformation(GflFileInfo* info);
+
+void GetDefaultLoadParams(GflLoadParams* params);
+void GetDefaultSaveParams(GflSaveParams* params);
+
+// Loads the file into a new bitmap of the file's size. On failure *bitmap stays null and the
+// code tells why; a bitmap that does not fit in memory gives kNoMemory.
+int LoadBitmap(const std::string& path, GflBitmap** bitmap, const GflLoadParams& params,
+               GflFileInfo* info = nullptr);
+
+void FreeBitmap(GflBitmap* bitmap);
+
+// Reads a TIFF's pixels straight through libtiff, strip by strip or tile by tile, into a new
+// bitmap with the given origin (what LoadBitmap does for TIFF files, without a size limit).
+// kNoMemory when the bitmap does not fit in memory.
+int LoadTiffBitmap(const std::string& path, GflBitmap** bitmap, uint16_t origin);
+
+// New bitmap, rows padded to `padding` bytes, filled with `background` (white when null).
+GflBitmap* AllocBitmap(BitmapType type, int32_t width, int32_t height, int padding = 4,
+                       const GflColor* background = nullptr);
+GflBitmap* CloneBitmap(const GflBitmap* src);
+
+// Copies the rectangle of src to dst at (x, y); both must be of one type. Parts outside either
+// bitmap are skipped.
+int BitBlt(const GflBitmap* src, const GflRect& rect, GflBitmap* dst, int32_t x, int32_t y);
+int Crop(GflBitmap* bitmap, const GflRect& rect);
+
+enum class ResizeMethod : int { Quick = 0, Bilinear = 1 };
+// Resized copy into *dst, or in place when dst is null.
+int Resize(GflBitmap* src, GflBitmap** dst, int32_t width, int32_t height, ResizeMethod method);
+
+int FlipHorizontal(GflBitmap* bitmap);  // mirror left-right
+int FlipVertical(GflBitmap* bitmap);    // flip top-bottom
+int Negative(GflBitmap* bitmap);
+
+// Pixel (x, y) addresses column x of Data row y.
+int GetColorAt(const GflBitmap* bitmap, int32_t x, int32_t y, GflColor* color);
+int SetColorAt(GflBitmap* bitmap, int32_t x, int32_t y, const GflColor& color);
+
+int SaveBitmap(const std::string& path, const GflBitmap* bitmap, const GflSaveParams& params);
+
+// Painting. Rows and columns as in GetColorAt.
+int FillRect(GflBitmap* bitmap, const GflRect& rect, const GflColor& color);
+int DrawLine(GflBitmap* bitmap, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int width,
+             const GflColor& color);
+int DrawPoint(GflBitmap* bitmap, int32_t x, int32_t y, int width, const GflColor& color);
+
+}  // namespace gfl

@@ -1,0 +1,43 @@
+#pragma once
+// Form storage: a window's placement and chosen control values kept in one INI file
+// (QSettings, INI format), one section per form. Stored properties are named
+// "<objectName>.<Property>": Checked (check box), Value (spin box), ItemIndex (combo box),
+// Position (slider), Text (line edit), Down (checkable button), Color (colour held in the
+// widget's dynamic property "color").
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+
+class QWidget;
+
+namespace vcl {
+
+// The one INI file of a program: $XDG_CONFIG_HOME/<program>/<program>.ini (default
+// ~/.config/...). SetProgramIniFile overrides it for the rest of the run.
+std::filesystem::path ProgramIniFile(const QString& program = QStringLiteral("pixora"));
+void SetProgramIniFile(const std::filesystem::path& path);
+
+class FormStorage {
+public:
+    // section defaults to the form's objectName.
+    FormStorage(QWidget* form, QStringList storedProps = {}, QString section = {});
+
+    void SetIniFileName(const std::filesystem::path& path);
+    const std::filesystem::path& IniFileName() const { return ini_; }
+
+    void RestoreFormPlacement();  // geometry and the stored properties
+    void SaveFormPlacement();
+
+    int ReadInteger(const QString& key, int def) const;
+    void WriteInteger(const QString& key, int value);
+    QString ReadString(const QString& key, const QString& def) const;
+    void WriteString(const QString& key, const QString& value);
+
+private:
+    QWidget* form_;
+    QStringList props_;
+    QString section_;
+    std::filesystem::path ini_;
+};
+
+}  // namespace vcl

@@ -1,0 +1,45 @@
+#pragma once
+// Class-library behaviour the programs rely on: its exception, number formatting and parsing
+// with the user's decimal separator, and trimming as it does.
+#include <stdexcept>
+#include <string>
+
+namespace vcl {
+
+// The class library's exception; every library error we raise derives from it.
+class Exception : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Raised when a text does not convert to a number.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The user's decimal separator (from the system locale at first use); tests may set it.
+char DecimalSeparator();
+void SetDecimalSeparator(char c);
+
+// Formats with a pattern of the kind "0", "0.000" or "0.000000000000": the count of zeros after
+// the dot gives the decimals, rounded half away from zero; the user's decimal separator.
+std::string FormatFloat(const std::string& pattern, double value);
+
+// Parses a decimal number with the user's separator; optional sign and exponent, blanks around
+// allowed, no thousands separators. Throws EConvertError with the text "'<s>' is not a valid
+// floating point value".
+double StrToFloat(const std::string& s);
+bool TryStrToFloat(const std::string& s, double& value);
+int StrToInt(const std::string& s);  // throws EConvertError
+bool TryStrToInt(const std::string& s, int& value);
+
+// Trim removes blanks and control characters (<= ' ') at both ends; TrimLeft/TrimRight one end.
+std::string Trim(const std::string& s);
+std::string TrimLeft(const std::string& s);
+std::string TrimRight(const std::string& s);
+// Upper/lower case of UTF-8 text (locale-aware for letters outside ASCII).
+std::string UpperCase(const std::string& s);
+std::string LowerCase(const std::string& s);
+
+}  // namespace vcl

@@ -1,0 +1,52 @@
+#pragma once
+// Modal message boxes and file dialogs. A test installs an answerer, so no test ever blocks on a
+// modal window; without one the box is shown with Qt (over the active window).
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace win {
+
+// Style bits (buttons | icon | default button), as the callers pass them.
+enum : unsigned {
+    MB_OK = 0x0,
+    MB_OKCANCEL = 0x1,
+    MB_YESNOCANCEL = 0x3,
+    MB_YESNO = 0x4,
+    MB_ICONERROR = 0x10,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONWARNING = 0x30,
+    MB_ICONINFORMATION = 0x40,
+    MB_DEFBUTTON2 = 0x100,
+};
+
+// Results.
+enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+int MessageBox(const std::string& text, const std::string& caption, unsigned style);
+
+struct MessageBoxCall {
+    std::string text;
+    std::string caption;
+    unsigned style = 0;
+};
+using MessageBoxAnswerer = std::function<int(const MessageBoxCall&)>;
+// Installs an answerer for every later box (empty function: back to real boxes).
+void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
+
+enum class FileDialogKind { Open, Save, Folder };
+struct FileDialogCall {
+    FileDialogKind kind = FileDialogKind::Open;
+    std::string title;
+    std::string directory;
+    std::string filter;       // Qt filter text, e.g. "Rastry (*.tif *.jpg);;Wszystkie (*)"
+    std::string defaultExt;   // without the dot
+    std::string proposedName;
+};
+using FileDialogAnswerer = std::function<std::optional<std::string>(const FileDialogCall&)>;
+void SetFileDialogAnswerer(FileDialogAnswerer answerer);
+
+// The chosen path, or nothing when the user cancelled.
+std::optional<std::string> ShowFileDialog(const FileDialogCall& call);
+
+}  // namespace win

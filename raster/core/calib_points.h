@@ -1,0 +1,60 @@
+#pragma once
+// Adjustment points: the point record, its two containers, the points text file reader and the
+// one-line display form.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "report_messages.h"
+
+// One adjustment point: primary (on the raster) and secondary (target) coordinates.
+struct PKT_ {
+    int32_t Nr = 0;
+    std::string Name;
+    double Xp = 0.0, Yp = 0.0;
+    double Xw = 0.0, Yw = 0.0;
+    double Vx = 1.7976931348623157e308, Vy = 1.7976931348623157e308;  // residuals of the last fit
+    bool HasResiduals = false;
+    int32_t reserved = 0;
+
+    PKT_() = default;
+    explicit PKT_(int32_t number);
+};
+
+// Point list: entry i is the check state ("1" used, "0" left out) and the point.
+struct CalibPointEntry {
+    std::string State;
+    std::unique_ptr<PKT_> Point;
+};
+using CalibPointList = std::vector<CalibPointEntry>;
+
+// Point box: the model behind the transformation window's check-list box; item i is the point's
+// display line, its check mark and the point.
+struct CalibPointBoxItem {
+    std::string Text;
+    bool Checked = false;
+    std::unique_ptr<PKT_> Point;
+};
+using CalibPointBox = std::vector<CalibPointBoxItem>;
+
+// Program-wide point counter: made with the value 0 by the raster engine window, freed with it.
+// NextCalibPointNumber increments it and returns the new value (works also when not made).
+void CreateCalibPointCounter();
+void FreeCalibPointCounter();
+int* CalibPointCounter();  // null while not made
+int NextCalibPointNumber();
+
+int ReadCalibPointsFile(const std::filesystem::path& file, MessageList* messages, CalibPointBox* box,
+                        CalibPointList* list);
+int CountColumns(const std::string& line);
+int ParsePointLine(const std::string& line, PKT_& point);
+std::string FormatFixed(double value, int decimals, int width, const std::string& overflow);
+std::string FormatCalibPointLine(const PKT_& point);
+void SetCalibPoint(PKT_& point, int32_t number, const std::string& name, double xp, double yp, double xw,
+                   double yw, double vx, double vy, bool hasResiduals);
+void FillCalibPointBox(const CalibPointList* list, CalibPointBox* box);
+void CopyCalibPointBox(const CalibPointBox* box, CalibPointList* list);
+void FreeCalibPointList(CalibPointList* list);
+void FreeCalibPointBox(CalibPointBox* box);

@@ -1,0 +1,86 @@
+#pragma once
+// Readers of a raster's georeference: companion files (GEO, TFW/JGW, DAN, TAF) and headers
+// (Intergraph matrix, GeoTIFF tags), free of windows. The settings the windows hold come in
+// through the option records below; the raster engine window fills them from its controls.
+#include <array>
+#include <string>
+
+#include "georef.h"
+#include "gfl.h"
+#include "gflimg.h"
+#include "report_messages.h"
+
+// Settings the raster engine's companion readers consult.
+struct CompanionReadOptions {
+    // GEO header lines present (GEO-format window check boxes): raster name, coordinate system,
+    // additional text 1, additional text 2.
+    std::array<bool, 4> GeoHeaderLines{false, false, false, false};
+    bool SwapXY = false;   // settings window "Zamień X->Y przy czytaniu z GEO"
+    int GeoCornerOrder = 0; // settings window cmbKolejnoscGEO: 0 "zgodnie", 1 "przeciwnie"
+    int DanCornerSet = 0;   // GEO-format window cmbKindZakresDan: 0 "XYRZECZ", 1 "XY"
+};
+
+// Text outputs of the readers; a null pointer is an absent output.
+using GeoTexts = std::array<std::string, 4>;
+using DanTexts = std::array<std::string, 23>;
+using TafTexts = std::array<std::string, 13>;
+
+// Companion kinds in the order of the automatic search: 0 GEO, 1 TFW, 2 JGW, 3 DAN, 4 TAF.
+extern const char* const kCompanionExtensions[5];
+
+// Raster engine readers: 0, -3, -4, -5 (GEO), -12; messages through ReportMessages.
+int ReadGeoFile(const std::string& file, MessageList* messages, GeoTexts* texts, GEOREF_& g,
+                bool checkProportions, const gfl::GflFileInfo& info, const CompanionReadOptions& opt);
+int ReadWorldFile(const std::string& file, MessageList* messages, GEOREF_& g, bool checkProportions,
+                  const gfl::GflFileInfo& info, const CompanionReadOptions& opt);
+int ReadDanFile(const std::string& file, MessageList* messages, DanTexts* texts, GEOREF_& g,
+                const CompanionReadOptions& opt);
+int ReadTafFile(const std::string& file, MessageList* messages, TafTexts& texts, GEOREF_& g);
+
+// -1 when the file does not exist or its extension is none of the five.
+int CompanionFileKind(const std::string& file);
+
+// Finds (empty file: search beside raster.Path) and reads the companion; 0 when accepted. On
+// acceptance fills acceptedGeoref and the 40 texts of the raster; the caller stores the variant.
+int FindAndReadCompanion(GFLIMG& raster, const std::string& file, bool checkProportions,
+                         const CompanionReadOptions& opt, MessageList* messages, GEOREF_& acceptedGeoref);
+
+// 0 when the companion georeference (GEO, TFW, JGW, DAN; not TAF) of the raster file holds point.
+int CompanionGeorefHitsPoint(const std::string& rasterFile, MessageList* messages, double x, double y,
+                             const gfl::GflFileInfo& info, const CompanionReadOptions& opt);
+
+// Design-file parameters of the header readers (surveyors' axes for the origin).
+struct DesignFileParams {
+    double GOX = 0.0;
+    double GOY = 0.0;
+    double MU = 1000.0;
+    double SU = 1.0;
+    bool TiffZud7 = true;  // properties window "TIFF ZUD7"
+};
+
+int ReadCitHeader(double matrix[16], const std::string& path, const gfl::GflFileInfo& info, GEOREF_& result,
+                  MessageList* messages, const DesignFileParams& dp);
+int GeorefFromCitMatrix(const double matrix[16], int pixW, int pixH, GEOREF_& result, MessageList* messages,
+                        const DesignFileParams& dp);
+int ReadTifHeader(double matrix[16], const std::string& path, const gfl::GflFileInfo& info, GEOREF_& result,
+                  MessageList* messages, const DesignFileParams& dp);
+int GeorefFromTifTags(const double matrix[16], double unitCode, int pixW, int pixH, int bitsPerComponent,
+                      GEOREF_& result, MessageList* messages, const DesignFileParams& dp);
+double UnitFactor(double unitCode);
+
+// Converter's own readers: 0 or -1, no messages.
+struct ConverterReadOptions {
+    bool SwapXY = false;     // converter settings "x,y->y,x"
+    int DanCornerSet = 0;    // converter settings "Zakres DAN:"
+    DesignFileParams Design; // converter settings; TiffZud7 = "TIFF skalibrowany w ZUD7"
+};
+// Converter's corner fit (pixH, pixW order as the converter passes them); 0, or -8 with g untouched.
+int ConverterGeorefFromCorners(const double X[4], const double Y[4], GEOREF_& g, int pixH, int pixW);
+int ConverterReadGeoFile(const std::string& file, GEOREF_& g, const gfl::GflFileInfo& info,
+                         const ConverterReadOptions& opt);
+int ConverterReadWorldFile(const std::string& file, GEOREF_& g, const gfl::GflFileInfo& info,
+                           const ConverterReadOptions& opt);
+int ConverterReadDanFile(const std::string& file, GEOREF_& g, const ConverterReadOptions& opt);
+// -100 for a missing file or other format; reader codes otherwise.
+int ConverterReadHeaderGeoref(const std::string& path, const gfl::GflFileInfo& info, GEOREF_& result,
+                              double matrix[16], const ConverterReadOptions& opt);

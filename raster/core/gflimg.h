@@ -1,0 +1,85 @@
+#pragma once
+// The in-memory record of one raster: source, pixels per resolution level, file information,
+// georeference with its five variants, display settings, calibration and adjustment points.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calib_points.h"
+#include "georef.h"
+#include "gfl.h"
+
+struct TRF_;  // transformation of a calibrated raster
+
+struct TileSize {
+    int Width = 0;
+    int Height = 0;
+};
+struct TileCorner {
+    double x = 0.0, y = 0.0;
+};
+
+struct GFLIMG {
+    std::string Path;
+    std::string Name;
+    std::string SavedPath;
+    std::string SavedName;
+    uint8_t Modified = 0;
+    std::array<std::string, 4> GeoHeaderTexts;  // raster name, coordinate system, additional 1, 2
+    std::array<std::string, 23> DanTexts;
+    std::array<std::string, 13> TafTexts;
+
+    std::vector<gfl::BitmapPtr> Bitmaps;  // one per resolution level; level 0 is the loaded raster
+    int PixelWidth = 0;
+    int PixelHeight = 0;
+    gfl::BitmapPtr WorkBitmap;
+    std::vector<std::vector<std::vector<gfl::BitmapPtr>>> TextureTiles;  // [level][column][row]
+    std::vector<gfl::BitmapPtr> TextureStrips;
+    int LevelCount = 1;
+    int TilesAcross = 0;
+    int TilesDown = 0;
+    std::vector<std::vector<std::vector<TileSize>>> TileSizes;            // [level][column][row]
+    std::vector<TileSize> TileOffsets;
+    std::vector<std::vector<std::array<TileCorner, 4>>> TileCorners;      // [column][row]
+
+    gfl::GflLoadParams LoadParams;
+    gfl::GflFileInfo FileInfo;
+
+    GEOREF_ Georef;
+    std::array<uint8_t, kGeorefKindCount> VariantPresent{0, 0, 1, 0, 0};
+    std::array<GEOREFVAR_, kGeorefKindCount> Variants{};
+    GEOREF_ PrevGeoref;
+    int GeorefKindChosen = 0;
+    std::array<double, 16> HeaderMatrix;
+    double HeaderUnitCode = 1.0;
+    double GlobalOriginX = 0.0, GlobalOriginY = 0.0;
+    int MasterUnits = 1000, SubUnits = 1;
+    std::array<double, 4> DrawExtent{0, 0, 0, 0};
+    double ColourR = 255.0, ColourG = 255.0, ColourB = 255.0;
+    double ColourA = 1.0;
+    int Negative = 1;
+    uint8_t Inverted = 0;
+    int Quality = 0;
+    int SourceKind = 0;
+    int CatalogueId = -1;
+    std::shared_ptr<TRF_> Calibration;
+    std::unique_ptr<CalibPointList> AdjustPoints;
+    int DbRasterId = -1;
+    int DbArchival = -1;
+    double ArchiveDocId = -1.0;
+    std::array<uint8_t, 4> EffectOn{0, 0, 0, 0};
+    std::array<int, 4> EffectScale{100, 100, 100, 100};
+    std::array<int, 4> EffectBias{0, 0, 0, 0};
+
+    GFLIMG() { HeaderMatrix.fill(1.0); }
+    GFLIMG(const GFLIMG&) = delete;
+    GFLIMG& operator=(const GFLIMG&) = delete;
+
+    // Monochrome: the file information's bits per component is 1.
+    bool IsMonochrome() const { return FileInfo.BitsPerComponent == 1; }
+};
+
+// Releases a raster in the order of a catalogue row's deletion (levels, work bitmap, tiles,
+// strips, tile tables, calibration, points, file information) and deletes the record.
+void DeleteRasterRecord(GFLIMG* raster);

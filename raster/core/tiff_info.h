@@ -1,0 +1,37 @@
+#pragma once
+// Baseline tags of a very large TIFF, read through libtiff for the raster record.
+#include <cstdint>
+#include <string>
+
+#include "gflimg.h"
+
+// Every field keeps its default (all bits set, -1.0 for the resolutions) when its tag is absent.
+struct _H_tiff_002 {
+    uint32_t ImageWidth = 0xFFFFFFFFu;
+    uint32_t ImageLength = 0xFFFFFFFFu;
+    uint16_t Photometric = 0xFFFF;
+    uint16_t BitsPerSample = 0xFFFF;
+    uint16_t SamplesPerPixel = 0xFFFF;
+    uint16_t FillOrder = 0xFFFF;
+    uint16_t Compression = 0xFFFF;
+    uint16_t RowsPerStrip = 0xFFFF;
+    bool HasStripOffsets = false;
+    uint16_t PlanarConfig = 0xFFFF;
+    uint16_t Orientation = 0xFFFF;
+    uint16_t ResolutionUnit = 0xFFFF;
+    float XResolution = -1.0f;
+    float YResolution = -1.0f;
+    bool HasTileByteCounts = false;
+    uint32_t TileLength = 0xFFFFFFFFu;
+    uint32_t TileWidth = 0xFFFFFFFFu;
+    uint32_t TileDepth = 0xFFFFFFFFu;
+    bool HasTileOffsets = false;
+};
+
+// Size threshold in bits above which a raster is very large.
+constexpr double kVeryLargeRasterBits = 4608000000.0;
+
+// 0, or -4 when libtiff cannot open the file.
+int ReadTiffInfo(const std::string& path, _H_tiff_002& info);
+// PixelWidth, PixelHeight and the file information's size, depth and resolution from the tags.
+void CopyTiffInfo(GFLIMG& raster, const _H_tiff_002& info);
