@@ -1,11 +1,14 @@
 #pragma once
 // Reading and writing the suite's small text files. Lines are read as the C library's fgets
-// does: a piece of at most maxChars bytes, a longer line counting as several lines; the line end
-// (LF or CR LF) is removed unless keepLineEnd is set. Text is returned as UTF-8: a piece that is
-// not valid UTF-8 is taken as Windows-1250 (files of old installations).
+// does in text mode: a piece of at most maxChars bytes counting the line end, a longer line
+// coming back as several pieces; CR LF counts as one '\n'. The line end is removed unless
+// keepLineEnd is set (a piece that ends its line then ends with '\n'). Text is returned as
+// UTF-8: a piece that is not valid UTF-8 is taken as Windows-1250 (files of old installations).
+// A piece of valid UTF-8 is never cut inside a character.
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vcl {
@@ -26,15 +29,24 @@ public:
     bool ReadLine(std::string& line, size_t maxChars, bool keepLineEnd = false);
 
 private:
+    int Get();
+    int Peek();
+
     std::FILE* f_ = nullptr;
+    std::string buf_;  // bytes read ahead of the caller
+    size_t pos_ = 0;
 };
+
+bool IsValidUtf8(std::string_view bytes);
 
 // Decodes 8-bit text: UTF-8 when valid, otherwise Windows-1250.
 std::string DecodeText(const std::string& bytes);
 // Encodes UTF-8 text as Windows-1250 (characters it lacks become '?').
 std::string EncodeWindows1250(const std::string& utf8);
 
-// Writes lines joined by CR LF (lineEndAfterLast: also after the last line); UTF-8.
+// Writes lines joined by CR LF (lineEndAfterLast: also after the last line); UTF-8. The file is
+// written beside the target under a temporary name and then renamed over it, so a failed write
+// leaves the old file as it was.
 bool WriteTextLines(const std::filesystem::path& path, const std::vector<std::string>& lines,
                     bool lineEndAfterLast);
 

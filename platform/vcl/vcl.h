@@ -24,6 +24,8 @@ void SetDecimalSeparator(char c);
 
 // Formats with a pattern of the kind "0", "0.000" or "0.000000000000": the count of zeros after
 // the dot gives the decimals, rounded half away from zero; the user's decimal separator.
+// Rounding works on the value's 15 significant decimal digits (2.675 -> "2.68"); a value that
+// rounds to zero has no minus sign.
 std::string FormatFloat(const std::string& pattern, double value);
 
 // Parses a decimal number with the user's separator; optional sign and exponent, blanks around
@@ -31,7 +33,9 @@ std::string FormatFloat(const std::string& pattern, double value);
 // floating point value".
 double StrToFloat(const std::string& s);
 bool TryStrToFloat(const std::string& s, double& value);
-int StrToInt(const std::string& s);  // throws EConvertError
+// Decimal integers in the int range, optional sign, blanks around allowed. StrToInt throws
+// EConvertError "'<s>' is not a valid integer value".
+int StrToInt(const std::string& s);
 bool TryStrToInt(const std::string& s, int& value);
 
 // Trim removes blanks and control characters (<= ' ') at both ends; TrimLeft/TrimRight one end.

@@ -1,1 +1,128 @@
-// (being written)
+#include "msgbox.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <vector>
+#include <utility>
+
+namespace win {
+
+namespace {
+
+MessageBoxAnswerer& BoxAnswerer() {
+    static MessageBoxAnswerer answerer;
+    return answerer;
+}
+
+FileDialogAnswerer& DialogAnswerer() {
+    static FileDialogAnswerer answerer;
+    return answerer;
+}
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+bool HaveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+struct BoxButton {
+    QMessageBox::StandardButton qt;
+    int id;
+};
+
+// Buttons of a style, in the order the box shows them.
+std::vector<BoxButton> ButtonsOf(unsigned style) {
+    switch (style & 0xF) {
+    case MB_OKCANCEL:
+        return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNOCANCEL:
+        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNO:
+        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    default:
+        return {{QMessageBox::Ok, IDOK}};
+    }
+}
+
+QMessageBox::Icon IconOf(unsigned style) {
+    switch (style & 0xF0) {
+    case MB_ICONERROR:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONWARNING:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+size_t DefaultIndex(unsigned style, size_t count) {
+    const size_t i = (style >> 8) & 0xF;
+    return i < count ? i : 0;
+}
+
+}  // namespace
+
+void SetMessageBoxAnswerer(MessageBoxAnswerer answerer) { BoxAnswerer() = std::move(answerer); }
+void SetFileDialogAnswerer(FileDialogAnswerer answerer) { DialogAnswerer() = std::move(answerer); }
+
+int MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+    // A copy, so that an answerer may replace itself while it answers.
+    if (const MessageBoxAnswerer answerer = BoxAnswerer()) return answerer(MessageBoxCall{text, caption, style});
+
+    const std::vector<BoxButton> buttons = ButtonsOf(style);
+    const size_t def = DefaultIndex(style, buttons.size());
+    if (!HaveWidgets()) {
+        // No window system: the message goes to the error stream and the default button answers.
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+        return buttons[def].id;
+    }
+
+    QMessageBox box(IconOf(style), Q(caption), Q(text), QMessageBox::NoButton, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    for (const BoxButton& b : buttons) box.addButton(b.qt);
+    box.setDefaultButton(buttons[def].qt);
+    const int result = box.exec();
+    for (const BoxButton& b : buttons)
+        if (b.qt == result) return b.id;
+    // Closed without a button: the answer Escape gives.
+    for (const BoxButton& b : buttons)
+        if (b.id == IDCANCEL) return IDCANCEL;
+    for (const BoxButton& b : buttons)
+        if (b.id == IDNO) return IDNO;
+    return IDOK;
+}
+
+std::optional<std::string> ShowFileDialog(const FileDialogCall& call) {
+    if (const FileDialogAnswerer answerer = DialogAnswerer()) return answerer(call);
+    if (!HaveWidgets()) return std::nullopt;
+
+    QFileDialog dlg(QApplication::activeWindow(), Q(call.title), Q(call.directory), Q(call.filter));
+    switch (call.kind) {
+    case FileDialogKind::Open:
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(QFileDialog::ExistingFile);
+        break;
+    case FileDialogKind::Save:
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        break;
+    case FileDialogKind::Folder:
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(QFileDialog::Directory);
+        dlg.setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    if (!call.defaultExt.empty()) dlg.setDefaultSuffix(Q(call.defaultExt));
+    if (!call.proposedName.empty()) dlg.selectFile(Q(call.proposedName));
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dlg.selectedFiles();
+    if (files.isEmpty()) return std::nullopt;
+    return files.first().toStdString();
+}
+
+}  // namespace win

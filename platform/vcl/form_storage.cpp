@@ -1,0 +1,192 @@
+#include "form_storage.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QColor>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QMetaProperty>
+#include <QSettings>
+#include <QSpinBox>
+#include <QWidget>
+
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+
+namespace vcl {
+
+namespace {
+
+std::mutex g_iniMutex;
+std::optional<std::filesystem::path> g_iniOverride;
+
+QString ToQString(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+
+QWidget* FindControl(QWidget* form, const QString& name) {
+    if (form->objectName() == name) return form;
+    return form->findChild<QWidget*>(name);
+}
+
+// A control's "text" property when it has a writable one (line edits and edits built on them).
+bool HasTextProperty(const QWidget* w) {
+    const int idx = w->metaObject()->indexOfProperty("text");
+    return idx >= 0 && w->metaObject()->property(idx).isWritable();
+}
+
+// The value the control shows for one stored property; invalid when the control does not keep it.
+QVariant ReadProperty(QWidget* w, const QString& prop) {
+    if (prop == QLatin1String("Checked") || prop == QLatin1String("Down")) {
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->isChecked();
+    } else if (prop == QLatin1String("Value")) {
+        if (auto* s = qobject_cast<QSpinBox*>(w)) return s->value();
+        if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) return d->value();
+    } else if (prop == QLatin1String("ItemIndex")) {
+        if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentIndex();
+    } else if (prop == QLatin1String("Position")) {
+        if (auto* s = qobject_cast<QAbstractSlider*>(w)) return s->value();
+    } else if (prop == QLatin1String("Text")) {
+        if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+        if (HasTextProperty(w)) return w->property("text").toString();
+    } else if (prop == QLatin1String("Color")) {
+        const QColor c = w->property("color").value<QColor>();
+        if (c.isValid()) return c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
+    }
+    return {};
+}
+
+void WriteProperty(QWidget* w, const QString& prop, const QVariant& v) {
+    bool ok = false;
+    if (prop == QLatin1String("Checked") || prop == QLatin1String("Down")) {
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            if (prop == QLatin1String("Down") && !b->isCheckable()) return;
+            b->setChecked(v.toBool());
+        }
+    } else if (prop == QLatin1String("Value")) {
+        if (auto* s = qobject_cast<QSpinBox*>(w)) {
+            const int i = v.toInt(&ok);
+            if (ok) s->setValue(i);
+        } else if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) {
+            const double x = v.toDouble(&ok);
+            if (ok) d->setValue(x);
+        }
+    } else if (prop == QLatin1String("ItemIndex")) {
+        if (auto* c = qobject_cast<QComboBox*>(w)) {
+            const int i = v.toInt(&ok);
+            if (ok && i >= -1 && i < c->count()) c->setCurrentIndex(i);
+        }
+    } else if (prop == QLatin1String("Position")) {
+        if (auto* s = qobject_cast<QAbstractSlider*>(w)) {
+            const int i = v.toInt(&ok);
+            if (ok) s->setValue(i);
+        }
+    } else if (prop == QLatin1String("Text")) {
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setText(v.toString());
+        else if (HasTextProperty(w))
+            w->setProperty("text", v.toString());
+    } else if (prop == QLatin1String("Color")) {
+        const QColor c = QColor::fromString(v.toString());
+        if (c.isValid()) w->setProperty("color", c);
+    }
+}
+
+}  // namespace
+
+std::filesystem::path ProgramIniFile(const QString& program) {
+    {
+        std::lock_guard lock(g_iniMutex);
+        if (g_iniOverride) return *g_iniOverride;
+    }
+    std::filesystem::path base;
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        base = std::filesystem::path(QDir::homePath().toStdString()) / ".config";
+    }
+    const std::string name = program.toStdString();
+    return base / name / (name + ".ini");
+}
+
+void SetProgramIniFile(const std::filesystem::path& path) {
+    std::lock_guard lock(g_iniMutex);
+    g_iniOverride = path;
+}
+
+FormStorage::FormStorage(QWidget* form, QStringList storedProps, QString section)
+    : form_(form), props_(std::move(storedProps)), section_(std::move(section)), ini_(ProgramIniFile()) {
+    if (section_.isEmpty() && form_) {
+        section_ = form_->objectName();
+        if (section_.isEmpty()) section_ = QString::fromLatin1(form_->metaObject()->className());
+    }
+}
+
+void FormStorage::SetIniFileName(const std::filesystem::path& path) { ini_ = path; }
+
+void FormStorage::RestoreFormPlacement() {
+    if (!form_) return;
+    QSettings ini(ToQString(ini_), QSettings::IniFormat);
+    ini.beginGroup(section_);
+    const QByteArray geometry = ini.value(QStringLiteral("Geometry")).toByteArray();
+    if (!geometry.isEmpty()) form_->restoreGeometry(geometry);
+    for (const QString& stored : props_) {
+        const qsizetype dot = stored.lastIndexOf(QLatin1Char('.'));
+        if (dot <= 0) continue;
+        const QVariant v = ini.value(stored);
+        if (!v.isValid()) continue;  // never stored: the control keeps its value
+        if (QWidget* w = FindControl(form_, stored.left(dot))) WriteProperty(w, stored.mid(dot + 1), v);
+    }
+}
+
+void FormStorage::SaveFormPlacement() {
+    if (!form_) return;
+    std::error_code ec;
+    std::filesystem::create_directories(ini_.parent_path(), ec);
+    QSettings ini(ToQString(ini_), QSettings::IniFormat);
+    ini.beginGroup(section_);
+    ini.setValue(QStringLiteral("Geometry"), form_->saveGeometry());
+    for (const QString& stored : props_) {
+        const qsizetype dot = stored.lastIndexOf(QLatin1Char('.'));
+        if (dot <= 0) continue;
+        QWidget* w = FindControl(form_, stored.left(dot));
+        if (!w) continue;
+        const QVariant v = ReadProperty(w, stored.mid(dot + 1));
+        if (v.isValid()) ini.setValue(stored, v);
+    }
+    ini.endGroup();
+    ini.sync();
+}
+
+int FormStorage::ReadInteger(const QString& key, int def) const {
+    QSettings ini(ToQString(ini_), QSettings::IniFormat);
+    bool ok = false;
+    const int v = ini.value(section_ + QLatin1Char('/') + key).toInt(&ok);
+    return ok ? v : def;
+}
+
+void FormStorage::WriteInteger(const QString& key, int value) {
+    std::error_code ec;
+    std::filesystem::create_directories(ini_.parent_path(), ec);
+    QSettings ini(ToQString(ini_), QSettings::IniFormat);
+    ini.setValue(section_ + QLatin1Char('/') + key, value);
+    ini.sync();
+}
+
+QString FormStorage::ReadString(const QString& key, const QString& def) const {
+    QSettings ini(ToQString(ini_), QSettings::IniFormat);
+    const QVariant v = ini.value(section_ + QLatin1Char('/') + key);
+    return v.isValid() ? v.toString() : def;
+}
+
+void FormStorage::WriteString(const QString& key, const QString& value) {
+    std::error_code ec;
+    std::filesystem::create_directories(ini_.parent_path(), ec);
+    QSettings ini(ToQString(ini_), QSettings::IniFormat);
+    ini.setValue(section_ + QLatin1Char('/') + key, value);
+    ini.sync();
+}
+
+}  // namespace vcl

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "vcl.h"
+
+namespace {
+
+// Sets the user's decimal separator for one test and puts the old one back.
+class SeparatorScope {
+public:
+    explicit SeparatorScope(char c) : old_(vcl::DecimalSeparator()) { vcl::SetDecimalSeparator(c); }
+    ~SeparatorScope() { vcl::SetDecimalSeparator(old_); }
+
+private:
+    char old_;
+};
+
+struct FormatCase {
+    const char* pattern;
+    double value;
+    const char* expected;
+};
+
+// Rounding works on the value's shortest 15-digit decimal form, half away from zero: 2.675
+// (stored as 2.67499999...) gives "2.68" and 0.0005 gives "0.001", as the class library did.
+TEST(FormatFloat, RoundsTheDecimalFormHalfAwayFromZero) {
+    SeparatorScope sep('.');
+    const FormatCase cases[] = {
+        {"0", 2.5, "3"},
+        {"0", -2.5, "-3"},
+        {"0", 0.5, "1"},
+        {"0", 0.49999, "0"},
+        {"0.0", 0.25, "0.3"},
+        {"0.00", 2.675, "2.68"},
+        {"0.00", 1.005, "1.01"},
+        {"0.000", 0.0005, "0.001"},
+        {"0.000", 9.9995, "10.000"},
+        {"0.000", 1234567.891, "1234567.891"},
+        {"0.000", 123.4, "123.400"},
+        {"0", 0.0, "0"},
+        {"0.000", 1e-20, "0.000"},
+        {"0", 1e20, "100000000000000000000"},
+        {"0.000000000000", 1.0 / 3.0, "0.333333333333"},
+        {"0.000000000000", 0.1 + 0.2, "0.300000000000"},
+        {"0.000", -1.25, "-1.250"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vcl::FormatFloat(c.pattern, c.value), c.expected) << c.pattern << " " << c.value;
+}
+
+TEST(FormatFloat, ValueRoundingToZeroHasNoMinusSign) {
+    SeparatorScope sep('.');
+    EXPECT_EQ(vcl::FormatFloat("0.000", -0.0004), "0.000");
+    EXPECT_EQ(vcl::FormatFloat("0", -0.4), "0");
+    EXPECT_EQ(vcl::FormatFloat("0.000", -0.0), "0.000");
+    EXPECT_EQ(vcl::FormatFloat("0.000", -0.0005), "-0.001");
+}
+
+TEST(FormatFloat, UsesTheUsersSeparator) {
+    SeparatorScope sep(',');
+    EXPECT_EQ(vcl::FormatFloat("0.000", 1.5), "1,500");
+    EXPECT_EQ(vcl::FormatFloat("0", 1.5), "2");
+}
+
+TEST(FormatFloat, NonFiniteValuesGiveNames) {
+    EXPECT_EQ(vcl::FormatFloat("0.000", std::numeric_limits<double>::quiet_NaN()), "NAN");
+    EXPECT_EQ(vcl::FormatFloat("0.000", -std::numeric_limits<double>::infinity()), "-INF");
+}
+
+TEST(StrToFloat, AcceptsTheUsersNumberForms) {
+    SeparatorScope sep(',');
+    const std::pair<const char*, double> good[] = {
+        {"1,5", 1.5},        {"-1,5", -1.5},     {"+2", 2.0},       {"  3,25 ", 3.25},
+        {",5", 0.5},         {"7,", 7.0},        {"1,5e3", 1500.0}, {"1E-2", 0.01},
+        {"\t-0,125\t", -0.125}, {"1e-400", 0.0}, {"5560123,456", 5560123.456},
+    };
+    for (const auto& [text, value] : good) {
+        double v = -99;
+        EXPECT_TRUE(vcl::TryStrToFloat(text, v)) << text;
+        EXPECT_DOUBLE_EQ(v, value) << text;
+        EXPECT_DOUBLE_EQ(vcl::StrToFloat(text), value) << text;
+    }
+}
+
+TEST(StrToFloat, RejectsOtherForms) {
+    SeparatorScope sep(',');
+    const char* bad[] = {"", "  ", "1.5", "1,5,0", "1 000", "1.000,5", "0x10", "inf", "nan", "e5",
+                         "1e", "1e+", "--1", "+-1", ",", "-", "1,5x", "1e400", "12a"};
+    for (const char* text : bad) {
+        double v = 42;
+        EXPECT_FALSE(vcl::TryStrToFloat(text, v)) << text;
+        EXPECT_EQ(v, 42) << "value left alone for " << text;
+    }
+}
+
+TEST(StrToFloat, PointIsTheSeparatorWhenTheUserHasIt) {
+    SeparatorScope sep('.');
+    EXPECT_DOUBLE_EQ(vcl::StrToFloat("1.5"), 1.5);
+    double v = 0;
+    EXPECT_FALSE(vcl::TryStrToFloat("1,5", v));
+}
+
+TEST(StrToFloat, ErrorNamesTheText) {
+    SeparatorScope sep(',');
+    try {
+        vcl::StrToFloat("abc");
+        FAIL() << "no exception";
+    } catch (const vcl::EConvertError& e) {
+        EXPECT_STREQ(e.what(), "'abc' is not a valid floating point value");
+    }
+    EXPECT_THROW(vcl::StrToFloat("1.5"), vcl::Exception);
+}
+
+TEST(StrToInt, ParsesDecimalIntegers) {
+    const std::pair<const char*, int> good[] = {
+        {"0", 0}, {"-17", -17}, {"+5", 5}, {" 42 ", 42}, {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}};
+    for (const auto& [text, value] : good) EXPECT_EQ(vcl::StrToInt(text), value) << text;
+
+    const char* bad[] = {"", "1.0", "2147483648", "12x", "+-1", "0x1F", "1 2", "-"};
+    for (const char* text : bad) {
+        int v = 9;
+        EXPECT_FALSE(vcl::TryStrToInt(text, v)) << text;
+        EXPECT_EQ(v, 9);
+    }
+    EXPECT_THROW(vcl::StrToInt("x"), vcl::EConvertError);
+}
+
+TEST(Strings, TrimRemovesControlCharactersAndBlanks) {
+    EXPECT_EQ(vcl::Trim(" \t\r\n ab c \x01\n"), "ab c");
+    EXPECT_EQ(vcl::TrimLeft("  a  "), "a  ");
+    EXPECT_EQ(vcl::TrimRight("  a \r\n"), "  a");
+    EXPECT_EQ(vcl::Trim("   "), "");
+    EXPECT_EQ(vcl::Trim("\xC4\x85 "), "\xC4\x85");  // bytes above 0x7F are text, not blanks
+}
+
+TEST(Strings, CaseOfPolishLetters) {
+    EXPECT_EQ(vcl::UpperCase("zażółć gęślą jaźń"), "ZAŻÓŁĆ GĘŚLĄ JAŹŃ");
+    EXPECT_EQ(vcl::LowerCase("ZAŻÓŁĆ GĘŚLĄ JAŹŃ"), "zażółć gęślą jaźń");
+    EXPECT_EQ(vcl::UpperCase("e Błąd"), "E BŁĄD");
+    // Text that is not UTF-8 keeps its other bytes.
+    EXPECT_EQ(vcl::UpperCase("ab\xB9"), "AB\xB9");
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "module.h"
+
+#include <dlfcn.h>
+
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace win {
+
+namespace {
+
+bool EndsWithNoCase(const std::string& s, const std::string& suffix) {
+    if (s.size() < suffix.size()) return false;
+    for (size_t i = 0; i < suffix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - suffix.size() + i])) != suffix[i]) return false;
+    return true;
+}
+
+bool IsSharedObjectName(const std::string& name) {
+    return EndsWithNoCase(name, ".so") || name.find(".so.") != std::string::npos;
+}
+
+// The folder of the running program, where its own modules are installed.
+std::filesystem::path ProgramFolder() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe.parent_path();
+}
+
+// The library file a name stands for, and the same file next to the program (empty when the
+// name carries its own folder or there is no such file there).
+std::string LibraryName(const std::string& name) {
+    if (name.find('/') != std::string::npos) return name;
+    return ModuleFileName(name);
+}
+
+std::string NextToProgram(const std::string& lib) {
+    if (lib.find('/') != std::string::npos) return {};
+    const std::filesystem::path folder = ProgramFolder();
+    if (folder.empty()) return {};
+    std::error_code ec;
+    const std::filesystem::path p = folder / lib;
+    return std::filesystem::is_regular_file(p, ec) ? p.string() : std::string();
+}
+
+}  // namespace
+
+std::string ModuleFileName(const std::string& windowsName) {
+    // Drop a Windows folder ("c:\zrn\bin\zqsm.dll"); module names do not depend on letter case.
+    const size_t slash = windowsName.find_last_of("\\/");
+    std::string base = slash == std::string::npos ? windowsName : windowsName.substr(slash + 1);
+    if (base.empty() || IsSharedObjectName(base)) return base;
+    if (EndsWithNoCase(base, ".dll")) base.resize(base.size() - 4);
+    for (char& c : base) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (base.rfind("lib", 0) != 0) base = "lib" + base;
+    return base + ".so";
+}
+
+HMODULE GetModuleHandle(const std::string& name) {
+    if (name.empty()) return dlopen(nullptr, RTLD_LAZY);  // the program itself
+    const std::string lib = LibraryName(name);
+    void* h = dlopen(lib.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (!h) {
+        const std::string local = NextToProgram(lib);
+        if (!local.empty()) h = dlopen(local.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    }
+    // NOLOAD counted one more reference; the module stays loaded by whoever loaded it.
+    if (h) dlclose(h);
+    return h;
+}
+
+HMODULE LoadLibrary(const std::string& name) {
+    if (name.empty()) return nullptr;
+    const std::string lib = LibraryName(name);
+    const std::string local = NextToProgram(lib);
+    if (!local.empty()) {
+        if (void* h = dlopen(local.c_str(), RTLD_NOW)) return h;
+    }
+    return dlopen(lib.c_str(), RTLD_NOW);
+}
+
+void* GetProcAddress(HMODULE module, const std::string& procName) {
+    if (!module) return nullptr;
+    return dlsym(module, procName.c_str());
+}
+
+void FreeLibrary(HMODULE module) {
+    if (module) dlclose(module);
+}
+
+}  // namespace win

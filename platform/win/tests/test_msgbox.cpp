@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+
+#include "msgbox.h"
+
+namespace {
+
+// Runs act on the message box once it is shown (the box's own event loop runs the timer).
+void WhenBoxShown(std::function<void(QMessageBox*)> act) {
+    QTimer::singleShot(0, [act] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box && box->isVisible()) return act(box);
+        }
+        WhenBoxShown(act);
+    });
+}
+
+TEST(MessageBox, AnswererGetsTheCallAndAnswers) {
+    std::vector<win::MessageBoxCall> calls;
+    win::SetMessageBoxAnswerer([&](const win::MessageBoxCall& c) {
+        calls.push_back(c);
+        return win::IDNO;
+    });
+    EXPECT_EQ(win::MessageBox("Czy na pewno?", "VADuravo", win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2),
+              win::IDNO);
+    win::SetMessageBoxAnswerer({});
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].text, "Czy na pewno?");
+    EXPECT_EQ(calls[0].caption, "VADuravo");
+    EXPECT_EQ(calls[0].style, win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2);
+}
+
+using SB = QMessageBox::StandardButton;
+
+struct BoxCase {
+    unsigned style;
+    std::vector<SB> buttons;
+    SB defaultButton;
+    QMessageBox::Icon icon;
+    int pressDefault;  // the answer when the user presses Enter
+};
+
+// The real box, answered by pressing its default button from a timer.
+TEST(MessageBox, RealBoxShowsTheStylesButtonsAndIcon) {
+    const BoxCase cases[] = {
+        {win::MB_OK, {SB::Ok}, SB::Ok, QMessageBox::NoIcon, win::IDOK},
+        {win::MB_OKCANCEL | win::MB_ICONWARNING, {SB::Ok, SB::Cancel}, SB::Ok, QMessageBox::Warning, win::IDOK},
+        {0x31 | win::MB_DEFBUTTON2, {SB::Ok, SB::Cancel}, SB::Cancel, QMessageBox::Warning, win::IDCANCEL},
+        {win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2, {SB::Yes, SB::No}, SB::No, QMessageBox::Warning,
+         win::IDNO},
+        {win::MB_YESNOCANCEL | win::MB_ICONQUESTION, {SB::Yes, SB::No, SB::Cancel}, SB::Yes, QMessageBox::Question,
+         win::IDYES},
+        {win::MB_OK | win::MB_ICONERROR, {SB::Ok}, SB::Ok, QMessageBox::Critical, win::IDOK},
+        {win::MB_OK | win::MB_ICONINFORMATION, {SB::Ok}, SB::Ok, QMessageBox::Information, win::IDOK},
+    };
+    for (const BoxCase& c : cases) {
+        std::vector<SB> shown;
+        SB def = SB::NoButton;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        WhenBoxShown([&](QMessageBox* box) {
+            for (QAbstractButton* b : box->buttons()) shown.push_back(box->standardButton(b));
+            std::sort(shown.begin(), shown.end());
+            text = box->text();
+            icon = box->icon();
+            if (box->defaultButton()) def = box->standardButton(box->defaultButton());
+            (box->defaultButton() ? box->defaultButton() : box->buttons().first())->click();
+        });
+        const int answer = win::MessageBox("a < b\nline 2", "Pixora", c.style);
+        EXPECT_EQ(answer, c.pressDefault) << c.style;
+        std::vector<SB> expected = c.buttons;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(shown, expected) << c.style;
+        EXPECT_EQ(def, c.defaultButton) << c.style;
+        EXPECT_EQ(icon, c.icon) << c.style;
+        EXPECT_EQ(text, "a < b\nline 2");
+    }
+}
+
+TEST(MessageBox, EscapeAnswersCancelOrNo) {
+    const std::pair<unsigned, int> cases[] = {
+        {win::MB_YESNOCANCEL, win::IDCANCEL}, {win::MB_OKCANCEL, win::IDCANCEL}, {win::MB_YESNO, win::IDNO}};
+    for (const auto& [style, answer] : cases) {
+        WhenBoxShown([](QMessageBox* box) {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(box, &esc);
+        });
+        EXPECT_EQ(win::MessageBox("?", "VADuravo", style), answer) << style;
+    }
+}
+
+TEST(FileDialog, AnswererGetsTheCall) {
+    win::FileDialogCall seen;
+    win::SetFileDialogAnswerer([&](const win::FileDialogCall& c) -> std::optional<std::string> {
+        seen = c;
+        if (c.kind == win::FileDialogKind::Folder) return std::nullopt;
+        return "/tmp/wynik.txt";
+    });
+    win::FileDialogCall call;
+    call.kind = win::FileDialogKind::Save;
+    call.title = "Zapisz raport";
+    call.filter = "Tekst (*.txt)";
+    call.defaultExt = "txt";
+    EXPECT_EQ(win::ShowFileDialog(call), "/tmp/wynik.txt");
+    EXPECT_EQ(seen.title, "Zapisz raport");
+    EXPECT_EQ(seen.defaultExt, "txt");
+    call.kind = win::FileDialogKind::Folder;
+    EXPECT_EQ(win::ShowFileDialog(call), std::nullopt);
+    win::SetFileDialogAnswerer({});
+}
+
+}  // namespace
