@@ -39,16 +39,21 @@ struct CalibPointBoxItem {
 };
 using CalibPointBox = std::vector<CalibPointBoxItem>;
 
-// Program-wide point counter: made with the value 0 by the raster engine window, freed with it.
+// Program-wide point counter, starting at 0 with the program. Each raster engine window makes it
+// when created and frees it when destroyed; with two engines it stays made until both are gone,
+// and its value is never reset, so numbers are not reused while the program runs.
 // NextCalibPointNumber increments it and returns the new value (works also when not made).
 void CreateCalibPointCounter();
 void FreeCalibPointCounter();
 int* CalibPointCounter();  // null while not made
 int NextCalibPointNumber();
 
+// 0, or -4 when the file cannot be opened, no container is given, or an exception stopped the
+// reading (the points read before it stay). Bad lines are reported and skipped.
 int ReadCalibPointsFile(const std::filesystem::path& file, MessageList* messages, CalibPointBox* box,
                         CalibPointList* list);
 int CountColumns(const std::string& line);
+// 0, or -1 when a number does not convert or the line has fewer than 5 fields.
 int ParsePointLine(const std::string& line, PKT_& point);
 std::string FormatFixed(double value, int decimals, int width, const std::string& overflow);
 std::string FormatCalibPointLine(const PKT_& point);

@@ -20,6 +20,9 @@ struct Line2 {
 };
 using TileSizeTable = std::vector<std::vector<std::vector<TileSize>>>;  // [level][column][row]
 
+// Truncation toward zero into an int; values beyond the int range saturate, NaN gives 0.
+int TruncToInt(double v);
+
 void WorldToPixel(const GEOREF_& g, int pixW, int pixH, double x, double y, int& row, int& col);
 void PixelToWorld(const GEOREF_& g, int pixW, int pixH, int row, int col, double& x, double& y);
 void WorldToPixelRotated(const GEOREF_& g, int pixW, int pixH, double x, double y, int& row, int& col);
@@ -28,8 +31,9 @@ int PixelToWorldWithColour(const gfl::GflBitmap* bitmap, const GEOREF_& g, int p
                            double& x, double& y, gfl::GflColor& colour, double angleRad);
 int PutPixelAtWorld(gfl::GflBitmap* bitmap, int pixW, int pixH, const Point2& point, const GEOREF_& g,
                     const gfl::GflColor& colour);
-// Tile indices of a world point; false (outputs untouched) when the table has no entry [0][0][0]
-// or a zero tile size.
+// Tile indices of a world point; false (outputs untouched) when the table has no entry [0][0][0],
+// a zero tile size, or the point's pixel lies outside the level-0 table (so a true answer can
+// always index it). The rotated form clamps the pixel to the raster first.
 bool WorldToTile(const GEOREF_& g, int pixW, int pixH, const TileSizeTable& tiles, double x, double y,
                  int& tileRow, int& tileCol, int& rowInTile, int& colInTile);
 bool WorldToTileRotated(const GEOREF_& g, int pixW, int pixH, const TileSizeTable& tiles, double x, double y,
@@ -71,5 +75,6 @@ void HostProgressStep(int value, int decimals);
 using HostSetProgressFn = bool (*)(int percent);
 void SetHostProgressHook(HostSetProgressFn fn);
 
-// The name up to its last "." followed by ext (with its dot); only the file name part counts.
+// The name up to its last "." followed by ext (with its dot); only the file name part counts
+// ('/' and '\\' separate folders): a name without a dot gets ext appended.
 std::string ChangeFileExtension(const std::string& fileName, const std::string& ext);
