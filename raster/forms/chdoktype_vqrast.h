@@ -1,0 +1,21 @@
+#pragma once
+// Document-kind chooser: available kinds on the left, chosen ones on the right; each entry
+// carries its kind identifier as Qt::UserRole data (int).
+#include <QWidget>
+
+class QListWidget;
+class QToolButton;
+
+class T_ch_doktypeVQrast : public QWidget {
+    Q_OBJECT
+public:
+    explicit T_ch_doktypeVQrast(QWidget* owner = nullptr);
+
+    QListWidget* LbsAvailableTypesBaza = nullptr;
+    QListWidget* LbsChoosenTypesBaza = nullptr;
+    QToolButton* sbOneLeftRightBaza = nullptr;
+    QToolButton* sbOneRightLeftBaza = nullptr;
+    QToolButton* sbAllLeftRightBaza = nullptr;
+    QToolButton* sbAllRightLeftBaza = nullptr;
+    QToolButton* sbRefreshTypesBaza = nullptr;
+};

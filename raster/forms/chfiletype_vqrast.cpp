@@ -1,0 +1,111 @@
+#include "chfiletype_vqrast.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+void MoveChooserEntries(QListWidget* from, QListWidget* to, bool selectedOnly) {
+    // Scan on at the same row after a removal, so every marked entry moves once.
+    for (int row = 0; row < from->count();) {
+        if (selectedOnly && !from->item(row)->isSelected()) {
+            ++row;
+            continue;
+        }
+        QListWidgetItem* item = from->takeItem(row);
+        item->setSelected(false);
+        to->addItem(item);
+    }
+}
+
+namespace {
+
+// Space on a list moves its marked entries to the other list.
+class SpaceMoves : public QObject {
+public:
+    SpaceMoves(QListWidget* a, QListWidget* b, QObject* parent) : QObject(parent), a_(a), b_(b) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Space)
+            return false;
+        if (watched == a_) MoveChooserEntries(a_, b_, true);
+        else if (watched == b_) MoveChooserEntries(b_, a_, true);
+        else return false;
+        return true;
+    }
+
+private:
+    QListWidget* a_;
+    QListWidget* b_;
+};
+
+QListWidget* MakeList(QWidget* form, const QString& name) {
+    auto* list = new QListWidget(form);
+    list->setObjectName(name);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    return list;
+}
+
+QToolButton* MakeButton(QWidget* form, QVBoxLayout* column, const QString& name, const QString& text) {
+    auto* b = new QToolButton(form);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setFixedWidth(25);
+    column->addWidget(b);
+    return b;
+}
+
+}  // namespace
+
+ChooserControls BuildChooser(QWidget* form, const QString& suffix) {
+    ChooserControls c{};
+    c.available = MakeList(form, QStringLiteral("LbsAvailableTypes") + suffix);
+    c.chosen = MakeList(form, QStringLiteral("LbsChoosenTypes") + suffix);
+
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(1, 0, 1, 0);
+    column->setSpacing(2);
+    c.oneLeftRight = MakeButton(form, column, QStringLiteral("sbOneLeftRight") + suffix, QStringLiteral(">"));
+    c.oneRightLeft = MakeButton(form, column, QStringLiteral("sbOneRightLeft") + suffix, QStringLiteral("<"));
+    c.allLeftRight = MakeButton(form, column, QStringLiteral("sbAllLeftRight") + suffix, QStringLiteral(">>"));
+    c.allRightLeft = MakeButton(form, column, QStringLiteral("sbAllRightLeft") + suffix, QStringLiteral("<<"));
+    c.refresh = MakeButton(form, column, QStringLiteral("sbRefreshTypes") + suffix, QStringLiteral("↻"));
+    column->addStretch();
+
+    // Both lists share the width left beside the 27-pixel button column.
+    auto* layout = new QHBoxLayout(form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(c.available, 1);
+    layout->addLayout(column);
+    layout->addWidget(c.chosen, 1);
+
+    QListWidget* left = c.available;
+    QListWidget* right = c.chosen;
+    QObject::connect(c.oneLeftRight, &QToolButton::clicked, form, [=] { MoveChooserEntries(left, right, true); });
+    QObject::connect(c.oneRightLeft, &QToolButton::clicked, form, [=] { MoveChooserEntries(right, left, true); });
+    QObject::connect(c.allLeftRight, &QToolButton::clicked, form, [=] { MoveChooserEntries(left, right, false); });
+    QObject::connect(c.allRightLeft, &QToolButton::clicked, form, [=] { MoveChooserEntries(right, left, false); });
+    QObject::connect(left, &QListWidget::itemDoubleClicked, form, [=] { MoveChooserEntries(left, right, true); });
+    QObject::connect(right, &QListWidget::itemDoubleClicked, form, [=] { MoveChooserEntries(right, left, true); });
+    auto* keys = new SpaceMoves(left, right, form);
+    left->installEventFilter(keys);
+    right->installEventFilter(keys);
+    return c;
+}
+
+T_ch_filetypeVQrast::T_ch_filetypeVQrast(QWidget* owner) : QWidget(owner, Qt::Window) {
+    setObjectName(QStringLiteral("_ch_filetypeVQrast"));
+    setWindowTitle(QStringLiteral("Typy plików"));
+    resize(201, 155);
+    const ChooserControls c = BuildChooser(this, QStringLiteral("Katal"));
+    LbsAvailableTypesKatal = c.available;
+    LbsChoosenTypesKatal = c.chosen;
+    sbOneLeftRightKatal = c.oneLeftRight;
+    sbOneRightLeftKatal = c.oneRightLeft;
+    sbAllLeftRightKatal = c.allLeftRight;
+    sbAllRightLeftKatal = c.allRightLeft;
+    sbRefreshTypesKatal = c.refresh;
+}

@@ -1,0 +1,332 @@
+#include "msetting_vqrast.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "chdoktype_vqrast.h"
+#include "chfiletype_vqrast.h"
+#include "form_storage.h"
+#include "gfl.h"
+#include "msgbox.h"
+
+bool DocKindFilterDown = true;
+QString ChosenDocKindsText;
+
+namespace {
+
+const QStringList kStoredProps = {
+    "chbExclamIfNoRasterInBase.Checked", "chbExclamIfNoRasterInKatal.Checked",
+    "chbExclamIfNoStructInBase.Checked", "chbShowObwodka.Checked", "deRoboczy.Text", "sbFindOnlyDefFile.Down",
+    "seOdRasterDoObwodka.Value", "chbGenMipMap.Checked", "seNMipMapLevel.Value", "sbAdwanceed.Down",
+    "cmbKindPriorytetGeoref.ItemIndex", "cmbKindPuttingRastKalibr.ItemIndex",
+    "cmbKindSmoofingRastKalibr.ItemIndex", "cmbKindZakresRastKalibr.ItemIndex", "cmbIfErrWarnInf.ItemIndex",
+    "chbInvertXandYinGEO.Checked", "cmbKindTransfRastKolor.ItemIndex", "cmbKolejnoscGEO.ItemIndex",
+    "cmbMetodRaster2Vector.ItemIndex"};
+
+const char kKeyDocFilterDown[] = "IsDownSbFindOnlyDefDok";
+const char kKeyChosenDocKinds[] = "ChoosenItemsKindDokBaza";
+
+template <class W>
+W* Named(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QCheckBox* MakeCheck(QWidget* parent, const char* name, const char* text, const char* hint = nullptr) {
+    auto* c = Named(new QCheckBox(QString::fromUtf8(text), parent), name);
+    if (hint) c->setToolTip(QString::fromUtf8(hint));
+    return c;
+}
+
+QComboBox* MakeCombo(QWidget* parent, const char* name, const QStringList& items, int index) {
+    auto* c = Named(new QComboBox(parent), name);
+    c->addItems(items);
+    c->setCurrentIndex(index);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(8);
+    return c;
+}
+
+QToolButton* MakeToggle(QWidget* parent, const char* name, const char* text, const char* hint = nullptr) {
+    auto* b = Named(new QToolButton(parent), name);
+    b->setText(QString::fromUtf8(text));
+    b->setCheckable(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (hint) b->setToolTip(QString::fromUtf8(hint));
+    return b;
+}
+
+QGroupBox* MakeGroup(QWidget* parent, const char* title, QVBoxLayout* outer) {
+    auto* g = new QGroupBox(QString::fromUtf8(title), parent);
+    outer->addWidget(g);
+    return g;
+}
+
+QVBoxLayout* Column(QWidget* w) {
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(4, 2, 4, 2);
+    l->setSpacing(2);
+    return l;
+}
+
+}  // namespace
+
+T_msettingVQrast::T_msettingVQrast(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("_msettingVQrast"));
+    setWindowTitle(QStringLiteral("Ustawienia"));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(3, 3, 3, 3);
+    outer->setSpacing(2);
+    outer->setSizeConstraint(QLayout::SetNoConstraint);  // AdjustHeight fixes the height
+
+    // Ogólne:
+    QGroupBox* gbOgolne = MakeGroup(this, "Ogólne:", outer);
+    QVBoxLayout* og = Column(gbOgolne);
+    chbShowObwodka = MakeCheck(gbOgolne, "chbShowObwodka", "Pokaż zakres: oddal o % =",
+                               "Rysuje obwodnice wokół rastrów wybranych w kartotece");
+    seOdRasterDoObwodka = Named(new QSpinBox(gbOgolne), "seOdRasterDoObwodka");
+    seOdRasterDoObwodka->setRange(0, 1000);
+    seOdRasterDoObwodka->setValue(0);
+    auto* rowObw = new QHBoxLayout;
+    rowObw->addWidget(chbShowObwodka, 1);
+    rowObw->addWidget(seOdRasterDoObwodka);
+    og->addLayout(rowObw);
+
+    chbInvertXandYinGEO = MakeCheck(gbOgolne, "chbInvertXandYinGEO", "Zamień X->Y przy czytaniu z GEO");
+    og->addWidget(chbInvertXandYinGEO);
+
+    chbGenMipMap = MakeCheck(gbOgolne, "chbGenMipMap", "Stosuj N poziomów rozdz.:");
+    seNMipMapLevel = Named(new QSpinBox(gbOgolne), "seNMipMapLevel");
+    seNMipMapLevel->setRange(1, 10);
+    seNMipMapLevel->setValue(1);
+    auto* rowMip = new QHBoxLayout;
+    rowMip->addWidget(chbGenMipMap, 1);
+    rowMip->addWidget(seNMipMapLevel);
+    og->addLayout(rowMip);
+
+    // GEO corner order with a small square numbering its corners.
+    cmbKolejnoscGEO = MakeCombo(gbOgolne, "cmbKolejnoscGEO", {"zgodnie", "przeciwnie"}, 0);
+    auto* square = new QFrame(gbOgolne);
+    square->setFrameShape(QFrame::Box);
+    square->setFixedSize(34, 30);
+    auto* sq = new QGridLayout(square);
+    sq->setContentsMargins(2, 0, 2, 0);
+    LbLG = Named(new QLabel(square), "LbLG");
+    LbPG = Named(new QLabel(square), "LbPG");
+    LbLD = Named(new QLabel(square), "LbLD");
+    LbPD = Named(new QLabel(square), "LbPD");
+    sq->addWidget(LbLG, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    sq->addWidget(LbPG, 0, 1, Qt::AlignRight | Qt::AlignTop);
+    sq->addWidget(LbLD, 1, 0, Qt::AlignLeft | Qt::AlignBottom);
+    sq->addWidget(LbPD, 1, 1, Qt::AlignRight | Qt::AlignBottom);
+    auto* rowKol = new QHBoxLayout;
+    rowKol->addWidget(new QLabel(QStringLiteral("Kolejność czytania\nwierzch. z GEO"), gbOgolne), 1);
+    rowKol->addWidget(square);
+    rowKol->addWidget(cmbKolejnoscGEO);
+    og->addLayout(rowKol);
+
+    cmbKindPriorytetGeoref = MakeCombo(gbOgolne, "cmbKindPriorytetGeoref", {"zewnętrzna", "wewnętrzna"}, 0);
+    auto* rowPri = new QHBoxLayout;
+    rowPri->addWidget(new QLabel(QStringLiteral("Priorytet georeferencji:"), gbOgolne), 1);
+    rowPri->addWidget(cmbKindPriorytetGeoref);
+    og->addLayout(rowPri);
+
+    sbAdwanceed = MakeToggle(gbOgolne, "sbAdwanceed", "Zaawansowane");
+    og->addWidget(sbAdwanceed);
+
+    auto* pnReport = new QWidget(gbOgolne);
+    QVBoxLayout* rep = Column(pnReport);
+    rep->setContentsMargins(0, 0, 0, 0);
+    chbExclamIfNoStructInBase =
+        MakeCheck(pnReport, "chbExclamIfNoStructInBase", "Komunikuj brak struktury w bazie",
+                  "Komunikuje o braku struktury do trzymania rastrów w bazie danych przy logowaniu");
+    chbExclamIfNoRasterInBase = MakeCheck(pnReport, "chbExclamIfNoRasterInBase", "Komunikuj brak rastra w bazie");
+    chbExclamIfNoRasterInKatal =
+        MakeCheck(pnReport, "chbExclamIfNoRasterInKatal", "Komunikuj brak rastra w katalogu");
+    cmbIfErrWarnInf = MakeCombo(pnReport, "cmbIfErrWarnInf",
+                                {"Pokaż błędy", "Pokaż błędy, ostrzeżenia", "Pokaż błędy, ostrzeżenia, informacje"}, 0);
+    for (QWidget* w : {static_cast<QWidget*>(chbExclamIfNoStructInBase), static_cast<QWidget*>(chbExclamIfNoRasterInBase),
+                       static_cast<QWidget*>(chbExclamIfNoRasterInKatal), static_cast<QWidget*>(cmbIfErrWarnInf)})
+        rep->addWidget(w);
+    og->addWidget(pnReport);
+    advanced_ << pnReport;
+
+    // Kalibracja:
+    QGroupBox* gbKalibr = MakeGroup(this, "Kalibracja:", outer);
+    QVBoxLayout* ka = Column(gbKalibr);
+    cmbKindZakresRastKalibr = MakeCombo(gbKalibr, "cmbKindZakresRastKalibr",
+                                        {"oblicz z naroży rastra", "oblicz z pikseli na obwodzie rastra",
+                                         "oblicz ze wszystkich pikseli rastra"},
+                                        1);
+    cmbKindSmoofingRastKalibr =
+        MakeCombo(gbKalibr, "cmbKindSmoofingRastKalibr",
+                  {"brak wygładzania", "wygładzanie kwadratowe 4 - pikselowe", "wygładzanie kwadratowe 9 - pikselowe",
+                   "wygładzanie krzyżowe 5 - pikselowe", "wygładzanie krzyżowe skośne 5 - pikselowe"},
+                  0);
+    // No item chosen at first; the box then reads "NIEzerowy obrót".
+    cmbKindPuttingRastKalibr = MakeCombo(gbKalibr, "cmbKindPuttingRastKalibr", {"Zerowy obrót", "NIEzerowy obrót"}, -1);
+    cmbKindPuttingRastKalibr->setPlaceholderText(QStringLiteral("NIEzerowy obrót"));
+    cmbKindTransfRastKolor = MakeCombo(gbKalibr, "cmbKindTransfRastKolor", {"tylko GEO", "RAST+GEO"}, 0);
+    ka->addWidget(new QLabel(QStringLiteral("Zakres kalibrowanego rastra:"), gbKalibr));
+    ka->addWidget(cmbKindZakresRastKalibr);
+    ka->addWidget(new QLabel(QStringLiteral("Wygładzanie rastra kolorowego:"), gbKalibr));
+    ka->addWidget(cmbKindSmoofingRastKalibr);
+    ka->addWidget(new QLabel(QStringLiteral("Georef. i transform. rastra kolorowego:"), gbKalibr));
+    ka->addWidget(cmbKindPuttingRastKalibr);
+    ka->addWidget(cmbKindTransfRastKolor);
+    advanced_ << gbKalibr;
+
+    // Rasteryzacja:
+    QGroupBox* gbRaster = MakeGroup(this, "Rasteryzacja:", outer);
+    cmbMetodRaster2Vector =
+        MakeCombo(gbRaster, "cmbMetodRaster2Vector", {"metoda okręgów", "metoda odległości od prostej"}, 0);
+    Column(gbRaster)->addWidget(cmbMetodRaster2Vector);
+    advanced_ << gbRaster;
+
+    // Zdalny import z katalogu:
+    QGroupBox* gbKatal = MakeGroup(this, "Zdalny import z katalogu:", outer);
+    QVBoxLayout* kt = Column(gbKatal);
+    deRoboczy = Named(new QLineEdit(QStringLiteral("..."), gbKatal), "deRoboczy");
+    QAction* browse = deRoboczy->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
+    connect(browse, &QAction::triggered, this, [this] {
+        win::FileDialogCall call;
+        call.kind = win::FileDialogKind::Folder;
+        call.directory = deRoboczy->text().toStdString();
+        if (const auto dir = win::ShowFileDialog(call)) deRoboczy->setText(QString::fromStdString(*dir));
+    });
+    auto* rowDir = new QHBoxLayout;
+    rowDir->addWidget(new QLabel(QStringLiteral("Katalog:"), gbKatal));
+    rowDir->addWidget(deRoboczy, 1);
+    kt->addLayout(rowDir);
+    sbFindOnlyDefFile = MakeToggle(gbKatal, "sbFindOnlyDefFile", "Szukaj tylko plików typu:",
+                                   "Filtr działa kiedy włączone, kiedy wyłączone wczytują się wszystkie rodzaje plików");
+    kt->addWidget(sbFindOnlyDefFile);
+    advanced_ << gbKatal;
+
+    // Zdalny import z bazy:
+    QGroupBox* gbBaza = MakeGroup(this, "Zdalny import z bazy:", outer);
+    sbFindOnlyDefDok =
+        MakeToggle(gbBaza, "sbFindOnlyDefDok", "Szukaj tylko dokumentów typu:",
+                   "Filtr działa kiedy włączone, kiedy wyłączone wczytują się wszystkie rodzaje dokumentów");
+    Column(gbBaza)->addWidget(sbFindOnlyDefDok);
+    advanced_ << gbBaza;
+
+    outer->addStretch();
+    btOk = Named(new QPushButton(QStringLiteral("OK"), this), "btOk");
+    btOk->setDefault(true);
+    btCancel = Named(new QPushButton(QStringLiteral("Anuluj"), this), "btCancel");
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(btOk);
+    bar->addWidget(btCancel);
+    outer->addLayout(bar);
+    connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    connect(chbShowObwodka, &QCheckBox::toggled, this, &T_msettingVQrast::UpdateDependentEdits);
+    connect(chbGenMipMap, &QCheckBox::toggled, this, &T_msettingVQrast::UpdateDependentEdits);
+    connect(sbAdwanceed, &QToolButton::toggled, this, &T_msettingVQrast::AdjustHeight);
+    connect(sbFindOnlyDefFile, &QToolButton::clicked, this, &T_msettingVQrast::AdjustHeight);
+    // Only the user's clicks change the program-wide filter state.
+    connect(sbFindOnlyDefDok, &QToolButton::clicked, this, [this](bool down) {
+        DocKindFilterDown = down;
+        AdjustHeight();
+    });
+    // The corner labels follow every change, a restored index too.
+    connect(cmbKolejnoscGEO, &QComboBox::currentIndexChanged, this, &T_msettingVQrast::ShowCornerOrder);
+    connect(cmbKindPuttingRastKalibr, &QComboBox::activated, this, &T_msettingVQrast::AskZeroRotation);
+    ShowCornerOrder(cmbKolejnoscGEO->currentIndex());
+
+    setFixedWidth(qMax(207, outer->minimumSize().width()));
+
+    fStorage_msettings = new vcl::FormStorage(this, kStoredProps, objectName());
+    fStorage_msettings->SetIniFileName(vcl::ProgramIniFile());
+    DocKindFilterDown = fStorage_msettings->ReadInteger(QString::fromLatin1(kKeyDocFilterDown), 1) != 0;
+    ChosenDocKindsText = fStorage_msettings->ReadString(QString::fromLatin1(kKeyChosenDocKinds), QString());
+
+    ch_filetype = new T_ch_filetypeVQrast(nullptr);
+    ch_doktype = new T_ch_doktypeVQrast(nullptr);
+    connect(ch_filetype->sbRefreshTypesKatal, &QToolButton::clicked, this, &T_msettingVQrast::FillFileTypeLists);
+
+    UpdateDependentEdits();
+    AdjustHeight();
+}
+
+T_msettingVQrast::~T_msettingVQrast() {
+    fStorage_msettings->WriteInteger(QString::fromLatin1(kKeyDocFilterDown), DocKindFilterDown ? 1 : 0);
+    QString chosen;
+    for (int i = 0; i < ch_doktype->LbsChoosenTypesBaza->count(); ++i)
+        chosen += QLatin1Char(',') + QString::number(ch_doktype->LbsChoosenTypesBaza->item(i)->data(Qt::UserRole).toInt());
+    ChosenDocKindsText = chosen;
+    fStorage_msettings->WriteString(QString::fromLatin1(kKeyChosenDocKinds), chosen);
+    fStorage_msettings->SaveFormPlacement();
+    delete fStorage_msettings;
+    delete ch_filetype;
+    delete ch_doktype;
+}
+
+void T_msettingVQrast::FillFileTypeLists() {
+    QListWidget* available = ch_filetype->LbsAvailableTypesKatal;
+    QListWidget* chosen = ch_filetype->LbsChoosenTypesKatal;
+    available->clear();
+    available->addItem(QStringLiteral("cit"));
+    const int count = gfl::GetNumberOfFormat();
+    for (int i = 0; i < count; ++i)
+        if (gfl::FormatIsReadable(i)) available->addItem(QString::fromStdString(gfl::GetFormatNameByIndex(i)));
+
+    for (int row = 0; row < chosen->count();) {
+        const QString name = chosen->item(row)->text();
+        const QList<QListWidgetItem*> copies = available->findItems(name, Qt::MatchFixedString);  // no case
+        if (copies.isEmpty()) {
+            delete chosen->takeItem(row);  // the next entry moves into this row
+            continue;
+        }
+        for (QListWidgetItem* copy : copies) delete copy;
+        ++row;
+    }
+}
+
+void T_msettingVQrast::AdjustHeight() {
+    const bool advanced = sbAdwanceed->isChecked();
+    for (QWidget* w : advanced_) w->setVisible(advanced);
+    setFixedHeight(advanced ? 570 : 217);
+}
+
+void T_msettingVQrast::UpdateDependentEdits() {
+    seOdRasterDoObwodka->setEnabled(chbShowObwodka->isChecked());
+    seNMipMapLevel->setEnabled(chbGenMipMap->isChecked());
+    if (!chbGenMipMap->isChecked()) seNMipMapLevel->setValue(1);
+}
+
+void T_msettingVQrast::ShowCornerOrder(int index) {
+    // Numbers of the corners in reading order: lower left, upper left, upper right, lower right.
+    if (index != 0 && index != 1) return;
+    const char* order = index == 1 ? "1432" : "1234";
+    LbLD->setText(QString(QLatin1Char(order[0])));
+    LbLG->setText(QString(QLatin1Char(order[1])));
+    LbPG->setText(QString(QLatin1Char(order[2])));
+    LbPD->setText(QString(QLatin1Char(order[3])));
+}
+
+void T_msettingVQrast::AskZeroRotation(int index) {
+    if (index != 0) return;
+    const int answer = win::MessageBox(
+        "Zerowy obrót rastara powoduje niższą jakość kolorowego rastra po kalibracji. Czy na pewno chcesz "
+        "pozostawić to ustawienie?",
+        "VADuravo", win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2);
+    if (answer == win::IDNO) cmbKindPuttingRastKalibr->setCurrentIndex(1);
+}

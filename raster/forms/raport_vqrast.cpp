@@ -1,0 +1,109 @@
+#include "raport_vqrast.h"
+
+#include <QAction>
+#include <QFont>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include "form_storage.h"
+
+const char* const T_raportVQrast::kClosingLine =
+    "-------------------------------- koniec operacji --------------------------------";
+
+T_raportVQrast::T_raportVQrast(QWidget* owner) : QWidget(owner, Qt::Window) {
+    setObjectName(QStringLiteral("_raportVQrast"));
+    setWindowTitle(QStringLiteral("Raport"));
+    resize(427, 233);
+
+    memRap = new QPlainTextEdit(this);
+    memRap->setObjectName(QStringLiteral("memRap"));
+    memRap->setReadOnly(true);
+    memRap->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memRap->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memRap->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(11);
+    memRap->setFont(font);
+    QPalette pal = memRap->palette();
+    pal.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
+    memRap->setPalette(pal);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(memRap);
+
+    popMen = new QMenu(this);
+    popMen->setObjectName(QStringLiteral("popMen"));
+    Czy1 = popMen->addAction(QStringLiteral("Czyść"));
+    Czy1->setObjectName(QStringLiteral("Czy1"));
+    N1 = popMen->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    Zapiszdopliku1 = popMen->addAction(QStringLiteral("Zapisz do pliku"));
+    Zapiszdopliku1->setObjectName(QStringLiteral("Zapiszdopliku1"));
+    connect(Czy1, &QAction::triggered, this, &T_raportVQrast::Czy1Click);
+    connect(Zapiszdopliku1, &QAction::triggered, this, &T_raportVQrast::Zapiszdopliku1Click);
+    memRap->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(memRap, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { popMen->popup(memRap->mapToGlobal(pos)); });
+
+    svDialRap.kind = win::FileDialogKind::Save;
+
+    fStorage_raport = new vcl::FormStorage(this, {}, objectName());
+    fStorage_raport->SetIniFileName(vcl::ProgramIniFile());
+}
+
+T_raportVQrast::~T_raportVQrast() {
+    fStorage_raport->SaveFormPlacement();
+    delete fStorage_raport;
+}
+
+void T_raportVQrast::ShowReport(const std::string& question, const MessageList& list, bool clear,
+                                int level) {
+    if (list.empty()) return;
+    const int errors = CountErrorMessages(list);
+    const int warnings = CountWarningMessages(list);
+    const int infos = CountInfoMessages(list);
+
+    if (clear) memRap->clear();
+    for (const std::string& line : list)
+        memRap->appendPlainText(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    memRap->appendPlainText(QString::fromLatin1(kClosingLine));
+
+    bool offered = false;
+    switch (level) {
+        case 0: offered = errors > 0; break;
+        case 1: offered = errors + warnings > 0; break;
+        case 2: offered = errors + warnings + infos > 0; break;
+        case 3: offered = true; break;
+        default: break;
+    }
+    if (!offered) return;
+    if (!question.empty() &&
+        win::MessageBox(question, "VAduravo", win::MB_OKCANCEL | win::MB_ICONWARNING) != win::IDOK)
+        return;
+    if (isVisible()) raise();  // already open behind other windows
+    show();
+}
+
+void T_raportVQrast::Czy1Click() { memRap->clear(); }
+
+void T_raportVQrast::Zapiszdopliku1Click() {
+    const std::optional<std::string> path = win::ShowFileDialog(svDialRap);
+    if (!path || path->empty()) return;
+    QByteArray bytes;
+    const QTextDocument* doc = memRap->document();
+    if (!doc->isEmpty()) {
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            bytes += block.text().toUtf8();
+            bytes += "\r\n";
+        }
+    }
+    // Write beside the target and rename, so a failed write leaves an older file whole.
+    QSaveFile file(QString::fromStdString(*path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        win::MessageBox("Nie można zapisać pliku: " + *path, "VAduravo", win::MB_OK | win::MB_ICONWARNING);
+}

@@ -1,0 +1,43 @@
+#include "setmmlevel_vqrast.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "form_storage.h"
+
+T_setMMLevelVQrast::T_setMMLevelVQrast(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("_setMMLevelVQrast"));
+    setWindowTitle(QStringLiteral("Ustaw poziom:"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    seSetNMipMapLevel = new QSpinBox(this);
+    seSetNMipMapLevel->setObjectName(QStringLiteral("seSetNMipMapLevel"));
+    seSetNMipMapLevel->setRange(1, 10);
+    seSetNMipMapLevel->setValue(1);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Ilość poziomów rozdzielczości:"), this));
+    row->addWidget(seSetNMipMapLevel);
+    outer->addLayout(row);
+    btOk = new QPushButton(QStringLiteral("OK"), this);
+    btOk->setObjectName(QStringLiteral("btOk"));
+    btOk->setDefault(true);
+    btCancel = new QPushButton(QStringLiteral("Anuluj"), this);
+    btCancel->setObjectName(QStringLiteral("btCancel"));
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(btOk);
+    bar->addWidget(btCancel);
+    outer->addLayout(bar);
+    connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    fStorage_setlevel = new vcl::FormStorage(this, {}, objectName());
+    fStorage_setlevel->SetIniFileName(vcl::ProgramIniFile());
+}
+
+T_setMMLevelVQrast::~T_setMMLevelVQrast() {
+    fStorage_setlevel->SaveFormPlacement();
+    delete fStorage_setlevel;
+}
