@@ -87,14 +87,15 @@ struct GflFileInfo {
     int32_t Ydpi = 0;
     uint16_t BitsPerComponent = 0;
     uint16_t ComponentsPerPixel = 0;
-    ColorModel ColorModel = ColorModel::RGB;
+    gfl::ColorModel ColorModel = gfl::ColorModel::RGB;
     int32_t NumberOfImages = 0;
+    uint16_t Compression = 0;  // a TiffCompression code of a TIFF (0 for others and unlisted schemes)
 };
 
 struct GflLoadParams {
     uint16_t Origin = kOriginTopLeft;
     int32_t FormatIndex = -1;   // -1: any format
-    ColorModel ColorModel = ColorModel::RGB;
+    gfl::ColorModel ColorModel = gfl::ColorModel::RGB;
     int32_t ImageWanted = 1;    // 1-based image number of a multi-image file
 };
 
@@ -159,7 +160,7 @@ GflBitmap* AllocBitmap(BitmapType type, int32_t width, int32_t height, int paddi
 GflBitmap* CloneBitmap(const GflBitmap* src);
 
 // Copies the rectangle of src to dst at (x, y); both must be of one type. Parts outside either
-// bitmap are skipped.
+// bitmap are skipped. Rectangles and positions count Data rows, as in GetColorAt.
 int BitBlt(const GflBitmap* src, const GflRect& rect, GflBitmap* dst, int32_t x, int32_t y);
 int Crop(GflBitmap* bitmap, const GflRect& rect);
 

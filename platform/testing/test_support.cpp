@@ -32,9 +32,4 @@ std::string ReadFile(const std::filesystem::path& p) {
     return s.str();
 }
 
-std::filesystem::path DataDir() {
-    const char* d = std::getenv("VQ_TEST_DATA");
-    return d ? std::filesystem::path(d) : std::filesystem::path("data");
-}
-
 }  // namespace vqtest

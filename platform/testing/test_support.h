@@ -22,7 +22,9 @@ private:
 void WriteFile(const std::filesystem::path& p, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& p);
 
+#ifdef VQ_TEST_DATA_DIR
 // Folder of the calling test's small fixtures (tests/data beside the test).
-std::filesystem::path DataDir();
+inline std::filesystem::path DataDir() { return VQ_TEST_DATA_DIR; }
+#endif
 
 }  // namespace vqtest

@@ -1,0 +1,160 @@
+// File information, loading and saving: picks the reader or writer of a file's format.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "gfl_private.h"
+
+namespace gfl {
+namespace detail {
+namespace {
+
+bool IsTiffMagic(const uint8_t* h, size_t n) {
+    if (n < 4) return false;
+    const bool ii = h[0] == 'I' && h[1] == 'I' && (h[2] == 42 || h[2] == 43) && h[3] == 0;
+    const bool mm = h[0] == 'M' && h[1] == 'M' && h[2] == 0 && (h[3] == 42 || h[3] == 43);
+    return ii || mm;
+}
+
+// Reads the first bytes of the file; kFileOpen when it cannot be read at all.
+int ReadHead(const std::string& path, uint8_t* head, size_t cap, size_t* got) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return kFileOpen;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return kFileOpen;
+    *got = std::fread(head, 1, cap, f);
+    std::fclose(f);
+    return kNoError;
+}
+
+// The format of a file: the caller's index when it fits the file, else the one the file shows.
+int Identify(const std::string& path, int formatIndex, int* found) {
+    uint8_t head[1024];
+    size_t n = 0;
+    if (int e = ReadHead(path, head, sizeof head, &n)) return e;
+    if (n == 0) return kUnknownFormat;
+    const int tiff = GetFormatIndexByName("tiff");
+    const int ingr = GetFormatIndexByName("ingr");
+    const bool isTiff = IsTiffMagic(head, n);
+    const bool isIngr = !isTiff && LooksLikeIngr(head, n);
+    if (formatIndex >= 0) {
+        const FormatEntry* f = Format(formatIndex);
+        if (!f) return kBadFormatIndex;
+        if ((f->backend == Backend::Tiff && !isTiff) || (f->backend == Backend::Ingr && !isIngr)) return kUnknownFormat;
+        *found = formatIndex;
+        return kNoError;
+    }
+    *found = isTiff ? tiff : isIngr ? ingr : -1;  // -1: let GDAL's drivers look
+    return kNoError;
+}
+
+mode_t CurrentUmask() {
+    const mode_t m = umask(0);
+    umask(m);
+    return m;
+}
+
+}  // namespace
+
+bool IsValidBitmap(const GflBitmap* b) {
+    if (!b || !b->Data || b->Width <= 0 || b->Height <= 0 || b->BytesPerLine <= 0) return false;
+    switch (b->Type) {
+        case BitmapType::Binary:
+        case BitmapType::Grey:
+        case BitmapType::RGB:
+        case BitmapType::RGBA: break;
+        default: return false;
+    }
+    return static_cast<size_t>(b->BytesPerLine) >= RowBytes(b->Type, b->Width);
+}
+
+int MakeTempBeside(const std::string& target, std::string* tempPath) {
+    const std::filesystem::path t(target);
+    if (t.filename().empty()) return kFileCreate;
+    const std::filesystem::path dir = t.has_parent_path() ? t.parent_path() : std::filesystem::path(".");
+    std::string tmpl = (dir / ("." + t.filename().string() + ".XXXXXX")).string();
+    const int fd = mkstemp(tmpl.data());
+    if (fd < 0) return kFileCreate;
+    fchmod(fd, 0666 & ~CurrentUmask());
+    close(fd);
+    *tempPath = tmpl;
+    return kNoError;
+}
+
+int CommitTemp(const std::string& tempPath, const std::string& target) {
+    if (std::rename(tempPath.c_str(), target.c_str()) != 0) {
+        std::remove(tempPath.c_str());
+        return kFileWrite;
+    }
+    return kNoError;
+}
+
+void DropTemp(const std::string& tempPath) { std::remove(tempPath.c_str()); }
+
+}  // namespace detail
+
+using namespace detail;
+
+int GetFileInformation(const std::string& path, int formatIndex, GflFileInfo* info) {
+    if (!info) return kBadParameters;
+    *info = GflFileInfo{};
+    int index = -1;
+    if (int e = Identify(path, formatIndex, &index)) return e;
+    const FormatEntry* f = Format(index);
+    GflFileInfo out;
+    int e;
+    if (!f) e = GdalFileInformation(path, -1, &out);
+    else if (f->backend == Backend::Tiff) e = TiffFileInformation(path, &out);
+    else if (f->backend == Backend::Ingr) e = IngrFileInformation(path, &out);
+    else e = GdalFileInformation(path, index, &out);
+    if (e != kNoError) return e;
+    const FormatEntry* of = Format(out.FormatIndex);
+    if (of) {
+        out.FormatName = of->name;
+        out.Description = of->description;
+    }
+    *info = out;
+    return kNoError;
+}
+
+int LoadBitmap(const std::string& path, GflBitmap** bitmap, const GflLoadParams& params, GflFileInfo* info) {
+    if (!bitmap) return kBadParameters;
+    *bitmap = nullptr;
+    if (params.Origin != kOriginTopLeft && params.Origin != kOriginBottomLeft) return kBadParameters;
+    GflFileInfo fi;
+    if (int e = GetFileInformation(path, params.FormatIndex, &fi)) return e;
+    if (params.ImageWanted < 1 || params.ImageWanted > std::max(1, fi.NumberOfImages)) return kBadParameters;
+    const FormatEntry* f = Format(fi.FormatIndex);
+    if (!f) return kUnknownFormat;
+    int e;
+    switch (f->backend) {
+        case Backend::Tiff: e = TiffLoad(path, params.ImageWanted, params.Origin, bitmap); break;
+        case Backend::Ingr: e = IngrLoad(path, params.Origin, bitmap); break;
+        default: e = GdalLoad(path, fi.FormatIndex, params.Origin, bitmap); break;
+    }
+    if (e == kNoError && info) *info = fi;
+    return e;
+}
+
+int LoadTiffBitmap(const std::string& path, GflBitmap** bitmap, uint16_t origin) {
+    if (!bitmap) return kBadParameters;
+    *bitmap = nullptr;
+    if (origin != kOriginTopLeft && origin != kOriginBottomLeft) return kBadParameters;
+    return TiffLoad(path, 1, origin, bitmap);
+}
+
+int SaveBitmap(const std::string& path, const GflBitmap* bitmap, const GflSaveParams& params) {
+    if (!IsValidBitmap(bitmap)) return kBadBitmap;
+    const int index = params.FormatIndex >= 0 ? params.FormatIndex : FormatIndexOfExtension(path);
+    const FormatEntry* f = Format(index);
+    if (!f || !f->writable) return kBadFormatIndex;
+    if (f->backend == Backend::Tiff) return TiffSave(path, bitmap, params);
+    return GdalSave(path, bitmap, index, params);
+}
+
+}  // namespace gfl

@@ -1,0 +1,95 @@
+#pragma once
+// Inner pieces of the image library shared by its units; not for callers.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "gfl.h"
+
+typedef struct tiff TIFF;
+struct TIFFOpenOptions;
+
+namespace gfl::detail {
+
+// Which reader handles a format.
+enum class Backend { Tiff, Ingr, Gdal };
+
+struct FormatEntry {
+    const char* name;         // lower case
+    const char* description;
+    const char* extension;    // default, without the dot
+    const char* gdalDriver;   // GDAL driver reading (and writing) it; null for our own reader
+    Backend backend;
+    bool writable;
+};
+
+// The formats present in this build, by our index.
+int FormatCount();
+const FormatEntry* Format(int index);
+int FormatIndexOfDriver(const char* gdalDriver);
+// Format guessed from a path's extension (save without a format index); -1 when none fits.
+int FormatIndexOfExtension(const std::string& path);
+
+// Registers GDAL's drivers once; every entry point that reaches GDAL calls it.
+void EnsureGdal();
+
+bool IsValidBitmap(const GflBitmap* b);
+
+// Bytes of one row of a bitmap of this type and width, before padding; 0 when it overflows.
+size_t RowBytes(BitmapType type, int64_t width);
+
+// A bitmap of the given shape with its pixel memory left as it is, or null with *error set
+// (kNoMemory when it would not fit, kBadParameters for a meaningless shape).
+GflBitmap* NewBitmap(BitmapType type, int64_t width, int64_t height, int padding, uint16_t origin, int* error);
+
+// Data row that receives the file's row y (0 = top) under the bitmap's origin.
+inline uint8_t* DestRow(GflBitmap* b, int64_t y) {
+    return b->Row(static_cast<int32_t>(b->Origin == kOriginBottomLeft ? b->Height - 1 - y : y));
+}
+
+// Zeroes the padding bytes of a row past its pixels, and sets the unused low bits of the last
+// byte of a Binary row (background).
+void ClearRowTail(GflBitmap* b, uint8_t* row);
+
+// Grey level of a colour (channels above 255 count as 255).
+uint8_t Luma(const GflColor& c);
+
+// libtiff options that keep its errors and warnings off the console; owned by the library.
+TIFFOpenOptions* QuietTiffOptions();
+// libtiff with those options; null when it cannot open the file.
+TIFF* OpenTiff(const std::string& path, const char* mode);
+
+int TiffFileInformation(const std::string& path, GflFileInfo* info);
+int TiffLoad(const std::string& path, int imageWanted, uint16_t origin, GflBitmap** bitmap);
+int TiffSave(const std::string& path, const GflBitmap* bitmap, const GflSaveParams& params);
+
+bool LooksLikeIngr(const uint8_t* head, size_t size);
+int IngrFileInformation(const std::string& path, GflFileInfo* info);
+int IngrLoad(const std::string& path, uint16_t origin, GflBitmap** bitmap);
+
+// Resolution from the header of a PNG, JPEG or BMP file; false when it gives none.
+bool HeaderResolution(const std::string& path, const std::string& format, int32_t* xdpi, int32_t* ydpi);
+
+int GdalFileInformation(const std::string& path, int formatIndex, GflFileInfo* info);
+int GdalLoad(const std::string& path, int formatIndex, uint16_t origin, GflBitmap** bitmap);
+int GdalSave(const std::string& path, const GflBitmap* bitmap, int formatIndex, const GflSaveParams& params);
+
+int MakeTempBeside(const std::string& target, std::string* tempPath);
+int CommitTemp(const std::string& tempPath, const std::string& target);
+void DropTemp(const std::string& tempPath);
+
+// Writes a file through a temporary beside the target: `write` fills the temporary path, and
+// on success it replaces the target; on failure the temporary is removed and the target kept.
+template <typename F>
+int WriteReplacing(const std::string& target, F&& write) {
+    std::string temp;
+    if (int e = MakeTempBeside(target, &temp)) return e;
+    int e = write(temp);
+    if (e != kNoError) {
+        DropTemp(temp);
+        return e;
+    }
+    return CommitTemp(temp, target);
+}
+
+}  // namespace gfl::detail

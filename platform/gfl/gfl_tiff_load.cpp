@@ -1,0 +1,387 @@
+// TIFF files through libtiff: file information and loading by scanlines or tiles, any size.
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "gfl_private.h"
+
+namespace gfl {
+namespace detail {
+namespace {
+
+int Quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+struct TiffCloser {
+    void operator()(TIFF* t) const { TIFFClose(t); }
+};
+using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
+
+// How a TIFF's pixels map onto a bitmap.
+enum class Source {
+    Bits,       // 1 bit, one sample
+    Grey,       // 8 or 16 bits, one sample
+    Palette,    // 8-bit indices into the colour map
+    RGB,        // three or more samples, R G B first
+    GreyAlpha,  // grey and alpha
+    Generic,    // anything else, through libtiff's RGBA reader
+};
+
+struct Layout {
+    uint32_t width = 0, height = 0;
+    uint16_t bps = 1, spp = 1, photometric = PHOTOMETRIC_MINISBLACK, planar = PLANARCONFIG_CONTIG;
+    uint16_t compression = COMPRESSION_NONE;
+    bool alpha = false;   // the fourth (or second, for grey) sample is alpha
+    bool invert = false;  // Bits: a raw 1 is ink; Grey: MinIsWhite
+    Source source = Source::Generic;
+    BitmapType type = BitmapType::RGB;
+    ColorModel model = ColorModel::RGB;
+    std::vector<uint8_t> palette;  // 256 x RGB for Source::Palette
+};
+
+bool AlphaSample(TIFF* tif) {
+    uint16_t count = 0;
+    uint16_t* kinds = nullptr;
+    if (!TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &count, &kinds) || count == 0) return false;
+    return kinds[0] == EXTRASAMPLE_ASSOCALPHA || kinds[0] == EXTRASAMPLE_UNASSALPHA;
+}
+
+// Colour map as 8-bit values; maps written with 8-bit entries are taken as they are.
+bool ReadPalette(TIFF* tif, int bps, std::vector<uint8_t>* out) {
+    uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
+    if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &r, &g, &b)) return false;
+    const int n = 1 << bps;
+    bool wide = false;
+    for (int i = 0; i < n; ++i) wide = wide || r[i] > 255 || g[i] > 255 || b[i] > 255;
+    out->assign(256 * 3, 0);
+    for (int i = 0; i < n; ++i) {
+        const auto cv = [wide](uint16_t v) { return static_cast<uint8_t>(wide ? v * 255u / 65535u : v); };
+        (*out)[static_cast<size_t>(i) * 3] = cv(r[i]);
+        (*out)[static_cast<size_t>(i) * 3 + 1] = cv(g[i]);
+        (*out)[static_cast<size_t>(i) * 3 + 2] = cv(b[i]);
+    }
+    return true;
+}
+
+int Lum(const uint8_t* rgb) { return 299 * rgb[0] + 587 * rgb[1] + 114 * rgb[2]; }
+
+bool Describe(TIFF* tif, Layout* l) {
+    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &l->width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &l->height))
+        return false;
+    if (l->width == 0 || l->height == 0) return false;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &l->bps);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &l->spp);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &l->planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &l->compression);
+    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &l->photometric))
+        l->photometric = l->spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+    if (l->spp == 0) return false;
+    uint16_t format = SAMPLEFORMAT_UINT;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
+    l->alpha = AlphaSample(tif);
+    const bool grey = l->photometric == PHOTOMETRIC_MINISBLACK || l->photometric == PHOTOMETRIC_MINISWHITE;
+    const bool wordOrByte = (l->bps == 8 || l->bps == 16) && format == SAMPLEFORMAT_UINT;
+
+    if (l->bps == 1 && l->spp == 1 && (grey || l->photometric == PHOTOMETRIC_PALETTE)) {
+        bool oneIsWhite = l->photometric == PHOTOMETRIC_MINISBLACK;
+        if (l->photometric == PHOTOMETRIC_PALETTE) {
+            std::vector<uint8_t> map;
+            if (!ReadPalette(tif, 1, &map)) return false;
+            oneIsWhite = Lum(&map[3]) > Lum(&map[0]);
+        }
+        l->source = Source::Bits;
+        l->invert = !oneIsWhite;
+        l->type = BitmapType::Binary;
+        l->model = ColorModel::Binary;
+        return true;
+    }
+    if (grey && wordOrByte && l->spp == 1) {
+        l->source = Source::Grey;
+        l->invert = l->photometric == PHOTOMETRIC_MINISWHITE;
+        l->type = BitmapType::Grey;
+        l->model = ColorModel::Grey;
+        return true;
+    }
+    if (l->photometric == PHOTOMETRIC_MINISBLACK && wordOrByte && l->spp == 2 && l->alpha) {
+        l->source = Source::GreyAlpha;
+        l->type = BitmapType::RGBA;
+        l->model = ColorModel::RGBA;
+        return true;
+    }
+    if (l->photometric == PHOTOMETRIC_PALETTE && l->bps == 8 && l->spp == 1) {
+        if (!ReadPalette(tif, 8, &l->palette)) return false;
+        l->source = Source::Palette;
+        l->type = BitmapType::RGB;
+        l->model = ColorModel::Palette;
+        return true;
+    }
+    // JPEG-compressed YCbCr comes out as RGB when libtiff's JPEG codec converts it.
+    const bool jpegYcc = l->photometric == PHOTOMETRIC_YCBCR && l->compression == COMPRESSION_JPEG;
+    if ((l->photometric == PHOTOMETRIC_RGB || jpegYcc) && wordOrByte && l->spp >= 3) {
+        l->source = Source::RGB;
+        l->alpha = l->alpha && l->spp >= 4;
+        l->type = l->alpha ? BitmapType::RGBA : BitmapType::RGB;
+        l->model = l->alpha ? ColorModel::RGBA : ColorModel::RGB;
+        return true;
+    }
+    l->source = Source::Generic;
+    l->type = l->alpha ? BitmapType::RGBA : BitmapType::RGB;
+    l->model = l->photometric == PHOTOMETRIC_PALETTE ? ColorModel::Palette : l->alpha ? ColorModel::RGBA : ColorModel::RGB;
+    return true;
+}
+
+uint16_t CompressionCode(TIFF* tif, uint16_t compression) {
+    switch (compression) {
+        case COMPRESSION_PACKBITS: return static_cast<uint16_t>(TiffCompression::PackBits);
+        case COMPRESSION_LZW: return static_cast<uint16_t>(TiffCompression::LZW);
+        case COMPRESSION_CCITTFAX4: return static_cast<uint16_t>(TiffCompression::FaxG4);
+        case COMPRESSION_CCITTRLE:
+        case COMPRESSION_CCITTFAX3: {
+            uint32_t options = 0;
+            TIFFGetField(tif, TIFFTAG_GROUP3OPTIONS, &options);
+            return static_cast<uint16_t>(options & GROUP3OPT_2DENCODING ? TiffCompression::FaxG3_2D
+                                                                        : TiffCompression::FaxG3);
+        }
+        default: return static_cast<uint16_t>(TiffCompression::None);
+    }
+}
+
+int32_t Dpi(float value, uint16_t unit) {
+    if (!(value > 0.0f) || unit == RESUNIT_NONE) return 0;
+    const double dpi = unit == RESUNIT_CENTIMETER ? value * 2.54 : value;
+    return dpi < 1e6 ? static_cast<int32_t>(std::lround(dpi)) : 0;
+}
+
+// One sample of a row as 8 bits.
+inline uint8_t Sample(const uint8_t* src, size_t i, bool wide) {
+    return wide ? static_cast<uint8_t>(reinterpret_cast<const uint16_t*>(src)[i] >> 8) : src[i];
+}
+
+// Converts n pixels of contiguous samples into the bitmap row from column x0.
+void ConvertContig(const Layout& l, const uint8_t* src, uint8_t* row, uint32_t x0, uint32_t n) {
+    const bool wide = l.bps == 16;
+    const size_t spp = l.spp;
+    switch (l.source) {
+        case Source::Bits: {
+            uint8_t* d = row + x0 / 8;
+            const size_t bytes = (n + 7) / 8;
+            if (l.invert) {
+                for (size_t i = 0; i < bytes; ++i) d[i] = static_cast<uint8_t>(~src[i]);
+            } else {
+                std::memcpy(d, src, bytes);
+            }
+            break;
+        }
+        case Source::Grey: {
+            uint8_t* d = row + x0;
+            const uint8_t flip = l.invert ? 0xFF : 0x00;
+            if (!wide && !flip) std::memcpy(d, src, n);
+            else for (uint32_t i = 0; i < n; ++i) d[i] = static_cast<uint8_t>(Sample(src, i, wide) ^ flip);
+            break;
+        }
+        case Source::Palette: {
+            uint8_t* d = row + static_cast<size_t>(x0) * 3;
+            for (uint32_t i = 0; i < n; ++i) std::memcpy(d + i * 3, &l.palette[src[i] * 3u], 3);
+            break;
+        }
+        case Source::GreyAlpha: {
+            uint8_t* d = row + static_cast<size_t>(x0) * 4;
+            for (uint32_t i = 0; i < n; ++i) {
+                const uint8_t v = Sample(src, i * 2, wide);
+                d[i * 4] = d[i * 4 + 1] = d[i * 4 + 2] = v;
+                d[i * 4 + 3] = Sample(src, i * 2 + 1, wide);
+            }
+            break;
+        }
+        case Source::RGB: {
+            const size_t out = l.alpha ? 4 : 3;
+            uint8_t* d = row + x0 * out;
+            if (!wide && spp == out) {
+                std::memcpy(d, src, n * out);
+                break;
+            }
+            for (uint32_t i = 0; i < n; ++i)
+                for (size_t c = 0; c < out; ++c) d[i * out + c] = Sample(src, i * spp + c, wide);
+            break;
+        }
+        case Source::Generic: break;
+    }
+}
+
+// Converts n pixels of one sample plane into the bitmap row from column x0.
+void ConvertPlane(const Layout& l, uint16_t s, const uint8_t* src, uint8_t* row, uint32_t x0, uint32_t n) {
+    if (l.spp == 1) {
+        ConvertContig(l, src, row, x0, n);
+        return;
+    }
+    const bool wide = l.bps == 16;
+    if (l.source == Source::GreyAlpha) {
+        uint8_t* d = row + static_cast<size_t>(x0) * 4;
+        for (uint32_t i = 0; i < n; ++i) {
+            const uint8_t v = Sample(src, i, wide);
+            if (s == 0) d[i * 4] = d[i * 4 + 1] = d[i * 4 + 2] = v;
+            else d[i * 4 + 3] = v;
+        }
+        return;
+    }
+    const size_t out = l.alpha ? 4 : 3;
+    uint8_t* d = row + x0 * out + s;
+    for (uint32_t i = 0; i < n; ++i) d[i * out] = Sample(src, i, wide);
+}
+
+// Planes that carry pixels of the bitmap.
+uint16_t PlanesUsed(const Layout& l) {
+    if (l.planar != PLANARCONFIG_SEPARATE) return 1;
+    if (l.source == Source::GreyAlpha) return 2;
+    if (l.source == Source::RGB) return l.alpha ? 4 : 3;
+    return 1;
+}
+
+int ReadScanlines(TIFF* tif, const Layout& l, GflBitmap* b) {
+    const tmsize_t size = TIFFScanlineSize(tif);
+    if (size <= 0) return kFileRead;
+    std::unique_ptr<uint8_t[]> line(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
+    if (!line) return kNoMemory;
+    const uint16_t planes = PlanesUsed(l);
+    for (uint16_t s = 0; s < planes; ++s) {
+        for (uint32_t y = 0; y < l.height; ++y) {
+            if (TIFFReadScanline(tif, line.get(), y, s) < 0) return kFileRead;
+            uint8_t* row = DestRow(b, y);
+            if (l.planar == PLANARCONFIG_SEPARATE) ConvertPlane(l, s, line.get(), row, 0, l.width);
+            else ConvertContig(l, line.get(), row, 0, l.width);
+        }
+    }
+    return kNoError;
+}
+
+int ReadTiles(TIFF* tif, const Layout& l, GflBitmap* b) {
+    uint32_t tw = 0, th = 0;
+    TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw);
+    TIFFGetField(tif, TIFFTAG_TILELENGTH, &th);
+    const tmsize_t size = TIFFTileSize(tif);
+    if (tw == 0 || th == 0 || size <= 0) return kFileRead;
+    const tmsize_t rowSize = TIFFTileRowSize(tif);
+    if (l.source == Source::Bits && tw % 8) return kUnknownFormat;  // tiles of 1-bit images start on bytes
+    std::unique_ptr<uint8_t[]> tile(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
+    if (!tile) return kNoMemory;
+    const uint16_t planes = PlanesUsed(l);
+    for (uint32_t ty = 0; ty < l.height; ty += th) {
+        const uint32_t rows = std::min(th, l.height - ty);
+        for (uint32_t tx = 0; tx < l.width; tx += tw) {
+            const uint32_t cols = std::min(tw, l.width - tx);
+            for (uint16_t s = 0; s < planes; ++s) {
+                if (TIFFReadTile(tif, tile.get(), tx, ty, 0, s) < 0) return kFileRead;
+                for (uint32_t r = 0; r < rows; ++r) {
+                    const uint8_t* src = tile.get() + static_cast<size_t>(r) * static_cast<size_t>(rowSize);
+                    uint8_t* row = DestRow(b, ty + r);
+                    if (l.planar == PLANARCONFIG_SEPARATE) ConvertPlane(l, s, src, row, tx, cols);
+                    else ConvertContig(l, src, row, tx, cols);
+                }
+            }
+        }
+    }
+    return kNoError;
+}
+
+// Any layout libtiff can turn into RGBA, in bands of whole strips or tile rows.
+int ReadGeneric(TIFF* tif, const Layout& l, GflBitmap* b) {
+    char message[1024] = {0};
+    if (!TIFFRGBAImageOK(tif, message)) return kUnknownFormat;
+    TIFFRGBAImage img;
+    if (!TIFFRGBAImageBegin(&img, tif, 0, message)) return kUnknownFormat;
+    img.req_orientation = ORIENTATION_TOPLEFT;
+    uint32_t unit = 1;
+    if (TIFFIsTiled(tif)) TIFFGetField(tif, TIFFTAG_TILELENGTH, &unit);
+    else TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &unit);
+    unit = std::clamp<uint32_t>(unit, 1, l.height);
+    const uint64_t budget = (uint64_t{16} << 20) / 4 / l.width;
+    const auto band = static_cast<uint32_t>(std::min<uint64_t>(l.height, std::max<uint64_t>(unit, budget / unit * unit)));
+    std::unique_ptr<uint32_t[]> px(new (std::nothrow) uint32_t[static_cast<size_t>(band) * l.width]);
+    int e = px ? kNoError : kNoMemory;
+    const size_t out = b->Type == BitmapType::RGBA ? 4 : 3;
+    for (uint32_t y0 = 0; e == kNoError && y0 < l.height; y0 += band) {
+        const uint32_t rows = std::min(band, l.height - y0);
+        img.row_offset = static_cast<int>(y0);
+        img.col_offset = 0;
+        if (!TIFFRGBAImageGet(&img, px.get(), l.width, rows)) {
+            e = kFileRead;
+            break;
+        }
+        for (uint32_t r = 0; r < rows; ++r) {
+            const uint32_t* s = px.get() + static_cast<size_t>(r) * l.width;
+            uint8_t* d = DestRow(b, y0 + r);
+            for (uint32_t x = 0; x < l.width; ++x) {
+                d[x * out] = static_cast<uint8_t>(TIFFGetR(s[x]));
+                d[x * out + 1] = static_cast<uint8_t>(TIFFGetG(s[x]));
+                d[x * out + 2] = static_cast<uint8_t>(TIFFGetB(s[x]));
+                if (out == 4) d[x * out + 3] = static_cast<uint8_t>(TIFFGetA(s[x]));
+            }
+        }
+    }
+    TIFFRGBAImageEnd(&img);
+    return e;
+}
+
+}  // namespace
+
+TIFFOpenOptions* QuietTiffOptions() {
+    static TIFFOpenOptions* options = [] {
+        TIFFOpenOptions* o = TIFFOpenOptionsAlloc();
+        TIFFOpenOptionsSetErrorHandlerExtR(o, Quiet, nullptr);
+        TIFFOpenOptionsSetWarningHandlerExtR(o, Quiet, nullptr);
+        return o;
+    }();
+    return options;
+}
+
+TIFF* OpenTiff(const std::string& path, const char* mode) { return TIFFOpenExt(path.c_str(), mode, QuietTiffOptions()); }
+
+int TiffFileInformation(const std::string& path, GflFileInfo* info) {
+    TiffPtr tif(OpenTiff(path, "rm"));
+    if (!tif) return kFileRead;
+    Layout l;
+    if (!Describe(tif.get(), &l)) return kFileRead;
+    if (l.width > INT32_MAX || l.height > INT32_MAX) return kBadParameters;
+    info->Width = static_cast<int32_t>(l.width);
+    info->Height = static_cast<int32_t>(l.height);
+    info->FormatIndex = GetFormatIndexByName("tiff");
+    info->BitsPerComponent = l.bps;
+    info->ComponentsPerPixel = l.spp;
+    info->ColorModel = l.model;
+    info->Compression = CompressionCode(tif.get(), l.compression);
+    float xr = 0.0f, yr = 0.0f;
+    uint16_t unit = RESUNIT_INCH;
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_RESOLUTIONUNIT, &unit);
+    if (TIFFGetField(tif.get(), TIFFTAG_XRESOLUTION, &xr)) info->Xdpi = Dpi(xr, unit);
+    if (TIFFGetField(tif.get(), TIFFTAG_YRESOLUTION, &yr)) info->Ydpi = Dpi(yr, unit);
+    info->NumberOfImages = std::max<int32_t>(1, static_cast<int32_t>(std::min<tdir_t>(TIFFNumberOfDirectories(tif.get()), INT32_MAX)));
+    return kNoError;
+}
+
+int TiffLoad(const std::string& path, int imageWanted, uint16_t origin, GflBitmap** bitmap) {
+    // Plain reads rather than a memory map: the file's pages stay out of the process's memory.
+    TiffPtr tif(OpenTiff(path, "rm"));
+    if (!tif) return kFileRead;
+    if (imageWanted > 1 && !TIFFSetDirectory(tif.get(), static_cast<tdir_t>(imageWanted - 1))) return kBadParameters;
+    Layout l;
+    if (!Describe(tif.get(), &l)) return kFileRead;
+    if (l.photometric == PHOTOMETRIC_YCBCR && l.compression == COMPRESSION_JPEG && l.source == Source::RGB)
+        TIFFSetField(tif.get(), TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    int e = kNoError;
+    std::unique_ptr<GflBitmap> b(NewBitmap(l.type, l.width, l.height, 4, origin, &e));
+    if (!b) return e;
+    if (l.source == Source::Generic) e = ReadGeneric(tif.get(), l, b.get());
+    else if (TIFFIsTiled(tif.get())) e = ReadTiles(tif.get(), l, b.get());
+    else e = ReadScanlines(tif.get(), l, b.get());
+    if (e != kNoError) return e;
+    for (int32_t y = 0; y < b->Height; ++y) ClearRowTail(b.get(), b->Row(y));
+    *bitmap = b.release();
+    return kNoError;
+}
+
+}  // namespace detail
+}  // namespace gfl

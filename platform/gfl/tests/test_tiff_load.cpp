@@ -1,0 +1,307 @@
+// TIFF files read through libtiff: bit convention, colour layouts, origin and file information.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <tiffio.h>
+
+#include <cstring>
+
+#include "gfl.h"
+#include "helper_images.h"
+#include "test_support.h"
+
+using namespace gfl;
+using gfltest::Ink;
+using gfltest::TiffSpec;
+
+namespace {
+
+struct BilevelCase {
+    const char* name;
+    uint16_t photometric;
+    uint16_t compression;
+    uint32_t tile;
+    uint32_t width;
+};
+
+// Parameters print as their case name (ctest lists tests by it).
+void PrintTo(const BilevelCase& c, std::ostream* os) { *os << c.name; }
+
+class BilevelTiff : public ::testing::TestWithParam<BilevelCase> {};
+
+// Ink must come out as a clear bit whatever the file's photometric and coding.
+TEST_P(BilevelTiff, InkIsClearBit) {
+    const BilevelCase& c = GetParam();
+    vqtest::TempDir dir;
+    const std::string path = (dir / "bilevel.tif").string();
+    TiffSpec t;
+    t.width = c.width;
+    t.height = 21;
+    t.bps = 1;
+    t.photometric = c.photometric;
+    t.compression = c.compression;
+    t.tile = c.tile;
+    const bool inkIsOne = c.photometric == PHOTOMETRIC_MINISWHITE;
+    t.value = [&](uint32_t x, uint32_t y, uint16_t) { return Ink(x, y) == inkIsOne ? 1u : 0u; };
+    gfltest::WriteTiff(path, t);
+
+    for (uint16_t origin : {kOriginTopLeft, kOriginBottomLeft}) {
+        int code = -1;
+        BitmapPtr b = gfltest::Load(path, origin, &code);
+        ASSERT_EQ(code, kNoError);
+        ASSERT_EQ(b->Type, BitmapType::Binary);
+        EXPECT_EQ(b->Width, static_cast<int32_t>(t.width));
+        EXPECT_EQ(b->Height, 21);
+        EXPECT_EQ(b->BytesPerLine % 4, 0);
+        EXPECT_EQ(b->Origin, origin);
+        for (uint32_t y = 0; y < t.height; ++y) {
+            for (uint32_t x = 0; x < t.width; ++x) {
+                const int32_t row = origin == kOriginBottomLeft ? static_cast<int32_t>(t.height - 1 - y) : static_cast<int32_t>(y);
+                const bool set = (b->Row(row)[x / 8] >> (7 - x % 8)) & 1;
+                ASSERT_EQ(set, !Ink(x, y)) << c.name << " x=" << x << " y=" << y << " origin=" << origin;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, BilevelTiff,
+    ::testing::Values(BilevelCase{"MinIsWhiteRaw", PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, 0, 37},
+                      BilevelCase{"MinIsBlackRaw", PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, 0, 37},
+                      BilevelCase{"MinIsWhiteG4", PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, 0, 45},
+                      BilevelCase{"MinIsBlackG4", PHOTOMETRIC_MINISBLACK, COMPRESSION_CCITTFAX4, 0, 45},
+                      BilevelCase{"MinIsWhiteG3", PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX3, 0, 33},
+                      BilevelCase{"MinIsBlackPackBits", PHOTOMETRIC_MINISBLACK, COMPRESSION_PACKBITS, 0, 64},
+                      BilevelCase{"MinIsWhiteTiledLzw", PHOTOMETRIC_MINISWHITE, COMPRESSION_LZW, 16, 40},
+                      BilevelCase{"MinIsBlackTiled", PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, 16, 17}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TiffLoad, BilevelPaletteFollowsTheLighterEntry) {
+    vqtest::TempDir dir;
+    const std::string path = (dir / "pal1.tif").string();
+    TiffSpec t;
+    t.width = 19;
+    t.height = 5;
+    t.bps = 1;
+    t.photometric = PHOTOMETRIC_PALETTE;
+    t.colormap = {65535, 0, 65535, 0, 65535, 0};  // entry 0 white, entry 1 black
+    t.value = [](uint32_t x, uint32_t y, uint16_t) { return Ink(x, y) ? 1u : 0u; };
+    gfltest::WriteTiff(path, t);
+    BitmapPtr b = gfltest::Load(path);
+    ASSERT_TRUE(b);
+    ASSERT_EQ(b->Type, BitmapType::Binary);
+    for (int32_t y = 0; y < 5; ++y)
+        for (int32_t x = 0; x < 19; ++x) EXPECT_EQ(gfltest::ImagePixel(*b, x, y).Red, Ink(x, y) ? 0 : 255);
+}
+
+TEST(TiffLoad, PaletteBecomesRgb) {
+    vqtest::TempDir dir;
+    const std::string path = (dir / "pal8.tif").string();
+    TiffSpec t;
+    t.width = 10;
+    t.height = 4;
+    t.photometric = PHOTOMETRIC_PALETTE;
+    t.colormap.assign(3 * 256, 0);
+    for (int i = 0; i < 256; ++i) {
+        t.colormap[static_cast<size_t>(i)] = static_cast<uint16_t>(i * 257);
+        t.colormap[static_cast<size_t>(256 + i)] = static_cast<uint16_t>((255 - i) * 257);
+        t.colormap[static_cast<size_t>(512 + i)] = static_cast<uint16_t>((i * 3 % 256) * 257);
+    }
+    t.value = [](uint32_t x, uint32_t y, uint16_t) { return (x * 20 + y) % 256; };
+    gfltest::WriteTiff(path, t);
+
+    GflFileInfo info;
+    ASSERT_EQ(GetFileInformation(path, -1, &info), kNoError);
+    EXPECT_EQ(info.ColorModel, ColorModel::Palette);
+    BitmapPtr b = gfltest::Load(path);
+    ASSERT_TRUE(b);
+    ASSERT_EQ(b->Type, BitmapType::RGB);
+    for (int32_t y = 0; y < 4; ++y) {
+        for (int32_t x = 0; x < 10; ++x) {
+            const unsigned i = (static_cast<unsigned>(x) * 20 + static_cast<unsigned>(y)) % 256;
+            const GflColor c = gfltest::ImagePixel(*b, x, y);
+            EXPECT_EQ(c.Red, i);
+            EXPECT_EQ(c.Green, 255 - i);
+            EXPECT_EQ(c.Blue, i * 3 % 256);
+        }
+    }
+}
+
+struct ColourCase {
+    const char* name;
+    uint16_t spp, bps, photometric, planar;
+    uint32_t tile;
+    bool alpha;
+    BitmapType type;
+};
+
+// Parameters print as their case name (ctest lists tests by it).
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
+
+class ColourTiff : public ::testing::TestWithParam<ColourCase> {};
+
+// Every layout gives the same pixels: sample s of (x, y) is (x * 13 + y * 7 + s * 50) mod 256.
+TEST_P(ColourTiff, SamplesLandInChannels) {
+    const ColourCase& c = GetParam();
+    vqtest::TempDir dir;
+    const std::string path = (dir / "colour.tif").string();
+    TiffSpec t;
+    t.width = 23;
+    t.height = 11;
+    t.spp = c.spp;
+    t.bps = c.bps;
+    t.photometric = c.photometric;
+    t.planar = c.planar;
+    t.tile = c.tile;
+    t.alpha = c.alpha;
+    t.compression = COMPRESSION_LZW;
+    const auto v8 = [](uint32_t x, uint32_t y, uint16_t s) { return (x * 13 + y * 7 + s * 50u) % 256; };
+    t.value = [&](uint32_t x, uint32_t y, uint16_t s) { return c.bps == 16 ? v8(x, y, s) * 257 : v8(x, y, s); };
+    gfltest::WriteTiff(path, t);
+
+    BitmapPtr b = gfltest::Load(path, kOriginBottomLeft);
+    ASSERT_TRUE(b);
+    ASSERT_EQ(b->Type, c.type);
+    for (int32_t y = 0; y < 11; ++y) {
+        for (int32_t x = 0; x < 23; ++x) {
+            const auto ux = static_cast<uint32_t>(x), uy = static_cast<uint32_t>(y);
+            const GflColor p = gfltest::ImagePixel(*b, x, y);
+            if (c.type == BitmapType::Grey) {
+                const unsigned g = c.photometric == PHOTOMETRIC_MINISWHITE ? 255 - v8(ux, uy, 0) : v8(ux, uy, 0);
+                ASSERT_EQ(p.Red, g) << c.name;
+                continue;
+            }
+            const bool greyAlpha = c.spp == 2;
+            ASSERT_EQ(p.Red, v8(ux, uy, 0)) << c.name;
+            ASSERT_EQ(p.Green, v8(ux, uy, greyAlpha ? 0 : 1)) << c.name;
+            ASSERT_EQ(p.Blue, v8(ux, uy, greyAlpha ? 0 : 2)) << c.name;
+            if (c.type == BitmapType::RGBA) {
+                ASSERT_EQ(p.Alpha, v8(ux, uy, static_cast<uint16_t>(c.spp - 1))) << c.name;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ColourTiff,
+    ::testing::Values(
+        ColourCase{"Grey", 1, 8, PHOTOMETRIC_MINISBLACK, PLANARCONFIG_CONTIG, 0, false, BitmapType::Grey},
+        ColourCase{"GreyMinIsWhite", 1, 8, PHOTOMETRIC_MINISWHITE, PLANARCONFIG_CONTIG, 0, false, BitmapType::Grey},
+        ColourCase{"Grey16", 1, 16, PHOTOMETRIC_MINISBLACK, PLANARCONFIG_CONTIG, 0, false, BitmapType::Grey},
+        ColourCase{"GreyAlpha", 2, 8, PHOTOMETRIC_MINISBLACK, PLANARCONFIG_CONTIG, 0, true, BitmapType::RGBA},
+        ColourCase{"Rgb", 3, 8, PHOTOMETRIC_RGB, PLANARCONFIG_CONTIG, 0, false, BitmapType::RGB},
+        ColourCase{"RgbSeparate", 3, 8, PHOTOMETRIC_RGB, PLANARCONFIG_SEPARATE, 0, false, BitmapType::RGB},
+        ColourCase{"RgbTiled", 3, 8, PHOTOMETRIC_RGB, PLANARCONFIG_CONTIG, 16, false, BitmapType::RGB},
+        ColourCase{"RgbTiledSeparate", 3, 8, PHOTOMETRIC_RGB, PLANARCONFIG_SEPARATE, 16, false, BitmapType::RGB},
+        ColourCase{"Rgb16", 3, 16, PHOTOMETRIC_RGB, PLANARCONFIG_CONTIG, 0, false, BitmapType::RGB},
+        ColourCase{"Rgba", 4, 8, PHOTOMETRIC_RGB, PLANARCONFIG_CONTIG, 0, true, BitmapType::RGBA},
+        ColourCase{"RgbaSeparate", 4, 8, PHOTOMETRIC_RGB, PLANARCONFIG_SEPARATE, 0, true, BitmapType::RGBA}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Layouts outside the direct readers (here 4-bit palette) go through libtiff's RGBA reader.
+TEST(TiffLoad, OddLayoutFallsBackToRgba) {
+    vqtest::TempDir dir;
+    const std::string path = (dir / "pal4.tif").string();
+    TiffSpec t;
+    t.width = 9;
+    t.height = 7;
+    t.bps = 4;
+    t.photometric = PHOTOMETRIC_PALETTE;
+    t.colormap.assign(3 * 16, 0);
+    for (int i = 0; i < 16; ++i) t.colormap[static_cast<size_t>(i)] = static_cast<uint16_t>(i * 17 * 257);
+    t.value = [](uint32_t x, uint32_t y, uint16_t) { return (x + y) % 16; };
+    gfltest::WriteTiff(path, t);
+    for (uint16_t origin : {kOriginTopLeft, kOriginBottomLeft}) {
+        BitmapPtr b = gfltest::Load(path, origin);
+        ASSERT_TRUE(b);
+        ASSERT_EQ(b->Type, BitmapType::RGB);
+        for (int32_t y = 0; y < 7; ++y)
+            for (int32_t x = 0; x < 9; ++x) ASSERT_EQ(gfltest::ImagePixel(*b, x, y).Red, (x + y) % 16 * 17);
+    }
+}
+
+TEST(TiffInformation, SizeDepthResolutionAndCompression) {
+    vqtest::TempDir dir;
+    struct Case {
+        uint16_t bps, spp, photometric, compression, unit;
+        float res;
+        int32_t dpi;
+        ColorModel model;
+        TiffCompression code;
+    } cases[] = {
+        {1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, RESUNIT_INCH, 400.0f, 400, ColorModel::Binary, TiffCompression::FaxG4},
+        {1, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_PACKBITS, RESUNIT_CENTIMETER, 118.11f, 300, ColorModel::Binary, TiffCompression::PackBits},
+        {8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW, RESUNIT_NONE, 72.0f, 0, ColorModel::Grey, TiffCompression::LZW},
+        {8, 3, PHOTOMETRIC_RGB, COMPRESSION_NONE, RESUNIT_INCH, 0.0f, 0, ColorModel::RGB, TiffCompression::None},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (dir / "info.tif").string();
+        TiffSpec t;
+        t.width = 33;
+        t.height = 12;
+        t.bps = c.bps;
+        t.spp = c.spp;
+        t.photometric = c.photometric;
+        t.compression = c.compression;
+        t.xres = t.yres = c.res;
+        t.resUnit = c.unit;
+        t.value = [](uint32_t x, uint32_t, uint16_t) { return x % 2; };
+        gfltest::WriteTiff(path, t);
+        GflFileInfo info;
+        ASSERT_EQ(GetFileInformation(path, -1, &info), kNoError);
+        EXPECT_EQ(info.Width, 33);
+        EXPECT_EQ(info.Height, 12);
+        EXPECT_EQ(info.FormatName, "tiff");
+        EXPECT_EQ(info.FormatIndex, GetFormatIndexByName("tiff"));
+        EXPECT_EQ(info.BitsPerComponent, c.bps);
+        EXPECT_EQ(info.ComponentsPerPixel, c.spp);
+        EXPECT_EQ(info.ColorModel, c.model);
+        EXPECT_EQ(info.Xdpi, c.dpi);
+        EXPECT_EQ(info.Ydpi, c.dpi);
+        EXPECT_EQ(info.Compression, static_cast<uint16_t>(c.code));
+        EXPECT_EQ(info.NumberOfImages, 1);
+    }
+}
+
+TEST(TiffLoad, SecondPageOfMultiPageFile) {
+    vqtest::TempDir dir;
+    const std::string path = (dir / "pages.tif").string();
+    TiffSpec t;
+    t.pages = 2;
+    t.value = [](uint32_t x, uint32_t, uint16_t) { return x * 10; };
+    gfltest::WriteTiff(path, t);
+    GflFileInfo info;
+    ASSERT_EQ(GetFileInformation(path, -1, &info), kNoError);
+    EXPECT_EQ(info.NumberOfImages, 2);
+    GflLoadParams p;
+    p.ImageWanted = 2;
+    GflBitmap* b = nullptr;
+    ASSERT_EQ(LoadBitmap(path, &b, p), kNoError);
+    BitmapPtr owned(b);
+    EXPECT_EQ(b->Row(0)[3], 30);
+    p.ImageWanted = 3;
+    EXPECT_EQ(LoadBitmap(path, &b, p), kBadParameters);
+    EXPECT_EQ(b, nullptr);
+}
+
+TEST(TiffLoad, LoadTiffBitmapMatchesLoadBitmap) {
+    vqtest::TempDir dir;
+    const std::string path = (dir / "direct.tif").string();
+    TiffSpec t;
+    t.width = 29;
+    t.height = 6;
+    t.bps = 1;
+    t.photometric = PHOTOMETRIC_MINISWHITE;
+    t.compression = COMPRESSION_CCITTFAX4;
+    t.value = [](uint32_t x, uint32_t y, uint16_t) { return Ink(x, y) ? 1u : 0u; };
+    gfltest::WriteTiff(path, t);
+    GflBitmap* direct = nullptr;
+    ASSERT_EQ(LoadTiffBitmap(path, &direct, kOriginBottomLeft), kNoError);
+    BitmapPtr a(direct);
+    BitmapPtr b = gfltest::Load(path, kOriginBottomLeft);
+    ASSERT_TRUE(b);
+    ASSERT_EQ(a->DataSize(), b->DataSize());
+    EXPECT_EQ(0, std::memcmp(a->Data, b->Data, a->DataSize()));
+}
+
+}  // namespace
