@@ -1,6 +1,12 @@
 #include <QApplication>
 
+#include "imgf_vqrast.h"
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Pixora"));
+    // Until the converter window takes over, the raster engine window is the program's window.
+    T_imgfVQrast window;
+    window.show();
+    return app.exec();
 }

@@ -1,0 +1,430 @@
+// Loading raster files into the catalogue and into a caller's record.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+#include <tiffio.h>
+
+#include "calib_points.h"
+#include "chgeoref_vqrast.h"
+#include "forms_imgf_support.h"
+#include "msetting_vqrast.h"
+#include "proper_vqrast.h"
+#include "raster_rows.h"
+#include "vcl.h"
+
+namespace imgftest {
+namespace {
+
+using ImgfLoadTest = ImgfTest;
+
+GFLIMG* LastRaster(QTreeWidget& list) {
+    return list.topLevelItemCount() ? RasterOfRow(list.topLevelItem(list.topLevelItemCount() - 1)) : nullptr;
+}
+
+std::vector<std::string> RowTexts(const QTreeWidgetItem* row) {
+    std::vector<std::string> texts;
+    for (int c = 0; c < 9; ++c) texts.push_back(row->text(c).toStdString());
+    return texts;
+}
+
+TEST_F(ImgfLoadTest, MonochromeTiffWithGeoAndPointsBecomesACheckedRow) {
+    WriteTiff(dir_ / "sheet.tif", {.width = 100, .height = 50, .mono = true, .dpi = 300});
+    // Two corner pairs: an axis-parallel box 100 x 50 (proportions kept).
+    WriteText(dir_ / "SHEET.GEO", "1000.000 2000.000\n1100.000 2050.000\n");
+    WriteText(dir_ / "sheet.txt", "P1\t100.000\t200.000\t550.500\t740.250\n");
+    MessageList messages;
+    ASSERT_EQ(Form().LoadRaster(Path("sheet.tif"), &list_, -1.0, 0, "", -1, &messages), 0);
+    EXPECT_EQ(CountErrorMessages(messages), 0) << (messages.empty() ? "" : messages[0]);
+    ASSERT_EQ(list_.topLevelItemCount(), 1);
+    const QTreeWidgetItem* row = list_.topLevelItem(0);
+    EXPECT_EQ(RowTexts(row),
+              (std::vector<std::string>{"SHEET.TIF", "TIFF", "118x118", "100x50", "Z GEO", "", "1", "", ""}));
+    EXPECT_EQ(row->checkState(0), Qt::Checked);
+    EXPECT_EQ(list_.currentItem(), row);
+
+    const GFLIMG* r = RasterOfRow(row);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Path, Path("sheet.tif"));
+    EXPECT_EQ(r->Name, "sheet.tif");
+    EXPECT_EQ(r->PixelWidth, 100);
+    EXPECT_EQ(r->PixelHeight, 50);
+    ASSERT_EQ(r->Bitmaps.size(), 1u);
+    ASSERT_TRUE(r->Bitmaps[0]);
+    EXPECT_EQ(r->Bitmaps[0]->Origin, gfl::kOriginBottomLeft);
+    EXPECT_EQ(r->LoadParams.Origin, gfl::kOriginBottomLeft);
+    EXPECT_EQ(r->GeorefKindChosen, kGeorefCompanion);
+    EXPECT_EQ(r->Georef, (GEOREF_{1000, 2000, 100, 50, 0, 0}));
+    EXPECT_EQ(r->Negative, 1);  // monochrome
+    ASSERT_TRUE(r->AdjustPoints);
+    ASSERT_EQ(r->AdjustPoints->size(), 1u);
+    EXPECT_EQ((*r->AdjustPoints)[0].Point->Name, "P1");
+    EXPECT_EQ(r->DbRasterId, -1);
+    EXPECT_EQ(r->ArchiveDocId, -1.0);
+    EXPECT_EQ(r->SourceKind, 0);
+}
+
+TEST_F(ImgfLoadTest, StandardAttributesAndRunningCatalogueNumbers) {
+    WriteTiff(dir_ / "a.b.tif", {.width = 4, .height = 3, .mono = false, .dpi = 200});
+    WriteTiff(dir_ / "scan", {.width = 4, .height = 3, .mono = true});
+    ASSERT_EQ(Form().LoadRaster(Path("a.b.tif"), &list_, 17.0, 1, "Arch.", 42, nullptr), 0);
+    ASSERT_EQ(Form().LoadRaster(Path("scan"), &list_, -1.0, 0, "", -1, nullptr), 0);
+    ASSERT_EQ(list_.topLevelItemCount(), 2);
+    const GFLIMG* first = RasterOfRow(list_.topLevelItem(0));
+    const GFLIMG* second = RasterOfRow(list_.topLevelItem(1));
+    EXPECT_EQ(first->GeoHeaderTexts, (std::array<std::string, 4>{"a.b.tif", "1965", "a.b", "-"}));
+    EXPECT_EQ(second->GeoHeaderTexts, (std::array<std::string, 4>{"scan", "1965", "", "-"}));
+    EXPECT_EQ(second->CatalogueId, first->CatalogueId + 1);
+    EXPECT_GT(first->CatalogueId, 0);
+    EXPECT_EQ(first->DbRasterId, 42);
+    EXPECT_EQ(first->DbArchival, 1);
+    EXPECT_EQ(first->ArchiveDocId, 17.0);
+    EXPECT_EQ(list_.topLevelItem(0)->text(7), QStringLiteral("Arch."));
+    EXPECT_EQ(list_.topLevelItem(0)->text(2), QStringLiteral("78x78"));
+    EXPECT_EQ(first->Negative, 0);  // colour
+    // Nothing to place it by: the all-zero window variant is current.
+    EXPECT_EQ(first->GeorefKindChosen, kGeorefWindow);
+    EXPECT_EQ(first->VariantPresent[kGeorefWindow], 1);
+    EXPECT_EQ(first->Georef, GEOREF_{});
+    EXPECT_EQ(list_.topLevelItem(0)->text(4), QStringLiteral("Z OKNA"));
+    EXPECT_EQ(Form().chGeoRefVQrast->Choice, -1);
+}
+
+TEST_F(ImgfLoadTest, LevelTableFollowsTheSettings) {
+    WriteTiff(dir_ / "mono.tif", {.width = 8, .height = 8, .mono = true});
+    WriteTiff(dir_ / "rgb.tif", {.width = 8, .height = 8, .mono = false});
+    T_imgfVQrast& f = Form();
+    f.msettingVQrast->chbGenMipMap->setChecked(true);
+    f.msettingVQrast->seNMipMapLevel->setValue(3);
+    ASSERT_EQ(f.LoadRaster(Path("mono.tif"), &list_, -1.0, 0, "", -1, nullptr), 0);
+    ASSERT_EQ(f.LoadRaster(Path("rgb.tif"), &list_, -1.0, 0, "", -1, nullptr), 0);
+    const GFLIMG* mono = RasterOfRow(list_.topLevelItem(0));
+    const GFLIMG* rgb = RasterOfRow(list_.topLevelItem(1));
+    EXPECT_EQ(mono->Bitmaps.size(), 3u);
+    EXPECT_EQ(mono->LevelCount, 3);
+    EXPECT_EQ(rgb->Bitmaps.size(), 1u);
+    EXPECT_EQ(rgb->LevelCount, 3);
+    EXPECT_TRUE(mono->Bitmaps[0] && rgb->Bitmaps[0]);
+
+    f.msettingVQrast->chbGenMipMap->setChecked(false);
+    ASSERT_EQ(f.LoadRaster(Path("mono.tif"), &list_, -1.0, 0, "", -1, nullptr), 0);
+    EXPECT_EQ(LastRaster(list_)->Bitmaps.size(), 1u);
+    EXPECT_EQ(LastRaster(list_)->LevelCount, 1);
+    // The new row has the focus; the user's selection stays as it was.
+    list_.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list_.topLevelItem(0)->setSelected(true);
+    ASSERT_EQ(f.LoadRaster(Path("rgb.tif"), &list_, -1.0, 0, "", -1, nullptr), 0);
+    EXPECT_EQ(list_.currentItem(), list_.topLevelItem(3));
+    EXPECT_TRUE(list_.topLevelItem(0)->isSelected());
+    EXPECT_FALSE(list_.topLevelItem(3)->isSelected());
+}
+
+TEST_F(ImgfLoadTest, PointsFileBesideARasterWithoutADot) {
+    WriteTiff(dir_ / "scan", {.width = 4, .height = 3, .mono = true});
+    WriteText(dir_ / "scan.TXT", "P7 1.000 2.000 3.000 4.000\n");
+    ASSERT_EQ(Form().LoadRaster(Path("scan"), &list_, -1.0, 0, "", -1, nullptr), 0);
+    const GFLIMG* r = LastRaster(list_);
+    ASSERT_TRUE(r && r->AdjustPoints);
+    EXPECT_EQ(r->AdjustPoints->size(), 1u);
+    EXPECT_EQ(list_.topLevelItem(0)->text(6), QStringLiteral("1"));
+}
+
+TEST_F(ImgfLoadTest, UnreadablePointsFileFailsAndTheRowGoes) {
+    WriteTiff(dir_ / "sheet.tif", {.width = 4, .height = 3});
+    WriteText(dir_ / "sheet.TXT", "P1 1 2 3 4\n");
+    fs::permissions(dir_ / "sheet.TXT", fs::perms::none);
+    if (std::ifstream(dir_ / "sheet.TXT")) GTEST_SKIP() << "permissions do not stop this user from reading";
+
+    GFLIMG raster;
+    MessageList lines;
+    EXPECT_EQ(Form().ReadPointsFile(raster, Path("sheet.tif"), &lines), -4);
+    EXPECT_FALSE(raster.AdjustPoints);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("E ", 0), 0u) << lines[0];
+
+    MessageList messages;
+    EXPECT_EQ(Form().LoadRaster(Path("sheet.tif"), &list_, -1.0, 0, "", -1, &messages), -100);
+    EXPECT_EQ(list_.topLevelItemCount(), 0);
+    EXPECT_EQ(CountErrorMessages(messages), 1);
+}
+
+TEST_F(ImgfLoadTest, FilesThatAreNoRasterAreRefused) {
+    WriteText(dir_ / "empty.tif", "");
+    WriteText(dir_ / "text.tif", "this is no raster at all\n");
+    vqtest::WriteFile(dir_ / "binary.cit", std::string("\x01\x02\x03\x04\xff\xfe", 6));
+    for (const char* name : {"empty.tif", "text.tif", "binary.cit", "missing.tif"}) {
+        MessageList messages;
+        EXPECT_EQ(Form().LoadRaster(Path(name), &list_, -1.0, 0, "", -1, &messages), -5) << name;
+        ASSERT_EQ(messages.size(), 1u) << name;
+        EXPECT_EQ(messages[0].rfind("E Nieznany fomat pliku: " + Path(name) + ", ERROR: ", 0), 0u) << messages[0];
+    }
+    EXPECT_EQ(list_.topLevelItemCount(), 0);
+
+    // Without a message list the line goes to the user.
+    EXPECT_EQ(Form().LoadRaster(Path("text.tif"), &list_, -1.0, 0, "", -1, nullptr), -5);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].caption, "VAduravo");
+}
+
+TEST_F(ImgfLoadTest, LoadRasterRecordFillsTheCallersRecord) {
+    WriteTiff(dir_ / "rgb.tif", {.width = 6, .height = 5, .mono = false});
+    WriteText(dir_ / "rgb.tfw", "2\n0\n0\n-2\n101\n209\n");
+    GFLIMG raster;
+    MessageList messages;
+    ASSERT_EQ(Form().LoadRasterRecord(Path("rgb.tif"), &messages, raster), 0);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(raster.PixelWidth, 6);
+    EXPECT_EQ(raster.PixelHeight, 5);
+    ASSERT_TRUE(raster.Bitmaps.size() == 1 && raster.Bitmaps[0]);
+    EXPECT_EQ(raster.DbRasterId, -1);
+    EXPECT_EQ(raster.DbArchival, 0);
+    EXPECT_FALSE(raster.AdjustPoints);
+    EXPECT_EQ(raster.GeorefKindChosen, kGeorefCompanion);
+    EXPECT_EQ(raster.Georef, (GEOREF_{100, 200, 12, 10, 0, 0}));
+    EXPECT_EQ(list_.topLevelItemCount(), 0);
+
+    GFLIMG broken;
+    vqtest::WriteFile(dir_ / "broken.tif", std::string("II*\0garbage", 11));
+    EXPECT_EQ(Form().LoadRasterRecord(Path("broken.tif"), &messages, broken), -100);
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "E Wystąpiły błędy przy czytaniu właściwości rastra: " + Path("broken.tif"));
+    EXPECT_EQ(messages[1].rfind("E ", 0), 0u);
+}
+
+TEST_F(ImgfLoadTest, PriorityChoosesCompanionOrHeader) {
+    // A GeoTIFF whose header places it at (1000, 1900) and a world file placing it at (5000, 5980).
+    WriteGeoTiff(dir_ / "geo.tif", 20, 10, 1000.0, 2000.0, 10.0);
+    WriteText(dir_ / "geo.tfw", "2\n0\n0\n-2\n5001\n5999\n");
+    T_imgfVQrast& f = Form();
+    f.properVQrast->chbTIFFMSV7->setChecked(false);  // plain model coordinates
+
+    struct Case {
+        int priority;
+        int kind;
+        const char* column;
+        GEOREF_ georef;
+    };
+    const Case cases[] = {{0, kGeorefCompanion, "Z GEO", {5000, 5980, 40, 20, 0, 0}},
+                          {1, kGeorefHeader, "Z RAST.", {1000, 1900, 200, 100, 0, 0}}};
+    for (const Case& c : cases) {
+        f.msettingVQrast->cmbKindPriorytetGeoref->setCurrentIndex(c.priority);
+        MessageList messages;
+        ASSERT_EQ(f.LoadRaster(Path("geo.tif"), &list_, -1.0, 0, "", -1, &messages), 0);
+        const GFLIMG* r = LastRaster(list_);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->VariantPresent[kGeorefHeader], 1);
+        EXPECT_EQ(r->VariantPresent[kGeorefCompanion], 1);
+        EXPECT_EQ(r->GeorefKindChosen, c.kind) << c.priority;
+        EXPECT_NEAR(r->Georef.X, c.georef.X, 1e-6);
+        EXPECT_NEAR(r->Georef.Y, c.georef.Y, 1e-6);
+        EXPECT_NEAR(r->Georef.Width, c.georef.Width, 1e-6);
+        EXPECT_NEAR(r->Georef.Height, c.georef.Height, 1e-6);
+        EXPECT_EQ(list_.topLevelItem(list_.topLevelItemCount() - 1)->text(4).toStdString(), c.column);
+        EXPECT_EQ(f.CurrentRangeKind(), c.kind);
+    }
+}
+
+TEST_F(ImgfLoadTest, DisplaySettingsFromThePropertiesWindowOrAtRandom) {
+    T_imgfVQrast& f = Form();
+    GFLIMG raster;
+    raster.FileInfo.BitsPerComponent = 1;
+    f.properVQrast->chbCzyWidok->setChecked(true);
+    f.properVQrast->SetColour(QColor(10, 20, 30));
+    f.properVQrast->tbQuality->setText(QStringLiteral("Q: wysoka"));
+    f.properVQrast->tbInvert->setText(QStringLiteral("Pozytyw"));
+    ASSERT_EQ(f.SetDisplaySettings("x", raster, nullptr), 0);
+    EXPECT_EQ(raster.ColourR, 10);
+    EXPECT_EQ(raster.ColourG, 20);
+    EXPECT_EQ(raster.ColourB, 30);
+    EXPECT_EQ(raster.ColourA, 1.0);
+    EXPECT_EQ(raster.Quality, 1);
+    EXPECT_EQ(raster.Negative, 0);
+
+    f.properVQrast->chbCzyWidok->setChecked(false);
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_EQ(f.SetDisplaySettings("x", raster, nullptr), 0);
+        EXPECT_GE(raster.ColourR, 0.4 * 256 - 1e-9);
+        EXPECT_LE(raster.ColourR, 256);
+        EXPECT_GE(raster.ColourG, 0.5 * 256 - 1e-9);
+        EXPECT_GE(raster.ColourB, 0.5 * 256 - 1e-9);
+        EXPECT_EQ(raster.Quality, 0);
+        EXPECT_EQ(raster.Negative, 1);
+    }
+}
+
+TEST_F(ImgfLoadTest, DeletingARowReleasesItsRecord) {
+    WriteTiff(dir_ / "one.tif", {.width = 4, .height = 3});
+    ASSERT_EQ(Form().LoadRaster(Path("one.tif"), &list_, -1.0, 0, "", -1, nullptr), 0);
+    ASSERT_EQ(Form().LoadRaster(Path("one.tif"), &list_, -1.0, 0, "", -1, nullptr), 0);
+    // Reordering keeps the record.
+    QTreeWidgetItem* moved = list_.takeTopLevelItem(1);
+    GFLIMG* kept = RasterOfRow(moved);
+    list_.insertTopLevelItem(0, moved);
+    EXPECT_EQ(RasterOfRow(list_.topLevelItem(0)), kept);
+    // Detached, the record is the caller's; the rest go with their rows (the sanitizer watches).
+    GFLIMG* detached = DetachRaster(list_.topLevelItem(0));
+    EXPECT_EQ(RasterOfRow(list_.topLevelItem(0)), nullptr);
+    DeleteRasterRecord(detached);
+    DeleteRasterRow(list_.topLevelItem(0));
+    EXPECT_EQ(list_.topLevelItemCount(), 1);
+    list_.clear();
+}
+
+// --- Intergraph scan orientation -----------------------------------------------------------
+
+// An 8-bit Intergraph file of 3 x 2 pixels, rows 1 2 3 and 4 5 6 from the top.
+void WriteIngr(const fs::path& path, uint8_t orientation) {
+    std::string bytes(1024, '\0');
+    bytes[0] = 0x08;                                   // header type
+    bytes[1] = 0x09;                                   // raster
+    const int wordsToFollow = 2 * 256 - 2;             // two header blocks
+    bytes[2] = static_cast<char>(wordsToFollow & 0xFF);
+    bytes[3] = static_cast<char>(wordsToFollow >> 8);
+    bytes[4] = 2;                                      // data type: bytes
+    bytes[184] = 3;                                    // pixels per line
+    bytes[188] = 2;                                    // lines
+    bytes[194] = static_cast<char>(orientation);
+    bytes += std::string("\x01\x02\x03\x04\x05\x06", 6);
+    vqtest::WriteFile(path, bytes);
+}
+
+TEST_F(ImgfLoadTest, IntergraphOrientationTurnsLevel0) {
+    const std::string wrong = ", wykryto niewłaściwą orientację skanowania, ";
+    struct Case {
+        uint8_t orientation;
+        std::array<uint8_t, 6> rows;  // Data rows 0 and 1 (row 0 is the bottom)
+        std::string line;             // expected message line, "" for none
+    };
+    const Case cases[] = {
+        {4, {4, 5, 6, 1, 2, 3}, ""},
+        {0, {4, 5, 6, 1, 2, 3}, ""},
+        {8, {4, 5, 6, 1, 2, 3}, ""},
+        {5, {6, 5, 4, 3, 2, 1}, ""},
+        {6, {1, 2, 3, 4, 5, 6}, ""},
+        {7, {3, 2, 1, 6, 5, 4}, ""},
+        {1, {4, 5, 6, 1, 2, 3}, "jest: 1 - Góra-Prawy-Pionowy, "},
+        {2, {4, 5, 6, 1, 2, 3}, "jest: 2 - Dół-Lewy-Pionowy, "},
+        {3, {4, 5, 6, 1, 2, 3}, "jest: 3 - Dół-Prawy-Pionowy, "},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Path("o" + std::to_string(c.orientation) + ".cit");
+        WriteIngr(path, c.orientation);
+        GFLIMG raster;
+        MessageList messages;
+        ASSERT_EQ(Form().LoadRasterRecord(path, &messages, raster), 0) << int(c.orientation);
+        EXPECT_EQ(raster.FileInfo.FormatName, "ingr");
+        ASSERT_TRUE(raster.Bitmaps.size() == 1 && raster.Bitmaps[0]);
+        const gfl::GflBitmap& b = *raster.Bitmaps[0];
+        const std::array<uint8_t, 6> rows{b.Row(0)[0], b.Row(0)[1], b.Row(0)[2], b.Row(1)[0], b.Row(1)[1], b.Row(1)[2]};
+        EXPECT_EQ(rows, c.rows) << int(c.orientation);
+        if (c.line.empty()) {
+            EXPECT_TRUE(messages.empty()) << messages[0];
+        } else {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0], "E Dla rastra: " + path + wrong + c.line + "powinno być: 4,5,6 lub 7 - ?-?-Poziomy");
+        }
+    }
+    // In the catalogue the wrong orientation refuses the raster.
+    MessageList messages;
+    EXPECT_EQ(Form().LoadRaster(Path("o2.cit"), &list_, -1.0, 0, "", -1, &messages), -100);
+    EXPECT_EQ(list_.topLevelItemCount(), 0);
+    ASSERT_EQ(Form().LoadRaster(Path("o6.cit"), &list_, -1.0, 0, "", -1, &messages), 0);
+    EXPECT_EQ(list_.topLevelItem(0)->text(1), QStringLiteral("INGR"));
+}
+
+// --- Very large rasters --------------------------------------------------------------------
+
+gfl::GflFileInfo Info(const char* format, int width, int height, int bits, int components) {
+    gfl::GflFileInfo info;
+    info.FormatIndex = gfl::GetFormatIndexByName(format);
+    info.FormatName = format;
+    info.Width = width;
+    info.Height = height;
+    info.BitsPerComponent = static_cast<uint16_t>(bits);
+    info.ComponentsPerPixel = static_cast<uint16_t>(components);
+    return info;
+}
+
+TEST(ImgfLargeRaster, ThresholdDecidesTheWayIn) {
+    ASSERT_EQ(gfl::LibraryInit(), 0);
+    struct Case {
+        gfl::GflFileInfo info;
+        RasterLoadPath path;
+    };
+    const Case cases[] = {
+        {Info("jpeg", 50000, 40000, 8, 3), RasterLoadPath::TooLarge},  // 48e9 bits
+        {Info("tiff", 50000, 40000, 8, 3), RasterLoadPath::LibTiff},
+        {Info("tiff", 72000, 64000, 1, 1), RasterLoadPath::Library},   // exactly 4,608,000,000
+        {Info("jpeg", 72000, 64000, 1, 1), RasterLoadPath::Library},
+        {Info("tiff", 72000, 64001, 1, 1), RasterLoadPath::LibTiff},
+        {Info("png", 72000, 64001, 1, 1), RasterLoadPath::TooLarge},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChooseRasterLoadPath(c.info), c.path) << c.info.FormatName << " " << c.info.Height;
+    }
+    EXPECT_EQ(RasterSizeBits(Info("jpeg", 50000, 40000, 8, 3)), 48e9);
+    EXPECT_FALSE(IsVeryLargeRaster(Info("tiff", 72000, 64000, 1, 1)));
+    gfl::LibraryExit();
+}
+
+TEST_F(ImgfLoadTest, LibTiffWayReadsTagsAndPixelsBottomUp) {
+    WriteTiff(dir_ / "big.tif", {.width = 40, .height = 20, .mono = true, .dpi = 254});
+    T_imgfVQrast& f = Form();
+    GFLIMG raster;
+    raster.Bitmaps.resize(1);
+    MessageList messages;
+    ASSERT_EQ(LoadVeryLargeTiff(raster, Path("big.tif"), messages), 0);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(raster.PixelWidth, 40);
+    EXPECT_EQ(raster.PixelHeight, 20);
+    EXPECT_EQ(raster.FileInfo.BitsPerComponent, 1);
+    EXPECT_EQ(raster.FileInfo.ComponentsPerPixel, 1);
+    EXPECT_EQ(raster.FileInfo.Xdpi, 254);
+    ASSERT_TRUE(raster.Bitmaps[0]);
+    const gfl::GflBitmap& b = *raster.Bitmaps[0];
+    EXPECT_EQ(b.Origin, gfl::kOriginBottomLeft);
+    // The file's top row (first byte dark) is the last Data row.
+    EXPECT_EQ(b.Row(b.Height - 1)[0], 0x00);
+    EXPECT_EQ(b.Row(0)[0], 0xFF);
+
+    // The same pixels as the image library gives them.
+    GFLIMG viaLibrary;
+    ASSERT_EQ(f.LoadRasterRecord(Path("big.tif"), &messages, viaLibrary), 0);
+    ASSERT_TRUE(viaLibrary.Bitmaps[0]);
+    ASSERT_EQ(viaLibrary.Bitmaps[0]->DataSize(), b.DataSize());
+    EXPECT_EQ(0, std::memcmp(viaLibrary.Bitmaps[0]->Data, b.Data, b.DataSize()));
+}
+
+// A TIFF whose tags promise more pixels than any memory holds; its single strip is a few bytes.
+void WriteHugeTiff(const fs::path& path) {
+    TIFF* t = TIFFOpen(path.c_str(), "w8");
+    ASSERT_NE(t, nullptr);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 3000000u);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, 3000000u);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_DEFLATE);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 3000000u);
+    char bytes[8] = {};
+    TIFFWriteRawStrip(t, 0, bytes, sizeof bytes);
+    TIFFClose(t);
+}
+
+TEST_F(ImgfLoadTest, RasterBeyondMemoryFailsWithAClearLine) {
+    WriteHugeTiff(dir_ / "huge.tif");
+    MessageList messages;
+    EXPECT_EQ(Form().LoadRaster(Path("huge.tif"), &list_, -1.0, 0, "", -1, &messages), -4);
+    EXPECT_EQ(list_.topLevelItemCount(), 0);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0], "E Za mało pamięci operacyjnej na raster: " + Path("huge.tif"));
+}
+
+}  // namespace
+}  // namespace imgftest
