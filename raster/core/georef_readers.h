@@ -3,6 +3,9 @@
 // (Intergraph matrix, GeoTIFF tags), free of windows. The settings the windows hold come in
 // through the option records below; the raster engine window fills them from its controls.
 #include <array>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "georef.h"
@@ -29,6 +32,8 @@ using TafTexts = std::array<std::string, 13>;
 extern const char* const kCompanionExtensions[5];
 
 // Raster engine readers: 0, -3, -4, -5 (GEO), -12; messages through ReportMessages.
+// World files (TFW, JGW) take '.' as the decimal separator, the user's one as a fallback; GEO,
+// DAN and TAF files the user's separator.
 int ReadGeoFile(const std::string& file, MessageList* messages, GeoTexts* texts, GEOREF_& g,
                 bool checkProportions, const gfl::GflFileInfo& info, const CompanionReadOptions& opt);
 int ReadWorldFile(const std::string& file, MessageList* messages, GEOREF_& g, bool checkProportions,
@@ -42,12 +47,35 @@ int CompanionFileKind(const std::string& file);
 
 // Finds (empty file: search beside raster.Path) and reads the companion; 0 when accepted. On
 // acceptance fills acceptedGeoref and the 40 texts of the raster; the caller stores the variant.
+// The search goes on past a reader that returned 0 without an extent (zero Width or Height).
 int FindAndReadCompanion(GFLIMG& raster, const std::string& file, bool checkProportions,
                          const CompanionReadOptions& opt, MessageList* messages, GEOREF_& acceptedGeoref);
 
-// 0 when the companion georeference (GEO, TFW, JGW, DAN; not TAF) of the raster file holds point.
+// 0 when the companion georeference (GEO, TFW, JGW, DAN; not TAF) of the raster file holds point,
+// else -9. A companion read without an extent holds no point; the next kind is tried.
 int CompanionGeorefHitsPoint(const std::string& rasterFile, MessageList* messages, double x, double y,
                              const gfl::GflFileInfo& info, const CompanionReadOptions& opt);
+
+// The files of one folder by name without regard to letter case (as win::FindFileNoCase), listed
+// once: a search over every raster of a folder looks its companions up here instead of listing
+// the folder again for each raster and kind.
+class CompanionFolderIndex {
+public:
+    explicit CompanionFolderIndex(const std::filesystem::path& folder);
+    ~CompanionFolderIndex();
+    CompanionFolderIndex(const CompanionFolderIndex&) = delete;
+    CompanionFolderIndex& operator=(const CompanionFolderIndex&) = delete;
+    // The existing file of this folder named fileName in any letter case (the exact name first).
+    std::optional<std::filesystem::path> Find(const std::string& fileName) const;
+
+private:
+    struct Names;
+    std::unique_ptr<Names> names_;
+};
+// The same for a raster file of the indexed folder.
+int CompanionGeorefHitsPoint(const CompanionFolderIndex& folder, const std::string& rasterFile,
+                             MessageList* messages, double x, double y, const gfl::GflFileInfo& info,
+                             const CompanionReadOptions& opt);
 
 // Design-file parameters of the header readers (surveyors' axes for the origin).
 struct DesignFileParams {
@@ -68,7 +96,8 @@ int GeorefFromTifTags(const double matrix[16], double unitCode, int pixW, int pi
                       GEOREF_& result, MessageList* messages, const DesignFileParams& dp);
 double UnitFactor(double unitCode);
 
-// Converter's own readers: 0 or -1, no messages.
+// Converter's own readers: 0 or -1, no messages. A GEO file with degenerate corners and a DAN
+// file without corners are refusals (-1).
 struct ConverterReadOptions {
     bool SwapXY = false;     // converter settings "x,y->y,x"
     int DanCornerSet = 0;    // converter settings "Zakres DAN:"
@@ -81,6 +110,7 @@ int ConverterReadGeoFile(const std::string& file, GEOREF_& g, const gfl::GflFile
 int ConverterReadWorldFile(const std::string& file, GEOREF_& g, const gfl::GflFileInfo& info,
                            const ConverterReadOptions& opt);
 int ConverterReadDanFile(const std::string& file, GEOREF_& g, const ConverterReadOptions& opt);
-// -100 for a missing file or other format; reader codes otherwise.
+// -100 for a missing file, another format or a georeference of zero size; reader codes otherwise
+// (-4, -6, -8).
 int ConverterReadHeaderGeoref(const std::string& path, const gfl::GflFileInfo& info, GEOREF_& result,
                               double matrix[16], const ConverterReadOptions& opt);

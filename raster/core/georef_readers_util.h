@@ -1,0 +1,96 @@
+#pragma once
+// Pieces the georeference readers share: opening a text file safely, number parsing that
+// refuses inf/nan, the range check of a result and the exception report line.
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "georef.h"
+#include "gfl.h"
+#include "report_messages.h"
+#include "text_file.h"
+
+namespace georef_io {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoTo31 = 2147483648.0;
+// No drawing coordinate or raster size comes near this; larger values are absurd input.
+constexpr double kMaxCoordinate = 1e12;
+
+// Only regular files are opened: a folder or a pipe counts as a file that cannot be opened.
+bool OpenTextFile(const std::filesystem::path& path, vcl::TextReader& reader);
+bool IsRegularFile(const std::filesystem::path& path);
+
+// Number with the user's decimal separator; false for text, inf, nan or overflow.
+bool ParseNumber(const std::string& text, double& value);
+// The same, throwing vcl::EConvertError with the class library's text.
+double ToNumber(const std::string& text);
+// World-file number: '.' as every writer of the format uses, else the user's separator.
+bool ParseWorldNumber(const std::string& text, double& value);
+
+// Throws when a field is not finite or beyond kMaxCoordinate.
+void RequireSaneGeoref(const GEOREF_& g);
+// Throws "Division by zero" when d is 0.
+double Divisor(double d);
+
+// "E " + prefix + ", ERROR: " + message, plus the memory hint after a memory failure.
+void ReportException(const std::string& prefix, const std::exception& e, MessageList* messages);
+
+// Corners of a raster in the order lower-left, upper-left, upper-right, lower-right.
+struct Corners {
+    double X[4] = {0, 0, 0, 0};
+    double Y[4] = {0, 0, 0, 0};
+};
+
+// Header tags of a GeoTIFF file, after the reader's clean-up of absurd values.
+struct TifTags {
+    std::vector<double> TiePoints;       // 6, 12 or 18 values when valid
+    std::vector<double> PixelScale;      // 3 values when valid
+    std::vector<double> Transformation;  // 16 values when valid
+    std::vector<double> Intergraph;      // 16 or 17 values when valid
+};
+// 0 with the tags of the file's first image, or -4 when libtiff cannot open it.
+int ReadTifTags(const std::string& path, TifTags& tags);
+
+// Tries the tag cases in order (three tie points, tie point and scale, model transformation,
+// Intergraph matrix): fills the matrix and the unit code of each case and calls fit until it
+// returns 0. -8 when no case applies.
+template <class Fit>
+int GeorefFromTags(const TifTags& t, double matrix[16], Fit fit);
+
+// Corners of the header matrix: x = f (M0 c + M1 r + M3), y = f (M4 c + M5 r + M7), on the
+// surveyors' design-file axes when zud7 is set.
+Corners TifMatrixCorners(const double matrix[16], double unitCode, int pixW, int pixH, bool zud7, double gox,
+                         double goy, double k);
+
+// Three-point affine solution of the tie points; false when the points are collinear.
+bool SolveTiePoints(const std::vector<double>& tp, double matrix[16]);
+void ScaleMatrix(const std::vector<double>& tp, const std::vector<double>& scale, double matrix[16]);
+
+template <class Fit>
+int GeorefFromTags(const TifTags& t, double matrix[16], Fit fit) {
+    int result = -8;
+    if (t.TiePoints.size() == 18 && SolveTiePoints(t.TiePoints, matrix)) result = fit(matrix, 1.0);
+    if (result != 0 && t.TiePoints.size() == 6 && t.PixelScale.size() == 3) {
+        ScaleMatrix(t.TiePoints, t.PixelScale, matrix);
+        result = fit(matrix, 1.0);
+    }
+    if (result != 0 && t.Transformation.size() == 16) {
+        for (int i = 0; i < 16; ++i) matrix[i] = t.Transformation[i];
+        result = fit(matrix, 1.0);
+    }
+    if (result != 0 && t.Intergraph.size() >= 16) {
+        for (int i = 0; i < 16; ++i) matrix[i] = t.Intergraph[i];
+        result = fit(matrix, t.Intergraph.size() == 17 ? t.Intergraph[16] : 1.0);
+    }
+    return result;
+}
+
+// Intergraph header: -4 (cannot open), -8 (matrix sum out of range) or 0 with the 16 values.
+// maxSum 0 means no upper bound.
+int ReadCitMatrix(const std::string& path, double matrix[16], double maxSum);
+// Extent of an Intergraph matrix on the design-file axes; throws on absurd input.
+GEOREF_ CitMatrixGeoref(const double matrix[16], int pixW, int pixH, double gox, double goy, double k);
+
+}  // namespace georef_io

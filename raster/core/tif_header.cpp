@@ -1,0 +1,226 @@
+// GeoTIFF header: model tie points, pixel scale, model transformation and the Intergraph matrix
+// tag, read through libtiff and turned into the four corners of the raster.
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+#include "georef_readers.h"
+#include "georef_readers_util.h"
+#include "pixel_world.h"
+
+using namespace georef_io;
+
+namespace {
+
+constexpr uint32_t kTagPixelScale = 33550;
+constexpr uint32_t kTagIntergraph = 33920;
+constexpr uint32_t kTagTiePoints = 33922;
+constexpr uint32_t kTagTransformation = 34264;
+constexpr double kTagValueMax = 1e10;
+constexpr double kTagValueMin = 1e-10;
+constexpr double kTagMinSum = 0.001;
+
+// libtiff knows none of these tags; declared here they are read as arrays of doubles and draw no
+// "unknown tag" warning.
+const TIFFFieldInfo kGeoTiffFields[] = {
+    {kTagPixelScale, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1,
+     const_cast<char*>("ModelPixelScaleTag")},
+    {kTagIntergraph, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1,
+     const_cast<char*>("IntergraphMatrixTag")},
+    {kTagTiePoints, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1,
+     const_cast<char*>("ModelTiepointTag")},
+    {kTagTransformation, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1,
+     const_cast<char*>("ModelTransformationTag")},
+};
+
+TIFFExtendProc gPreviousExtender = nullptr;
+
+void ExtendGeoTiffTags(TIFF* tif) {
+    // Tags another extender declared first keep that declaration.
+    TIFFMergeFieldInfo(tif, kGeoTiffFields, sizeof kGeoTiffFields / sizeof kGeoTiffFields[0]);
+    if (gPreviousExtender) gPreviousExtender(tif);
+}
+
+void InstallTagExtender() {
+    static std::once_flag once;
+    std::call_once(once, [] { gPreviousExtender = TIFFSetTagExtender(ExtendGeoTiffTags); });
+}
+
+// The reader reports its own failures; libtiff's remarks on tags of other software stay quiet.
+int QuietHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+struct TiffCloser {
+    void operator()(TIFF* t) const { TIFFClose(t); }
+};
+using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
+
+TiffPtr OpenQuietly(const std::string& path) {
+    InstallTagExtender();
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options) return nullptr;
+    TIFFOpenOptionsSetErrorHandlerExtR(options, QuietHandler, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, QuietHandler, nullptr);
+    TiffPtr tif(TIFFOpenExt(path.c_str(), "r", options));
+    TIFFOpenOptionsFree(options);
+    return tif;
+}
+
+// The tag's values, empty when it is missing or not numeric.
+std::vector<double> TagDoubles(TIFF* tif, uint32_t tag) {
+    const TIFFField* field = TIFFFindField(tif, tag, TIFF_ANY);
+    if (!field || TIFFFieldDataType(field) != TIFF_DOUBLE || !TIFFFieldPassCount(field)) return {};
+    void* data = nullptr;
+    uint32_t count = 0;
+    if (TIFFFieldReadCount(field) == TIFF_VARIABLE2) {
+        if (!TIFFGetField(tif, tag, &count, &data)) return {};
+    } else {
+        uint16_t count16 = 0;
+        if (!TIFFGetField(tif, tag, &count16, &data)) return {};
+        count = count16;
+    }
+    if (!data) return {};
+    const double* values = static_cast<const double*>(data);
+    std::vector<double> v(values, values + count);
+    for (double& x : v) {
+        if (!(std::fabs(x) <= kTagValueMax)) x = 0.0;  // NaN too
+        if (std::fabs(x) <= kTagValueMin) x = 0.0;
+    }
+    return v;
+}
+
+// Keeps the first `used` values when their absolute sum reaches the threshold, else nothing.
+std::vector<double> ValidTag(std::vector<double> v, size_t used) {
+    if (used == 0 || v.size() < used) return {};
+    v.resize(used);
+    double sum = 0.0;
+    for (double x : v) sum += std::fabs(x);
+    if (!(sum >= kTagMinSum)) return {};
+    return v;
+}
+
+size_t IntergraphCount(const std::vector<double>& v) {
+    if (v.size() >= 17 && (v[16] == 0.0 || v[16] == 1.0 || v[16] == 2.0 || v[16] == 3.0)) return 17;
+    return v.size() >= 16 ? 16 : 0;
+}
+
+}  // namespace
+
+namespace georef_io {
+
+int ReadTifTags(const std::string& path, TifTags& tags) {
+    if (!IsRegularFile(path)) return -4;
+    TiffPtr tif = OpenQuietly(path);
+    if (!tif) return -4;
+    std::vector<double> tie = TagDoubles(tif.get(), kTagTiePoints);
+    const size_t n = tie.size();
+    tags.TiePoints = ValidTag(std::move(tie), n == 6 || n == 12 || n == 18 ? n : 0);
+    tags.PixelScale = ValidTag(TagDoubles(tif.get(), kTagPixelScale), 3);
+    tags.Transformation = ValidTag(TagDoubles(tif.get(), kTagTransformation), 16);
+    std::vector<double> ig = TagDoubles(tif.get(), kTagIntergraph);
+    const size_t igCount = IntergraphCount(ig);
+    tags.Intergraph = ValidTag(std::move(ig), igCount);
+    return 0;
+}
+
+bool SolveTiePoints(const std::vector<double>& tp, double matrix[16]) {
+    // Rows (I, J, 1) of the three raster points; Cramer's rule for both model axes.
+    double a[9] = {};
+    SetColumn3(a, 0, tp[0], tp[6], tp[12]);
+    SetColumn3(a, 1, tp[1], tp[7], tp[13]);
+    SetColumn3(a, 2, 1.0, 1.0, 1.0);
+    const double det = Determinant3(a);
+    if (det == 0.0) return false;
+    double coef[2][3];
+    for (int axis = 0; axis < 2; ++axis) {
+        const int v = 3 + axis;  // X or Y of the model point
+        for (int k = 0; k < 3; ++k) {
+            double b[9];
+            CopyMatrix3(a, b);
+            SetColumn3(b, k, tp[v], tp[6 + v], tp[12 + v]);
+            coef[axis][k] = Determinant3(b) / det;
+        }
+    }
+    const double m[16] = {coef[0][0], coef[0][1], 0, coef[0][2], coef[1][0], coef[1][1], 0, coef[1][2],
+                          0,          0,          0, 0,          0,          0,          0, 1};
+    std::copy(m, m + 16, matrix);
+    return true;
+}
+
+void ScaleMatrix(const std::vector<double>& tp, const std::vector<double>& s, double matrix[16]) {
+    const double I = tp[0], J = tp[1], K = tp[2], X = tp[3], Y = tp[4], Z = tp[5];
+    const double m[16] = {s[0], 0, 0, X - I * s[0], 0, -s[1], 0, J * s[1] + Y, 0, 0, s[2], Z - K * s[2], 0, 0, 0, 1};
+    std::copy(m, m + 16, matrix);
+}
+
+Corners TifMatrixCorners(const double m[16], double unitCode, int pixW, int pixH, bool zud7, double gox, double goy,
+                         double k) {
+    const double f = UnitFactor(unitCode);
+    const double col[4] = {0.0, 0.0, static_cast<double>(pixW), static_cast<double>(pixW)};
+    const double row[4] = {static_cast<double>(pixH), 0.0, 0.0, static_cast<double>(pixH)};
+    Corners c;
+    for (int i = 0; i < 4; ++i) {
+        c.X[i] = f * (m[0] * col[i] + m[1] * row[i] + m[3]);
+        c.Y[i] = f * (m[4] * col[i] + m[5] * row[i] + m[7]);
+        if (zud7) {
+            c.X[i] = goy + (kTwoTo31 + c.X[i]) / Divisor(k);
+            c.Y[i] = gox + (kTwoTo31 + c.Y[i]) / Divisor(k);
+        }
+        if (!std::isfinite(c.X[i]) || !std::isfinite(c.Y[i]))
+            throw std::runtime_error("Corner of the raster is not a finite number");
+    }
+    return c;
+}
+
+}  // namespace georef_io
+
+double UnitFactor(double unitCode) {
+    const double code = std::trunc(unitCode);
+    if (code == 2.0) return 0.30480000376701355;  // the foot, as a single-precision 0.3048
+    if (code == 3.0) return 20027350.18;
+    return 1.0;
+}
+
+int GeorefFromTifTags(const double matrix[16], double unitCode, int pixW, int pixH, int bitsPerComponent,
+                      GEOREF_& result, MessageList* messages, const DesignFileParams& dp) {
+    try {
+        const Corners c = TifMatrixCorners(matrix, unitCode, pixW, pixH, dp.TiffZud7, dp.GOX, dp.GOY, dp.MU * dp.SU);
+        GEOREF_ r = result;
+        if (GeorefFromCorners(c.X, c.Y, r, messages, pixW, pixH, 0) != 0) return -6;
+        RequireSaneGeoref(r);
+        if (bitsPerComponent == 1 && (r.AngleW != 0.0 || r.AngleH != 0.0)) {
+            r.AngleW = r.AngleH = 0.0;
+            ReportMessages({"W Georeferencja rastra monochromatycznego TIF wykazuje niezerowy obrót, przypisano "
+                            "obrót = 0"},
+                           messages);
+        }
+        result = r;
+        return 0;
+    } catch (const std::exception& e) {
+        ReportException("Nastąpił wyjątek przy obliczaniu georeferencji z nagłówka rastra TIF", e, messages);
+        return -6;
+    }
+}
+
+int ReadTifHeader(double matrix[16], const std::string& path, const gfl::GflFileInfo& info, GEOREF_& result,
+                  MessageList* messages, const DesignFileParams& dp) {
+    try {
+        TifTags tags;
+        if (ReadTifTags(path, tags) != 0) {
+            ReportMessages({"E Nie można otworzyć pliku TIF: " + path}, messages);
+            return -4;
+        }
+        return GeorefFromTags(tags, matrix, [&](const double* m, double unitCode) {
+            return GeorefFromTifTags(m, unitCode, info.Width, info.Height, info.BitsPerComponent, result, messages, dp);
+        });
+    } catch (const std::exception& e) {
+        ReportException("Nastąpił wyjątek przy czytaniu macierzy transformacji rastra TIF: " + path, e, messages);
+        return -4;
+    }
+}
