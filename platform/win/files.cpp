@@ -49,4 +49,28 @@ std::optional<std::filesystem::path> FindFileNoCase(const std::filesystem::path&
 
 bool FileExistsNoCase(const std::filesystem::path& path) { return FindFileNoCase(path).has_value(); }
 
+FolderIndex::FolderIndex(const std::filesystem::path& folder) : folder_(folder) {
+    std::error_code ec;
+    const std::filesystem::path listed = folder.empty() ? std::filesystem::path(".") : folder;
+    for (std::filesystem::directory_iterator it(listed, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!IsFile(it->path())) continue;
+        const std::string name = it->path().filename().string();
+        exact_.insert(name);
+        // The least name of a folded group, so the answer does not depend on listing order.
+        auto [pos, added] = folded_.emplace(Folded(name), name);
+        if (!added && name < pos->second) pos->second = name;
+    }
+}
+
+std::optional<std::filesystem::path> FolderIndex::Find(const std::string& fileName) const {
+    if (fileName.empty()) return std::nullopt;
+    std::string name = fileName;
+    if (!exact_.count(name)) {
+        const auto it = folded_.find(Folded(fileName));
+        if (it == folded_.end()) return std::nullopt;
+        name = it->second;
+    }
+    return folder_.empty() ? std::filesystem::path(name) : folder_ / name;
+}
+
 }  // namespace win

@@ -1,16 +1,11 @@
 // Finding a raster's companion georeference file (any letter case) and choosing the reader by
 // its extension.
-#include <QByteArray>
-#include <QString>
 
 #include <algorithm>
-#include <cctype>
 #include <exception>
 #include <filesystem>
 #include <optional>
 #include <system_error>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "georef_readers.h"
 #include "files.h"
@@ -61,57 +56,7 @@ std::filesystem::path FolderOf(const std::string& rasterPath) {
     return std::filesystem::path(rasterPath).parent_path();
 }
 
-// Case-folded file name, folded as win::FindFileNoCase folds it: names that are not UTF-8 fold
-// their ASCII letters only.
-std::string FoldName(const std::string& name) {
-    const bool ascii =
-        std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii) {
-        const QString q = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-        if (q.toUtf8() == QByteArray(name.data(), static_cast<qsizetype>(name.size())))
-            return q.toCaseFolded().toStdString();
-    }
-    std::string out = name;
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 }  // namespace
-
-struct CompanionFolderIndex::Names {
-    std::filesystem::path Folder;
-    std::unordered_set<std::string> Exact;
-    std::unordered_map<std::string, std::string> Folded;  // folded name -> least matching name
-};
-
-CompanionFolderIndex::CompanionFolderIndex(const std::filesystem::path& folder) : names_(std::make_unique<Names>()) {
-    names_->Folder = folder;
-    std::error_code ec;
-    const std::filesystem::path listed = folder.empty() ? std::filesystem::path(".") : folder;
-    for (std::filesystem::directory_iterator it(listed, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code sec;
-        const auto st = it->status(sec);
-        if (sec || !std::filesystem::exists(st) || std::filesystem::is_directory(st)) continue;
-        const std::string name = it->path().filename().string();
-        names_->Exact.insert(name);
-        // The least name of a folded group, so the answer does not depend on listing order.
-        auto [pos, added] = names_->Folded.emplace(FoldName(name), name);
-        if (!added && name < pos->second) pos->second = name;
-    }
-}
-
-CompanionFolderIndex::~CompanionFolderIndex() = default;
-
-std::optional<std::filesystem::path> CompanionFolderIndex::Find(const std::string& fileName) const {
-    if (fileName.empty()) return std::nullopt;
-    std::string name = fileName;
-    if (!names_->Exact.count(name)) {
-        const auto it = names_->Folded.find(FoldName(fileName));
-        if (it == names_->Folded.end()) return std::nullopt;
-        name = it->second;
-    }
-    return names_->Folder.empty() ? std::filesystem::path(name) : names_->Folder / name;
-}
 
 int CompanionFileKind(const std::string& file) {
     if (file.empty() || !win::FileExistsNoCase(file)) return -1;

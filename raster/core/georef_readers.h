@@ -11,6 +11,7 @@
 #include "georef.h"
 #include "gfl.h"
 #include "gflimg.h"
+#include "files.h"
 #include "report_messages.h"
 
 // Settings the raster engine's companion readers consult.
@@ -56,22 +57,8 @@ int FindAndReadCompanion(GFLIMG& raster, const std::string& file, bool checkProp
 int CompanionGeorefHitsPoint(const std::string& rasterFile, MessageList* messages, double x, double y,
                              const gfl::GflFileInfo& info, const CompanionReadOptions& opt);
 
-// The files of one folder by name without regard to letter case (as win::FindFileNoCase), listed
-// once: a search over every raster of a folder looks its companions up here instead of listing
-// the folder again for each raster and kind.
-class CompanionFolderIndex {
-public:
-    explicit CompanionFolderIndex(const std::filesystem::path& folder);
-    ~CompanionFolderIndex();
-    CompanionFolderIndex(const CompanionFolderIndex&) = delete;
-    CompanionFolderIndex& operator=(const CompanionFolderIndex&) = delete;
-    // The existing file of this folder named fileName in any letter case (the exact name first).
-    std::optional<std::filesystem::path> Find(const std::string& fileName) const;
-
-private:
-    struct Names;
-    std::unique_ptr<Names> names_;
-};
+// Companions of many rasters of one folder are looked up in one listing of it.
+using CompanionFolderIndex = win::FolderIndex;
 // The same for a raster file of the indexed folder.
 int CompanionGeorefHitsPoint(const CompanionFolderIndex& folder, const std::string& rasterFile,
                              MessageList* messages, double x, double y, const gfl::GflFileInfo& info,

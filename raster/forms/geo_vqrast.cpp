@@ -1,4 +1,5 @@
 #include "geo_vqrast.h"
+#include "form_helpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,11 +17,6 @@ namespace {
 constexpr int kFullHeight = 246;
 constexpr int kCompactHeight = 163;
 
-template <class W>
-W* Named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 }  // namespace
 
 T_geoVQrast::T_geoVQrast(QWidget* owner) : QDialog(owner) {
@@ -78,15 +74,7 @@ T_geoVQrast::T_geoVQrast(QWidget* owner) : QDialog(owner) {
     outer->addWidget(pnNazwyGEO);
     outer->addStretch();
 
-    btOk = Named(new QPushButton(QStringLiteral("OK"), this), "btOk");
-    btOk->setDefault(true);
-    btCancel = Named(new QPushButton(QStringLiteral("Anuluj"), this), "btCancel");
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(btOk);
-    bar->addWidget(btCancel);
-    outer->addLayout(bar);
-    connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    AddOkCancelBar(this, outer, QStringLiteral("OK"), btOk, btCancel);
 
     fStorage_geo = new vcl::FormStorage(this,
                                         {"cmbFormatGeo.ItemIndex", "cmbKindZakresDan.ItemIndex", "cmbKolejnoscGEO.ItemIndex"},

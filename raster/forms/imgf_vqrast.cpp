@@ -1,4 +1,5 @@
 #include "imgf_vqrast.h"
+#include "form_helpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,12 +39,6 @@ void ShowError(const std::string& text) { win::MessageBox(text, kCaption, win::M
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QLabel* NewLabel(const char* text, QWidget* parent) { return new QLabel(Q(text), parent); }
-
-template <class W>
-W* Named(W* w, const char* name) {
-    w->setObjectName(Q(name));
-    return w;
-}
 
 QWidget* NewPanel(const char* name, QWidget* parent) {
     auto* p = Named(new QWidget(parent), name);

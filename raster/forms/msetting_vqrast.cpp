@@ -1,4 +1,5 @@
 #include "msetting_vqrast.h"
+#include "form_helpers.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -38,12 +39,6 @@ const QStringList kStoredProps = {
 
 const char kKeyDocFilterDown[] = "IsDownSbFindOnlyDefDok";
 const char kKeyChosenDocKinds[] = "ChoosenItemsKindDokBaza";
-
-template <class W>
-W* Named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QCheckBox* MakeCheck(QWidget* parent, const char* name, const char* text, const char* hint = nullptr) {
     auto* c = Named(new QCheckBox(QString::fromUtf8(text), parent), name);
@@ -227,15 +222,7 @@ T_msettingVQrast::T_msettingVQrast(QWidget* owner) : QDialog(owner) {
     advanced_ << gbBaza;
 
     outer->addStretch();
-    btOk = Named(new QPushButton(QStringLiteral("OK"), this), "btOk");
-    btOk->setDefault(true);
-    btCancel = Named(new QPushButton(QStringLiteral("Anuluj"), this), "btCancel");
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(btOk);
-    bar->addWidget(btCancel);
-    outer->addLayout(bar);
-    connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    AddOkCancelBar(this, outer, QStringLiteral("OK"), btOk, btCancel);
 
     connect(chbShowObwodka, &QCheckBox::toggled, this, &T_msettingVQrast::UpdateDependentEdits);
     connect(chbGenMipMap, &QCheckBox::toggled, this, &T_msettingVQrast::UpdateDependentEdits);

@@ -1,4 +1,5 @@
 #include "proper_vqrast.h"
+#include "form_helpers.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,12 +27,6 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kWideRange = 1e12;
 const char kColorProp[] = "color";
-
-template <class W>
-W* Named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QDoubleSpinBox* MakeFloat(QWidget* parent, const char* name, double lo, double hi, int decimals) {
     auto* s = Named(new QDoubleSpinBox(parent), name);
@@ -197,16 +192,8 @@ T_properVQrast::T_properVQrast(QWidget* owner) : QDialog(owner) {
     connect(gbGO, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { pmGO->popup(gbGO->mapToGlobal(p)); });
 
-    btOk = Named(new QPushButton(QStringLiteral("OK"), this), "btOk");
-    btOk->setDefault(true);
-    btCancel = Named(new QPushButton(QStringLiteral("Anuluj"), this), "btCancel");
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(btOk);
-    bar->addWidget(btCancel);
-    outer->addLayout(bar);
-
+    AddOkCancelBar(this, outer, QStringLiteral("OK"), btOk, btCancel, /*okAccepts=*/false);
     connect(btOk, &QPushButton::clicked, this, &T_properVQrast::btOkClick);
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(tbKolor, &QToolButton::clicked, this, &T_properVQrast::tbKolorClick);
     connect(Nieodwracaj1, &QAction::triggered, this, [this] { tbInvert->setText(QStringLiteral("Pozytyw")); });
     connect(Odwr1, &QAction::triggered, this, [this] { tbInvert->setText(QStringLiteral("Negatyw")); });

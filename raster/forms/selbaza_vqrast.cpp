@@ -1,4 +1,5 @@
 #include "selbaza_vqrast.h"
+#include "form_helpers.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -17,12 +18,6 @@
 
 namespace {
 constexpr double kHuge = 1e20;
-
-template <class W>
-W* Named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QDoubleSpinBox* MakeCorner(QWidget* parent, const char* name, double value) {
     auto* s = Named(new QDoubleSpinBox(parent), name);

@@ -1,4 +1,5 @@
 #include "setmmlevel_vqrast.h"
+#include "form_helpers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,17 +22,7 @@ T_setMMLevelVQrast::T_setMMLevelVQrast(QWidget* owner) : QDialog(owner) {
     row->addWidget(new QLabel(QStringLiteral("Ilość poziomów rozdzielczości:"), this));
     row->addWidget(seSetNMipMapLevel);
     outer->addLayout(row);
-    btOk = new QPushButton(QStringLiteral("OK"), this);
-    btOk->setObjectName(QStringLiteral("btOk"));
-    btOk->setDefault(true);
-    btCancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    btCancel->setObjectName(QStringLiteral("btCancel"));
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(btOk);
-    bar->addWidget(btCancel);
-    outer->addLayout(bar);
-    connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    AddOkCancelBar(this, outer, QStringLiteral("OK"), btOk, btCancel);
 
     fStorage_setlevel = new vcl::FormStorage(this, {}, objectName());
     fStorage_setlevel->SetIniFileName(vcl::ProgramIniFile());
