@@ -75,6 +75,22 @@ void HostProgressStep(int value, int decimals);
 using HostSetProgressFn = bool (*)(int percent);
 void SetHostProgressHook(HostSetProgressFn fn);
 
+// Clears a list (of lines, or of check-list items) that holds entries; with del set also deletes
+// it and nulls the caller's pointer. Nothing for a null pointer.
+template <class List>
+void SafeDeleteStringList(List*& list, bool del) {
+    if (!list) return;
+    if (!list->empty()) list->clear();
+    if (del) {
+        delete list;
+        list = nullptr;
+    }
+}
+template <class Box>
+void SafeDeleteCheckListBox(Box*& box, bool del) {
+    SafeDeleteStringList(box, del);
+}
+
 // The name up to its last "." followed by ext (with its dot); only the file name part counts
 // ('/' and '\\' separate folders): a name without a dot gets ext appended.
 std::string ChangeFileExtension(const std::string& fileName, const std::string& ext);

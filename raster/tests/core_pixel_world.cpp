@@ -382,3 +382,21 @@ TEST(PixelWorld, IntLog) {
 }
 
 }  // namespace
+
+TEST(PixelWorld, SafeDeleteClearsAndOptionallyDeletes) {
+    MessageList* none = nullptr;
+    SafeDeleteStringList(none, true);
+    EXPECT_EQ(none, nullptr);
+
+    auto* list = new MessageList{"E a", "W b"};
+    SafeDeleteStringList(list, false);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->empty());
+    SafeDeleteStringList(list, true);
+    EXPECT_EQ(list, nullptr);
+
+    auto* box = new CalibPointBox;
+    box->push_back({"line", true, std::make_unique<PKT_>(1)});
+    SafeDeleteCheckListBox(box, true);
+    EXPECT_EQ(box, nullptr);
+}
