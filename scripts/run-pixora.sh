@@ -7,4 +7,4 @@ bash scripts/install-deps.sh
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" --target pixora
-exec "$build/raster/pixora" "$@"
+exec "$build/bin/pixora" "$@"
