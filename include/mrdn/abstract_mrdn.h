@@ -2,11 +2,14 @@
 // Interface of the coordinate-transformation object of the library `meridian` (libmeridian.so),
 // and the C exports the library offers to make one. Points are given in geodetic axes: the first
 // coordinate is the northing (the drawing's Y), the second the easting (the drawing's X).
+// The chosen systems belong to the library, not to one object: a choice made on one object
+// applies to every object of the process.
 
 class AbstractMRDN {
 public:
     virtual ~AbstractMRDN() = default;
-    // Presets the source and target systems by EPSG code without a dialog; 0 when both are known.
+    // Presets the source and target systems by EPSG code without a dialog; 0 when both are known
+    // (the same code twice is the exact identity). Otherwise non-zero and the choice stays.
     virtual int SetSystems(int sourceEpsg, int targetEpsg) = 0;
     // Transforms one point from the source to the target system; 0 on success, non-zero when the
     // point cannot be transformed (outputs then untouched). Never throws.
@@ -23,4 +26,9 @@ extern "C" {
 using MrdnNewFn = AbstractMRDN* (*)();
 // Version: major in the upper and minor in the lower 16 bits.
 using MrdnVersionFn = int (*)();
+// Answers the library's choice of systems in place of its dialog (tests, batch runs): gets the
+// preselected EPSG codes, may change them, returns 0 for OK and non-zero for cancel.
+using MrdnChoiceAnswerer = int (*)(void* user, int* sourceEpsg, int* targetEpsg);
+// Export "mrdn_SetChoiceAnswerer": installs an answerer for every later choice (null: the dialog).
+using MrdnSetChoiceAnswererFn = void (*)(MrdnChoiceAnswerer answerer, void* user);
 }

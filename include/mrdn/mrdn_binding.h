@@ -2,6 +2,7 @@
 // The program's binding of the coordinate-transformation library "meridian.dll" (libmeridian.so),
 // which the program loads at start; the binding never loads it itself.
 #include <memory>
+#include <string>
 
 #include "abstract_mrdn.h"
 #include "vcl.h"
@@ -12,9 +13,18 @@ public:
     using vcl::Exception::Exception;
 };
 
+// Raised by the wrapper when the library cannot transform a point (coordinates outside the
+// source system, no systems chosen): the callers do not read the result code.
+class EMrdnTransform : public vcl::Exception {
+public:
+    using vcl::Exception::Exception;
+};
+
 // A new object of the loaded library, or null (library, export or object missing). Throws
 // EMrdnVersion for a library whose version is not above 0x20000.
 AbstractMRDN* NewMrdnObject();
+// The same from a module of another name (tests bind stand-in modules).
+AbstractMRDN* NewMrdnObject(const std::string& moduleName);
 
 // Answer of every call of the wrapper when the library is missing.
 constexpr int kMrdnMissing = 1000;
@@ -23,11 +33,14 @@ constexpr int kMrdnMissing = 1000;
 class AbstractMRDNS {
 public:
     AbstractMRDNS();  // may throw EMrdnVersion (the object is then null)
+    explicit AbstractMRDNS(AbstractMRDN* object);  // takes ownership of object (may be null)
     ~AbstractMRDNS();
     AbstractMRDNS(const AbstractMRDNS&) = delete;
     AbstractMRDNS& operator=(const AbstractMRDNS&) = delete;
 
     int ChooseSystems(int identifier, const char* callerName);
+    // 0 with both outputs filled; 1000 without an object. A point the object cannot transform
+    // throws EMrdnTransform and leaves the outputs as they were.
     int TransformPoint(double first, double second, double* outFirst, double* outSecond);
     AbstractMRDN* Object() const { return object_; }
 

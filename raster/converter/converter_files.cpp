@@ -1,1 +1,121 @@
-// (being written)
+// The converter's GEO and TFW writers and its georeference lookup. Both writers go through a
+// temporary file and a rename, so a failed write leaves an existing file whole.
+#include "converter_files.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <optional>
+#include <vector>
+
+#include "files.h"
+#include "pixel_world.h"
+#include "text_file.h"
+#include "vcl.h"
+
+namespace {
+
+constexpr int kWriteFailed = -100;
+constexpr int kNotFound = -1;
+
+bool AllFinite(const double* v, int n) {
+    return std::all_of(v, v + n, [](double d) { return std::isfinite(d); });
+}
+
+// "X Y" of one corner with the user's decimal separator.
+std::string GeoLine(double x, double y) { return vcl::FormatFloat("0.000", x) + " " + vcl::FormatFloat("0.000", y); }
+
+// World files take '.' whatever the user's separator is; the patterns have no other punctuation.
+std::string WorldNumber(const std::string& pattern, double v) {
+    std::string s = vcl::FormatFloat(pattern, v);
+    std::replace(s.begin(), s.end(), vcl::DecimalSeparator(), '.');
+    return s;
+}
+
+// The companion beside the raster in any letter case, or nothing.
+std::optional<std::filesystem::path> Companion(const std::string& rasterPath, const char* upperExt) {
+    return win::FindFileNoCase(ConverterOutputName(rasterPath, upperExt));
+}
+
+bool HasExtent(const GEOREF_& g) { return g.Width != 0.0 && g.Height != 0.0; }
+
+}  // namespace
+
+std::string ConverterOutputName(const std::string& rasterPath, const std::string& upperExt) {
+    return ChangeFileExtension(rasterPath, "." + upperExt);
+}
+
+void ConverterGeorefToCorners(const GEOREF_& g, double X[4], double Y[4]) { GeorefToCornersXY(g, X, Y, nullptr); }
+
+int ConverterWriteGeoFile(const GEOREF_& g, const std::string& path) {
+    try {
+        double X[4], Y[4];
+        ConverterGeorefToCorners(g, X, Y);
+        if (!AllFinite(X, 4) || !AllFinite(Y, 4)) return kWriteFailed;
+        std::vector<std::string> lines;
+        if (g.AngleW == 0.0 && g.AngleH == 0.0)
+            lines = {GeoLine(X[0], Y[0]), GeoLine(X[2], Y[2])};
+        else
+            lines = {GeoLine(X[0], Y[0]), GeoLine(X[1], Y[1]), GeoLine(X[2], Y[2]), GeoLine(X[3], Y[3])};
+        return vcl::WriteTextLines(path, lines, false) ? 0 : kWriteFailed;
+    } catch (const std::exception&) {
+        return kWriteFailed;
+    }
+}
+
+int ConverterWriteWorldFile(const GEOREF_& g, const std::string& path, const gfl::GflFileInfo& info) {
+    try {
+        if (info.Width <= 0 || info.Height <= 0) return kWriteFailed;
+        double X[4], Y[4];
+        ConverterGeorefToCorners(g, X, Y);
+        const double A = (X[2] - X[1]) / info.Width, D = (Y[2] - Y[1]) / info.Width;
+        const double B = (X[0] - X[1]) / info.Height, E = (Y[0] - Y[1]) / info.Height;
+        // C and F address the centre of the upper-left pixel, as every reader of the format expects.
+        const double C = X[1] + A / 2 + B / 2, F = Y[1] + D / 2 + E / 2;
+        const double terms[6] = {A, D, B, E, C, F};
+        if (!AllFinite(terms, 6)) return kWriteFailed;
+        const std::vector<std::string> lines = {WorldNumber("0.000000", A), WorldNumber("0.000000", D),
+                                                WorldNumber("0.000000", B), WorldNumber("0.000000", E),
+                                                WorldNumber("0.000", C),    WorldNumber("0.000", F)};
+        return vcl::WriteTextLines(path, lines, false) ? 0 : kWriteFailed;
+    } catch (const std::exception&) {
+        return kWriteFailed;
+    }
+}
+
+int ConverterFindGeoref(const std::string& path, const ConverterReadOptions& opt, GEOREF_& g,
+                        gfl::GflFileInfo& info) {
+    try {
+        gfl::GflFileInfo fi;
+        if (gfl::GetFileInformation(path, -1, &fi) != gfl::kNoError) return kNotFound;
+        // GEO, TFW, DAN beside the raster, then its header; a companion that cannot be read
+        // hands over to the next source. The readers leave `found` alone when they refuse.
+        GEOREF_ found;
+        int result = kNotFound;
+        if (const auto geo = Companion(path, "GEO")) result = ConverterReadGeoFile(geo->string(), found, fi, opt);
+        if (result != 0)
+            if (const auto tfw = Companion(path, "TFW"))
+                result = ConverterReadWorldFile(tfw->string(), found, fi, opt);
+        if (result != 0)
+            if (const auto dan = Companion(path, "DAN")) result = ConverterReadDanFile(dan->string(), found, opt);
+        if (result != 0) {
+            double matrix[16] = {};
+            result = ConverterReadHeaderGeoref(path, fi, found, matrix, opt);
+        }
+        if (result != 0) return result < 0 ? result : kNotFound;
+        if (!HasExtent(found)) return kNotFound;
+        g = found;
+        info = fi;
+        return 0;
+    } catch (const std::exception&) {
+        return kNotFound;
+    }
+}
+
+int FindGeorefAndCorners(const std::string& path, const ConverterReadOptions& opt, GEOREF_& g, double X[4],
+                         double Y[4]) {
+    gfl::GflFileInfo info;
+    const int result = ConverterFindGeoref(path, opt, g, info);
+    if (result == 0) ConverterGeorefToCorners(g, X, Y);
+    return result;
+}

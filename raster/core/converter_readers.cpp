@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "georef_readers.h"
+#include "pixel_world.h"
 #include "georef_readers_util.h"
 #include "matrix_cmp.h"
 #include "vcl.h"
@@ -90,14 +91,16 @@ int ConverterGeorefFromCorners(const double X[4], const double Y[4], GEOREF_& g,
         else if (r1.Distance > r3.Distance)
             std::swap(r1, r3);
         std::swap(r1, r2);
-        const CornerDistance& side = pixW >= pixH ? r2 : r1;
+        int along = pixW >= pixH ? r2.Corner : r1.Corner;
+        int other = pixW >= pixH ? r1.Corner : r2.Corner;
+        const int origin = OrientCornerFit(X, Y, along, other, r1.Distance == r2.Distance);
         GEOREF_ out;
-        out.X = X[0];
-        out.Y = Y[0];
-        out.Width = side.Distance;
-        out.Height = pixW >= pixH ? r1.Distance : r2.Distance;
+        out.X = X[origin];
+        out.Y = Y[origin];
+        out.Width = std::hypot(X[along] - X[0], Y[along] - Y[0]);
+        out.Height = std::hypot(X[other] - X[0], Y[other] - Y[0]);
         const double d = Divisor(out.Width);
-        const double dx = (X[side.Corner] - X[0]) / d, dy = (Y[side.Corner] - Y[0]) / d;
+        const double dx = (X[along] - X[0]) / d, dy = (Y[along] - Y[0]) / d;
         double angle = (T_matrix_cmp::DirectionAngle(dy, dx) - T_matrix_cmp::DirectionAngle(0.0, 1.0)) * 180.0 / kPi;
         if (angle > 180.0) angle -= 360.0;
         out.AngleW = out.AngleH = angle;

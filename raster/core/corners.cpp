@@ -59,15 +59,13 @@ int FitCorners(const double X[4], const double Y[4], GEOREF_& g, MessageList* me
                 int order[3] = {1, 2, 3};
                 std::stable_sort(order, order + 3, [&](int a, int b) { return d[a] < d[b]; });
                 const int shortest = order[0], middle = order[1];
-                if (pixW >= pixH) {
-                    r.Width = d[middle];
-                    r.Height = d[shortest];
-                    along = middle;
-                } else {
-                    r.Width = d[shortest];
-                    r.Height = d[middle];
-                    along = shortest;
-                }
+                int other = pixW >= pixH ? shortest : middle;
+                along = pixW >= pixH ? middle : shortest;
+                const int origin = OrientCornerFit(X, Y, along, other, d[shortest] == d[middle]);
+                r.X = X[origin];
+                r.Y = Y[origin];
+                r.Width = d[along];
+                r.Height = d[other];
                 break;
             }
         }
@@ -111,6 +109,18 @@ const char kCornersFailed[] =
     "E Nastąpił wyjątek przy obliczaniu współrzędnych czterech naroży z georeferencji, ERROR: ";
 
 }  // namespace
+
+int OrientCornerFit(const double X[4], const double Y[4], int& along, int& other, bool equalSides) {
+    const auto cross = [&] {
+        return (X[along] - X[0]) * (Y[other] - Y[0]) - (Y[along] - Y[0]) * (X[other] - X[0]);
+    };
+    if (cross() >= 0.0) return 0;
+    if (equalSides) {
+        std::swap(along, other);
+        return 0;
+    }
+    return other;
+}
 
 int GeorefFromCorners(const double X[4], const double Y[4], GEOREF_& g, MessageList* messages, int pixW, int pixH,
                       int cornerOrder) {

@@ -8,12 +8,13 @@
 
 #include "georef.h"
 #include "gfl.h"
+#include "pixel_world.h"
 #include "report_messages.h"
 #include "text_file.h"
 
 namespace georef_io {
 
-constexpr double kPi = 3.141592653589793;
+using ::kPi;
 constexpr double kTwoTo31 = 2147483648.0;
 // No drawing coordinate or raster size comes near this; larger values are absurd input.
 constexpr double kMaxCoordinate = 1e12;

@@ -44,6 +44,11 @@ int GeorefFromCorners(const double X[4], const double Y[4], GEOREF_& g, MessageL
                       int cornerOrder);
 int GeorefFromCornerPoints(const Point2 points[4], GEOREF_& g, MessageList* messages, int pixW, int pixH,
                            int cornerOrder);
+// A fit that puts the raster's width from corner 0 towards corner `along`, its height towards
+// corner `other`: a GEOREF_ draws the height a quarter turn counter-clockwise from the width, so
+// when the corners turn the other way the raster's lower-left sits on `other`, not on corner 0.
+// Equal sides are taken in the order that needs no such move. Returns the corner of the origin.
+int OrientCornerFit(const double X[4], const double Y[4], int& along, int& other, bool equalSides);
 void GeorefToCornersXY(const GEOREF_& g, double X[4], double Y[4], MessageList* messages);
 void GeorefToCornerPoints(const GEOREF_& g, Point2 points[4], MessageList* messages);
 void GeorefToSortedCorners(const GEOREF_& g, double X[4], double Y[4], MessageList* messages);

@@ -264,7 +264,9 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"other_order_is_corner3", {0, 0, 100, 100}, {0, 50, 50, 0}, 10, 5, 7, 0, {0, 0, 100, 50, 0, 0}, ""},
         FitCase{"sides_landscape", {0, 0, 100, 100}, {0, 50, 50, 0}, 10, 5, 2, 0, {0, 0, 100, 50, 0, 0}, ""},
         FitCase{"sides_square_pixels", {0, 0, 100, 100}, {0, 50, 50, 0}, 5, 5, 2, 0, {0, 0, 100, 50, 0, 0}, ""},
-        FitCase{"sides_portrait", {0, 0, 100, 100}, {0, 50, 50, 0}, 5, 10, 2, 0, {0, 0, 50, 100, 90, 90}, ""},
+        // A tall raster on a wide footprint turns a quarter: its lower-left sits on corner 3, so it
+        // still covers the footprint (not the mirror image west of corner 0).
+        FitCase{"sides_portrait", {0, 0, 100, 100}, {0, 50, 50, 0}, 5, 10, 2, 0, {100, 0, 50, 100, 90, 90}, ""},
         FitCase{"base_to_the_left", {0, 0, -100, -100}, {0, -50, -50, 0}, 10, 5, 0, 0, {0, 0, 100, 50, 180, 180}, ""},
         FitCase{"x_equal_at_3_decimals",
                 {100.0001, 100.0002, 100.0003, 100.0004},

@@ -1,0 +1,165 @@
+// The converter's extraction against GDAL: the GEO corners taken from GeoTIFF headers are where
+// GDAL puts them, and GDAL reads the TFW we write to the corners of our GEO file.
+#include <gdal.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+#include "converter_ops.h"
+#include "core_georef_support.h"
+
+using namespace georef_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kW = 300, kH = 200;
+
+struct Transform {
+    const char* Name;
+    double Gt[6];
+};
+
+// Upper-left corner (x0, y0), pixels sx by sy turned by deg.
+Transform Turned(const char* name, double x0, double y0, double sx, double sy, double deg) {
+    const double t = deg * 3.141592653589793 / 180.0;
+    return {name, {x0, sx * std::cos(t), sy * std::sin(t), y0, sx * std::sin(t), -sy * std::cos(t)}};
+}
+
+const Transform kTransforms[] = {
+    {"Plain", {500000.5, 0.25, 0.0, 5800000.25, 0.0, -0.25}},
+    Turned("Turned30", 500000, 5800000, 0.25, 0.25, 30),
+    Turned("TurnedMinus75", 7450000, 5600000, 0.5, 0.5, -75),
+    Turned("TurnedRectangularPixels", 6500000, 5700000, 0.3, 0.2, 15),
+};
+
+using Corners = std::array<std::array<double, 2>, 4>;  // lower-left, upper-left, upper-right, lower-right
+
+// A one-band GeoTIFF; without gt it carries no georeference.
+void CreateTiff(const fs::path& path, const double* gt, int w = kW, int h = kH) {
+    GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), w, h, 1, GDT_Byte, nullptr);
+    ASSERT_NE(ds, nullptr);
+    if (gt) GDALSetGeoTransform(ds, const_cast<double*>(gt));
+    GDALClose(ds);
+}
+
+bool GdalTransform(const fs::path& path, double gt[6]) {
+    GDALDatasetH ds = GDALOpen(path.c_str(), GA_ReadOnly);
+    if (!ds) return false;
+    const bool ok = GDALGetGeoTransform(ds, gt) == CE_None;
+    GDALClose(ds);
+    return ok;
+}
+
+Corners GdalCorners(const double gt[6], double w = kW, double h = kH) {
+    const double col[4] = {0, 0, w, w}, row[4] = {h, 0, 0, h};
+    Corners c;
+    for (int i = 0; i < 4; ++i)
+        c[i] = {gt[0] + col[i] * gt[1] + row[i] * gt[2], gt[3] + col[i] * gt[4] + row[i] * gt[5]};
+    return c;
+}
+
+// Corners of a GEO file the converter wrote: two lines (lower-left, upper-right) or four.
+Corners GeoCorners(const fs::path& geo) {
+    std::istringstream in(vqtest::ReadFile(geo));
+    std::vector<double> v;
+    for (double d; in >> d;) v.push_back(d);
+    Corners c{};
+    if (v.size() == 4)
+        c = {{{v[0], v[1]}, {v[0], v[3]}, {v[2], v[3]}, {v[2], v[1]}}};
+    else if (v.size() == 8)
+        c = {{{v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}}};
+    else
+        ADD_FAILURE() << "GEO file of " << v.size() << " numbers";
+    return c;
+}
+
+void ExpectCorners(const Corners& expected, const Corners& actual, double tol) {
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(expected[i][0], actual[i][0], tol) << "corner " << i;
+        EXPECT_NEAR(expected[i][1], actual[i][1], tol) << "corner " << i;
+    }
+}
+
+class ConverterGdalPeerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(0, gfl::LibraryInit()); }
+    ConverterGdalPeerTest() { opt_.Design.TiffZud7 = false; }
+
+    DecimalSeparatorGuard dot_{'.'};
+    ConverterReadOptions opt_;
+};
+
+TEST_F(ConverterGdalPeerTest, GeoCornersOfGeoTiffHeaders) {
+    for (const Transform& t : kTransforms) {
+        SCOPED_TRACE(t.Name);
+        vqtest::TempDir dir;
+        CreateTiff(dir / "a.tif", t.Gt);
+        double gt[6];
+        ASSERT_TRUE(GdalTransform(dir / "a.tif", gt));
+        ASSERT_EQ(RowImage::Done, ExtractHeaderGeoref((dir / "a.tif").string(), kExtractGeo, opt_));
+        ExpectCorners(GdalCorners(gt), GeoCorners(dir / "a.GEO"), 1e-3);
+    }
+}
+
+// Equal sides of a square footprint must not turn the raster off its place.
+TEST_F(ConverterGdalPeerTest, GeoCornersOfASquareGeoTiff) {
+    vqtest::TempDir dir;
+    CreateTiff(dir / "a.tif", kTransforms[0].Gt, kW, kW);
+    double gt[6];
+    ASSERT_TRUE(GdalTransform(dir / "a.tif", gt));
+    ASSERT_EQ(RowImage::Done, ExtractHeaderGeoref((dir / "a.tif").string(), kExtractGeo, opt_));
+    ExpectCorners(GdalCorners(gt, kW, kW), GeoCorners(dir / "a.GEO"), 1e-3);
+}
+
+TEST_F(ConverterGdalPeerTest, GeoCornersOfThreeTiePoints) {
+    const Transform t = Turned("Gcps", 500000, 5800000, 0.25, 0.25, 20);
+    vqtest::TempDir dir;
+    const std::string path = (dir / "gcps.tif").string();
+    GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), kW, kH, 1, GDT_Byte, nullptr);
+    ASSERT_NE(ds, nullptr);
+    GDAL_GCP gcps[3];
+    GDALInitGCPs(3, gcps);
+    const double at[3][2] = {{0, 0}, {kW, 0}, {0, kH}};
+    for (int i = 0; i < 3; ++i) {
+        gcps[i].dfGCPPixel = at[i][0];
+        gcps[i].dfGCPLine = at[i][1];
+        gcps[i].dfGCPX = t.Gt[0] + at[i][0] * t.Gt[1] + at[i][1] * t.Gt[2];
+        gcps[i].dfGCPY = t.Gt[3] + at[i][0] * t.Gt[4] + at[i][1] * t.Gt[5];
+    }
+    ASSERT_EQ(CE_None, GDALSetGCPs(ds, 3, gcps, ""));
+    GDALDeinitGCPs(3, gcps);
+    GDALClose(ds);
+
+    ds = GDALOpen(path.c_str(), GA_ReadOnly);
+    ASSERT_NE(ds, nullptr);
+    ASSERT_EQ(3, GDALGetGCPCount(ds));
+    double gt[6];
+    ASSERT_TRUE(GDALGCPsToGeoTransform(3, GDALGetGCPs(ds), gt, FALSE));
+    GDALClose(ds);
+
+    ASSERT_EQ(RowImage::Done, ExtractHeaderGeoref(path, kExtractGeo, opt_));
+    ExpectCorners(GdalCorners(gt), GeoCorners(dir / "gcps.GEO"), 1e-3);
+}
+
+TEST_F(ConverterGdalPeerTest, GdalReadsOurTfwToTheCornersOfOurGeo) {
+    for (const Transform& t : kTransforms) {
+        SCOPED_TRACE(t.Name);
+        vqtest::TempDir source, plain;
+        CreateTiff(source / "a.tif", t.Gt);
+        ASSERT_EQ(RowImage::Done, ExtractHeaderGeoref((source / "a.tif").string(), kExtractGeo, opt_));
+        ASSERT_EQ(RowImage::Done, ExtractHeaderGeoref((source / "a.tif").string(), kExtractTfw, opt_));
+        // The same raster without a georeference of its own, with our TFW beside it.
+        CreateTiff(plain / "b.tif", nullptr);
+        fs::copy_file(source / "a.TFW", plain / "b.TFW");
+        double gt[6];
+        ASSERT_TRUE(GdalTransform(plain / "b.tif", gt));
+        // Six decimals of the pixel terms over 300 pixels, three of the corners.
+        ExpectCorners(GeoCorners(source / "a.GEO"), GdalCorners(gt), 2e-3);
+    }
+}
+
+}  // namespace
