@@ -125,4 +125,30 @@ std::optional<std::string> ShowFileDialog(const FileDialogCall& call) {
     return files.first().toStdString();
 }
 
+std::vector<std::string> ShowOpenFilesDialog(const FileDialogCall& call) {
+    std::vector<std::string> paths;
+    if (const FileDialogAnswerer answerer = DialogAnswerer()) {
+        FileDialogCall open = call;
+        open.kind = FileDialogKind::Open;
+        const std::optional<std::string> joined = answerer(open);
+        if (!joined) return paths;
+        size_t start = 0;
+        while (start <= joined->size()) {
+            size_t end = joined->find('\n', start);
+            if (end == std::string::npos) end = joined->size();
+            if (end > start) paths.push_back(joined->substr(start, end - start));
+            start = end + 1;
+        }
+        return paths;
+    }
+    if (!HaveWidgets()) return paths;
+
+    QFileDialog dlg(QApplication::activeWindow(), Q(call.title), Q(call.directory), Q(call.filter));
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFiles);
+    if (dlg.exec() != QDialog::Accepted) return paths;
+    for (const QString& f : dlg.selectedFiles()) paths.push_back(f.toStdString());
+    return paths;
+}
+
 }  // namespace win

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace win {
 
@@ -48,5 +49,9 @@ void SetFileDialogAnswerer(FileDialogAnswerer answerer);
 
 // The chosen path, or nothing when the user cancelled.
 std::optional<std::string> ShowFileDialog(const FileDialogCall& call);
+
+// An open dialog that picks several files: the chosen paths in the dialog's order, none when the
+// user cancelled. An answerer gets a call of kind Open and answers the paths joined by '\n'.
+std::vector<std::string> ShowOpenFilesDialog(const FileDialogCall& call);
 
 }  // namespace win

@@ -1,0 +1,169 @@
+// The batch operations of the converter window: the frame they share and their preparations.
+// The work on one file is done by the converter's operations.
+#include <QAction>
+#include <QApplication>
+#include <QProgressBar>
+#include <QTreeWidget>
+#include <filesystem>
+#include <vector>
+
+#include "converter_ops.h"
+#include "msgbox.h"
+#include "pixora_main.h"
+#include "pixora_ustawienia.h"
+
+namespace {
+
+const char* const kCaption = "Pixora";
+const char* const kNothingToModify = "Nie zaznaczono plików do modyfikacji!";
+const char* const kNothingToProcess = "Nie zaznaczono plików do operacji!";
+
+RowImage DoneOrFailed(bool ok) { return ok ? RowImage::Done : RowImage::Failed; }
+
+// Marks the window busy for the length of a batch.
+class BusyFlag {
+public:
+    explicit BusyFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~BusyFlag() { flag_ = false; }
+    BusyFlag(const BusyFlag&) = delete;
+    BusyFlag& operator=(const BusyFlag&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
+
+ConverterReadOptions T_PixoraMain::ReadOptions() const {
+    return Ustawienia ? Ustawienia->ReadOptions() : ConverterReadOptions{};
+}
+
+bool T_PixoraMain::NothingSelected(const char* message) {
+    if (SelectedCount() >= 1) return false;
+    win::MessageBox(message, kCaption, win::MB_OK | win::MB_ICONERROR);
+    return true;
+}
+
+void T_PixoraMain::SetProgress(int position) {
+    progBar->setValue(position);
+    progBar->repaint();
+}
+
+void T_PixoraMain::RunBatch(const BatchFrame& frame, const RowWork& work) {
+    const int n = SelectedCount();
+    if (n < 1) return;
+    BusyFlag busy(batchRunning_);
+
+    // The rows as they stand now; the list cannot change while the batch runs.
+    const int count = TLVConv->topLevelItemCount();
+    std::vector<QTreeWidgetItem*> rows(static_cast<size_t>(count));
+    std::vector<bool> selected(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        rows[static_cast<size_t>(i)] = TLVConv->topLevelItem(i);
+        selected[static_cast<size_t>(i)] = rows[static_cast<size_t>(i)]->isSelected();
+    }
+
+    const long long max = progBar->maximum();
+    int k = 0;
+    try {
+        for (int i = 0; i < count; ++i) {
+            QTreeWidgetItem* row = rows[static_cast<size_t>(i)];
+            if (!selected[static_cast<size_t>(i)]) {
+                if (frame.markUnselected) SetRowImage(row, static_cast<int>(RowImage::Failed));
+                continue;
+            }
+            ++k;
+            if (frame.progress) SetProgress(static_cast<int>(max * k / n));
+            const RowImage result = work(row->text(0).toStdString());
+            if (result != RowImage::Unchanged) SetRowImage(row, static_cast<int>(result));
+            // Keep the window painted; user input waits until the batch ends.
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    } catch (const std::exception&) {
+        // An escaped failure stops the run at this row; the rows after it keep their images.
+    } catch (...) {
+    }
+    if (frame.progress) SetProgress(0);
+}
+
+// --- Georeference extraction ---------------------------------------------------------------
+
+void T_PixoraMain::ExtractHeader(int tag, const char* nothingSelectedMessage) {
+    if (!GflReady || batchRunning_) return;
+    if (NothingSelected(nothingSelectedMessage)) return;
+    const ConverterReadOptions opt = ReadOptions();
+    RunBatch({}, [&](const std::string& path) { return ExtractHeaderGeoref(path, tag, opt); });
+}
+
+void T_PixoraMain::EkstrakcjaGEO1Click(QAction* sender) {
+    ExtractHeader(sender ? sender->data().toInt() : kExtractGeo, kNothingToModify);
+}
+
+void T_PixoraMain::EkstrakcjaWlasciwosciRastrowClick() { ExtractHeader(kExtractProperties, kNothingToProcess); }
+
+void T_PixoraMain::EkstrakcjaGEOzCIT1Click() {
+    if (!GflReady || batchRunning_) return;
+    if (NothingSelected(kNothingToProcess)) return;
+    const ConverterReadOptions opt = ReadOptions();
+    RunBatch({}, [&](const std::string& path) { return ExtractGeoFromCit(path, opt); });
+}
+
+void T_PixoraMain::EkstrakcjaGEOzTFW1Click() {
+    if (!GflReady || batchRunning_) return;
+    if (NothingSelected(kNothingToProcess)) return;
+    const ConverterReadOptions opt = ReadOptions();
+    RunBatch({}, [&](const std::string& path) { return ExtractGeoFromTfw(path, opt); });
+}
+
+// --- Transformations -----------------------------------------------------------------------
+
+void T_PixoraMain::TransfRastKolorOnlyGEOClick() {
+    if (!GflReady || batchRunning_) return;
+    if (NothingSelected(kNothingToProcess)) return;
+    win::FileDialogCall call;
+    call.kind = win::FileDialogKind::Folder;
+    call.title = "Wskaż katalog docelowy dla przetransformowanych plików georeferencji rastrów";
+    const std::optional<std::string> folder = win::ShowFileDialog(call);
+    if (!folder) return;
+    if (Mrdns.ChooseSystems(-1, "Pixora.exe") != 0) return;
+    const ConverterReadOptions opt = ReadOptions();
+    BatchFrame frame;
+    frame.markUnselected = true;
+    RunBatch(frame, [&](const std::string& path) { return TransformGeorefOnly(path, *folder, opt, Mrdns); });
+}
+
+void T_PixoraMain::TransfRastMonoAffine1Click() {
+    if (!GflReady || batchRunning_) return;
+    if (NothingSelected(kNothingToProcess)) return;
+    // The monochrome transformation needs the transformation window, which the converter does not
+    // have yet: past the selection check there is nothing to run.
+}
+
+// --- TIFF mosaic and tag listing -----------------------------------------------------------
+
+void T_PixoraMain::MozaikHeaderRasterClick() {
+    if (!GflReady || batchRunning_ || SelectedCount() < 1) return;
+    const std::string folder = Ustawienia ? Ustawienia->ExportFolder() : std::string();
+    std::error_code ec;
+    if (folder.empty() || !std::filesystem::is_directory(std::filesystem::path(folder), ec)) {
+        win::MessageBox("Ustawiono nieprawidłowy katalog docelowy lub katalog ustawiony nie istnieje. Ustaw "
+                        "właściwy katalog w DANE/USTAWIENIA",
+                        kCaption, win::MB_OK | win::MB_ICONERROR);
+        return;
+    }
+    const ConverterReadOptions opt = ReadOptions();
+    BatchFrame frame;
+    frame.progress = false;
+    RunBatch(frame, [&](const std::string& path) { return DoneOrFailed(CutTiffMosaic(path, folder, opt) == 0); });
+}
+
+void T_PixoraMain::EkstrachujtagizGEOTIFF1Click() {
+    if (!GflReady || batchRunning_ || SelectedCount() < 1) return;
+    BatchFrame frame;
+    frame.progress = false;
+    const auto progress = [this](int percent) { SetProgress(percent); };
+    RunBatch(frame, [&](const std::string& path) {
+        const std::string folder = std::filesystem::path(path).parent_path().string();
+        return DoneOrFailed(ListTiffTags(path, folder, progress));
+    });
+}

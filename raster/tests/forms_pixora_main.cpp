@@ -1,0 +1,495 @@
+// The converter window driven as a user would: files added through the open dialog, rows
+// selected with the mouse, operations chosen from the menus.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "abstract_mrdn.h"
+#include "form_storage.h"
+#include "forms_imgf_support.h"
+#include "georef_readers.h"
+#include "module.h"
+#include "msgbox.h"
+#include "pixora_main.h"
+#include "pixora_ustawienia.h"
+#include "test_support.h"
+#include "vcl.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PixoraMainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        iniBefore_ = vcl::ProgramIniFile();
+        vcl::SetProgramIniFile(dir_ / "pixora.ini");
+        separator_ = vcl::DecimalSeparator();
+        vcl::SetDecimalSeparator('.');
+        win::SetMessageBoxAnswerer([this](const win::MessageBoxCall& call) {
+            boxes_.push_back(call);
+            return win::IDOK;
+        });
+        win::SetFileDialogAnswerer([this](const win::FileDialogCall& call) -> std::optional<std::string> {
+            dialogs_.push_back(call);
+            if (answers_.empty()) return std::nullopt;
+            std::optional<std::string> answer = answers_.front();
+            answers_.pop_front();
+            return answer;
+        });
+    }
+
+    void TearDown() override {
+        window_.reset();
+        win::SetFileDialogAnswerer({});
+        win::SetMessageBoxAnswerer({});
+        vcl::SetDecimalSeparator(separator_);
+        vcl::SetProgramIniFile(iniBefore_);
+    }
+
+    T_PixoraMain& Window() {
+        if (!window_) {
+            window_ = std::make_unique<T_PixoraMain>();
+            window_->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        }
+        return *window_;
+    }
+    T_PixoraUstawienia& Settings() { return *Window().Ustawienia; }
+    void CloseWindow() { window_.reset(); }
+
+    QAction* Action(const char* name) {
+        auto* a = Window().findChild<QAction*>(QString::fromLatin1(name));
+        EXPECT_NE(a, nullptr) << name;
+        return a;
+    }
+    void Trigger(const char* name) {
+        if (QAction* a = Action(name)) a->trigger();
+    }
+
+    // "Dodaj pliki" with the open dialog answering these paths.
+    void AddFiles(const std::vector<fs::path>& files) {
+        std::string joined;
+        for (const fs::path& f : files) joined += (joined.empty() ? "" : "\n") + f.string();
+        answers_.push_back(joined);
+        Trigger("Dodajpliki1");
+    }
+
+    QTreeWidget& List() { return *Window().TLVConv; }
+    int RowCount() { return List().topLevelItemCount(); }
+    std::string Caption(int row) { return List().topLevelItem(row)->text(0).toStdString(); }
+    int Image(int row) { return T_PixoraMain::RowImageIndex(List().topLevelItem(row)); }
+    std::vector<int> Images() {
+        std::vector<int> v;
+        for (int i = 0; i < RowCount(); ++i) v.push_back(Image(i));
+        return v;
+    }
+    std::vector<bool> Selection() {
+        std::vector<bool> v;
+        for (int i = 0; i < RowCount(); ++i) v.push_back(List().topLevelItem(i)->isSelected());
+        return v;
+    }
+
+    // A click on a row, as the user selects it (with Ctrl: added to the selection).
+    void ClickRow(int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        const QRect r = List().visualItemRect(List().topLevelItem(row));
+        QTest::mouseClick(List().viewport(), Qt::LeftButton, mods, r.center());
+    }
+
+    // Plain files to fill the list with.
+    std::vector<fs::path> PlainFiles(int count) {
+        std::vector<fs::path> files;
+        for (int i = 0; i < count; ++i) {
+            files.push_back(dir_ / ("f" + std::to_string(i) + ".txt"));
+            vqtest::WriteFile(files.back(), "tekst");
+        }
+        return files;
+    }
+
+    vqtest::TempDir dir_;
+    std::vector<win::MessageBoxCall> boxes_;
+    std::vector<win::FileDialogCall> dialogs_;
+    std::deque<std::optional<std::string>> answers_;
+
+private:
+    std::unique_ptr<T_PixoraMain> window_;
+    fs::path iniBefore_;
+    char separator_ = '.';
+};
+
+TEST_F(PixoraMainTest, ExtractsGeoAndTfwFromTheHeadersOfSelectedRows) {
+    imgftest::WriteGeoTiff(dir_ / "a.tif", 20, 10, 1000.0, 2000.0, 10.0);  // (1000, 1900) .. (1200, 2000)
+    imgftest::WriteGeoTiff(dir_ / "b.tif", 4, 2, -50.0, 30.0, 2.5);         // (-50, 25) .. (-40, 30)
+    vqtest::WriteFile(dir_ / "bad.txt", "nie raster");
+    AddFiles({dir_ / "a.tif", dir_ / "bad.txt", dir_ / "b.tif"});
+
+    ASSERT_EQ(RowCount(), 3);
+    EXPECT_EQ(Caption(1), (dir_ / "bad.txt").string());
+    EXPECT_EQ(Images(), (std::vector<int>{2, 2, 2}));
+    EXPECT_EQ(Selection(), (std::vector<bool>{true, true, true}));
+    ASSERT_EQ(dialogs_.size(), 1u);
+    EXPECT_EQ(dialogs_[0].kind, win::FileDialogKind::Open);
+
+    // Plain GeoTIFF coordinates, without the design-file calibration.
+    Settings().chbTIFFMSV7->setChecked(false);
+    std::vector<int> progress;
+    QObject::connect(Window().progBar, &QProgressBar::valueChanged, [&](int v) { progress.push_back(v); });
+
+    QAction* geo = Action("EkstrakcjaGEO1");
+    ASSERT_NE(geo, nullptr);
+    EXPECT_EQ(geo->text(), QStringLiteral("Ekstrakcja GEO"));
+    geo->trigger();
+
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(Images(), (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(vqtest::ReadFile(dir_ / "a.GEO"), "1000.000 1900.000\r\n1200.000 2000.000");
+    EXPECT_EQ(vqtest::ReadFile(dir_ / "b.GEO"), "-50.000 25.000\r\n-40.000 30.000");
+    EXPECT_FALSE(fs::exists(dir_ / "bad.GEO"));
+    // Position = integer part of (maximum x k / n), back to 0 at the end.
+    EXPECT_EQ(progress, (std::vector<int>{33, 66, 100, 0}));
+
+    // Only the first row now: the TFW (Tag 11 of the shared handler) is written for it alone.
+    ClickRow(0);
+    EXPECT_EQ(Window().SelectedCount(), 1);
+    Trigger("EkstrakcjaTFW1");
+    EXPECT_TRUE(fs::exists(dir_ / "a.TFW"));
+    EXPECT_FALSE(fs::exists(dir_ / "b.TFW"));
+
+    // Properties only, on two newly added rows: nothing written, a readable raster keeps its
+    // image, an unreadable one fails.
+    fs::remove(dir_ / "a.GEO");
+    AddFiles({dir_ / "a.tif", dir_ / "bad.txt"});
+    ClickRow(3);
+    ClickRow(4, Qt::ControlModifier);
+    Trigger("EkstrakcjaWlasciwosciRastrow");
+    EXPECT_EQ(Images(), (std::vector<int>{0, 1, 0, 2, 1}));
+    EXPECT_FALSE(fs::exists(dir_ / "a.GEO"));
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(PixoraMainTest, TheSameFileTwiceGivesTwoRowsBothProcessed) {
+    imgftest::WriteGeoTiff(dir_ / "a.tif", 20, 10, 1000.0, 2000.0, 10.0);
+    AddFiles({dir_ / "a.tif"});
+    AddFiles({dir_ / "a.tif"});
+    ASSERT_EQ(RowCount(), 2);
+    EXPECT_EQ(Caption(0), Caption(1));
+    Trigger("EkstrakcjaGEO1");
+    EXPECT_EQ(Images(), (std::vector<int>{0, 0}));
+    EXPECT_TRUE(fs::exists(dir_ / "a.GEO"));
+}
+
+TEST_F(PixoraMainTest, NothingSelectedShowsTheOperationsMessageAndChangesNoRow) {
+    struct Case {
+        const char* action;
+        const char* message;  // null: the operation ends silently
+    };
+    const Case cases[] = {
+        {"EkstrakcjaGEO1", "Nie zaznaczono plików do modyfikacji!"},
+        {"EkstrakcjaTFW1", "Nie zaznaczono plików do modyfikacji!"},
+        {"EkstrakcjaGEOzCIT1", "Nie zaznaczono plików do operacji!"},
+        {"EkstrakcjaGEOzTFW1", "Nie zaznaczono plików do operacji!"},
+        {"EkstrakcjaWlasciwosciRastrow", "Nie zaznaczono plików do operacji!"},
+        {"TransfRastKolorOnlyGEO", "Nie zaznaczono plików do operacji!"},
+        {"TransfRastMonoAffine1", "Nie zaznaczono plików do operacji!"},
+        {"MozaikHeaderRaster", nullptr},
+        {"EkstrachujtagizGEOTIFF1", nullptr},
+    };
+    AddFiles(PlainFiles(2));
+    Trigger("Odznacz1");
+    ASSERT_EQ(Window().SelectedCount(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        boxes_.clear();
+        Trigger(c.action);
+        if (c.message) {
+            ASSERT_EQ(boxes_.size(), 1u);
+            EXPECT_EQ(boxes_[0].text, c.message);
+            EXPECT_EQ(boxes_[0].caption, "Pixora");
+            EXPECT_EQ(boxes_[0].style & 0xF0u, unsigned(win::MB_ICONERROR));
+        } else {
+            EXPECT_TRUE(boxes_.empty());
+        }
+        EXPECT_EQ(Images(), (std::vector<int>{2, 2}));
+        EXPECT_EQ(dialogs_.size(), 1u);  // only the one that added the files
+    }
+}
+
+TEST_F(PixoraMainTest, RowCommandsDeleteAndChangeTheSelection) {
+    const std::vector<fs::path> files = PlainFiles(5);
+    AddFiles(files);
+
+    // Three of five selected with the mouse; the other two remain, in their order.
+    ClickRow(0);
+    ClickRow(2, Qt::ControlModifier);
+    ClickRow(4, Qt::ControlModifier);
+    EXPECT_EQ(Selection(), (std::vector<bool>{true, false, true, false, true}));
+    Trigger("Usuzaznaczone1");
+    ASSERT_EQ(RowCount(), 2);
+    EXPECT_EQ(Caption(0), files[1].string());
+    EXPECT_EQ(Caption(1), files[3].string());
+
+    // Nothing selected: nothing deleted.
+    Trigger("Usuzaznaczone1");
+    EXPECT_EQ(RowCount(), 2);
+
+    Trigger("Zaznacz1");
+    EXPECT_EQ(Selection(), (std::vector<bool>{true, true}));
+    Trigger("Odwrzaznaczenie1");
+    EXPECT_EQ(Selection(), (std::vector<bool>{false, false}));
+    ClickRow(1);
+    Trigger("Odwrzaznaczenie1");
+    EXPECT_EQ(Selection(), (std::vector<bool>{true, false}));
+    Trigger("Odznacz1");
+    EXPECT_EQ(Window().SelectedCount(), 0);
+
+    // Every row selected and deleted: an empty list, where the commands do nothing.
+    Trigger("Zaznacz1");
+    Trigger("Usuzaznaczone1");
+    EXPECT_EQ(RowCount(), 0);
+    Trigger("Odwrzaznaczenie1");
+    EXPECT_EQ(Window().SelectedCount(), 0);
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(PixoraMainTest, CancelledOpenDialogAddsNoRow) {
+    answers_.push_back(std::nullopt);
+    Trigger("Dodajpliki1");
+    EXPECT_EQ(RowCount(), 0);
+}
+
+TEST_F(PixoraMainTest, ColourTransformationWithoutTheCoordinateLibraryEndsSilently) {
+    ASSERT_EQ(win::GetModuleHandle("meridian.dll"), nullptr);
+    AddFiles(PlainFiles(2));
+    ClickRow(0);
+    const fs::path target = dir_ / "out";
+    fs::create_directory(target);
+    answers_.push_back(target.string());
+    Trigger("TransfRastKolorOnlyGEO");
+    ASSERT_EQ(dialogs_.size(), 2u);
+    EXPECT_EQ(dialogs_[1].kind, win::FileDialogKind::Folder);
+    EXPECT_EQ(dialogs_[1].title, "Wskaż katalog docelowy dla przetransformowanych plików georeferencji rastrów");
+    // The systems cannot be chosen (1000): no message, no row touched, nothing written.
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(Images(), (std::vector<int>{2, 2}));
+    EXPECT_TRUE(fs::is_empty(target));
+}
+
+TEST_F(PixoraMainTest, ColourTransformationWritesTheGeoOfSelectedRowsIntoTheChosenFolder) {
+    // The coordinate library beside the program, its choice answered with one system for both
+    // sides (the identity).
+    const win::HMODULE meridian = win::LoadLibrary("meridian.dll");
+    if (!meridian) GTEST_SKIP() << "libmeridian.so is not built beside the tests";
+    const auto setAnswerer =
+        reinterpret_cast<MrdnSetChoiceAnswererFn>(win::GetProcAddress(meridian, "mrdn_SetChoiceAnswerer"));
+    ASSERT_NE(setAnswerer, nullptr);
+    static int choices = 0;
+    choices = 0;
+    setAnswerer(
+        [](void*, int* source, int* target) {
+            ++choices;
+            *source = *target = 2180;
+            return 0;
+        },
+        nullptr);
+
+    imgftest::WriteGeoTiff(dir_ / "a.tif", 20, 10, 1000.0, 2000.0, 10.0);
+    vqtest::WriteFile(dir_ / "bad.txt", "nie raster");
+    AddFiles({dir_ / "a.tif", dir_ / "bad.txt", dir_ / "a.tif"});
+    ASSERT_NE(Window().Mrdns.Object(), nullptr);
+    Settings().chbTIFFMSV7->setChecked(false);
+    ClickRow(0);
+    ClickRow(1, Qt::ControlModifier);
+    const fs::path target = dir_ / "out";
+    fs::create_directory(target);
+    answers_.push_back(target.string());
+    Trigger("TransfRastKolorOnlyGEO");
+
+    EXPECT_EQ(choices, 1);
+    EXPECT_TRUE(boxes_.empty());
+    // The unselected third row is marked failed as well.
+    EXPECT_EQ(Images(), (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(vqtest::ReadFile(target / "a.GEO"), "1000.000 1900.000\r\n1200.000 2000.000");
+    EXPECT_FALSE(fs::exists(dir_ / "a.GEO"));
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(target)) ++files;
+    EXPECT_EQ(files, 1);
+
+    // A cancelled choice ends the operation without touching a row.
+    setAnswerer([](void*, int*, int*) { return 1; }, nullptr);
+    Trigger("Zaznacz1");
+    answers_.push_back(target.string());
+    Trigger("TransfRastKolorOnlyGEO");
+    EXPECT_EQ(Images(), (std::vector<int>{0, 1, 1}));
+
+    setAnswerer(nullptr, nullptr);
+    CloseWindow();  // its coordinate object lives in the library
+    win::FreeLibrary(meridian);
+}
+
+TEST_F(PixoraMainTest, MosaicWithoutAnExistingExportFolderShowsTheSettingsMessageOnce) {
+    AddFiles(PlainFiles(3));
+    for (const std::string& folder : {std::string(), (dir_ / "brak").string()}) {
+        SCOPED_TRACE(folder);
+        boxes_.clear();
+        Settings().deExport->setText(QString::fromStdString(folder));
+        Trigger("MozaikHeaderRaster");
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0].text,
+                  "Ustawiono nieprawidłowy katalog docelowy lub katalog ustawiony nie istnieje. Ustaw właściwy "
+                  "katalog w DANE/USTAWIENIA");
+        EXPECT_EQ(boxes_[0].caption, "Pixora");
+        EXPECT_EQ(Images(), (std::vector<int>{2, 2, 2}));
+    }
+}
+
+TEST_F(PixoraMainTest, MosaicCutsSelectedTiffsIntoTheExportFolder) {
+    imgftest::TiffSpec mono;  // 1-bit, in strips
+    imgftest::WriteTiff(dir_ / "ark.tif", mono);
+    vqtest::WriteFile(dir_ / "bad.tif", "nie TIFF");
+    AddFiles({dir_ / "ark.tif", dir_ / "bad.tif", dir_ / "ark.tif"});
+    ClickRow(0);
+    ClickRow(1, Qt::ControlModifier);
+    const fs::path folder = dir_ / "export";
+    fs::create_directory(folder);
+    Settings().deExport->setText(QString::fromStdString(folder.string()));
+    Trigger("MozaikHeaderRaster");
+    EXPECT_EQ(Images(), (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(fs::exists(folder / "ark_0_0.tif"));
+    // The file that is not a TIFF is reported by the cutting, once.
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].caption, "Pixora");
+}
+
+TEST_F(PixoraMainTest, TagListingWritesBesideEachSelectedTiff) {
+    imgftest::WriteGeoTiff(dir_ / "a.tif", 8, 4, 0.0, 10.0, 1.0);
+    vqtest::WriteFile(dir_ / "bad.tif", "nie TIFF");
+    AddFiles({dir_ / "a.tif", dir_ / "bad.tif"});
+    Trigger("EkstrachujtagizGEOTIFF1");
+    EXPECT_EQ(Images(), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(fs::exists(dir_ / "a.txt"));
+    EXPECT_EQ(vqtest::ReadFile(dir_ / "bad.tif"), "nie TIFF");
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(PixoraMainTest, ProgressBarStaysOverTheStatusBar) {
+    T_PixoraMain& w = Window();
+    for (const QSize size : {QSize(262, 287), QSize(640, 480), QSize(300, 200)}) {
+        w.resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.progBar->parentWidget(), w.statBar);
+        EXPECT_EQ(w.progBar->geometry(), QRect(QPoint(0, 0), w.statBar->size()));
+        EXPECT_GT(w.progBar->width(), 0);
+    }
+}
+
+TEST_F(PixoraMainTest, SettingsStartFromTheirDefaultsEveryTime) {
+    const auto expectDefaults = [this] {
+        T_PixoraUstawienia& s = Settings();
+        EXPECT_EQ(s.windowTitle(), QStringLiteral("Ustawienia"));
+        EXPECT_EQ(s.seGOX->value(), 0.0);
+        EXPECT_EQ(s.seGOY->value(), 0.0);
+        EXPECT_EQ(s.seGOX->decimals(), 3);
+        EXPECT_EQ(s.seMU->value(), 1000);
+        EXPECT_EQ(s.seMU->minimum(), 1);
+        EXPECT_EQ(s.seMU->maximum(), 10000);
+        EXPECT_EQ(s.seSU->value(), 1);
+        EXPECT_EQ(s.seSU->maximum(), 1000);
+        EXPECT_TRUE(s.chbTIFFMSV7->isChecked());
+        EXPECT_TRUE(s.deExport->text().isEmpty());
+        EXPECT_FALSE(s.chbInvertXandYinGEO->isChecked());
+        ASSERT_EQ(s.cmbKindZakresDan->count(), 2);
+        EXPECT_EQ(s.cmbKindZakresDan->itemText(0), QStringLiteral("XYRZECZ"));
+        EXPECT_EQ(s.cmbKindZakresDan->itemText(1), QStringLiteral("XY"));
+        EXPECT_EQ(s.cmbKindZakresDan->currentIndex(), 0);
+    };
+    expectDefaults();
+
+    T_PixoraUstawienia& s = Settings();
+    s.seGOX->setValue(12.5);
+    s.seMU->setValue(50);
+    s.chbTIFFMSV7->setChecked(false);
+    s.deExport->setText(dir_.path().string().c_str());
+    s.chbInvertXandYinGEO->setChecked(true);
+    s.cmbKindZakresDan->setCurrentIndex(1);
+    const ConverterReadOptions opt = s.ReadOptions();
+    EXPECT_EQ(opt.Design.GOX, 12.5);
+    EXPECT_EQ(opt.Design.MU, 50.0);
+    EXPECT_FALSE(opt.Design.TiffZud7);
+    EXPECT_TRUE(opt.SwapXY);
+    EXPECT_EQ(opt.DanCornerSet, 1);
+
+    // Closing the window and starting again: the defaults are back.
+    CloseWindow();
+    expectDefaults();
+}
+
+TEST_F(PixoraMainTest, OriginPresetsSetBothCoordinates) {
+    struct Case {
+        const char* entry;
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"GOUkad2000", "GO: Układ 2000 (5000000,5000000)", 5000000.0},
+        {"GOUkad1965_1_1", "GO: Układ 1965 (1,1)", 1.0},
+        {"GOUkad1965_2_2", "GO: Układ 1965 (2,2)", 2.0},
+        {"GOUkad1965_2150000_2150000", "GO: Układ 1965 (2150000,2150000)", 2150000.0},
+        {"GOUkad1965_214748365_214748365", "GO: Układ 1965 (-2147483.65,-2147483.65)", -2147483.65},
+        {"GOUkad1965_3000000_3000000", "GO: Układ 1965 (3000000,3000000)", 3000000.0},
+    };
+    T_PixoraUstawienia& s = Settings();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        auto* entry = s.pmGO->findChild<QAction*>(QString::fromLatin1(c.entry));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->text(), QString::fromUtf8(c.text));
+        s.seGOX->setValue(7.0);
+        s.seGOY->setValue(8.0);
+        entry->trigger();
+        EXPECT_EQ(s.seGOX->value(), c.value);
+        EXPECT_EQ(s.seGOY->value(), c.value);
+        EXPECT_EQ(s.ReadOptions().Design.GOY, c.value);
+    }
+}
+
+TEST_F(PixoraMainTest, ExportFolderIsPickedWithTheFolderDialog) {
+    T_PixoraUstawienia& s = Settings();
+    answers_.push_back(dir_.path().string());
+    s.deExportButton->trigger();
+    ASSERT_EQ(dialogs_.size(), 1u);
+    EXPECT_EQ(dialogs_[0].kind, win::FileDialogKind::Folder);
+    EXPECT_EQ(s.ExportFolder(), dir_.path().string());
+    s.deExportButton->trigger();  // cancelled: the folder stays
+    EXPECT_EQ(s.ExportFolder(), dir_.path().string());
+}
+
+TEST(PixoraMatrices, DeterminantAndColumnsOfThreeByThree) {
+    const double m[3][3] = {{2, 0, 1}, {1, 3, 2}, {1, 1, 2}};
+    EXPECT_DOUBLE_EQ(T_PixoraMain::Determinant3(m), 6.0);
+    double copy[3][3] = {};
+    T_PixoraMain::CopyMatrix3(m, copy);
+    const double v[3] = {7, 8, 9};
+    T_PixoraMain::SetColumn3(copy, v, 1);
+    EXPECT_EQ(copy[0][1], 7);
+    EXPECT_EQ(copy[1][1], 8);
+    EXPECT_EQ(copy[2][1], 9);
+    EXPECT_EQ(copy[1][2], 2);
+}
+
+}  // namespace
