@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ ccache pkg-config
   libgtest-dev libgmock-dev
   qt6-base-dev libqt6sql6-sqlite libqt6opengl6-dev
-  libgdal-dev gdal-bin libgeos-dev libtiff-dev libgeotiff-dev libproj-dev proj-bin
+  libgdal-dev gdal-bin libgeos-dev libtiff-dev libtiff-tools libgeotiff-dev libproj-dev proj-bin
   libgl-dev libglu1-mesa-dev libosmesa6-dev xvfb xauth
   libboost-dev
 )

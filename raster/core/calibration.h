@@ -14,13 +14,17 @@ struct CalibrationOptions {
     int Placement = 1;  // settings cmbKindPuttingRastKalibr: 0 "Zerowy obrót", else rotated
     // Host progress in whole percent; empty when running without a host.
     std::function<void(int percent)> Progress;
+    // Puts a colour raster's whole image into level 0 of Bitmaps from its texture tiles and frees
+    // the tile table, before the canvas is taken; empty: level 0 is used as it stands.
+    std::function<int(GFLIMG& raster, MessageList* messages)> AssembleLevel0;
     // Rebuilds a colour raster's texture matrix from its level 0 (restore after a failed fill);
     // empty: level 0 stays as the canvas left it.
     std::function<int(GFLIMG& raster, MessageList* messages)> RebuildTextures;
 };
 
 // Colour fill functions: (output bitmap, transformed point, output angle in radians, colour,
-// output range).
+// output range). The angle is the range's AngleW in radians; the rotated variants turn the point
+// by minus that angle about the range's origin. Positions outside the bitmap are skipped.
 using FillFunction = void (*)(gfl::GflBitmap* out, const Point2& p, double angle, const gfl::GflColor& colour,
                               const GEOREF_& range);
 void FillPixel(gfl::GflBitmap*, const Point2&, double, const gfl::GflColor&, const GEOREF_&);
@@ -35,11 +39,14 @@ void FillDiagonal5(gfl::GflBitmap*, const Point2&, double, const gfl::GflColor&,
 void FillDiagonal5Rotated(gfl::GflBitmap*, const Point2&, double, const gfl::GflColor&, const GEOREF_&);
 FillFunction SelectFillFunction(int smoothing, int placement);
 
-// Clears the bit of the output pixel the point falls on (outside: nothing).
+// Clears the bit of the output pixel the point falls on (outside the bitmap's width and height:
+// nothing). masks[k] clears bit k of a byte, the first pixel in the most significant bit.
+extern const unsigned char kMonoClearMasks[8];  // 0x7F, 0xBF, ... 0xFE
 void PlotMonoPixel(gfl::GflBitmap* out, const Point2& p, const unsigned char masks[8], const GEOREF_& range);
 
-// Copy of the raster's level-0 bitmap to work from; 0 or -6.
-int PrepareCalibrationCanvas(gfl::BitmapPtr& copy, const gfl::GflBitmap* bitmap, MessageList* messages,
+// Copy of the raster's level-0 bitmap to work from, then the bitmap itself cleared to background;
+// 0 or -6 (copy empty, bitmap untouched).
+int PrepareCalibrationCanvas(gfl::BitmapPtr& copy, gfl::GflBitmap* bitmap, MessageList* messages,
                              const GFLIMG& raster);
 // Output range from the four transformed source corners; 0 or -6.
 int RangeFromCorners(const gfl::GflBitmap* copy, const GFLIMG& raster, const TRF_& trf, MessageList* messages,
@@ -50,6 +57,7 @@ int RangeFromPerimeter(const gfl::GflBitmap* copy, const GFLIMG& raster, int run
                        const TRF_& trf, MessageList* messages, const Point2 corners[4], GEOREF_& range,
                        const CalibrationOptions& opt);
 
-// The calibration of one raster (trf null: the raster's own). 0, or -7 (no coefficients), -1, -6.
+// The calibration of one raster (trf null: the raster's own). 0, or -7 (no coefficients, or fewer
+// than the type needs), -1, -6. Lines go to messages only (null: dropped), never to a box.
 int CalibrateRaster(GFLIMG* raster, MessageList* messages, const TRF_* trf, int runCount, int runIndex,
                     const CalibrationOptions& opt);

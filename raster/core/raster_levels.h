@@ -14,19 +14,38 @@ public:
     static void SetMaxTextureSizeOverride(int size);
 };
 
+// A raster has 1 to this many resolution levels.
+constexpr int kMaxResolutionLevels = 10;
+
+// Bitmap table: `entries` empty entries (the old bitmaps freed); 0 or -1.
 int AllocMainBitmapTable(GFLIMG& raster, int entries, MessageList* messages);
+// Level 0 kept, the table remade with `entries` entries; 0 or -1 (-1 also without a level 0).
 int ResizeMainBitmapTable(GFLIMG& raster, int entries, MessageList* messages);
+// Level 0 kept, every other entry emptied; 0 or -1.
 int KeepFullResolutionBitmap(GFLIMG& raster, MessageList* messages);
+// Levels 1 .. LevelCount - 1 of a monochrome raster from level 0; 0, -6 (one level left) or -16.
 int CreateBitmapMatrix(GFLIMG& raster, MessageList* messages);
+// The same for a new level count; 0, -1 (nothing changed), -6 (one level left) or -16.
 int SetBitmapMatrixLevels(GFLIMG& raster, int levels, MessageList* messages);
+
+// Tile counts and sizes for the current level count and pixel size; 0 or -16. The old tables
+// are vectors that know their own size, so oldLevelCount only mirrors the window's call.
 int ComputeTextureSizes(GFLIMG& raster, int oldLevelCount, MessageList* messages);
+// World corners of every level-0 tile from the current georeference; 0 or -16.
 int FillTextureRanges(GFLIMG& raster, MessageList* messages);
-int AllocMainTextureTable(GFLIMG& raster, MessageList* messages);
-int FreeMainTextureTable(GFLIMG& raster, MessageList* messages);
-// source is consumed (freed; when it is level 0 of Bitmaps that entry becomes empty).
+int AllocMainTextureTable(GFLIMG& raster, MessageList* messages);  // 0 or -1
+int FreeMainTextureTable(GFLIMG& raster, MessageList* messages);   // 0 or -1
+// Cuts source into the tiles and strips and builds the higher levels; 0 or -6. The source is
+// consumed (freed as soon as level 0 is cut; when it is level 0 of Bitmaps that entry becomes
+// empty); when cutting level 0 fails it stays the caller's.
 int FillTextureMemory(GFLIMG& raster, gfl::BitmapPtr& source, MessageList* messages);
+// Sizes, corners, table and tiles in turn; 0 or the failing step's code, -16 on an exception.
 int CreateTextureMatrix(GFLIMG& raster, gfl::BitmapPtr& source, MessageList* messages);
+// The whole raster from the level-0 tiles and strips into slot; 0 or -1 (slot untouched when
+// the raster has no tiles).
 int AssembleRasterBitmap(GFLIMG& raster, gfl::BitmapPtr& slot, MessageList* messages);
+// New level count of a colour raster; 0 or -16 (the old count rebuilt).
 int SetResolutionLevels(GFLIMG& raster, int levels, MessageList* messages);
 int FlipVerticalBitmap(gfl::GflBitmap* bitmap, MessageList* messages);  // 0 or -17
+// OpenGL pixel format of a tile by the bitmap's type (0 for an unknown type).
 unsigned GlPixelFormat(gfl::BitmapType type);

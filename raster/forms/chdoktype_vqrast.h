@@ -1,12 +1,9 @@
 #pragma once
 // Document-kind chooser: available kinds on the left, chosen ones on the right; each entry
 // carries its kind identifier as Qt::UserRole data (int).
-#include <QWidget>
+#include "chfiletype_vqrast.h"
 
-class QListWidget;
-class QToolButton;
-
-class T_ch_doktypeVQrast : public QWidget {
+class T_ch_doktypeVQrast : public T_chooserWindow {
     Q_OBJECT
 public:
     explicit T_ch_doktypeVQrast(QWidget* owner = nullptr);

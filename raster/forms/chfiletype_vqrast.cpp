@@ -1,7 +1,7 @@
 #include "chfiletype_vqrast.h"
 
+#include <QCloseEvent>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QToolButton>
@@ -64,7 +64,8 @@ ChooserControls BuildChooser(QWidget* form, const QString& suffix) {
     c.available = MakeList(form, QStringLiteral("LbsAvailableTypes") + suffix);
     c.chosen = MakeList(form, QStringLiteral("LbsChoosenTypes") + suffix);
 
-    auto* column = new QVBoxLayout;
+    c.column = new QWidget(form);
+    auto* column = new QVBoxLayout(c.column);
     column->setContentsMargins(1, 0, 1, 0);
     column->setSpacing(2);
     c.oneLeftRight = MakeButton(form, column, QStringLiteral("sbOneLeftRight") + suffix, QStringLiteral(">"));
@@ -73,14 +74,7 @@ ChooserControls BuildChooser(QWidget* form, const QString& suffix) {
     c.allRightLeft = MakeButton(form, column, QStringLiteral("sbAllRightLeft") + suffix, QStringLiteral("<<"));
     c.refresh = MakeButton(form, column, QStringLiteral("sbRefreshTypes") + suffix, QStringLiteral("↻"));
     column->addStretch();
-
-    // Both lists share the width left beside the 27-pixel button column.
-    auto* layout = new QHBoxLayout(form);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(c.available, 1);
-    layout->addLayout(column);
-    layout->addWidget(c.chosen, 1);
+    PlaceChooser(form, c);
 
     QListWidget* left = c.available;
     QListWidget* right = c.chosen;
@@ -96,11 +90,35 @@ ChooserControls BuildChooser(QWidget* form, const QString& suffix) {
     return c;
 }
 
-T_ch_filetypeVQrast::T_ch_filetypeVQrast(QWidget* owner) : QWidget(owner, Qt::Window) {
+void PlaceChooser(QWidget* form, const ChooserControls& c) {
+    const int h = form->height();
+    const int listWidth = (form->width() - kChooserColumnWidth) / 2;
+    c.available->setGeometry(0, 0, listWidth, h);
+    c.column->setGeometry(listWidth, 0, kChooserColumnWidth, h);
+    c.chosen->setGeometry(listWidth + kChooserColumnWidth, 0, listWidth, h);
+}
+
+T_chooserWindow::T_chooserWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
+    QFont font(QStringLiteral("Tahoma"));
+    setFont(font);
+}
+
+void T_chooserWindow::closeEvent(QCloseEvent* event) {
+    emit closing();
+    event->accept();
+}
+
+void T_chooserWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (controls_.available) PlaceChooser(this, controls_);
+}
+
+T_ch_filetypeVQrast::T_ch_filetypeVQrast(QWidget* owner) : T_chooserWindow(owner) {
     setObjectName(QStringLiteral("_ch_filetypeVQrast"));
     setWindowTitle(QStringLiteral("Typy plików"));
     resize(201, 155);
     const ChooserControls c = BuildChooser(this, QStringLiteral("Katal"));
+    controls_ = c;
     LbsAvailableTypesKatal = c.available;
     LbsChoosenTypesKatal = c.chosen;
     sbOneLeftRightKatal = c.oneLeftRight;

@@ -14,6 +14,7 @@ void MoveChooserEntries(QListWidget* from, QListWidget* to, bool selectedOnly);
 struct ChooserControls {
     QListWidget* available;
     QListWidget* chosen;
+    QWidget* column;  // the buttons, kChooserColumnWidth wide
     QToolButton* oneLeftRight;
     QToolButton* oneRightLeft;
     QToolButton* allLeftRight;
@@ -22,7 +23,26 @@ struct ChooserControls {
 };
 ChooserControls BuildChooser(QWidget* form, const QString& suffix);
 
-class T_ch_filetypeVQrast : public QWidget {
+constexpr int kChooserColumnWidth = 27;
+// Both lists take (form width - column) / 2, the column stands between them.
+void PlaceChooser(QWidget* form, const ChooserControls& c);
+
+// A chooser window: tells its owner when it is closed (by the user or by code).
+class T_chooserWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit T_chooserWindow(QWidget* owner = nullptr);
+
+signals:
+    void closing();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    ChooserControls controls_{};
+};
+
+class T_ch_filetypeVQrast : public T_chooserWindow {
     Q_OBJECT
 public:
     explicit T_ch_filetypeVQrast(QWidget* owner = nullptr);

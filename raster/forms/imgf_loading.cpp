@@ -19,6 +19,7 @@
 #include "msetting_vqrast.h"
 #include "pixel_world.h"
 #include "proper_vqrast.h"
+#include "raster_levels.h"
 #include "raster_rows.h"
 #include "tiff_info.h"
 #include "vcl.h"
@@ -147,15 +148,9 @@ bool T_imgfVQrast::ProportionalChecked() const {
 // Bitmap table: a monochrome raster gets one entry per resolution level, any other one.
 int T_imgfVQrast::AllocBitmapTable(GFLIMG& raster, const std::string& path, MessageList& messages) {
     const int entries = raster.IsMonochrome() ? SettingsLevelCount() : 1;
-    try {
-        if (entries < 1) throw std::length_error("level count");
-        raster.Bitmaps.clear();
-        raster.Bitmaps.resize(static_cast<size_t>(entries));
-        return 0;
-    } catch (const std::exception&) {
-        Report(&messages, {"E Nie udał się podział na macierz rastrów dla pliku: " + path});
-        return -1;
-    }
+    if (::AllocMainBitmapTable(raster, entries, &messages) == 0) return 0;
+    Report(&messages, {"E Nie udał się podział na macierz rastrów dla pliku: " + path});
+    return -1;
 }
 
 int T_imgfVQrast::LoadLevel0(GFLIMG& raster, const std::string& path, bool compareSize, MessageList& messages) {
@@ -213,8 +208,6 @@ int T_imgfVQrast::OfferGeorefVariants(GFLIMG& raster, MessageList* messages) {
     ChooseGeorefByPriority(raster);
     return 0;
 }
-
-void T_imgfVQrast::BuildLevelMatrices(GFLIMG&, MessageList*) {}
 
 int T_imgfVQrast::LoadRaster(const std::string& path, QTreeWidget* listView, double archiveDocId, int archival,
                              const std::string& lockText, int dbRasterId, MessageList* messages) {
@@ -294,10 +287,12 @@ int T_imgfVQrast::LoadRasterRecord(const std::string& path, MessageList* message
         if (code == 0) code = AllocBitmapTable(raster, path, local);
         // The size check stays: later steps index level 0 by the file information's size.
         if (code == 0) code = LoadLevel0(raster, path, true, local);
-        if (code == 0) BuildLevelMatrices(raster, &local);
         if (code == 0) code = SetStandardAttributes(raster, messages, -1.0, 0, true, 1, -1, path);
         if (code == 0) code = ApplyHeaderOrientation(raster, messages, path);
         if (code == 0) OfferGeorefVariants(raster, &local);
+        // Levels and tiles last: they need the pixel size, the turned level 0 and the chosen
+        // georeference for the tile corners.
+        if (code == 0) BuildLevelMatrices(raster, &local);
         if (CountErrorMessages(local) > 0) {
             Report(messages, {"E Wystąpiły błędy przy czytaniu właściwości rastra: " + path});
             ReportMessages("VAduravo", local.data(), static_cast<int>(local.size()), kMbOk, kMbIconWarning,

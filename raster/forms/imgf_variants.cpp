@@ -176,8 +176,6 @@ int T_imgfVQrast::GeorefFromFenceAndFrame(GFLIMG& raster, MessageList* messages)
     }
 }
 
-void T_imgfVQrast::RefreshTileCorners(GFLIMG&, MessageList*) {}
-
 void T_imgfVQrast::ShowRangeKind(int kind) {
     if (!properVQrast || !ValidKind(kind)) return;
     properVQrast->SetRangeCaption(QString::fromUtf8(GeorefRangeCaption(kind)));

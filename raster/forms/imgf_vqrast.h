@@ -117,6 +117,25 @@ public:
     int HeaderGeorefHitsPoint(const std::string& path, MessageList* messages, const gfl::GflFileInfo& info,
                               double x, double y);
 
+    // --- Resolution levels and texture tiles -------------------------------------------------
+    // Thin wrappers of the operations in raster_levels.h, with the codes documented there.
+    int AllocMainBitmapTable(GFLIMG& raster, int entries, MessageList* messages);
+    int ResizeMainBitmapTable(GFLIMG& raster, int entries, MessageList* messages);
+    int KeepFullResolutionBitmap(GFLIMG& raster, MessageList* messages);
+    int CreateBitmapMatrix(GFLIMG& raster, MessageList* messages);
+    int SetBitmapMatrixLevels(GFLIMG& raster, int levels, MessageList* messages);
+    int CreateTextureMatrix(GFLIMG& raster, gfl::BitmapPtr& source, MessageList* messages);
+    int SetResolutionLevels(GFLIMG& raster, int levels, MessageList* messages);
+    int ComputeTextureSizes(GFLIMG& raster, int oldLevelCount, MessageList* messages);
+    int FillTextureRanges(GFLIMG& raster, MessageList* messages);
+    int AllocMainTextureTable(GFLIMG& raster, MessageList* messages);
+    int FreeMainTextureTable(GFLIMG& raster, MessageList* messages);
+    int FillTextureMemory(GFLIMG& raster, gfl::BitmapPtr& source, MessageList* messages);
+    int AssembleRasterBitmap(GFLIMG& raster, gfl::BitmapPtr& slot, MessageList* messages);
+    // Flips bitmap top-bottom in place, or a flipped copy into *target when one is given; 0 or -17.
+    int FlipVertical(gfl::GflBitmap* bitmap, gfl::BitmapPtr* target, MessageList* messages);
+    static unsigned GlPixelFormat(gfl::BitmapType type);
+
     // --- Header and companion georeference ------------------------------------------------
     int ReadHeaderGeoref(GFLIMG& raster, const std::string& pathOverride, bool show, bool makeCurrent,
                          MessageList* messages);
@@ -211,10 +230,9 @@ private:
     int AllocBitmapTable(GFLIMG& raster, const std::string& path, MessageList& messages);
     int LoadLevel0(GFLIMG& raster, const std::string& path, bool compareSize, MessageList& messages);
     int OfferGeorefVariants(GFLIMG& raster, MessageList* messages);
-    // Level bitmaps of a monochrome raster, texture tiles of any other: not built yet, the
-    // drawing is still to come; level 0 stays as loaded.
-    void BuildLevelMatrices(GFLIMG& raster, MessageList* messages);
-    // Tile corners follow the current georeference once tiles exist; nothing to do yet.
+    // Level bitmaps of a monochrome raster, texture tiles (from level 0) of any other.
+    int BuildLevelMatrices(GFLIMG& raster, MessageList* messages);
+    // Tile corners follow the current georeference when the raster has tiles.
     void RefreshTileCorners(GFLIMG& raster, MessageList* messages);
     int SetRangeVariant(GFLIMG& raster, MessageList* messages, const Range2& range, int kind,
                         bool proportional, bool show, bool makeCurrent, const char* failure);

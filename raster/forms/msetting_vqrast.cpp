@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +17,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include "chdoktype_vqrast.h"
 #include "chfiletype_vqrast.h"
@@ -25,6 +27,7 @@
 
 bool DocKindFilterDown = true;
 QString ChosenDocKindsText;
+bool SettingsConfirmed = false;
 
 namespace {
 
@@ -76,6 +79,38 @@ QVBoxLayout* Column(QWidget* w) {
     l->setContentsMargins(4, 2, 4, 2);
     l->setSpacing(2);
     return l;
+}
+
+bool IsDirectory(const QString& text) {
+    if (text.isEmpty()) return false;
+    std::error_code ec;
+    return std::filesystem::is_directory(std::filesystem::path(text.toStdString()), ec);
+}
+
+QStringList ListTexts(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+    return texts;
+}
+
+QList<QPair<QString, int>> ListKinds(const QListWidget* list) {
+    QList<QPair<QString, int>> kinds;
+    for (int i = 0; i < list->count(); ++i)
+        kinds.append({list->item(i)->text(), list->item(i)->data(Qt::UserRole).toInt()});
+    return kinds;
+}
+
+void RefillTexts(QListWidget* list, const QStringList& texts) {
+    list->clear();
+    list->addItems(texts);
+}
+
+void RefillKinds(QListWidget* list, const QList<QPair<QString, int>>& kinds) {
+    list->clear();
+    for (const auto& [text, id] : kinds) {
+        auto* item = new QListWidgetItem(text, list);
+        item->setData(Qt::UserRole, id);
+    }
 }
 
 }  // namespace
@@ -222,16 +257,23 @@ T_msettingVQrast::T_msettingVQrast(QWidget* owner) : QDialog(owner) {
     advanced_ << gbBaza;
 
     outer->addStretch();
-    AddOkCancelBar(this, outer, QStringLiteral("OK"), btOk, btCancel);
+    AddOkCancelBar(this, outer, QStringLiteral("OK"), btOk, btCancel, false);
+    disconnect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btOk, &QPushButton::clicked, this, &T_msettingVQrast::btOkClick);
+    connect(btCancel, &QPushButton::clicked, this, &T_msettingVQrast::btCancelClick);
 
     connect(chbShowObwodka, &QCheckBox::toggled, this, &T_msettingVQrast::UpdateDependentEdits);
     connect(chbGenMipMap, &QCheckBox::toggled, this, &T_msettingVQrast::UpdateDependentEdits);
     connect(sbAdwanceed, &QToolButton::toggled, this, &T_msettingVQrast::AdjustHeight);
-    connect(sbFindOnlyDefFile, &QToolButton::clicked, this, &T_msettingVQrast::AdjustHeight);
+    connect(sbFindOnlyDefFile, &QToolButton::clicked, this, [this] {
+        AdjustHeight();
+        PlaceFileChooser();
+    });
     // Only the user's clicks change the program-wide filter state.
     connect(sbFindOnlyDefDok, &QToolButton::clicked, this, [this](bool down) {
         DocKindFilterDown = down;
         AdjustHeight();
+        PlaceDocChooser();
     });
     // The corner labels follow every change, a restored index too.
     connect(cmbKolejnoscGEO, &QComboBox::currentIndexChanged, this, &T_msettingVQrast::ShowCornerOrder);
@@ -248,6 +290,13 @@ T_msettingVQrast::T_msettingVQrast(QWidget* owner) : QDialog(owner) {
     ch_filetype = new T_ch_filetypeVQrast(nullptr);
     ch_doktype = new T_ch_doktypeVQrast(nullptr);
     connect(ch_filetype->sbRefreshTypesKatal, &QToolButton::clicked, this, &T_msettingVQrast::FillFileTypeLists);
+    // A chooser the user closes releases its filter; the window's own OK and Cancel keep it.
+    connect(ch_filetype, &T_chooserWindow::closing, this, [this] {
+        if (!SettingsConfirmed) sbFindOnlyDefFile->setChecked(false);
+    });
+    connect(ch_doktype, &T_chooserWindow::closing, this, [this] {
+        if (!SettingsConfirmed) sbFindOnlyDefDok->setChecked(false);
+    });
 
     UpdateDependentEdits();
     AdjustHeight();
@@ -316,4 +365,127 @@ void T_msettingVQrast::AskZeroRotation(int index) {
         "pozostawić to ustawienie?",
         "VADuravo", win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2);
     if (answer == win::IDNO) cmbKindPuttingRastKalibr->setCurrentIndex(1);
+}
+
+// --- Showing, confirming, cancelling ------------------------------------------------------------
+
+void T_msettingVQrast::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) return;
+    TakeSnapshot();
+    AdjustHeight();
+    UpdateDependentEdits();
+    PlaceFileChooser();
+    PlaceDocChooser();
+    SettingsConfirmed = false;
+}
+
+void T_msettingVQrast::PlaceFileChooser() {
+    if (!sbFindOnlyDefFile->isChecked()) {
+        ch_filetype->hide();
+        return;
+    }
+    const QRect frame = frameGeometry();
+    ch_filetype->show();
+    ch_filetype->move(frame.x() + frame.width(), frame.y() + frame.height() - ch_filetype->frameGeometry().height());
+}
+
+void T_msettingVQrast::PlaceDocChooser() {
+    if (!sbFindOnlyDefDok->isChecked()) {
+        ch_doktype->hide();
+        return;
+    }
+    const QRect frame = frameGeometry();
+    ch_doktype->show();
+    ch_doktype->move(frame.x(), frame.y() + frame.height());
+}
+
+void T_msettingVQrast::btOkClick() {
+    TakeSnapshot();
+    AdjustHeight();
+    SettingsConfirmed = true;
+    accept();
+}
+
+void T_msettingVQrast::btCancelClick() {
+    RestoreSnapshot();
+    AdjustHeight();
+    SettingsConfirmed = true;
+    reject();
+}
+
+void T_msettingVQrast::keyPressEvent(QKeyEvent* event) {
+    // Escape is the "Anuluj" button, not a bare close.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        btCancel->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void T_msettingVQrast::done(int result) {
+    // The window's own closing hides the choosers without releasing their filters.
+    ch_filetype->hide();
+    ch_doktype->hide();
+    QDialog::done(result);
+}
+
+void T_msettingVQrast::TakeSnapshot() {
+    msettingOLD_& s = msettingOLD;
+    s.ShowOutline = chbShowObwodka->isChecked();
+    s.SwapXYInGeo = chbInvertXandYinGEO->isChecked();
+    s.OutlineOffset = seOdRasterDoObwodka->value();
+    s.ReportNoStructure = chbExclamIfNoStructInBase->isChecked();
+    s.ReportNoRasterInBase = chbExclamIfNoRasterInBase->isChecked();
+    s.ReportNoRasterInDir = chbExclamIfNoRasterInKatal->isChecked();
+    s.ReportLevel = cmbIfErrWarnInf->currentIndex();
+    s.UseLevels = chbGenMipMap->isChecked();
+    s.LevelCount = seNMipMapLevel->value();
+    s.CalibRange = cmbKindZakresRastKalibr->currentIndex();
+    s.CalibSmoothing = cmbKindSmoofingRastKalibr->currentIndex();
+    s.CalibRotation = cmbKindPuttingRastKalibr->currentIndex();
+    s.GeorefPriority = cmbKindPriorytetGeoref->currentIndex();
+    s.ColourTransformation = cmbKindTransfRastKolor->currentIndex();
+    s.GeoCornerOrder = cmbKolejnoscGEO->currentIndex();
+    if (IsDirectory(deRoboczy->text())) s.WorkDirectory = deRoboczy->text();
+    s.FileFilterDown = sbFindOnlyDefFile->isChecked();
+    s.DocFilterDown = sbFindOnlyDefDok->isChecked();
+    s.AvailableTypes = ListTexts(ch_filetype->LbsAvailableTypesKatal);
+    s.ChosenTypes = ListTexts(ch_filetype->LbsChoosenTypesKatal);
+    s.AvailableKinds = ListKinds(ch_doktype->LbsAvailableTypesBaza);
+    s.ChosenKinds = ListKinds(ch_doktype->LbsChoosenTypesBaza);
+}
+
+void T_msettingVQrast::RestoreSnapshot() {
+    msettingOLD_& s = msettingOLD;
+    chbShowObwodka->setChecked(s.ShowOutline);
+    chbInvertXandYinGEO->setChecked(s.SwapXYInGeo);
+    seOdRasterDoObwodka->setValue(s.OutlineOffset);
+    chbExclamIfNoStructInBase->setChecked(s.ReportNoStructure);
+    chbExclamIfNoRasterInBase->setChecked(s.ReportNoRasterInBase);
+    chbExclamIfNoRasterInKatal->setChecked(s.ReportNoRasterInDir);
+    cmbIfErrWarnInf->setCurrentIndex(s.ReportLevel);
+    chbGenMipMap->setChecked(s.UseLevels);
+    seNMipMapLevel->setValue(s.LevelCount);
+    cmbKindZakresRastKalibr->setCurrentIndex(s.CalibRange);
+    cmbKindSmoofingRastKalibr->setCurrentIndex(s.CalibSmoothing);
+    cmbKindPuttingRastKalibr->setCurrentIndex(s.CalibRotation);
+    cmbKindPriorytetGeoref->setCurrentIndex(s.GeorefPriority);
+    cmbKindTransfRastKolor->setCurrentIndex(s.ColourTransformation);
+    cmbKolejnoscGEO->setCurrentIndex(s.GeoCornerOrder);
+    if (IsDirectory(s.WorkDirectory)) deRoboczy->setText(s.WorkDirectory);
+    sbFindOnlyDefFile->setChecked(s.FileFilterDown);
+    sbFindOnlyDefDok->setChecked(s.DocFilterDown);
+    // A click on the document filter is undone with the button, unless the database
+    // connection holds the button released.
+    if (sbFindOnlyDefDok->isEnabled()) DocKindFilterDown = s.DocFilterDown;
+    RefillTexts(ch_filetype->LbsAvailableTypesKatal, s.AvailableTypes);
+    RefillTexts(ch_filetype->LbsChoosenTypesKatal, s.ChosenTypes);
+    RefillKinds(ch_doktype->LbsAvailableTypesBaza, s.AvailableKinds);
+    RefillKinds(ch_doktype->LbsChoosenTypesBaza, s.ChosenKinds);
+    s.AvailableTypes.clear();
+    s.ChosenTypes.clear();
+    s.AvailableKinds.clear();
+    s.ChosenKinds.clear();
+    UpdateDependentEdits();
 }

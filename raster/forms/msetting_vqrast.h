@@ -3,7 +3,10 @@
 // control it needs when it needs it.
 #include <QDialog>
 #include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
+#include <cstdint>
 
 class QCheckBox;
 class QComboBox;
@@ -20,6 +23,9 @@ namespace vcl { class FormStorage; }
 // Program-wide values of the settings window.
 extern bool DocKindFilterDown;       // last state of sbFindOnlyDefDok
 extern QString ChosenDocKindsText;   // ",3,12": identifiers of the chosen document kinds
+// Cleared when the settings window is shown, set by "OK" and "Anuluj": a chooser closed while it
+// is clear was closed by the user, who so releases its filter.
+extern bool SettingsConfirmed;
 
 class T_msettingVQrast : public QDialog {
     Q_OBJECT
@@ -30,6 +36,38 @@ public:
     void FillFileTypeLists();    // "cit", then every format the image library reads
     void AdjustHeight();         // 570 with sbAdwanceed down, else 217
     void UpdateDependentEdits();
+    void TakeSnapshot();     // the controls into msettingOLD
+    void RestoreSnapshot();  // and back ("Anuluj")
+    void btOkClick();
+    void btCancelClick();
+
+    // The values "Anuluj" goes back to: every setting but the rasterisation method and the
+    // advanced view, with the entries of both choosers.
+    struct msettingOLD_ {
+        bool ShowOutline = false;
+        bool SwapXYInGeo = false;
+        int32_t OutlineOffset = 0;
+        bool ReportNoStructure = false;
+        bool ReportNoRasterInBase = false;
+        bool ReportNoRasterInDir = false;
+        int32_t ReportLevel = 0;
+        bool UseLevels = false;
+        int32_t LevelCount = 1;
+        int32_t CalibRange = 0;
+        int32_t CalibSmoothing = 0;
+        int32_t CalibRotation = -1;
+        int32_t GeorefPriority = 0;
+        int32_t ColourTransformation = 0;
+        int32_t GeoCornerOrder = 0;
+        QString WorkDirectory;  // only a directory that existed when taken
+        bool FileFilterDown = false;
+        bool DocFilterDown = false;
+        QStringList AvailableTypes;
+        QStringList ChosenTypes;
+        QList<QPair<QString, int>> AvailableKinds;  // text and kind identifier
+        QList<QPair<QString, int>> ChosenKinds;
+    };
+    msettingOLD_ msettingOLD;
 
     // Ogólne:
     QCheckBox* chbShowObwodka = nullptr;
@@ -68,7 +106,14 @@ public:
     T_ch_doktypeVQrast* ch_doktype = nullptr;    // owned
     vcl::FormStorage* fStorage_msettings = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void done(int result) override;
+
 private:
+    void PlaceFileChooser();  // beside the window, bottom edges level; or hidden
+    void PlaceDocChooser();   // directly below the window; or hidden
     void ShowCornerOrder(int index);
     void AskZeroRotation(int index);
     QList<QWidget*> advanced_;  // everything below sbAdwanceed but the button bar

@@ -23,6 +23,7 @@
 #include "pixel_world.h"
 #include "pixora_ustawienia.h"
 #include "row_icons.h"
+#include "transf_vqrast.h"
 
 T_PixoraMain* PixoraMain = nullptr;
 T_chGeoRefVQrast* ChGeoRefVQrast = nullptr;
@@ -117,8 +118,8 @@ void T_PixoraMain::CreateCompanionForms() {
     try {
         Ustawienia = new T_PixoraUstawienia(nullptr);
         Imgf = new T_imgfVQrast(nullptr);
-        // The transformation window and the catalogue are not part of the converter yet: Transf and
-        // Tree stay null.
+        Transf = new T_transfVQrast(nullptr);
+        // The catalogue is not part of the converter yet: Tree stays null.
         Pi = 3.141592653589793;
         FormResize();
     } catch (const std::exception&) {

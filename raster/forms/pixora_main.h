@@ -22,6 +22,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class T_PixoraUstawienia;
 class T_imgfVQrast;
+class T_transfVQrast;
 class T_chGeoRefVQrast;
 namespace vcl { class FormStorage; }
 
@@ -37,7 +38,7 @@ public:
     AbstractMRDNS Mrdns;
     T_PixoraUstawienia* Ustawienia = nullptr;
     T_imgfVQrast* Imgf = nullptr;
-    QWidget* Transf = nullptr;  // transformation window, when the program has one
+    T_transfVQrast* Transf = nullptr;
     QWidget* Tree = nullptr;    // raster catalogue, when the program has one
     double Pi = 3.141592653589793;
 

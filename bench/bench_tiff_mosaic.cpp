@@ -1,0 +1,208 @@
+// Times the TIFF mosaic on a large 1-bit strip TIFF and a large RGB tiled TIFF, beside GDAL
+// cutting the same pieces (RasterIO of each piece's window into a new file of the same kind).
+// Each measurement runs in a child process so that peak memory is its own.
+//
+//   bench_tiff_mosaic [folder]          generate the files in folder (default: a temp folder) and compare
+//   bench_tiff_mosaic ours FILE OUT     one measurement of our mosaic into folder OUT
+//   bench_tiff_mosaic gdal FILE OUT     one measurement of GDAL into folder OUT
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include <gdal_priv.h>
+#include <tiffio.h>
+
+#include "converter_ops.h"
+#include "msgbox.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+long StatusKb(const char* key) {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    const std::string k = std::string(key) + ":";
+    while (std::getline(f, line))
+        if (line.rfind(k, 0) == 0) return std::strtol(line.c_str() + k.size(), nullptr, 10);
+    return 0;
+}
+
+TIFF* Create(const fs::path& path, uint32_t w, uint32_t h) {
+    TIFF* t = TIFFOpen(path.c_str(), "w8");
+    if (!t) throw std::runtime_error("cannot create " + path.string());
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_XRESOLUTION, 400.0);
+    TIFFSetField(t, TIFFTAG_YRESOLUTION, 400.0);
+    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    return t;
+}
+
+// A scanned sheet: a grid of lines and blocks of "text", G4 in strips of 128 rows, row by row.
+void WriteMono(const fs::path& path, uint32_t w, uint32_t h) {
+    TIFF* t = Create(path, w, h);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 128u);
+    std::vector<uint8_t> row(static_cast<size_t>(TIFFScanlineSize(t)));
+    for (uint32_t y = 0; y < h; ++y) {
+        const bool gridRow = y % 1000 < 3;
+        const bool textRow = y % 40 < 12 && (y / 40) % 5 != 0;
+        for (size_t i = 0; i < row.size(); ++i) {
+            uint8_t b = gridRow ? 0xFF : 0;
+            if (i % 125 == 0) b |= 0xE0;  // vertical lines
+            if (textRow && (i / 30) % 4 != 3) b |= static_cast<uint8_t>(((i * 37 + y * 11) % 97) & 0x66);
+            row[i] = b;
+        }
+        if (TIFFWriteScanline(t, row.data(), y, 0) < 0) throw std::runtime_error("write failed");
+    }
+    TIFFClose(t);
+}
+
+// An orthophoto-like RGB raster in LZW tiles of 256 x 256, tile by tile.
+void WriteRgbTiled(const fs::path& path, uint32_t w, uint32_t h) {
+    TIFF* t = Create(path, w, h);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(t, TIFFTAG_TILEWIDTH, 256u);
+    TIFFSetField(t, TIFFTAG_TILELENGTH, 256u);
+    std::vector<uint8_t> tile(static_cast<size_t>(TIFFTileSize(t)));
+    for (uint32_t ty = 0; ty < h; ty += 256)
+        for (uint32_t tx = 0; tx < w; tx += 256) {
+            for (uint32_t r = 0; r < 256; ++r)
+                for (uint32_t c = 0; c < 256; ++c) {
+                    uint8_t* p = &tile[(r * 256 + c) * 3];
+                    const uint32_t x = tx + c, y = ty + r;
+                    p[0] = static_cast<uint8_t>((x / 8) ^ (y / 16));
+                    p[1] = static_cast<uint8_t>((x + y) / 32);
+                    p[2] = static_cast<uint8_t>(((x / 64) * (y / 64)) & 0xF0);
+                }
+            if (TIFFWriteTile(t, tile.data(), tx, ty, 0, 0) < 0) throw std::runtime_error("write failed");
+        }
+    TIFFClose(t);
+}
+
+void Report(const char* who, bool ok, double seconds, long base, const fs::path& out) {
+    const long peak = StatusKb("VmHWM");
+    size_t files = 0;
+    uintmax_t bytes = 0;
+    for (const auto& e : fs::directory_iterator(out)) {
+        ++files;
+        bytes += e.file_size();
+    }
+    std::printf("  %-5s %s  %7.2f s  peak %7.1f MB over start  %zu files, %.1f MB\n", who, ok ? "ok  " : "FAIL",
+                seconds, (peak - base) / 1024.0, files, bytes / 1048576.0);
+}
+
+int MeasureOurs(const std::string& file, const fs::path& out) {
+    win::SetMessageBoxAnswerer([](const win::MessageBoxCall& c) {
+        std::printf("  box: %s\n", c.text.c_str());
+        return win::IDOK;
+    });
+    const long base = StatusKb("VmRSS");
+    const auto t0 = std::chrono::steady_clock::now();
+    const int code = CutTiffMosaic(file, out.string(), ConverterReadOptions{});
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    Report("ours", code == 0, s, base, out);
+    return code == 0 ? 0 : 1;
+}
+
+// Each piece: the source window read with RasterIO and written to a new file with the source's
+// layout (1-bit G4 strips, or one LZW tile).
+int MeasureGdal(const std::string& file, const fs::path& out) {
+    GDALAllRegister();
+    const long base = StatusKb("VmRSS");
+    const auto t0 = std::chrono::steady_clock::now();
+    std::unique_ptr<GDALDataset> src(GDALDataset::Open(file.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
+    if (!src) return 1;
+    const int W = src->GetRasterXSize(), H = src->GetRasterYSize(), bands = src->GetRasterCount();
+    int blockW = 0, blockH = 0;
+    src->GetRasterBand(1)->GetBlockSize(&blockW, &blockH);
+    const bool tiled = blockW < W;
+    const int side = tiled ? blockW : 8192;
+    const char* nbits = src->GetRasterBand(1)->GetMetadataItem("NBITS", "IMAGE_STRUCTURE");
+    char** options = nullptr;
+    if (tiled) {
+        options = CSLSetNameValue(options, "COMPRESS", "LZW");
+        options = CSLSetNameValue(options, "TILED", "YES");
+        options = CSLSetNameValue(options, "BLOCKXSIZE", std::to_string(blockW).c_str());
+        options = CSLSetNameValue(options, "BLOCKYSIZE", std::to_string(blockH).c_str());
+    } else {
+        options = CSLSetNameValue(options, "COMPRESS", "CCITTFAX4");
+        options = CSLSetNameValue(options, "NBITS", nbits ? nbits : "1");
+        options = CSLSetNameValue(options, "PHOTOMETRIC", "MINISWHITE");
+    }
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
+    bool ok = true;
+    std::vector<uint8_t> buf;
+    for (int y = 0, row = 0; ok && y < H; y += side, ++row)
+        for (int x = 0, col = 0; ok && x < W; x += side, ++col) {
+            const int w = std::min(side, W - x), h = std::min(side, H - y);
+            buf.resize(static_cast<size_t>(w) * h * bands);
+            ok = src->RasterIO(GF_Read, x, y, w, h, buf.data(), w, h, GDT_Byte, bands, nullptr, 0, 0, 0, nullptr) ==
+                 CE_None;
+            const std::string name = tiled ? "g_t" + std::to_string(col) + "_t" + std::to_string(row) + ".tif"
+                                           : "g_" + std::to_string(row) + "_" + std::to_string(col) + ".tif";
+            std::unique_ptr<GDALDataset> piece(driver->Create((out / name).c_str(), w, h, bands, GDT_Byte, options));
+            ok = ok && piece &&
+                 piece->RasterIO(GF_Write, 0, 0, w, h, buf.data(), w, h, GDT_Byte, bands, nullptr, 0, 0, 0, nullptr) ==
+                     CE_None;
+        }
+    CSLDestroy(options);
+    src.reset();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    Report("gdal", ok, s, base, out);
+    return ok ? 0 : 1;
+}
+
+int RunChild(const char* self, const char* mode, const fs::path& file, const fs::path& out) {
+    fs::remove_all(out);
+    fs::create_directories(out);
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(self, self, mode, file.c_str(), out.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    fs::remove_all(out);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "ours") return MeasureOurs(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "gdal") return MeasureGdal(argv[2], argv[3]);
+
+    const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "pixora-bench";
+    fs::create_directories(dir);
+    const fs::path mono = dir / "mono_40000x30000.tif";
+    const fs::path rgb = dir / "rgb_20000x20000_tiled.tif";
+    if (!fs::exists(mono)) WriteMono(mono, 40000, 30000);
+    if (!fs::exists(rgb)) WriteRgbTiled(rgb, 20000, 20000);
+
+    int rc = 0;
+    for (const fs::path& f : {mono, rgb}) {
+        std::printf("%s (%.1f MB)\n", f.filename().c_str(), fs::file_size(f) / 1048576.0);
+        rc |= RunChild(argv[0], "ours", f, dir / "pieces");
+        rc |= RunChild(argv[0], "gdal", f, dir / "pieces");
+    }
+    return rc;
+}

@@ -1,0 +1,470 @@
+// TIFF mosaic: a tiled TIFF is cut into one file per tile, a TIFF in strips into blocks of
+// 8192 x 8192 pixels, each block with its GEO file when the georeference is known. Only a line
+// (strips) or a tile (tiles) of the source is held at a time.
+#include "tiff_mosaic.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+#include "converter_files.h"
+#include "converter_ops.h"
+#include "msgbox.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kCaption = "Pixora";
+constexpr const char* kHelperCaption = "VADuravo";
+constexpr const char* kErrorClient = "pixora-last-error";
+
+constexpr const char* kNoMemory = "Nie można zaalokować pamięci";
+constexpr const char* kSourceNotTiff = "Nie można otworzyć wskazanego pliku tif";
+constexpr const char* kLineNotRead = "Nie można przeczytać strip-a z pliku tif";
+constexpr const char* kLineNotWritten = "Nastapił wyjątek przy zapisie linii do rastra: ";
+
+// Result of an exception caught at the outer level.
+constexpr int kMosaicException = -5;
+// A line or tile buffer larger than this is refused like a failed allocation.
+constexpr uint64_t kMaxBufferBytes = 1ull << 30;
+// Pieces whose raw data could pass the classic TIFF limit are written as BigTIFF.
+constexpr uint64_t kClassicTiffRawLimit = 3ull << 30;
+
+void Fail(const std::string& text) { win::MessageBox(text, kCaption, win::MB_OK | win::MB_ICONERROR); }
+
+int KeepError(TIFF*, void* user, const char* module, const char* fmt, va_list ap) {
+    char text[1024];
+    std::vsnprintf(text, sizeof text, fmt, ap);
+    *static_cast<std::string*>(user) = module && *module ? std::string(module) + ": " + text : std::string(text);
+    return 1;
+}
+
+int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+// A libtiff file that keeps its last error text and closes itself.
+class TiffFile {
+public:
+    TiffFile(const std::string& path, const char* mode) : error_(std::make_unique<std::string>()) {
+        TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+        TIFFOpenOptionsSetErrorHandlerExtR(options, KeepError, error_.get());
+        TIFFOpenOptionsSetWarningHandlerExtR(options, IgnoreWarning, nullptr);
+        tif_ = TIFFOpenExt(path.c_str(), mode, options);
+        TIFFOpenOptionsFree(options);
+        if (tif_) TIFFSetClientInfo(tif_, error_.get(), kErrorClient);
+    }
+    ~TiffFile() {
+        if (tif_) TIFFClose(tif_);
+    }
+    TiffFile(const TiffFile&) = delete;
+    TiffFile& operator=(const TiffFile&) = delete;
+
+    TIFF* get() const { return tif_; }
+    const std::string& LastError() const { return *error_; }
+    // Writes what is pending and closes; false when the data did not reach the file.
+    bool Close() {
+        const bool ok = TIFFFlush(tif_) == 1;
+        TIFFClose(tif_);
+        tif_ = nullptr;
+        return ok;
+    }
+
+private:
+    std::unique_ptr<std::string> error_;
+    TIFF* tif_ = nullptr;
+};
+
+std::string LastTiffError(TIFF* tif) {
+    const auto* text = static_cast<const std::string*>(TIFFGetClientInfo(tif, kErrorClient));
+    return text ? *text : std::string();
+}
+
+template <typename T, typename Field>
+void GetTag(TIFF* tif, ttag_t tag, Field& field) {
+    T value{};
+    if (TIFFGetField(tif, tag, &value) == 1) field = value;
+}
+
+// Rows per strip of a block: the source's, unless one strip of the block would pass the limit.
+uint32_t PieceRowsPerStrip(const TiffHeaderValues& v, uint32_t width, uint32_t height) {
+    const uint64_t rps = static_cast<uint64_t>(v.RowsPerStrip);
+    const uint64_t pixelBits = static_cast<uint64_t>(std::max(v.BitsPerSample, 1)) *
+                               (v.PlanarConfig == PLANARCONFIG_SEPARATE ? 1 : std::max(v.SamplesPerPixel, 1));
+    const uint64_t rowBytes = std::max<uint64_t>((pixelBits * width + 7) / 8, 1);
+    if (std::min<uint64_t>(rps, height) * rowBytes <= kMosaicMaxPieceStripBytes) return static_cast<uint32_t>(rps);
+    uint64_t rows = std::max<uint64_t>(kMosaicMaxPieceStripBytes / rowBytes, 1);
+    if (rows >= 16) rows -= rows % 16;  // JPEG strips want whole MCU rows
+    return static_cast<uint32_t>(rows);
+}
+
+bool WritePieceHeader(const TiffHeaderValues& v, TIFF* out, uint32_t width, uint32_t height, bool tiled,
+                      const char* failText) {
+    try {
+        bool ok = true;
+        auto set = [&](ttag_t tag, auto... args) {
+            if (TIFFSetField(out, tag, args...) != 1) ok = false;
+        };
+        auto set16 = [&](ttag_t tag, int32_t value) {
+            if (value >= 0) set(tag, static_cast<int>(value));
+        };
+        const int32_t fillOrder = v.FillOrder == 0 ? 1 : v.FillOrder;
+        const int32_t orientation = v.Orientation == 0 ? 1 : v.Orientation;
+        set(TIFFTAG_IMAGEWIDTH, width);
+        set(TIFFTAG_IMAGELENGTH, height);
+        set16(TIFFTAG_PHOTOMETRIC, v.Photometric);
+        set16(TIFFTAG_BITSPERSAMPLE, v.BitsPerSample);
+        set16(TIFFTAG_SAMPLESPERPIXEL, v.SamplesPerPixel);
+        set16(TIFFTAG_FILLORDER, fillOrder);
+        if (tiled) {
+            set16(TIFFTAG_COMPRESSION, v.Compression);
+            if (v.RowsPerStrip > 0) set(TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(v.RowsPerStrip));
+        } else {
+            if (v.RowsPerStrip > 0) set(TIFFTAG_ROWSPERSTRIP, PieceRowsPerStrip(v, width, height));
+            set16(TIFFTAG_COMPRESSION, v.Compression);
+        }
+        set16(TIFFTAG_PLANARCONFIG, v.PlanarConfig);
+        set16(TIFFTAG_ORIENTATION, orientation);
+        set16(TIFFTAG_RESOLUTIONUNIT, v.ResolutionUnit);
+        if (v.XResolution >= 0.0) set(TIFFTAG_XRESOLUTION, v.XResolution);
+        if (v.YResolution >= 0.0) set(TIFFTAG_YRESOLUTION, v.YResolution);
+        if (tiled) {
+            if (v.TileWidth > 0) set(TIFFTAG_TILEWIDTH, static_cast<uint32_t>(v.TileWidth));
+            if (v.TileLength > 0) set(TIFFTAG_TILELENGTH, static_cast<uint32_t>(v.TileLength));
+        }
+        set16(TIFFTAG_SAMPLEFORMAT, v.SampleFormat);
+        if (!v.ExtraSamples.empty()) {
+            set(TIFFTAG_EXTRASAMPLES, static_cast<int>(v.ExtraSamples.size()), v.ExtraSamples.data());
+        }
+        if (!v.ColorMap.empty()) {
+            const size_t n = v.ColorMap.size() / 3;
+            const uint16_t* map = v.ColorMap.data();
+            set(TIFFTAG_COLORMAP, map, map + n, map + 2 * n);
+        }
+        if (v.YCbCrSubsamplingH > 0 && v.YCbCrSubsamplingV > 0) {
+            set(TIFFTAG_YCBCRSUBSAMPLING, static_cast<int>(v.YCbCrSubsamplingH), static_cast<int>(v.YCbCrSubsamplingV));
+        }
+        if (!ok) win::MessageBox(failText + LastTiffError(out), kHelperCaption, win::MB_OK | win::MB_ICONERROR);
+        return ok;
+    } catch (const std::exception& e) {
+        win::MessageBox(failText + std::string(e.what()), kHelperCaption, win::MB_OK | win::MB_ICONERROR);
+        return false;
+    }
+}
+
+const char* WriteMode(uint64_t rawBytes) { return rawBytes > kClassicTiffRawLimit ? "w8" : "w"; }
+
+struct SourceLayout {
+    uint32_t width = 0;
+    uint32_t length = 0;
+    uint32_t planes = 1;     // planes read one after another (separate samples)
+    uint64_t pixelBits = 0;  // bits of one pixel within a plane
+};
+
+bool ReadLayout(TIFF* tif, SourceLayout& s) {
+    uint16_t bps = 1, spp = 1, planar = PLANARCONFIG_CONTIG;
+    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &s.width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &s.length))
+        return false;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bps);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    const bool separate = planar == PLANARCONFIG_SEPARATE && spp > 1;
+    s.planes = separate ? spp : 1;
+    s.pixelBits = separate ? bps : static_cast<uint64_t>(bps) * spp;
+    return s.pixelBits > 0;
+}
+
+bool AllocateZeroed(std::vector<uint8_t>& buffer, uint64_t bytes) {
+    if (bytes > kMaxBufferBytes) return false;
+    try {
+        buffer.assign(static_cast<size_t>(bytes), 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+// One file per tile, written as a one-tile image of the tile's real size inside the image.
+int CutTiles(TiffFile& src, const TiffHeaderValues& v, const fs::path& folder, const std::string& base) {
+    TIFF* tif = src.get();
+    SourceLayout s;
+    uint32_t tw = 0, th = 0;
+    if (!ReadLayout(tif, s) || !TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw) ||
+        !TIFFGetField(tif, TIFFTAG_TILELENGTH, &th) || tw == 0 || th == 0) {
+        Fail(kSourceNotTiff);
+        return -1;
+    }
+    const uint64_t tileBytes = TIFFTileSize64(tif);
+    std::vector<uint8_t> tile;
+    if (tileBytes == 0 || !AllocateZeroed(tile, tileBytes)) {
+        Fail(kNoMemory);
+        return -4;
+    }
+    for (uint64_t y = 0; y < s.length; y += th) {
+        for (uint64_t x = 0; x < s.width; x += tw) {
+            const std::string name = base + "_t" + std::to_string(x / tw) + "_t" + std::to_string(y / th) + ".tif";
+            TiffFile piece((folder / name).string(), WriteMode(tileBytes * s.planes));
+            if (!piece.get()) {
+                Fail("Nie można otworzyć pliku do zapisu rastra taliowanego");
+                return -3;
+            }
+            const auto w = static_cast<uint32_t>(std::min<uint64_t>(tw, s.width - x));
+            const auto h = static_cast<uint32_t>(std::min<uint64_t>(th, s.length - y));
+            WriteTiledTiffHeader(v, piece.get(), w, h);
+            // The piece must take the source's tile as it is, byte for byte.
+            if (!TIFFIsTiled(piece.get()) || TIFFTileSize64(piece.get()) != tileBytes) {
+                Fail(kLineNotWritten + name);
+                return -3;
+            }
+            for (uint32_t plane = 0; plane < s.planes; ++plane) {
+                const auto sample = static_cast<uint16_t>(plane);
+                if (TIFFReadTile(tif, tile.data(), static_cast<uint32_t>(x), static_cast<uint32_t>(y), 0, sample) < 0) {
+                    Fail(kLineNotRead);
+                    return -2;
+                }
+                if (TIFFWriteTile(piece.get(), tile.data(), 0, 0, 0, sample) < 0) {
+                    Fail(kLineNotWritten + piece.LastError());
+                    return -3;
+                }
+            }
+            if (!piece.Close()) {
+                Fail(kLineNotWritten + name);
+                return -3;
+            }
+        }
+    }
+    return 0;
+}
+
+// Blocks of 8192 x 8192 pixels, one block row at a time: every source line is read once and
+// handed to the block files of its row. Block column j starts at pixel 8192 * j, a whole number
+// of bytes at any depth.
+int CutStrips(TiffFile& src, const TiffHeaderValues& v, const std::string& path, const fs::path& folder,
+              const std::string& base, bool georefKnown, const GEOREF_& g) {
+    TIFF* tif = src.get();
+    SourceLayout s;
+    if (!ReadLayout(tif, s)) {
+        Fail(kSourceNotTiff);
+        return -1;
+    }
+    // Subsampled chroma packs several lines into one unit, which cannot be cut by columns. JPEG
+    // converts it to RGB lines and back; other compressions are refused.
+    uint16_t photometric = 0, compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    bool rgbLines = false;
+    if (TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) && photometric == PHOTOMETRIC_YCBCR) {
+        uint16_t sh = 1, sv = 1;
+        TIFFGetFieldDefaulted(tif, TIFFTAG_YCBCRSUBSAMPLING, &sh, &sv);
+        rgbLines = compression == COMPRESSION_JPEG && s.planes == 1;
+        if ((sh != 1 || sv != 1) && !rgbLines) {
+            Fail(kLineNotRead);
+            return -2;
+        }
+        if (rgbLines) TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    }
+    const uint64_t lineBytes =
+        std::max<uint64_t>((s.pixelBits * s.width + 31) / 32 * 4, TIFFScanlineSize64(tif));
+    const uint64_t pieceLineBytes = (s.pixelBits * std::min(s.width, kMosaicBlockSide) + 7) / 8;
+    std::vector<uint8_t> line, pieceLine;
+    if (!AllocateZeroed(line, lineBytes) || !AllocateZeroed(pieceLine, pieceLineBytes)) {
+        Fail(kNoMemory);
+        return -4;
+    }
+    const uint64_t down = (static_cast<uint64_t>(s.length) + kMosaicBlockSide - 1) / kMosaicBlockSide;
+    const uint64_t across = (static_cast<uint64_t>(s.width) + kMosaicBlockSide - 1) / kMosaicBlockSide;
+    std::vector<uint32_t> widths(across);
+    for (uint64_t j = 0; j < across; ++j)
+        widths[j] = static_cast<uint32_t>(std::min<uint64_t>(kMosaicBlockSide, s.width - j * kMosaicBlockSide));
+
+    for (uint64_t i = 0; i < down; ++i) {
+        const auto h = static_cast<uint32_t>(std::min<uint64_t>(kMosaicBlockSide, s.length - i * kMosaicBlockSide));
+        std::vector<std::unique_ptr<TiffFile>> pieces;
+        for (uint64_t j = 0; j < across; ++j) {
+            const uint32_t w = widths[j];
+            if (georefKnown) {
+                WriteBlockGeoFile(path, folder.string(), static_cast<uint32_t>(j), static_cast<uint32_t>(i), s.width,
+                                  s.length, kMosaicBlockSide, kMosaicBlockSide, g);
+            }
+            const std::string name = base + "_" + std::to_string(i) + "_" + std::to_string(j) + ".tif";
+            const uint64_t pieceLineSize = (s.pixelBits * w + 7) / 8;
+            auto piece = std::make_unique<TiffFile>((folder / name).string(), WriteMode(pieceLineSize * h * s.planes));
+            if (!piece->get()) {
+                Fail("Nie można otworzyć pliku do zapisu rastra");
+                return -3;
+            }
+            WriteStripTiffHeader(v, piece->get(), w, h);
+            if (rgbLines) TIFFSetField(piece->get(), TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+            // The piece must take exactly the bytes of its columns as one line.
+            if (TIFFScanlineSize64(piece->get()) != pieceLineSize) {
+                Fail(kLineNotWritten + name);
+                return -3;
+            }
+            pieces.push_back(std::move(piece));
+        }
+        for (uint32_t plane = 0; plane < s.planes; ++plane) {
+            const auto sample = static_cast<uint16_t>(plane);
+            for (uint32_t k = 0; k < h; ++k) {
+                const auto row = static_cast<uint32_t>(i * kMosaicBlockSide + k);
+                if (TIFFReadScanline(tif, line.data(), row, sample) < 0) {
+                    Fail(kLineNotRead);
+                    return -2;
+                }
+                for (uint64_t j = 0; j < across; ++j) {
+                    const uint64_t offset = j * kMosaicBlockSide * s.pixelBits / 8;
+                    std::memcpy(pieceLine.data(), line.data() + offset, (s.pixelBits * widths[j] + 7) / 8);
+                    if (TIFFWriteScanline(pieces[j]->get(), pieceLine.data(), k, sample) < 0) {
+                        Fail(kLineNotWritten + pieces[j]->LastError());
+                        return -3;
+                    }
+                }
+            }
+        }
+        for (auto& piece : pieces) {
+            if (!piece->Close()) {
+                Fail(kLineNotWritten + piece->LastError());
+                return -3;
+            }
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string MosaicBaseName(const std::string& sourcePath) {
+    const std::string name = fs::path(sourcePath).filename().string();
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+int ReadTiffHeader(TIFF* tif, TiffHeaderValues& v) {
+    try {
+        v = TiffHeaderValues{};
+        GetTag<uint32_t>(tif, TIFFTAG_IMAGEWIDTH, v.ImageWidth);
+        GetTag<uint32_t>(tif, TIFFTAG_IMAGELENGTH, v.ImageLength);
+        GetTag<uint16_t>(tif, TIFFTAG_PHOTOMETRIC, v.Photometric);
+        GetTag<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE, v.BitsPerSample);
+        GetTag<uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL, v.SamplesPerPixel);
+        GetTag<uint16_t>(tif, TIFFTAG_FILLORDER, v.FillOrder);
+        GetTag<uint16_t>(tif, TIFFTAG_COMPRESSION, v.Compression);
+        GetTag<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP, v.RowsPerStrip);
+        GetTag<uint16_t>(tif, TIFFTAG_PLANARCONFIG, v.PlanarConfig);
+        GetTag<uint16_t>(tif, TIFFTAG_ORIENTATION, v.Orientation);
+        GetTag<uint16_t>(tif, TIFFTAG_RESOLUTIONUNIT, v.ResolutionUnit);
+        GetTag<float>(tif, TIFFTAG_XRESOLUTION, v.XResolution);
+        GetTag<float>(tif, TIFFTAG_YRESOLUTION, v.YResolution);
+        GetTag<uint32_t>(tif, TIFFTAG_TILELENGTH, v.TileLength);
+        GetTag<uint32_t>(tif, TIFFTAG_TILEWIDTH, v.TileWidth);
+        GetTag<uint16_t>(tif, TIFFTAG_SAMPLEFORMAT, v.SampleFormat);
+        uint16_t count = 0;
+        uint16_t* extra = nullptr;
+        if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &count, &extra) == 1 && extra)
+            v.ExtraSamples.assign(extra, extra + count);
+        uint16_t* red = nullptr;
+        uint16_t* green = nullptr;
+        uint16_t* blue = nullptr;
+        if (v.Photometric == PHOTOMETRIC_PALETTE && v.BitsPerSample >= 1 && v.BitsPerSample <= 16 &&
+            TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue) == 1 && red && green && blue) {
+            const size_t n = size_t{1} << v.BitsPerSample;
+            v.ColorMap.reserve(3 * n);
+            v.ColorMap.insert(v.ColorMap.end(), red, red + n);
+            v.ColorMap.insert(v.ColorMap.end(), green, green + n);
+            v.ColorMap.insert(v.ColorMap.end(), blue, blue + n);
+        }
+        uint16_t sh = 0, sv = 0;
+        if (TIFFGetField(tif, TIFFTAG_YCBCRSUBSAMPLING, &sh, &sv) == 1) {
+            v.YCbCrSubsamplingH = sh;
+            v.YCbCrSubsamplingV = sv;
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        win::MessageBox(std::string("Nastapił wyjątek przy odczycie nagłówka TIFF, ERROR: ") + e.what(),
+                        kHelperCaption, win::MB_OK | win::MB_ICONERROR);
+        return -1;
+    }
+}
+
+bool WriteTiledTiffHeader(const TiffHeaderValues& values, TIFF* out, uint32_t width, uint32_t height) {
+    return WritePieceHeader(values, out, width, height, true,
+                            "Nastapił wyjątek przy zapisie nagłówka TIFF TILED, ERROR: ");
+}
+
+bool WriteStripTiffHeader(const TiffHeaderValues& values, TIFF* out, uint32_t width, uint32_t height) {
+    return WritePieceHeader(values, out, width, height, false,
+                            "Nastapił wyjątek przy zapisie nagłówka TIFF STRIP, ERROR: ");
+}
+
+void BlockPointToWorld(const GEOREF_& g, double imageWidth, double imageLength, double py, double px, double& x,
+                       double& y) {
+    x = g.X + (imageWidth > 0.0 ? g.Width / imageWidth * px : 0.0);
+    y = g.Y + (imageLength > 0.0 ? g.Height / imageLength * py : 0.0);
+}
+
+bool WriteBlockGeoFile(const std::string& sourcePath, const std::string& folder, uint32_t column, uint32_t row,
+                       uint64_t imageWidth, uint64_t imageLength, uint32_t blockWidth, uint32_t blockHeight,
+                       const GEOREF_& g) {
+    try {
+        const double W = static_cast<double>(imageWidth);
+        const double H = static_cast<double>(imageLength);
+        auto clamp = [](double v, double hi) { return std::clamp(v, 0.0, hi); };
+        const double px1 = clamp(static_cast<double>(blockWidth) * column, W);
+        const double px2 = clamp(static_cast<double>(blockWidth) * (column + 1.0), W);
+        const double py1 = clamp(H - static_cast<double>(blockHeight) * (row + 1.0), H);
+        const double py2 = clamp(H - static_cast<double>(blockHeight) * row, H);
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        BlockPointToWorld(g, W, H, py1, px1, x1, y1);
+        BlockPointToWorld(g, W, H, py2, px2, x2, y2);
+        GEOREF_ block;
+        block.X = x1;
+        block.Y = y1;
+        block.Width = x2 - x1;
+        block.Height = y2 - y1;
+        const fs::path file = fs::path(folder) / (MosaicBaseName(sourcePath) + "_" + std::to_string(row) + "_" +
+                                                  std::to_string(column) + ".geo");
+        if (ConverterWriteGeoFile(block, file.string()) != 0) throw std::runtime_error(file.string());
+        return true;
+    } catch (const std::exception& e) {
+        win::MessageBox(std::string("Nastapił wyjątek przy zapisie do GEO, ERROR: ") + e.what(), kHelperCaption,
+                        win::MB_OK | win::MB_ICONERROR);
+        return false;
+    }
+}
+
+int CutTiffMosaic(const std::string& path, const std::string& folder, const ConverterReadOptions& opt) {
+    try {
+        std::error_code ec;
+        if (!fs::exists(path, ec)) {
+            Fail("Nie można odnaleźć pliku: " + path);
+            return -4;
+        }
+        if (!fs::is_directory(folder, ec)) {
+            Fail("Nie można odnaleźć katalogu: " + folder);
+            return -4;
+        }
+        // Read without mapping the file, so that only the lines or tiles in hand are resident.
+        TiffFile src(path, "rm");
+        if (!src.get()) {
+            Fail(kSourceNotTiff);
+            return -1;
+        }
+        TiffHeaderValues values;
+        ReadTiffHeader(src.get(), values);
+        const std::string base = MosaicBaseName(path);
+        if (TIFFIsTiled(src.get())) return CutTiles(src, values, folder, base);
+        // Tiles get no GEO files: only a strip source needs its georeference.
+        GEOREF_ g;
+        double X[4], Y[4];
+        const bool georefKnown = FindGeorefAndCorners(path, opt, g, X, Y) == 0;
+        return CutStrips(src, values, path, folder, base, georefKnown, g);
+    } catch (const std::bad_alloc&) {
+        Fail(kNoMemory);
+        return -4;
+    } catch (const std::exception& e) {
+        Fail(std::string("Nastapił wyjątek: ") + e.what());
+        return kMosaicException;
+    }
+}

@@ -1,0 +1,418 @@
+// Texture matrix of a colour raster: tile sizes, tile corners in the world, the tiles and strips
+// cut from the raster, the raster put back together, and a new level count.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "raster_levels.h"
+#include "raster_levels_internal.h"
+#include "vcl.h"
+
+using namespace levels_detail;
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// Full tile size and the real size of the last column's and last row's pieces, at level 0.
+struct TileGrid {
+    int tw = 0, th = 0, rw = 0, rh = 0;
+};
+
+TileGrid GridOf(const GFLIMG& raster) {
+    const int across = raster.TilesAcross, down = raster.TilesDown;
+    if (across < 1 || down < 1 || raster.TileOffsets.size() != static_cast<size_t>(across + down - 1))
+        throw std::logic_error("raster has no texture sizes");
+    const TileSize corner = raster.TileOffsets[static_cast<size_t>(across - 1)];
+    TileGrid g;
+    g.rw = corner.Width;
+    g.rh = corner.Height;
+    g.tw = across > 1 ? raster.TileOffsets[0].Width : g.rw;
+    g.th = down > 1 ? raster.TileOffsets[static_cast<size_t>(across)].Height : g.rh;
+    return g;
+}
+
+// Tile edge and tile count along one side: the edge halves until one tile fits (it stops at
+// one pixel, never at zero), a remainder gets a tile of its own.
+void TileEdge(int edge, int pixels, int& tile, int& count) {
+    tile = edge;
+    count = pixels / tile;
+    while (count == 0 && tile > 1) {
+        tile /= 2;
+        count = pixels / tile;
+    }
+    if (tile * count != pixels) ++count;
+}
+
+// Power of two nearest to v (v >= 1); a tie takes the higher one.
+int NearestPowerOfTwo(int v) {
+    const int lower = 1 << (std::bit_width(static_cast<unsigned>(v)) - 1);
+    const int upper = lower * 2;
+    return v - lower < upper - v ? lower : upper;
+}
+
+// Rounded to 9 decimals the way the numbers are shown, so that cos 90 gives exactly 0.
+double Round9(double v) { return vcl::StrToFloat(vcl::FormatFloat("0.000000000", v)); }
+
+// Piece of tile (c, r) in the raster: its position and real size.
+gfl::GflRect PieceOf(const GFLIMG& raster, const TileGrid& g, int c, int r) {
+    return gfl::GflRect{c * g.tw, r * g.th, c == raster.TilesAcross - 1 ? g.rw : g.tw,
+                        r == raster.TilesDown - 1 ? g.rh : g.th};
+}
+
+// Strip entry of an edge tile: the last row left to right (its corner last), then the last
+// column bottom to top; -1 for a full tile.
+int StripIndex(const GFLIMG& raster, int c, int r) {
+    if (r == raster.TilesDown - 1) return c;
+    if (c == raster.TilesAcross - 1) return raster.TilesAcross + r;
+    return -1;
+}
+
+gfl::BitmapPtr NewBitmapLike(const gfl::GflBitmap& like, int width, int height) {
+    gfl::BitmapPtr b(gfl::AllocBitmap(like.Type, width, height, std::max<int>(like.LinePadding, 1)));
+    if (!b) throw std::bad_alloc();
+    b->Origin = like.Origin;
+    return b;
+}
+
+void Blit(const gfl::GflBitmap& src, const gfl::GflRect& rect, gfl::GflBitmap& dst, int x, int y) {
+    if (const int code = gfl::BitBlt(&src, rect, &dst, x, y)) throw std::runtime_error(LibraryError(code));
+}
+
+gfl::BitmapPtr Cut(const gfl::GflBitmap& source, const gfl::GflRect& piece) {
+    gfl::BitmapPtr b = NewBitmapLike(source, piece.w, piece.h);
+    Blit(source, piece, *b, 0, 0);
+    return b;
+}
+
+gfl::BitmapPtr Resized(gfl::GflBitmap& src, TileSize size) {
+    gfl::GflBitmap* out = nullptr;
+    const int code = gfl::Resize(&src, &out, size.Width, size.Height, gfl::ResizeMethod::Quick);
+    gfl::BitmapPtr b(out);
+    if (code == gfl::kNoMemory) throw std::bad_alloc();
+    if (code != 0 || !b) throw std::runtime_error(LibraryError(code));
+    return b;
+}
+
+void CheckTextureTable(const GFLIMG& raster) {
+    const size_t levels = static_cast<size_t>(std::max(raster.LevelCount, 0));
+    bool ok = raster.TextureTiles.size() == levels && raster.TileSizes.size() == levels &&
+              raster.TextureStrips.size() == static_cast<size_t>(raster.TilesAcross + raster.TilesDown - 1);
+    for (size_t k = 0; ok && k < levels; ++k) {
+        ok = raster.TextureTiles[k].size() == static_cast<size_t>(raster.TilesAcross) &&
+             raster.TileSizes[k].size() == static_cast<size_t>(raster.TilesAcross);
+        for (int c = 0; ok && c < raster.TilesAcross; ++c)
+            ok = raster.TextureTiles[k][static_cast<size_t>(c)].size() == static_cast<size_t>(raster.TilesDown) &&
+                 raster.TileSizes[k][static_cast<size_t>(c)].size() == static_cast<size_t>(raster.TilesDown);
+    }
+    if (!ok) throw std::logic_error("texture table does not match the tile sizes");
+}
+
+// Level 0: full tiles straight from the source; edge pieces into their strips, each tile the
+// strip stretched to its power-of-two size.
+void CutLevel0(GFLIMG& raster, const gfl::GflBitmap& source, const TileGrid& g) {
+    auto& tiles = raster.TextureTiles[0];
+    for (int c = 0; c < raster.TilesAcross; ++c) {
+        for (int r = 0; r < raster.TilesDown; ++r) {
+            const gfl::GflRect piece = PieceOf(raster, g, c, r);
+            gfl::BitmapPtr& tile = tiles[static_cast<size_t>(c)][static_cast<size_t>(r)];
+            const int strip = StripIndex(raster, c, r);
+            if (strip < 0) {
+                tile = Cut(source, piece);
+                continue;
+            }
+            gfl::BitmapPtr& s = raster.TextureStrips[static_cast<size_t>(strip)];
+            s = Cut(source, piece);
+            tile = Resized(*s, raster.TileSizes[0][static_cast<size_t>(c)][static_cast<size_t>(r)]);
+        }
+    }
+}
+
+void ClearTiles(GFLIMG& raster) {
+    for (auto& level : raster.TextureTiles)
+        for (auto& column : level)
+            for (auto& tile : column) tile.reset();
+    for (auto& strip : raster.TextureStrips) strip.reset();
+}
+
+bool HasLevel0Tiles(const GFLIMG& raster) {
+    if (raster.TextureTiles.empty() || raster.TextureStrips.empty()) return false;
+    for (const auto& column : raster.TextureTiles[0])
+        for (const auto& tile : column)
+            if (tile) return true;
+    return false;
+}
+
+// The four steps that tile level 0 of Bitmaps for the current level count.
+int BuildTextureMatrix(GFLIMG& raster, int oldLevelCount, MessageList* messages) {
+    if (raster.Bitmaps.empty()) raster.Bitmaps.resize(1);
+    int code = ComputeTextureSizes(raster, oldLevelCount, messages);
+    if (code == 0) code = FillTextureRanges(raster, messages);
+    if (code == 0) code = AllocMainTextureTable(raster, messages);
+    if (code == 0) code = FillTextureMemory(raster, raster.Bitmaps[0], messages);
+    return code;
+}
+
+}  // namespace
+
+int ComputeTextureSizes(GFLIMG& raster, int /*oldLevelCount*/, MessageList* messages) {
+    try {
+        raster.TileSizes.clear();
+        raster.TileOffsets.clear();
+        const int width = raster.PixelWidth, height = raster.PixelHeight;
+        if (width < 1 || height < 1)
+            throw std::invalid_argument("raster of " + std::to_string(width) + "x" + std::to_string(height) +
+                                        " pixels");
+        CheckLevelCount(raster.LevelCount);
+        const int edge = std::max(1, GlCapabilities::MaxTextureSize() / 4);
+        int tw = 0, th = 0, across = 0, down = 0;
+        TileEdge(edge, width, tw, across);
+        TileEdge(edge, height, th, down);
+        const int rw = width - (across - 1) * tw;
+        const int rh = height - (down - 1) * th;
+        const int lastW = NearestPowerOfTwo(rw);
+        const int lastH = NearestPowerOfTwo(rh);
+
+        using Column = std::vector<TileSize>;
+        std::vector<std::vector<Column>> sizes(static_cast<size_t>(raster.LevelCount),
+                                               std::vector<Column>(static_cast<size_t>(across),
+                                                                   Column(static_cast<size_t>(down))));
+        for (int c = 0; c < across; ++c)
+            for (int r = 0; r < down; ++r)
+                sizes[0][static_cast<size_t>(c)][static_cast<size_t>(r)] =
+                    TileSize{c == across - 1 ? lastW : tw, r == down - 1 ? lastH : th};
+        // Each level halves the one before; a tile never shrinks below one pixel.
+        for (size_t k = 1; k < sizes.size(); ++k)
+            for (size_t c = 0; c < sizes[k].size(); ++c)
+                for (size_t r = 0; r < sizes[k][c].size(); ++r) {
+                    const TileSize before = sizes[k - 1][c][r];
+                    sizes[k][c][r] = TileSize{std::max(1, before.Width / 2), std::max(1, before.Height / 2)};
+                }
+
+        std::vector<TileSize> offsets(static_cast<size_t>(across + down - 1), TileSize{rw, th});
+        for (int c = 0; c < across - 1; ++c) offsets[static_cast<size_t>(c)] = TileSize{tw, rh};
+        offsets[static_cast<size_t>(across - 1)] = TileSize{rw, rh};
+
+        raster.TilesAcross = across;
+        raster.TilesDown = down;
+        raster.TileSizes = std::move(sizes);
+        raster.TileOffsets = std::move(offsets);
+        return 0;
+    } catch (const std::exception& e) {
+        ReportFailure(messages, "E Nastąpił wyjątek przy określaniu rozmiarów tekstur: " + FileName(raster) + ", ERROR: ",
+                      e, false);
+        return -16;
+    }
+}
+
+int FillTextureRanges(GFLIMG& raster, MessageList* messages) {
+    try {
+        const TileGrid g = GridOf(raster);
+        const double width = raster.PixelWidth, height = raster.PixelHeight;
+        if (width < 1 || height < 1) throw std::invalid_argument("raster has no pixels");
+        const GEOREF_& geo = raster.Georef;
+        const double aw = geo.AngleW * kPi / 180.0;
+        const double ah = (geo.AngleH + 90.0) * kPi / 180.0;
+        const double cw = Round9(std::cos(aw)), sw = Round9(std::sin(aw));
+        const double ch = Round9(std::cos(ah)), sh = Round9(std::sin(ah));
+        const TileCorner u{g.tw / width * geo.Width * cw, g.tw / width * geo.Width * sw};
+        const TileCorner v{g.th / height * geo.Height * ch, g.th / height * geo.Height * sh};
+        const TileCorner e{g.rw / width * geo.Width * cw, g.rw / width * geo.Width * sw};
+        const TileCorner f{g.rh / height * geo.Height * ch, g.rh / height * geo.Height * sh};
+
+        const int across = raster.TilesAcross, down = raster.TilesDown;
+        std::vector<std::vector<std::array<TileCorner, 4>>> corners(
+            static_cast<size_t>(across), std::vector<std::array<TileCorner, 4>>(static_cast<size_t>(down)));
+        for (int c = 0; c < across; ++c) {
+            // Left and right edge offsets along the width; the last column covers its real pixels.
+            const TileCorner x0{c * u.x, c * u.y};
+            const TileCorner x1 = c == across - 1 ? TileCorner{c * u.x + e.x, c * u.y + e.y}
+                                                  : TileCorner{(c + 1) * u.x, (c + 1) * u.y};
+            for (int r = 0; r < down; ++r) {
+                const TileCorner y0{r * v.x, r * v.y};
+                const TileCorner y1 = r == down - 1 ? TileCorner{r * v.x + f.x, r * v.y + f.y}
+                                                    : TileCorner{(r + 1) * v.x, (r + 1) * v.y};
+                const auto at = [&geo](const TileCorner& a, const TileCorner& b) {
+                    return TileCorner{geo.X + a.x + b.x, geo.Y + a.y + b.y};
+                };
+                corners[static_cast<size_t>(c)][static_cast<size_t>(r)] = {at(x0, y0), at(x0, y1), at(x1, y1),
+                                                                           at(x1, y0)};
+            }
+        }
+        raster.TileCorners = std::move(corners);
+        return 0;
+    } catch (const std::exception& e) {
+        ReportFailure(messages,
+                      "E Nastąpił wyjątek przy wypełnianiu tablicy zakresów tekstur: " + FileName(raster) + ", ERROR: ",
+                      e, false);
+        return -16;
+    }
+}
+
+int AllocMainTextureTable(GFLIMG& raster, MessageList* messages) {
+    try {
+        raster.TextureTiles.clear();
+        raster.TextureStrips.clear();
+        const int across = raster.TilesAcross, down = raster.TilesDown;
+        if (across < 1 || down < 1) throw std::logic_error("raster has no texture sizes");
+        CheckLevelCount(raster.LevelCount);
+        raster.TextureTiles.resize(static_cast<size_t>(raster.LevelCount));
+        for (auto& level : raster.TextureTiles) {
+            level.resize(static_cast<size_t>(across));
+            for (auto& column : level) column.resize(static_cast<size_t>(down));
+        }
+        raster.TextureStrips.resize(static_cast<size_t>(across + down - 1));
+        return 0;
+    } catch (const std::exception& e) {
+        ReportFailure(messages, "E Nastąpił wyjątek przy alokacji głównej tablicy tekstur: " + FileName(raster) +
+                                    ", ERROR: ",
+                      e, true);
+        return -1;
+    }
+}
+
+int FreeMainTextureTable(GFLIMG& raster, MessageList* messages) {
+    try {
+        raster.TextureTiles.clear();
+        raster.TextureTiles.shrink_to_fit();
+        raster.TextureStrips.clear();
+        raster.TextureStrips.shrink_to_fit();
+        return 0;
+    } catch (const std::exception& e) {
+        ReportFailure(messages,
+                      "E Nastąpił wyjątek przy dealokacji głównej tablicy tekstur: " + FileName(raster) + ", ERROR: ",
+                      e, false);
+        return -1;
+    }
+}
+
+int FillTextureMemory(GFLIMG& raster, gfl::BitmapPtr& source, MessageList* messages) {
+    try {
+        if (!source || !source->Data) throw std::invalid_argument("no source bitmap");
+        if (source->Width != raster.PixelWidth || source->Height != raster.PixelHeight)
+            throw std::invalid_argument("source bitmap of " + std::to_string(source->Width) + "x" +
+                                        std::to_string(source->Height) + " pixels for a raster of " +
+                                        std::to_string(raster.PixelWidth) + "x" + std::to_string(raster.PixelHeight));
+        const TileGrid g = GridOf(raster);
+        CheckTextureTable(raster);
+        try {
+            CutLevel0(raster, *source, g);
+        } catch (...) {
+            ClearTiles(raster);  // the source still holds the raster; give the memory back
+            throw;
+        }
+        // The tiles hold the pixels now: no second full copy while the levels are made.
+        source.reset();
+        for (size_t k = 1; k < raster.TextureTiles.size(); ++k)
+            for (size_t c = 0; c < raster.TextureTiles[k].size(); ++c)
+                for (size_t r = 0; r < raster.TextureTiles[k][c].size(); ++r)
+                    raster.TextureTiles[k][c][r] = Resized(*raster.TextureTiles[k - 1][c][r], raster.TileSizes[k][c][r]);
+        return 0;
+    } catch (const std::exception& e) {
+        ReportFailure(messages, "E Nastąpił wyjątek przy alokacji i wypełnianiu pamięci tablicy tekstur: " +
+                                    FileName(raster) + ", ERROR: ",
+                      e, true);
+        return -6;
+    }
+}
+
+int CreateTextureMatrix(GFLIMG& raster, gfl::BitmapPtr& source, MessageList* messages) {
+    try {
+        int code = ComputeTextureSizes(raster, raster.LevelCount, messages);
+        if (code == 0) code = FillTextureRanges(raster, messages);
+        if (code == 0) code = AllocMainTextureTable(raster, messages);
+        if (code == 0) code = FillTextureMemory(raster, source, messages);
+        if (code != 0)
+            ReportMessages({"E Nie można utworzyć macierzy tekstur dla rastra: " + FileName(raster), kLowMemoryLine},
+                           messages);
+        return code;
+    } catch (const std::exception& e) {
+        ReportFailure(messages, "E Nastąpił wyjątek przy tworzeniu macierzy tekstur: " + FileName(raster) + ", ERROR: ",
+                      e, true);
+        return -16;
+    }
+}
+
+int AssembleRasterBitmap(GFLIMG& raster, gfl::BitmapPtr& slot, MessageList* messages) {
+    try {
+        // Everything is checked before the slot is given up.
+        const TileGrid g = GridOf(raster);
+        if (raster.TextureTiles.empty() || raster.TextureStrips.size() != raster.TileOffsets.size())
+            throw std::logic_error("raster has no texture tiles");
+        const auto& tiles = raster.TextureTiles[0];
+        const gfl::GflBitmap* like = nullptr;
+        for (int c = 0; c < raster.TilesAcross; ++c) {
+            for (int r = 0; r < raster.TilesDown; ++r) {
+                const gfl::GflRect piece = PieceOf(raster, g, c, r);
+                const int strip = StripIndex(raster, c, r);
+                const gfl::GflBitmap* b =
+                    strip < 0 ? (static_cast<size_t>(c) < tiles.size() && static_cast<size_t>(r) < tiles[c].size()
+                                     ? tiles[c][r].get()
+                                     : nullptr)
+                              : raster.TextureStrips[static_cast<size_t>(strip)].get();
+                if (!b || b->Width != piece.w || b->Height != piece.h || (like && b->Type != like->Type))
+                    throw std::logic_error("texture tiles do not make up the raster");
+                if (!like) like = b;
+            }
+        }
+        slot.reset();
+        gfl::BitmapPtr whole = NewBitmapLike(*like, raster.PixelWidth, raster.PixelHeight);
+        for (int c = 0; c < raster.TilesAcross; ++c) {
+            for (int r = 0; r < raster.TilesDown; ++r) {
+                const gfl::GflRect piece = PieceOf(raster, g, c, r);
+                const int strip = StripIndex(raster, c, r);
+                const gfl::GflBitmap& b = strip < 0 ? *tiles[static_cast<size_t>(c)][static_cast<size_t>(r)]
+                                                    : *raster.TextureStrips[static_cast<size_t>(strip)];
+                Blit(b, gfl::GflRect{0, 0, piece.w, piece.h}, *whole, piece.x, piece.y);
+            }
+        }
+        slot = std::move(whole);
+        return 0;
+    } catch (const std::exception& e) {
+        ReportFailure(messages, "E Nastąpił wyjątek w alokacji pamięci dla rastra: " + FileName(raster) + ", ERROR: ",
+                      e, true);
+        return -1;
+    }
+}
+
+int SetResolutionLevels(GFLIMG& raster, int levels, MessageList* messages) {
+    const int old = raster.LevelCount;
+    try {
+        CheckLevelCount(levels);
+        if (raster.Bitmaps.empty()) raster.Bitmaps.resize(1);
+        int code = 0;
+        bool tilesFreed = false;
+        // A raster that was never tiled still has its pixels in level 0.
+        if (!raster.Bitmaps[0] || HasLevel0Tiles(raster)) code = AssembleRasterBitmap(raster, raster.Bitmaps[0], messages);
+        if (code == 0) {
+            tilesFreed = true;
+            code = FreeMainTextureTable(raster, messages);
+        }
+        if (code == 0) {
+            raster.LevelCount = levels;
+            code = BuildTextureMatrix(raster, old, messages);
+        }
+        if (code == 0) return 0;
+
+        raster.LevelCount = old;
+        if (tilesFreed) {
+            // Cutting level 0 keeps its source; past that the level-0 tiles still hold the raster.
+            if (!raster.Bitmaps[0] && HasLevel0Tiles(raster)) AssembleRasterBitmap(raster, raster.Bitmaps[0], messages);
+            BuildTextureMatrix(raster, levels, messages);
+        }
+        ReportMessages({"E Nie udało się nadać " + std::to_string(levels) + " poziomów rozdzielczości rastra: " +
+                            raster.Name,
+                        kLowMemoryLine},
+                       messages);
+        return -16;
+    } catch (const std::exception& e) {
+        raster.LevelCount = old;
+        ReportFailure(messages,
+                      "E Nastąpił wyjątek przy nadawaniu poziomów rozdzielczości rastra: " + FileName(raster) + ", ERROR: ",
+                      e, true);
+        return -16;
+    }
+}

@@ -1,0 +1,548 @@
+// Resolution levels of monochrome rasters and texture tiles of colour rasters.
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "pixel_world.h"
+#include "raster_levels.h"
+
+namespace {
+
+// Fixes the largest texture size for one test and gives the question back to OpenGL after it.
+class MaxTextureSize {
+public:
+    explicit MaxTextureSize(int size) { GlCapabilities::SetMaxTextureSizeOverride(size); }
+    ~MaxTextureSize() { GlCapabilities::SetMaxTextureSizeOverride(0); }
+};
+
+size_t RowBytes(const gfl::GflBitmap& b) {
+    return b.Type == gfl::BitmapType::Binary ? (static_cast<size_t>(b.Width) + 7) / 8
+                                             : static_cast<size_t>(b.Width) * b.BytesPerPixel;
+}
+
+gfl::BitmapPtr RandomBitmap(gfl::BitmapType type, int width, int height, unsigned seed) {
+    gfl::BitmapPtr b(gfl::AllocBitmap(type, width, height));
+    EXPECT_TRUE(b);
+    if (!b) return b;
+    b->Origin = gfl::kOriginBottomLeft;
+    std::mt19937 random(seed);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = b->Row(y);
+        for (size_t i = 0; i < RowBytes(*b); ++i) row[i] = static_cast<uint8_t>(random());
+    }
+    return b;
+}
+
+// Same type, size and pixels (the unused bits of a 1-bit row aside).
+::testing::AssertionResult SamePixels(const gfl::GflBitmap& a, const gfl::GflBitmap& b) {
+    if (a.Type != b.Type || a.Width != b.Width || a.Height != b.Height)
+        return ::testing::AssertionFailure() << "shape " << a.Width << "x" << a.Height << " vs " << b.Width << "x"
+                                             << b.Height;
+    const size_t n = RowBytes(a);
+    const int spare = a.Type == gfl::BitmapType::Binary ? (8 - a.Width % 8) % 8 : 0;
+    for (int y = 0; y < a.Height; ++y) {
+        const size_t whole = spare ? n - 1 : n;
+        if (std::memcmp(a.Row(y), b.Row(y), whole) != 0) return ::testing::AssertionFailure() << "row " << y;
+        const auto mask = static_cast<uint8_t>(0xFF << spare);
+        if (spare && (a.Row(y)[n - 1] & mask) != (b.Row(y)[n - 1] & mask))
+            return ::testing::AssertionFailure() << "last byte of row " << y;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+GFLIMG& Colour(GFLIMG& raster, int width, int height, int levels) {
+    raster.Path = "/data/rastry/kolor.tif";
+    raster.Name = "kolor.tif";
+    raster.FileInfo.BitsPerComponent = 8;
+    raster.PixelWidth = width;
+    raster.PixelHeight = height;
+    raster.LevelCount = levels;
+    return raster;
+}
+
+std::string Lines(const MessageList& lines) {
+    std::string all;
+    for (const std::string& l : lines) all += l + "\n";
+    return all;
+}
+
+// --- Tile sizes -----------------------------------------------------------------------------
+
+TEST(TextureSizes, PowerOfTwoEdgesAndRemainders) {
+    struct Case {
+        int maxSize, width, height;
+        int tw, th, across, down, rw, rh, lastW, lastH;
+    };
+    const Case cases[] = {
+        {4096, 2500, 300, 1024, 256, 3, 2, 452, 44, 512, 32},
+        {4096, 1024 + 48, 64, 1024, 64, 2, 1, 48, 64, 64, 64},   // tie between 32 and 64: the higher
+        {4096, 1024 + 64, 1, 1024, 1, 2, 1, 64, 1, 64, 1},
+        {4096, 2048, 3, 1024, 2, 2, 2, 1024, 1, 1024, 1},        // 3 = 2 + 1
+        {4096, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},                    // the edge halves down to one pixel
+        {64, 1, 1000, 1, 16, 1, 63, 1, 8, 1, 8},
+        {64, 1025, 3, 16, 2, 65, 2, 1, 1, 1, 1},
+        {64, 2049, 777, 16, 16, 129, 49, 1, 9, 1, 8},
+        {2, 3, 5, 1, 1, 3, 5, 1, 1, 1, 1},                       // max size below 4: edge 1, not 0
+        {1000, 300, 300, 250, 250, 2, 2, 50, 50, 64, 64},        // an edge that is no power of two
+    };
+    for (const Case& c : cases) {
+        MaxTextureSize fixed(c.maxSize);
+        GFLIMG raster;
+        Colour(raster, c.width, c.height, 1);
+        MessageList lines;
+        ASSERT_EQ(ComputeTextureSizes(raster, 1, &lines), 0) << Lines(lines);
+        const std::string at = std::to_string(c.width) + "x" + std::to_string(c.height);
+        ASSERT_EQ(raster.TilesAcross, c.across) << at;
+        ASSERT_EQ(raster.TilesDown, c.down) << at;
+        ASSERT_EQ(raster.TileSizes.size(), 1u);
+        const auto& level0 = raster.TileSizes[0];
+        ASSERT_EQ(level0.size(), static_cast<size_t>(c.across));
+        EXPECT_EQ(level0[0][0].Width, c.across > 1 ? c.tw : c.lastW) << at;
+        EXPECT_EQ(level0[0][0].Height, c.down > 1 ? c.th : c.lastH) << at;
+        EXPECT_EQ(level0[c.across - 1][c.down - 1].Width, c.lastW) << at;
+        EXPECT_EQ(level0[c.across - 1][c.down - 1].Height, c.lastH) << at;
+        if (c.down > 1) EXPECT_EQ(level0[c.across - 1][0].Height, c.th) << at;
+        if (c.across > 1) EXPECT_EQ(level0[0][c.down - 1].Width, c.tw) << at;
+
+        // Real sizes of the edge pieces: last row, corner, last column.
+        ASSERT_EQ(raster.TileOffsets.size(), static_cast<size_t>(c.across + c.down - 1));
+        for (int i = 0; i < c.across - 1; ++i) {
+            EXPECT_EQ(raster.TileOffsets[i].Width, c.tw) << at;
+            EXPECT_EQ(raster.TileOffsets[i].Height, c.rh) << at;
+        }
+        EXPECT_EQ(raster.TileOffsets[c.across - 1].Width, c.rw) << at;
+        EXPECT_EQ(raster.TileOffsets[c.across - 1].Height, c.rh) << at;
+        for (int i = c.across; i < c.across + c.down - 1; ++i) {
+            EXPECT_EQ(raster.TileOffsets[i].Width, c.rw) << at;
+            EXPECT_EQ(raster.TileOffsets[i].Height, c.th) << at;
+        }
+    }
+}
+
+TEST(TextureSizes, HigherLevelsHalveButNeverVanish) {
+    MaxTextureSize fixed(4096);
+    GFLIMG raster;
+    Colour(raster, 2500, 300, kMaxResolutionLevels);
+    MessageList lines;
+    ASSERT_EQ(ComputeTextureSizes(raster, 1, &lines), 0) << Lines(lines);
+    ASSERT_EQ(raster.TileSizes.size(), static_cast<size_t>(kMaxResolutionLevels));
+    EXPECT_EQ(raster.TileSizes[1][0][1].Width, 512);  // 1024 x 32 becomes 512 x 16
+    EXPECT_EQ(raster.TileSizes[1][0][1].Height, 16);
+    for (size_t k = 1; k < raster.TileSizes.size(); ++k)
+        for (size_t c = 0; c < raster.TileSizes[k].size(); ++c)
+            for (size_t r = 0; r < raster.TileSizes[k][c].size(); ++r) {
+                const TileSize before = raster.TileSizes[k - 1][c][r], now = raster.TileSizes[k][c][r];
+                EXPECT_EQ(now.Width, std::max(1, before.Width / 2));
+                EXPECT_EQ(now.Height, std::max(1, before.Height / 2));
+            }
+    EXPECT_EQ(raster.TileSizes[5][0][1].Height, 1);  // 32 at level 0
+    EXPECT_EQ(raster.TileSizes[9][0][1].Height, 1);
+}
+
+TEST(GlCapabilitiesTest, AsksOpenGlOnlyWithACurrentContext) {
+    ASSERT_EQ(QOpenGLContext::currentContext(), nullptr);
+    EXPECT_EQ(GlCapabilities::MaxTextureSize(), GlCapabilities::kDefaultMaxTextureSize);
+    {
+        MaxTextureSize fixed(64);
+        EXPECT_EQ(GlCapabilities::MaxTextureSize(), 64);
+    }
+    EXPECT_EQ(GlCapabilities::MaxTextureSize(), GlCapabilities::kDefaultMaxTextureSize);
+
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    if (!context.create() || !context.makeCurrent(&surface)) GTEST_SKIP() << "no OpenGL on this platform";
+    GLint size = 0;
+    context.functions()->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    EXPECT_EQ(GlCapabilities::MaxTextureSize(), size > 0 ? size : GlCapabilities::kDefaultMaxTextureSize);
+    context.doneCurrent();
+}
+
+TEST(GlPixelFormatTest, ByTheBitmapsType) {
+    const std::pair<uint16_t, unsigned> cases[] = {{1, 0x1A00},  {2, 0x1909},   {4, 0x1909},  {16, 0x1907},
+                                                   {32, 0x1908}, {64, 0x80E0}, {256, 0x80E1}, {8, 0}, {0, 0}};
+    for (const auto& [type, format] : cases)
+        EXPECT_EQ(GlPixelFormat(static_cast<gfl::BitmapType>(type)), format) << type;
+}
+
+// --- Tile corners ---------------------------------------------------------------------------
+
+void MakeCorners(GFLIMG& raster, const GEOREF_& g) {
+    raster.Georef = g;
+    MessageList lines;
+    ASSERT_EQ(ComputeTextureSizes(raster, 1, &lines), 0) << Lines(lines);
+    ASSERT_EQ(FillTextureRanges(raster, &lines), 0) << Lines(lines);
+    ASSERT_EQ(raster.TileCorners.size(), static_cast<size_t>(raster.TilesAcross));
+    ASSERT_EQ(raster.TileCorners[0].size(), static_cast<size_t>(raster.TilesDown));
+}
+
+TEST(TileCorners, UnrotatedTilesAreExactlyAxisParallel) {
+    MaxTextureSize fixed(4096);
+    GFLIMG raster;
+    Colour(raster, 2500, 300, 1);
+    MakeCorners(raster, GEOREF_{7431250.25, 5612330.5, 250.0, 30.0, 0.0, 0.0});
+    for (const auto& column : raster.TileCorners) {
+        for (const auto& t : column) {
+            EXPECT_EQ(t[0].x, t[1].x);  // left edge
+            EXPECT_EQ(t[2].x, t[3].x);  // right edge
+            EXPECT_EQ(t[0].y, t[3].y);  // lower edge
+            EXPECT_EQ(t[1].y, t[2].y);  // upper edge
+        }
+    }
+    // Tile (1, 0) spans pixels 1024 .. 2047 of 2500 along the 250 units.
+    EXPECT_NEAR(raster.TileCorners[1][0][0].x, 7431250.25 + 102.4, 1e-6);
+    EXPECT_NEAR(raster.TileCorners[1][0][2].x, 7431250.25 + 204.8, 1e-6);
+    EXPECT_NEAR(raster.TileCorners[2][1][2].x, 7431250.25 + 250.0, 1e-6);
+    EXPECT_NEAR(raster.TileCorners[2][1][2].y, 5612330.5 + 30.0, 1e-6);
+    EXPECT_NEAR(raster.TileCorners[0][1][0].y, 5612330.5 + 25.6, 1e-6);
+}
+
+TEST(TileCorners, RotatedTilesCoverTheRastersQuadrilateral) {
+    MaxTextureSize fixed(64);
+    GFLIMG raster;
+    Colour(raster, 1025, 77, 1);
+    const GEOREF_ g{1000.0, 2000.0, 512.5, 40.0, 30.0, 25.0};
+    MakeCorners(raster, g);
+    double X[4], Y[4];
+    MessageList lines;
+    GeorefToCornersXY(g, X, Y, &lines);
+    const int a = raster.TilesAcross - 1, d = raster.TilesDown - 1;
+    const TileCorner reach[4] = {raster.TileCorners[0][0][0], raster.TileCorners[0][d][1], raster.TileCorners[a][d][2],
+                                 raster.TileCorners[a][0][3]};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(reach[i].x, X[i], 1e-6) << "corner " << i;
+        EXPECT_NEAR(reach[i].y, Y[i], 1e-6) << "corner " << i;
+    }
+    // Neighbours share their corners, so the tiles leave no gaps.
+    for (int c = 0; c < a; ++c)
+        for (int r = 0; r <= d; ++r) {
+            EXPECT_NEAR(raster.TileCorners[c][r][3].x, raster.TileCorners[c + 1][r][0].x, 1e-6);
+            EXPECT_NEAR(raster.TileCorners[c][r][2].y, raster.TileCorners[c + 1][r][1].y, 1e-6);
+        }
+    for (int c = 0; c <= a; ++c)
+        for (int r = 0; r < d; ++r) {
+            EXPECT_NEAR(raster.TileCorners[c][r][1].x, raster.TileCorners[c][r + 1][0].x, 1e-6);
+            EXPECT_NEAR(raster.TileCorners[c][r][2].y, raster.TileCorners[c][r + 1][3].y, 1e-6);
+        }
+    // The corner of pixel column 16 and row 16 sits where the pixel conversion puts it.
+    double x = 0, y = 0;
+    PixelToWorldRotated(g, raster.PixelWidth, raster.PixelHeight, 16, 16, x, y);
+    EXPECT_NEAR(raster.TileCorners[1][1][0].x, x, 1e-6);
+    EXPECT_NEAR(raster.TileCorners[1][1][0].y, y, 1e-6);
+}
+
+// --- Texture matrix -------------------------------------------------------------------------
+
+struct TilingCase {
+    gfl::BitmapType type;
+    int width, height, maxSize, levels;
+};
+
+class TilingRoundTrip : public ::testing::TestWithParam<TilingCase> {};
+
+TEST_P(TilingRoundTrip, AssemblyGivesTheSourceBack) {
+    const TilingCase c = GetParam();
+    MaxTextureSize fixed(c.maxSize);
+    GFLIMG raster;
+    Colour(raster, c.width, c.height, c.levels);
+    raster.Georef = GEOREF_{0, 0, static_cast<double>(c.width), static_cast<double>(c.height), 0, 0};
+    gfl::BitmapPtr source = RandomBitmap(c.type, c.width, c.height, static_cast<unsigned>(c.width * 31 + c.height));
+    gfl::BitmapPtr original(gfl::CloneBitmap(source.get()));
+    ASSERT_TRUE(source && original);
+
+    MessageList lines;
+    ASSERT_EQ(CreateTextureMatrix(raster, source, &lines), 0) << Lines(lines);
+    EXPECT_TRUE(lines.empty()) << Lines(lines);
+    EXPECT_FALSE(source);  // taken over by the tiles
+
+    // Every tile of every level has exactly its table size and the source's type.
+    ASSERT_EQ(raster.TextureTiles.size(), static_cast<size_t>(c.levels));
+    for (int k = 0; k < c.levels; ++k)
+        for (int col = 0; col < raster.TilesAcross; ++col)
+            for (int row = 0; row < raster.TilesDown; ++row) {
+                const gfl::GflBitmap* t = raster.TextureTiles[k][col][row].get();
+                ASSERT_NE(t, nullptr) << k << " " << col << " " << row;
+                EXPECT_EQ(t->Width, raster.TileSizes[k][col][row].Width);
+                EXPECT_EQ(t->Height, raster.TileSizes[k][col][row].Height);
+                EXPECT_EQ(t->Type, c.type);
+            }
+    ASSERT_EQ(raster.TextureStrips.size(), static_cast<size_t>(raster.TilesAcross + raster.TilesDown - 1));
+
+    gfl::BitmapPtr whole;
+    ASSERT_EQ(AssembleRasterBitmap(raster, whole, &lines), 0) << Lines(lines);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->Origin, gfl::kOriginBottomLeft);
+    EXPECT_TRUE(SamePixels(*whole, *original));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AwkwardSizes, TilingRoundTrip,
+    ::testing::Values(TilingCase{gfl::BitmapType::RGB, 1, 1, 4096, 3}, TilingCase{gfl::BitmapType::RGB, 1, 1000, 64, 4},
+                      TilingCase{gfl::BitmapType::RGBA, 1025, 3, 64, 2},
+                      TilingCase{gfl::BitmapType::Grey, 1025, 3, 64, 1},
+                      TilingCase{gfl::BitmapType::RGB, 2049, 777, 64, 3},
+                      TilingCase{gfl::BitmapType::RGBA, 2049, 777, 64, 2},
+                      TilingCase{gfl::BitmapType::Grey, 2049, 777, 1024, 5},
+                      TilingCase{gfl::BitmapType::Binary, 1025, 35, 64, 2}));
+
+TEST(TextureMatrix, LevelZeroSourceIsConsumed) {
+    MaxTextureSize fixed(256);
+    GFLIMG raster;
+    Colour(raster, 300, 200, 3);
+    raster.Bitmaps.resize(1);
+    raster.Bitmaps[0] = RandomBitmap(gfl::BitmapType::RGB, 300, 200, 5);
+    MessageList lines;
+    ASSERT_EQ(CreateTextureMatrix(raster, raster.Bitmaps[0], &lines), 0) << Lines(lines);
+    ASSERT_EQ(raster.Bitmaps.size(), 1u);
+    EXPECT_FALSE(raster.Bitmaps[0]);
+    // The tiles hold about one copy of the raster (the stretched edges aside), not two.
+    size_t level0 = 0;
+    for (const auto& column : raster.TextureTiles[0])
+        for (const auto& tile : column) level0 += tile->DataSize();
+    EXPECT_LT(level0, 2u * 300u * 200u * 3u);
+}
+
+TEST(TextureMatrix, NewLevelCountKeepsThePixels) {
+    MaxTextureSize fixed(64);
+    GFLIMG raster;
+    Colour(raster, 301, 97, 2);
+    gfl::BitmapPtr source = RandomBitmap(gfl::BitmapType::RGB, 301, 97, 9);
+    gfl::BitmapPtr original(gfl::CloneBitmap(source.get()));
+    MessageList lines;
+    ASSERT_EQ(CreateTextureMatrix(raster, source, &lines), 0) << Lines(lines);
+    for (int levels : {5, 1, 10, 3}) {
+        ASSERT_EQ(SetResolutionLevels(raster, levels, &lines), 0) << levels << Lines(lines);
+        EXPECT_EQ(raster.LevelCount, levels);
+        EXPECT_EQ(raster.TextureTiles.size(), static_cast<size_t>(levels));
+        EXPECT_EQ(raster.TileSizes.size(), static_cast<size_t>(levels));
+        EXPECT_FALSE(raster.Bitmaps[0]);
+        gfl::BitmapPtr whole;
+        ASSERT_EQ(AssembleRasterBitmap(raster, whole, &lines), 0);
+        EXPECT_TRUE(SamePixels(*whole, *original)) << levels;
+    }
+    EXPECT_TRUE(lines.empty()) << Lines(lines);
+
+    // A raster whose level 0 was never tiled gets its tiles from level 0.
+    GFLIMG untiled;
+    Colour(untiled, 40, 30, 1);
+    untiled.Bitmaps.resize(1);
+    untiled.Bitmaps[0].reset(gfl::CloneBitmap(original.get()));
+    gfl::Crop(untiled.Bitmaps[0].get(), gfl::GflRect{0, 0, 40, 30});
+    gfl::BitmapPtr expected(gfl::CloneBitmap(untiled.Bitmaps[0].get()));
+    ASSERT_EQ(SetResolutionLevels(untiled, 3, &lines), 0) << Lines(lines);
+    gfl::BitmapPtr whole;
+    ASSERT_EQ(AssembleRasterBitmap(untiled, whole, &lines), 0);
+    EXPECT_TRUE(SamePixels(*whole, *expected));
+}
+
+// --- Bitmap matrix of monochrome rasters ----------------------------------------------------
+
+GFLIMG& Mono(GFLIMG& raster, int width, int height, int levels) {
+    raster.Path = "/data/rastry/mapa.cit";
+    raster.Name = "mapa.cit";
+    raster.FileInfo.BitsPerComponent = 1;
+    raster.PixelWidth = width;
+    raster.PixelHeight = height;
+    raster.LevelCount = levels;
+    MessageList lines;
+    EXPECT_EQ(AllocMainBitmapTable(raster, levels, &lines), 0);
+    raster.Bitmaps[0] = RandomBitmap(gfl::BitmapType::Binary, width, height, 3);
+    return raster;
+}
+
+std::vector<std::pair<int, int>> LevelSizes(const GFLIMG& raster) {
+    std::vector<std::pair<int, int>> sizes;
+    for (const auto& b : raster.Bitmaps) sizes.emplace_back(b ? b->Width : 0, b ? b->Height : 0);
+    return sizes;
+}
+
+TEST(BitmapMatrix, EachLevelHalvesTheOneBefore) {
+    struct Case {
+        int width, height, levels;
+        std::vector<std::pair<int, int>> sizes;
+    };
+    const Case cases[] = {
+        {1001, 777, 4, {{1001, 777}, {500, 388}, {250, 194}, {125, 97}}},
+        {1, 5, 4, {{1, 5}, {1, 2}, {1, 1}, {1, 1}}},  // a thin raster keeps its levels
+        {8, 8, 1, {{8, 8}}},
+    };
+    for (const Case& c : cases) {
+        GFLIMG raster;
+        Mono(raster, c.width, c.height, c.levels);
+        MessageList lines;
+        ASSERT_EQ(CreateBitmapMatrix(raster, &lines), 0) << Lines(lines);
+        EXPECT_EQ(raster.LevelCount, c.levels);
+        EXPECT_EQ(LevelSizes(raster), c.sizes) << c.width;
+    }
+}
+
+TEST(BitmapMatrix, LevelsTakeAThirdMoreThanLevelZero) {
+    GFLIMG raster;
+    Mono(raster, 4000, 3000, kMaxResolutionLevels);
+    MessageList lines;
+    ASSERT_EQ(CreateBitmapMatrix(raster, &lines), 0) << Lines(lines);
+    size_t total = 0;
+    for (const auto& b : raster.Bitmaps) total += b->DataSize();
+    const double level0 = static_cast<double>(raster.Bitmaps[0]->DataSize());
+    EXPECT_LT(static_cast<double>(total), level0 * 4.0 / 3.0 * 1.01);
+}
+
+TEST(BitmapMatrix, LevelCountUpAndDown) {
+    GFLIMG raster;
+    Mono(raster, 300, 200, 1);
+    gfl::BitmapPtr original(gfl::CloneBitmap(raster.Bitmaps[0].get()));
+    MessageList lines;
+    ASSERT_EQ(SetBitmapMatrixLevels(raster, 5, &lines), 0) << Lines(lines);
+    EXPECT_EQ(raster.LevelCount, 5);
+    EXPECT_EQ(LevelSizes(raster),
+              (std::vector<std::pair<int, int>>{{300, 200}, {150, 100}, {75, 50}, {37, 25}, {18, 12}}));
+    ASSERT_EQ(SetBitmapMatrixLevels(raster, 2, &lines), 0) << Lines(lines);
+    EXPECT_EQ(raster.LevelCount, 2);
+    EXPECT_EQ(LevelSizes(raster), (std::vector<std::pair<int, int>>{{300, 200}, {150, 100}}));
+    EXPECT_TRUE(SamePixels(*raster.Bitmaps[0], *original));
+    EXPECT_TRUE(lines.empty()) << Lines(lines);
+}
+
+// --- Failures -------------------------------------------------------------------------------
+
+const char* const kHint = "I Przypuszczalnie masz za mało pamięci operacyjnej RAM";
+
+bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+TEST(LevelFailures, BitmapMatrixWithoutUsableLevelZero) {
+    {  // No level 0 at all: the exception lines, one level left.
+        GFLIMG raster;
+        raster.Path = "/x/mapa.cit";
+        raster.LevelCount = 3;
+        MessageList lines;
+        EXPECT_EQ(CreateBitmapMatrix(raster, &lines), -16);
+        ASSERT_EQ(lines.size(), 2u) << Lines(lines);
+        EXPECT_TRUE(StartsWith(lines[0], "E Nastąpił wyjątek przy tworzeniu macierzy bitmap: mapa.cit, ERROR: "));
+        EXPECT_EQ(lines[1], kHint);
+        EXPECT_EQ(raster.LevelCount, 1);
+    }
+    {  // A level 0 the library cannot resize.
+        GFLIMG raster;
+        raster.Path = "/x/mapa.cit";
+        raster.Name = "mapa.cit";
+        raster.LevelCount = 3;
+        raster.Bitmaps.resize(3);
+        raster.Bitmaps[0].reset(new gfl::GflBitmap);
+        MessageList lines;
+        EXPECT_EQ(CreateBitmapMatrix(raster, &lines), -6);
+        ASSERT_EQ(lines.size(), 3u) << Lines(lines);
+        EXPECT_EQ(lines[0],
+                  "E Nie można zmienić rozmiarów rastra: mapa.cit, ERROR: " +
+                      std::string(gfl::GetErrorString(gfl::kBadBitmap)));
+        EXPECT_EQ(lines[1], "E Nie można utworzyć macierzy bitmap dla rastra: mapa.cit");
+        EXPECT_EQ(lines[2], kHint);
+        EXPECT_EQ(raster.LevelCount, 1);
+        EXPECT_TRUE(raster.Bitmaps[0]);
+    }
+    {  // A new level count without level 0 changes nothing.
+        GFLIMG raster;
+        raster.Path = "/x/mapa.cit";
+        raster.LevelCount = 3;
+        raster.Bitmaps.resize(3);
+        MessageList lines;
+        EXPECT_EQ(SetBitmapMatrixLevels(raster, 5, &lines), -1);
+        ASSERT_EQ(lines.size(), 2u) << Lines(lines);
+        EXPECT_TRUE(StartsWith(lines[0], "E Nastąpił wyjątek przy alokacji głównej tablicy bitmap: mapa.cit, ERROR: "));
+        EXPECT_EQ(lines[1], kHint);
+        EXPECT_EQ(raster.LevelCount, 3);
+        EXPECT_EQ(raster.Bitmaps.size(), 3u);
+    }
+}
+
+TEST(LevelFailures, TexturesWithoutPixels) {
+    MaxTextureSize fixed(64);
+    {  // No tiles and no level 0: the old level count stays.
+        GFLIMG raster;
+        Colour(raster, 100, 100, 2);
+        MessageList lines;
+        EXPECT_EQ(SetResolutionLevels(raster, 4, &lines), -16);
+        ASSERT_EQ(lines.size(), 4u) << Lines(lines);
+        EXPECT_TRUE(StartsWith(lines[0], "E Nastąpił wyjątek w alokacji pamięci dla rastra: kolor.tif, ERROR: "));
+        EXPECT_EQ(lines[1], kHint);
+        EXPECT_EQ(lines[2], "E Nie udało się nadać 4 poziomów rozdzielczości rastra: kolor.tif");
+        EXPECT_EQ(lines[3], kHint);
+        EXPECT_EQ(raster.LevelCount, 2);
+    }
+    {  // A raster of no pixels: the sizes fail, the source stays the caller's.
+        GFLIMG raster;
+        Colour(raster, 0, 10, 1);
+        gfl::BitmapPtr source = RandomBitmap(gfl::BitmapType::RGB, 5, 10, 1);
+        MessageList lines;
+        EXPECT_EQ(CreateTextureMatrix(raster, source, &lines), -16);
+        ASSERT_EQ(lines.size(), 3u) << Lines(lines);
+        EXPECT_TRUE(StartsWith(lines[0], "E Nastąpił wyjątek przy określaniu rozmiarów tekstur: kolor.tif, ERROR: "));
+        EXPECT_EQ(lines[1], "E Nie można utworzyć macierzy tekstur dla rastra: kolor.tif");
+        EXPECT_EQ(lines[2], kHint);
+        EXPECT_TRUE(source);
+    }
+    {  // A source of another size than the raster is refused before any copying.
+        GFLIMG raster;
+        Colour(raster, 100, 10, 1);
+        gfl::BitmapPtr source = RandomBitmap(gfl::BitmapType::RGB, 99, 10, 1);
+        MessageList lines;
+        EXPECT_EQ(CreateTextureMatrix(raster, source, &lines), -6);
+        ASSERT_EQ(lines.size(), 4u) << Lines(lines);
+        EXPECT_TRUE(StartsWith(lines[0], "E Nastąpił wyjątek przy alokacji i wypełnianiu pamięci tablicy tekstur: "
+                                         "kolor.tif, ERROR: "));
+        EXPECT_EQ(lines[2], "E Nie można utworzyć macierzy tekstur dla rastra: kolor.tif");
+        EXPECT_TRUE(source);
+    }
+    {  // Nothing to assemble: the slot keeps what it held.
+        GFLIMG raster;
+        Colour(raster, 10, 10, 1);
+        gfl::BitmapPtr slot = RandomBitmap(gfl::BitmapType::RGB, 3, 3, 1);
+        MessageList lines;
+        EXPECT_EQ(AssembleRasterBitmap(raster, slot, &lines), -1);
+        EXPECT_TRUE(slot);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[1], kHint);
+        lines.clear();
+        EXPECT_EQ(FillTextureRanges(raster, &lines), -16);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(StartsWith(lines[0], "E Nastąpił wyjątek przy wypełnianiu tablicy zakresów tekstur: kolor.tif"));
+    }
+}
+
+TEST(LevelFailures, LevelCountOutsideItsRange) {
+    MaxTextureSize fixed(64);
+    GFLIMG raster;
+    Colour(raster, 50, 40, 2);
+    gfl::BitmapPtr source = RandomBitmap(gfl::BitmapType::RGB, 50, 40, 2);
+    MessageList lines;
+    ASSERT_EQ(CreateTextureMatrix(raster, source, &lines), 0);
+    for (int levels : {0, kMaxResolutionLevels + 1}) {
+        lines.clear();
+        EXPECT_EQ(SetResolutionLevels(raster, levels, &lines), -16);
+        ASSERT_EQ(lines.size(), 2u) << Lines(lines);
+        EXPECT_TRUE(StartsWith(lines[0], "E Nastąpił wyjątek przy nadawaniu poziomów rozdzielczości rastra: "));
+        EXPECT_EQ(raster.LevelCount, 2);
+        EXPECT_EQ(raster.TextureTiles.size(), 2u);
+    }
+}
+
+TEST(Flip, TopToBottom) {
+    gfl::BitmapPtr b(gfl::AllocBitmap(gfl::BitmapType::Grey, 2, 3));
+    for (int y = 0; y < 3; ++y) b->Row(y)[0] = b->Row(y)[1] = static_cast<uint8_t>(y);
+    MessageList lines;
+    ASSERT_EQ(FlipVerticalBitmap(b.get(), &lines), 0);
+    EXPECT_EQ(b->Row(0)[1], 2);
+    EXPECT_EQ(b->Row(2)[0], 0);
+    EXPECT_EQ(FlipVerticalBitmap(nullptr, &lines), -17);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "E Nie udało się odwrócić wertykalnie rastra, ERROR: " +
+                            std::string(gfl::GetErrorString(gfl::kBadBitmap)));
+    EXPECT_EQ(lines[1], kHint);
+}
+
+}  // namespace

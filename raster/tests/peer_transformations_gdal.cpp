@@ -1,0 +1,89 @@
+// "Afiniczna 1" against GDAL's first-order GCP transformer: the same least-squares affine fit, so
+// the mapped points and residuals must agree.
+#include <gdal_alg.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "transformations.h"
+
+namespace {
+
+struct PeerCase {
+    const char* Name;
+    double X0, Y0, PixelSize, Degrees, Noise;
+};
+
+class GdalGcpPeerTest : public ::testing::TestWithParam<PeerCase> {};
+
+TEST_P(GdalGcpPeerTest, Affine1MatchesFirstOrderGcpTransformer) {
+    const PeerCase& c = GetParam();
+    const int n = 10;
+    std::mt19937 gen(42);
+    auto unit = [&] { return static_cast<double>(gen()) / 4294967296.0; };
+    const double t = c.Degrees * 3.141592653589793 / 180.0;
+
+    // Pixel/line of a scanned sheet onto survey coordinates, with noise of a few pixels.
+    std::vector<PointXY> primary(n), secondary(n);
+    for (int i = 0; i < n; ++i) {
+        const double px = 8000.0 * unit(), py = 6000.0 * unit();
+        primary[i] = {px, py};
+        const double ex = c.Noise * (unit() - 0.5), ey = c.Noise * (unit() - 0.5);
+        secondary[i] = {c.X0 + c.PixelSize * (std::cos(t) * px + std::sin(t) * py) + ex,
+                        c.Y0 + c.PixelSize * (std::sin(t) * px - std::cos(t) * py) + ey};
+    }
+
+    TransformationFit fit;
+    MessageList messages;
+    std::vector<Residual> residuals(n);
+    ASSERT_EQ(FitTransformation(kTrfAffine1, primary.data(), &messages, residuals.data(), n, secondary.data(), fit),
+              0);
+    EXPECT_TRUE(messages.empty());
+    const TRF_ trf = fit.ToTrf();
+
+    std::vector<GDAL_GCP> gcps(n);
+    GDALInitGCPs(n, gcps.data());
+    for (int i = 0; i < n; ++i) {
+        gcps[i].dfGCPPixel = primary[i][0];
+        gcps[i].dfGCPLine = primary[i][1];
+        gcps[i].dfGCPX = secondary[i][0];
+        gcps[i].dfGCPY = secondary[i][1];
+    }
+    void* transformer = GDALCreateGCPTransformer(n, gcps.data(), 1, FALSE);
+    ASSERT_NE(transformer, nullptr);
+
+    // The fitted points and a few more inside and around the sheet.
+    std::vector<PointXY> probes = primary;
+    for (const PointXY& p : std::vector<PointXY>{{0, 0}, {8000, 6000}, {-2000, 7000}, {4000.5, 3000.25}})
+        probes.push_back(p);
+    std::vector<double> x, y, z(probes.size(), 0.0);
+    for (const PointXY& p : probes) x.push_back(p[0]), y.push_back(p[1]);
+    std::vector<int> ok(probes.size(), 0);
+    ASSERT_TRUE(GDALGCPTransform(transformer, FALSE, static_cast<int>(probes.size()), x.data(), y.data(), z.data(),
+                                 ok.data()));
+    GDALDestroyGCPTransformer(transformer);
+    GDALDeinitGCPs(n, gcps.data());
+
+    for (size_t i = 0; i < probes.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(ok[i]);
+        double ourX = 0.0, ourY = 0.0;
+        ApplyAffine1(probes[i][0], probes[i][1], trf, ourX, ourY);
+        EXPECT_NEAR(ourX, x[i], 1e-6);
+        EXPECT_NEAR(ourY, y[i], 1e-6);
+        if (i < static_cast<size_t>(n)) {
+            EXPECT_NEAR(residuals[i][0], x[i] - secondary[i][0], 1e-6);
+            EXPECT_NEAR(residuals[i][1], y[i] - secondary[i][1], 1e-6);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, GdalGcpPeerTest,
+                         ::testing::Values(PeerCase{"Zone2000", 5500000.0, 7400000.0, 0.25, 0.0, 1.5},
+                                           PeerCase{"Turned", 5780000.0, 6540000.0, 0.5, 12.5, 3.0},
+                                           PeerCase{"Local", 1000.0, 2000.0, 0.1, -30.0, 0.4}),
+                         [](const ::testing::TestParamInfo<PeerCase>& i) { return std::string(i.param.Name); });
+
+}  // namespace
