@@ -2,7 +2,8 @@
 // cutting the same pieces (RasterIO of each piece's window into a new file of the same kind).
 // Each measurement runs in a child process so that peak memory is its own.
 //
-//   bench_tiff_mosaic [folder]          generate the files in folder (default: a temp folder) and compare
+//   bench_tiff_mosaic [folder [runs]]   generate the files in folder (default: a temp folder) and
+//                                       compare, runs times each (default 3); medians at the end
 //   bench_tiff_mosaic ours FILE OUT     one measurement of our mosaic into folder OUT
 //   bench_tiff_mosaic gdal FILE OUT     one measurement of GDAL into folder OUT
 #include <algorithm>
@@ -97,6 +98,7 @@ void WriteRgbTiled(const fs::path& path, uint32_t w, uint32_t h) {
     TIFFClose(t);
 }
 
+// One measurement: printed, and left as "seconds peak-MB" in OUT/../result for the parent.
 void Report(const char* who, bool ok, double seconds, long base, const fs::path& out) {
     const long peak = StatusKb("VmHWM");
     size_t files = 0;
@@ -105,8 +107,10 @@ void Report(const char* who, bool ok, double seconds, long base, const fs::path&
         ++files;
         bytes += e.file_size();
     }
-    std::printf("  %-5s %s  %7.2f s  peak %7.1f MB over start  %zu files, %.1f MB\n", who, ok ? "ok  " : "FAIL",
-                seconds, (peak - base) / 1024.0, files, bytes / 1048576.0);
+    const double peakMb = (peak - base) / 1024.0;
+    std::printf("  %-5s %s  %7.2f s  peak %7.1f MB over start (%.1f MB in all)  %zu files, %.1f MB\n", who,
+                ok ? "ok  " : "FAIL", seconds, peakMb, peak / 1024.0, files, bytes / 1048576.0);
+    std::ofstream(out.parent_path() / "result") << seconds << " " << peakMb << "\n";
 }
 
 int MeasureOurs(const std::string& file, const fs::path& out) {
@@ -170,9 +174,15 @@ int MeasureGdal(const std::string& file, const fs::path& out) {
     return ok ? 0 : 1;
 }
 
-int RunChild(const char* self, const char* mode, const fs::path& file, const fs::path& out) {
+struct Measurement {
+    double seconds = 0;
+    double peakMb = 0;
+};
+
+bool RunChild(const char* self, const char* mode, const fs::path& file, const fs::path& out, Measurement& m) {
     fs::remove_all(out);
     fs::create_directories(out);
+    fs::remove(out.parent_path() / "result");
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -182,7 +192,14 @@ int RunChild(const char* self, const char* mode, const fs::path& file, const fs:
     int status = 0;
     waitpid(pid, &status, 0);
     fs::remove_all(out);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    std::ifstream result(out.parent_path() / "result");
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && (result >> m.seconds >> m.peakMb);
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 }  // namespace
@@ -192,6 +209,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "gdal") return MeasureGdal(argv[2], argv[3]);
 
     const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "pixora-bench";
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     fs::create_directories(dir);
     const fs::path mono = dir / "mono_40000x30000.tif";
     const fs::path rgb = dir / "rgb_20000x20000_tiled.tif";
@@ -199,10 +217,28 @@ int main(int argc, char** argv) {
     if (!fs::exists(rgb)) WriteRgbTiled(rgb, 20000, 20000);
 
     int rc = 0;
+    std::string summary;
     for (const fs::path& f : {mono, rgb}) {
         std::printf("%s (%.1f MB)\n", f.filename().c_str(), fs::file_size(f) / 1048576.0);
-        rc |= RunChild(argv[0], "ours", f, dir / "pieces");
-        rc |= RunChild(argv[0], "gdal", f, dir / "pieces");
+        std::vector<double> time[2], peak[2];
+        for (int r = 0; r < runs; ++r)
+            for (int who = 0; who < 2; ++who) {
+                Measurement m;
+                if (!RunChild(argv[0], who == 0 ? "ours" : "gdal", f, dir / "pieces", m)) {
+                    rc = 1;
+                    continue;
+                }
+                time[who].push_back(m.seconds);
+                peak[who].push_back(m.peakMb);
+            }
+        char line[256];
+        const double ours = Median(time[0]), gdal = Median(time[1]);
+        std::snprintf(line, sizeof line,
+                      "%-28s median of %d: ours %7.2f s, GDAL %7.2f s, GDAL/ours %5.2f; peak ours %.1f MB, GDAL %.1f MB\n",
+                      f.filename().c_str(), runs, ours, gdal, ours > 0 ? gdal / ours : 0.0, Median(peak[0]),
+                      Median(peak[1]));
+        summary += line;
     }
+    std::printf("\n%s", summary.c_str());
     return rc;
 }

@@ -12,6 +12,7 @@
 #include "pixel_world.h"
 #include "text_file.h"
 #include "vcl.h"
+#include "world_file_writer.h"
 
 namespace {
 
@@ -24,13 +25,6 @@ bool AllFinite(const double* v, int n) {
 
 // "X Y" of one corner with the user's decimal separator.
 std::string GeoLine(double x, double y) { return vcl::FormatFloat("0.000", x) + " " + vcl::FormatFloat("0.000", y); }
-
-// World files take '.' whatever the user's separator is; the patterns have no other punctuation.
-std::string WorldNumber(const std::string& pattern, double v) {
-    std::string s = vcl::FormatFloat(pattern, v);
-    std::replace(s.begin(), s.end(), vcl::DecimalSeparator(), '.');
-    return s;
-}
 
 // The companion beside the raster in any letter case, or nothing.
 std::optional<std::filesystem::path> Companion(const std::string& rasterPath, const char* upperExt) {
@@ -65,19 +59,11 @@ int ConverterWriteGeoFile(const GEOREF_& g, const std::string& path) {
 
 int ConverterWriteWorldFile(const GEOREF_& g, const std::string& path, const gfl::GflFileInfo& info) {
     try {
-        if (info.Width <= 0 || info.Height <= 0) return kWriteFailed;
         double X[4], Y[4];
         ConverterGeorefToCorners(g, X, Y);
-        const double A = (X[2] - X[1]) / info.Width, D = (Y[2] - Y[1]) / info.Width;
-        const double B = (X[0] - X[1]) / info.Height, E = (Y[0] - Y[1]) / info.Height;
-        // C and F address the centre of the upper-left pixel, as every reader of the format expects.
-        const double C = X[1] + A / 2 + B / 2, F = Y[1] + D / 2 + E / 2;
-        const double terms[6] = {A, D, B, E, C, F};
-        if (!AllFinite(terms, 6)) return kWriteFailed;
-        const std::vector<std::string> lines = {WorldNumber("0.000000", A), WorldNumber("0.000000", D),
-                                                WorldNumber("0.000000", B), WorldNumber("0.000000", E),
-                                                WorldNumber("0.000", C),    WorldNumber("0.000", F)};
-        return vcl::WriteTextLines(path, lines, false) ? 0 : kWriteFailed;
+        WorldFileTerms t;
+        if (!WorldFileTermsFromCorners(X, Y, info.Width, info.Height, t)) return kWriteFailed;
+        return vcl::WriteTextLines(path, WorldFileLines(t, "0.000000"), false) ? 0 : kWriteFailed;
     } catch (const std::exception&) {
         return kWriteFailed;
     }

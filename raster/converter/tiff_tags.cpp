@@ -11,9 +11,11 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "converter_ops.h"
 #include "pixel_world.h"
-#include "text_file.h"
 #include "vcl.h"
 
 namespace fs = std::filesystem;
@@ -65,11 +67,14 @@ struct Entry {
     uint16_t tag = 0;
     uint16_t type = 0;
     uint64_t count = 0;
-    std::vector<uint8_t> bytes;  // count values in the file's byte order
+    uint64_t offset = 0;     // of the values in the file, when they do not fit the entry
+    uint8_t inlined[8] = {};  // the values, when they fit the entry
+    bool isInline = false;
 };
 
 // Reads the entries of the directory at ifdOffset, checking every offset and length against the
-// file; entries whose values lie outside it are left out.
+// file; entries whose values lie outside it are left out, and so are entries past a file's worth
+// of values (entries of a sound file never share their bytes).
 class DirectoryReader {
 public:
     explicit DirectoryReader(const std::string& path) : in_(path, std::ios::binary) {
@@ -93,6 +98,7 @@ public:
         if (!Bytes(ifdOffset, countSize, raw)) return false;
         const uint64_t room = (size_ - ifdOffset - countSize) / entrySize;
         const uint64_t count = std::min(Unsigned(raw, countSize), room);
+        uint64_t valueBytes = 0;
         for (uint64_t i = 0; i < count; ++i) {
             if (!Bytes(ifdOffset + countSize + i * entrySize, entrySize, raw)) return false;
             Entry e;
@@ -102,19 +108,31 @@ public:
             const unsigned size = TypeSize(e.type);
             if (size == 0 || e.count > size_ / size) continue;
             const uint64_t n = e.count * size;
+            if (n > size_ - valueBytes) break;
             const uint8_t* field = raw + (big ? 12 : 8);
             if (n <= fieldSize) {
-                e.bytes.assign(field, field + n);
+                std::memcpy(e.inlined, field, static_cast<size_t>(n));
+                e.isInline = true;
             } else {
-                e.bytes.resize(static_cast<size_t>(n));
-                if (!Bytes(Unsigned(field, fieldSize), n, e.bytes.data())) continue;
+                e.offset = Unsigned(field, fieldSize);
+                if (e.offset > size_ || n > size_ - e.offset) continue;
             }
-            entries.push_back(std::move(e));
+            valueBytes += n;
+            entries.push_back(e);
         }
         return true;
     }
 
-    bool BigEndian() const { return bigEndian_; }
+    // Values first .. first + n - 1 of the entry into out (n * the type's size bytes).
+    bool Values(const Entry& e, uint64_t first, uint64_t n, std::vector<uint8_t>& out) {
+        const unsigned size = TypeSize(e.type);
+        out.resize(static_cast<size_t>(n * size));
+        if (e.isInline) {
+            std::memcpy(out.data(), e.inlined + first * size, out.size());
+            return true;
+        }
+        return Bytes(e.offset + first * size, n * size, out.data());
+    }
 
     uint64_t Unsigned(const uint8_t* p, unsigned n) const {
         uint64_t v = 0;
@@ -134,27 +152,23 @@ private:
     bool bigEndian_ = false;
 };
 
-// Value idx of an entry as a whole number, sign-extended for the signed types.
-int64_t IntegerAt(const DirectoryReader& r, const Entry& e, uint64_t idx) {
-    const unsigned size = TypeSize(e.type);
-    const uint8_t* p = e.bytes.data() + idx * size;
-    switch (e.type) {
+// A value of the entry's type at p, as a whole number, sign-extended for the signed types.
+int64_t IntegerAt(const DirectoryReader& r, unsigned type, const uint8_t* p) {
+    switch (type) {
         case TIFF_SBYTE: return static_cast<int8_t>(p[0]);
         case TIFF_SSHORT: return static_cast<int16_t>(r.Unsigned(p, 2));
         case TIFF_SLONG: return static_cast<int32_t>(r.Unsigned(p, 4));
         case TIFF_RATIONAL: case TIFF_SRATIONAL: case TIFF_FLOAT: case TIFF_DOUBLE: return 0;
-        default: return static_cast<int64_t>(r.Unsigned(p, size));
+        default: return static_cast<int64_t>(r.Unsigned(p, TypeSize(type)));
     }
 }
 
-double RealAt(const DirectoryReader& r, const Entry& e, uint64_t idx) {
-    const unsigned size = TypeSize(e.type);
-    const uint8_t* p = e.bytes.data() + idx * size;
-    switch (e.type) {
+double RealAt(const DirectoryReader& r, unsigned type, const uint8_t* p) {
+    switch (type) {
         case TIFF_RATIONAL: case TIFF_SRATIONAL: {
             const uint64_t num = r.Unsigned(p, 4), den = r.Unsigned(p + 4, 4);
             if (den == 0) return 0.0;
-            if (e.type == TIFF_RATIONAL) return static_cast<double>(num) / static_cast<double>(den);
+            if (type == TIFF_RATIONAL) return static_cast<double>(num) / static_cast<double>(den);
             return static_cast<double>(static_cast<int32_t>(num)) / static_cast<double>(static_cast<int32_t>(den));
         }
         case TIFF_FLOAT: {
@@ -169,7 +183,7 @@ double RealAt(const DirectoryReader& r, const Entry& e, uint64_t idx) {
             std::memcpy(&d, &bits, sizeof d);
             return d;
         }
-        default: return static_cast<double>(IntegerAt(r, e, idx));
+        default: return static_cast<double>(IntegerAt(r, type, p));
     }
 }
 
@@ -192,35 +206,92 @@ std::string General(double v) {
     return s;
 }
 
-void AddLines(const DirectoryReader& r, TIFF* tif, const Entry& e, std::vector<std::string>& lines) {
+// The listing written beside its final name and renamed over it when complete, so that a failed
+// listing leaves an older one as it was. Lines go straight to the file: a directory with long
+// arrays needs no more memory than a short one.
+class ListingFile {
+public:
+    explicit ListingFile(const fs::path& target) : target_(target), tmp_(target.string() + ".tmpXXXXXX") {
+        const int fd = mkstemp(tmp_.data());
+        if (fd < 0) return;
+        struct stat st {};
+        ::fchmod(fd, ::stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+        f_ = fdopen(fd, "wb");
+        if (!f_) {
+            ::close(fd);
+            ::unlink(tmp_.c_str());
+        }
+    }
+    ~ListingFile() {
+        if (f_) {
+            std::fclose(f_);
+            ::unlink(tmp_.c_str());
+        }
+    }
+    ListingFile(const ListingFile&) = delete;
+    ListingFile& operator=(const ListingFile&) = delete;
+
+    bool IsOpen() const { return f_ != nullptr; }
+    void Line(const char* head, const std::string& value) {
+        std::fputs(head, f_);
+        std::fwrite(value.data(), 1, value.size(), f_);
+        std::fputs("\r\n", f_);
+    }
+    bool Commit() {
+        bool ok = std::fflush(f_) == 0 && std::ferror(f_) == 0 && ::fsync(fileno(f_)) == 0;
+        ok = std::fclose(f_) == 0 && ok;
+        f_ = nullptr;
+        ok = ok && std::rename(tmp_.c_str(), target_.c_str()) == 0;
+        if (!ok) ::unlink(tmp_.c_str());
+        return ok;
+    }
+
+private:
+    fs::path target_;
+    std::string tmp_;
+    std::FILE* f_ = nullptr;
+};
+
+// Values of an entry are read this many at a time.
+constexpr uint64_t kValuesAtOnce = 8192;
+
+bool WriteLines(DirectoryReader& r, TIFF* tif, const Entry& e, ListingFile& out) {
     const Reading reading = ChooseReading(tif, e);
-    const bool wide = TypeSize(e.type) == 8;
+    const unsigned size = TypeSize(e.type);
+    const bool wide = size == 8;
     char head[40];
     std::snprintf(head, sizeof head, "%-10s%7u          ", ReadingName(reading), static_cast<unsigned>(e.tag));
-    for (uint64_t i = 0; i < e.count; ++i) {
-        std::string value;
-        switch (reading) {
-            case Reading::Char:
-                // The terminators of text values are not characters of it.
-                if (e.type == TIFF_ASCII && e.bytes[i] == 0) continue;
-                value.assign(1, static_cast<char>(e.bytes[i]));
-                break;
-            case Reading::Short:
-                value = std::to_string(static_cast<int16_t>(IntegerAt(r, e, i) & 0xFFFF));
-                break;
-            case Reading::Int:
-                value = wide ? std::to_string(IntegerAt(r, e, i))
-                             : std::to_string(static_cast<int32_t>(IntegerAt(r, e, i) & 0xFFFFFFFF));
-                break;
-            case Reading::Float:
-                value = General(static_cast<float>(RealAt(r, e, i)));
-                break;
-            case Reading::Double:
-                value = General(RealAt(r, e, i));
-                break;
+    std::vector<uint8_t> chunk;
+    for (uint64_t first = 0; first < e.count; first += kValuesAtOnce) {
+        const uint64_t n = std::min(kValuesAtOnce, e.count - first);
+        if (!r.Values(e, first, n, chunk)) return false;
+        for (uint64_t i = 0; i < n; ++i) {
+            const uint8_t* p = chunk.data() + i * size;
+            std::string value;
+            switch (reading) {
+                case Reading::Char:
+                    // The terminators of text values are not characters of it.
+                    if (e.type == TIFF_ASCII && p[0] == 0) continue;
+                    value.assign(1, static_cast<char>(p[0]));
+                    break;
+                case Reading::Short:
+                    value = std::to_string(static_cast<int16_t>(IntegerAt(r, e.type, p) & 0xFFFF));
+                    break;
+                case Reading::Int:
+                    value = wide ? std::to_string(IntegerAt(r, e.type, p))
+                                 : std::to_string(static_cast<int32_t>(IntegerAt(r, e.type, p) & 0xFFFFFFFF));
+                    break;
+                case Reading::Float:
+                    value = General(static_cast<float>(RealAt(r, e.type, p)));
+                    break;
+                case Reading::Double:
+                    value = General(RealAt(r, e.type, p));
+                    break;
+            }
+            out.Line(head, value);
         }
-        lines.push_back(head + value);
     }
+    return true;
 }
 
 int QuietTiff(TIFF*, void*, const char*, const char*, va_list) { return 1; }
@@ -246,16 +317,17 @@ bool ListTiffTags(const std::string& path, const std::string& folder, const std:
         if (!reader.Read(TIFFCurrentDirOffset(tif.get()), entries)) return false;
         std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
 
-        std::vector<std::string> lines;
+        ListingFile listing(out);
+        if (!listing.IsOpen()) return false;
         int shown = -1;
         for (const Entry& e : entries) {
             const int percent = static_cast<int>(e.tag * 100L / 131072);
             if (progress && percent != shown) progress(shown = percent);
-            AddLines(reader, tif.get(), e, lines);
+            if (!WriteLines(reader, tif.get(), e, listing)) return false;
         }
         tif.reset();
         if (progress) progress(100);
-        return vcl::WriteTextLines(out, lines, true);
+        return listing.Commit();
     } catch (const std::exception&) {
         return false;
     }

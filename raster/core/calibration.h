@@ -48,11 +48,13 @@ void PlotMonoPixel(gfl::GflBitmap* out, const Point2& p, const unsigned char mas
 // 0 or -6 (copy empty, bitmap untouched).
 int PrepareCalibrationCanvas(gfl::BitmapPtr& copy, gfl::GflBitmap* bitmap, MessageList* messages,
                              const GFLIMG& raster);
-// Output range from the four transformed source corners; 0 or -6.
+// Output range from the four transformed source corners; 0 or -6. Monochrome, and colour placed
+// without rotation: their axis-parallel box; colour placed rotated: the rectangle along the image
+// of the bottom edge.
 int RangeFromCorners(const gfl::GflBitmap* copy, const GFLIMG& raster, const TRF_& trf, MessageList* messages,
                      const Point2 corners[4], GEOREF_& range, const CalibrationOptions& opt);
-// Output range from the transformed perimeter pixels (copy may be null: the raster's pixel size);
-// 0 or -6.
+// Output range from the transformed outer edge of the perimeter pixels (copy may be null: the
+// raster's pixel size); 0 or -6.
 int RangeFromPerimeter(const gfl::GflBitmap* copy, const GFLIMG& raster, int runCount, int runIndex,
                        const TRF_& trf, MessageList* messages, const Point2 corners[4], GEOREF_& range,
                        const CalibrationOptions& opt);

@@ -10,9 +10,10 @@
 
 namespace calibration_detail {
 
-// Truncation toward zero that never overflows (NaN gives 0, beyond int saturates).
+// Truncation toward zero that never overflows: beyond int saturates, NaN gives the least int, so
+// a point that cannot be mapped falls outside every bitmap.
 inline int Trunc(double v) {
-    if (std::isnan(v)) return 0;
+    if (std::isnan(v)) return -2147483647 - 1;
     if (v <= -2147483648.0) return -2147483647 - 1;
     if (v >= 2147483647.0) return 2147483647;
     return static_cast<int>(v);

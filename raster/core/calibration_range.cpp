@@ -91,14 +91,15 @@ ApplyFunction BindApplyFunction(const TRF_& t) {
 }  // namespace calibration_detail
 
 int RangeFromCorners(const gfl::GflBitmap* copy, const GFLIMG& raster, const TRF_& trf, MessageList* messages,
-                     const Point2 corners[4], GEOREF_& range, const CalibrationOptions& /*placement not read*/) {
+                     const Point2 corners[4], GEOREF_& range, const CalibrationOptions& opt) {
     try {
         int w = 0, h = 0;
         PixelSize(copy, raster, w, h);
         const ApplyFunction apply = BindApplyFunction(trf);
         Point2 quad[4];
         for (int i = 0; i < 4; ++i) quad[i] = Apply(apply, trf, corners[i].x, corners[i].y);
-        if (raster.IsMonochrome()) {
+        // An image placed without rotation needs an axis-parallel range to be drawn as placed.
+        if (raster.IsMonochrome() || opt.Placement == 0) {
             const GEOREF_ r = BoundingRange(std::vector<Point2>(quad, quad + 4));
             CheckRange(r);
             range = r;
@@ -121,20 +122,22 @@ int RangeFromPerimeter(const gfl::GflBitmap* copy, const GFLIMG& raster, int /*r
         PixelSize(copy, raster, w, h);
         const ApplyFunction apply = BindApplyFunction(trf);
         const SourceGrid grid(raster.Georef, w, h);
+        // The outer corners of the edge pixels: the far column and row reach to w and h, so the
+        // range holds the whole raster and an identity keeps it.
         std::vector<Point2> perimeter;
-        perimeter.reserve(2 * static_cast<size_t>(w) + 2 * static_cast<size_t>(h));
+        perimeter.reserve(2 * (static_cast<size_t>(w) + 1) + 2 * (static_cast<size_t>(h) + 1));
         const auto add = [&](int row, int col) {
             double x = 0.0, y = 0.0;
             grid.World(row, col, x, y);
             perimeter.push_back(Apply(apply, trf, x, y));
         };
-        for (int col = 0; col < w; ++col) {
+        for (int col = 0; col <= w; ++col) {
             add(0, col);
-            add(h - 1, col);
+            add(h, col);
         }
-        for (int row = 0; row < h; ++row) {
+        for (int row = 0; row <= h; ++row) {
             add(row, 0);
-            add(row, w - 1);
+            add(row, w);
         }
 
         if (!raster.IsMonochrome() && opt.Placement != 0) {

@@ -37,14 +37,16 @@ int AllocMainTextureTable(GFLIMG& raster, MessageList* messages);  // 0 or -1
 int FreeMainTextureTable(GFLIMG& raster, MessageList* messages);   // 0 or -1
 // Cuts source into the tiles and strips and builds the higher levels; 0 or -6. The source is
 // consumed (freed as soon as level 0 is cut; when it is level 0 of Bitmaps that entry becomes
-// empty); when cutting level 0 fails it stays the caller's.
+// empty); when cutting level 0 fails it stays the caller's. When a higher level fails, the
+// level-0 tiles stay as the raster's one level (LevelCount 1).
 int FillTextureMemory(GFLIMG& raster, gfl::BitmapPtr& source, MessageList* messages);
 // Sizes, corners, table and tiles in turn; 0 or the failing step's code, -16 on an exception.
 int CreateTextureMatrix(GFLIMG& raster, gfl::BitmapPtr& source, MessageList* messages);
-// The whole raster from the level-0 tiles and strips into slot; 0 or -1 (slot untouched when
-// the raster has no tiles).
+// The whole raster from the level-0 tiles and strips into slot; 0 or -1 (slot untouched on a
+// failure).
 int AssembleRasterBitmap(GFLIMG& raster, gfl::BitmapPtr& slot, MessageList* messages);
-// New level count of a colour raster; 0 or -16 (the old count rebuilt).
+// New level count of a colour raster; 0 or -16 (the old count rebuilt; should that fail too,
+// the raster keeps its pixels at one level).
 int SetResolutionLevels(GFLIMG& raster, int levels, MessageList* messages);
 int FlipVerticalBitmap(gfl::GflBitmap* bitmap, MessageList* messages);  // 0 or -17
 // OpenGL pixel format of a tile by the bitmap's type (0 for an unknown type).

@@ -22,4 +22,9 @@ void ReportFailure(MessageList* messages, const std::string& line, const std::ex
 // Throws unless 1 <= levels <= kMaxResolutionLevels.
 void CheckLevelCount(int levels);
 
+// Every bitmap the texture code makes is counted here. Tests may have the n-th one from now
+// (0: the next) fail as if memory ran out, `count` times in a row; n < 0 turns that off.
+void CountTextureAllocation();
+void FailTextureAllocationAt(int n, int count = 1);
+
 }  // namespace levels_detail

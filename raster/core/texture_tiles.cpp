@@ -1,6 +1,7 @@
 // Texture matrix of a colour raster: tile sizes, tile corners in the world, the tiles and strips
 // cut from the raster, the raster put back together, and a new level count.
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <new>
@@ -10,6 +11,28 @@
 #include "raster_levels.h"
 #include "raster_levels_internal.h"
 #include "vcl.h"
+
+namespace levels_detail {
+
+namespace {
+std::atomic<int> allocationsBeforeFailure{-1};
+std::atomic<int> failuresLeft{0};
+}  // namespace
+
+void CountTextureAllocation() {
+    if (failuresLeft.load() <= 0) return;
+    if (allocationsBeforeFailure.fetch_sub(1) > 0) return;
+    allocationsBeforeFailure.store(0);
+    failuresLeft.fetch_sub(1);
+    throw std::bad_alloc();
+}
+
+void FailTextureAllocationAt(int n, int count) {
+    allocationsBeforeFailure.store(n);
+    failuresLeft.store(n < 0 ? 0 : count);
+}
+
+}  // namespace levels_detail
 
 using namespace levels_detail;
 
@@ -72,6 +95,7 @@ int StripIndex(const GFLIMG& raster, int c, int r) {
 }
 
 gfl::BitmapPtr NewBitmapLike(const gfl::GflBitmap& like, int width, int height) {
+    CountTextureAllocation();
     gfl::BitmapPtr b(gfl::AllocBitmap(like.Type, width, height, std::max<int>(like.LinePadding, 1)));
     if (!b) throw std::bad_alloc();
     b->Origin = like.Origin;
@@ -89,6 +113,7 @@ gfl::BitmapPtr Cut(const gfl::GflBitmap& source, const gfl::GflRect& piece) {
 }
 
 gfl::BitmapPtr Resized(gfl::GflBitmap& src, TileSize size) {
+    CountTextureAllocation();
     gfl::GflBitmap* out = nullptr;
     const int code = gfl::Resize(&src, &out, size.Width, size.Height, gfl::ResizeMethod::Quick);
     gfl::BitmapPtr b(out);
@@ -144,6 +169,14 @@ bool HasLevel0Tiles(const GFLIMG& raster) {
         for (const auto& tile : column)
             if (tile) return true;
     return false;
+}
+
+// Level 0 alone: what is left when the higher levels could not be made. Its tiles and strips
+// still hold every pixel.
+void KeepLevel0Tiles(GFLIMG& raster) {
+    if (raster.TextureTiles.size() > 1) raster.TextureTiles.resize(1);
+    if (raster.TileSizes.size() > 1) raster.TileSizes.resize(1);
+    raster.LevelCount = 1;
 }
 
 // The four steps that tile level 0 of Bitmaps for the current level count.
@@ -306,10 +339,16 @@ int FillTextureMemory(GFLIMG& raster, gfl::BitmapPtr& source, MessageList* messa
         }
         // The tiles hold the pixels now: no second full copy while the levels are made.
         source.reset();
-        for (size_t k = 1; k < raster.TextureTiles.size(); ++k)
-            for (size_t c = 0; c < raster.TextureTiles[k].size(); ++c)
-                for (size_t r = 0; r < raster.TextureTiles[k][c].size(); ++r)
-                    raster.TextureTiles[k][c][r] = Resized(*raster.TextureTiles[k - 1][c][r], raster.TileSizes[k][c][r]);
+        try {
+            for (size_t k = 1; k < raster.TextureTiles.size(); ++k)
+                for (size_t c = 0; c < raster.TextureTiles[k].size(); ++c)
+                    for (size_t r = 0; r < raster.TextureTiles[k][c].size(); ++r)
+                        raster.TextureTiles[k][c][r] =
+                            Resized(*raster.TextureTiles[k - 1][c][r], raster.TileSizes[k][c][r]);
+        } catch (...) {
+            KeepLevel0Tiles(raster);  // no half-built level for the drawing to trip over
+            throw;
+        }
         return 0;
     } catch (const std::exception& e) {
         ReportFailure(messages, "E Nastąpił wyjątek przy alokacji i wypełnianiu pamięci tablicy tekstur: " +
@@ -358,8 +397,8 @@ int AssembleRasterBitmap(GFLIMG& raster, gfl::BitmapPtr& slot, MessageList* mess
                 if (!like) like = b;
             }
         }
-        slot.reset();
         gfl::BitmapPtr whole = NewBitmapLike(*like, raster.PixelWidth, raster.PixelHeight);
+        slot.reset();
         for (int c = 0; c < raster.TilesAcross; ++c) {
             for (int r = 0; r < raster.TilesDown; ++r) {
                 const gfl::GflRect piece = PieceOf(raster, g, c, r);
@@ -378,30 +417,37 @@ int AssembleRasterBitmap(GFLIMG& raster, gfl::BitmapPtr& slot, MessageList* mess
     }
 }
 
+namespace {
+
+// After a failed change: the count tiled again from wherever the pixels are now. Level 0 holds
+// them unless the failed build had already cut it; then the level-0 tiles are put back together,
+// and when even that fails they stay as the one level left.
+void RestoreLevels(GFLIMG& raster, int count, int freeWith, MessageList* messages) {
+    if (!raster.Bitmaps[0] && HasLevel0Tiles(raster) && AssembleRasterBitmap(raster, raster.Bitmaps[0], messages) != 0) {
+        KeepLevel0Tiles(raster);
+        return;
+    }
+    raster.LevelCount = count;
+    if (raster.Bitmaps[0]) BuildTextureMatrix(raster, freeWith, messages);
+}
+
+}  // namespace
+
 int SetResolutionLevels(GFLIMG& raster, int levels, MessageList* messages) {
     const int old = raster.LevelCount;
     try {
         CheckLevelCount(levels);
         if (raster.Bitmaps.empty()) raster.Bitmaps.resize(1);
+        // A raster that was never tiled still has its pixels in level 0; nothing is given up
+        // until the whole raster is back in one piece.
         int code = 0;
-        bool tilesFreed = false;
-        // A raster that was never tiled still has its pixels in level 0.
         if (!raster.Bitmaps[0] || HasLevel0Tiles(raster)) code = AssembleRasterBitmap(raster, raster.Bitmaps[0], messages);
-        if (code == 0) {
-            tilesFreed = true;
-            code = FreeMainTextureTable(raster, messages);
-        }
+        if (code == 0) code = FreeMainTextureTable(raster, messages);
         if (code == 0) {
             raster.LevelCount = levels;
             code = BuildTextureMatrix(raster, old, messages);
-        }
-        if (code == 0) return 0;
-
-        raster.LevelCount = old;
-        if (tilesFreed) {
-            // Cutting level 0 keeps its source; past that the level-0 tiles still hold the raster.
-            if (!raster.Bitmaps[0] && HasLevel0Tiles(raster)) AssembleRasterBitmap(raster, raster.Bitmaps[0], messages);
-            BuildTextureMatrix(raster, levels, messages);
+            if (code == 0) return 0;
+            RestoreLevels(raster, old, levels, messages);
         }
         ReportMessages({"E Nie udało się nadać " + std::to_string(levels) + " poziomów rozdzielczości rastra: " +
                             raster.Name,

@@ -39,7 +39,9 @@ struct Term {
 constexpr Term kTerms[20] = {{1, 0}, {0, 1}, {1, 1}, {2, 0}, {0, 2}, {2, 1}, {1, 2}, {3, 0}, {0, 3}, {2, 2},
                              {3, 1}, {1, 3}, {4, 0}, {0, 4}, {2, 3}, {3, 2}, {4, 1}, {1, 4}, {5, 0}, {0, 5}};
 
+// The solver's own lines, also given for the systems refused before they reach it.
 const char kUnderDetermined[] = "Uklad rownan jest niedookreslony (r < c)!!!";
+const char kZeroPivot[] = "Dzielisz przez zero!!!";
 const char kHelmertException[] = "E Nastąpił wyjątek przy obiczaniu transformacji Helmerta rastra, ERROR: ";
 const char kAffineException[] = "E Nastąpił wyjątek przy obiczaniu transformacji afinicznej rastra, ERROR: ";
 const char kProjectiveException[] = "E Nastąpił wyjątek przy obiczaniu transformacji rzutowej rastra, ERROR: ";
@@ -59,7 +61,7 @@ void ZeroCoefficients(double* coefX, double* coefY, int count) {
 // Too few points for the model: the solver's own refusal, without running it.
 bool RefuseTooFew(int type, int n, MessageList* messages) {
     if (n >= MinPointCount(type)) return false;
-    if (messages) messages->push_back(kUnderDetermined);
+    if (messages) messages->push_back(std::string("E ") + kUnderDetermined);
     return true;
 }
 
@@ -70,16 +72,31 @@ struct Scaled {
     double Scale = 1.0;
 };
 
+// Differences that are only the rounding of the mean (identical points, a line parallel to an
+// axis) become exact zeros, so the scaling cannot blow them up into a spread.
+void DropRoundingSpread(std::vector<double>& d, const PointXY* p, int axis, int n) {
+    double spread = 0.0, size = 0.0;
+    for (int i = 0; i < n; ++i) {
+        spread = std::max(spread, std::fabs(d[i]));
+        size = std::max(size, std::fabs(p[i][axis]));
+    }
+    if (spread <= 1e-12 * size) std::fill(d.begin(), d.end(), 0.0);
+}
+
 Scaled Centre(const PointXY* p, int n, double cx, double cy) {
     Scaled s;
     s.X.resize(static_cast<size_t>(n));
     s.Y.resize(static_cast<size_t>(n));
-    double largest = 0.0;
     for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(p[i][0]) || !std::isfinite(p[i][1]))
+            throw std::domain_error("Invalid floating point operation");
         s.X[i] = p[i][0] - cx;
         s.Y[i] = p[i][1] - cy;
-        largest = std::max({largest, std::fabs(s.X[i]), std::fabs(s.Y[i])});
     }
+    DropRoundingSpread(s.X, p, 0, n);
+    DropRoundingSpread(s.Y, p, 1, n);
+    double largest = 0.0;
+    for (int i = 0; i < n; ++i) largest = std::max({largest, std::fabs(s.X[i]), std::fabs(s.Y[i])});
     // Divided by the largest first, so huge coordinates do not overflow the squares.
     if (largest > 0.0 && std::isfinite(largest)) {
         double sum = 0.0;
@@ -97,13 +114,72 @@ Scaled Centre(const PointXY* p, int n, double cx, double cy) {
     return s;
 }
 
-// Least squares through the shared solver. False when it refused or reported anything; its
-// lines go to the message list.
-bool Solve(OwnedMatrix& a, const std::vector<double>& l, double* x, MessageList* messages) {
+// Columns of the design scaled to unit length: the rank test below and the solver then see the
+// geometry of the points, not the sizes of the terms. False for an all-zero column.
+bool EquilibrateColumns(OwnedMatrix& a, std::vector<double>& norms) {
+    norms.assign(static_cast<size_t>(a.cols()), 0.0);
+    for (int k = 0; k < a.cols(); ++k) {
+        double sum = 0.0;
+        for (int i = 0; i < a.rows(); ++i) sum += a.at(i, k) * a.at(i, k);
+        norms[k] = std::sqrt(sum);
+        if (!std::isfinite(norms[k])) throw std::domain_error("Invalid floating point operation");
+        if (!(norms[k] > 0.0)) return false;
+        for (int i = 0; i < a.rows(); ++i) a.at(i, k) /= norms[k];
+    }
+    return true;
+}
+
+// Independence of the equilibrated columns in double precision: pivoted Cholesky of the normal
+// matrix. Dependent columns (collinear points) leave pivots at the rounding level, well-spread
+// points of every degree stay many orders above the bound.
+bool ColumnsIndependent(OwnedMatrix& a) {
+    const int c = a.cols();
+    std::vector<double> m(static_cast<size_t>(c) * c, 0.0);
+    auto at = [&](int i, int j) -> double& { return m[static_cast<size_t>(i) * c + j]; };
+    for (int i = 0; i < c; ++i)
+        for (int j = i; j < c; ++j) {
+            double sum = 0.0;
+            for (int r = 0; r < a.rows(); ++r) sum += a.at(r, i) * a.at(r, j);
+            at(i, j) = at(j, i) = sum;
+        }
+    for (int k = 0; k < c; ++k) {
+        int p = k;
+        for (int i = k + 1; i < c; ++i)
+            if (at(i, i) > at(p, p)) p = i;
+        if (!(at(p, p) > 1e-12)) return false;
+        if (p != k) {
+            for (int j = 0; j < c; ++j) std::swap(at(k, j), at(p, j));
+            for (int i = 0; i < c; ++i) std::swap(at(i, k), at(i, p));
+        }
+        for (int i = k + 1; i < c; ++i) {
+            const double f = at(i, k) / at(k, k);
+            for (int j = k + 1; j < c; ++j) at(i, j) -= f * at(k, j);
+        }
+    }
+    return true;
+}
+
+// Least squares through the shared solver on the equilibrated design. False when the system is
+// singular in double precision or the solver refused or reported anything; every such line goes
+// to the message list as an error.
+bool Solve(OwnedMatrix& design, const std::vector<double>& l, double* x, MessageList* messages) {
+    OwnedMatrix a(design.rows(), design.cols());
+    for (int i = 0; i < a.rows(); ++i)
+        for (int k = 0; k < a.cols(); ++k) a.at(i, k) = design.at(i, k);
+    std::vector<double> norms;
     ErrorLines lines;
-    T_matrix_cmp solver;
-    const int code = solver.LeastSquares(a.get(), a.rows(), a.cols(), nullptr, l.data(), x, &lines);
-    if (messages) messages->insert(messages->end(), lines.begin(), lines.end());
+    int code = -1;
+    if (a.rows() < a.cols()) {
+        lines.push_back(kUnderDetermined);
+    } else if (!EquilibrateColumns(a, norms) || !ColumnsIndependent(a)) {
+        lines.push_back(kZeroPivot);
+    } else {
+        T_matrix_cmp solver;
+        code = solver.LeastSquares(a.get(), a.rows(), a.cols(), nullptr, l.data(), x, &lines);
+        for (int k = 0; k < a.cols(); ++k) x[k] /= norms[k];
+    }
+    if (messages)
+        for (const std::string& line : lines) messages->push_back("E " + line);
     return code == 0 && lines.empty();
 }
 

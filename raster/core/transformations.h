@@ -55,9 +55,10 @@ struct TransformationFit {
 };
 
 // Reallocates fit's coefficients for the type, computes the centres and dispatches to the
-// type's fit. 0 on success; -5 when the fit failed (a singular or under-determined system: the
-// solver's lines are in messages); -100 after an exception (its "E " line in messages).
-// residuals: n rows or null.
+// type's fit. 0 on success; -5 when the fit failed (fewer points than the type's minimum, or a
+// system singular in double precision such as collinear points: the solver's line, as an "E "
+// line, is in messages, and the coefficients are zero); -100 after an exception (its "E " line
+// in messages). residuals: n rows or null; left untouched by a failed fit.
 int FitTransformation(int type, const PointXY* primary, MessageList* messages, Residual* residuals, int n,
                       const PointXY* secondary, TransformationFit& fit);
 

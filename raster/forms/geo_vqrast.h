@@ -1,10 +1,16 @@
 #pragma once
-// GEO format window: header texts and options of the GEO files the program writes.
+// GEO format window: header texts, corners and corner order of the GEO files the program writes.
 #include <QDialog>
+#include <string>
+
+#include "georef_writers.h"
 
 class QCheckBox;
 class QComboBox;
+class QFrame;
+class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QWidget;
 namespace vcl { class FormStorage; }
@@ -17,11 +23,41 @@ public:
 
     int Mode = 0;  // 0 full layout (header texts), 1 compact
 
+    // The four header texts into the edits; rasterLineOn enables and checks the raster line,
+    // otherwise it is disabled and unchecked; the other three lines are enabled and checked.
+    void SetHeaderTexts(const std::string& rasterText, const std::string& systemText, const std::string& additional1,
+                        const std::string& additional2, bool rasterLineOn);
+    // Rotation of the raster's bottom edge in degrees: a rotated raster needs all four corners,
+    // so they are checked and locked; 0 unlocks them and leaves them as they are.
+    void SetRotation(double angle);
+    void LayoutForFormat();
+    void UpdateHeaderEdits();
+    bool CornersLocked() const { return cornerLock_; }
+
+    // The choices as the writers take them.
+    GeoWriteOptions WriteOptions() const;
+
     QComboBox* cmbFormatGeo = nullptr;
     QComboBox* cmbKolejnoscGEO = nullptr;
+    QMenu* pmKolejnosc = nullptr;
     QWidget* pnDan = nullptr;             // "Zakresy z:"
     QComboBox* cmbKindZakresDan = nullptr;
+    QWidget* pnUstGEO = nullptr;
+    QLabel* LbChoice = nullptr;
+    QFrame* shpRaster = nullptr;
+    QLabel* LbLD = nullptr;
+    QLabel* LbLG = nullptr;
+    QLabel* LbPG = nullptr;
+    QLabel* LbPD = nullptr;
+    QCheckBox* chbLD = nullptr;
+    QCheckBox* chbLG = nullptr;
+    QCheckBox* chbPG = nullptr;
+    QCheckBox* chbPD = nullptr;
     QWidget* pnNazwyGEO = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
     QCheckBox* chbRaster = nullptr;
     QCheckBox* chbUklad = nullptr;
     QCheckBox* chbDod1 = nullptr;
@@ -36,4 +72,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildCornerPanel();
+    void BuildHeaderPanel();
+    void CornerClicked(int corner, bool checked);
+    void NumberCorners(int orderIndex);
+
+    bool cornerLock_ = false;
 };

@@ -24,6 +24,7 @@ public:
     virtual void SetStatusText(const std::string& text) = 0;
 };
 
-// The bound host, or null. The binder keeps ownership.
+// The bound host, or null. The binder keeps ownership; binding also routes HostProgressStep
+// to the host's SetProgress.
 HostServices* Host();
 void SetHost(HostServices* host);

@@ -7,10 +7,16 @@
 #include <filesystem>
 #include <vector>
 
+#include "converter_mono.h"
 #include "converter_ops.h"
+#include "eksport_vqrast.h"
+#include "geo_vqrast.h"
+#include "imgf_vqrast.h"
 #include "msgbox.h"
 #include "pixora_main.h"
 #include "pixora_ustawienia.h"
+#include "raport_vqrast.h"
+#include "transf_vqrast.h"
 
 namespace {
 
@@ -135,8 +141,39 @@ void T_PixoraMain::TransfRastKolorOnlyGEOClick() {
 void T_PixoraMain::TransfRastMonoAffine1Click() {
     if (!GflReady || batchRunning_) return;
     if (NothingSelected(kNothingToProcess)) return;
-    // The monochrome transformation needs the transformation window, which the converter does not
-    // have yet: past the selection check there is nothing to run.
+    win::FileDialogCall call;
+    call.kind = win::FileDialogKind::Folder;
+    call.title = "Wskaż katalog docelowy dla przetransformowanych rastrów+GEO";
+    const std::optional<std::string> folder = win::ShowFileDialog(call);
+    if (!folder) return;
+    // One coordinate object chooses the systems and transforms the corners.
+    if (Mrdns.ChooseSystems(-1, "Pixora.exe") != 0) return;
+    if (!Imgf || !Transf || Imgf->exec() != QDialog::Accepted) return;
+
+    MonoAffineSteps steps;
+    steps.Load = [this](const std::string& path, MessageList* messages, GFLIMG& raster) {
+        return Imgf->LoadRasterRecord(path, messages, raster);
+    };
+    steps.Calibrate = [this](GFLIMG* raster, MessageList* messages, const TRF_* trf, int runCount, int runIndex) {
+        return Transf->CalibrateRaster(raster, messages, trf, runCount, runIndex);
+    };
+    steps.ChosenFormat = [this] { return GetChosenExportFormat(*Imgf); };
+    steps.CopyFormat = [this](int format, EKSP_& record) { CopyFormatSettings(*Imgf, format, record); };
+    if (Imgf->geoVQrast) steps.Geo = Imgf->geoVQrast->WriteOptions();
+
+    MessageList messages;
+    const int n = SelectedCount();
+    int k = 0;
+    BatchFrame frame;
+    frame.markUnselected = true;
+    RunBatch(frame, [&](const std::string& path) {
+        return TransformMonoAffine(path, *folder, Mrdns, steps, messages, n, ++k);
+    });
+    if (Transf->raportVQrast)
+        Transf->raportVQrast->ShowReport(
+            "Wystąpiły błędy lub ostrzeżenia w czasie transformacji rastrów do innych układów, czy chcesz je "
+            "zobaczyć?",
+            messages, false, Transf->ReportLevel());
 }
 
 // --- TIFF mosaic and tag listing -----------------------------------------------------------

@@ -57,11 +57,16 @@ Pixels InkOf(const gfl::GflBitmap* b) {
     return s;
 }
 
-// Pixel bytes of every row (padding left out).
+// Pixel bytes of every row (padding left out, and in a 1-bit row the bits past the width too).
 std::vector<uint8_t> PixelBytes(const gfl::GflBitmap* b) {
-    const size_t n = b->Type == gfl::BitmapType::Binary ? (b->Width + 7) / 8 : size_t(b->Width) * b->BytesPerPixel;
+    const bool bits = b->Type == gfl::BitmapType::Binary;
+    const size_t n = bits ? (b->Width + 7) / 8 : size_t(b->Width) * b->BytesPerPixel;
+    const uint8_t last = bits && (b->Width & 7) ? uint8_t(0xFF00u >> (b->Width & 7)) : uint8_t(0xFF);
     std::vector<uint8_t> v;
-    for (int r = 0; r < b->Height; ++r) v.insert(v.end(), b->Row(r), b->Row(r) + n);
+    for (int r = 0; r < b->Height; ++r) {
+        v.insert(v.end(), b->Row(r), b->Row(r) + n);
+        if (bits) v.back() &= last;
+    }
     return v;
 }
 
@@ -75,6 +80,17 @@ TRF_ Helmert(double scx, double scy, double dcx, double dcy, double deg, double 
 TRF_ Affine1(double scx, double scy, double dcx, double dcy, double a11, double a12, double a21, double a22) {
     const double cx[2] = {a11, a12}, cy[2] = {a21, a22};
     return TRF_(kTrfAffine1, scx, scy, dcx, dcy, cx, cy, 2);
+}
+
+// A mild second-degree warp (and a mild projective one) about the given centres.
+TRF_ Polynomial2(double scx, double scy, double dcx, double dcy) {
+    const double cx[5] = {1.05, 0.08, 4e-4, -6e-4, 3e-4}, cy[5] = {-0.06, 0.97, -3e-4, 5e-4, 7e-4};
+    return TRF_(kTrfPolynomial2, scx, scy, dcx, dcy, cx, cy, 5);
+}
+
+TRF_ Projective(double scx, double scy, double dcx, double dcy) {
+    const double cx[5] = {0.98, 0.05, 0.3, 2e-4, -1e-4}, cy[5] = {-0.04, 1.02, -0.2, 2e-4, -1e-4};
+    return TRF_(kTrfProjective, scx, scy, dcx, dcy, cx, cy, 5);
 }
 
 TRF_ Identity() { return Helmert(0, 0, 0, 0, 0); }
@@ -189,6 +205,37 @@ TEST(CalibrationMono, TurnedSourceIsReadAlongItsAngle) {
     EXPECT_EQ(InkOf(r->Bitmaps[0].get()), (Pixels{{n - 1, 3}, {n - 9, 5}, {n - 14, 12}, {n - 7, 0}}));
 }
 
+// The fill folds a two-term transformation into steps per row and column and sends any other
+// through its apply function; both must plot what PlotMonoPixel plots for every ink pixel.
+TEST(CalibrationMono, FillMatchesPlotMonoPixel) {
+    const int w = 45, h = 29;
+    for (double angle : {0.0, 17.0}) {
+        const GEOREF_ g = Geo(5.5e6, 7.4e6, w * 0.3, h * 0.3, angle);
+        const double cx = g.X + 6, cy = g.Y + 4;
+        for (const TRF_& t : {Helmert(cx, cy, cx - 3, cy + 8, -9, 1.3), Affine1(cx, cy, cx, cy, 1.1, 0.2, -0.15, 0.9),
+                              Polynomial2(cx, cy, cx + 1, cy - 1), Projective(cx, cy, cx, cy)}) {
+            SCOPED_TRACE(std::to_string(angle) + "/" + std::to_string(t.Type));
+            const Pixels ink = Pattern(w, h);
+            auto r = Mono(w, h, g, ink);
+            ASSERT_EQ(CalibrateRaster(r.get(), nullptr, &t, 1, 1, kDefault), 0);
+
+            gfl::BitmapPtr want(gfl::AllocBitmap(gfl::BitmapType::Binary, w, h, 4));
+            const ApplyFunction apply = SelectApplyFunction(t);
+            for (const Pixel& p : ink) {
+                double x = 0, y = 0;
+                if (angle == 0.0)
+                    PixelToWorld(g, w, h, p.second, p.first, x, y);
+                else
+                    PixelToWorldRotated(g, w, h, p.second, p.first, x, y);
+                Point2 out;
+                apply(x, y, t, out.x, out.y);
+                PlotMonoPixel(want.get(), out, kMonoClearMasks, r->Georef);
+            }
+            EXPECT_EQ(PixelBytes(r->Bitmaps[0].get()), PixelBytes(want.get()));
+        }
+    }
+}
+
 TEST(CalibrationMono, PlotMonoPixelStaysInsideTheWidth) {
     gfl::BitmapPtr b(gfl::AllocBitmap(gfl::BitmapType::Binary, 10, 2, 4));
     ASSERT_EQ(b->BytesPerLine, 4);
@@ -267,47 +314,83 @@ TEST(CalibrationColour, EachSmoothingPaintsItsNeighbours) {
 // pixel by pixel, for every layout, pattern and placement.
 TEST(CalibrationColour, FillMatchesTheFillFunctions) {
     const GEOREF_ g = Geo(7000, 3000, 31 * 0.4, 19 * 0.4, 12);
-    const TRF_ t = Helmert(7005, 3004, 7100, 2950, 7, 1.1);
-    for (auto type : {gfl::BitmapType::Grey, gfl::BitmapType::RGB, gfl::BitmapType::RGBA, gfl::BitmapType::Binary})
-        for (int smoothing = 0; smoothing < 5; ++smoothing)
-            for (int placement : {0, 1, 2}) {
-                SCOPED_TRACE(std::to_string(int(type)) + "/" + std::to_string(smoothing) + "/" + std::to_string(placement));
-                auto r = Colour(type, 31, 19, g, 99);
-                r->FileInfo.BitsPerComponent = 8;  // the colour path, even for the 1-bit layout
-                gfl::BitmapPtr source(gfl::CloneBitmap(r->Bitmaps[0].get()));
-                CalibrationOptions opt;
-                opt.Smoothing = smoothing;
-                opt.Placement = placement;
-                ASSERT_EQ(CalibrateRaster(r.get(), nullptr, &t, 1, 1, opt), 0);
+    for (const TRF_& t : {Helmert(7005, 3004, 7100, 2950, 7, 1.1), Polynomial2(7005, 3004, 7100, 2950)}) {
+        for (auto type : {gfl::BitmapType::Grey, gfl::BitmapType::RGB, gfl::BitmapType::RGBA, gfl::BitmapType::Binary})
+            for (int smoothing = 0; smoothing < 5; ++smoothing)
+                for (int placement : {0, 1, 2}) {
+                    SCOPED_TRACE(std::to_string(t.Type) + "/" + std::to_string(int(type)) + "/" +
+                                 std::to_string(smoothing) + "/" + std::to_string(placement));
+                    auto r = Colour(type, 31, 19, g, 99);
+                    r->FileInfo.BitsPerComponent = 8;  // the colour path, even for the 1-bit layout
+                    gfl::BitmapPtr source(gfl::CloneBitmap(r->Bitmaps[0].get()));
+                    CalibrationOptions opt;
+                    opt.Smoothing = smoothing;
+                    opt.Placement = placement;
+                    ASSERT_EQ(CalibrateRaster(r.get(), nullptr, &t, 1, 1, opt), 0);
 
-                const GEOREF_ range = r->Georef;
-                const gfl::GflColor white = Rgb(255, 255, 255, 0);
-                gfl::BitmapPtr want(gfl::AllocBitmap(type, 31, 19, 4, &white));
-                const FillFunction fill = SelectFillFunction(smoothing, placement);
-                const ApplyFunction apply = SelectApplyFunction(t);
-                for (int y = 0; y < 19; ++y)
-                    for (int x = 0; x < 31; ++x) {
-                        double wx = 0, wy = 0, ox = 0, oy = 0;
-                        gfl::GflColor c;
-                        PixelToWorldWithColour(source.get(), g, 31, 19, y, x, wx, wy, c, g.AngleW * kPi / 180.0);
-                        apply(wx, wy, t, ox, oy);
-                        fill(want.get(), Point2(ox, oy), range.AngleW * kPi / 180.0, c, range);
-                    }
-                EXPECT_EQ(PixelBytes(r->Bitmaps[0].get()), PixelBytes(want.get()));
-            }
+                    const GEOREF_ range = r->Georef;
+                    const gfl::GflColor white = Rgb(255, 255, 255, 0);
+                    gfl::BitmapPtr want(gfl::AllocBitmap(type, 31, 19, 4, &white));
+                    const FillFunction fill = SelectFillFunction(smoothing, placement);
+                    const ApplyFunction apply = SelectApplyFunction(t);
+                    for (int y = 0; y < 19; ++y)
+                        for (int x = 0; x < 31; ++x) {
+                            double wx = 0, wy = 0, ox = 0, oy = 0;
+                            gfl::GflColor c;
+                            PixelToWorldWithColour(source.get(), g, 31, 19, y, x, wx, wy, c,
+                                                   g.AngleW * kPi / 180.0);
+                            apply(wx, wy, t, ox, oy);
+                            fill(want.get(), Point2(ox, oy), range.AngleW * kPi / 180.0, c, range);
+                        }
+                    EXPECT_EQ(PixelBytes(r->Bitmaps[0].get()), PixelBytes(want.get()));
+                }
+    }
 }
 
-TEST(CalibrationColour, ZeroRotationPlacementKeepsTheTurnedRange) {
-    const GEOREF_ g = Geo(0, 0, 20, 10);
-    const TRF_ t = Helmert(10, 5, 10, 5, 30);
+// Drawn with its new georeference, the calibrated image shows each colour where the
+// transformation puts it, under either placement: placed rotated into the turned rectangle, or
+// placed unrotated into the axis-parallel box of the turned corners.
+TEST(CalibrationColour, PlacementAndRangeAgree) {
+    const int w = 60, h = 30;
+    const GEOREF_ g = Geo(0, 0, w, h);
+    const TRF_ t = Helmert(30, 15, 120, 60, 30);
+    const auto quadrant = [](int col, int row) { return Rgb(col < 30 ? 200 : 30, row < 15 ? 50 : 220, 90); };
     for (int placement : {0, 1}) {
-        auto r = Colour(gfl::BitmapType::RGB, 20, 10, g, 3);
+        SCOPED_TRACE(placement);
+        auto r = Raster(gfl::BitmapType::RGB, w, h, g, "kolor.png");
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col) gfl::SetColorAt(r->Bitmaps[0].get(), col, row, quadrant(col, row));
         CalibrationOptions opt;
         opt.Placement = placement;
+        opt.Smoothing = 2;  // no holes inside a quadrant
         ASSERT_EQ(CalibrateRaster(r.get(), nullptr, &t, 1, 1, opt), 0);
-        EXPECT_NEAR(r->Georef.AngleW, 30, 1e-9);
-        EXPECT_NEAR(r->Georef.Width, 20, 1e-9);
-        EXPECT_NEAR(r->Georef.Height, 10, 1e-9);
+
+        const GEOREF_& out = r->Georef;
+        if (placement == 0) {
+            const double c = std::cos(30 * kDeg), s = std::sin(30 * kDeg);
+            const double bw = w * c + h * s, bh = w * s + h * c;
+            ExpectGeoref(out, Geo(120 - bw / 2, 60 - bh / 2, bw, bh));
+        } else {
+            ExpectGeoref(out, Geo(120 - 30 * std::cos(30 * kDeg) + 15 * std::sin(30 * kDeg),
+                                  60 - 30 * std::sin(30 * kDeg) - 15 * std::cos(30 * kDeg), w, h, 30));
+        }
+        const ApplyFunction apply = SelectApplyFunction(t);
+        // Pixels five or more from a colour border or the edge (output pixels are up to twice as big).
+        for (int row = 5; row < h - 5; ++row)
+            for (int col = 5; col < w - 5; ++col) {
+                if (std::abs(2 * col + 1 - w) < 10 || std::abs(2 * row + 1 - h) < 10) continue;
+                double x = 0, y = 0;
+                apply(col + 0.5, row + 0.5, t, x, y);
+                int orow = 0, ocol = 0;
+                if (placement == 0)
+                    WorldToPixel(out, w, h, x, y, orow, ocol);
+                else
+                    WorldToPixelRotated(out, w, h, x, y, orow, ocol);
+                gfl::GflColor got;
+                ASSERT_EQ(gfl::GetColorAt(r->Bitmaps[0].get(), ocol, orow, &got), 0);
+                const gfl::GflColor want = quadrant(col, row);
+                EXPECT_TRUE(got.Red == want.Red && got.Green == want.Green) << col << "," << row;
+            }
     }
 }
 
@@ -443,6 +526,10 @@ TEST(CalibrationRange, FromCorners) {
     auto colour = Raster(gfl::BitmapType::RGB, 40, 20, g, "kolor.png");
     ASSERT_EQ(RangeFromCorners(colour->Bitmaps[0].get(), *colour, turn, &messages, corners, range, kDefault), 0);
     ExpectGeoref(range, Geo(100, 200, 40, 20, 30));
+    CalibrationOptions unrotated;
+    unrotated.Placement = 0;
+    ASSERT_EQ(RangeFromCorners(colour->Bitmaps[0].get(), *colour, turn, &messages, corners, range, unrotated), 0);
+    ExpectGeoref(range, Geo(100 - 20 * s, 200, 40 * c + 20 * s, 40 * s + 20 * c));
     EXPECT_TRUE(messages.empty());
 
     for (GFLIMG* r : {mono.get(), colour.get()}) {
@@ -459,12 +546,18 @@ TEST(CalibrationRange, FromPerimeter) {
     GEOREF_ range;
     MessageList messages;
 
-    // Perimeter pixels are lower-left corners: the last column and row reach one pixel short.
+    // The outer edge of the perimeter pixels: a shift moves the whole raster, an identity keeps it.
     auto mono = Mono(80, 40, g, {});
     ASSERT_EQ(RangeFromPerimeter(nullptr, *mono, 1, 1, Helmert(0, 0, 5, -5, 0), &messages, corners, range, kDefault), 0);
-    ExpectGeoref(range, Geo(105, 195, 40 - 0.5, 20 - 0.5));
+    ExpectGeoref(range, Geo(105, 195, 40, 20));
 
     auto colour = Raster(gfl::BitmapType::RGB, 80, 40, g, "kolor.png");
+    for (int placement : {0, 1}) {
+        CalibrationOptions opt;
+        opt.Placement = placement;
+        ASSERT_EQ(RangeFromPerimeter(nullptr, *colour, 1, 1, Identity(), &messages, corners, range, opt), 0);
+        ExpectGeoref(range, g);
+    }
     const TRF_ turn = Helmert(120, 210, 120, 210, 30);
     CalibrationOptions opt;
     opt.Placement = 1;

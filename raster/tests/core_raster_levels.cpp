@@ -11,6 +11,7 @@
 
 #include "pixel_world.h"
 #include "raster_levels.h"
+#include "raster_levels_internal.h"
 
 namespace {
 
@@ -107,8 +108,12 @@ TEST(TextureSizes, PowerOfTwoEdgesAndRemainders) {
         EXPECT_EQ(level0[0][0].Height, c.down > 1 ? c.th : c.lastH) << at;
         EXPECT_EQ(level0[c.across - 1][c.down - 1].Width, c.lastW) << at;
         EXPECT_EQ(level0[c.across - 1][c.down - 1].Height, c.lastH) << at;
-        if (c.down > 1) EXPECT_EQ(level0[c.across - 1][0].Height, c.th) << at;
-        if (c.across > 1) EXPECT_EQ(level0[0][c.down - 1].Width, c.tw) << at;
+        if (c.down > 1) {
+            EXPECT_EQ(level0[c.across - 1][0].Height, c.th) << at;
+        }
+        if (c.across > 1) {
+            EXPECT_EQ(level0[0][c.down - 1].Width, c.tw) << at;
+        }
 
         // Real sizes of the edge pieces: last row, corner, last column.
         ASSERT_EQ(raster.TileOffsets.size(), static_cast<size_t>(c.across + c.down - 1));
@@ -205,36 +210,49 @@ TEST(TileCorners, UnrotatedTilesAreExactlyAxisParallel) {
 
 TEST(TileCorners, RotatedTilesCoverTheRastersQuadrilateral) {
     MaxTextureSize fixed(64);
-    GFLIMG raster;
-    Colour(raster, 1025, 77, 1);
-    const GEOREF_ g{1000.0, 2000.0, 512.5, 40.0, 30.0, 25.0};
-    MakeCorners(raster, g);
-    double X[4], Y[4];
-    MessageList lines;
-    GeorefToCornersXY(g, X, Y, &lines);
-    const int a = raster.TilesAcross - 1, d = raster.TilesDown - 1;
-    const TileCorner reach[4] = {raster.TileCorners[0][0][0], raster.TileCorners[0][d][1], raster.TileCorners[a][d][2],
-                                 raster.TileCorners[a][0][3]};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_NEAR(reach[i].x, X[i], 1e-6) << "corner " << i;
-        EXPECT_NEAR(reach[i].y, Y[i], 1e-6) << "corner " << i;
+    // A rotated raster, and a skewed one whose left edge has its own angle.
+    const GEOREF_ georefs[] = {{1000.0, 2000.0, 512.5, 40.0, 30.0, 30.0}, {1000.0, 2000.0, 512.5, 40.0, 30.0, 25.0}};
+    for (const GEOREF_& g : georefs) {
+        SCOPED_TRACE(g.AngleH);
+        GFLIMG raster;
+        Colour(raster, 1025, 77, 1);
+        MakeCorners(raster, g);
+        double X[4], Y[4];
+        MessageList lines;
+        GeorefToCornersXY(g, X, Y, &lines);
+        const int a = raster.TilesAcross - 1, d = raster.TilesDown - 1;
+        const TileCorner reach[4] = {raster.TileCorners[0][0][0], raster.TileCorners[0][d][1],
+                                     raster.TileCorners[a][d][2], raster.TileCorners[a][0][3]};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(reach[i].x, X[i], 1e-6) << "corner " << i;
+            EXPECT_NEAR(reach[i].y, Y[i], 1e-6) << "corner " << i;
+        }
+        // Neighbours share their corners, so the tiles leave no gaps.
+        for (int c = 0; c < a; ++c)
+            for (int r = 0; r <= d; ++r) {
+                EXPECT_NEAR(raster.TileCorners[c][r][3].x, raster.TileCorners[c + 1][r][0].x, 1e-6);
+                EXPECT_NEAR(raster.TileCorners[c][r][2].y, raster.TileCorners[c + 1][r][1].y, 1e-6);
+            }
+        for (int c = 0; c <= a; ++c)
+            for (int r = 0; r < d; ++r) {
+                EXPECT_NEAR(raster.TileCorners[c][r][1].x, raster.TileCorners[c][r + 1][0].x, 1e-6);
+                EXPECT_NEAR(raster.TileCorners[c][r][2].y, raster.TileCorners[c][r + 1][3].y, 1e-6);
+            }
+        // The corner of pixel column 16 and row 16 (tile (1, 1)) lies 16 pixels along each edge.
+        const double rad = 3.141592653589793 / 180.0;
+        const double u = 16.0 / 1025 * g.Width, v = 16.0 / 77 * g.Height;
+        const double x = g.X + u * std::cos(g.AngleW * rad) + v * std::cos((g.AngleH + 90) * rad);
+        const double y = g.Y + u * std::sin(g.AngleW * rad) + v * std::sin((g.AngleH + 90) * rad);
+        EXPECT_NEAR(raster.TileCorners[1][1][0].x, x, 1e-6);
+        EXPECT_NEAR(raster.TileCorners[1][1][0].y, y, 1e-6);
+        if (g.AngleH == g.AngleW) {
+            // The pixel conversion reads AngleW alone, so it agrees only on an unskewed raster.
+            double px = 0, py = 0;
+            PixelToWorldRotated(g, raster.PixelWidth, raster.PixelHeight, 16, 16, px, py);
+            EXPECT_NEAR(raster.TileCorners[1][1][0].x, px, 1e-6);
+            EXPECT_NEAR(raster.TileCorners[1][1][0].y, py, 1e-6);
+        }
     }
-    // Neighbours share their corners, so the tiles leave no gaps.
-    for (int c = 0; c < a; ++c)
-        for (int r = 0; r <= d; ++r) {
-            EXPECT_NEAR(raster.TileCorners[c][r][3].x, raster.TileCorners[c + 1][r][0].x, 1e-6);
-            EXPECT_NEAR(raster.TileCorners[c][r][2].y, raster.TileCorners[c + 1][r][1].y, 1e-6);
-        }
-    for (int c = 0; c <= a; ++c)
-        for (int r = 0; r < d; ++r) {
-            EXPECT_NEAR(raster.TileCorners[c][r][1].x, raster.TileCorners[c][r + 1][0].x, 1e-6);
-            EXPECT_NEAR(raster.TileCorners[c][r][2].y, raster.TileCorners[c][r + 1][3].y, 1e-6);
-        }
-    // The corner of pixel column 16 and row 16 sits where the pixel conversion puts it.
-    double x = 0, y = 0;
-    PixelToWorldRotated(g, raster.PixelWidth, raster.PixelHeight, 16, 16, x, y);
-    EXPECT_NEAR(raster.TileCorners[1][1][0].x, x, 1e-6);
-    EXPECT_NEAR(raster.TileCorners[1][1][0].y, y, 1e-6);
 }
 
 // --- Texture matrix -------------------------------------------------------------------------
@@ -281,9 +299,21 @@ TEST_P(TilingRoundTrip, AssemblyGivesTheSourceBack) {
     EXPECT_TRUE(SamePixels(*whole, *original));
 }
 
+// Max texture size 64 gives 16-pixel tiles, 4096 gives 1024-pixel ones.
 INSTANTIATE_TEST_SUITE_P(
     AwkwardSizes, TilingRoundTrip,
-    ::testing::Values(TilingCase{gfl::BitmapType::RGB, 1, 1, 4096, 3}, TilingCase{gfl::BitmapType::RGB, 1, 1000, 64, 4},
+    ::testing::Values(TilingCase{gfl::BitmapType::RGB, 1, 1, 4096, 3},      // one pixel
+                      TilingCase{gfl::BitmapType::RGB, 1, 1000, 64, 4},     // one column
+                      TilingCase{gfl::BitmapType::RGB, 1000, 1, 64, 10},    // one row
+                      TilingCase{gfl::BitmapType::RGB, 257, 131, 64, 3},    // primes
+                      TilingCase{gfl::BitmapType::RGB, 1031, 7, 64, 2},
+                      TilingCase{gfl::BitmapType::RGB, 997, 613, 1024, 4},
+                      TilingCase{gfl::BitmapType::RGB, 512, 256, 64, 5},    // exact multiples
+                      TilingCase{gfl::BitmapType::RGB, 2048, 1024, 4096, 2},
+                      TilingCase{gfl::BitmapType::RGB, 257, 17, 64, 10},    // remainder 1 both ways
+                      TilingCase{gfl::BitmapType::RGB, 1025, 1025, 4096, 10},
+                      TilingCase{gfl::BitmapType::RGB, 33, 48, 64, 6},      // remainders 1 and 16 of 16
+                      TilingCase{gfl::BitmapType::RGB, 300, 300, 1000, 3},  // an edge that is no power of two
                       TilingCase{gfl::BitmapType::RGBA, 1025, 3, 64, 2},
                       TilingCase{gfl::BitmapType::Grey, 1025, 3, 64, 1},
                       TilingCase{gfl::BitmapType::RGB, 2049, 777, 64, 3},
@@ -379,6 +409,48 @@ TEST(BitmapMatrix, EachLevelHalvesTheOneBefore) {
         ASSERT_EQ(CreateBitmapMatrix(raster, &lines), 0) << Lines(lines);
         EXPECT_EQ(raster.LevelCount, c.levels);
         EXPECT_EQ(LevelSizes(raster), c.sizes) << c.width;
+    }
+}
+
+// A 1-bit raster made of square blocks of 2^(levels-1) pixels halves exactly: every level is the
+// same pattern of blocks, each block half as wide as on the level before.
+TEST(BitmapMatrix, HalvingKeepsTheInkOfEachBlock) {
+    struct Case {
+        int blocksAcross, blocksDown, levels;
+    };
+    const Case cases[] = {{7, 5, 4}, {1, 13, 3}, {11, 1, 5}, {3, 3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blocksAcross * 100 + c.blocksDown);
+        const int block = 1 << (c.levels - 1);
+        std::mt19937 random(static_cast<unsigned>(c.blocksAcross * 7 + c.blocksDown));
+        std::vector<std::vector<bool>> ink(c.blocksDown, std::vector<bool>(c.blocksAcross));
+        for (auto& row : ink)
+            for (size_t i = 0; i < row.size(); ++i) row[i] = random() % 2 == 0;
+
+        GFLIMG raster;
+        Mono(raster, c.blocksAcross * block, c.blocksDown * block, c.levels);
+        gfl::GflBitmap& level0 = *raster.Bitmaps[0];
+        for (int y = 0; y < level0.Height; ++y)
+            for (int x = 0; x < level0.Width; ++x) {
+                uint8_t& byte = level0.Row(y)[x / 8];
+                const auto bit = static_cast<uint8_t>(0x80 >> (x % 8));
+                byte = ink[y / block][x / block] ? byte & ~bit : byte | bit;  // a clear bit is ink
+            }
+        MessageList lines;
+        ASSERT_EQ(CreateBitmapMatrix(raster, &lines), 0) << Lines(lines);
+        for (int k = 0; k < c.levels; ++k) {
+            const gfl::GflBitmap& b = *raster.Bitmaps[k];
+            const int side = block >> k;
+            ASSERT_EQ(b.Width, c.blocksAcross * side);
+            ASSERT_EQ(b.Height, c.blocksDown * side);
+            int wrong = 0;
+            for (int y = 0; y < b.Height; ++y)
+                for (int x = 0; x < b.Width; ++x) {
+                    const bool isInk = (b.Row(y)[x / 8] & (0x80 >> (x % 8))) == 0;
+                    wrong += isInk != ink[y / side][x / side] ? 1 : 0;
+                }
+            EXPECT_EQ(wrong, 0) << "level " << k;
+        }
     }
 }
 
@@ -529,6 +601,100 @@ TEST(LevelFailures, LevelCountOutsideItsRange) {
         EXPECT_EQ(raster.LevelCount, 2);
         EXPECT_EQ(raster.TextureTiles.size(), 2u);
     }
+}
+
+// Every bitmap the new level count needs fails in turn, once and then for good: the call fails
+// with -16, the raster keeps every pixel, and its tables match its level count.
+TEST(LevelFailures, NewLevelCountRollsBackWhateverStepFails) {
+    MaxTextureSize fixed(64);
+    struct Change {
+        int from, to;
+    };
+    for (const Change change : {Change{2, 4}, Change{4, 1}}) {
+        for (const int failures : {1, 1000}) {
+            bool failedAll = false;
+            for (int at = 0; !failedAll; ++at) {
+                SCOPED_TRACE(std::to_string(change.from) + "->" + std::to_string(change.to) + " bitmap " +
+                             std::to_string(at) + " failures " + std::to_string(failures));
+                GFLIMG raster;
+                Colour(raster, 37, 21, change.from);
+                gfl::BitmapPtr source = RandomBitmap(gfl::BitmapType::RGB, 37, 21, static_cast<unsigned>(at));
+                gfl::BitmapPtr original(gfl::CloneBitmap(source.get()));
+                MessageList lines;
+                ASSERT_EQ(CreateTextureMatrix(raster, source, &lines), 0) << Lines(lines);
+
+                levels_detail::FailTextureAllocationAt(at, failures);
+                const int code = SetResolutionLevels(raster, change.to, &lines);
+                levels_detail::FailTextureAllocationAt(-1);
+                if (code == 0) {
+                    failedAll = true;  // past the last bitmap: nothing failed
+                    EXPECT_EQ(raster.LevelCount, change.to);
+                    EXPECT_TRUE(lines.empty()) << Lines(lines);
+                } else {
+                    EXPECT_EQ(code, -16);
+                    ASSERT_GE(lines.size(), 2u);
+                    EXPECT_EQ(lines[lines.size() - 2], "E Nie udało się nadać " + std::to_string(change.to) +
+                                                           " poziomów rozdzielczości rastra: kolor.tif");
+                    // A single failure is mended by the old count; lasting ones may leave one level.
+                    if (failures == 1) {
+                        EXPECT_EQ(raster.LevelCount, change.from);
+                    } else {
+                        EXPECT_TRUE(raster.LevelCount == change.from || raster.LevelCount == 1);
+                    }
+                }
+                ASSERT_EQ(raster.TextureTiles.size(), static_cast<size_t>(raster.LevelCount));
+                ASSERT_EQ(raster.TileSizes.size(), static_cast<size_t>(raster.LevelCount));
+                const bool tiled = !raster.Bitmaps[0];
+                if (tiled) {
+                    for (int k = 0; k < raster.LevelCount; ++k)
+                        for (int c = 0; c < raster.TilesAcross; ++c)
+                            for (int r = 0; r < raster.TilesDown; ++r) {
+                                const gfl::GflBitmap* t = raster.TextureTiles[k][c][r].get();
+                                ASSERT_NE(t, nullptr) << k << " " << c << " " << r;
+                                EXPECT_EQ(t->Width, raster.TileSizes[k][c][r].Width);
+                            }
+                }
+                gfl::BitmapPtr whole;
+                if (tiled) {
+                    ASSERT_EQ(AssembleRasterBitmap(raster, whole, &lines), 0) << Lines(lines);
+                }
+                EXPECT_TRUE(SamePixels(tiled ? *whole : *raster.Bitmaps[0], *original));
+                ASSERT_LT(at, 500) << "never got past the failures";
+            }
+        }
+    }
+}
+
+TEST(LevelFailures, FailingHigherLevelLeavesLevelZeroTiles) {
+    MaxTextureSize fixed(64);
+    GFLIMG raster;
+    Colour(raster, 40, 20, 3);
+    gfl::BitmapPtr source = RandomBitmap(gfl::BitmapType::RGB, 40, 20, 4);
+    gfl::BitmapPtr original(gfl::CloneBitmap(source.get()));
+    MessageList lines;
+    // 3 x 2 tiles of 16 pixels: six level-0 tiles and four strips, then the first tile of
+    // level 1 fails.
+    levels_detail::FailTextureAllocationAt(10);
+    EXPECT_EQ(CreateTextureMatrix(raster, source, &lines), -6);
+    levels_detail::FailTextureAllocationAt(-1);
+    ASSERT_EQ(lines.size(), 4u) << Lines(lines);
+    EXPECT_TRUE(StartsWith(lines[0], "E Nastąpił wyjątek przy alokacji i wypełnianiu pamięci tablicy tekstur: "));
+    EXPECT_EQ(lines[1], kHint);
+    EXPECT_EQ(lines[2], "E Nie można utworzyć macierzy tekstur dla rastra: kolor.tif");
+    EXPECT_FALSE(source);
+    EXPECT_EQ(raster.LevelCount, 1);
+    EXPECT_EQ(raster.TextureTiles.size(), 1u);
+    gfl::BitmapPtr whole;
+    ASSERT_EQ(AssembleRasterBitmap(raster, whole, &lines), 0);
+    EXPECT_TRUE(SamePixels(*whole, *original));
+
+    // Assembling that runs out of memory leaves the slot as it was.
+    gfl::BitmapPtr slot = RandomBitmap(gfl::BitmapType::RGB, 2, 2, 1);
+    const gfl::GflBitmap* held = slot.get();
+    levels_detail::FailTextureAllocationAt(0);
+    EXPECT_EQ(AssembleRasterBitmap(raster, slot, &lines), -1);
+    levels_detail::FailTextureAllocationAt(-1);
+    EXPECT_EQ(slot.get(), held);
 }
 
 TEST(Flip, TopToBottom) {

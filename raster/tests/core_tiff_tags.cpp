@@ -188,6 +188,43 @@ TEST(TiffTags, EntriesOutsideTheFileAreLeftOut) {
     EXPECT_EQ(LinesOfTag(lines, 256), std::vector<std::string>{Line("int", 256, "4")});
 }
 
+// Entries that all claim the same bytes: no more values are listed than the file holds, however
+// many entries repeat them; a long array is listed whole.
+TEST(TiffTags, EntriesSharingTheirBytesAreListedOnce) {
+    constexpr uint32_t kCount = 4000;
+    struct E {
+        uint16_t tag, type;
+        uint32_t count, value;
+    };
+    std::vector<E> entries = {{256, 3, 1, 4}, {257, 3, 1, 1}, {258, 3, 1, 8},  {259, 3, 1, 1},
+                              {262, 3, 1, 1}, {273, 4, 1, 8}, {277, 3, 1, 1},  {278, 3, 1, 1},
+                              {279, 4, 1, 4}};
+    for (uint16_t t = 0; t < 10; ++t) entries.push_back({static_cast<uint16_t>(40000 + t), 4, kCount, 8});
+    std::string bytes = "II";
+    Put16(bytes, 42);
+    Put32(bytes, 8 + 4 * kCount);
+    for (uint32_t i = 0; i < kCount; ++i) Put32(bytes, i * 3);
+    Put16(bytes, static_cast<uint16_t>(entries.size()));
+    for (const E& e : entries) {
+        Put16(bytes, e.tag);
+        Put16(bytes, e.type);
+        Put32(bytes, e.count);
+        Put32(bytes, e.value);
+    }
+    Put32(bytes, 0);
+    vqtest::TempDir dir;
+    vqtest::WriteFile(dir / "same.tif", bytes);
+    ASSERT_TRUE(ListTiffTags((dir / "same.tif").string(), dir.path().string()));
+    const auto lines = ListingLines(dir / "same.txt");
+    const auto first = LinesOfTag(lines, 40000);
+    ASSERT_EQ(first.size(), kCount);
+    EXPECT_EQ(first[1], Line("int", 40000, "3"));
+    EXPECT_EQ(first.back(), Line("int", 40000, std::to_string((kCount - 1) * 3)));
+    size_t repeated = 0;
+    for (int t = 40001; t < 40010; ++t) repeated += LinesOfTag(lines, t).size();
+    EXPECT_LE((repeated + kCount) * 4, bytes.size());
+}
+
 TEST(TiffTags, FilesThatGiveNoListing) {
     vqtest::TempDir dir;
     // An existing listing is replaced.

@@ -14,8 +14,9 @@
 
 namespace {
 
-const char kUnderDetermined[] = "Uklad rownan jest niedookreslony (r < c)!!!";
-const char kZeroPivot[] = "Dzielisz przez zero!!!";
+// The solver's lines as a failed fit reports them.
+const char kUnderDetermined[] = "E Uklad rownan jest niedookreslony (r < c)!!!";
+const char kZeroPivot[] = "E Dzielisz przez zero!!!";
 
 using Points = std::vector<PointXY>;
 using Mapping = std::function<PointXY(const PointXY&)>;
@@ -104,7 +105,7 @@ Mapping Affine() {
 Mapping Homography() {
     return [](const PointXY& p) {
         const double w = 1.0 + 2e-5 * p[0] - 3e-5 * p[1];
-        return PointXY{(5500000.0 + 0.25 * p[0] + 0.02 * p[1]) / w, (7400000.0 - 0.01 * p[0] + 0.27 * p[1]) / w};
+        return PointXY{5500000.0 + (0.25 * p[0] + 0.02 * p[1]) / w, 7400000.0 + (-0.01 * p[0] + 0.27 * p[1]) / w};
     };
 }
 
@@ -256,6 +257,23 @@ TEST(HelmertFit, RecoversScaleRotationAndShift) {
     EXPECT_EQ(r.Fit.CoefY[1], r.Fit.CoefX[0]);
 }
 
+// Data generated from the model itself is reproduced whatever the number of points.
+TEST(ExactData, HelmertAndAffine1ReproduceAnyNumberOfPoints) {
+    const struct {
+        int Type;
+        Mapping Truth;
+    } models[] = {{kTrfHelmert, Similarity(0.2501, -33.0, 5500000.0, 7400000.0)}, {kTrfAffine1, Affine()}};
+    for (const auto& m : models) {
+        for (int n = MinPointCount(m.Type); n <= 60; ++n) {
+            SCOPED_TRACE(std::string(TransformationName(m.Type)) + " n=" + std::to_string(n));
+            const Points primary = RandomPoints(n, 0.0, 0.0, 8000.0, 6000.0, 500u + n);
+            const FitResult r = Fit(m.Type, primary, Map(primary, m.Truth));
+            ASSERT_EQ(r.Code, 0);
+            EXPECT_LT(MaxResidual(r), 1e-6);
+        }
+    }
+}
+
 TEST(ProjectiveFit, KeepsTheDenominatorInBothAxes) {
     const Points primary = RandomPoints(12, 0.0, 0.0, 4000.0, 3000.0, 3u);
     const FitResult r = Fit(kTrfProjective, primary, Map(primary, Homography()));
@@ -349,15 +367,25 @@ TEST(FitTransformation, FailsOnUnsolvableSystems) {
         for (PointXY& q : p) q[1] = 512.0;
         return p;
     };
+    // Survey-sized values whose mean does not come out exact.
+    auto identicalSurvey = [](int n) { return Points(static_cast<size_t>(n), PointXY{5512345.67, 7412345.89}); };
+    auto slanted = [](int n) {
+        Points p = RandomPoints(n + 5, 5500000.0, 7400000.0, 4000.0, 3000.0, 10u);
+        for (PointXY& q : p) q[1] = 0.7 * q[0] + 3.1;
+        return p;
+    };
     std::vector<FailureCase> cases;
     for (int type = 0; type < kTrfTypeCount; ++type) {
         cases.push_back({"identical", type, identical, kZeroPivot});
+        cases.push_back({"identicalSurvey", type, identicalSurvey, kZeroPivot});
         cases.push_back({"tooFew", type, tooFew, kUnderDetermined});
     }
     cases.push_back({"none", kTrfHelmert, [](int) { return Points{}; }, kUnderDetermined});
     cases.push_back({"collinearDiagonal", kTrfAffine1, diagonal, kZeroPivot});
     cases.push_back({"collinearHorizontal", kTrfAffine1, horizontal, kZeroPivot});
     cases.push_back({"collinearHorizontal", kTrfPolynomial2, horizontal, kZeroPivot});
+    for (int type = kTrfProjective; type < kTrfTypeCount; ++type)
+        cases.push_back({"collinearSlanted", type, slanted, kZeroPivot});
 
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(std::string(c.Name) + " " + TransformationName(c.Type));
@@ -478,20 +506,3 @@ TEST(MeanError, DividesByTheRedundancyOfTheModel) {
 }
 
 }  // namespace
-namespace {
-TEST(ZZDebug, ProjectiveSeeds) {
-    for (unsigned seed = 1; seed < 40; ++seed) {
-        const Points primary = RandomPoints(4, 0.0, 0.0, 4000.0, 3000.0, seed);
-        const FitResult r = Fit(kTrfProjective, primary, Map(primary, Homography()));
-        const TRF_ t = r.Trf();
-        double worst = 0;
-        for (const PointXY& p : RandomPoints(20, 0.0, 0.0, 4000.0, 3000.0, 7u)) {
-            double x = 0.0, y = 0.0;
-            ApplyProjective(p[0], p[1], t, x, y);
-            const PointXY want = Homography()(p);
-            worst = std::max({worst, std::fabs(x - want[0]), std::fabs(y - want[1])});
-        }
-        printf("seed %u code %d worst %g res %g\n", seed, r.Code, worst, MaxResidual(r));
-    }
-}
-}

@@ -15,6 +15,7 @@
 #include "forms_imgf_support.h"
 #include "msetting_vqrast.h"
 #include "proper_vqrast.h"
+#include "raster_levels.h"
 #include "raster_rows.h"
 #include "vcl.h"
 
@@ -22,6 +23,15 @@ namespace imgftest {
 namespace {
 
 using ImgfLoadTest = ImgfTest;
+
+// The raster's full-resolution pixels: level 0, or the raster put back together from its tiles.
+gfl::BitmapPtr Level0Pixels(GFLIMG& raster) {
+    if (!raster.Bitmaps.empty() && raster.Bitmaps[0]) return gfl::BitmapPtr(gfl::CloneBitmap(raster.Bitmaps[0].get()));
+    gfl::BitmapPtr whole;
+    MessageList lines;
+    EXPECT_EQ(AssembleRasterBitmap(raster, whole, &lines), 0) << (lines.empty() ? "" : lines[0]);
+    return whole;
+}
 
 GFLIMG* LastRaster(QTreeWidget& list) {
     return list.topLevelItemCount() ? RasterOfRow(list.topLevelItem(list.topLevelItemCount() - 1)) : nullptr;
@@ -104,12 +114,16 @@ TEST_F(ImgfLoadTest, LevelTableFollowsTheSettings) {
     ASSERT_EQ(f.LoadRaster(Path("mono.tif"), &list_, -1.0, 0, "", -1, nullptr), 0);
     ASSERT_EQ(f.LoadRaster(Path("rgb.tif"), &list_, -1.0, 0, "", -1, nullptr), 0);
     const GFLIMG* mono = RasterOfRow(list_.topLevelItem(0));
-    const GFLIMG* rgb = RasterOfRow(list_.topLevelItem(1));
+    GFLIMG* rgb = RasterOfRow(list_.topLevelItem(1));
     EXPECT_EQ(mono->Bitmaps.size(), 3u);
     EXPECT_EQ(mono->LevelCount, 3);
     EXPECT_EQ(rgb->Bitmaps.size(), 1u);
     EXPECT_EQ(rgb->LevelCount, 3);
-    EXPECT_TRUE(mono->Bitmaps[0] && rgb->Bitmaps[0]);
+    EXPECT_TRUE(mono->Bitmaps[0] && mono->Bitmaps[1] && mono->Bitmaps[2]);
+    // The colour raster's pixels went into its tiles, three levels of them; level 0 is empty.
+    EXPECT_FALSE(rgb->Bitmaps[0]);
+    EXPECT_EQ(rgb->TextureTiles.size(), 3u);
+    EXPECT_TRUE(Level0Pixels(*rgb));
 
     f.msettingVQrast->chbGenMipMap->setChecked(false);
     ASSERT_EQ(f.LoadRaster(Path("mono.tif"), &list_, -1.0, 0, "", -1, nullptr), 0);
@@ -180,7 +194,24 @@ TEST_F(ImgfLoadTest, LoadRasterRecordFillsTheCallersRecord) {
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(raster.PixelWidth, 6);
     EXPECT_EQ(raster.PixelHeight, 5);
-    ASSERT_TRUE(raster.Bitmaps.size() == 1 && raster.Bitmaps[0]);
+    // Tiled after the size and georeference are known: the tiles hold the file's pixels and lie
+    // where the world file puts the raster.
+    ASSERT_EQ(raster.Bitmaps.size(), 1u);
+    EXPECT_FALSE(raster.Bitmaps[0]);
+    gfl::BitmapPtr pixels = Level0Pixels(raster);
+    ASSERT_TRUE(pixels);
+    gfl::GflBitmap* loaded = nullptr;
+    ASSERT_EQ(gfl::LoadBitmap(Path("rgb.tif"), &loaded, raster.LoadParams, nullptr), 0);
+    gfl::BitmapPtr file(loaded);
+    ASSERT_TRUE(pixels->Width == file->Width && pixels->Height == file->Height && pixels->Type == file->Type);
+    for (int y = 0; y < file->Height; ++y)
+        EXPECT_EQ(std::memcmp(pixels->Row(y), file->Row(y), static_cast<size_t>(file->Width) * 3), 0) << y;
+    ASSERT_FALSE(raster.TileCorners.empty());
+    const auto& last = raster.TileCorners.back().back();
+    EXPECT_EQ(raster.TileCorners[0][0][0].x, 100.0);
+    EXPECT_EQ(raster.TileCorners[0][0][0].y, 200.0);
+    EXPECT_NEAR(last[2].x, 112.0, 1e-9);
+    EXPECT_NEAR(last[2].y, 210.0, 1e-9);
     EXPECT_EQ(raster.DbRasterId, -1);
     EXPECT_EQ(raster.DbArchival, 0);
     EXPECT_FALSE(raster.AdjustPoints);
@@ -318,8 +349,11 @@ TEST_F(ImgfLoadTest, IntergraphOrientationTurnsLevel0) {
         MessageList messages;
         ASSERT_EQ(Form().LoadRasterRecord(path, &messages, raster), 0) << int(c.orientation);
         EXPECT_EQ(raster.FileInfo.FormatName, "ingr");
-        ASSERT_TRUE(raster.Bitmaps.size() == 1 && raster.Bitmaps[0]);
-        const gfl::GflBitmap& b = *raster.Bitmaps[0];
+        // An 8-bit raster is tiled: the turn must be in its tiles.
+        ASSERT_EQ(raster.Bitmaps.size(), 1u);
+        gfl::BitmapPtr pixels = Level0Pixels(raster);
+        ASSERT_TRUE(pixels);
+        const gfl::GflBitmap& b = *pixels;
         const std::array<uint8_t, 6> rows{b.Row(0)[0], b.Row(0)[1], b.Row(0)[2], b.Row(1)[0], b.Row(1)[1], b.Row(1)[2]};
         EXPECT_EQ(rows, c.rows) << int(c.orientation);
         if (c.line.empty()) {

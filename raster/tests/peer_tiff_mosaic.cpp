@@ -1,10 +1,12 @@
 // TIFF mosaic and tag listing against outside readers: GDAL reads each piece and the same window
 // of the source; tiffdump lists the tags our listing lists, with the same values.
+#include <gdal_alg.h>
 #include <gdal_priv.h>
 #include <gtest/gtest.h>
 #include <ogr_spatialref.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -146,6 +148,52 @@ INSTANTIATE_TEST_SUITE_P(
         Source{"TiledRgb", 1000, 600, 8, 3, PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE, kContig, 256},
         Source{"TiledGreySeparate", 500, 300, 8, 2, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW, kSeparate, 128}),
     [](const ::testing::TestParamInfo<Source>& info) { return std::string(info.param.name); });
+
+std::vector<int> Checksums(const fs::path& p) {
+    std::vector<int> sums;
+    Dataset ds = Open(p);
+    if (!ds) return sums;
+    for (int b = 1; b <= ds->GetRasterCount(); ++b) {
+        GDALRasterBand* band = ds->GetRasterBand(b);
+        sums.push_back(GDALChecksumImage(band, 0, 0, band->GetXSize(), band->GetYSize()));
+    }
+    return sums;
+}
+
+// Every piece has the band checksums of gdal_translate -srcwin over the piece's block.
+TEST(MosaicAgainstGdalTranslate, PiecesHaveTheChecksumsOfSrcwinCrops) {
+    const Source sources[] = {
+        {"Strip1Bit", 8400, 8250, 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, kContig, 0},
+        {"Strip8BitRgb", 8300, 40, 8, 3, PHOTOMETRIC_RGB, COMPRESSION_LZW, kContig, 0},
+        {"TiledRgba", 700, 300, 8, 4, PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE, kContig, 256},
+        {"TiledGrey16", 300, 200, 16, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, kContig, 128},
+    };
+    for (const Source& f : sources) {
+        SCOPED_TRACE(f.name);
+        vqtest::TempDir dir;
+        fs::create_directory(dir / "out");
+        WriteSource(dir / "src.tif", f);
+        Boxes boxes;
+        ASSERT_EQ(CutTiffMosaic((dir / "src.tif").string(), (dir / "out").string(), {}), 0);
+        const uint32_t side = f.tile ? f.tile : 8192;
+        for (uint32_t y = 0, row = 0; y < f.height; y += side, ++row)
+            for (uint32_t x = 0, col = 0; x < f.width; x += side, ++col) {
+                const std::string name = f.tile ? "src_t" + std::to_string(col) + "_t" + std::to_string(row) + ".tif"
+                                                : "src_" + std::to_string(row) + "_" + std::to_string(col) + ".tif";
+                SCOPED_TRACE(name);
+                const uint32_t w = std::min(side, f.width - x), h = std::min(side, f.height - y);
+                const fs::path crop = dir / "crop.tif";
+                const std::string cmd = "gdal_translate -q -srcwin " + std::to_string(x) + " " + std::to_string(y) +
+                                        " " + std::to_string(w) + " " + std::to_string(h) + " '" +
+                                        (dir / "src.tif").string() + "' '" + crop.string() + "'";
+                ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+                const auto expected = Checksums(crop);
+                ASSERT_EQ(expected.size(), f.spp);
+                EXPECT_EQ(Checksums(dir / "out" / name), expected);
+                fs::remove(crop);
+            }
+    }
+}
 
 // JPEG with subsampled chroma, as GDAL writes orthophotos: the pieces are encoded again, so they
 // agree with the source's window up to JPEG's loss.

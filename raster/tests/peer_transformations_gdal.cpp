@@ -1,5 +1,5 @@
 // "Afiniczna 1" against GDAL's first-order GCP transformer: the same least-squares affine fit, so
-// the mapped points and residuals must agree.
+// the coefficients, the mapped points and the residuals must agree.
 #include <gdal_alg.h>
 
 #include <gtest/gtest.h>
@@ -63,6 +63,19 @@ TEST_P(GdalGcpPeerTest, Affine1MatchesFirstOrderGcpTransformer) {
     std::vector<int> ok(probes.size(), 0);
     ASSERT_TRUE(GDALGCPTransform(transformer, FALSE, static_cast<int>(probes.size()), x.data(), y.data(), z.data(),
                                  ok.data()));
+
+    // GDAL's coefficients, read off its map of the centre and of unit steps from it.
+    const double cx = trf.SrcCentreX, cy = trf.SrcCentreY;
+    std::vector<double> gx = {cx, cx + 1.0, cx}, gy = {cy, cy, cy + 1.0}, gz(3, 0.0);
+    std::vector<int> gok(3, 0);
+    ASSERT_TRUE(GDALGCPTransform(transformer, FALSE, 3, gx.data(), gy.data(), gz.data(), gok.data()));
+    EXPECT_NEAR(trf.DstCentreX, gx[0], 1e-6);
+    EXPECT_NEAR(trf.DstCentreY, gy[0], 1e-6);
+    const double gdalCoefX[2] = {gx[1] - gx[0], gx[2] - gx[0]}, gdalCoefY[2] = {gy[1] - gy[0], gy[2] - gy[0]};
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_NEAR(trf.CoefX[k], gdalCoefX[k], 1e-7) << "CoefX " << k;
+        EXPECT_NEAR(trf.CoefY[k], gdalCoefY[k], 1e-7) << "CoefY " << k;
+    }
     GDALDestroyGCPTransformer(transformer);
     GDALDeinitGCPs(n, gcps.data());
 

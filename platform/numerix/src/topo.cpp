@@ -1,0 +1,243 @@
+#include "numerix/topo.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "geos_util.h"
+#include "numerix/numerix.h"
+
+using namespace numerix_geos;
+
+int TVQPolygon::calosc(DPoint2dVector& out) const {
+  out.clear();
+  for (const auto& r : rings) {
+    if (r.empty()) continue;
+    out.add(r);
+    if (!(r.front() == r.back())) out.add(r.front());
+  }
+  return out.count();
+}
+
+double TVQPolygon::Area() const {
+  if (rings.empty()) return 0;
+  double a = dpmArea(rings[0], 0);
+  for (std::size_t i = 1; i < rings.size(); ++i) a -= dpmArea(rings[i], 0);
+  return a;
+}
+
+struct TVQTopoSkladacz::Index {
+  std::vector<Geom> geoms;          // one per area, same order
+  std::vector<Prepared> prepared;
+  std::vector<std::size_t> slots;   // items of the tree point here
+  GEOSSTRtree* tree = nullptr;
+
+  ~Index() {
+    if (tree) GEOSSTRtree_destroy_r(ctx(), tree);
+  }
+
+  // Areas whose envelope meets g's, in ascending order.
+  std::vector<std::size_t> Query(const GEOSGeometry* g) const {
+    std::vector<std::size_t> hits;
+    if (!tree || !g) return hits;
+    GEOSSTRtree_query_r(ctx(), tree, g,
+                        [](void* item, void* data) {
+                          static_cast<std::vector<std::size_t>*>(data)->push_back(*static_cast<std::size_t*>(item));
+                        },
+                        &hits);
+    std::sort(hits.begin(), hits.end());
+    return hits;
+  }
+};
+
+TVQTopoSkladacz::TVQTopoSkladacz() = default;
+TVQTopoSkladacz::~TVQTopoSkladacz() = default;
+
+void TVQTopoSkladacz::clearTopoSkladacz() {
+  linie_.clear();
+  opisy_.clear();
+  obszary_.clear();
+  komunikaty_.clear();
+  index_.reset();
+}
+
+void TVQTopoSkladacz::DodajLinie(const TVQTopoLinia& l) { linie_.push_back(l); }
+void TVQTopoSkladacz::DodajOpis(const TVQTopoOpis& o) { opisy_.push_back(o); }
+
+int TVQTopoSkladacz::ZlozObszary() {
+  obszary_.clear();
+  index_.reset();
+  clearError();
+  std::vector<GEOSGeometry*> lines;
+  for (const auto& l : linie_) {
+    Geom g = lineString(l.points.data(), l.points.size());
+    if (g) lines.push_back(g.release());
+  }
+  if (lines.empty()) {
+    BuildIndex();
+    return 0;
+  }
+  Geom coll(GEOSGeom_createCollection_r(ctx(), GEOS_MULTILINESTRING, lines.data(), static_cast<unsigned>(lines.size())));
+  if (!coll) {
+    for (auto* g : lines) GEOSGeom_destroy_r(ctx(), g);
+    komunikaty_.push_back("GEOS: " + lastError());
+    return -1;
+  }
+  // Union nodes the line work where lines cross.
+  Geom noded(GEOSUnaryUnion_r(ctx(), coll.get()));
+  if (!noded) {
+    komunikaty_.push_back("GEOS: " + lastError());
+    return -1;
+  }
+  const GEOSGeometry* in[] = {noded.get()};
+  Geom faces(GEOSPolygonize_r(ctx(), in, 1));
+  if (!faces) {
+    komunikaty_.push_back("GEOS: " + lastError());
+    return -1;
+  }
+  const int n = GEOSGetNumGeometries_r(ctx(), faces.get());
+  for (int i = 0; i < n; ++i) {
+    const GEOSGeometry* f = GEOSGetGeometryN_r(ctx(), faces.get(), i);
+    const double a = area(f);
+    if (!(a > 0)) continue;
+    TVQTopoObszar o;
+    o.id = static_cast<int>(obszary_.size()) + 1;
+    o.polygon.rings = polygonRings(f);
+    o.area = a;
+    obszary_.push_back(std::move(o));
+  }
+  BuildIndex();
+  return static_cast<int>(obszary_.size());
+}
+
+void TVQTopoSkladacz::BuildIndex() const {
+  auto idx = std::make_unique<Index>();
+  idx->slots.resize(obszary_.size());
+  idx->tree = GEOSSTRtree_create_r(ctx(), 10);
+  for (std::size_t i = 0; i < obszary_.size(); ++i) {
+    std::vector<DPoint2dVector> rings = obszary_[i].polygon.rings;
+    Geom outer = polygonFromRing(rings.empty() ? nullptr : rings[0].data(), rings.empty() ? 0 : rings[0].size());
+    Geom g;
+    if (outer && rings.size() > 1) {
+      // Holes are cut out of the outline.
+      std::vector<DPoint2dVector> holes(rings.begin() + 1, rings.end());
+      Geom h = areaFromRings(holes);
+      g = h ? Geom(GEOSDifference_r(ctx(), outer.get(), h.get())) : std::move(outer);
+    } else {
+      g = std::move(outer);
+    }
+    idx->slots[i] = i;
+    if (g) {
+      idx->prepared.emplace_back(GEOSPrepare_r(ctx(), g.get()));
+      GEOSSTRtree_insert_r(ctx(), idx->tree, g.get(), &idx->slots[i]);
+    } else {
+      idx->prepared.emplace_back(nullptr);
+    }
+    idx->geoms.push_back(std::move(g));
+  }
+  index_ = std::move(idx);
+}
+
+const TVQTopoObszar* TVQTopoSkladacz::DajObszar(int id) const {
+  if (id < 1 || static_cast<std::size_t>(id) > obszary_.size()) return nullptr;
+  return &obszary_[static_cast<std::size_t>(id) - 1];
+}
+
+int TVQTopoSkladacz::DajPktObszaruId(int id, DPoint2dVector& points) const {
+  points.clear();
+  const TVQTopoObszar* o = DajObszar(id);
+  if (!o || o->polygon.rings.empty()) return 1;
+  o->polygon.calosc(points);
+  return 0;
+}
+
+int TVQTopoSkladacz::ZnajdzObszar(const DPoint2d& p) const {
+  if (!index_) BuildIndex();
+  Geom gp = point(p);
+  int best = 0;
+  double bestArea = std::numeric_limits<double>::max();
+  for (std::size_t i : index_->Query(gp.get())) {
+    const auto& pg = index_->prepared[i];
+    if (pg && GEOSPreparedContains_r(ctx(), pg.get(), gp.get()) == 1 && obszary_[i].area < bestArea) {
+      bestArea = obszary_[i].area;
+      best = obszary_[i].id;
+    }
+  }
+  return best;
+}
+
+int TVQTopoSkladacz::PrzypiszOpisy() {
+  for (auto& o : obszary_) {
+    o.labels = 0;
+    o.flags = 0;
+    o.opis = {};
+  }
+  for (const auto& op : opisy_) {
+    const int id = ZnajdzObszar(op.point);
+    if (id == 0) {
+      komunikaty_.push_back("Opis poza obszarami: " + op.text);
+      continue;
+    }
+    TVQTopoObszar& o = obszary_[static_cast<std::size_t>(id) - 1];
+    if (o.labels++ == 0) o.opis = op;
+  }
+  int errors = 0;
+  for (auto& o : obszary_) {
+    if (o.labels == 1) {
+      o.flags = TVQTopoObszar::kLabelled;
+      continue;
+    }
+    o.flags = TVQTopoObszar::kLabelError;
+    ++errors;
+    komunikaty_.push_back(o.labels == 0 ? "Obszar bez opisu: " + std::to_string(o.id)
+                                        : "Kilka opisów w obszarze: " + std::to_string(o.id));
+  }
+  return errors;
+}
+
+int TVQTopoSkladacz::RozliczPoligony(std::vector<TVQTopoRozliczenie>& wyniki, const TVQTopoSkladacz& kontury,
+                                     bool przytnij) const {
+  wyniki.clear();
+  if (!index_) BuildIndex();
+  if (!kontury.index_) kontury.BuildIndex();
+  int errors = 0;
+  for (std::size_t i = 0; i < obszary_.size(); ++i) {
+    const TVQTopoObszar& o = obszary_[i];
+    TVQTopoRozliczenie w;
+    w.obszarId = o.id;
+    o.polygon.calosc(w.polygon);
+    w.hasOpis = o.labels > 0;
+    if (w.hasOpis) w.opis = o.opis;
+    if (o.labels != 1) {
+      w.blad = true;
+      w.bladTekst = o.labels == 0 ? "Obszar bez opisu" : "Kilka opisów w obszarze";
+    }
+    const GEOSGeometry* g = index_->geoms[i].get();
+    if (!w.blad && g) {
+      for (std::size_t k : kontury.index_->Query(g)) {
+        const GEOSGeometry* c = kontury.index_->geoms[k].get();
+        if (!c) continue;
+        Geom x(GEOSIntersection_r(ctx(), g, c));
+        if (!x || area(x.get()) < minPole) continue;
+        const TVQTopoObszar& ko = kontury.obszary_[k];
+        TVQTopoKontur kw;
+        kw.obszarId = ko.id;
+        if (przytnij) {
+          for (const auto& r : polygonRings(x.get())) kw.polygon.add(r);
+        } else {
+          ko.polygon.calosc(kw.polygon);
+        }
+        kw.hasOpis = ko.labels > 0;
+        if (kw.hasOpis) kw.opis = ko.opis;
+        w.kontury.push_back(std::move(kw));
+        if (ko.labels != 1) {
+          w.blad = true;
+          w.bladTekst = ko.labels == 0 ? "Kontur bez opisu" : "Kilka opisów w konturze";
+          break;
+        }
+      }
+    }
+    if (w.blad) ++errors;
+    wyniki.push_back(std::move(w));
+  }
+  return errors;
+}

@@ -1,0 +1,92 @@
+// The host's object operations as callers outside the engine reach them: the element builder,
+// temporary graphics, picks, elements and zooming. Callers that bind the host by name get the
+// object from _NewTVQadObiekty and call it through this abstract class only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "numerix/dpoint.h"
+
+class TMBElement;
+class TMBFile;
+class TVFrm;
+class TVQadPickContext;
+class TVQadToolObject;
+
+class TVQadObiekty {
+ public:
+  // A point pick and the cursor tracking call back with the caller's context and a point.
+  using PointCallback = void (*)(void* context, double x, double y, double z);
+
+  virtual ~TVQadObiekty() = default;
+
+  // --- builder: one current built element; a handle is the element, 0 the current one ---
+  // A line of an object type from count points (the second argument is not used). Symbology: the
+  // active drawing's active settings.
+  virtual TMBElement* NewObjectLine(int objectType, const DPoint2d* pts, int reserved, int count) = 0;
+  // A text of an object type at a point; size, font and justification from the active settings.
+  virtual TMBElement* NewObjectText(int objectType, const DPoint3d& at, double angle, const std::string& text) = 0;
+  virtual TMBElement* BuiltElement() const = 0;
+  // The changes below act on el, or on the built element when el is null.
+  // closed 1: the line becomes a shape (its ring closed); 0: an open line string.
+  virtual void SetClosed(int closed, TMBElement* el = nullptr) = 0;
+  // style < 0 keeps the style.
+  virtual void SetSymbology(int color, int weight, TMBElement* el = nullptr, int style = -1) = 0;
+  virtual void SetFill(int color, TMBElement* el = nullptr) = 0;
+  // The element keeps only that it is hatched; the parameters are not stored.
+  virtual void SetHatch(const void* params, TMBElement* el = nullptr) = 0;
+  // A 32-byte presentation record: fill switch (byte 4) and colour (5), hatch switch (6) and
+  // parameters (from 8), line switch (20), colour (21) and weight (int16 at 22).
+  virtual void ApplyPresentation(const std::uint8_t* record, TMBElement* el = nullptr) = 0;
+  // Shows the element (null: the built one) in the active view's temporary graphics, pending
+  // until ClearTemporary files it into a group. mode: the draw mode. False when there is nothing.
+  virtual bool AddBuiltElement(TMBElement* el, int mode) = 0;
+  // The same for a stored element of the active drawing by position (0: the built element).
+  virtual bool AddBuiltElement(std::int32_t position, int mode) = 0;
+  // Writes a copy of the element (null: the built one) into a drawing; the position, 0 on failure.
+  virtual std::uint32_t WriteBuiltElement(TMBFile* drawing, TMBElement* el = nullptr, int reserved = 0) = 0;
+  // Writes a copy of the handle's element into the active drawing (as a tool writes, so object
+  // type 0 takes the active type); the position, 0 on failure.
+  virtual std::uint32_t CommitObject(TMBElement* handle, int reserved = 0) = 0;
+  virtual void EndBuild() = 0;
+
+  // --- temporary graphics (the view's temporary layer, in numbered groups) ---
+  // Files the pending graphics into group and, with flush, flushes the views.
+  virtual void ClearTemporary(int group, int reserved, int flush) = 0;
+  // A polyline of count points in the layer of the draw mode (not kept).
+  virtual void DrawHighlight(const DPoint2d* pts, int count, TVFrm* view, int mode, int color = 0, int weight = 0,
+                             int closed = 0) = 0;
+  // A label; it replaces the pending label of the previous call until ClearTemporary files it.
+  virtual void DrawMeasureLabel(const DPoint3d& at, const std::string& text, TVFrm* view, int mode, int reserved1,
+                                int reserved2, double width, double height) = 0;
+  // A square marker of half size `size` at a point in the markers layer.
+  virtual void DrawMarker(const DPoint3d& at, double size, int color, int mode, int weight, int reserved) = 0;
+  // Draws el as the whole content of a temporary group of the view.
+  virtual void DrawTemporary(const TMBElement* el, int group, TVFrm* view, int reserved, int mode, int weight) = 0;
+  // The unnamed call with the second element: el into the pending temporary graphics.
+  virtual void DrawTemporaryElement(const TMBElement* el) = 0;
+
+  // --- picks, point pick, tracking, tool object (the host's own interactive objects) ---
+  virtual TVQadPickContext* MakePickContext() = 0;
+  TVQadPickContext* CreatePickContext() { return MakePickContext(); }
+  TVQadPickContext* NewPickContext() { return MakePickContext(); }
+  // One point; a reset gives (DBL_MAX, DBL_MAX, DBL_MAX).
+  virtual void PickPoint(int reserved, PointCallback callback, void* context) = 0;
+  // Every cursor motion until replaced or stopped.
+  virtual void TrackCursor(int reserved, PointCallback callback, void* context, void* second = nullptr) = 0;
+  virtual void StopTracking() = 0;
+  virtual TVQadToolObject* CreateTool() = 0;
+
+  // --- elements and views ---
+  // The stored element of the active drawing (null when none).
+  virtual TMBElement* GetElement(std::uint32_t position) = 0;
+  // Its vertices (curves at 0.01); false when there is no such element or it has no line work.
+  virtual bool GetElementPoints(std::uint32_t position, DPoint2dVector& out) = 0;
+  // Shows the range scaled by factor about its centre (factor <= 0: 1); a null view: the active one.
+  virtual void ZoomToRange(double x1, double y1, double x2, double y2, TVFrm* view, int redraw, double factor) = 0;
+  virtual void ZoomToRange(const MBRange& range, double factor) = 0;
+};
+
+// The process's object operations (the export _NewTVQadObiekty gives the same object).
+TVQadObiekty& VQadObiekty();

@@ -1,0 +1,347 @@
+#include "model/mb_element.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "model/mb_elements.h"
+#include "model/mb_file.h"
+#include "vqmodel/operatlink.h"
+#include "vqmodel/vqatryb.h"
+
+// ---- attribute data, extras
+
+const std::vector<std::uint8_t>* TAttribDataContainer::get(std::uint16_t id) const {
+  for (const auto& e : entries_)
+    if (e.id == id) return &e.data;
+  return nullptr;
+}
+
+void TAttribDataContainer::set(std::uint16_t id, const void* data, std::size_t n) {
+  const auto* b = static_cast<const std::uint8_t*>(data);
+  std::vector<std::uint8_t> block(b, b + (b ? n : 0));
+  for (auto& e : entries_)
+    if (e.id == id) {
+      e.data = std::move(block);
+      return;
+    }
+  entries_.push_back({id, std::move(block)});
+}
+
+bool TAttribDataContainer::remove(std::uint16_t id) {
+  for (auto it = entries_.begin(); it != entries_.end(); ++it)
+    if (it->id == id) {
+      entries_.erase(it);
+      return true;
+    }
+  return false;
+}
+
+bool TMBElementExtras::empty() const {
+  return attribData.empty() && fill.empty() && linkFlags == 0 && hatch == 0 && arcKind.empty() && !hasRegister;
+}
+
+// ---- transformations
+
+TMBTransform TMBTransform::Translation(double dx, double dy) { return {1, 0, dx, 0, 1, dy}; }
+
+TMBTransform TMBTransform::Rotation(const DPoint2d& c, double angle) {
+  double co = std::cos(angle), si = std::sin(angle);
+  if (angle == 0) co = 1, si = 0;
+  return {co, -si, c.x - co * c.x + si * c.y, si, co, c.y - si * c.x - co * c.y};
+}
+
+TMBTransform TMBTransform::Scaling(const DPoint2d& c, double sx, double sy) {
+  return {sx, 0, c.x - sx * c.x, 0, sy, c.y - sy * c.y};
+}
+
+double TMBTransform::rotation() const { return std::atan2(d, a); }
+double TMBTransform::scaleX() const { return std::hypot(a, d); }
+double TMBTransform::scaleY() const { return std::hypot(b, e); }
+
+TMBTransform TMBTransform::then(const TMBTransform& o) const {
+  return {o.a * a + o.b * d, o.a * b + o.b * e, o.a * c + o.b * f + o.c,
+          o.d * a + o.e * d, o.d * b + o.e * e, o.d * c + o.e * f + o.f};
+}
+
+// ---- header
+
+MBElementStru::MBElementStru(const MBElementStru& o) {
+  *this = o;
+  file = nullptr;  // a copy is not stored anywhere
+}
+
+MBElementStru& MBElementStru::operator=(const MBElementStru& o) {
+  if (this == &o) return *this;
+  typ = o.typ;
+  hdr1 = o.hdr1;
+  hdr3 = o.hdr3;
+  hdr6 = o.hdr6;
+  flags2 = o.flags2;
+  color = o.color;
+  weight = o.weight;
+  rank = o.rank;
+  level = o.level;
+  style = o.style;
+  obiekt_typid = o.obiekt_typid;
+  warstwa = o.warstwa;
+  mbgrupa_prior = o.mbgrupa_prior;
+  dokId = o.dokId;
+  obiekt_id = o.obiekt_id;
+  crc = o.crc;
+  mbgrupa = o.mbgrupa;
+  fpos = o.fpos;
+  range = o.range;
+  file = o.file;
+  TVQAtryb* a = o.mzatryb ? new TVQAtryb(*o.mzatryb) : nullptr;
+  delete mzatryb;
+  mzatryb = a;
+  extras = o.extras && !o.extras->empty() ? std::make_unique<TMBElementExtras>(*o.extras) : nullptr;
+  return *this;
+}
+
+MBElementStru::~MBElementStru() { delete mzatryb; }
+
+bool MBElementStru::GetDokSygn(OperatLink* rec, char form) const {
+  if (!rec || dokId == 0 || form != 'K') return false;
+  return ::GetTMBDokIndeks().GetDok(dokId, rec, form);
+}
+
+std::uint32_t MBElementStru::SetDokSygn(const OperatLink& rec, char form) {
+  if (form != 'K') return 0;
+  dokId = ::GetTMBDokIndeks().Add(rec);
+  return dokId;
+}
+
+std::string MBElementStru::GetDokSygnatura(char form) const {
+  OperatLink l;
+  if (!GetDokSygn(&l, form)) return {};
+  return l.ToText();
+}
+
+TAttribDataContainer* MBElementStru::Hasattribdata() const {
+  return extras && !extras->attribData.empty() ? &extras->attribData : nullptr;
+}
+
+bool MBElementStru::GetCCElem(void* rec12) const {
+  const TAttribDataContainer* c = Hasattribdata();
+  const auto* b = c ? c->get(CC_ELEM_ID) : nullptr;
+  if (!b || b->size() < 12 || !rec12) return false;
+  std::memcpy(rec12, b->data(), 12);
+  return true;
+}
+
+TMBElementExtras& MBElementStru::Extras() {
+  if (!extras) extras = std::make_unique<TMBElementExtras>();
+  return *extras;
+}
+
+const TMBRegisterRecord* MBElementStru::GetRegisterRecord() const {
+  return extras && extras->hasRegister ? &extras->reg : nullptr;
+}
+
+void MBElementStru::SetRegisterRecord(const TMBRegisterRecord* r) {
+  if (!r) {
+    if (extras) extras->hasRegister = false;
+    return;
+  }
+  Extras().hasRegister = true;
+  extras->reg = *r;
+}
+
+TMBFillInfoContainer* MBElementStru::GetFill() const { return extras && !extras->fill.empty() ? &extras->fill : nullptr; }
+TMBFillInfoContainer& MBElementStru::Fill() { return Extras().fill; }
+
+// ---- element
+
+void TMBElement::AssignBase(const TMBElement& src) {
+  TMBFile* f = file;
+  filefposTYP p = fpos;
+  MBElementStru::operator=(src);
+  file = f;
+  fpos = p;
+}
+
+void TMBElement::AssignMBEl(const TMBElement& src) { AssignBase(src); }
+
+void TMBElement::FromFeat(const TMBFeature& f) {
+  Setcolor(f.color);
+  weight = f.weight;
+  style = f.style;
+  level = f.level;
+}
+
+void TMBElement::InitClear() {
+  Deletemzatryb();
+  extras.reset();
+  range = MBRange();
+  crc = 0;
+}
+
+bool TMBElement::Refresh(void*, int) {
+  UpdateRange();
+  return true;
+}
+
+void TMBElement::UpdateRange() {
+  range = ComputeRange();
+  crc = ComputeCrc();
+}
+
+namespace {
+std::uint32_t Crc32(std::uint32_t crc, const std::uint8_t* p, std::size_t n) {
+  static const auto table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      std::uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  crc = ~crc;
+  for (std::size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
+void PutLe(std::vector<std::uint8_t>& out, std::uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+}  // namespace
+
+std::uint32_t TMBElement::ComputeCrc() const {
+  std::vector<DPoint2d> pts;
+  CrcGeometry(pts);
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(3 + pts.size() * 16);
+  bytes.push_back(Gettype());
+  PutLe(bytes, obiekt_typid, 2);
+  for (const auto& p : pts) {
+    PutLe(bytes, static_cast<std::uint64_t>(std::llround(p.x * 1000.0)), 8);
+    PutLe(bytes, static_cast<std::uint64_t>(std::llround(p.y * 1000.0)), 8);
+  }
+  return Crc32(0, bytes.data(), bytes.size());
+}
+
+vqad::DrawRecord TMBElement::Record(vqad::DrawKind kind, int mode) const {
+  vqad::DrawRecord r;
+  r.kind = kind;
+  r.position = fpos;
+  r.mode = mode;
+  r.color = color;
+  r.weight = weight;
+  r.style = style;
+  return r;
+}
+
+void TMBElement::Draw2Buff(TVFrm* view, int mode, bool, const void*, int) const {
+  if (vqad::ViewBuffer* b = vqad::ViewBufferOf(view)) DrawTo(*b, mode);
+}
+
+void TMBElement::Draw(TVFrm* view, int mode) const {
+  if (vqad::ViewBuffer* b = vqad::ViewBufferOf(view)) {
+    DrawTo(*b, mode);
+    b->Flush(vqad::FlushMark::ImmedFinish);
+  }
+}
+
+int TMBElement::Stroke2Points(DPoint2dVector&, double, bool, void*, void*, bool) const { return 1; }
+
+bool TMBElement::Snap(const DPoint2d& p, int mode, double tol, DPoint2d* foot, int* seg) const {
+  if (mode != 1 && mode != 2) return false;
+  DPoint2d o = Origin();
+  if (tol > 0 && std::hypot(o.x - p.x, o.y - p.y) > tol) return false;
+  if (foot) *foot = o;
+  if (seg) *seg = -1;
+  return true;
+}
+
+void TMBElement::Transform(const TMBTransform& t) { TransformAttributes(t); }
+
+void TMBElement::TransformAttributes(const TMBTransform& t) {
+  if (!mzatryb) return;
+  const float rot = static_cast<float>(t.rotation());
+  for (const auto& v : mzatryb->Values()) {
+    for (unsigned i = 0; i < v->PlacementCount(); ++i) {
+      TVQAtrybXYElement* pl = v->GetPlacement(i);
+      pl->point = t.apply(pl->point);
+      if (pl->HasAnchor()) pl->anchor = t.apply(pl->anchor);
+      pl->angle += rot;
+    }
+  }
+}
+
+TVQAtryb* TMBElement::Createmzatryb() {
+  if (!mzatryb) mzatryb = new TVQAtryb();
+  return mzatryb;
+}
+
+void TMBElement::Assignmzatryb(const TVQAtryb* src) {
+  if (!src) {
+    Deletemzatryb();
+    return;
+  }
+  if (src == mzatryb) return;
+  Createmzatryb()->Assign(*src);
+}
+
+void TMBElement::Deletemzatryb() {
+  delete mzatryb;
+  mzatryb = nullptr;
+}
+
+int TMBElement::AppendAttrib(std::uint16_t id, const void* data, std::size_t n) {
+  if (!data && n) return 1;
+  Extras().attribData.set(id, data, n);
+  return 0;
+}
+
+int TMBElement::ExtractAttrib(std::uint16_t id, void* buf, std::size_t len) const {
+  const TAttribDataContainer* c = Hasattribdata();
+  const auto* b = c ? c->get(id) : nullptr;
+  if (!b || b->size() < len || (!buf && len)) return 1;
+  if (len) std::memcpy(buf, b->data(), len);
+  return 0;
+}
+
+int TMBElement::DeleteAttrib(std::uint16_t id) {
+  return extras && extras->attribData.remove(id) ? 0 : 1;
+}
+
+DPoint2d TMBElement::Origin() const { return range.isEmpty() ? DPoint2d() : range.center(); }
+
+TMBElement* NewElementOfKind(std::uint8_t kind) {
+  switch (kind) {
+    case MBK_LIBCELL:
+    case MBK_CELL:
+    case MBK_SYMBOL:
+      return new TMBCellElement(kind);
+    case MBK_LINE:
+    case MBK_LINESTRING:
+    case MBK_SHAPE:
+    case MBK_CMPLX_CHAIN:
+    case MBK_CMPLX_SHAPE:
+    case MBK_TWOPOINT:
+      return new TMBLineElement(kind);
+    case MBK_CURVE:
+      return new TMBCurveElement();
+    case MBK_ELLIPSE:
+      return new TMBEllipseElement();
+    case MBK_ARC:
+      return new TMBArcElement();
+    case MBK_TEXT:
+      return new TMBTextElement();
+    case MBK_PUNKT:
+      return new TMBPunktElement();
+    case MBK_LINEJEZ:
+      return new TMBLineJezElement();
+    case MBK_RAMKA:
+      return new TMBRamkaElement();
+    case MBK_POLETEKSTOWE:
+      return new TMBPoleTekstoweElement();
+    case MBK_LACZNYPUNKT:
+      return new TMBLacznyPunktElement();
+    default:
+      return nullptr;
+  }
+}

@@ -1,0 +1,700 @@
+#include "model/mb_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <mutex>
+
+#include "model/mb_elements.h"
+#include "vqmodel/operatlink.h"
+#include "vqmodel/vqatryb.h"
+
+// ---- import layers
+
+std::string TWarImportV::getWarNazwa(std::uint16_t number) const {
+  for (const auto& w : layers_)
+    if (w.number == number) return w.name;
+  return {};
+}
+
+const TWarImportV::TWarRecord* TWarImportV::War(const std::string& name, bool create, const TMBFeature* feature) {
+  for (const auto& w : layers_)
+    if (w.name == name) return &w;
+  if (!create) return nullptr;
+  TWarRecord w;
+  for (const auto& o : layers_) w.number = std::max<std::uint16_t>(w.number, o.number);
+  ++w.number;
+  w.name = name;
+  if (feature) w.feature = *feature;
+  layers_.push_back(w);
+  return &layers_.back();
+}
+
+void TWarImportV::Put(const TWarRecord& w) {
+  for (auto& o : layers_)
+    if (o.number == w.number) {
+      o = w;
+      return;
+    }
+  layers_.push_back(w);
+}
+
+// ---- document index (process-wide)
+
+namespace {
+struct DokStore {
+  std::mutex mutex;
+  std::map<std::uint32_t, OperatLink> byId;
+  std::uint32_t next = 1;
+};
+DokStore& Doks() {
+  static DokStore s;
+  return s;
+}
+}  // namespace
+
+TMBDokIndeks& GetTMBDokIndeks() {
+  static TMBDokIndeks index;
+  return index;
+}
+
+bool TMBDokIndeks::GetDok(std::uint32_t id, OperatLink* rec, char form) const {
+  if (!rec || form != 'K') return false;
+  DokStore& s = Doks();
+  std::lock_guard lock(s.mutex);
+  auto it = s.byId.find(id);
+  if (it == s.byId.end()) return false;
+  *rec = it->second;
+  rec->hostValue = id;
+  return true;
+}
+
+std::uint32_t TMBDokIndeks::Add(const OperatLink& rec) {
+  if (rec.IsEmpty()) return 0;
+  DokStore& s = Doks();
+  std::lock_guard lock(s.mutex);
+  for (const auto& [id, r] : s.byId)
+    if (r == rec && r.version == rec.version) return id;
+  std::uint32_t id = s.next++;
+  s.byId[id] = rec;
+  s.byId[id].hostValue = id;
+  return id;
+}
+
+bool TMBDokIndeks::Put(std::uint32_t id, const OperatLink& rec) {
+  if (id == 0) return false;
+  DokStore& s = Doks();
+  std::lock_guard lock(s.mutex);
+  auto it = s.byId.find(id);
+  if (it != s.byId.end()) return it->second == rec && it->second.version == rec.version;
+  s.byId[id] = rec;
+  s.byId[id].hostValue = id;
+  s.next = std::max(s.next, id + 1);
+  return true;
+}
+
+std::vector<std::uint32_t> TMBDokIndeks::Ids() const {
+  DokStore& s = Doks();
+  std::lock_guard lock(s.mutex);
+  std::vector<std::uint32_t> ids;
+  for (const auto& kv : s.byId) ids.push_back(kv.first);
+  return ids;
+}
+
+// ---- groups, points, object types
+
+std::vector<filefposTYP> TMBGrupyElem::getPositions(std::uint32_t group) const {
+  std::vector<filefposTYP> out;
+  if (group == 0) return out;
+  auto it = file_.groups_.find(group);
+  if (it == file_.groups_.end()) return out;
+  for (filefposTYP p : it->second) {
+    const TMBElement* e = file_.getElement(p);
+    if (e && !e->IsDeleted() && e->mbgrupa == group) out.push_back(p);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<TMBElement*> TMBGrupyElem::get(std::uint32_t group) const {
+  std::vector<TMBElement*> out;
+  for (filefposTYP p : getPositions(group)) out.push_back(file_.getElement(p));
+  return out;
+}
+
+std::uint32_t TMBGrupyElem::Newmbgrupa() const {
+  return file_.groups_.empty() ? 1 : file_.groups_.rbegin()->first + 1;
+}
+
+namespace {
+// A whole integer text (optional blanks around); false otherwise.
+bool ParseWholeInt(const std::string& s, long& v) {
+  std::size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
+  if (b == std::string::npos) return false;
+  const char* first = s.data() + b;
+  const char* last = s.data() + e + 1;
+  auto r = std::from_chars(first, last, v);
+  return r.ec == std::errc() && r.ptr == last;
+}
+}  // namespace
+
+long TMBPunktIndeks::NextNumer(std::uint32_t doc) const {
+  long best = 0;
+  for (filefposTYP p = 1; p < file_.ElementCount(); ++p) {
+    const TMBElement* e = file_.slots_[p].get();
+    if (!e || e->IsDeleted() || e->Gettype() != MBK_PUNKT || e->dokId != doc || !e->mzatryb) continue;
+    const TVQAtrybValue* v = e->mzatryb->get(103);
+    long n = 0;
+    if (v && ParseWholeInt(v->text, n)) best = std::max(best, n);
+  }
+  return best + 1;
+}
+
+TMBElement* TObiektTypIdIndex::Get(const TMBElement* el) const {
+  if (!el || el->obiekt_id.id == 0) return nullptr;
+  for (filefposTYP p = 1; p < file_.ElementCount(); ++p) {
+    TMBElement* e = file_.slots_[p].get();
+    if (e && !e->IsDeleted() && e->obiekt_id.id == el->obiekt_id.id && e->obiekt_id.kind == el->obiekt_id.kind)
+      return e;
+  }
+  return nullptr;
+}
+
+std::vector<filefposTYP> TObiektTypIdIndex::Positions(std::uint16_t objectType) const {
+  std::vector<filefposTYP> out;
+  for (filefposTYP p = 1; p < file_.ElementCount(); ++p) {
+    const TMBElement* e = file_.slots_[p].get();
+    if (e && !e->IsDeleted() && e->obiekt_typid == objectType) out.push_back(p);
+  }
+  return out;
+}
+
+// ---- persistent highlights
+
+namespace {
+// Sends every record to the persistent-highlight layer under a category.
+class CategoryBuffer : public vqad::ViewBuffer {
+ public:
+  CategoryBuffer(vqad::ViewBuffer& to, int cat) : to_(to), cat_(cat) {}
+  void Append(vqad::ViewLayer, vqad::DrawRecord r) override {
+    r.group = cat_;
+    to_.Append(vqad::ViewLayer::PersistentHighlight, std::move(r));
+  }
+  void ClearLayer(vqad::ViewLayer l, int g) override { to_.ClearLayer(l, g); }
+  void Flush(vqad::FlushMark m) override { to_.Flush(m); }
+
+ private:
+  vqad::ViewBuffer& to_;
+  int cat_;
+};
+}  // namespace
+
+void TrwalyHilite::Add(TMBElement* el, bool copy, int category, bool) {
+  if (!el) return;
+  std::unique_ptr<TMBElement> e(copy ? el->Clone() : el);
+  if (copy) e->file = nullptr;
+  items_.emplace(category, std::move(e));
+}
+
+void TrwalyHilite::Draw(int category, TVFrm* view, bool) const {
+  vqad::ViewBuffer* b = vqad::ViewBufferOf(view);
+  if (!b) return;
+  for (const auto& [cat, el] : items_) {
+    if (category != -1 && cat != category) continue;
+    CategoryBuffer cb(*b, cat);
+    el->DrawTo(cb, 2);
+  }
+  b->Flush(vqad::FlushMark::Finish);
+}
+
+void TrwalyHilite::Clear(int category) {
+  if (category == -1) items_.clear();
+  else items_.erase(category);
+}
+
+std::size_t TrwalyHilite::Count(int category) const {
+  return category == -1 ? items_.size() : items_.count(category);
+}
+
+// ---- drawing
+
+TMBFile::TMBFile(std::uint8_t kind) : kind_(kind) {
+  slots_.resize(1);
+  SetDefaultPalette();
+}
+
+TMBFile::~TMBFile() {
+  // Elements kept by the journal or by callers must not point back here.
+  for (auto& s : slots_)
+    if (s) s->file = nullptr;
+}
+
+TMBElement* TMBFile::getElement(filefposTYP pos) const {
+  if (pos == 0) return nullptr;
+  if (const filefposTYP slot = pos >> kRefShift) {
+    TMBFile* r = GetReference(static_cast<int>(slot));
+    return r ? r->getElement(pos & kPosMask) : nullptr;
+  }
+  return pos < slots_.size() ? slots_[pos].get() : nullptr;
+}
+
+bool TMBFile::validFileFpos(filefposTYP pos, bool withDeleted, bool ref) const {
+  if (!ref && (pos >> kRefShift)) return false;
+  const TMBElement* e = getElement(pos);
+  return e && (withDeleted || !e->IsDeleted());
+}
+
+bool TMBFile::Refused() {
+  if (refuseWrites_ <= 0) return false;
+  --refuseWrites_;
+  Fail("write refused");
+  return true;
+}
+
+int TMBFile::Fail(const std::string& text) {
+  lastError_ = text;
+  return 0;
+}
+
+bool TMBFile::StoredAnywhere(const TMBElement* el) const {
+  return el->file && el->fpos && el->file->getElement(el->fpos) == el;
+}
+
+void TMBFile::GroupAdd(std::uint32_t group, filefposTYP pos) {
+  if (group) groups_[group].push_back(pos);
+}
+
+void TMBFile::GroupRemove(std::uint32_t group, filefposTYP pos) {
+  if (!group) return;
+  auto it = groups_.find(group);
+  if (it == groups_.end()) return;
+  auto& v = it->second;
+  v.erase(std::remove(v.begin(), v.end(), pos), v.end());
+  if (v.empty()) groups_.erase(it);
+}
+
+void TMBFile::Store(filefposTYP pos, std::unique_ptr<TMBElement> el) {
+  el->fpos = pos;
+  el->file = this;
+  if (pos >= slots_.size()) slots_.resize(pos + 1);
+  if (el->IsDeleted()) {
+    deleted_.insert(pos);
+  } else {
+    index_.Put(pos, el->range);
+    ++live_;
+  }
+  GroupAdd(el->mbgrupa, pos);
+  slots_[pos] = std::move(el);
+}
+
+std::unique_ptr<TMBElement> TMBFile::Unstore(filefposTYP pos) {
+  std::unique_ptr<TMBElement> el = std::move(slots_[pos]);
+  if (!el) return el;
+  if (index_.Contains(pos)) {
+    index_.Remove(pos);
+    --live_;
+  }
+  deleted_.erase(pos);
+  GroupRemove(el->mbgrupa, pos);
+  el->file = nullptr;
+  return el;
+}
+
+void TMBFile::Reflag(filefposTYP pos) {
+  const TMBElement* el = slots_[pos].get();
+  if (!el) return;
+  if (el->IsDeleted() && index_.Contains(pos)) {
+    index_.Remove(pos);
+    --live_;
+    deleted_.insert(pos);
+  } else if (!el->IsDeleted() && !index_.Contains(pos)) {
+    index_.Put(pos, el->range);
+    ++live_;
+    deleted_.erase(pos);
+  }
+}
+
+void TMBFile::Journal(UndoEntry e) {
+  if (journaling_) open_.push_back(std::move(e));
+}
+
+void TMBFile::Redraw(const TMBElement* el, TVFrm* view, int mode) const {
+  if (el) el->Draw2Buff(view, mode);
+}
+
+void TMBFile::GiveActiveType(TMBElement* el) const {
+  if (el->obiekt_typid == 0 && active_.objectType != 0) {
+    el->obiekt_typid = active_.objectType;
+    el->crc = el->ComputeCrc();
+  }
+}
+
+filefposTYP TMBFile::addElement(TMBElement* el, const TMBTransform* tr, bool copy) {
+  if (!el) return Fail("null element");
+  if (!copy && StoredAnywhere(el)) return Fail("element is stored in a drawing");
+  if (slots_.size() > kPosMask) return Fail("drawing full");
+  if (Refused()) return 0;
+  std::unique_ptr<TMBElement> e(copy ? el->Clone() : el);
+  if (tr) e->Transform(*tr);
+  e->Refresh();
+  const filefposTYP pos = static_cast<filefposTYP>(slots_.size());
+  Store(pos, std::move(e));
+  Journal({UndoEntry::Added, pos, nullptr, 0, 0, 0});
+  lastError_.clear();
+  return pos;
+}
+
+filefposTYP TMBFile::addNarzedzieElement(TMBElement* el, bool copy, TVFrm* view) {
+  const filefposTYP pos = addElement(el, nullptr, copy);
+  if (!pos) return 0;
+  TMBElement* stored = slots_[pos].get();
+  GiveActiveType(stored);
+  Redraw(stored, view, 0);
+  return pos;
+}
+
+int TMBFile::updateElement(filefposTYP pos, TMBElement* el, bool copy, TVFrm* view) {
+  if (!el) return Fail("null element");
+  if (const filefposTYP slot = pos >> kRefShift) {
+    TMBFile* r = GetReference(static_cast<int>(slot));
+    return r ? r->updateElement(pos & kPosMask, el, copy, view) : Fail("no reference drawing in that slot");
+  }
+  TMBElement* old = getElement(pos);
+  if (!old) return Fail("no element at position " + std::to_string(pos));
+  if (old->IsDeleted()) return Fail("element at position " + std::to_string(pos) + " is deleted");
+  if (el == old) {
+    // The stored element itself, changed in place: bring its derived values and the index up to date.
+    if (Refused()) return 0;
+    el->Refresh();
+    if (index_.Contains(pos)) index_.Put(pos, el->range);
+    Redraw(el, view, 0);
+    lastError_.clear();
+    return 1;
+  }
+  if (!copy && StoredAnywhere(el)) return Fail("element is stored in a drawing");
+  if (Refused()) return 0;
+  std::unique_ptr<TMBElement> e(copy ? el->Clone() : el);
+  e->Refresh();
+  std::unique_ptr<TMBElement> previous = Unstore(pos);
+  Redraw(previous.get(), view, 1);
+  Store(pos, std::move(e));
+  Redraw(slots_[pos].get(), view, 0);
+  if (journaling_) Journal({UndoEntry::Replaced, pos, std::move(previous), 0, 0, 0});
+  lastError_.clear();
+  return 1;
+}
+
+int TMBFile::updateNarzedzieElement(filefposTYP pos, TMBElement* el, bool copy, TVFrm* view) {
+  if (!updateElement(pos, el, copy, view)) return 0;
+  if (TMBElement* stored = getElement(pos)) GiveActiveType(stored);
+  return 1;
+}
+
+int TMBFile::delElement(filefposTYP pos, bool redraw, TVFrm* view) {
+  if (const filefposTYP slot = pos >> kRefShift) {
+    TMBFile* r = GetReference(static_cast<int>(slot));
+    return r ? r->delElement(pos & kPosMask, redraw, view) : Fail("no reference drawing in that slot");
+  }
+  TMBElement* el = getElement(pos);
+  if (!el) return Fail("no element at position " + std::to_string(pos));
+  if (el->IsDeleted()) return Fail("element at position " + std::to_string(pos) + " is already deleted");
+  if (Refused()) return 0;
+  if (DeleteHookBefore) DeleteHookBefore(*this, pos);
+  Journal({UndoEntry::Flags, pos, nullptr, el->hdr6, 0, 0});
+  el->hdr6 |= mbhdr::FL_DELETED;
+  Reflag(pos);
+  if (redraw || view) Redraw(el, view, 1);
+  if (DeleteHookAfter) DeleteHookAfter(*this, pos);
+  lastError_.clear();
+  return 1;
+}
+
+int TMBFile::delElement(TMBElement* el, bool redraw, TVFrm* view) {
+  if (!el) return Fail("null element");
+  if (el->file != this || getElement(el->fpos) != el) return Fail("element is not stored in this drawing");
+  return delElement(el->fpos, redraw, view);
+}
+
+int TMBFile::UpdateIdentity(filefposTYP pos, const TMBElementObiektu_id& id) {
+  TMBElement* el = (pos >> kRefShift) ? nullptr : getElement(pos);
+  if (!el) return Fail("no element at position " + std::to_string(pos));
+  if (el->IsDeleted()) return Fail("element at position " + std::to_string(pos) + " is deleted");
+  if (Refused()) return 0;
+  Journal({UndoEntry::Identity, pos, nullptr, el->obiekt_id.id, el->obiekt_id.id2, el->obiekt_id.kind});
+  el->obiekt_id = id;
+  lastError_.clear();
+  return 1;
+}
+
+// ---- undo
+
+void TMBFile::MarkUndo(const std::string& caption) {
+  if (open_.empty()) return;
+  steps_.push_back({caption, std::move(open_)});
+  open_.clear();
+  if (steps_.size() > undoLimit_) steps_.erase(steps_.begin(), steps_.begin() + (steps_.size() - undoLimit_));
+}
+
+bool TMBFile::Undo() {
+  if (!open_.empty()) {
+    Revert(open_);
+    open_.clear();
+    return true;
+  }
+  if (steps_.empty()) return false;
+  Revert(steps_.back().entries);
+  steps_.pop_back();
+  return true;
+}
+
+const std::string& TMBFile::LastUndoCaption() const {
+  static const std::string none;
+  return steps_.empty() ? none : steps_.back().caption;
+}
+
+void TMBFile::ClearUndo() {
+  open_.clear();
+  steps_.clear();
+}
+
+void TMBFile::Revert(std::vector<UndoEntry>& entries) {
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    UndoEntry& e = *it;
+    switch (e.op) {
+      case UndoEntry::Added:
+        Unstore(e.pos);
+        while (slots_.size() > 1 && !slots_.back()) slots_.pop_back();
+        break;
+      case UndoEntry::Replaced:
+        Unstore(e.pos);
+        Store(e.pos, std::move(e.old));
+        break;
+      case UndoEntry::Flags:
+        if (slots_[e.pos]) {
+          slots_[e.pos]->hdr6 = static_cast<std::uint8_t>(e.a);
+          Reflag(e.pos);
+        }
+        break;
+      case UndoEntry::Group:
+        if (TMBElement* el = slots_[e.pos].get()) {
+          GroupRemove(el->mbgrupa, e.pos);
+          el->mbgrupa = e.a;
+          el->mbgrupa_prior = static_cast<std::uint8_t>(e.b);
+          GroupAdd(el->mbgrupa, e.pos);
+        }
+        break;
+      case UndoEntry::Identity:
+        if (TMBElement* el = slots_[e.pos].get()) el->obiekt_id = {e.a, e.b, e.c};
+        break;
+      case UndoEntry::Selection:
+        if (TMBElement* el = getElement(e.pos)) el->hdr3 = static_cast<std::uint8_t>(e.a);
+        break;
+    }
+  }
+}
+
+// ---- selection
+
+bool TMBFile::getSelect(std::vector<filefposTYP>& list, int, bool main, bool ref) const {
+  list.clear();
+  if (main)
+    for (filefposTYP p = 1; p < slots_.size(); ++p)
+      if (const TMBElement* e = slots_[p].get(); e && !e->IsDeleted() && e->IsSelected()) list.push_back(p);
+  if (ref)
+    for (const auto& [slot, f] : refs_)
+      for (filefposTYP p = 1; p < f->slots_.size(); ++p)
+        if (const TMBElement* e = f->slots_[p].get(); e && !e->IsDeleted() && e->IsSelected())
+          list.push_back((static_cast<filefposTYP>(slot) << kRefShift) | p);
+  return !list.empty();
+}
+
+int TMBFile::setSelect(int type, filefposTYP pos, bool ref, TVFrm* view) {
+  if (pos == 0) {
+    if (type != 0) return Fail("no element at position 0");
+    std::vector<filefposTYP> sel;
+    getSelect(sel, 1, true, ref);
+    for (filefposTYP p : sel) setSelect(0, p, ref, view);
+    return 1;
+  }
+  if ((pos >> kRefShift) && !ref) return Fail("reference position without reference flag");
+  TMBElement* el = getElement(pos);
+  if (!el) return Fail("no element at position " + std::to_string(pos));
+  if (el->IsDeleted()) return Fail("element at position " + std::to_string(pos) + " is deleted");
+  const bool on = type == 1 ? true : type == 0 ? false : !el->IsSelected();
+  if (on != el->IsSelected()) {
+    Journal({UndoEntry::Selection, pos, nullptr, el->hdr3, 0, 0});
+    el->SetSelected(on);
+    if (view) Redraw(el, view, on ? 2 : 0);
+  }
+  return 1;
+}
+
+int TMBFile::setSelect(int type, TMBElement* el, bool ref, TVFrm* view) {
+  if (!el) return Fail("null element");
+  if (!el->file || el->file->getElement(el->fpos) != el) return Fail("element is not stored");
+  if (el->file == this) return setSelect(type, el->fpos, ref, view);
+  for (const auto& [slot, f] : refs_)
+    if (f == el->file) return setSelect(type, (static_cast<filefposTYP>(slot) << kRefShift) | el->fpos, true, view);
+  return Fail("element is not stored in this drawing");
+}
+
+// ---- groups
+
+int TMBFile::updateMBgrupa(const std::vector<filefposTYP>& positions, std::uint32_t group, std::uint8_t prior) {
+  int n = 0;
+  for (filefposTYP p : positions) {
+    TMBElement* el = (p >> kRefShift) ? nullptr : getElement(p);
+    if (!el || el->IsDeleted()) continue;
+    Journal({UndoEntry::Group, p, nullptr, el->mbgrupa, el->mbgrupa_prior, 0});
+    GroupRemove(el->mbgrupa, p);
+    el->mbgrupa = group;
+    el->mbgrupa_prior = prior;
+    GroupAdd(group, p);
+    ++n;
+  }
+  return n;
+}
+
+// ---- fence
+
+void TMBFile::SetFence(const DPoint2dVector& pts) {
+  auto f = std::make_unique<TMBLineElement>(MBK_SHAPE);
+  f->Assignp(pts);
+  if (!f->Points().empty() && !(f->Points().front() == f->Points().back())) f->add(f->Points().front());
+  f->Refresh();
+  fence_ = std::move(f);
+}
+
+void TMBFile::ClearFence() { fence_.reset(); }
+
+bool TMBFile::GetFencePoints(DPoint2dVector& pts) const {
+  if (!fence_ || fence_->GetnumPoints() < 4) return false;
+  pts = fence_->Points();
+  return true;
+}
+
+void TMBFile::DrawFence(TVFrm* view) const {
+  if (fence_) fence_->DrawFence(view);
+}
+
+void TMBFile::DrawFence2Buff(TVFrm* view, int mode) const {
+  if (fence_) fence_->DrawFence2Buff(view, mode);
+}
+
+// ---- settings, units, palette, meta
+
+void TMBFile::updateElementAktywnaWarstwa(TMBElement* el, int mode) const {
+  if (!el) return;
+  if (mode == 1) el->obiekt_typid = active_.objectType;
+  el->FromFeat(active_.feature);
+}
+
+DPoint3d TMBFile::ToUors(const DPoint3d& p) const {
+  return {std::round((p.x - globalOrigin.x) * uorPerMaster), std::round((p.y - globalOrigin.y) * uorPerMaster),
+          std::round((p.z - globalOrigin.z) * uorPerMaster)};
+}
+
+DPoint2d TMBFile::ToUors(const DPoint2d& p) const {
+  DPoint3d u = ToUors(DPoint3d(p.x, p.y, globalOrigin.z));
+  return {u.x, u.y};
+}
+
+void TMBFile::SetDefaultPalette() {
+  static constexpr std::uint8_t fixed[8][3] = {{0, 0, 0},     {0, 0, 255},   {0, 255, 0},   {255, 0, 0},
+                                               {255, 255, 0}, {255, 0, 255}, {255, 127, 0}, {0, 255, 255}};
+  for (int i = 0; i < 256; ++i) {
+    if (i < 8) {
+      red[i] = fixed[i][0];
+      green[i] = fixed[i][1];
+      blue[i] = fixed[i][2];
+    } else {
+      red[i] = static_cast<std::uint8_t>((i * 67) & 0xFF);
+      green[i] = static_cast<std::uint8_t>((i * 151) & 0xFF);
+      blue[i] = static_cast<std::uint8_t>((i * 199) & 0xFF);
+    }
+  }
+  red[255] = green[255] = blue[255] = 255;
+}
+
+std::string TMBFile::GetMetaValue(const std::string& key) const {
+  auto it = meta_.find(key);
+  return it == meta_.end() ? std::string() : it->second;
+}
+
+void TMBFile::SetMetaValue(const std::string& key, const std::string& value) { meta_[key] = value; }
+
+// ---- spatial queries
+
+void TMBFile::QueryRange(const MBRange& r, std::vector<filefposTYP>& out) const {
+  const std::size_t first = out.size();
+  std::vector<filefposTYP> check;
+  index_.Query(r, out, &check);
+  for (filefposTYP p : check)
+    if (slots_[p]->range.intersects(r)) out.push_back(p);
+  std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+}
+
+std::vector<filefposTYP> TMBFile::DeletedPositions() const { return {deleted_.begin(), deleted_.end()}; }
+
+MBRange TMBFile::Lar() const {
+  MBRange r;
+  for (const auto& s : slots_)
+    if (s && !s->IsDeleted()) r.RangeUnion(s->range);
+  return r;
+}
+
+// ---- references
+
+bool TMBFile::AttachReference(int slot, TMBFile* ref) {
+  if (slot < 1 || slot > 254 || !ref || ref == this) return false;
+  refs_[slot] = ref;
+  return true;
+}
+
+void TMBFile::DetachReference(int slot) { refs_.erase(slot); }
+
+TMBFile* TMBFile::GetReference(int slot) const {
+  auto it = refs_.find(slot);
+  return it == refs_.end() ? nullptr : it->second;
+}
+
+std::vector<int> TMBFile::ReferenceSlots() const {
+  std::vector<int> out;
+  for (const auto& kv : refs_) out.push_back(kv.first);
+  return out;
+}
+
+// ---- whole content
+
+void TMBFile::Clear() {
+  TMBFile empty(kind_);
+  Swap(empty);
+}
+
+void TMBFile::Swap(TMBFile& o) {
+  std::swap(slots_, o.slots_);
+  std::swap(live_, o.live_);
+  std::swap(deleted_, o.deleted_);
+  std::swap(groups_, o.groups_);
+  std::swap(index_, o.index_);
+  std::swap(open_, o.open_);
+  std::swap(steps_, o.steps_);
+  std::swap(fence_, o.fence_);
+  std::swap(meta_, o.meta_);
+  std::swap(warImport_, o.warImport_);
+  std::swap(hilite_, o.hilite_);
+  std::swap(uorPerMaster, o.uorPerMaster);
+  std::swap(globalOrigin, o.globalOrigin);
+  std::swap(masterUnitName, o.masterUnitName);
+  std::swap(subUnitName, o.subUnitName);
+  std::swap(subPerMaster, o.subPerMaster);
+  std::swap(red, o.red);
+  std::swap(green, o.green);
+  std::swap(blue, o.blue);
+  std::swap(linkageBlock, o.linkageBlock);
+  for (auto& s : slots_)
+    if (s) s->file = this;
+  for (auto& s : o.slots_)
+    if (s) s->file = &o;
+}

@@ -1,0 +1,123 @@
+#include "model/mb_index.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+// Boost 1.74's geometry pulls in headers it has since deprecated; the notice is not ours.
+#define BOOST_ALLOW_DEPRECATED_HEADERS
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
+#include <boost/iterator/function_output_iterator.hpp>
+
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+
+namespace vqad {
+
+namespace {
+// Float boxes rounded outwards: half the size of double boxes; callers filter candidates exactly.
+using Point = bg::model::point<float, 2, bg::cs::cartesian>;
+using Box = bg::model::box<Point>;
+using Entry = std::pair<Box, std::uint32_t>;
+using Tree = bgi::rtree<Entry, bgi::rstar<16>>;
+
+float Down(double v) {
+  float f = static_cast<float>(v);
+  return static_cast<double>(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+}
+float Up(double v) {
+  float f = static_cast<float>(v);
+  return static_cast<double>(f) < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+}
+
+// Elements without extent are kept out of the tree (an inverted box marks them); a NaN box marks a
+// position that is not indexed.
+Box ToBox(const MBRange& r) {
+  if (r.isEmpty()) return Box(Point(1, 1), Point(0, 0));
+  return Box(Point(Down(r.xlow), Down(r.ylow)), Point(Up(r.xhigh), Up(r.yhigh)));
+}
+bool Inverted(const Box& b) { return b.min_corner().get<0>() > b.max_corner().get<0>(); }
+bool Absent(const Box& b) { return std::isnan(b.min_corner().get<0>()); }
+const Box kAbsent(Point(std::numeric_limits<float>::quiet_NaN(), 0), Point(0, 0));
+}  // namespace
+
+struct ElementIndex::Impl {
+  Tree tree;
+  // Box each position was indexed with (so it can be removed after its element changed in place).
+  std::vector<Box> boxes;
+};
+
+ElementIndex::ElementIndex() : impl_(std::make_unique<Impl>()) {}
+ElementIndex::~ElementIndex() = default;
+ElementIndex::ElementIndex(ElementIndex&&) noexcept = default;
+ElementIndex& ElementIndex::operator=(ElementIndex&&) noexcept = default;
+
+void ElementIndex::Put(std::uint32_t pos, const MBRange& r) {
+  Remove(pos);
+  if (pos >= impl_->boxes.size())
+    impl_->boxes.resize(std::max<std::size_t>(pos + 1, impl_->boxes.size() * 5 / 4), kAbsent);
+  Box b = ToBox(r);
+  impl_->boxes[pos] = b;
+  if (!Inverted(b)) impl_->tree.insert(Entry(b, pos));
+}
+
+void ElementIndex::Remove(std::uint32_t pos) {
+  if (!Contains(pos)) return;
+  const Box& b = impl_->boxes[pos];
+  if (!Inverted(b)) impl_->tree.remove(Entry(b, pos));
+  impl_->boxes[pos] = kAbsent;
+}
+
+bool ElementIndex::Contains(std::uint32_t pos) const {
+  return pos < impl_->boxes.size() && !Absent(impl_->boxes[pos]);
+}
+
+void ElementIndex::Rebuild(const std::vector<std::pair<std::uint32_t, MBRange>>& entries) {
+  std::vector<Entry> packed;
+  packed.reserve(entries.size());
+  std::uint32_t maxPos = 0;
+  for (const auto& e : entries) maxPos = std::max(maxPos, e.first);
+  impl_->boxes.assign(entries.empty() ? 0 : maxPos + 1, kAbsent);
+  for (const auto& e : entries) {
+    if (!Absent(impl_->boxes[e.first])) continue;
+    Box b = ToBox(e.second);
+    impl_->boxes[e.first] = b;
+    if (!Inverted(b)) packed.emplace_back(b, e.first);
+  }
+  impl_->tree = Tree(packed.begin(), packed.end());
+}
+
+void ElementIndex::Clear() {
+  impl_->tree.clear();
+  impl_->boxes.clear();
+}
+
+std::size_t ElementIndex::Size() const { return impl_->tree.size(); }
+
+void ElementIndex::Query(const MBRange& r, std::vector<std::uint32_t>& out,
+                         std::vector<std::uint32_t>* uncertain) const {
+  if (r.isEmpty()) return;
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  impl_->tree.query(bgi::intersects(ToBox(r)), boost::make_function_output_iterator([&](const Entry& e) {
+                      // The true range lies within one float step inside the box; only a box edge that
+                      // close to the query's edge leaves the answer open.
+                      const Box& b = e.first;
+                      const bool sure = std::nextafter(b.min_corner().get<0>(), inf) <= r.xhigh &&
+                                        std::nextafter(b.max_corner().get<0>(), -inf) >= r.xlow &&
+                                        std::nextafter(b.min_corner().get<1>(), inf) <= r.yhigh &&
+                                        std::nextafter(b.max_corner().get<1>(), -inf) >= r.ylow;
+                      if (sure || !uncertain) out.push_back(e.second);
+                      else uncertain->push_back(e.second);
+                    }));
+}
+
+std::size_t ElementIndex::MemoryBytes() const {
+  // Leaves hold up to 17 entries; the R*-tree keeps them about 70 % full. Inner nodes add ~1/10.
+  std::size_t n = impl_->tree.size();
+  std::size_t leaves = n / 11 + 1;
+  std::size_t nodeBytes = 17 * sizeof(Entry) + 16 + 16;
+  return leaves * nodeBytes * 11 / 10 + impl_->boxes.capacity() * sizeof(Box);
+}
+
+}  // namespace vqad

@@ -1,0 +1,116 @@
+// The drawing's spatial index answers range queries exactly like a scan of every element.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "model/mb_elements.h"
+#include "model/mb_file.h"
+
+namespace {
+
+std::vector<filefposTYP> BruteForce(const TMBFile& f, const MBRange& q) {
+  std::vector<filefposTYP> out;
+  for (filefposTYP p = 1; p < f.ElementCount(); ++p) {
+    const TMBElement* e = f.getElement(p);
+    if (e && !e->IsDeleted() && e->range.intersects(q)) out.push_back(p);
+  }
+  return out;
+}
+
+std::unique_ptr<TMBElement> RandomElement(std::mt19937& rng) {
+  std::uniform_real_distribution<double> at(0, 1000), len(0, 20);
+  const double x = at(rng), y = at(rng);
+  switch (rng() % 4) {
+    case 0: {
+      auto l = std::make_unique<TMBLineElement>(MBK_LINESTRING);
+      l->add({x, y});
+      l->add({x + len(rng), y + len(rng) - 10});
+      if (rng() % 2) l->add({x - len(rng), y + len(rng)});
+      return l;
+    }
+    case 1: {
+      auto t = std::make_unique<TMBTextElement>();
+      t->origin = {x, y};
+      t->text = "N" + std::to_string(rng() % 1000);
+      t->SetAngle(len(rng) / 5);
+      return t;
+    }
+    case 2: {
+      auto p = std::make_unique<TMBPunktElement>();
+      p->origin = {x, y};  // zero-size range
+      return p;
+    }
+    default: {
+      auto a = std::make_unique<TMBArcElement>();
+      a->centre = {x, y};
+      a->primary = a->secondary = 1 + len(rng);
+      a->start = len(rng) / 4;
+      a->sweep = len(rng) / 5;
+      return a;
+    }
+  }
+}
+
+MBRange RandomQuery(std::mt19937& rng) {
+  std::uniform_real_distribution<double> at(-50, 1050), size(0, 120);
+  const double x = at(rng), y = at(rng);
+  return MBRange(x, y, x + size(rng), y + size(rng));
+}
+
+void ExpectSameAsBruteForce(const TMBFile& f, std::mt19937& rng, int queries) {
+  for (int i = 0; i < queries; ++i) {
+    const MBRange q = RandomQuery(rng);
+    std::vector<filefposTYP> got;
+    f.QueryRange(q, got);
+    ASSERT_EQ(got, BruteForce(f, q)) << "query " << i;
+  }
+}
+
+}  // namespace
+
+TEST(FileRTree, RangeQueriesEqualBruteForceThroughWritesAndUndo) {
+  std::mt19937 rng(20240611);
+  TMBFile f;
+  for (int i = 0; i < 10000; ++i) ASSERT_NE(f.addElement(RandomElement(rng).release(), nullptr, false), 0u);
+  f.MarkUndo("build");
+  ExpectSameAsBruteForce(f, rng, 300);
+
+  // Touching and zero-size ranges count.
+  const TMBElement* e = f.getElement(1);
+  std::vector<filefposTYP> hit;
+  f.QueryRange(MBRange(e->range.xhigh, e->range.yhigh, e->range.xhigh + 5, e->range.yhigh + 5), hit);
+  EXPECT_TRUE(std::binary_search(hit.begin(), hit.end(), 1u));
+
+  // Updates (moved copies, taken and copied), deletes and an undone group.
+  std::uniform_int_distribution<filefposTYP> pick(1, 10000);
+  std::uniform_real_distribution<double> shift(-300, 300);
+  for (int i = 0; i < 2000; ++i) {
+    const filefposTYP p = pick(rng);
+    if (f.getElement(p)->IsDeleted()) continue;
+    if (i % 5 == 0) {
+      f.delElement(p);
+    } else {
+      std::unique_ptr<TMBElement> c(f.getElement(p)->Clone());
+      c->Move(shift(rng), shift(rng));
+      const bool take = i % 2;
+      ASSERT_EQ(f.updateElement(p, take ? c.get() : c.get(), !take), 1);
+      if (take) c.release();
+    }
+  }
+  f.MarkUndo("edits");
+  ExpectSameAsBruteForce(f, rng, 300);
+  for (int i = 0; i < 500; ++i) {
+    const filefposTYP p = pick(rng);
+    if (!f.getElement(p)->IsDeleted()) f.delElement(p);
+    f.addElement(RandomElement(rng).release(), nullptr, false);
+  }
+  ExpectSameAsBruteForce(f, rng, 100);
+  ASSERT_TRUE(f.Undo());
+  ExpectSameAsBruteForce(f, rng, 100);
+  ASSERT_TRUE(f.Undo());
+  ExpectSameAsBruteForce(f, rng, 100);
+  EXPECT_EQ(f.LiveCount(), 10000u);
+  EXPECT_EQ(f.SpatialIndex().Size(), 10000u);
+}

@@ -1,0 +1,275 @@
+// The ".vqd" drawing file: exact round trip; bad files give a clear error and change nothing.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <numbers>
+#include <string>
+
+#include "model/mb_elements.h"
+#include "model/mb_file.h"
+#include "test_support.h"
+#include "vqmodel/operatlink.h"
+#include "vqmodel/vqatryb.h"
+
+namespace {
+
+// One element of every class, with attributes, attribute data, groups, documents and odd values.
+void Fill(TMBFile& f) {
+  f.uorPerMaster = 100;
+  f.globalOrigin = {5000000.25, 6000000.5, 0};
+  f.masterUnitName = "m\tx";
+  f.red[9] = 1;
+  f.linkageBlock = {0, 1, 2, 255};
+  TMBFeature feat{3, 1, 2, 7};
+  f.WarImport().War("BUD ż", true, &feat);
+  f.SetMetaValue("skala", "1:500\r\nz tabem\t");
+  f.SetMetaValue("", "");
+
+  auto line = std::make_unique<TMBLineElement>(MBK_SHAPE);
+  for (DPoint2d p : {DPoint2d{0.1, 0.2}, DPoint2d{1.0 / 3, 2}, DPoint2d{5e-300, -1e300}, DPoint2d{0.1, 0.2}})
+    line->add(p);
+  line->typ |= 0x80;
+  line->hdr1 = 5;
+  line->hdr3 = 0x93;
+  line->flags2 = 0xE8;
+  line->color = 200;
+  line->weight = 15;
+  line->level = 63;
+  line->style = 65535;
+  line->obiekt_typid = 1001;
+  line->warstwa = 1;
+  line->Setobiekt_typid(4294967295u, 3, 51);
+  TVQAtryb* at = line->Createmzatryb();
+  at->Add(103, "12\t\n");
+  at->Add(17, "");
+  const DPoint2d plp(1, 2), anchor(3, 4);
+  at->get(17)->AddPlacementWithAnchor(&plp, &anchor, 2, 0.3);
+  at->Add(2, "x")->xy = std::make_unique<TVQAtrybXYList>();  // an empty placement list
+  std::uint8_t data[3] = {0, 9, 255};
+  line->AppendAttrib(31225, data, 3);
+  line->AppendAttrib(7, nullptr, 0);
+  line->Fill().AddFill(true, 2);
+  line->Extras().arcKind = "ARC";
+  TMBRegisterRecord reg{1.5, 45000.25, -1};
+  line->SetRegisterRecord(&reg);
+  OperatLink doc;
+  doc.SetYear(2020);
+  doc.SetNumber(7);
+  doc.SetMainPart("KERG");
+  line->SetDokSygn(doc, 'K');
+  f.addElement(line.get());
+
+  auto jez = std::make_unique<TMBLineJezElement>();
+  DPoint2d s[2] = {{1, 1}, {2, 2}};
+  jez->addSegment(s, 1093);
+  jez->addSegment(s, 0);
+  f.addElement(jez.get());
+
+  auto curve = std::make_unique<TMBCurveElement>();
+  for (DPoint2d p : {DPoint2d{0, 0}, DPoint2d{3, 4}, DPoint2d{7, 1}}) curve->add(p);
+  curve->CalcStartEndKierp(true);
+  f.addElement(curve.get());
+
+  auto text = std::make_unique<TMBTextElement>();
+  text->text = "Zażółć\t\"gęślą\"\r\n";
+  text->origin = {1, 2};
+  text->SetAngle(std::numbers::pi / 7);
+  text->just = 14;
+  text->Setodnosnik({0, 0});
+  text->leader |= 6;
+  text->display = 0x80;
+  f.addElement(text.get());
+
+  auto arc = std::make_unique<TMBArcElement>();
+  arc->centre = {10, 10};
+  arc->primary = 2;
+  arc->secondary = 1;
+  arc->sweep = -1;
+  f.addElement(arc.get());
+  auto ell = std::make_unique<TMBEllipseElement>();
+  ell->primary = ell->secondary = 1;
+  f.addElement(ell.get());
+
+  auto def = std::make_shared<TMBCellDef>();
+  def->name = "JEZ";
+  def->library = "lib.cel";
+  def->parts.emplace_back(std::make_unique<TMBTextElement>());
+  static_cast<TMBTextElement&>(*def->parts[0]).text = "a";
+  auto cell = std::make_unique<TMBCellElement>();
+  cell->SetDefinition(def);
+  cell->origin = {4, 4};
+  cell->partCount = 3;
+  cell->parts = {1, 2};
+  f.addElement(cell.get());
+
+  auto pkt = std::make_unique<TMBPunktElement>();
+  pkt->mark = '3';
+  pkt->num1 = 4;
+  pkt->Createmzatryb()->Add(103, "15");
+  f.addElement(pkt.get());
+
+  auto frame = std::make_unique<TMBRamkaElement>();
+  frame->sheet = "6.135.21.14.4";
+  frame->width = 500;
+  frame->height = 400;
+  frame->hasSheet = true;
+  f.addElement(frame.get());
+
+  auto field = std::make_unique<TMBPoleTekstoweElement>();
+  field->table = "~Nr|12~Pw|3";
+  field->columnWidths = {10, 0};
+  field->rowCount = 2;
+  field->flags = 4 | 8 | 128;
+  f.addElement(field.get());
+
+  auto tie = std::make_unique<TMBLacznyPunktElement>();
+  tie->rasterPoint = {100, 200};
+  tie->mapPoint = {5.5, 6.5};
+  tie->id = 9;
+  f.addElement(tie.get());
+
+  // Deleted and grouped elements, an element without extent.
+  TMBLineElement g;
+  g.add({0, 0});
+  g.add({1, 0});
+  const filefposTYP g1 = f.addElement(&g);
+  const filefposTYP g2 = f.addElement(&g);
+  f.updateMBgrupa({g1, g2}, 42, 3);
+  f.delElement(g2);
+  TMBLineElement emptyLine;
+  f.addElement(&emptyLine);
+}
+
+std::string SaveText(const TMBFile& f, const vqtest::TempDir& dir, const std::string& name) {
+  std::string err;
+  EXPECT_TRUE(f.SaveVqd((dir / name).string(), &err)) << err;
+  return vqtest::ReadFile(dir / name);
+}
+
+}  // namespace
+
+TEST(VqdFile, SaveLoadRoundTripsExactly) {
+  vqtest::TempDir dir;
+  TMBFile a;
+  Fill(a);
+  const std::string first = SaveText(a, dir, "a.vqd");
+  ASSERT_EQ(first.rfind("VQD 1\r\n", 0), 0u);
+
+  TMBFile b;
+  std::string err;
+  ASSERT_TRUE(b.LoadVqd((dir / "a.vqd").string(), &err)) << err;
+  EXPECT_EQ(SaveText(b, dir, "b.vqd"), first) << "save, load, save gives the same file";
+
+  ASSERT_EQ(b.ElementCount(), a.ElementCount());
+  EXPECT_EQ(b.LiveCount(), a.LiveCount());
+  for (filefposTYP p = 1; p < a.ElementCount(); ++p) {
+    const TMBElement* x = a.getElement(p);
+    const TMBElement* y = b.getElement(p);
+    ASSERT_EQ(!x, !y) << p;
+    if (!x) continue;
+    EXPECT_EQ(typeid(*x), typeid(*y)) << p;
+    EXPECT_EQ(x->typ, y->typ) << p;
+    EXPECT_EQ(x->range, y->range) << p;
+    EXPECT_EQ(x->crc, y->crc) << p;
+    EXPECT_EQ(y->file, &b);
+    EXPECT_EQ(!x->mzatryb, !y->mzatryb) << p;
+    if (x->mzatryb) {
+      EXPECT_TRUE(*x->mzatryb == *y->mzatryb) << p;
+    }
+    EXPECT_EQ(!x->GetExtras(), !y->GetExtras()) << p;
+    if (x->GetExtras()) {
+      EXPECT_TRUE(*x->GetExtras() == *y->GetExtras()) << p;
+    }
+  }
+  EXPECT_EQ(b.getElement(1)->GetDokSygnatura(75), a.getElement(1)->GetDokSygnatura(75));
+  EXPECT_EQ(b.GetMetaValue("skala"), "1:500\r\nz tabem\t");
+  EXPECT_EQ(b.WarImport().getWarNazwa(1), "BUD ż");
+  EXPECT_EQ(b.globalOrigin, a.globalOrigin);
+  EXPECT_EQ(b.Grupy().get(42).size(), 1u);
+  EXPECT_EQ(static_cast<const TMBCurveElement*>(b.getElement(3))->Stroked(),
+            static_cast<const TMBCurveElement*>(a.getElement(3))->Stroked());
+  EXPECT_EQ(static_cast<const TMBTextElement*>(b.getElement(4))->text, "Zażółć\t\"gęślą\"\r\n");
+  std::vector<filefposTYP> qa, qb;
+  a.QueryRange(MBRange(-1e9, -1e9, 1e9, 1e9), qa);
+  b.QueryRange(MBRange(-1e9, -1e9, 1e9, 1e9), qb);
+  EXPECT_EQ(qa, qb);
+  EXPECT_FALSE(b.HasOpenUndo());
+  EXPECT_FALSE(b.Undo()) << "a loaded drawing starts without undo steps";
+}
+
+TEST(VqdFile, BadFilesGiveAClearErrorAndLeaveTheDrawingAlone) {
+  vqtest::TempDir dir;
+  TMBFile a;
+  Fill(a);
+  const std::string good = SaveText(a, dir, "good.vqd");
+  const std::string eLine = good.substr(good.find("\r\nE\t1\t") + 2);
+  const std::size_t eEnd = eLine.find("\r\n");
+
+  auto replace = [&](const std::string& from, const std::string& to) {
+    std::string s = good;
+    const auto at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return s.replace(at, from.size(), to);
+  };
+  struct Case {
+    const char* name;
+    std::string content;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"empty", "", "not a VQD 1 drawing"},
+      {"other magic", replace("VQD 1", "VQD 2"), "not a VQD 1 drawing"},
+      {"truncated in a line", good.substr(0, good.size() / 2), "truncated"},
+      {"truncated at a line end", good.substr(0, good.find("\r\nE\t3\t") + 2), "no END record"},
+      {"position out of range", replace("\r\nE\t2\t", "\r\nE\t99\t"), "position 99 out of range"},
+      {"position 0", replace("\r\nE\t2\t", "\r\nE\t0\t"), "position 0 out of range"},
+      {"position twice", replace("\r\nE\t2\t", "\r\nE\t1\t"), "position 1 twice"},
+      {"unknown class", replace("\r\nE\t2\tJ\t", "\r\nE\t2\tQ\t"), "unknown element class"},
+      {"bad number", replace("\r\nE\t2\tJ\t51\t", "\r\nE\t2\tJ\t5x1\t"), "bad integer"},
+      {"byte out of range", replace("\r\nE\t2\tJ\t51\t", "\r\nE\t2\tJ\t256\t"), "integer out of range"},
+      {"too few fields", replace(eLine.substr(0, eEnd), eLine.substr(0, eEnd - 2)), "line 7"},
+      {"bad hex", replace("\r\nP\t00", "\r\nP\tg0"), "bad hex digit"},
+      {"short palette", replace("\r\nP\t00", "\r\nP\t"), "palette is not 768 bytes"},
+      {"group mismatch", replace("\r\nG\t42\t", "\r\nG\t42\t1\t"), "group 42 does not match"},
+      {"unknown record", replace("\r\nEND", "\r\nZ\t1\r\nEND"), "unknown record"},
+      {"huge count", replace("\r\nN\t" + std::to_string(a.ElementCount()) + "\r\n", "\r\nN\t16777300\r\n"), "element count out of range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vqtest::WriteFile(dir / "bad.vqd", c.content);
+    TMBFile d;
+    TMBLineElement keep;
+    keep.add({0, 0});
+    keep.add({1, 1});
+    d.addElement(&keep);
+    d.SetMetaValue("mine", "1");
+    std::string err;
+    EXPECT_FALSE(d.LoadVqd((dir / "bad.vqd").string(), &err));
+    EXPECT_NE(err.find(c.error), std::string::npos) << err;
+    EXPECT_NE(err.find("bad.vqd"), std::string::npos) << "the error names the file";
+    EXPECT_EQ(d.ElementCount(), 2u);
+    EXPECT_EQ(d.GetMetaValue("mine"), "1");
+    EXPECT_TRUE(d.HasOpenUndo()) << "the journal is untouched";
+  }
+  TMBFile d;
+  std::string err;
+  EXPECT_FALSE(d.LoadVqd((dir / "missing.vqd").string(), &err));
+  EXPECT_NE(err.find("cannot open"), std::string::npos);
+  EXPECT_FALSE(a.SaveVqd((dir / "no" / "such" / "dir.vqd").string(), &err));
+  EXPECT_NE(err.find("cannot write"), std::string::npos);
+}
+
+TEST(VqdFile, LoadingAcceptsLfLineEnds) {
+  vqtest::TempDir dir;
+  TMBFile a;
+  Fill(a);
+  std::string s = SaveText(a, dir, "crlf.vqd");
+  std::string lf;
+  for (char ch : s)
+    if (ch != '\r') lf += ch;
+  vqtest::WriteFile(dir / "lf.vqd", lf);
+  TMBFile b;
+  std::string err;
+  ASSERT_TRUE(b.LoadVqd((dir / "lf.vqd").string(), &err)) << err;
+  EXPECT_EQ(SaveText(b, dir, "again.vqd"), s);
+}

@@ -1,0 +1,37 @@
+// Whether a view shows an element, and whether a locate in it may find it: not deleted, the object
+// type's display bit on, the range meets the view, and — when the layers library is loaded — its
+// layer test agrees. The library's hooks are looked up once per filter.
+#pragma once
+
+#include "numerix/dpoint.h"
+
+class TMBElement;
+class TVFrm;
+
+namespace vqad {
+
+class DisplayFilter {
+ public:
+  // A null view passes every element that is not deleted.
+  explicit DisplayFilter(TVFrm* view);
+  bool Shown(const TMBElement& el) const;
+  bool Locatable(const TMBElement& el) const;
+  // The tests without the range (for callers that already searched by range).
+  bool ShownIgnoringRange(const TMBElement& el) const;
+  bool LocatableIgnoringRange(const TMBElement& el) const;
+  TVFrm* View() const { return view_; }
+
+ private:
+  using SitoFn = int (*)(TMBElement*, int, int, int, int);
+  using LocateFn = int (*)(TMBElement*, int);
+  bool Basic(const TMBElement& el) const;
+  TVFrm* view_;
+  MBRange range_;
+  SitoFn sito_ = nullptr;
+  LocateFn locate_ = nullptr;
+};
+
+// The display test of one element in one view.
+bool checkElementWysw(const TMBElement* el, TVFrm* view);
+
+}  // namespace vqad

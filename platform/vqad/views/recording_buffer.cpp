@@ -1,0 +1,39 @@
+#include "views/recording_buffer.h"
+
+#include <algorithm>
+
+namespace vqad {
+
+void RecordingViewBuffer::Append(ViewLayer layer, DrawRecord record) {
+  if (logging_) log_.push_back({layer, record});
+  layers_[Index(layer)].push_back(std::move(record));
+}
+
+void RecordingViewBuffer::ClearLayer(ViewLayer layer, int group) {
+  auto& recs = layers_[Index(layer)];
+  if (group < 0) {
+    recs.clear();
+    return;
+  }
+  std::erase_if(recs, [group](const DrawRecord& r) { return r.group == group; });
+}
+
+void RecordingViewBuffer::Flush(FlushMark mark) {
+  ++flushes_[static_cast<std::size_t>(mark)];
+  if (logging_) log_.push_back({ViewLayer::Main, mark});
+}
+
+std::vector<const DrawRecord*> RecordingViewBuffer::RecordsOf(ViewLayer layer, std::uint32_t position) const {
+  std::vector<const DrawRecord*> out;
+  for (const auto& r : Layer(layer))
+    if (r.position == position) out.push_back(&r);
+  return out;
+}
+
+void RecordingViewBuffer::ClearAll() {
+  for (auto& l : layers_) l.clear();
+  flushes_ = {};
+  log_.clear();
+}
+
+}  // namespace vqad

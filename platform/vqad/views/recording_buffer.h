@@ -1,0 +1,49 @@
+// A view buffer that records what is drawn: the current contents of each layer and a log of every
+// record and flush mark in order. The headless host draws into it; tests read it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <variant>
+#include <vector>
+
+#include "model/view_buffer.h"
+
+namespace vqad {
+
+class RecordingViewBuffer : public ViewBuffer {
+ public:
+  static constexpr std::size_t kLayerCount = 7;
+
+  struct LogEntry {
+    ViewLayer layer = ViewLayer::Main;
+    std::variant<DrawRecord, FlushMark> what;
+    bool isFlush() const { return std::holds_alternative<FlushMark>(what); }
+    const DrawRecord* record() const { return std::get_if<DrawRecord>(&what); }
+  };
+
+  void Append(ViewLayer layer, DrawRecord record) override;
+  void ClearLayer(ViewLayer layer, int group = -1) override;
+  void Flush(FlushMark mark) override;
+
+  const std::vector<DrawRecord>& Layer(ViewLayer layer) const { return layers_[Index(layer)]; }
+  std::size_t Count(ViewLayer layer) const { return Layer(layer).size(); }
+  // Records of one layer drawn for a drawing position.
+  std::vector<const DrawRecord*> RecordsOf(ViewLayer layer, std::uint32_t position) const;
+  std::size_t FlushCount(FlushMark mark) const { return flushes_[static_cast<std::size_t>(mark)]; }
+
+  const std::vector<LogEntry>& Log() const { return log_; }
+  // Keeps the log from growing without end in long runs.
+  void ClearLog() { log_.clear(); }
+  void SetLogging(bool on) { logging_ = on; }
+  void ClearAll();
+
+ private:
+  static std::size_t Index(ViewLayer layer) { return static_cast<std::size_t>(layer); }
+  std::array<std::vector<DrawRecord>, kLayerCount> layers_;
+  std::array<std::size_t, 3> flushes_{};
+  std::vector<LogEntry> log_;
+  bool logging_ = true;
+};
+
+}  // namespace vqad

@@ -1,0 +1,56 @@
+#pragma once
+// The export record of one raster (source and target names, folders and extensions, format and
+// save options, write mode, companion files) and the filling of its save options.
+#include <memory>
+#include <string>
+
+#include "gfl.h"
+
+struct GFLIMG;
+
+// What a writer does with an existing target.
+enum ExportWriteMode : int { kWriteOverwrite = 0, kWriteAsk = 1, kWriteSkip = 2 };
+
+struct EKSP_ {
+    std::string SourceName;       // file name without its extension
+    std::string TargetName;
+    std::string SourceDir;
+    std::string TargetDir;
+    std::string SourceExt;        // without the dot, at most kMaxExtension characters
+    std::string TargetExt;
+    int WriteMode = kWriteOverwrite;
+    bool Georef = true;           // write a georeference file beside the raster
+    int GeorefKind = 0;           // 0 GEO, 1 TFW
+    bool Points = true;           // write the adjustment-point file beside the raster
+    int SourceFormat = -1;        // image-library format index of the source
+    // FormatIndex -1: no format the library writes was found; a write fails.
+    std::unique_ptr<gfl::GflSaveParams> SaveOptions;
+
+    static constexpr size_t kMaxExtension = 100;
+
+    EKSP_(const std::string& path, int formatIndex);
+};
+
+// Options of the raster-format window, as its controls hold them (indexes -1 when none is
+// chosen).
+struct FormatChoices {
+    int TiffCompressionItem = -1;  // "Brak", "RLE-Packbits", "LZW", "Fax Group 3", "Fax Group 3-2D", "Fax Group 4"
+    int JpegQuality = 100;
+    bool JpegProgressive = false;
+    bool JpegHuffman = false;
+    double PngLevel = 1;
+    bool GifInterlaced = false;
+    bool PnmAscii = false;
+    int RawOrderItem = -1;
+    int RawChannelsItem = -1;
+};
+
+// Save-option compression code of an item of the TIFF compression list; -1 outside 0..5.
+int TiffCompressionOfItem(int item);
+
+// Target extension and save options from the window's choices. An exception is shown in a box
+// (caption "VADuravo"); the record keeps what was set before it.
+void CopyFormatSettings(int formatIndex, EKSP_& record, const FormatChoices& choices);
+// Target extension and save options from fixed values and the raster's own compression; failures
+// as above.
+void CopyRasterFormatSettings(int formatIndex, EKSP_& record, const GFLIMG& raster);

@@ -1,0 +1,72 @@
+#include "raster_part.h"
+
+#include <filesystem>
+
+#include "pixel_world.h"
+#include "raster_writers.h"
+#include "vcl.h"
+
+namespace {
+
+int g_cutOutCounter = 1;
+
+std::string FolderOf(const std::string& path) {
+    const size_t sep = path.find_last_of("/\\");
+    return sep == std::string::npos ? std::string() : path.substr(0, sep);
+}
+
+std::string WithoutExtension(const std::string& fileName) {
+    const size_t dot = fileName.rfind('.');
+    return dot == std::string::npos ? fileName : fileName.substr(0, dot);
+}
+
+bool EndsWithNoCase(const std::string& name, const std::string& ext) {
+    if (ext.size() > name.size()) return false;
+    return vcl::UpperCase(name.substr(name.size() - ext.size())) == vcl::UpperCase(ext);
+}
+
+// The name the user chose, in the record; empty when the dialog was cancelled.
+std::string AskTarget(EKSP_& record, const std::string& basePath, win::FileDialogCall& dialog) {
+    dialog.kind = win::FileDialogKind::Save;
+    dialog.title = "Podaj nazwę pliku docelowego bez rozszerzenia!";
+    dialog.directory = FolderOf(basePath);
+    dialog.proposedName =
+        WithoutExtension(FileNameOf(basePath)) + "_" + std::to_string(g_cutOutCounter) + "." + record.TargetExt;
+    dialog.defaultExt = record.TargetExt;
+    record.WriteMode = kWriteAsk;
+    const std::optional<std::string> chosen = win::ShowFileDialog(dialog);
+    if (!chosen || chosen->empty()) return {};
+    record.TargetDir = FolderOf(*chosen);
+    record.TargetName = FileNameOf(*chosen);
+    if (!EndsWithNoCase(record.TargetName, record.TargetExt)) record.TargetName += "." + record.TargetExt;
+    if (record.TargetDir.empty()) return record.TargetName;
+    return (std::filesystem::path(record.TargetDir) / record.TargetName).string();
+}
+
+}  // namespace
+
+int CutOutCounter() { return g_cutOutCounter; }
+
+std::string SaveRasterPart(const gfl::GflBitmap* bitmap, const GEOREF_& georef, EKSP_& record,
+                           const std::string& basePath, win::FileDialogCall* dialog, MessageList* messages,
+                           int nameMode, bool writeGeo, bool writeTfw, bool bumpCounter,
+                           const GeoWriteOptions& geoOptions) {
+    if (bumpCounter) ++g_cutOutCounter;
+    std::string target;
+    if (nameMode == kPartNameAsk) {
+        win::FileDialogCall local;
+        target = AskTarget(record, basePath, dialog ? *dialog : local);
+    } else if (nameMode == kPartNameGiven) {
+        record.WriteMode = kWriteOverwrite;
+        target = basePath;
+    }
+    if (target.empty()) return {};
+    bool written = false;
+    if (WriteRasterPartFile(record, record.SaveOptions.get(), target, messages, bitmap, &written) != 0 || !written)
+        return {};
+    if (writeGeo) WriteGeoFilePart(georef, ChangeFileExtension(target, ".GEO"), kWriteOverwrite, messages, geoOptions);
+    if (writeTfw)
+        WriteTfwFilePart(georef, bitmap->Width, bitmap->Height, kWriteOverwrite, messages,
+                         ChangeFileExtension(target, ".TFW"));
+    return target;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Writing a bitmap cut from a raster, with its GEO and TFW files, under a given name or one the
+// user picks in the save dialog.
+#include <string>
+
+#include "export_record.h"
+#include "georef.h"
+#include "georef_writers.h"
+#include "gfl.h"
+#include "msgbox.h"
+#include "report_messages.h"
+
+// The program-wide cut-out counter used in proposed names; 1 at start, only grows.
+int CutOutCounter();
+
+enum RasterPartNameMode : int { kPartNameAsk = 0, kPartNameGiven = 1 };
+
+// nameMode 0: the save dialog proposes basePath's name + "_" + counter + "." + target extension
+// in basePath's folder, and an existing file is written only after the question; the chosen name
+// gets "." + extension appended when it does not end with the extension (letter case aside).
+// nameMode 1: basePath is written, replacing an existing file. After the raster, GEO (corner
+// lines) and TFW files beside it, with its extension replaced, as asked. Returns the written
+// raster's path, empty when nothing was written (dialog cancelled, overwrite declined, failure:
+// then no companion file is touched either).
+std::string SaveRasterPart(const gfl::GflBitmap* bitmap, const GEOREF_& georef, EKSP_& record,
+                           const std::string& basePath, win::FileDialogCall* dialog, MessageList* messages,
+                           int nameMode, bool writeGeo, bool writeTfw, bool bumpCounter,
+                           const GeoWriteOptions& geoOptions);

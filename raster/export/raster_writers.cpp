@@ -1,0 +1,150 @@
+#include "raster_writers.h"
+
+#include <sys/stat.h>
+
+#include <exception>
+#include <filesystem>
+#include <new>
+
+#include "msgbox.h"
+#include "raster_levels.h"
+
+namespace {
+
+const char* const kLowMemoryLine = "I Przypuszczalnie masz za mało pamięci operacyjnej RAM";
+const char* const kRasterPrefix = "Raster o nazwie: ";
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::path(path), ec);
+}
+
+bool HasLevel0Tiles(const GFLIMG& raster) {
+    if (raster.TextureTiles.empty() || raster.TextureStrips.empty()) return false;
+    for (const auto& column : raster.TextureTiles[0])
+        for (const auto& tile : column)
+            if (tile) return true;
+    return false;
+}
+
+std::string SaveFailure(const std::string& rasterFile, const std::string& target, int code) {
+    return "E Nie można zapisać rastra: " + rasterFile + " do pliku: " + target + ", ERROR: " +
+           gfl::GetErrorString(code);
+}
+
+// Library code of a save that cannot start: no format to write, a read-only target.
+int PreSaveCheck(const gfl::GflSaveParams* options, const std::string& target) {
+    if (!options || options->FormatIndex < 0) return gfl::kBadFormatIndex;
+    if (IsReadOnlyFile(target)) return gfl::kFileCreate;
+    return gfl::kNoError;
+}
+
+void ReportException(const std::string& target, const std::exception& e, bool memory, MessageList* messages) {
+    const std::string line = "E Nastąpił wyjątek przy eksporcie rastra: " + target + ", ERROR: " + e.what();
+    if (memory)
+        ReportMessages({line, kLowMemoryLine}, messages);
+    else
+        ReportMessages({line}, messages);
+}
+
+// Saves bitmap, or reports why not; 0 or -100.
+int Save(const gfl::GflBitmap* bitmap, const gfl::GflSaveParams* options, const std::string& target,
+         const std::string& rasterFile, MessageList* messages) {
+    int code = PreSaveCheck(options, target);
+    if (code == gfl::kNoError) code = gfl::SaveBitmap(target, bitmap, *options);
+    if (code == gfl::kNoError) return 0;
+    ReportMessages({SaveFailure(rasterFile, target, code)}, messages);
+    return kExportFailed;
+}
+
+}  // namespace
+
+std::string FileNameOf(const std::string& path) {
+    const size_t sep = path.find_last_of("/\\");
+    return sep == std::string::npos ? path : path.substr(sep + 1);
+}
+
+const gfl::GflBitmap* WholeRasterBitmap(GFLIMG& raster, gfl::BitmapPtr& slot, MessageList* messages) {
+    if (!raster.IsMonochrome() && HasLevel0Tiles(raster)) {
+        if (AssembleRasterBitmap(raster, slot, messages) != 0) return nullptr;
+        return slot.get();
+    }
+    return raster.Bitmaps.empty() ? nullptr : raster.Bitmaps[0].get();
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+TargetDecision ExistingTargetRule(const std::string& path, int writeMode, const std::string& questionPrefix,
+                                  MessageList* messages) {
+    switch (writeMode) {
+        case kWriteOverwrite: return TargetDecision::Write;
+        case kWriteAsk:
+            if (!Exists(path)) return TargetDecision::Write;
+            return win::MessageBox(questionPrefix + path + " istnieje, czy nadpisać?", "VAduravo",
+                                   win::MB_OKCANCEL | win::MB_ICONQUESTION) == win::IDOK
+                       ? TargetDecision::Write
+                       : TargetDecision::Keep;
+        case kWriteSkip: return Exists(path) ? TargetDecision::Keep : TargetDecision::Write;
+        default:
+            ReportMessages({"E Nieprawidłowy tryb zapisu (" + std::to_string(writeMode) + "), nie zapisano pliku: " +
+                            path},
+                           messages);
+            return TargetDecision::BadMode;
+    }
+}
+
+int WriteRasterFile(EKSP_& record, const gfl::GflSaveParams* options, const std::string& targetPath,
+                    MessageList* messages, GFLIMG& raster, bool* written) {
+    if (written) *written = false;
+    switch (ExistingTargetRule(targetPath, record.WriteMode, kRasterPrefix, messages)) {
+        case TargetDecision::Keep: return 0;
+        case TargetDecision::BadMode: return kExportFailed;
+        case TargetDecision::Write: break;
+    }
+    const std::string rasterFile = FileNameOf(raster.Path);
+    try {
+        if (const int code = PreSaveCheck(options, targetPath)) {
+            ReportMessages({SaveFailure(rasterFile, targetPath, code)}, messages);
+            return kExportFailed;
+        }
+        gfl::BitmapPtr assembled;
+        const gfl::GflBitmap* bitmap = WholeRasterBitmap(raster, assembled, messages);
+        if (!bitmap && HasLevel0Tiles(raster)) return kExportFailed;
+        if (Save(bitmap, options, targetPath, rasterFile, messages) != 0) return kExportFailed;
+        assembled.reset();
+        raster.SavedPath = targetPath;
+        raster.SavedName = FileNameOf(targetPath);
+        raster.Modified = 0;
+        if (written) *written = true;
+        return 0;
+    } catch (const std::bad_alloc& e) {
+        ReportException(targetPath, e, true, messages);
+    } catch (const std::exception& e) {
+        ReportException(targetPath, e, false, messages);
+    }
+    return kExportFailed;
+}
+
+int WriteRasterPartFile(EKSP_& record, const gfl::GflSaveParams* options, const std::string& targetPath,
+                        MessageList* messages, const gfl::GflBitmap* bitmap, bool* written) {
+    if (written) *written = false;
+    switch (ExistingTargetRule(targetPath, record.WriteMode, kRasterPrefix, messages)) {
+        case TargetDecision::Keep: return 0;
+        case TargetDecision::BadMode: return kExportFailed;
+        case TargetDecision::Write: break;
+    }
+    try {
+        if (Save(bitmap, options, targetPath, FileNameOf(targetPath), messages) != 0) return kExportFailed;
+        if (written) *written = true;
+        return 0;
+    } catch (const std::bad_alloc& e) {
+        ReportException(targetPath, e, true, messages);
+    } catch (const std::exception& e) {
+        ReportException(targetPath, e, false, messages);
+    }
+    return kExportFailed;
+}

@@ -1,0 +1,206 @@
+// The export writers against GDAL: every raster written reads back with the same pixels
+// (checksums of GDAL's own) and the compression asked for, and GDAL places each written TIFF by
+// its TFW on the corners of the GEO file written beside it.
+#include <cpl_string.h>
+#include <gdal_alg.h>
+#include <gdal_priv.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core_export_support.h"
+#include "core_georef_support.h"
+#include "georef_writers.h"
+#include "pixel_world.h"
+#include "raster_part.h"
+#include "raster_writers.h"
+
+namespace {
+
+using namespace exporttest;
+
+struct DatasetCloser {
+    void operator()(GDALDataset* d) const { GDALClose(d); }
+};
+using Dataset = std::unique_ptr<GDALDataset, DatasetCloser>;
+
+Dataset Open(const fs::path& p) {
+    return Dataset(GDALDataset::Open(p.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
+}
+
+// GDAL's checksums of the image a bitmap shows: for a 1-bit bitmap one band of palette indexes,
+// 0 white and 1 black, as GDAL reads a min-is-white TIFF; three bands for colour.
+std::vector<int> ReferenceChecksums(const gfl::GflBitmap& b) {
+    const bool mono = b.Type == gfl::BitmapType::Binary;
+    const int bands = mono ? 1 : 3;
+    GDALAllRegister();
+    Dataset mem(GetGDALDriverManager()->GetDriverByName("MEM")->Create("", b.Width, b.Height, bands, GDT_Byte,
+                                                                       nullptr));
+    std::vector<uint8_t> row(static_cast<size_t>(b.Width));
+    for (int band = 1; band <= bands; ++band) {
+        for (int y = 0; y < b.Height; ++y) {
+            for (int x = 0; x < b.Width; ++x) {
+                const gfl::GflColor c = PixelFromTop(b, x, y);
+                const uint16_t v = band == 1 ? c.Red : band == 2 ? c.Green : c.Blue;
+                row[static_cast<size_t>(x)] = static_cast<uint8_t>(mono ? (v ? 0 : 1) : v);
+            }
+            EXPECT_EQ(mem->GetRasterBand(band)->RasterIO(GF_Write, 0, y, b.Width, 1, row.data(), b.Width, 1, GDT_Byte,
+                                                         0, 0, nullptr),
+                      CE_None);
+        }
+    }
+    std::vector<int> sums;
+    for (int band = 1; band <= bands; ++band)
+        sums.push_back(GDALChecksumImage(mem->GetRasterBand(band), 0, 0, b.Width, b.Height));
+    return sums;
+}
+
+std::vector<int> FileChecksums(GDALDataset& ds) {
+    std::vector<int> sums;
+    for (int band = 1; band <= ds.GetRasterCount(); ++band)
+        sums.push_back(GDALChecksumImage(ds.GetRasterBand(band), 0, 0, ds.GetRasterXSize(), ds.GetRasterYSize()));
+    return sums;
+}
+
+std::string Compression(GDALDataset& ds) {
+    const char* c = ds.GetMetadataItem("COMPRESSION", "IMAGE_STRUCTURE");
+    return c ? c : "NONE";
+}
+
+TEST(ExportPeerGdal, WrittenRastersReadBackWithTheirPixelsAndCompression) {
+    struct Case {
+        gfl::TiffCompression asked;
+        const char* mono;    // GDAL's name of what a 1-bit raster gets
+        const char* colour;  // and a colour raster (fax codings hold 1-bit pixels only)
+    };
+    const Case cases[] = {
+        {gfl::TiffCompression::None, "NONE", "NONE"},
+        {gfl::TiffCompression::PackBits, "PACKBITS", "PACKBITS"},
+        {gfl::TiffCompression::LZW, "LZW", "LZW"},
+        {gfl::TiffCompression::FaxG3, "CCITTFAX3", "LZW"},
+        {gfl::TiffCompression::FaxG3_2D, "CCITTFAX3", "LZW"},
+        {gfl::TiffCompression::FaxG4, "CCITTFAX4", "LZW"},
+    };
+    vqtest::TempDir dir;
+    for (gfl::BitmapType type : {gfl::BitmapType::Binary, gfl::BitmapType::RGB}) {
+        const bool mono = type == gfl::BitmapType::Binary;
+        auto raster = Raster(Picture(type, 301, 157), (dir / "src.tif").string());
+        const std::vector<int> expected = ReferenceChecksums(*raster->Bitmaps[0]);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(mono ? "1-bit " : "colour ") + std::to_string(static_cast<int>(c.asked)));
+            EKSP_ record((dir / "src.tif").string(), gfl::GetFormatIndexByName("tiff"));
+            record.SaveOptions->Compression = c.asked;
+            const fs::path out = dir / "out.tif";
+            MessageList lines;
+            ASSERT_EQ(WriteRasterFile(record, record.SaveOptions.get(), out.string(), &lines, *raster), 0);
+            ASSERT_TRUE(lines.empty());
+            Dataset ds = Open(out);
+            ASSERT_TRUE(ds);
+            EXPECT_EQ(ds->GetRasterXSize(), 301);
+            EXPECT_EQ(ds->GetRasterYSize(), 157);
+            EXPECT_EQ(FileChecksums(*ds), expected);
+            EXPECT_EQ(Compression(*ds), mono ? c.mono : c.colour);
+            if (mono) {
+                const char* nbits = ds->GetRasterBand(1)->GetMetadataItem("NBITS", "IMAGE_STRUCTURE");
+                EXPECT_STREQ(nbits, "1");
+                const GDALColorTable* table = ds->GetRasterBand(1)->GetColorTable();
+                ASSERT_NE(table, nullptr);
+                EXPECT_EQ(table->GetColorEntry(0)->c1, 255);
+                EXPECT_EQ(table->GetColorEntry(1)->c1, 0);
+            }
+        }
+    }
+}
+
+TEST(ExportPeerGdal, OtherFormatsReadBackWithTheirPixels) {
+    vqtest::TempDir dir;
+    for (const char* format : {"png", "bmp", "pnm"}) {
+        SCOPED_TRACE(format);
+        auto raster = Raster(Picture(gfl::BitmapType::RGB, 64, 40), (dir / "src.tif").string());
+        EKSP_ record((dir / "src.tif").string(), gfl::GetFormatIndexByName("tiff"));
+        CopyFormatSettings(gfl::GetFormatIndexByName(format), record, FormatChoices{});
+        const fs::path out = dir / ("out." + record.TargetExt);
+        MessageList lines;
+        ASSERT_EQ(WriteRasterFile(record, record.SaveOptions.get(), out.string(), &lines, *raster), 0);
+        Dataset ds = Open(out);
+        ASSERT_TRUE(ds);
+        EXPECT_EQ(FileChecksums(*ds), ReferenceChecksums(*raster->Bitmaps[0]));
+    }
+}
+
+using Corners = std::array<std::array<double, 2>, 4>;  // LD, LG, PG, PD
+
+Corners GdalCorners(GDALDataset& ds) {
+    double gt[6];
+    EXPECT_EQ(ds.GetGeoTransform(gt), CE_None);
+    const double w = ds.GetRasterXSize(), h = ds.GetRasterYSize();
+    const double col[4] = {0, 0, w, w}, row[4] = {h, 0, 0, h};
+    Corners c;
+    for (int i = 0; i < 4; ++i)
+        c[static_cast<size_t>(i)] = {gt[0] + col[i] * gt[1] + row[i] * gt[2], gt[3] + col[i] * gt[4] + row[i] * gt[5]};
+    return c;
+}
+
+// The corner lines of a GEO file with four corners clockwise from the lower left.
+Corners GeoCorners(const fs::path& geo) {
+    std::istringstream in(vqtest::ReadFile(geo));
+    std::vector<double> v;
+    for (double d; in >> d;) v.push_back(d);
+    Corners c{};
+    EXPECT_EQ(v.size(), 8u);
+    for (size_t i = 0; i < 4 && 2 * i + 1 < v.size(); ++i) c[i] = {v[2 * i], v[2 * i + 1]};
+    return c;
+}
+
+TEST(ExportPeerGdal, GdalPlacesEachTiffByItsTfwOnTheCornersOfItsGeo) {
+    georef_test::DecimalSeparatorGuard separator('.');
+    vqtest::TempDir dir;
+    const struct {
+        const char* what;
+        GEOREF_ g;
+        int w, h;
+    } cases[] = {
+        {"plain", georef_test::Georef(5500000.25, 7400000.5, 250, 125, 0, 0), 1000, 500},
+        {"turned 30", georef_test::Georef(5500000, 7400000, 150, 100, 30, 30), 300, 200},
+        {"turned -75, rectangular pixels", georef_test::Georef(6500000, 5600000, 90, 40, -75, -75), 300, 200},
+        {"sheared", georef_test::Georef(1000, 2000, 100, 80, 10, 4), 250, 160},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path tif = dir / "sheet.tif";
+        auto raster = Raster(Picture(gfl::BitmapType::Binary, c.w, c.h), tif.string(), c.g);
+        EKSP_ record(tif.string(), gfl::GetFormatIndexByName("tiff"));
+        MessageList lines;
+        ASSERT_EQ(WriteRasterFile(record, record.SaveOptions.get(), tif.string(), &lines, *raster), 0);
+        WriteTfwFile(*raster, ChangeFileExtension(tif.string(), ".TFW"), kWriteOverwrite, &lines);
+        WriteGeoFile(*raster, ChangeFileExtension(tif.string(), ".GEO"), 0, kWriteOverwrite, &lines, {});
+        ASSERT_TRUE(lines.empty());
+        Dataset ds = Open(tif);
+        ASSERT_TRUE(ds);
+        const Corners gdal = GdalCorners(*ds), geo = GeoCorners(dir / "sheet.GEO");
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(gdal[i][0], geo[i][0], 2e-3) << "corner " << i;
+            EXPECT_NEAR(gdal[i][1], geo[i][1], 2e-3) << "corner " << i;
+        }
+
+        // A cut part written with its own files lands the same way.
+        const fs::path cut = dir / "cut.tif";
+        record.WriteMode = kWriteOverwrite;
+        ASSERT_EQ(SaveRasterPart(raster->Bitmaps[0].get(), c.g, record, cut.string(), nullptr, &lines,
+                                 kPartNameGiven, true, true, false, {}),
+                  cut.string());
+        Dataset part = Open(cut);
+        ASSERT_TRUE(part);
+        const Corners partGdal = GdalCorners(*part), partGeo = GeoCorners(dir / "cut.GEO");
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(partGdal[i][0], partGeo[i][0], 2e-3) << "cut corner " << i;
+            EXPECT_NEAR(partGdal[i][1], partGeo[i][1], 2e-3) << "cut corner " << i;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+// The converter's monochrome affine transformation against gdalwarp and cs2cs: a 1-bit raster
+// moved by a pure shift and by the change from the 1965 to the 2000 system lands where gdalwarp
+// (-order 1 -r near, the same four corners as control points) puts it, within one pixel of ink,
+// and its new corners are those cs2cs gives.
+#include <gdal.h>
+#include <gdal_priv.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "abstract_mrdn.h"
+#include "calibration.h"
+#include "converter_mono.h"
+#include "core_export_support.h"
+#include "core_georef_support.h"
+#include "georef_writers.h"
+#include "form_storage.h"
+#include "imgf_vqrast.h"
+#include "module.h"
+#include "mrdn_binding.h"
+#include "pixel_world.h"
+#include "raster_writers.h"
+
+namespace {
+
+using namespace exporttest;
+
+constexpr int kW = 400, kH = 300;
+constexpr double kPixel = 0.5;
+// Lower-left corner in the 1965 zone I (EPSG:2172), near 52.3 N 21.2 E.
+constexpr double kX0 = 4582400.0, kY0 = 5727900.0;
+
+struct DatasetCloser {
+    void operator()(GDALDataset* d) const { GDALClose(d); }
+};
+using Dataset = std::unique_ptr<GDALDataset, DatasetCloser>;
+
+// A pure shift in place of the coordinate library.
+class ShiftMrdn : public AbstractMRDN {
+public:
+    ShiftMrdn(double dx, double dy) : dx_(dx), dy_(dy) {}
+    int SetSystems(int, int) override { return 0; }
+    int TransformPoint(double first, double second, double* outFirst, double* outSecond) override {
+        *outFirst = first + dy_;
+        *outSecond = second + dx_;
+        return 0;
+    }
+    void ChosenSystems(int* s, int* t) const override { *s = *t = 0; }
+    int ChooseSystems(int, const char*) override { return 0; }
+
+private:
+    double dx_, dy_;
+};
+
+int Shell(const std::string& cmd) { return std::system((cmd + " > /dev/null 2>&1").c_str()); }
+
+// Points (X, Y) through cs2cs between two EPSG systems (their axis order: northing first).
+std::vector<std::array<double, 2>> Cs2cs(int source, int target, const std::vector<std::array<double, 2>>& points) {
+    std::string input;
+    for (const auto& p : points) input += std::to_string(p[1]) + " " + std::to_string(p[0]) + "\n";
+    const std::string cmd = "printf '" + input + "' | cs2cs -f %.6f EPSG:" + std::to_string(source) + " EPSG:" +
+                            std::to_string(target);
+    FILE* pipe = popen(cmd.c_str(), "r");
+    std::vector<std::array<double, 2>> out;
+    if (!pipe) return out;
+    char line[256];
+    while (std::fgets(line, sizeof line, pipe)) {
+        double n = 0, e = 0;
+        if (std::sscanf(line, "%lf %lf", &n, &e) == 2) out.push_back({e, n});
+    }
+    pclose(pipe);
+    return out;
+}
+
+std::vector<uint8_t> Band(GDALDataset& ds) {
+    const int w = ds.GetRasterXSize(), h = ds.GetRasterYSize();
+    std::vector<uint8_t> v(static_cast<size_t>(w) * static_cast<size_t>(h));
+    EXPECT_EQ(ds.GetRasterBand(1)->RasterIO(GF_Read, 0, 0, w, h, v.data(), w, h, GDT_Byte, 0, 0, nullptr), CE_None);
+    return v;
+}
+
+// Ink pixels of `a` without ink of `b` within one pixel.
+int InkFarFrom(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int w, int h) {
+    int far = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!a[static_cast<size_t>(y * w + x)]) continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx) {
+                    const int xx = x + dx, yy = y + dy;
+                    near = xx >= 0 && yy >= 0 && xx < w && yy < h && b[static_cast<size_t>(yy * w + xx)];
+                }
+            if (!near) ADD_FAILURE() << "ink at " << x << "," << y;
+            far += near ? 0 : 1;
+        }
+    return far;
+}
+
+class MonoAffinePeer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        iniBefore_ = vcl::ProgramIniFile();
+        vcl::SetProgramIniFile(dir_ / "pixora.ini");
+        GDALAllRegister();
+        fs::create_directory(out_);
+        // The source: a 1-bit TIFF with its GEO, written by the export.
+        auto raster = Raster(Picture(gfl::BitmapType::Binary, kW, kH), src_.string(),
+                             georef_test::Georef(kX0, kY0, kW * kPixel, kH * kPixel));
+        EKSP_ record(src_.string(), gfl::GetFormatIndexByName("tiff"));
+        MessageList lines;
+        ASSERT_EQ(WriteRasterFile(record, record.SaveOptions.get(), src_.string(), &lines, *raster), 0);
+        WriteGeoFile(*raster, ChangeFileExtension(src_.string(), ".GEO"), 0, kWriteOverwrite, &lines, {});
+        ASSERT_TRUE(lines.empty());
+        GeorefToCornersXY(raster->Georef, X_, Y_, nullptr);
+    }
+    void TearDown() override { vcl::SetProgramIniFile(iniBefore_); }
+
+    // The row as the converter runs it, with the raster engine's loader and the calibration.
+    RowImage Transform(AbstractMRDNS& mrdns, MessageList& messages) {
+        T_imgfVQrast imgf;
+        MonoAffineSteps steps;
+        steps.Load = [&](const std::string& path, MessageList* m, GFLIMG& r) {
+            const int code = imgf.LoadRasterRecord(path, m, r);
+            EXPECT_DOUBLE_EQ(r.Georef.X, kX0);  // placed by its GEO
+            return code;
+        };
+        steps.Calibrate = [](GFLIMG* r, MessageList* m, const TRF_* trf, int n, int k) {
+            return CalibrateRaster(r, m, trf, n, k, CalibrationOptions{});
+        };
+        steps.ChosenFormat = [] { return gfl::GetFormatIndexByName("tiff"); };
+        return TransformMonoAffine(src_.string(), out_.string(), mrdns, steps, messages, 1, 1);
+    }
+
+    // gdalwarp of the source, its corners as control points on the new corners (nX, nY), into
+    // the grid of our output; then ink compared both ways.
+    void ExpectSameAsGdalwarp(const double nX[4], const double nY[4]) {
+        const fs::path gcp = dir_ / "gcp.tif", ref = dir_ / "ref.tif";
+        // Pixel (column, line) of LD, LG, PG, PD.
+        const double col[4] = {0, 0, kW, kW}, row[4] = {kH, 0, 0, kH};
+        std::ostringstream cmd;
+        cmd.precision(12);
+        cmd << "gdal_translate -q";
+        for (int i = 0; i < 4; ++i) cmd << " -gcp " << col[i] << " " << row[i] << " " << nX[i] << " " << nY[i];
+        cmd << " " << src_ << " " << gcp;
+        ASSERT_EQ(Shell(cmd.str()), 0) << cmd.str();
+
+        Dataset ours(GDALDataset::Open((out_ / "src.tif").c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
+        ASSERT_TRUE(ours);
+        double gt[6];
+        ASSERT_EQ(ours->GetGeoTransform(gt), CE_None);  // from our TFW
+        const int w = ours->GetRasterXSize(), h = ours->GetRasterYSize();
+        {
+            Dataset dst(GetGDALDriverManager()->GetDriverByName("GTiff")->Create(ref.c_str(), w, h, 1, GDT_Byte,
+                                                                                 nullptr));
+            ASSERT_TRUE(dst);
+            dst->SetGeoTransform(gt);
+            dst->GetRasterBand(1)->Fill(0);
+        }
+        ASSERT_EQ(Shell("gdalwarp -q -order 1 -r near " + gcp.string() + " " + ref.string()), 0);
+        Dataset warped(GDALDataset::Open(ref.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
+        ASSERT_TRUE(warped);
+        const std::vector<uint8_t> a = Band(*ours), b = Band(*warped);  // 1 ink, 0 background
+        int inkA = 0, inkB = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            inkA += a[i] ? 1 : 0;
+            inkB += b[i] ? 1 : 0;
+        }
+        EXPECT_GT(inkB, kW + kH);
+        EXPECT_NEAR(inkA, inkB, inkB * 0.05);
+        EXPECT_EQ(InkFarFrom(a, b, w, h), 0) << "our ink away from gdalwarp's";
+        EXPECT_EQ(InkFarFrom(b, a, w, h), 0) << "gdalwarp's ink away from ours";
+    }
+
+    // The new corners (cs2cs, or the shift) against our output: the output grid is their frame
+    // within one pixel, and its GEO file gives the grid's corners.
+    void ExpectFrameOfCorners(const double nX[4], const double nY[4]) {
+        Dataset ours(GDALDataset::Open((out_ / "src.tif").c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
+        ASSERT_TRUE(ours);
+        double gt[6], inv[6];
+        ASSERT_EQ(ours->GetGeoTransform(gt), CE_None);
+        ASSERT_TRUE(GDALInvGeoTransform(gt, inv));
+        const double w = ours->GetRasterXSize(), h = ours->GetRasterYSize();
+        double minCol = 1e300, maxCol = -1e300, minRow = 1e300, maxRow = -1e300;
+        for (int i = 0; i < 4; ++i) {
+            const double col = inv[0] + nX[i] * inv[1] + nY[i] * inv[2];
+            const double row = inv[3] + nX[i] * inv[4] + nY[i] * inv[5];
+            minCol = std::min(minCol, col);
+            maxCol = std::max(maxCol, col);
+            minRow = std::min(minRow, row);
+            maxRow = std::max(maxRow, row);
+        }
+        EXPECT_NEAR(minCol, 0.0, 1.0);
+        EXPECT_NEAR(maxCol, w, 1.0);
+        EXPECT_NEAR(minRow, 0.0, 1.0);
+        EXPECT_NEAR(maxRow, h, 1.0);
+
+        std::istringstream in(vqtest::ReadFile(out_ / "src.GEO"));
+        std::vector<double> v;
+        for (double d; in >> d;) v.push_back(d);
+        ASSERT_EQ(v.size(), 8u);
+        const double col[4] = {0, 0, w, w}, row[4] = {h, 0, 0, h};
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(v[2 * i], gt[0] + col[i] * gt[1] + row[i] * gt[2], 2e-3) << "corner " << i;
+            EXPECT_NEAR(v[2 * i + 1], gt[3] + col[i] * gt[4] + row[i] * gt[5], 2e-3) << "corner " << i;
+        }
+    }
+
+    vqtest::TempDir dir_;
+    fs::path src_ = dir_ / "src.tif";
+    fs::path out_ = dir_ / "out";
+    double X_[4], Y_[4];
+    georef_test::DecimalSeparatorGuard separator_{'.'};
+    BoxRecorder boxes_;
+    fs::path iniBefore_;
+};
+
+TEST_F(MonoAffinePeer, PureShiftAgreesWithGdalwarp) {
+    const double dx = 1234.3, dy = -567.8;
+    AbstractMRDNS mrdns(new ShiftMrdn(dx, dy));
+    MessageList messages;
+    ASSERT_EQ(Transform(mrdns, messages), RowImage::Done);
+    EXPECT_EQ(CountErrorMessages(messages), 0);
+    double nX[4], nY[4];
+    for (int i = 0; i < 4; ++i) {
+        nX[i] = X_[i] + dx;
+        nY[i] = Y_[i] + dy;
+    }
+    ExpectFrameOfCorners(nX, nY);
+    ExpectSameAsGdalwarp(nX, nY);
+}
+
+TEST_F(MonoAffinePeer, From1965To2000AgreesWithGdalwarpAndCs2cs) {
+    const win::HMODULE meridian = win::LoadLibrary("meridian.dll");
+    if (!meridian) GTEST_SKIP() << "libmeridian.so is not built beside the tests";
+    {
+        AbstractMRDNS mrdns;
+        ASSERT_NE(mrdns.Object(), nullptr);
+        ASSERT_EQ(mrdns.Object()->SetSystems(2172, 2178), 0);
+        MessageList messages;
+        ASSERT_EQ(Transform(mrdns, messages), RowImage::Done);
+        EXPECT_EQ(CountErrorMessages(messages), 0);
+    }
+    win::FreeLibrary(meridian);
+
+    const auto moved = Cs2cs(2172, 2178, {{X_[0], Y_[0]}, {X_[1], Y_[1]}, {X_[2], Y_[2]}, {X_[3], Y_[3]}});
+    ASSERT_EQ(moved.size(), 4u) << "is cs2cs (proj-bin) installed?";
+    double nX[4], nY[4];
+    for (size_t i = 0; i < 4; ++i) {
+        nX[i] = moved[i][0];
+        nY[i] = moved[i][1];
+    }
+    ExpectFrameOfCorners(nX, nY);
+    ExpectSameAsGdalwarp(nX, nY);
+}
+
+}  // namespace
