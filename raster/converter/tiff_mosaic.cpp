@@ -188,6 +188,70 @@ bool AllocateZeroed(std::vector<uint8_t>& buffer, uint64_t bytes) {
     return true;
 }
 
+// What a tile's stored bytes need beside them to mean the same pixels in a piece. Tiles of these
+// codecs are copied as they are stored, without decoding and encoding them again: faster, and
+// lossless for JPEG. Other codecs (CCITT with its options, LERC, ...) go through the pixels.
+struct RawTiles {
+    bool usable = false;
+    uint16_t compression = COMPRESSION_NONE;
+    uint16_t predictor = 0;
+    std::vector<uint8_t> jpegTables;
+};
+
+RawTiles RawTilesOf(TIFF* tif) {
+    RawTiles r;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &r.compression);
+    switch (r.compression) {
+        case COMPRESSION_NONE: case COMPRESSION_LZW: case COMPRESSION_ADOBE_DEFLATE: case COMPRESSION_DEFLATE:
+        case COMPRESSION_PACKBITS: case COMPRESSION_ZSTD: case COMPRESSION_LZMA: case COMPRESSION_WEBP:
+        case COMPRESSION_JPEG: break;
+        default: return r;
+    }
+    uint16_t predictor = 0;
+    if (r.compression != COMPRESSION_NONE && r.compression != COMPRESSION_PACKBITS &&
+        TIFFGetField(tif, TIFFTAG_PREDICTOR, &predictor) == 1 && predictor > 1)
+        r.predictor = predictor;
+    uint32_t count = 0;
+    void* tables = nullptr;
+    if (r.compression == COMPRESSION_JPEG && TIFFGetField(tif, TIFFTAG_JPEGTABLES, &count, &tables) == 1 && tables)
+        r.jpegTables.assign(static_cast<uint8_t*>(tables), static_cast<uint8_t*>(tables) + count);
+    r.usable = true;
+    return r;
+}
+
+// Gives the piece what its raw tiles need; false when it does not take them as they are.
+bool PrepareRawPiece(TIFF* piece, const RawTiles& r) {
+    if (!r.usable) return false;
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(piece, TIFFTAG_COMPRESSION, &compression);
+    if (compression != r.compression) return false;
+    if (r.predictor > 1 && TIFFSetField(piece, TIFFTAG_PREDICTOR, static_cast<int>(r.predictor)) != 1) return false;
+    if (!r.jpegTables.empty() &&
+        TIFFSetField(piece, TIFFTAG_JPEGTABLES, static_cast<uint32_t>(r.jpegTables.size()), r.jpegTables.data()) != 1)
+        return false;
+    return true;
+}
+
+// Copies the stored bytes of one tile and decodes them into tile, so that a damaged source tile
+// fails as it would through the pixels; 0, -2 when it cannot be read or decoded, -3 when it
+// cannot be written, 1 when the tile has no stored bytes (left to the pixel path).
+int CopyRawTile(TIFF* tif, TIFF* piece, uint32_t x, uint32_t y, uint16_t sample, std::vector<uint8_t>& raw,
+                std::vector<uint8_t>& tile) {
+    const uint32_t index = TIFFComputeTile(tif, x, y, 0, sample);
+    const uint64_t n = TIFFGetStrileByteCount(tif, index);
+    if (n == 0) return 1;
+    if (n > kMaxBufferBytes) return -2;
+    if (raw.size() < n) raw.resize(static_cast<size_t>(n));
+    const auto size = static_cast<tmsize_t>(n);
+    if (TIFFReadRawTile(tif, index, raw.data(), size) != size) return -2;
+    const uint32_t target = TIFFComputeTile(piece, 0, 0, 0, sample);
+    if (TIFFWriteRawTile(piece, target, raw.data(), size) != size) return -3;
+    // Decoding may change the stored bytes in place (bit order), so it comes after the copy.
+    if (TIFFReadFromUserBuffer(tif, index, raw.data(), size, tile.data(), static_cast<tmsize_t>(tile.size())) != 1)
+        return -2;
+    return 0;
+}
+
 // One file per tile, written as a one-tile image of the tile's real size inside the image.
 int CutTiles(TiffFile& src, const TiffHeaderValues& v, const fs::path& folder, const std::string& base) {
     TIFF* tif = src.get();
@@ -199,15 +263,19 @@ int CutTiles(TiffFile& src, const TiffHeaderValues& v, const fs::path& folder, c
         return -1;
     }
     const uint64_t tileBytes = TIFFTileSize64(tif);
-    std::vector<uint8_t> tile;
+    std::vector<uint8_t> tile, raw;
     if (tileBytes == 0 || !AllocateZeroed(tile, tileBytes)) {
         Fail(kNoMemory);
         return -4;
     }
+    const RawTiles rawTiles = RawTilesOf(tif);
+    // Pieces keep the source's byte order, so that stored bytes mean the same in them.
+    const bool bigTiff = tileBytes * s.planes > kClassicTiffRawLimit;
+    const char* mode = TIFFIsBigEndian(tif) ? (bigTiff ? "wb8" : "wb") : (bigTiff ? "wl8" : "wl");
     for (uint64_t y = 0; y < s.length; y += th) {
         for (uint64_t x = 0; x < s.width; x += tw) {
             const std::string name = base + "_t" + std::to_string(x / tw) + "_t" + std::to_string(y / th) + ".tif";
-            TiffFile piece((folder / name).string(), WriteMode(tileBytes * s.planes));
+            TiffFile piece((folder / name).string(), mode);
             if (!piece.get()) {
                 Fail("Nie można otworzyć pliku do zapisu rastra taliowanego");
                 return -3;
@@ -220,9 +288,18 @@ int CutTiles(TiffFile& src, const TiffHeaderValues& v, const fs::path& folder, c
                 Fail(kLineNotWritten + name);
                 return -3;
             }
+            const bool copyRaw = PrepareRawPiece(piece.get(), rawTiles);
             for (uint32_t plane = 0; plane < s.planes; ++plane) {
                 const auto sample = static_cast<uint16_t>(plane);
-                if (TIFFReadTile(tif, tile.data(), static_cast<uint32_t>(x), static_cast<uint32_t>(y), 0, sample) < 0) {
+                const auto tx = static_cast<uint32_t>(x), ty = static_cast<uint32_t>(y);
+                if (copyRaw) {
+                    const int copied = CopyRawTile(tif, piece.get(), tx, ty, sample, raw, tile);
+                    if (copied == -2) Fail(kLineNotRead);
+                    if (copied == -3) Fail(kLineNotWritten + piece.LastError());
+                    if (copied < 0) return copied;
+                    if (copied == 0) continue;
+                }
+                if (TIFFReadTile(tif, tile.data(), tx, ty, 0, sample) < 0) {
                     Fail(kLineNotRead);
                     return -2;
                 }

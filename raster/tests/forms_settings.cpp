@@ -233,7 +233,8 @@ TEST_F(SettingsAsUser, CancelUndoesAllButTheMethodAndTheAdvancedView) {
 TEST_F(SettingsAsUser, ZeroRotationRefusedGoesBackToNonZero) {
     T_msettingVQrast& s = Open();
     answer_ = win::IDNO;
-    PickItem(s.cmbKindPuttingRastKalibr, 0);
+    s.cmbKindPuttingRastKalibr->setFocus();
+    QTest::keyClick(s.cmbKindPuttingRastKalibr, Qt::Key_Down);  // from no item to "Zerowy obrót"
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].text,
               "Zerowy obrót rastara powoduje niższą jakość kolorowego rastra po kalibracji. Czy na pewno chcesz "
@@ -262,8 +263,9 @@ TEST_F(SettingsAsUser, FileTypeChooserStandsBesideTheWindowAndMovesEntries) {
 
     // Double click, Space and the arrow buttons move entries between the lists.
     const QString cit = available->item(0)->text(), second = available->item(1)->text();
-    QTest::mouseDClick(available->viewport(), Qt::LeftButton, {},
-                       available->visualItemRect(available->item(0)).center());
+    const QPoint first = available->visualItemRect(available->item(0)).center();
+    QTest::mouseClick(available->viewport(), Qt::LeftButton, {}, first);
+    QTest::mouseDClick(available->viewport(), Qt::LeftButton, {}, first);
     EXPECT_EQ(Texts(chosen), QStringList{cit});
     available->item(0)->setSelected(true);  // was the second entry
     available->setFocus();

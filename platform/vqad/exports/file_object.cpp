@@ -39,7 +39,8 @@ class FileObjectImpl : public TVQadFileObject {
     TMBFile* f = VQadGlobal().GetF();
     if (!f) return false;
     if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) return false;
-    if (!(uorPerSub > 0) || !(subPerMaster >= 1) || !std::isfinite(uorPerSub * subPerMaster)) return false;
+    if (!(uorPerSub > 0) || !(subPerMaster >= 1 && subPerMaster <= 4.0e9) || !std::isfinite(uorPerSub * subPerMaster))
+      return false;
     f->globalOrigin = origin;
     f->subPerMaster = static_cast<std::uint32_t>(std::llround(subPerMaster));
     f->uorPerMaster = uorPerSub * f->subPerMaster;

@@ -290,6 +290,24 @@ TEST_F(ToolLifecycle, EventTableReachesHandlersElseOperations) {
   EXPECT_EQ(drv::activeTool(), VQadGlobal().DefaultTool());
 }
 
+// A state machine installs the next state's handlers from inside the running one; the host keeps
+// the running closure alive until it returns.
+TEST_F(ToolLifecycle, HandlersMayReplaceThemselvesWhileRunning) {
+  ScriptTool& a = Add("alpha");
+  drv::keyIn("alpha");
+  std::vector<std::string> states;
+  const std::vector<std::string> big(64, "stan pierwszy");  // captured on the heap
+  a.OnDataPoint = [&a, &states, big](DPoint3d*) {
+    a.OnDataPoint = [&states](DPoint3d*) { states.push_back("second"); };
+    a.OnReset = [&states] { states.push_back("reset"); };
+    states.push_back(big.front());
+  };
+  drv::dataPoint(0, 0);
+  drv::dataPoint(0, 0);
+  drv::reset();
+  EXPECT_EQ(states, (std::vector<std::string>{"stan pierwszy", "second", "reset"}));
+}
+
 TEST_F(ToolLifecycle, UnregisteringOrDestroyingTheRunningToolGivesTheDefaultCommand) {
   ScriptTool& a = Add("alpha");
   drv::keyIn("alpha");

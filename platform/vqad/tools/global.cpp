@@ -4,6 +4,7 @@
 #include <QString>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -547,6 +548,20 @@ std::string TVQadGlobal::ResolveFileName(const std::string& name) const {
     out.replace(at, kMainDir.size(), dir);
   }
   return out;
+}
+
+void TVQadGlobal::SetScaleIndex(int index) {
+  if (index >= 0 && index < static_cast<int>(cellLibraries_.size())) scaleIndex_ = index;
+}
+
+TMBFile* TVQadGlobal::GetDefaultCellLibrary(int index) const {
+  return index >= 0 && index < static_cast<int>(cellLibraries_.size()) ? cellLibraries_[static_cast<std::size_t>(index)]
+                                                                       : nullptr;
+}
+
+void TVQadGlobal::SetDefaultCellLibrary(int index, TMBFile* library) {
+  if (index >= 0 && index < static_cast<int>(cellLibraries_.size()))
+    cellLibraries_[static_cast<std::size_t>(index)] = library;
 }
 
 std::string TVQadGlobal::ActiveDrawingPath() const { return file_ ? file_->name : std::string(); }

@@ -2,6 +2,7 @@
 // and host settings.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "numerix/dpoint.h"
+#include "tools/cell_libs.h"
 #include "tools/tool.h"
 
 class TMBFile;
@@ -97,6 +99,17 @@ class TVQadGlobal {
   std::string ActiveDrawingPath() const;
   std::string IniFileName() const;
 
+  // --- cell libraries ---
+  TVQCellLibVector& CellLibs() { return cellLibs_; }
+  // Scale index (0-7) that chooses the default cell library.
+  int GetScaleIndex() const { return scaleIndex_; }
+  void SetScaleIndex(int index);
+  // Default cell-library drawings, one per scale index (null when none; not owned).
+  TMBFile* GetDefaultCellLibrary(int scaleIndex) const;
+  void SetDefaultCellLibrary(int scaleIndex, TMBFile* library);
+  TMBFile* GetCellLibrary() const { return GetDefaultCellLibrary(scaleIndex_); }
+  std::string defaultCell;  // name of the default cell
+
   // --- modifier keys (driver, GetAsyncKeyState) ---
   void SetModifiers(bool ctrl, bool shift) { ctrl_ = ctrl; shift_ = shift; }
   bool CtrlDown() const { return ctrl_; }
@@ -156,6 +169,9 @@ class TVQadGlobal {
   int deliverDepth_ = 0;
   std::function<void(const DPoint3d&)> tracker_;
   Records records_;
+  TVQCellLibVector cellLibs_;
+  std::array<TMBFile*, 8> cellLibraries_{};
+  int scaleIndex_ = 0;
 };
 
 TVQadGlobal& VQadGlobal();

@@ -4,8 +4,13 @@
 
 namespace vqad {
 
+void RecordingViewBuffer::Keep(LogEntry e) {
+  if (log_.size() >= kLogLimit) log_.erase(log_.begin(), log_.begin() + static_cast<std::ptrdiff_t>(kLogLimit / 2));
+  log_.push_back(std::move(e));
+}
+
 void RecordingViewBuffer::Append(ViewLayer layer, DrawRecord record) {
-  if (logging_) log_.push_back({layer, record});
+  if (logging_) Keep({layer, record});
   layers_[Index(layer)].push_back(std::move(record));
 }
 
@@ -20,7 +25,7 @@ void RecordingViewBuffer::ClearLayer(ViewLayer layer, int group) {
 
 void RecordingViewBuffer::Flush(FlushMark mark) {
   ++flushes_[static_cast<std::size_t>(mark)];
-  if (logging_) log_.push_back({ViewLayer::Main, mark});
+  if (logging_) Keep({ViewLayer::Main, mark});
 }
 
 std::vector<const DrawRecord*> RecordingViewBuffer::RecordsOf(ViewLayer layer, std::uint32_t position) const {

@@ -14,6 +14,8 @@ namespace vqad {
 class RecordingViewBuffer : public ViewBuffer {
  public:
   static constexpr std::size_t kLayerCount = 7;
+  // The log keeps at most this many entries; the older half goes when it is full.
+  static constexpr std::size_t kLogLimit = std::size_t{1} << 20;
 
   struct LogEntry {
     ViewLayer layer = ViewLayer::Main;
@@ -39,6 +41,7 @@ class RecordingViewBuffer : public ViewBuffer {
   void ClearAll();
 
  private:
+  void Keep(LogEntry e);
   static std::size_t Index(ViewLayer layer) { return static_cast<std::size_t>(layer); }
   std::array<std::vector<DrawRecord>, kLayerCount> layers_;
   std::array<std::size_t, 3> flushes_{};

@@ -1,0 +1,132 @@
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "exports/vqad_fence.h"
+#include "model/mb_file.h"
+#include "model/mb_line.h"
+#include "tools/global.h"
+#include "views/vfrm.h"
+#include "vqmodel/hostnotice.h"
+
+namespace {
+
+bool ParseNumber(const char*& p, const char* end, double& out) {
+  while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  const char* start = p;
+  if (p < end && *p == '+') ++p;
+  const auto [ptr, ec] = std::from_chars(p, end, out);
+  if (ec != std::errc() || ptr == start || !std::isfinite(out)) return false;
+  p = ptr;
+  return true;
+}
+
+// "x y" with '.' decimals, blanks between; false for anything else.
+bool ParseFenceLine(std::string line, DPoint2d& out) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  const char* p = line.data();
+  const char* end = p + line.size();
+  if (!ParseNumber(p, end, out.x)) return false;
+  if (p == end || (*p != ' ' && *p != '\t')) return false;
+  if (!ParseNumber(p, end, out.y)) return false;
+  while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  return p == end;
+}
+
+// Three decimals and '.', whatever the locale; no "-0.000".
+std::string Fixed3(double v) {
+  double r = std::round(v * 1000.0) / 1000.0;
+  if (r == 0.0) r = 0.0;
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 3);
+  return std::string(buf, res.ptr);
+}
+
+bool Blank(const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; }
+
+std::vector<TVFrm*> HostViews() {
+  std::vector<TVFrm*> out;
+  for (int i = 0; i < 8; ++i)
+    if (TVFrm* v = VQadGlobal().FindView(i)) out.push_back(v);
+  return out;
+}
+
+// The fence's records in a view's markers layer (group 0).
+void EraseFenceFrom(TVFrm* view) {
+  if (vqad::ViewBuffer* b = view ? view->Buffer() : nullptr) b->ClearLayer(vqad::ViewLayer::Markers, 0);
+}
+
+}  // namespace
+
+int _LoadFence(const std::string& fileName, TMBFile* drawing, int redraw) {
+  if (!drawing || fileName.empty()) return 1;
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) return 1;
+  DPoint2dVector pts;
+  std::string line;
+  bool first = true;
+  while (std::getline(in, line)) {
+    if (first && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+    first = false;
+    if (Blank(line)) continue;
+    DPoint2d p;
+    if (!ParseFenceLine(line, p)) return 1;
+    pts.push_back(p);
+  }
+  if (in.bad()) return 1;
+  if (pts.size() >= 2 && pts.front() == pts.back()) pts.pop_back();
+  std::size_t distinct = 0;
+  for (std::size_t i = 0; i < pts.size(); ++i)
+    if (i == 0 || !(pts[i] == pts[i - 1])) ++distinct;
+  if (distinct < 3) return 1;
+  if (redraw) EraseFenceIfExists(drawing, false);
+  drawing->SetFence(pts);
+  if (redraw) {
+    DrawFenceIfExists(drawing, nullptr);
+    FenceChangedNotify(drawing);
+  }
+  return 0;
+}
+
+int _SaveFence(const std::string& fileName, TMBFile* drawing, int, int) {
+  if (!drawing || fileName.empty()) return 1;
+  DPoint2dVector pts;
+  if (!drawing->GetFencePoints(pts) || pts.empty()) return 1;
+  if (pts.size() >= 2 && pts.front() == pts.back()) pts.pop_back();
+  std::string text;
+  for (const DPoint2d& p : pts) {
+    text += Fixed3(p.x);
+    text += ' ';
+    text += Fixed3(p.y);
+    text += "\r\n";
+  }
+  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+  if (!out) return 1;
+  out << text;
+  out.close();
+  return out ? 0 : 1;
+}
+
+bool EraseFenceIfExists(TMBFile* drawing, bool redraw) {
+  if (!drawing || !drawing->GetFence()) return false;
+  for (TVFrm* v : HostViews()) {
+    drawing->DrawFence2Buff(v, 1);
+    EraseFenceFrom(v);
+    if (redraw && v->Buffer()) v->Buffer()->Flush(vqad::FlushMark::ImmedFinish);
+  }
+  drawing->ClearFence();
+  return true;
+}
+
+bool DrawFenceIfExists(TMBFile* drawing, TVFrm* view) {
+  if (!drawing || !drawing->GetFence()) return false;
+  const std::vector<TVFrm*> views = view ? std::vector<TVFrm*>{view} : HostViews();
+  for (TVFrm* v : views) {
+    EraseFenceFrom(v);
+    drawing->DrawFence(v);
+  }
+  return true;
+}
+
+void FenceChangedNotify(TMBFile*) { VQadGlobal().Notice(kNoticeFenceChanged, 0); }

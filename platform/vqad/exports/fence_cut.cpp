@@ -1,0 +1,459 @@
+// The cut of a drawing's elements by a polygon, on GEOS.
+#include <geos_c.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "exports/vqad_fence.h"
+#include "model/mb_elements.h"
+#include "model/mb_file.h"
+#include "scan/scanner.h"
+#include "tools/global.h"
+
+namespace {
+
+// One GEOS context per cut.
+class Geos {
+ public:
+  Geos() : h_(GEOS_init_r()) {}
+  ~Geos() { GEOS_finish_r(h_); }
+  Geos(const Geos&) = delete;
+  Geos& operator=(const Geos&) = delete;
+  GEOSContextHandle_t h() const { return h_; }
+
+  struct Del {
+    GEOSContextHandle_t h;
+    void operator()(GEOSGeometry* g) const {
+      if (g) GEOSGeom_destroy_r(h, g);
+    }
+  };
+  using G = std::unique_ptr<GEOSGeometry, Del>;
+  G own(GEOSGeometry* g) const { return G(g, Del{h_}); }
+
+  // Consecutive repeats dropped.
+  static DPoint2dVector Distinct(const DPoint2dVector& pts) {
+    DPoint2dVector out;
+    out.reserve(pts.size());
+    for (const DPoint2d& p : pts)
+      if (out.empty() || !(out.back() == p)) out.push_back(p);
+    return out;
+  }
+
+  GEOSCoordSequence* Seq(const DPoint2dVector& pts) const {
+    GEOSCoordSequence* s = GEOSCoordSeq_create_r(h_, static_cast<unsigned>(pts.size()), 2);
+    if (!s) return nullptr;
+    for (unsigned i = 0; i < pts.size(); ++i) GEOSCoordSeq_setXY_r(h_, s, i, pts[i].x, pts[i].y);
+    return s;
+  }
+
+  G Point(const DPoint2d& p) const { return own(GEOSGeom_createPointFromXY_r(h_, p.x, p.y)); }
+
+  G Line(const DPoint2dVector& raw) const {
+    const DPoint2dVector pts = Distinct(raw);
+    if (pts.size() < 2) return own(nullptr);
+    GEOSCoordSequence* s = Seq(pts);
+    return own(s ? GEOSGeom_createLineString_r(h_, s) : nullptr);
+  }
+
+  // A valid area from one ring; null when it has no area.
+  G Area(const DPoint2dVector& raw) const {
+    DPoint2dVector pts = Distinct(raw);
+    if (pts.size() >= 2 && pts.front() == pts.back()) pts.pop_back();
+    if (pts.size() < 3) return own(nullptr);
+    pts.push_back(pts.front());
+    GEOSCoordSequence* s = Seq(pts);
+    GEOSGeometry* ring = s ? GEOSGeom_createLinearRing_r(h_, s) : nullptr;
+    G poly = own(ring ? GEOSGeom_createPolygon_r(h_, ring, nullptr, 0) : nullptr);
+    if (!poly) return poly;
+    if (GEOSisValid_r(h_, poly.get()) != 1) {
+      G valid = own(GEOSMakeValid_r(h_, poly.get()));
+      if (!valid) return own(nullptr);
+      poly = Polygonal(valid.get());
+    }
+    if (!poly || GEOSisEmpty_r(h_, poly.get()) || GEOSArea_r(h_, poly.get(), &area_) != 1 || !(area_ > 0))
+      return own(nullptr);
+    return poly;
+  }
+
+  // The polygons of a geometry as one geometry (null when none).
+  G Polygonal(const GEOSGeometry* g) const {
+    std::vector<GEOSGeometry*> polys;
+    Collect(g, GEOS_POLYGON, polys);
+    if (polys.empty()) return own(nullptr);
+    if (polys.size() == 1) return own(polys.front());
+    return own(GEOSGeom_createCollection_r(h_, GEOS_MULTIPOLYGON, polys.data(), static_cast<unsigned>(polys.size())));
+  }
+
+  // Clones of the parts of one type (recursing into collections).
+  void Collect(const GEOSGeometry* g, int type, std::vector<GEOSGeometry*>& out) const {
+    if (!g) return;
+    const int t = GEOSGeomTypeId_r(h_, g);
+    if (t == type) {
+      if (!GEOSisEmpty_r(h_, g)) out.push_back(GEOSGeom_clone_r(h_, g));
+      return;
+    }
+    if (t == GEOS_MULTIPOINT || t == GEOS_MULTILINESTRING || t == GEOS_MULTIPOLYGON || t == GEOS_GEOMETRYCOLLECTION) {
+      const int n = GEOSGetNumGeometries_r(h_, g);
+      for (int i = 0; i < n; ++i) Collect(GEOSGetGeometryN_r(h_, g, i), type, out);
+    }
+  }
+
+  DPoint2dVector Coords(const GEOSGeometry* g) const {
+    DPoint2dVector out;
+    const GEOSCoordSequence* s = GEOSGeom_getCoordSeq_r(h_, g);
+    unsigned n = 0;
+    if (!s || !GEOSCoordSeq_getSize_r(h_, s, &n)) return out;
+    out.resize(n);
+    for (unsigned i = 0; i < n; ++i) GEOSCoordSeq_getXY_r(h_, s, i, &out[i].x, &out[i].y);
+    return out;
+  }
+
+  // Line work of a result, joined where pieces meet end to start.
+  std::vector<DPoint2dVector> Lines(const GEOSGeometry* g) const {
+    std::vector<DPoint2dVector> out;
+    std::vector<GEOSGeometry*> lines;
+    Collect(g, GEOS_LINESTRING, lines);
+    if (lines.empty()) return out;
+    G multi = own(GEOSGeom_createCollection_r(h_, GEOS_MULTILINESTRING, lines.data(), static_cast<unsigned>(lines.size())));
+    G merged = own(multi ? GEOSLineMergeDirected_r(h_, multi.get()) : nullptr);
+    std::vector<GEOSGeometry*> parts;
+    Collect(merged ? merged.get() : multi.get(), GEOS_LINESTRING, parts);
+    for (GEOSGeometry* p : parts) {
+      DPoint2dVector c = Coords(p);
+      if (Distinct(c).size() >= 2) out.push_back(std::move(c));
+      GEOSGeom_destroy_r(h_, p);
+    }
+    return out;
+  }
+
+  // Rings of the areas of a result: every shell and every hole, each closed.
+  std::vector<DPoint2dVector> Rings(const GEOSGeometry* g) const {
+    std::vector<DPoint2dVector> out;
+    std::vector<GEOSGeometry*> polys;
+    Collect(g, GEOS_POLYGON, polys);
+    for (GEOSGeometry* p : polys) {
+      if (const GEOSGeometry* shell = GEOSGetExteriorRing_r(h_, p)) out.push_back(Coords(shell));
+      const int holes = GEOSGetNumInteriorRings_r(h_, p);
+      for (int i = 0; i < holes; ++i) out.push_back(Coords(GEOSGetInteriorRingN_r(h_, p, i)));
+      GEOSGeom_destroy_r(h_, p);
+    }
+    return out;
+  }
+
+  double Measure(const GEOSGeometry* g, bool area) const {
+    double m = 0.0;
+    if (!g) return 0.0;
+    if (area ? GEOSArea_r(h_, g, &m) != 1 : GEOSLength_r(h_, g, &m) != 1) return 0.0;
+    return m;
+  }
+
+ private:
+  GEOSContextHandle_t h_;
+  mutable double area_ = 0.0;
+};
+
+enum class Rel { Outside, Inside, Crossing };
+enum class Shape { Origin, Line, Area, Segments };
+
+struct Piece {
+  DPoint2dVector pts;
+  std::vector<std::uint16_t> codes;  // segment-coded pieces: one per point pair
+};
+
+struct Cut {
+  Rel rel = Rel::Outside;
+  std::vector<Piece> inside, outside;
+};
+
+bool IsLineLike(std::uint8_t kind) {
+  switch (kind) {
+    case MBK_LINE:
+    case MBK_LINESTRING:
+    case MBK_SHAPE:
+    case MBK_CMPLX_CHAIN:
+    case MBK_CMPLX_SHAPE:
+    case MBK_LINEJEZ:
+    case MBK_TWOPOINT:
+    case MBK_CURVE:
+    case MBK_ARC:
+    case MBK_ELLIPSE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+Shape ShapeOf(const TMBElement& el) {
+  if (!IsLineLike(el.Gettype())) return Shape::Origin;
+  if (const auto* line = dynamic_cast<const TMBLineElement*>(&el); line && line->IsSegmentCoded()) return Shape::Segments;
+  return el.IsClosed() ? Shape::Area : Shape::Line;
+}
+
+class FenceCutter {
+ public:
+  explicit FenceCutter(const DPoint2dVector& fence) {
+    fence_ = geos_.Area(fence);
+    if (fence_) {
+      prepared_ = GEOSPrepare_r(geos_.h(), fence_.get());
+      range_ = MBRange::Of(fence.data(), fence.size());
+    }
+  }
+  ~FenceCutter() {
+    if (prepared_) GEOSPreparedGeom_destroy_r(geos_.h(), prepared_);
+  }
+  FenceCutter(const FenceCutter&) = delete;
+  FenceCutter& operator=(const FenceCutter&) = delete;
+
+  bool Valid() const { return fence_ && prepared_; }
+  const MBRange& Range() const { return range_; }
+
+  // Where the element lies; the pieces of a crossing element on either side.
+  Cut Classify(const TMBElement& el) const {
+    Cut c;
+    const Shape shape = ShapeOf(el);
+    if (shape == Shape::Origin) {
+      auto p = geos_.Point(el.Origin());
+      c.rel = p && GEOSPreparedCovers_r(geos_.h(), prepared_, p.get()) == 1 ? Rel::Inside : Rel::Outside;
+      return c;
+    }
+    if (!el.GetRange().intersects(range_)) return c;
+    DPoint2dVector pts;
+    if (el.Stroke2Points(pts, 0.01) != 0 || pts.empty()) {
+      auto p = geos_.Point(el.Origin());
+      c.rel = p && GEOSPreparedCovers_r(geos_.h(), prepared_, p.get()) == 1 ? Rel::Inside : Rel::Outside;
+      return c;
+    }
+    if (shape == Shape::Segments) return Segments(static_cast<const TMBLineElement&>(el), pts);
+    const bool area = shape == Shape::Area;
+    Geos::G g = area ? geos_.Area(pts) : geos_.Line(pts);
+    if (!g && area) {
+      g = geos_.Line(pts);  // a closed element without area counts as its line work
+      return Whole(std::move(g), false, pts);
+    }
+    return Whole(std::move(g), area, pts);
+  }
+
+ private:
+  Cut Whole(Geos::G g, bool area, const DPoint2dVector& pts) const {
+    Cut c;
+    if (!g) {
+      // A degenerate line (one point): by that point.
+      auto p = geos_.Point(pts.front());
+      c.rel = p && GEOSPreparedCovers_r(geos_.h(), prepared_, p.get()) == 1 ? Rel::Inside : Rel::Outside;
+      return c;
+    }
+    const GEOSContextHandle_t h = geos_.h();
+    if (GEOSPreparedCovers_r(h, prepared_, g.get()) == 1) {
+      c.rel = Rel::Inside;
+      return c;
+    }
+    if (GEOSPreparedIntersects_r(h, prepared_, g.get()) != 1) return c;
+    const double total = geos_.Measure(g.get(), area);
+    const double eps = 1e-9 * std::max(1.0, total);
+    Geos::G in = geos_.own(GEOSIntersection_r(h, g.get(), fence_.get()));
+    // Touching the fence from outside is outside.
+    if (!in || geos_.Measure(in.get(), area) <= eps) return c;
+    Geos::G out = geos_.own(GEOSDifference_r(h, g.get(), fence_.get()));
+    if (!out || geos_.Measure(out.get(), area) <= eps) {
+      c.rel = Rel::Inside;
+      return c;
+    }
+    c.rel = Rel::Crossing;
+    for (auto& p : area ? geos_.Rings(in.get()) : geos_.Lines(in.get())) c.inside.push_back({std::move(p), {}});
+    for (auto& p : area ? geos_.Rings(out.get()) : geos_.Lines(out.get())) c.outside.push_back({std::move(p), {}});
+    return c;
+  }
+
+  // Segment-coded lines: each segment cut alone; the pieces of one side make one element.
+  Cut Segments(const TMBLineElement& line, const DPoint2dVector&) const {
+    Cut c;
+    Piece in, out;
+    bool anyIn = false, anyOut = false;
+    for (int s = 0; s < line.segmentCount(); ++s) {
+      DPoint2d a, b;
+      if (!line.segment(s, a, b)) continue;
+      const std::uint16_t code = line.segwar(s);
+      auto add = [code](Piece& to, const DPoint2dVector& pts) {
+        for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+          to.pts.push_back(pts[i]);
+          to.pts.push_back(pts[i + 1]);
+          to.codes.push_back(code);
+        }
+      };
+      const DPoint2dVector seg{a, b};
+      Cut sc = Whole(geos_.Line(seg), false, seg);
+      switch (sc.rel) {
+        case Rel::Inside:
+          anyIn = true;
+          add(in, seg);
+          break;
+        case Rel::Outside:
+          anyOut = true;
+          add(out, seg);
+          break;
+        case Rel::Crossing:
+          anyIn = anyOut = true;
+          for (const auto& p : sc.inside) add(in, p.pts);
+          for (const auto& p : sc.outside) add(out, p.pts);
+          break;
+      }
+    }
+    if (anyIn && anyOut) {
+      c.rel = Rel::Crossing;
+      if (!in.pts.empty()) c.inside.push_back(std::move(in));
+      if (!out.pts.empty()) c.outside.push_back(std::move(out));
+    } else {
+      c.rel = anyIn ? Rel::Inside : Rel::Outside;
+    }
+    return c;
+  }
+
+  Geos geos_;
+  Geos::G fence_{nullptr, Geos::Del{nullptr}};
+  const GEOSPreparedGeometry* prepared_ = nullptr;
+  MBRange range_;
+};
+
+enum class Action { Keep, Delete, CutKeepOutside, CutKeepInside, Split };
+
+Action ActionFor(int mode, Rel rel) {
+  switch (mode) {
+    case fcInside:
+      return rel == Rel::Inside ? Action::Delete : rel == Rel::Crossing ? Action::CutKeepOutside : Action::Keep;
+    case fcInsideContained:
+      return rel == Rel::Inside ? Action::Delete : Action::Keep;
+    case fcInsideCrossing:
+      return rel == Rel::Outside ? Action::Keep : Action::Delete;
+    case fcOutside:
+      return rel == Rel::Outside ? Action::Delete : rel == Rel::Crossing ? Action::CutKeepInside : Action::Keep;
+    case fcOutsideContained:
+      return rel == Rel::Outside ? Action::Delete : Action::Keep;
+    case fcOutsideCrossing:
+      return rel == Rel::Inside ? Action::Keep : Action::Delete;
+    case fcSplit:
+      return rel == Rel::Crossing ? Action::Split : Action::Keep;
+    case fcCrossingOnly:
+      return rel == Rel::Crossing ? Action::CutKeepOutside : Action::Keep;
+    default:
+      return Action::Keep;
+  }
+}
+
+// Kind of a piece of an element.
+std::uint8_t PieceKind(const TMBElement& src, Shape shape, const Piece& p) {
+  const std::uint8_t k = src.Gettype();
+  if (shape == Shape::Segments) return k;
+  if (shape == Shape::Area) {
+    return (k == MBK_LINE || k == MBK_LINESTRING || k == MBK_CMPLX_CHAIN) ? MBK_LINESTRING : MBK_SHAPE;
+  }
+  if ((k == MBK_LINE || k == MBK_TWOPOINT) && p.pts.size() == 2) return k;
+  return MBK_LINESTRING;
+}
+
+// A new element for a piece: the source's header, attributes and data, the piece's points.
+std::unique_ptr<TMBElement> MakePiece(const TMBElement& src, Shape shape, const Piece& p) {
+  const std::uint8_t kind = PieceKind(src, shape, p);
+  std::unique_ptr<TMBLineElement> line;
+  const auto* srcLine = dynamic_cast<const TMBLineElement*>(&src);
+  if (srcLine && src.Gettype() != MBK_CURVE) {
+    line.reset(static_cast<TMBLineElement*>(src.Clone()));
+  } else {
+    line = std::make_unique<TMBLineElement>(kind);
+    line->AssignMBEl(src);
+  }
+  line->clear();
+  if (shape == Shape::Segments) {
+    for (std::size_t i = 0; i + 1 < p.pts.size(); i += 2) line->addSegment(&p.pts[i], p.codes[i / 2]);
+  } else {
+    line->Assignp(p.pts);
+  }
+  line->Settype(kind);
+  line->fpos = 0;
+  line->file = nullptr;
+  line->Refresh();
+  return line;
+}
+
+}  // namespace
+
+int ObcinajPoligonem(const DPoint2dVector& fence, int mode, TVQScanner* scanner, int, std::vector<filefposTYP>* out) {
+  if (mode < fcInside || mode > fcCrossingOnly) return -1;
+  TMBFile* f = scanner ? scanner->File() : VQadGlobal().GetF();
+  if (!f) return -1;
+  FenceCutter cutter(fence);
+  if (!cutter.Valid()) return -1;
+
+  // Candidates: what the scanner found in the drawing, else the live elements (for the modes that
+  // act inside only, those whose range meets the fence's).
+  std::vector<filefposTYP> candidates;
+  if (scanner) {
+    const int n = scanner->Run();
+    for (int i = 0; i < n; ++i)
+      if (scanner->GetFile(i) == f) candidates.push_back(scanner->GetPosition(i));
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+  } else if (mode == fcOutside || mode == fcOutsideContained || mode == fcOutsideCrossing) {
+    for (filefposTYP pos = 1; pos < f->ElementCount(); ++pos) candidates.push_back(pos);
+  } else {
+    f->QueryRange(cutter.Range(), candidates);
+    std::sort(candidates.begin(), candidates.end());
+  }
+
+  int changed = 0;
+  for (const filefposTYP pos : candidates) {
+    const TMBElement* el = f->getElement(pos);
+    if (!el || el->IsDeleted() || el->IsComplexComponent()) continue;
+    const Cut cut = cutter.Classify(*el);
+    const Action action = ActionFor(mode, cut.rel);
+    if (action == Action::Keep) continue;
+    if (out) {
+      out->push_back(pos);
+      ++changed;
+      continue;
+    }
+    std::vector<const Piece*> keep;
+    if (action == Action::CutKeepOutside || action == Action::Split)
+      for (const auto& p : cut.outside) keep.push_back(&p);
+    if (action == Action::CutKeepInside || action == Action::Split)
+      for (const auto& p : cut.inside) keep.push_back(&p);
+
+    if (keep.empty()) {
+      if (f->delElement(pos) != 0) ++changed;
+      continue;
+    }
+    const Shape shape = ShapeOf(*el);
+    if (keep.size() == 1) {
+      // Only the points change: the element keeps its identity.
+      std::unique_ptr<TMBElement> piece = MakePiece(*el, shape, *keep.front());
+      if (f->updateElement(pos, piece.get(), false) != 0) {
+        piece.release();
+        ++changed;
+      } else {
+        VQadGlobal().LogFileError("ObcinajPoligonem: " + f->LastError());
+      }
+      continue;
+    }
+    // New elements for the pieces first; the element goes only when all of them are stored.
+    std::vector<filefposTYP> added;
+    bool ok = true;
+    for (const Piece* p : keep) {
+      std::unique_ptr<TMBElement> piece = MakePiece(*el, shape, *p);
+      piece->ClearIdentity();
+      const filefposTYP at = f->addElement(piece.get(), nullptr, false);
+      if (!at) {
+        ok = false;
+        break;
+      }
+      piece.release();
+      added.push_back(at);
+    }
+    if (ok && f->delElement(pos) != 0) {
+      ++changed;
+      continue;
+    }
+    VQadGlobal().LogFileError("ObcinajPoligonem: " + f->LastError());
+    for (const filefposTYP at : added) f->delElement(at);
+  }
+  return changed;
+}

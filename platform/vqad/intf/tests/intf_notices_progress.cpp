@@ -1,0 +1,186 @@
+// The notice bus, the progress with its scripted cancel, and the interface's queries.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "exports/vqad_fence.h"
+#include "model/mb_elements.h"
+#include "model/mb_file.h"
+#include "tools/global.h"
+#include "views/vfrm.h"
+#include "vqadintf.h"
+
+namespace {
+
+class IntfTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vqi = NewTVQadInterface();
+    vi = NewTVQadIntf();
+    ASSERT_TRUE(vqi && vi);
+    VQadGlobal().SetF(&drawing);
+    vqad::driver::clearRecords();
+  }
+  void TearDown() override {
+    for (int id : sinks) vqi->UnregisterNoticeSink(id);
+    vqi->ScriptCancelAt(0);
+    vqi->EndProgress("");
+    VQadGlobal().SetF(nullptr);
+  }
+  int Sink(std::vector<std::string>& log, const std::string& name) {
+    const int id = vqi->RegisterNoticeSink([&log, name](const THostNotice& n) {
+      log.push_back(name + ":" + std::to_string(n.code) + "/" + std::to_string(n.value));
+    });
+    sinks.push_back(id);
+    return id;
+  }
+
+  TVQadInterface* vqi = nullptr;
+  TVQadIntf* vi = nullptr;
+  TMBFile drawing;
+  std::vector<int> sinks;
+};
+
+TEST_F(IntfTest, NoticesReachEverySinkInOrder) {
+  std::vector<std::string> log;
+  const int a = Sink(log, "a");
+  Sink(log, "b");
+  const int c = Sink(log, "c");
+  EXPECT_TRUE(a > 0 && c > a);
+
+  vqi->BroadcastNotice(0xffff, THostNotice(15, 0));
+  vi->BroadcastNotice(0xffff, THostNotice(4, 1));
+  // Notices the host itself sends travel the same bus.
+  FenceChangedNotify(&drawing);
+  // A notice for one window reaches that window only.
+  vqi->BroadcastNotice(c, THostNotice(5, 7));
+  EXPECT_EQ(log, (std::vector<std::string>{"a:15/0", "b:15/0", "c:15/0", "a:4/1", "b:4/1", "c:4/1", "a:12/0",
+                                           "b:12/0", "c:12/0", "c:5/7"}));
+  EXPECT_EQ(vqad::driver::notices(), (std::vector<std::pair<int, int>>{{15, 0}, {4, 1}, {12, 0}, {5, 7}}));
+}
+
+TEST_F(IntfTest, SinksMayUnregisterDuringDeliveryAndFailuresStayWithTheirSink) {
+  std::vector<std::string> log;
+  int second = 0;
+  // The first sink removes the second before its turn and throws; the third still gets it.
+  sinks.push_back(vqi->RegisterNoticeSink([&](const THostNotice& n) {
+    log.push_back("first:" + std::to_string(n.code));
+    vqi->UnregisterNoticeSink(second);
+    throw std::runtime_error("window failed");
+  }));
+  second = Sink(log, "second");
+  Sink(log, "third");
+  vqi->BroadcastNotice(0xffff, THostNotice(18, 0));
+  EXPECT_EQ(log, (std::vector<std::string>{"first:18", "third:18/0"}));
+  EXPECT_EQ(vqi->RegisterNoticeSink(nullptr), 0);
+}
+
+TEST_F(IntfTest, ProgressCancelScriptedAtN) {
+  struct Case {
+    bool cancelAllowed;
+    int cancelAt;
+    int cancelledFromCall;  // 0: never
+  };
+  const Case cases[] = {{true, 3, 3}, {true, 1, 1}, {true, 0, 0}, {false, 2, 0}, {true, 10, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "allowed " << c.cancelAllowed << " at " << c.cancelAt);
+    vqi->ScriptCancelAt(c.cancelAt);
+    vqi->StartProgress(0, 5, c.cancelAllowed, 0);
+    EXPECT_FALSE(vqi->IsProgressCancelled());
+    int firstCancel = 0;
+    for (int i = 1; i <= 5; ++i) {
+      const bool cancelled = vqi->SetProgress(i);
+      if (cancelled && !firstCancel) firstCancel = i;
+      // Once cancelled, every later answer says so.
+      if (firstCancel) EXPECT_TRUE(cancelled);
+    }
+    EXPECT_EQ(firstCancel, c.cancelledFromCall);
+    EXPECT_EQ(vqi->IsProgressCancelled(), c.cancelledFromCall != 0);
+    // A reset keeps the cancel; a new progress starts afresh.
+    vqi->ResetProgress(0);
+    EXPECT_EQ(vqi->IsProgressCancelled(), c.cancelledFromCall != 0);
+    vqi->EndProgress("gotowe");
+  }
+  vqi->ScriptCancelAt(0);
+  vqi->StartProgress(0, 10, true, 0);
+  EXPECT_FALSE(vqi->IsProgressCancelled());
+  // The small interface reaches the same progress; SetCancelEnabled guards the user's cancel.
+  vi->SetCancelEnabled(false);
+  vqi->CancelProgress();
+  EXPECT_FALSE(vi->SetProgress(1));
+  vi->SetCancelEnabled(true);
+  vqi->CancelProgress();
+  EXPECT_TRUE(vi->SetProgress(2));
+  vi->EndProgress("");
+  EXPECT_EQ(vqad::driver::statusTexts().back(), "gotowe");
+}
+
+TEST_F(IntfTest, ProgressLeftOpenEndsAfterTheEvent) {
+  vqad::driver::clearRecords();
+  vqi->RunCommand("Refresh");  // an event that leaves nothing open
+  vqi->StartProgress(0, 100, true, 0);
+  vqi->SetProgress(50);
+  vqad::driver::keyIn("Select");
+  const auto& log = vqad::driver::progressLog();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().rfind("end", 0), 0u) << log.back();
+}
+
+TEST_F(IntfTest, RasterQueriesOfViewFenceAndSectionFrames) {
+  TVFrm* view = VQadGlobal().View(0);
+  VQadGlobal().SetActiveView(view);
+  view->SetWidoczny(MBRange(0, 0, 100, 80));
+  double r[4] = {};
+  ASSERT_TRUE(vqi->GetViewRange(r));
+  EXPECT_DOUBLE_EQ(r[2] - r[0], 100.0);
+
+  DPoint2dVector pts;
+  int count = -1;
+  EXPECT_FALSE(vqi->GetFenceRange(r));
+  EXPECT_FALSE(vqi->GetFencePolygon(pts, count));
+  EXPECT_EQ(count, 0);
+  drawing.SetFence({{1, 2}, {11, 2}, {11, 7}});
+  ASSERT_TRUE(vqi->GetFenceRange(r));
+  EXPECT_EQ((std::vector<double>{r[0], r[1], r[2], r[3]}), (std::vector<double>{1, 2, 11, 7}));
+  ASSERT_TRUE(vqi->GetFencePolygon(pts, count));
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(pts.front(), pts.back());
+
+  EXPECT_FALSE(vqi->GetSectionFramePolygon(pts, count));
+  for (double x : {0.0, 500.0}) {
+    auto* frame = new TMBRamkaElement;
+    frame->lowerLeft = {x, 100};
+    frame->width = 500;
+    frame->height = 300;
+    frame->Refresh();
+    ASSERT_NE(drawing.addElement(frame, nullptr, false), 0u);
+  }
+  ASSERT_TRUE(vqi->GetSectionFramePolygon(pts, count));
+  EXPECT_EQ(count, 5);
+  EXPECT_EQ(MBRange::Of(pts.data(), pts.size()), MBRange(0, 100, 1000, 400));
+}
+
+TEST_F(IntfTest, ModuleActionsAndModules) {
+  int ran = 0;
+  vqi->RegisterModuleAction("SurveycalcDM", "Licz", [&] { ++ran; });
+  EXPECT_EQ(vqi->RunModuleAction("SurveycalcDM", "Licz"), 0);
+  EXPECT_EQ(vqi->RunModuleAction("SurveycalcDM", "Nieznana"), 1);
+  vqi->UnregisterModuleAction("SurveycalcDM", "Licz");
+  EXPECT_EQ(vqi->RunModuleAction("SurveycalcDM", "Licz"), 1);
+  EXPECT_EQ(ran, 1);
+  // An action that throws is reported by the host and does not escape.
+  vqi->RegisterModuleAction("X", "boom", [] { throw std::runtime_error("zepsute"); });
+  EXPECT_EQ(vqi->RunModuleAction("X", "boom"), 0);
+  EXPECT_EQ(vqad::driver::lastError(), "zepsute");
+  vqi->UnregisterModuleAction("X", "boom");
+
+  EXPECT_EQ(vqi->LoadModule("nosuchmodule.dll"), 1);
+  EXPECT_EQ(vqi->LoadModule(""), 1);
+  std::string ini;
+  vqi->GetIniFileName(ini);
+  EXPECT_EQ(ini, VQadGlobal().IniFileName());
+}
+
+}  // namespace

@@ -1,0 +1,478 @@
+#include "vqadintf.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "driver.h"
+#include "exports/vqad_formats.h"
+#include "exports/vqad_obiekty.h"
+#include "model/mb_file.h"
+#include "module.h"
+#include "msgbox.h"
+#include "tools/global.h"
+#include "views/vfrm.h"
+
+namespace {
+
+constexpr int kInterfaceVersion = 65544;
+constexpr const char* kProductVersion = "7.7021.0.0";
+
+std::filesystem::path XdgDir(const char* var, const char* fallback) {
+  if (const char* v = std::getenv(var); v && *v) return v;
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home ? home : ".") / fallback;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Progress: one for the process.
+
+class Progress {
+ public:
+  void Start(int min, int max, bool cancel) {
+    if (min > max) std::swap(min, max);
+    active_ = true;
+    min_ = min;
+    max_ = max;
+    pos_ = min;
+    cancelEnabled_ = cancel;
+    cancelled_ = false;
+    calls_ = 0;
+    vqad::driver::recordProgress("start " + std::to_string(min) + " " + std::to_string(max) +
+                                 (cancel ? " cancel" : ""));
+  }
+
+  bool Set(int pos) {
+    pos_ = std::clamp(pos, min_, max_);
+    ++calls_;
+    vqad::driver::recordProgress("pos " + std::to_string(pos_));
+    if (active_ && cancelEnabled_ && !cancelled_ && cancelAt_ > 0 && calls_ >= cancelAt_) Cancel();
+    return cancelled_;
+  }
+
+  void Text(const std::string& text) {
+    text_ = text;
+    vqad::driver::recordProgress("text " + text);
+  }
+
+  void End(const std::string& finalText) {
+    if (!active_ && finalText.empty()) return;
+    active_ = false;
+    vqad::driver::recordProgress("end " + finalText);
+    if (!finalText.empty()) VQadGlobal().SBI(finalText);
+  }
+
+  void ResetPosition() {
+    pos_ = min_;
+    vqad::driver::recordProgress("reset");
+  }
+
+  void Cancel() {
+    if (!active_ || !cancelEnabled_ || cancelled_) return;
+    cancelled_ = true;
+    vqad::driver::recordProgress("cancelled");
+  }
+
+  void SetCancelEnabled(bool on) { cancelEnabled_ = on; }
+  void ScriptCancelAt(int n) { cancelAt_ = n; }
+  bool Cancelled() const { return cancelled_; }
+  bool Active() const { return active_; }
+
+ private:
+  bool active_ = false;
+  int min_ = 0, max_ = 100, pos_ = 0;
+  bool cancelEnabled_ = false;
+  bool cancelled_ = false;
+  int calls_ = 0;
+  int cancelAt_ = 0;
+  std::string text_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Notice bus.
+
+class NoticeBus {
+ public:
+  int Add(THostNoticeSink sink) {
+    if (!sink) return 0;
+    sinks_.push_back({++lastId_, std::move(sink)});
+    return lastId_;
+  }
+
+  void Remove(int id) { std::erase_if(sinks_, [id](const Entry& e) { return e.id == id; }); }
+
+  // Every sink in registration order; sinks may register or unregister others meanwhile (a sink
+  // removed before its turn is skipped, one added now waits for the next notice).
+  void Deliver(const THostNotice& n, int onlyId = 0) {
+    std::vector<int> ids;
+    for (const auto& e : sinks_)
+      if (!onlyId || e.id == onlyId) ids.push_back(e.id);
+    for (int id : ids) {
+      auto it = std::find_if(sinks_.begin(), sinks_.end(), [id](const Entry& e) { return e.id == id; });
+      if (it == sinks_.end()) continue;
+      THostNoticeSink sink = it->sink;  // the sink may unregister itself
+      try {
+        sink(n);
+      } catch (const std::exception& e) {
+        VQadGlobal().LogFileError(std::string("notice ") + std::to_string(n.code) + ": " + e.what());
+      } catch (...) {
+        VQadGlobal().LogFileError("notice " + std::to_string(n.code));
+      }
+    }
+  }
+
+ private:
+  struct Entry {
+    int id;
+    THostNoticeSink sink;
+  };
+  std::vector<Entry> sinks_;
+  int lastId_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// State both objects share.
+
+struct Shared {
+  Progress progress;
+  NoticeBus bus;
+  std::map<std::pair<std::string, std::string>, std::function<void()>> actions;
+  std::vector<QWidget*> toolForms;
+  std::vector<QWidget*> attachedForms;
+  std::string activeLayerText;
+  std::string mainCaption;
+  char listMode = 0;
+};
+
+Shared& State();
+
+void Broadcast(int target, const THostNotice& n) {
+  if (target == static_cast<int>(kHostNoticeBroadcast)) {
+    // Recorded by the host and handed to the bus through its notice port.
+    VQadGlobal().Notice(n.code, n.value);
+    return;
+  }
+  VQadGlobal().records().notices.emplace_back(n.code, n.value);
+  State().bus.Deliver(n, target);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The host's own file actions.
+
+std::string DrawingDir() {
+  if (const TMBFile* f = VQadGlobal().GetF(); f && !f->name.empty())
+    return std::filesystem::path(f->name).parent_path().string();
+  return {};
+}
+
+std::optional<std::string> AskFile(win::FileDialogKind kind, const std::string& title, const std::string& proposed) {
+  win::FileDialogCall call;
+  call.kind = kind;
+  call.title = title;
+  call.directory = DrawingDir();
+  call.filter = vqad::FormatFilter();
+  call.defaultExt = "vqd";
+  call.proposedName = proposed;
+  return win::ShowFileDialog(call);
+}
+
+void ErrorBox(const std::string& text) { win::MessageBox(text, "VQad", win::MB_OK | win::MB_ICONERROR); }
+
+void NewFileAction() {
+  TMBFile* d = vqad::FileObject().NewDrawing();
+  VQadGlobal().SetF(d);
+  VQadGlobal().RedrawViews();
+}
+
+void OpenFileAction() {
+  const auto path = AskFile(win::FileDialogKind::Open, "Otwórz rysunek", {});
+  if (!path) return;
+  TMBFile* d = vqad::FileObject().NewDrawing();
+  if (vqad::OpenDrawingFile(*d, *path) != vqad::kFileOk) {
+    vqad::FileObject().FreeDrawing(d);
+    ErrorBox("Nie można otworzyć pliku " + *path);
+    return;
+  }
+  VQadGlobal().SetF(d);
+  VQadGlobal().RedrawViews();
+}
+
+void SaveAsAction() {
+  TMBFile* f = VQadGlobal().GetF();
+  if (!f) return;
+  const auto path = AskFile(win::FileDialogKind::Save, "Zapisz rysunek jako", f->name);
+  if (!path) return;
+  if (vqad::SaveDrawingFile(*f, *path) != vqad::kFileOk) {
+    ErrorBox("Nie można zapisać pliku " + *path);
+    return;
+  }
+  f->name = *path;
+}
+
+void SaveAction() {
+  TMBFile* f = VQadGlobal().GetF();
+  if (!f) return;
+  if (f->name.empty()) {
+    SaveAsAction();
+    return;
+  }
+  if (vqad::SaveDrawingFile(*f, f->name) != vqad::kFileOk) ErrorBox("Nie można zapisać pliku " + f->name);
+}
+
+void ReferenceAction() {
+  TMBFile* f = VQadGlobal().GetF();
+  if (!f) return;
+  const auto path = AskFile(win::FileDialogKind::Open, "Dołącz rysunek", {});
+  if (!path) return;
+  int slot = 1;
+  while (slot <= 254 && f->GetReference(slot)) ++slot;
+  TMBFile* r = vqad::FileObject().NewDrawing();
+  r->SetKind(TMBFile::Reference);
+  if (slot > 254 || vqad::OpenDrawingFile(*r, *path) != vqad::kFileOk || !f->AttachReference(slot, r)) {
+    vqad::FileObject().FreeDrawing(r);
+    ErrorBox("Nie można dołączyć pliku " + *path);
+    return;
+  }
+  VQadGlobal().RedrawViews();
+}
+
+// The headless host has no printer.
+void PrintAction() { VQadGlobal().SBI("Drukowanie niedostępne"); }
+
+// ---------------------------------------------------------------------------------------------
+// The two objects.
+
+class InterfaceImpl : public TVQadInterface {
+ public:
+  std::uint8_t IsCompatible() const override { return 1; }
+
+  void ShowStatusText(const std::string& text) override { VQadGlobal().SBI(text); }
+  void ShowActiveLayerText(const std::string& text) override { State().activeLayerText = text; }
+  void SetMainCaption(const std::string& text) override { State().mainCaption = text; }
+  std::string GetActiveLayerText() const override { return State().activeLayerText; }
+  std::string GetMainCaption() const override { return State().mainCaption; }
+
+  void StartProgress(int min, int max, bool cancel, int) override { State().progress.Start(min, max, cancel); }
+  bool SetProgress(int position) override { return State().progress.Set(position); }
+  void SetProgressText(const std::string& text) override { State().progress.Text(text); }
+  void EndProgress(const std::string& finalText) override { State().progress.End(finalText); }
+  void ResetProgress(int) override { State().progress.ResetPosition(); }
+  bool IsProgressCancelled() override { return State().progress.Cancelled(); }
+  void CancelProgress() override { State().progress.Cancel(); }
+  void ScriptCancelAt(int n) override { State().progress.ScriptCancelAt(n); }
+
+  void GetIniFileName(std::string& out) override { out = VQadGlobal().IniFileName(); }
+
+  std::string GetWorkDirectory() override {
+    std::filesystem::path dir;
+    if (const char* v = std::getenv("VQAD_WORKDIR"); v && *v)
+      dir = v;
+    else
+      dir = XdgDir("XDG_DATA_HOME", ".local/share") / "vqad" / "work";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return dir.string();
+  }
+
+  TOGlPaint* GetToolStarter() override {
+    TVFrm* v = VQadGlobal().ViewOrActive(nullptr);
+    return v ? v->GetPaint() : nullptr;
+  }
+
+  void RegisterToolForm(int, QWidget* form) override {
+    auto& forms = State().toolForms;
+    if (form && std::find(forms.begin(), forms.end(), form) == forms.end()) forms.push_back(form);
+  }
+  void UnregisterToolForm(int, QWidget* form) override { std::erase(State().toolForms, form); }
+  void AttachForm(QWidget* form) override {
+    auto& forms = State().attachedForms;
+    if (form && std::find(forms.begin(), forms.end(), form) == forms.end()) forms.push_back(form);
+  }
+  bool IsToolFormRegistered(const QWidget* form) const override {
+    const auto& forms = State().toolForms;
+    return std::find(forms.begin(), forms.end(), form) != forms.end();
+  }
+
+  int RunCommand(const std::string& text) override {
+    int rc = 1;
+    TVQadGlobal& g = VQadGlobal();
+    g.Deliver(nullptr, [&] { rc = g.RunCommand(text); });
+    return rc;
+  }
+
+  int LoadModule(const std::string& fileName) override {
+    if (fileName.empty()) return 1;
+    if (win::GetModuleHandle(fileName)) return 0;
+    win::HMODULE h = win::LoadLibrary(fileName);
+    if (!h) return 1;
+    using AttachFn = int (*)();
+    if (auto attach = reinterpret_cast<AttachFn>(win::GetProcAddress(h, "VQadPluginAttach"))) {
+      int ok = 0;
+      try {
+        ok = attach();
+      } catch (...) {
+        ok = 0;
+      }
+      if (!ok) {
+        win::FreeLibrary(h);
+        return 1;
+      }
+    }
+    return 0;
+  }
+
+  int RunModuleAction(const std::string& module, const std::string& action) override {
+    auto& actions = State().actions;
+    auto it = actions.find({module, action});
+    if (it == actions.end() || !it->second) return 1;
+    std::function<void()> fn = it->second;
+    VQadGlobal().Deliver(nullptr, fn);
+    return 0;
+  }
+
+  void RegisterModuleAction(const std::string& module, const std::string& action, std::function<void()> fn) override {
+    if (fn) State().actions[{module, action}] = std::move(fn);
+  }
+
+  void UnregisterModuleAction(const std::string& module, const std::string& action) override {
+    State().actions.erase({module, action});
+  }
+
+  void BroadcastNotice(int target, const THostNotice& notice) override { Broadcast(target, notice); }
+  int RegisterNoticeSink(THostNoticeSink sink) override { return State().bus.Add(std::move(sink)); }
+  void UnregisterNoticeSink(int id) override { State().bus.Remove(id); }
+
+  bool GetViewRange(double out[4]) override {
+    const TVFrm* v = VQadGlobal().GetFACTIVEVIEW();
+    if (!v || !out) return false;
+    return Put(v->GetWidoczny(), out);
+  }
+
+  bool GetFenceRange(double out[4]) override {
+    DPoint2dVector pts;
+    const TMBFile* f = VQadGlobal().GetF();
+    if (!f || !out || !f->GetFencePoints(pts)) return false;
+    return Put(MBRange::Of(pts.data(), pts.size()), out);
+  }
+
+  bool GetFencePolygon(DPoint2dVector& pts, int& count) override {
+    pts.clear();
+    count = 0;
+    const TMBFile* f = VQadGlobal().GetF();
+    if (!f || !f->GetFencePoints(pts)) return false;
+    count = pts.count();
+    return true;
+  }
+
+  bool GetSectionFramePolygon(DPoint2dVector& pts, int& count) override {
+    pts.clear();
+    count = 0;
+    const TMBFile* f = VQadGlobal().GetF();
+    if (!f) return false;
+    MBRange r;
+    for (filefposTYP pos = 1; pos < f->ElementCount(); ++pos) {
+      const TMBElement* el = f->getElement(pos);
+      if (el && !el->IsDeleted() && el->Gettype() == MBK_RAMKA && !el->GetRange().isEmpty())
+        r.RangeUnion(el->GetRange());
+    }
+    if (r.isEmpty()) return false;
+    pts = {{r.xlow, r.ylow}, {r.xhigh, r.ylow}, {r.xhigh, r.yhigh}, {r.xlow, r.yhigh}, {r.xlow, r.ylow}};
+    count = pts.count();
+    return true;
+  }
+
+  void ShowRange(const MBRange& range, TVFrm* view, int, int redraw, int) override {
+    if (range.isEmpty()) return;
+    VQadObiekty().ZoomToRange(range.xlow, range.ylow, range.xhigh, range.yhigh, view, redraw, 1.0);
+  }
+
+ private:
+  static bool Put(const MBRange& r, double out[4]) {
+    if (r.isEmpty()) return false;
+    out[0] = r.xlow;
+    out[1] = r.ylow;
+    out[2] = r.xhigh;
+    out[3] = r.yhigh;
+    return true;
+  }
+};
+
+class IntfImpl : public TVQadIntf {
+ public:
+  void BroadcastNotice(int target, const THostNotice& notice) override { Broadcast(target, notice); }
+  int RegisterNoticeSink(THostNoticeSink sink) override { return State().bus.Add(std::move(sink)); }
+  void UnregisterNoticeSink(int id) override { State().bus.Remove(id); }
+  char GetListMode() override { return State().listMode; }
+  void SetListMode(char mode) override { State().listMode = mode; }
+  void ShowStatusMessage(const std::string& text, bool) override { VQadGlobal().SBM(text); }
+  void StartProgress(int min, int max, bool, bool cancel) override { State().progress.Start(min, max, cancel); }
+  bool SetProgress(int position) override { return State().progress.Set(position); }
+  void SetProgressText(const std::string& text) override { State().progress.Text(text); }
+  void EndProgress(const std::string& finalText) override { State().progress.End(finalText); }
+  void SetCancelEnabled(bool on) override { State().progress.SetCancelEnabled(on); }
+};
+
+Shared& State() {
+  static auto* s = [] {
+    auto* st = new Shared;
+    const std::pair<const char*, void (*)()> vqad[] = {{"NewFileTB", NewFileAction}, {"OpenFileTB", OpenFileAction},
+                                                       {"SaveTB", SaveAction},       {"DrukujTB", PrintAction},
+                                                       {"RefFileTB", ReferenceAction}};
+    for (const auto& [name, fn] : vqad) st->actions[{"VQad", name}] = fn;
+    const std::pair<const char*, void (*)()> dm[] = {{"NewFileA", NewFileAction}, {"OpenA", OpenFileAction},
+                                                     {"PrintA", PrintAction},     {"SaveA", SaveAction},
+                                                     {"SaveAsA", SaveAsAction},   {"RefOpenA", ReferenceAction}};
+    for (const auto& [name, fn] : dm) st->actions[{"vqadintfDM", name}] = fn;
+    return st;
+  }();
+  return *s;
+}
+
+InterfaceImpl& Interface() {
+  static auto* o = new InterfaceImpl;
+  return *o;
+}
+
+IntfImpl& Intf() {
+  static auto* o = new IntfImpl;
+  return *o;
+}
+
+// The host's notices reach the bus; a progress left open ends after the event.
+[[maybe_unused]] const bool g_installed = [] {
+  TVQadGlobal& g = VQadGlobal();
+  g.noticeSink = [](int code, int value) { State().bus.Deliver(THostNotice(code, value)); };
+  g.afterEvent = [] {
+    if (State().progress.Active()) State().progress.End({});
+  };
+  return true;
+}();
+
+}  // namespace
+
+extern "C" {
+
+TVQadInterface* NewTVQadInterface() {
+  try {
+    return &Interface();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+TVQadIntf* NewTVQadIntf() {
+  try {
+    return &Intf();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+int _TVQadInterfaceWersja() { return kInterfaceVersion; }
+
+const char* _ModuleProductVersion() { return kProductVersion; }
+
+}  // extern "C"
