@@ -3,6 +3,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <atomic>
+#include <dlfcn.h>
 
 #include "raster_levels.h"
 
@@ -10,15 +11,38 @@ namespace {
 
 std::atomic<int> maxTextureSizeOverride{0};
 
+using CurrentContextFn = void* (*)();
+using GetIntegervFn = void (*)(GLenum, GLint*);
+using GetProcAddressFn = void* (*)(const char*);
+
+// A context made current outside Qt (a host view, an offscreen test context). Only libraries the
+// process has already loaded are asked; none is loaded here.
+bool ForeignContextCurrent() {
+    for (const char* name : {"glXGetCurrentContext", "eglGetCurrentContext", "OSMesaGetCurrentContext"}) {
+        const auto current = reinterpret_cast<CurrentContextFn>(dlsym(RTLD_DEFAULT, name));
+        if (current && current()) return true;
+    }
+    return false;
+}
+
+GetIntegervFn ForeignGetIntegerv() {
+    if (auto f = reinterpret_cast<GetIntegervFn>(dlsym(RTLD_DEFAULT, "glGetIntegerv"))) return f;
+    if (const auto lookup = reinterpret_cast<GetProcAddressFn>(dlsym(RTLD_DEFAULT, "eglGetProcAddress")))
+        return reinterpret_cast<GetIntegervFn>(lookup("glGetIntegerv"));
+    return nullptr;
+}
+
 }  // namespace
 
 int GlCapabilities::MaxTextureSize() {
     if (const int fixed = maxTextureSizeOverride.load(); fixed > 0) return fixed;
     // Running alone there is often no context at all; asking GL then is undefined.
-    QOpenGLContext* context = QOpenGLContext::currentContext();
-    if (!context) return kDefaultMaxTextureSize;
     GLint size = 0;
-    context->functions()->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    if (QOpenGLContext* context = QOpenGLContext::currentContext()) {
+        context->functions()->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    } else if (ForeignContextCurrent()) {
+        if (const GetIntegervFn getIntegerv = ForeignGetIntegerv()) getIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    }
     return size > 0 ? static_cast<int>(size) : kDefaultMaxTextureSize;
 }
 

@@ -114,24 +114,28 @@ Scaled Centre(const PointXY* p, int n, double cx, double cy) {
     return s;
 }
 
-// Columns of the design scaled to unit length: the rank test below and the solver then see the
-// geometry of the points, not the sizes of the terms. False for an all-zero column.
-bool EquilibrateColumns(OwnedMatrix& a, std::vector<double>& norms) {
-    norms.assign(static_cast<size_t>(a.cols()), 0.0);
+// Columns of the design scaled to a length in [0.5, 1): the rank test below and the solver then
+// see the geometry of the points, not the sizes of the terms. The factors are powers of two, so
+// the scaling itself rounds nothing. False for an all-zero column.
+bool EquilibrateColumns(OwnedMatrix& a, std::vector<double>& factors) {
+    factors.assign(static_cast<size_t>(a.cols()), 1.0);
     for (int k = 0; k < a.cols(); ++k) {
         double sum = 0.0;
         for (int i = 0; i < a.rows(); ++i) sum += a.at(i, k) * a.at(i, k);
-        norms[k] = std::sqrt(sum);
-        if (!std::isfinite(norms[k])) throw std::domain_error("Invalid floating point operation");
-        if (!(norms[k] > 0.0)) return false;
-        for (int i = 0; i < a.rows(); ++i) a.at(i, k) /= norms[k];
+        const double norm = std::sqrt(sum);
+        if (!std::isfinite(norm)) throw std::domain_error("Invalid floating point operation");
+        if (!(norm > 0.0)) return false;
+        int exponent = 0;
+        std::frexp(norm, &exponent);
+        factors[k] = std::ldexp(1.0, exponent);
+        for (int i = 0; i < a.rows(); ++i) a.at(i, k) /= factors[k];
     }
     return true;
 }
 
 // Independence of the equilibrated columns in double precision: pivoted Cholesky of the normal
-// matrix. Dependent columns (collinear points) leave pivots at the rounding level, well-spread
-// points of every degree stay many orders above the bound.
+// matrix (diagonal 0.25..1). Dependent columns (collinear points) leave pivots at the rounding
+// level, well-spread points of every degree stay many orders above the bound.
 bool ColumnsIndependent(OwnedMatrix& a) {
     const int c = a.cols();
     std::vector<double> m(static_cast<size_t>(c) * c, 0.0);
@@ -166,17 +170,17 @@ bool Solve(OwnedMatrix& design, const std::vector<double>& l, double* x, Message
     OwnedMatrix a(design.rows(), design.cols());
     for (int i = 0; i < a.rows(); ++i)
         for (int k = 0; k < a.cols(); ++k) a.at(i, k) = design.at(i, k);
-    std::vector<double> norms;
+    std::vector<double> factors;
     ErrorLines lines;
     int code = -1;
     if (a.rows() < a.cols()) {
         lines.push_back(kUnderDetermined);
-    } else if (!EquilibrateColumns(a, norms) || !ColumnsIndependent(a)) {
+    } else if (!EquilibrateColumns(a, factors) || !ColumnsIndependent(a)) {
         lines.push_back(kZeroPivot);
     } else {
         T_matrix_cmp solver;
         code = solver.LeastSquares(a.get(), a.rows(), a.cols(), nullptr, l.data(), x, &lines);
-        for (int k = 0; k < a.cols(); ++k) x[k] /= norms[k];
+        for (int k = 0; k < a.cols(); ++k) x[k] /= factors[k];
     }
     if (messages)
         for (const std::string& line : lines) messages->push_back("E " + line);

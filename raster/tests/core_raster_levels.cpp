@@ -4,6 +4,8 @@
 #include <QOpenGLFunctions>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -169,6 +171,70 @@ TEST(GlCapabilitiesTest, AsksOpenGlOnlyWithACurrentContext) {
     context.doneCurrent();
 }
 
+// A context made current outside Qt, as a host view or an offscreen test makes one: an EGL
+// context without a surface, reached through the library at run time.
+class ForeignGlContext {
+public:
+    ForeignGlContext() {
+        egl_ = dlopen("libEGL.so.1", RTLD_NOW | RTLD_GLOBAL);
+        if (!egl_) return;
+        using GetProc = void* (*)(const char*);
+        const auto getProc = reinterpret_cast<GetProc>(dlsym(egl_, "eglGetProcAddress"));
+        const auto platformDisplay = reinterpret_cast<void* (*)(unsigned, void*, const intptr_t*)>(
+            getProc ? getProc("eglGetPlatformDisplayEXT") : nullptr);
+        const auto initialize = reinterpret_cast<unsigned (*)(void*, int*, int*)>(dlsym(egl_, "eglInitialize"));
+        const auto bindApi = reinterpret_cast<unsigned (*)(unsigned)>(dlsym(egl_, "eglBindAPI"));
+        const auto create = reinterpret_cast<void* (*)(void*, void*, void*, const int*)>(dlsym(egl_, "eglCreateContext"));
+        makeCurrent_ = reinterpret_cast<MakeCurrent>(dlsym(egl_, "eglMakeCurrent"));
+        destroy_ = reinterpret_cast<unsigned (*)(void*, void*)>(dlsym(egl_, "eglDestroyContext"));
+        getIntegerv_ = reinterpret_cast<void (*)(unsigned, int*)>(getProc ? getProc("glGetIntegerv") : nullptr);
+        if (!platformDisplay || !initialize || !bindApi || !create || !makeCurrent_ || !destroy_ || !getIntegerv_)
+            return;
+        constexpr unsigned kSurfacelessMesa = 0x31DD, kOpenGlApi = 0x30A2;
+        display_ = platformDisplay(kSurfacelessMesa, nullptr, nullptr);
+        int major = 0, minor = 0;
+        if (!display_ || !initialize(display_, &major, &minor) || !bindApi(kOpenGlApi)) return;
+        context_ = create(display_, nullptr, nullptr, nullptr);
+        current_ = context_ && makeCurrent_(display_, nullptr, nullptr, context_);
+    }
+    ~ForeignGlContext() {
+        if (current_) makeCurrent_(display_, nullptr, nullptr, nullptr);
+        if (context_) destroy_(display_, context_);
+        // The library stays loaded: drivers do not always survive being unloaded.
+    }
+    bool Current() const { return current_; }
+    int MaxTextureSize() const {
+        int size = 0;
+        getIntegerv_(0x0D33, &size);  // GL_MAX_TEXTURE_SIZE
+        return size;
+    }
+
+private:
+    using MakeCurrent = unsigned (*)(void*, void*, void*, void*);
+    void* egl_ = nullptr;
+    void* display_ = nullptr;
+    void* context_ = nullptr;
+    bool current_ = false;
+    MakeCurrent makeCurrent_ = nullptr;
+    unsigned (*destroy_)(void*, void*) = nullptr;
+    void (*getIntegerv_)(unsigned, int*) = nullptr;
+};
+
+TEST(GlCapabilitiesTest, AsksAContextMadeCurrentOutsideQt) {
+    ASSERT_EQ(QOpenGLContext::currentContext(), nullptr);
+    {
+        ForeignGlContext context;
+        if (!context.Current()) GTEST_SKIP() << "no EGL context without a display here";
+        const int size = context.MaxTextureSize();
+        ASSERT_GT(size, 0);
+        EXPECT_EQ(GlCapabilities::MaxTextureSize(), size);
+        MaxTextureSize fixed(64);
+        EXPECT_EQ(GlCapabilities::MaxTextureSize(), 64);
+    }
+    // Released again: the safe default.
+    EXPECT_EQ(GlCapabilities::MaxTextureSize(), GlCapabilities::kDefaultMaxTextureSize);
+}
+
 TEST(GlPixelFormatTest, ByTheBitmapsType) {
     const std::pair<uint16_t, unsigned> cases[] = {{1, 0x1A00},  {2, 0x1909},   {4, 0x1909},  {16, 0x1907},
                                                    {32, 0x1908}, {64, 0x80E0}, {256, 0x80E1}, {8, 0}, {0, 0}};
@@ -262,9 +328,9 @@ struct TilingCase {
     int width, height, maxSize, levels;
 };
 
-class TilingRoundTrip : public ::testing::TestWithParam<TilingCase> {};
+class TextureTilingRoundTrip : public ::testing::TestWithParam<TilingCase> {};
 
-TEST_P(TilingRoundTrip, AssemblyGivesTheSourceBack) {
+TEST_P(TextureTilingRoundTrip, AssemblyGivesTheSourceBack) {
     const TilingCase c = GetParam();
     MaxTextureSize fixed(c.maxSize);
     GFLIMG raster;
@@ -301,7 +367,7 @@ TEST_P(TilingRoundTrip, AssemblyGivesTheSourceBack) {
 
 // Max texture size 64 gives 16-pixel tiles, 4096 gives 1024-pixel ones.
 INSTANTIATE_TEST_SUITE_P(
-    AwkwardSizes, TilingRoundTrip,
+    AwkwardSizes, TextureTilingRoundTrip,
     ::testing::Values(TilingCase{gfl::BitmapType::RGB, 1, 1, 4096, 3},      // one pixel
                       TilingCase{gfl::BitmapType::RGB, 1, 1000, 64, 4},     // one column
                       TilingCase{gfl::BitmapType::RGB, 1000, 1, 64, 10},    // one row
@@ -392,7 +458,7 @@ std::vector<std::pair<int, int>> LevelSizes(const GFLIMG& raster) {
     return sizes;
 }
 
-TEST(BitmapMatrix, EachLevelHalvesTheOneBefore) {
+TEST(BitmapLevels, EachLevelHalvesTheOneBefore) {
     struct Case {
         int width, height, levels;
         std::vector<std::pair<int, int>> sizes;
@@ -414,7 +480,7 @@ TEST(BitmapMatrix, EachLevelHalvesTheOneBefore) {
 
 // A 1-bit raster made of square blocks of 2^(levels-1) pixels halves exactly: every level is the
 // same pattern of blocks, each block half as wide as on the level before.
-TEST(BitmapMatrix, HalvingKeepsTheInkOfEachBlock) {
+TEST(BitmapLevels, HalvingKeepsTheInkOfEachBlock) {
     struct Case {
         int blocksAcross, blocksDown, levels;
     };
@@ -454,7 +520,7 @@ TEST(BitmapMatrix, HalvingKeepsTheInkOfEachBlock) {
     }
 }
 
-TEST(BitmapMatrix, LevelsTakeAThirdMoreThanLevelZero) {
+TEST(BitmapLevels, LevelsTakeAThirdMoreThanLevelZero) {
     GFLIMG raster;
     Mono(raster, 4000, 3000, kMaxResolutionLevels);
     MessageList lines;
@@ -465,7 +531,7 @@ TEST(BitmapMatrix, LevelsTakeAThirdMoreThanLevelZero) {
     EXPECT_LT(static_cast<double>(total), level0 * 4.0 / 3.0 * 1.01);
 }
 
-TEST(BitmapMatrix, LevelCountUpAndDown) {
+TEST(BitmapLevels, LevelCountUpAndDown) {
     GFLIMG raster;
     Mono(raster, 300, 200, 1);
     gfl::BitmapPtr original(gfl::CloneBitmap(raster.Bitmaps[0].get()));

@@ -47,6 +47,9 @@ struct Source {
     uint16_t bps, spp, photometric, compression, planar;
     uint32_t tile;  // tile side; 0: strips
     uint32_t rowsPerStrip;
+    const char* mode = "w";  // "wb": big-endian
+    uint16_t predictor = 0;
+    uint16_t fillOrder = 0;
 };
 void PrintTo(const Source& s, std::ostream* os) { *os << s.name; }
 
@@ -59,7 +62,7 @@ uint32_t Planes(const Source& f) { return f.planar == PLANARCONFIG_SEPARATE ? f.
 uint64_t PixelBits(const Source& f) { return f.planar == PLANARCONFIG_SEPARATE ? f.bps : uint64_t{f.bps} * f.spp; }
 
 void WriteSource(const fs::path& path, const Source& f) {
-    TIFF* t = TIFFOpen(path.c_str(), "w");
+    TIFF* t = TIFFOpen(path.c_str(), f.mode);
     ASSERT_NE(t, nullptr);
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, f.width);
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, f.height);
@@ -68,6 +71,8 @@ void WriteSource(const fs::path& path, const Source& f) {
     TIFFSetField(t, TIFFTAG_PHOTOMETRIC, f.photometric);
     TIFFSetField(t, TIFFTAG_COMPRESSION, f.compression);
     TIFFSetField(t, TIFFTAG_PLANARCONFIG, f.planar);
+    if (f.predictor) TIFFSetField(t, TIFFTAG_PREDICTOR, f.predictor);
+    if (f.fillOrder) TIFFSetField(t, TIFFTAG_FILLORDER, f.fillOrder);
     TIFFSetField(t, TIFFTAG_XRESOLUTION, 400.0);
     TIFFSetField(t, TIFFTAG_YRESOLUTION, 400.0);
     TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
@@ -229,7 +234,16 @@ INSTANTIATE_TEST_SUITE_P(
         Source{"Tiled8BitGrey", 1000, 600, 8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW, kContig, 256, 0},
         Source{"Tiled8BitRgb", 300, 200, 8, 3, PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE, kContig, 128, 0},
         Source{"Tiled8BitRgbSeparate", 300, 200, 8, 3, PHOTOMETRIC_RGB, COMPRESSION_NONE, kSeparate, 128, 0},
-        Source{"Tiled16BitRgba", 200, 100, 16, 4, PHOTOMETRIC_RGB, COMPRESSION_LZW, kContig, 64, 0}),
+        Source{"Tiled16BitRgba", 200, 100, 16, 4, PHOTOMETRIC_RGB, COMPRESSION_LZW, kContig, 64, 0},
+        // Tiles are copied as stored: the pieces keep the byte order, predictor and bit order.
+        Source{"Tiled16BitBigEndianPredictor", 300, 200, 16, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW, kContig, 128,
+               0, "wb", PREDICTOR_HORIZONTAL},
+        Source{"Tiled8BitRgbSeparatePredictor", 300, 200, 8, 3, PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE, kSeparate,
+               128, 0, "w", PREDICTOR_HORIZONTAL},
+        Source{"Tiled1BitLsbFirst", 600, 300, 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, kContig, 256, 0, "w", 0,
+               FILLORDER_LSB2MSB},
+        Source{"Strip16BitBigEndian", 8229, 3, 16, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW, kContig, 0, 2, "wb",
+               PREDICTOR_HORIZONTAL}),
     [](const ::testing::TestParamInfo<Source>& info) { return std::string(info.param.name); });
 
 // The shared 20000 x 10000 1-bit source of the block tests.

@@ -306,6 +306,51 @@ TEST_F(ImgfLoadTest, DeletingARowReleasesItsRecord) {
     list_.clear();
 }
 
+// A palette raster is tiled in the colours its palette gives, not as grey indices.
+TEST_F(ImgfLoadTest, PaletteRasterIsTiledInItsColours) {
+    const int width = 5, height = 3;
+    std::array<uint16_t, 256> red{}, green{}, blue{};
+    for (int i = 0; i < 256; ++i) {
+        red[i] = static_cast<uint16_t>((i * 40 % 256) * 257);
+        green[i] = static_cast<uint16_t>((255 - i) * 257);
+        blue[i] = static_cast<uint16_t>((i * 7 % 256) * 257);
+    }
+    const std::string path = Path("palette.tif");
+    TIFF* t = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(t, nullptr);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+    for (int y = 0; y < height; ++y) {
+        uint8_t row[width];
+        for (int x = 0; x < width; ++x) row[x] = static_cast<uint8_t>(y * width + x + 1);  // index from the top
+        TIFFWriteScanline(t, row, static_cast<uint32_t>(y), 0);
+    }
+    TIFFClose(t);
+
+    ASSERT_EQ(Form().LoadRaster(path, &list_, -1.0, 0, "", -1, nullptr), 0);
+    GFLIMG* r = LastRaster(list_);
+    ASSERT_NE(r, nullptr);
+    ASSERT_FALSE(r->TextureTiles.empty());
+    const gfl::GflBitmap& tile = *r->TextureTiles[0][0][0];
+    EXPECT_EQ(tile.Type, gfl::BitmapType::RGB);
+    EXPECT_EQ(T_imgfVQrast::GlPixelFormat(tile.Type), 0x1907u);  // GL_RGB, not GL_LUMINANCE
+    gfl::BitmapPtr pixels = Level0Pixels(*r);
+    ASSERT_TRUE(pixels);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int index = (height - 1 - y) * width + x + 1;  // bitmap row 0 is the lowest
+            const uint8_t* p = pixels->Row(y) + x * 3;
+            EXPECT_EQ(p[0], red[index] >> 8) << x << "," << y;
+            EXPECT_EQ(p[1], green[index] >> 8) << x << "," << y;
+            EXPECT_EQ(p[2], blue[index] >> 8) << x << "," << y;
+        }
+}
+
 // --- Intergraph scan orientation -----------------------------------------------------------
 
 // An 8-bit Intergraph file of 3 x 2 pixels, rows 1 2 3 and 4 5 6 from the top.

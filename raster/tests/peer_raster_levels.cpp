@@ -85,7 +85,7 @@ std::vector<uint8_t> WriteRandomTiff(const std::string& path, const PeerCase& c)
     return rgb;
 }
 
-class TilingAgainstGdal : public ::testing::TestWithParam<PeerCase> {
+class TextureTilingAgainstGdal : public ::testing::TestWithParam<PeerCase> {
 protected:
     static void SetUpTestSuite() {
         GDALAllRegister();
@@ -94,7 +94,7 @@ protected:
     static void TearDownTestSuite() { gfl::LibraryExit(); }
 };
 
-TEST_P(TilingAgainstGdal, AssembledTilesHoldGdalsPixels) {
+TEST_P(TextureTilingAgainstGdal, AssembledTilesHoldGdalsPixels) {
     const PeerCase c = GetParam();
     vqtest::TempDir dir;
     const std::string path = (dir / "r.tif").string();
@@ -138,7 +138,7 @@ TEST_P(TilingAgainstGdal, AssembledTilesHoldGdalsPixels) {
 }
 
 // Max texture size 64 gives 16-pixel tiles, 1024 gives 256-pixel ones.
-INSTANTIATE_TEST_SUITE_P(AwkwardSizes, TilingAgainstGdal,
+INSTANTIATE_TEST_SUITE_P(AwkwardSizes, TextureTilingAgainstGdal,
                          ::testing::Values(PeerCase{1, 777, 64, 3, false}, PeerCase{777, 1, 64, 3, false},
                                            PeerCase{263, 127, 64, 4, false}, PeerCase{256, 512, 64, 2, false},
                                            PeerCase{257, 513, 1024, 10, false}, PeerCase{1031, 61, 1024, 2, false},

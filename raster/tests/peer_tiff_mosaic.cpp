@@ -195,8 +195,8 @@ TEST(MosaicAgainstGdalTranslate, PiecesHaveTheChecksumsOfSrcwinCrops) {
     }
 }
 
-// JPEG with subsampled chroma, as GDAL writes orthophotos: the pieces are encoded again, so they
-// agree with the source's window up to JPEG's loss.
+// JPEG with subsampled chroma, as GDAL writes orthophotos: blocks of strips are encoded again, so
+// they agree with the source's window up to JPEG's loss; tiles are copied exactly.
 TEST(MosaicAgainstGdalJpeg, YcbcrStripsAndTiles) {
     for (const bool tiled : {false, true}) {
         SCOPED_TRACE(tiled ? "tiles" : "strips");
@@ -246,6 +246,8 @@ TEST(MosaicAgainstGdalJpeg, YcbcrStripsAndTiles) {
                 double sum = 0;
                 for (size_t i = 0; i < a.size(); ++i) sum += std::abs(int{a[i]} - int{b[i]});
                 EXPECT_LT(sum / static_cast<double>(a.size()), 2.0);
+                // Tiles are copied as they are stored: no loss at all.
+                EXPECT_TRUE(!tiled || sum == 0.0) << sum;
                 ++pieces;
             }
         EXPECT_EQ(pieces, tiled ? 6 : 2);

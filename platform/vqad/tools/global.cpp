@@ -208,6 +208,10 @@ int TVQadGlobal::StartChosen(TMBTool* tool, TVFrm* view) {
 int TVQadGlobal::TakeTool(TMBTool* tool, TVFrm* view) {
   if (!tool) return 1;
   if (IsTemporaryName(tool->GetName())) return TakeTemporaryTool(tool, view);
+  return TakeActive(tool, view);
+}
+
+int TVQadGlobal::TakeActive(TMBTool* tool, TVFrm* view) {
   // A non-temporary start ends the temporary tool.
   if (TMBTool* t = temporary_) {
     temporary_ = nullptr;
@@ -226,7 +230,7 @@ int TVQadGlobal::TakeTool(TMBTool* tool, TVFrm* view) {
 
 int TVQadGlobal::TakeTemporaryTool(TMBTool* tool, TVFrm* view) {
   if (!tool) return 1;
-  if (tool == active_) return TakeTool(tool, view);
+  if (tool == active_) return TakeActive(tool, view);
   if (TMBTool* t = temporary_) {
     temporary_ = nullptr;
     t->CleanUp();

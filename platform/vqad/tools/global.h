@@ -154,6 +154,7 @@ class TVQadGlobal {
   void ReportError(const std::string& text);
   bool StartHostCommand(const std::string& keyin, TVFrm* view);
   int StartChosen(TMBTool* tool, TVFrm* view);
+  int TakeActive(TMBTool* tool, TVFrm* view);
 
   std::vector<TMBTool*> tools_;
   TMBTool* active_ = nullptr;

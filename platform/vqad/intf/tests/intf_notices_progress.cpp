@@ -8,6 +8,7 @@
 #include "exports/vqad_fence.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
+#include "msgbox.h"
 #include "tools/global.h"
 #include "views/vfrm.h"
 #include "vqadintf.h"
@@ -17,6 +18,10 @@ namespace {
 class IntfTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    win::SetMessageBoxAnswerer([this](const win::MessageBoxCall& c) {
+      boxes.push_back(c.text);
+      return win::IDOK;
+    });
     vqi = NewTVQadInterface();
     vi = NewTVQadIntf();
     ASSERT_TRUE(vqi && vi);
@@ -28,6 +33,7 @@ class IntfTest : public ::testing::Test {
     vqi->ScriptCancelAt(0);
     vqi->EndProgress("");
     VQadGlobal().SetF(nullptr);
+    win::SetMessageBoxAnswerer(nullptr);
   }
   int Sink(std::vector<std::string>& log, const std::string& name) {
     const int id = vqi->RegisterNoticeSink([&log, name](const THostNotice& n) {
@@ -41,6 +47,7 @@ class IntfTest : public ::testing::Test {
   TVQadIntf* vi = nullptr;
   TMBFile drawing;
   std::vector<int> sinks;
+  std::vector<std::string> boxes;
 };
 
 TEST_F(IntfTest, NoticesReachEverySinkInOrder) {
@@ -94,7 +101,9 @@ TEST_F(IntfTest, ProgressCancelScriptedAtN) {
       const bool cancelled = vqi->SetProgress(i);
       if (cancelled && !firstCancel) firstCancel = i;
       // Once cancelled, every later answer says so.
-      if (firstCancel) EXPECT_TRUE(cancelled);
+      if (firstCancel) {
+        EXPECT_TRUE(cancelled);
+      }
     }
     EXPECT_EQ(firstCancel, c.cancelledFromCall);
     EXPECT_EQ(vqi->IsProgressCancelled(), c.cancelledFromCall != 0);
@@ -174,6 +183,7 @@ TEST_F(IntfTest, ModuleActionsAndModules) {
   vqi->RegisterModuleAction("X", "boom", [] { throw std::runtime_error("zepsute"); });
   EXPECT_EQ(vqi->RunModuleAction("X", "boom"), 0);
   EXPECT_EQ(vqad::driver::lastError(), "zepsute");
+  EXPECT_EQ(boxes, std::vector<std::string>{"zepsute"});
   vqi->UnregisterModuleAction("X", "boom");
 
   EXPECT_EQ(vqi->LoadModule("nosuchmodule.dll"), 1);
