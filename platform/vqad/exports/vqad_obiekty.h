@@ -64,7 +64,7 @@ class TVQadObiekty {
   virtual void DrawMarker(const DPoint3d& at, double size, int color, int mode, int weight, int reserved) = 0;
   // Draws el as the whole content of a temporary group of the view.
   virtual void DrawTemporary(const TMBElement* el, int group, TVFrm* view, int reserved, int mode, int weight) = 0;
-  // The unnamed call with the second element: el into the pending temporary graphics.
+  // Shows el in the active view among the pending temporary graphics.
   virtual void DrawTemporaryElement(const TMBElement* el) = 0;
 
   // --- picks, point pick, tracking, tool object (the host's own interactive objects) ---

@@ -236,3 +236,19 @@ TEST_F(ViewRedraw, LayersLibraryHooksCountOnlyWhileLoaded) {
 #endif
 
 }  // namespace
+
+namespace {
+
+// A batch run that redraws halfway still ends as one undo step.
+TEST_F(ViewRedraw, RepaintLeavesTheOpenUndoGroupAlone) {
+  f.MarkUndo("setup");
+  const std::size_t steps = f.UndoStepCount();
+  Add(1, 1);
+  VQadGlobal().RunCommand("Refresh");
+  Add(2, 2);
+  f.MarkUndo("batch");
+  EXPECT_EQ(f.UndoStepCount(), steps + 1);
+  EXPECT_EQ(f.LastUndoCaption(), "batch");
+}
+
+}  // namespace

@@ -211,12 +211,29 @@ TEST(VqdFile, BadFilesGiveAClearErrorAndLeaveTheDrawingAlone) {
     EXPECT_NE(at, std::string::npos) << from;
     return s.replace(at, from.size(), to);
   };
+  // Element 1 with one of its hex blocks (28 attribute set, 29 extras) cut short.
+  auto cutBlock = [&](std::size_t field) {
+    std::vector<std::string> t;
+    std::string line = eLine.substr(0, eEnd);
+    for (std::size_t at = 0;;) {
+      std::size_t tab = line.find('\t', at);
+      t.push_back(line.substr(at, tab - at));
+      if (tab == std::string::npos) break;
+      at = tab + 1;
+    }
+    t[field].resize(t[field].size() - 2);
+    std::string cut = t[0];
+    for (std::size_t i = 1; i < t.size(); ++i) cut += "\t" + t[i];
+    return replace(line, cut);
+  };
   struct Case {
     const char* name;
     std::string content;
     const char* error;
   };
   const Case cases[] = {
+      {"attribute set cut short", cutBlock(28), "data block truncated"},
+      {"extras cut short", cutBlock(29), "trailing bytes"},
       {"empty", "", "not a VQD 1 drawing"},
       {"other magic", replace("VQD 1", "VQD 2"), "not a VQD 1 drawing"},
       {"truncated in a line", good.substr(0, good.size() / 2), "truncated"},

@@ -105,14 +105,14 @@ void TVQadGlobal::EndCurrent(TMBTool* tool) {
     try {
       tool->CleanUp();
     } catch (const std::exception& e) {
-      ReportError(e.what());
+      ShowError(e.what());
     }
     temporary_ = nullptr;
     if (active_) {
       try {
         active_->CallRestart();
       } catch (const std::exception& e) {
-        ReportError(e.what());
+        ShowError(e.what());
       }
     }
   }
@@ -120,7 +120,7 @@ void TVQadGlobal::EndCurrent(TMBTool* tool) {
     try {
       tool->CleanUp();
     } catch (const std::exception& e) {
-      ReportError(e.what());
+      ShowError(e.what());
     }
     active_ = nullptr;
     StartDefaultCommand(nullptr);
@@ -136,7 +136,7 @@ void TVQadGlobal::ForgetTool(TMBTool* tool) {
       try {
         active_->CallRestart();
       } catch (const std::exception& e) {
-        ReportError(e.what());
+        ShowError(e.what());
       }
     }
   }
@@ -276,7 +276,7 @@ int TVQadGlobal::StartDefaultCommandFor(TMBTool* caller, TVFrm* view) {
 // ---------------------------------------------------------------------------------------------
 // Delivery
 
-void TVQadGlobal::ReportError(const std::string& text) {
+void TVQadGlobal::ShowError(const std::string& text) {
   records_.errors.push_back(text);
   LogFileError(text);
   if (errorBox) errorBox(text, "VQad");
@@ -295,7 +295,7 @@ void TVQadGlobal::Deliver(TMBTool* tool, const std::function<void()>& fn) {
   }
   if (!failure.empty()) {
     // The error box, then the tool starts afresh (the default command when that fails too).
-    ReportError(failure);
+    ShowError(failure);
     TMBTool* victim = (tool && IsLiveTool(tool)) ? tool : CurrentTool();
     bool restarted = false;
     if (victim) {
@@ -303,7 +303,7 @@ void TVQadGlobal::Deliver(TMBTool* tool, const std::function<void()>& fn) {
         victim->CallRestart();
         restarted = true;
       } catch (const std::exception& e) {
-        ReportError(e.what());
+        ShowError(e.what());
       } catch (...) {
       }
     }
@@ -391,7 +391,7 @@ void TVQadGlobal::Motion(const DPoint3d& p, TVFrm* view) {
     try {
       track(p);
     } catch (const std::exception& e) {
-      ReportError(e.what());
+      ShowError(e.what());
     }
   }
   TMBTool* tool = CurrentTool();
@@ -455,6 +455,7 @@ TVFrm* TVQadGlobal::FindView(int index) const {
 
 TVFrm* TVQadGlobal::View(int index) {
   if (index < 0 || index >= kViewCount) return nullptr;
+  vqad::InstallViewBuffers();
   if (TVFrm* v = FindView(index)) return v;
   views_.push_back(std::make_unique<TVFrm>(index));
   TVFrm* v = views_.back().get();

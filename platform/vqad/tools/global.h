@@ -131,6 +131,8 @@ class TVQadGlobal {
   std::function<void()> afterEvent;
 
   void Notice(int code, int value);
+  // An error box (caption "VQad") and a record.
+  void ShowError(const std::string& text);
 
   // Cursor tracking: called with every motion until replaced or stopped.
   void SetTracker(std::function<void(const DPoint3d&)> tracker) { tracker_ = std::move(tracker); }
@@ -151,7 +153,6 @@ class TVQadGlobal {
 
  private:
   void EndCurrent(TMBTool* tool);
-  void ReportError(const std::string& text);
   bool StartHostCommand(const std::string& keyin, TVFrm* view);
   int StartChosen(TMBTool* tool, TVFrm* view);
   int TakeActive(TMBTool* tool, TVFrm* view);

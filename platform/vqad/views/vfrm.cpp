@@ -18,6 +18,8 @@ vqad::ViewBuffer* BufferOfView(TVFrm* view) {
 
 }  // namespace
 
+void vqad::InstallViewBuffers() { vqad::SetViewBufferResolver(&BufferOfView); }
+
 int TOGlPaint::KeyIn(const std::string& text) { return VQadGlobal().StartToolByName(text, view_); }
 
 std::vector<TOGlPaint::ToolEntry> TOGlPaint::GetToolList() const {
@@ -31,8 +33,7 @@ TVFrm::TVFrm(int index) : index_(index), range_(0, 0, kHeadlessWidth, kHeadlessH
   auto rec = std::make_unique<vqad::RecordingViewBuffer>();
   recording_ = rec.get();
   buffer_ = std::move(rec);
-  // Elements find a view's buffer through the resolver; views install it.
-  vqad::SetViewBufferResolver(&BufferOfView);
+  vqad::InstallViewBuffers();
 }
 
 TVFrm::~TVFrm() = default;
@@ -138,7 +139,14 @@ void TVFrm::Redraw() {
     if (trwalyHilite_) f->Hilite().Draw(-1, this);
     if (f->GetFence()) f->DrawFence2Buff(this, 0);
   }
-  // The current tool draws its own state over the elements.
-  if (TMBTool* t = VQadGlobal().CurrentTool()) VQadGlobal().Deliver(t, [&] { t->Redraw(this, 0); });
+  // The current tool draws its own state over the elements. A repaint is no tool event: it leaves
+  // the open undo group alone.
+  if (TMBTool* t = VQadGlobal().CurrentTool()) {
+    try {
+      t->Redraw(this, 0);
+    } catch (const std::exception& e) {
+      VQadGlobal().ShowError(e.what());
+    }
+  }
   b->Flush(vqad::FlushMark::Finish);
 }

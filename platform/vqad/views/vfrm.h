@@ -16,6 +16,12 @@
 class TVFrm;
 class TMBTool;
 
+namespace vqad {
+// Lets elements find a view's buffer (a null view: the active one). Views install it when made; the
+// global object again whenever a view is asked for, in case someone replaced it meanwhile.
+void InstallViewBuffers();
+}  // namespace vqad
+
 // A view's tool starter: key-ins and the list of the host's tools.
 class TOGlPaint {
  public:

@@ -1,6 +1,8 @@
 // The notice bus, the progress with its scripted cancel, and the interface's queries.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -8,7 +10,9 @@
 #include "exports/vqad_fence.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
+#include "module.h"
 #include "msgbox.h"
+#include "test_support.h"
 #include "tools/global.h"
 #include "views/vfrm.h"
 #include "vqadintf.h"
@@ -187,10 +191,72 @@ TEST_F(IntfTest, ModuleActionsAndModules) {
   vqi->UnregisterModuleAction("X", "boom");
 
   EXPECT_EQ(vqi->LoadModule("nosuchmodule.dll"), 1);
+  // A plug-in whose attach refuses is unloaded again; one that accepts stays.
+  setenv("VQAD_TEST_PLUGIN_ANSWER", "0", 1);
+  EXPECT_EQ(vqi->LoadModule("vqadtestplugin.dll"), 1);
+  EXPECT_EQ(win::GetModuleHandle("vqadtestplugin.dll"), nullptr);
+  setenv("VQAD_TEST_PLUGIN_ANSWER", "1", 1);
+  EXPECT_EQ(vqi->LoadModule("vqadtestplugin.dll"), 0);
+  EXPECT_NE(win::GetModuleHandle("vqadtestplugin.dll"), nullptr);
+  EXPECT_EQ(vqi->LoadModule("vqadtestplugin.dll"), 0);  // already there
+  unsetenv("VQAD_TEST_PLUGIN_ANSWER");
   EXPECT_EQ(vqi->LoadModule(""), 1);
   std::string ini;
   vqi->GetIniFileName(ini);
   EXPECT_EQ(ini, VQadGlobal().IniFileName());
+  // The work folder is made when missing.
+  vqtest::TempDir dir;
+  const std::string work = (dir / "praca").string();
+  setenv("VQAD_WORKDIR", work.c_str(), 1);
+  EXPECT_EQ(vqi->GetWorkDirectory(), work);
+  EXPECT_TRUE(std::filesystem::is_directory(work));
+  unsetenv("VQAD_WORKDIR");
+}
+
+TEST_F(IntfTest, HostFileActionsThroughTheDialogs) {
+  vqtest::TempDir dir;
+  std::string answer;
+  win::SetFileDialogAnswerer([&](const win::FileDialogCall&) -> std::optional<std::string> {
+    if (answer.empty()) return std::nullopt;
+    return answer;
+  });
+  std::vector<std::string> log;
+  Sink(log, "okno");
+
+  ASSERT_EQ(vqi->RunModuleAction("VQad", "NewFileTB"), 0);
+  TMBFile* fresh = VQadGlobal().GetF();
+  ASSERT_TRUE(fresh && fresh != &drawing);
+  EXPECT_EQ(log, std::vector<std::string>{"okno:5/0"});  // the active drawing changed
+  auto* pt = new TMBPunktElement;
+  pt->origin = {1, 1};
+  pt->Refresh();
+  ASSERT_NE(fresh->addElement(pt, nullptr, false), 0u);
+
+  answer = (dir / "nowy.vqd").string();
+  ASSERT_EQ(vqi->RunModuleAction("vqadintfDM", "SaveAsA"), 0);
+  EXPECT_EQ(fresh->name, answer);
+  EXPECT_TRUE(std::filesystem::exists(answer));
+
+  ASSERT_EQ(vqi->RunModuleAction("VQad", "OpenFileTB"), 0);
+  TMBFile* opened = VQadGlobal().GetF();
+  ASSERT_TRUE(opened && opened != fresh);
+  EXPECT_EQ(opened->LiveCount(), 1u);
+  ASSERT_EQ(vqi->RunModuleAction("vqadintfDM", "RefOpenA"), 0);
+  ASSERT_NE(opened->GetReference(1), nullptr);
+  EXPECT_EQ(opened->GetReference(1)->GetKind(), TMBFile::Reference);
+
+  // A file that cannot be read: an error box, the active drawing stays.
+  answer = (dir / "brak.vqd").string();
+  ASSERT_EQ(vqi->RunModuleAction("VQad", "OpenFileTB"), 0);
+  EXPECT_EQ(VQadGlobal().GetF(), opened);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_NE(boxes.back().find("brak.vqd"), std::string::npos);
+  // Cancelled dialogs change nothing.
+  answer.clear();
+  EXPECT_EQ(vqi->RunModuleAction("VQad", "OpenFileTB"), 0);
+  EXPECT_EQ(VQadGlobal().GetF(), opened);
+  win::SetFileDialogAnswerer(nullptr);
+  opened->DetachReference(1);
 }
 
 }  // namespace
