@@ -23,6 +23,14 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
+// The best of a few rounds, so that a busy machine disturbs the figures less.
+template <class F>
+double Best(F&& round) {
+  double best = 1e300;
+  for (int i = 0; i < 5; ++i) best = std::min(best, round());
+  return best;
+}
+
 long RssBytes() {
   std::ifstream in("/proc/self/statm");
   long pages = 0, rss = 0;
@@ -66,39 +74,42 @@ Figures Run(std::size_t n) {
   TLocate loc;
   loc.file = f;
   loc.tolerance = 0.5;
-  std::size_t found = 0;
-  t0 = Clock::now();
-  for (int i = 0; i < locates; ++i) found += loc.findElement(DPoint3d(xy(rng), xy(rng), 0), nullptr) > 0;
-  t1 = Clock::now();
-  out.locateUs = Seconds(t0, t1) * 1e6 / locates;
+  out.locateUs = Best([&] {
+    const auto a = Clock::now();
+    for (int i = 0; i < locates; ++i) loc.findElement(DPoint3d(xy(rng), xy(rng), 0), nullptr);
+    return Seconds(a, Clock::now()) * 1e6 / locates;
+  });
 
   // A fixed window (about 100 elements in reach at either size).
   const int windows = 500;
   const double w = std::sqrt(100.0 / 0.1);
   TVQScanner s;
   double hits = 0;
-  t0 = Clock::now();
-  for (int i = 0; i < windows; ++i) {
-    const double x = xy(rng) * (1 - w / side), y = xy(rng) * (1 - w / side);
-    s.SetRange(MBRange(x, y, x + w, y + w));
-    hits += s.Run();
-  }
-  t1 = Clock::now();
-  out.windowUs = Seconds(t0, t1) * 1e6 / windows;
+  out.windowUs = Best([&] {
+    hits = 0;
+    const auto a = Clock::now();
+    for (int i = 0; i < windows; ++i) {
+      const double x = xy(rng) * (1 - w / side), y = xy(rng) * (1 - w / side);
+      s.SetRange(MBRange(x, y, x + w, y + w));
+      hits += s.Run();
+    }
+    return Seconds(a, Clock::now()) * 1e6 / windows;
+  });
   out.windowHits = hits / windows;
 
   // 1% of the area.
   const int scans = 20;
   const double w1 = side * 0.1;
-  hits = 0;
-  t0 = Clock::now();
-  for (int i = 0; i < scans; ++i) {
-    const double x = xy(rng) * 0.9, y = xy(rng) * 0.9;
-    s.SetRange(MBRange(x, y, x + w1, y + w1));
-    hits += s.Run();
-  }
-  t1 = Clock::now();
-  out.scan1Ms = Seconds(t0, t1) * 1e3 / scans;
+  out.scan1Ms = Best([&] {
+    hits = 0;
+    const auto a = Clock::now();
+    for (int i = 0; i < scans; ++i) {
+      const double x = xy(rng) * 0.9, y = xy(rng) * 0.9;
+      s.SetRange(MBRange(x, y, x + w1, y + w1));
+      hits += s.Run();
+    }
+    return Seconds(a, Clock::now()) * 1e3 / scans;
+  });
   out.scan1Hits = hits / scans;
 
   // Updates that move elements (the index follows).
@@ -117,7 +128,6 @@ Figures Run(std::size_t n) {
 
   VQadGlobal().SetF(nullptr);
   delete f;
-  (void)found;
   return out;
 }
 

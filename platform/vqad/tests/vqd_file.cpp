@@ -233,7 +233,7 @@ TEST(VqdFile, BadFilesGiveAClearErrorAndLeaveTheDrawingAlone) {
   };
   const Case cases[] = {
       {"attribute set cut short", cutBlock(28), "data block truncated"},
-      {"extras cut short", cutBlock(29), "trailing bytes"},
+      {"extras cut short", cutBlock(29), "data block truncated"},
       {"empty", "", "not a VQD 1 drawing"},
       {"other magic", replace("VQD 1", "VQD 2"), "not a VQD 1 drawing"},
       {"truncated in a line", good.substr(0, good.size() / 2), "truncated"},
