@@ -7,21 +7,18 @@
 //   bench_calibration ours mono|rgb   one measurement of our calibration
 //   bench_calibration gdal mono|rgb   one measurement of GDAL's warper
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include <gdal_priv.h>
 #include <gdal_utils.h>
 
+#include "bench_common.h"
 #include "calibration.h"
 
 namespace {
@@ -35,15 +32,6 @@ struct Sheet {
 };
 const Sheet kMono{"mono", 20000, 20000, true};
 const Sheet kRgb{"rgb", 6000, 4000, false};
-
-long StatusKb(const char* key) {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    const std::string k = std::string(key) + ":";
-    while (std::getline(f, line))
-        if (line.rfind(k, 0) == 0) return std::strtol(line.c_str() + k.size(), nullptr, 10);
-    return 0;
-}
 
 uint64_t Mix(uint64_t x) {
     x ^= x >> 33;
@@ -105,7 +93,7 @@ void Report(const char* who, double s, long peakKb, double sourceMb, double targ
 }
 
 int MeasureOurs(const Sheet& s) {
-    const long base = StatusKb("VmRSS");
+    const long base = bench::StatusKb("VmRSS");
     GFLIMG raster;
     raster.Name = s.Name;
     raster.FileInfo.BitsPerComponent = s.Mono ? 1 : 8;
@@ -128,10 +116,10 @@ int MeasureOurs(const Sheet& s) {
     const double size = b.DataSize() / 1048576.0;
     const TRF_ trf = FitPoints(s);
     MessageList messages;
-    const auto t0 = std::chrono::steady_clock::now();
+    const bench::Stopwatch watch;
     const int code = CalibrateRaster(&raster, &messages, &trf, 1, 1, CalibrationOptions{});
-    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    Report("ours", secs, StatusKb("VmHWM") - base, size, size);
+    const double secs = watch.Seconds();
+    Report("ours", secs, bench::StatusKb("VmHWM") - base, size, size);
     for (const auto& m : messages) std::fprintf(stderr, "  %s\n", m.c_str());
     return code == 0 ? 0 : 1;
 }
@@ -140,7 +128,7 @@ int MeasureOurs(const Sheet& s) {
 // destination with our output grid: the range our calibration computes, from the same points.
 int MeasureGdal(const Sheet& s) {
     GDALAllRegister();
-    const long base = StatusKb("VmRSS");
+    const long base = bench::StatusKb("VmRSS");
     const int bands = s.Mono ? 1 : 3;
     GDALDriver* mem = GetGDALDriverManager()->GetDriverByName("MEM");
     std::unique_ptr<GDALDataset> src(mem->Create("", s.W, s.H, bands, GDT_Byte, nullptr));
@@ -194,11 +182,11 @@ int MeasureGdal(const Sheet& s) {
     GDALWarpAppOptions* options = GDALWarpAppOptionsNew(argv, nullptr);
     GDALDatasetH source = GDALDataset::ToHandle(src.get());
     int usageError = 0;
-    const auto t0 = std::chrono::steady_clock::now();
+    const bench::Stopwatch watch;
     GDALDatasetH result = GDALWarp(nullptr, GDALDataset::ToHandle(dst.get()), 1, &source, options, &usageError);
-    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double secs = watch.Seconds();
     GDALWarpAppOptionsFree(options);
-    Report("gdal", secs, StatusKb("VmHWM") - base, size, size);
+    Report("gdal", secs, bench::StatusKb("VmHWM") - base, size, size);
     return result ? 0 : 1;
 }
 
@@ -207,32 +195,11 @@ struct Run {
 };
 
 bool RunChild(const char* self, const char* who, const Sheet& s, Run& run) {
-    int fd[2];
-    if (pipe(fd) != 0) return false;
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fd[1], STDOUT_FILENO);
-        close(fd[0]);
-        execl(self, self, who, s.Name, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fd[1]);
     std::string out;
-    char buf[256];
-    for (ssize_t n; (n = read(fd[0], buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
-    close(fd[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    if (bench::RunChild(self, {who, s.Name}, &out) != 0) return false;
     char name[16] = {};
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-           std::sscanf(out.c_str(), "%15s %lf %lf %lf %lf", name, &run.Secs, &run.PeakMb, &run.SourceMb,
+    return std::sscanf(out.c_str(), "%15s %lf %lf %lf %lf", name, &run.Secs, &run.PeakMb, &run.SourceMb,
                        &run.TargetMb) == 5;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace
@@ -262,7 +229,7 @@ int main(int argc, char** argv) {
                 peaks.push_back(run.PeakMb);
             }
             if (secs.empty()) continue;
-            median[k] = Median(secs);
+            median[k] = bench::UpperMedian(secs);
             std::printf("%-4s %dx%d %s: median %.3f s of %zu, peak %.1f MB over start (source %.1f + target %.1f MB)\n",
                         s->Name, s->W, s->H, who, median[k], secs.size(), *std::max_element(peaks.begin(), peaks.end()),
                         run.SourceMb, run.TargetMb);

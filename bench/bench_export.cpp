@@ -8,20 +8,17 @@
 //   bench_export gdal mono|rgb DIR   one measurement of GDAL
 #include <QApplication>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include <cpl_string.h>
 #include <gdal_priv.h>
 
+#include "bench_common.h"
 #include "gflimg.h"
 #include "raster_levels.h"
 #include "raster_writers.h"
@@ -29,18 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-long StatusKb(const char* key) {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    const std::string k = std::string(key) + ":";
-    while (std::getline(f, line))
-        if (line.rfind(k, 0) == 0) return std::strtol(line.c_str() + k.size(), nullptr, 10);
-    return 0;
-}
-
-// Starts the peak-memory count afresh.
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 bool IsMono(const std::string& kind) { return kind == "mono"; }
 
@@ -93,12 +78,12 @@ int MeasureOurs(const std::string& kind, const fs::path& dir) {
     record.SaveOptions->Compression = mono ? gfl::TiffCompression::FaxG4 : gfl::TiffCompression::LZW;
     const fs::path out = dir / ("ours_" + kind + ".tif");
 
-    const long base = StatusKb("VmRSS");
-    ResetPeak();
-    const auto t0 = std::chrono::steady_clock::now();
+    const long base = bench::StatusKb("VmRSS");
+    bench::ResetPeak();
+    const bench::Stopwatch watch;
     const int code = WriteRasterFile(record, record.SaveOptions.get(), out.string(), &messages, *raster);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    const long peak = StatusKb("VmHWM");
+    const double s = watch.Seconds();
+    const long peak = bench::StatusKb("VmHWM");
     std::printf("ours %s %.3f %.1f %.1f %lld\n", kind.c_str(), s, (peak - base) / 1024.0, bitmapMb,
                 static_cast<long long>(fs::file_size(out)));
     for (const auto& m : messages) std::fprintf(stderr, "  %s\n", m.c_str());
@@ -110,9 +95,9 @@ int MeasureGdal(const std::string& kind, const fs::path& dir) {
     GDALAllRegister();
     const bool mono = IsMono(kind);
     const fs::path out = dir / ("gdal_" + kind + ".tif");
-    const long base = StatusKb("VmRSS");
-    ResetPeak();
-    const auto t0 = std::chrono::steady_clock::now();
+    const long base = bench::StatusKb("VmRSS");
+    bench::ResetPeak();
+    const bench::Stopwatch watch;
     std::unique_ptr<GDALDataset> src(
         GDALDataset::Open(Uncompressed(dir, kind).c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
     if (!src) return 1;
@@ -123,8 +108,8 @@ int MeasureGdal(const std::string& kind, const fs::path& dir) {
     GDALDataset* copy = gtiff->CreateCopy(out.c_str(), src.get(), FALSE, options.List(), nullptr, nullptr);
     if (!copy) return 1;
     GDALClose(copy);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    const long peak = StatusKb("VmHWM");
+    const double s = watch.Seconds();
+    const long peak = bench::StatusKb("VmHWM");
     std::printf("gdal %s %.3f %.1f 0 %lld\n", kind.c_str(), s, (peak - base) / 1024.0,
                 static_cast<long long>(fs::file_size(out)));
     return 0;
@@ -136,32 +121,11 @@ struct Sample {
 };
 
 bool RunChild(const char* self, const char* who, const std::string& kind, const fs::path& dir, Sample& s) {
-    int pipefd[2];
-    if (pipe(pipefd) != 0) return false;
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipefd[1], STDOUT_FILENO);
-        close(pipefd[0]);
-        execl(self, self, who, kind.c_str(), dir.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipefd[1]);
     std::string text;
-    char buf[256];
-    for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-    close(pipefd[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    if (bench::RunChild(self, {who, kind.c_str(), dir.c_str()}, &text) != 0) return false;
     char w[8], k[8];
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-           std::sscanf(text.c_str(), "%7s %7s %lf %lf %lf %lld", w, k, &s.seconds, &s.peakMb, &s.bitmapMb,
+    return std::sscanf(text.c_str(), "%7s %7s %lf %lf %lf %lld", w, k, &s.seconds, &s.peakMb, &s.bitmapMb,
                        &s.bytes) == 6;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
 }  // namespace
@@ -197,11 +161,11 @@ int main(int argc, char** argv) {
             oursPeak.push_back(o.peakMb);
             gdalPeak.push_back(g.peakMb);
         }
-        const double mo = Median(ours), mg = Median(gdal);
+        const double mo = bench::UpperMedian(ours), mg = bench::UpperMedian(gdal);
         std::printf("%s: ours median %.3f s, GDAL median %.3f s, ratio %.2f; peak over start: ours %.1f MB "
                     "(bitmap %.1f MB), GDAL %.1f MB; file sizes ours %lld, GDAL %lld bytes\n",
-                    kind.c_str(), mo, mg, mg > 0 ? mo / mg : 0.0, Median(oursPeak), o.bitmapMb, Median(gdalPeak),
-                    o.bytes, g.bytes);
+                    kind.c_str(), mo, mg, mg > 0 ? mo / mg : 0.0, bench::UpperMedian(oursPeak), o.bitmapMb,
+                    bench::UpperMedian(gdalPeak), o.bytes, g.bytes);
     }
     return rc;
 }

@@ -5,35 +5,23 @@
 //   bench_load_raster ours FILE      one measurement of our loader
 //   bench_load_raster gdal FILE      one measurement of GDAL
 #include <QApplication>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include <gdal_priv.h>
 #include <tiffio.h>
 
+#include "bench_common.h"
 #include "gflimg.h"
 #include "imgf_vqrast.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-long StatusKb(const char* key) {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    const std::string k = std::string(key) + ":";
-    while (std::getline(f, line))
-        if (line.rfind(k, 0) == 0) return std::strtol(line.c_str() + k.size(), nullptr, 10);
-    return 0;
-}
 
 // A striped TIFF with a simple pattern, written row by row.
 void WriteTiff(const fs::path& path, uint32_t w, uint32_t h, bool mono) {
@@ -72,11 +60,11 @@ int MeasureOurs(const std::string& file) {
     auto form = std::make_unique<T_imgfVQrast>(nullptr);
     auto* raster = new GFLIMG;
     MessageList messages;
-    const long base = StatusKb("VmRSS");
-    const auto t0 = std::chrono::steady_clock::now();
+    const long base = bench::StatusKb("VmRSS");
+    const bench::Stopwatch watch;
     const int code = form->LoadRasterRecord(file, &messages, *raster);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    const long peak = StatusKb("VmHWM");
+    const double s = watch.Seconds();
+    const long peak = bench::StatusKb("VmHWM");
     const double bitmapMb = raster->Bitmaps.empty() || !raster->Bitmaps[0]
                                 ? 0.0
                                 : raster->Bitmaps[0]->DataSize() / 1048576.0;
@@ -89,31 +77,19 @@ int MeasureOurs(const std::string& file) {
 
 int MeasureGdal(const std::string& file) {
     GDALAllRegister();
-    const long base = StatusKb("VmRSS");
-    const auto t0 = std::chrono::steady_clock::now();
+    const long base = bench::StatusKb("VmRSS");
+    const bench::Stopwatch watch;
     std::unique_ptr<GDALDataset> ds(GDALDataset::Open(file.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
     if (!ds) return 1;
     const int w = ds->GetRasterXSize(), h = ds->GetRasterYSize(), bands = ds->GetRasterCount();
     std::vector<uint8_t> buf(static_cast<size_t>(w) * h * bands);
     const CPLErr err = ds->RasterIO(GF_Read, 0, 0, w, h, buf.data(), w, h, GDT_Byte, bands, nullptr, bands,
                                     static_cast<GSpacing>(w) * bands, 1, nullptr);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    const long peak = StatusKb("VmHWM");
+    const double s = watch.Seconds();
+    const long peak = bench::StatusKb("VmHWM");
     std::printf("gdal  %.3f s  peak %.1f MB over start  buffer %.1f MB\n", s, (peak - base) / 1024.0,
                 buf.size() / 1048576.0);
     return err == CE_None ? 0 : 1;
-}
-
-int RunChild(const char* self, const char* mode, const fs::path& file) {
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execl(self, self, mode, file.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
 }  // namespace
@@ -132,8 +108,8 @@ int main(int argc, char** argv) {
     int rc = 0;
     for (const fs::path& f : {mono, rgb}) {
         std::printf("%s\n", f.filename().c_str());
-        rc |= RunChild(argv[0], "ours", f);
-        rc |= RunChild(argv[0], "gdal", f);
+        rc |= bench::RunChild(argv[0], {"ours", f.c_str()});
+        rc |= bench::RunChild(argv[0], {"gdal", f.c_str()});
     }
     return rc;
 }

@@ -7,7 +7,6 @@
 //   bench_tiff_mosaic ours FILE OUT     one measurement of our mosaic into folder OUT
 //   bench_tiff_mosaic gdal FILE OUT     one measurement of GDAL into folder OUT
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,28 +14,18 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include <gdal_priv.h>
 #include <tiffio.h>
 
+#include "bench_common.h"
 #include "converter_ops.h"
 #include "msgbox.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-long StatusKb(const char* key) {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    const std::string k = std::string(key) + ":";
-    while (std::getline(f, line))
-        if (line.rfind(k, 0) == 0) return std::strtol(line.c_str() + k.size(), nullptr, 10);
-    return 0;
-}
 
 TIFF* Create(const fs::path& path, uint32_t w, uint32_t h) {
     TIFF* t = TIFFOpen(path.c_str(), "w8");
@@ -100,7 +89,7 @@ void WriteRgbTiled(const fs::path& path, uint32_t w, uint32_t h) {
 
 // One measurement: printed, and left as "seconds peak-MB" in OUT/../result for the parent.
 void Report(const char* who, bool ok, double seconds, long base, const fs::path& out) {
-    const long peak = StatusKb("VmHWM");
+    const long peak = bench::StatusKb("VmHWM");
     size_t files = 0;
     uintmax_t bytes = 0;
     for (const auto& e : fs::directory_iterator(out)) {
@@ -118,10 +107,10 @@ int MeasureOurs(const std::string& file, const fs::path& out) {
         std::printf("  box: %s\n", c.text.c_str());
         return win::IDOK;
     });
-    const long base = StatusKb("VmRSS");
-    const auto t0 = std::chrono::steady_clock::now();
+    const long base = bench::StatusKb("VmRSS");
+    const bench::Stopwatch watch;
     const int code = CutTiffMosaic(file, out.string(), ConverterReadOptions{});
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double s = watch.Seconds();
     Report("ours", code == 0, s, base, out);
     return code == 0 ? 0 : 1;
 }
@@ -130,8 +119,8 @@ int MeasureOurs(const std::string& file, const fs::path& out) {
 // layout (1-bit G4 strips, or one LZW tile).
 int MeasureGdal(const std::string& file, const fs::path& out) {
     GDALAllRegister();
-    const long base = StatusKb("VmRSS");
-    const auto t0 = std::chrono::steady_clock::now();
+    const long base = bench::StatusKb("VmRSS");
+    const bench::Stopwatch watch;
     std::unique_ptr<GDALDataset> src(GDALDataset::Open(file.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
     if (!src) return 1;
     const int W = src->GetRasterXSize(), H = src->GetRasterYSize(), bands = src->GetRasterCount();
@@ -169,7 +158,7 @@ int MeasureGdal(const std::string& file, const fs::path& out) {
         }
     CSLDestroy(options);
     src.reset();
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double s = watch.Seconds();
     Report("gdal", ok, s, base, out);
     return ok ? 0 : 1;
 }
@@ -183,17 +172,10 @@ bool RunChild(const char* self, const char* mode, const fs::path& file, const fs
     fs::remove_all(out);
     fs::create_directories(out);
     fs::remove(out.parent_path() / "result");
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execl(self, self, mode, file.c_str(), out.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const int code = bench::RunChild(self, {mode, file.c_str(), out.c_str()});
     fs::remove_all(out);
     std::ifstream result(out.parent_path() / "result");
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && (result >> m.seconds >> m.peakMb);
+    return code == 0 && (result >> m.seconds >> m.peakMb);
 }
 
 double Median(std::vector<double> v) {

@@ -31,9 +31,9 @@ std::uint16_t key(std::uint16_t code, TShiftState shift = 0, TVFrm* view = nullp
 // Puts a locate result into the current tool's drawing (position, segment, hit point, attribute id,
 // placement index) and runs the accept flow; false when there is no tool or no such element.
 bool acceptLocate(filefposTYP pos, int segment, const DPoint3d& hit, int attrId = 0, int placement = -1);
-// Modifier keys as the host reads them (GetAsyncKeyState).
+// Modifier keys as the host reads them; win::GetAsyncKeyState answers the same.
 void setModifiers(bool ctrl, bool shift);
-bool isKeyDown(int virtualKey);  // VK_SHIFT 0x10, VK_CONTROL 0x11
+bool isKeyDown(int virtualKey);  // win::VK_SHIFT, win::VK_CONTROL
 
 // Observers.
 TMBTool* currentTool();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "converter_ops.h"
+#include "helper_answers.h"
 #include "msgbox.h"
 #include "test_support.h"
 #include "tiff_mosaic.h"
@@ -24,22 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Message boxes shown while the object lives.
-struct Boxes {
-    std::vector<win::MessageBoxCall> calls;
-    Boxes() {
-        win::SetMessageBoxAnswerer([this](const win::MessageBoxCall& c) {
-            calls.push_back(c);
-            return win::IDOK;
-        });
-    }
-    ~Boxes() { win::SetMessageBoxAnswerer({}); }
-    std::string Texts() const {
-        std::string all;
-        for (const auto& c : calls) all += c.caption + ": " + c.text + "\n";
-        return all;
-    }
-};
+using Boxes = vqtest::RecordedBoxes;
 
 struct Source {
     const char* name;

@@ -20,6 +20,7 @@
 #include "form_storage.h"
 #include "geo_vqrast.h"
 #include "gfl.h"
+#include "helper_controls.h"
 #include "msetting_vqrast.h"
 #include "msgbox.h"
 #include "proper_vqrast.h"
@@ -29,27 +30,15 @@
 
 namespace {
 
-template <class T>
-T* Find(const QWidget& form, const char* name) {
-    T* w = form.findChild<T*>(QString::fromLatin1(name));
-    if (!w) ADD_FAILURE() << "no control " << name;
-    return w;
-}
+using vqtest::ClickBox;
+using vqtest::Find;
+using vqtest::Texts;
 
 QStringList Items(const QComboBox* c) {
     QStringList items;
     for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
     return items;
 }
-
-QStringList Texts(const QListWidget* l) {
-    QStringList texts;
-    for (int i = 0; i < l->count(); ++i) texts << l->item(i)->text();
-    return texts;
-}
-
-// Clicks a check box on its indicator, as a user would (a stretched box ignores clicks beside its text).
-void ClickBox(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
 
 QString Corners(const QWidget& form) {
     return Find<QLabel>(form, "LbLD")->text() + Find<QLabel>(form, "LbLG")->text() +

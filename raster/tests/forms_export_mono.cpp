@@ -21,6 +21,7 @@
 #include "core_georef_support.h"
 #include "form_storage.h"
 #include "georef_writers.h"
+#include "helper_answers.h"
 #include "imgf_vqrast.h"
 #include "module.h"
 #include "pixora_main.h"
@@ -35,19 +36,9 @@ using namespace exporttest;
 class MonoTransformWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        iniBefore_ = vcl::ProgramIniFile();
-        vcl::SetProgramIniFile(dir_ / "pixora.ini");
-        win::SetMessageBoxAnswerer([this](const win::MessageBoxCall& call) {
-            boxes_.push_back(call);
-            return win::IDOK;
-        });
-        win::SetFileDialogAnswerer([this](const win::FileDialogCall& call) -> std::optional<std::string> {
-            dialogs_.push_back(call);
-            if (answers_.empty()) return std::nullopt;
-            std::optional<std::string> a = answers_.front();
-            answers_.pop_front();
-            return a;
-        });
+        ini_.Use(dir_ / "pixora.ini", false);
+        vqtest::RecordMessageBoxes(boxes_);
+        vqtest::AnswerFileDialogs(dialogs_, answers_);
         fs::create_directory(out_);
     }
     void TearDown() override {
@@ -58,7 +49,7 @@ protected:
         }
         win::SetFileDialogAnswerer({});
         win::SetMessageBoxAnswerer({});
-        vcl::SetProgramIniFile(iniBefore_);
+        ini_.Restore();
     }
 
     // The coordinate library with its choice answered as the identity of one system.
@@ -132,7 +123,7 @@ protected:
     std::unique_ptr<T_PixoraMain> window_;
     win::HMODULE meridian_ = nullptr;
     MrdnSetChoiceAnswererFn setAnswerer_ = nullptr;
-    fs::path iniBefore_;
+    vqtest::ProgramIniSwap ini_;
 };
 
 TEST_F(MonoTransformWindow, RowsGetTheTickOnlyWhenTransformedAndSaved) {

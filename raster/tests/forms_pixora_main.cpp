@@ -24,6 +24,7 @@
 #include "form_storage.h"
 #include "forms_imgf_support.h"
 #include "georef_readers.h"
+#include "helper_answers.h"
 #include "module.h"
 #include "msgbox.h"
 #include "pixora_main.h"
@@ -38,29 +39,16 @@ namespace fs = std::filesystem;
 class PixoraMainTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        iniBefore_ = vcl::ProgramIniFile();
-        vcl::SetProgramIniFile(dir_ / "pixora.ini");
-        separator_ = vcl::DecimalSeparator();
-        vcl::SetDecimalSeparator('.');
-        win::SetMessageBoxAnswerer([this](const win::MessageBoxCall& call) {
-            boxes_.push_back(call);
-            return win::IDOK;
-        });
-        win::SetFileDialogAnswerer([this](const win::FileDialogCall& call) -> std::optional<std::string> {
-            dialogs_.push_back(call);
-            if (answers_.empty()) return std::nullopt;
-            std::optional<std::string> answer = answers_.front();
-            answers_.pop_front();
-            return answer;
-        });
+        ini_.Use(dir_ / "pixora.ini", true);
+        vqtest::RecordMessageBoxes(boxes_);
+        vqtest::AnswerFileDialogs(dialogs_, answers_);
     }
 
     void TearDown() override {
         window_.reset();
         win::SetFileDialogAnswerer({});
         win::SetMessageBoxAnswerer({});
-        vcl::SetDecimalSeparator(separator_);
-        vcl::SetProgramIniFile(iniBefore_);
+        ini_.Restore();
     }
 
     T_PixoraMain& Window() {
@@ -129,8 +117,7 @@ protected:
 
 private:
     std::unique_ptr<T_PixoraMain> window_;
-    fs::path iniBefore_;
-    char separator_ = '.';
+    vqtest::ProgramIniSwap ini_;
 };
 
 TEST_F(PixoraMainTest, ExtractsGeoAndTfwFromTheHeadersOfSelectedRows) {

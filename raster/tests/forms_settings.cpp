@@ -19,6 +19,8 @@
 #include "chdoktype_vqrast.h"
 #include "chfiletype_vqrast.h"
 #include "form_storage.h"
+#include "helper_answers.h"
+#include "helper_controls.h"
 #include "imgf_vqrast.h"
 #include "msetting_vqrast.h"
 #include "msgbox.h"
@@ -27,21 +29,9 @@
 
 namespace {
 
-template <class T>
-T* Find(const QWidget& form, const char* name) {
-    T* w = form.findChild<T*>(QString::fromLatin1(name));
-    if (!w) ADD_FAILURE() << "no control " << name;
-    return w;
-}
-
-QStringList Texts(const QListWidget* l) {
-    QStringList texts;
-    for (int i = 0; i < l->count(); ++i) texts << l->item(i)->text();
-    return texts;
-}
-
-// A click on the box's indicator, as a user would.
-void ClickBox(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
+using vqtest::ClickBox;
+using vqtest::Find;
+using vqtest::Texts;
 
 void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
@@ -63,18 +53,14 @@ void TypeOver(QWidget* edit, const QString& text) {
 class SettingsAsUser : public ::testing::Test {
 protected:
     void SetUp() override {
-        iniBefore_ = vcl::ProgramIniFile();
-        vcl::SetProgramIniFile(dir_ / "pixora.ini");
-        win::SetMessageBoxAnswerer([this](const win::MessageBoxCall& call) {
-            boxes_.push_back(call);
-            return answer_;
-        });
+        ini_.Use(dir_ / "pixora.ini", false);
+        vqtest::RecordMessageBoxes(boxes_, &answer_);
         Start();
     }
     void TearDown() override {
         engine_.reset();
         win::SetMessageBoxAnswerer({});
-        vcl::SetProgramIniFile(iniBefore_);
+        ini_.Restore();
     }
 
     void Start() { engine_ = std::make_unique<T_imgfVQrast>(nullptr); }
@@ -98,7 +84,7 @@ protected:
     std::unique_ptr<T_imgfVQrast> engine_;
 
 private:
-    std::filesystem::path iniBefore_;
+    vqtest::ProgramIniSwap ini_;
 };
 
 // Every option the user can set, edited in one go.

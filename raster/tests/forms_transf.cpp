@@ -30,6 +30,7 @@
 
 #include "addpoint_vqrast.h"
 #include "form_storage.h"
+#include "helper_answers.h"
 #include "helper_fake_host.h"
 #include "msgbox.h"
 #include "poziomczyszcz_vqrast.h"
@@ -55,21 +56,9 @@ struct Pair {
 class TransfWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        iniBefore_ = vcl::ProgramIniFile();
-        vcl::SetProgramIniFile(dir_ / "pixora.ini");
-        separator_ = vcl::DecimalSeparator();
-        vcl::SetDecimalSeparator('.');
-        win::SetMessageBoxAnswerer([this](const win::MessageBoxCall& call) {
-            boxes_.push_back(call);
-            return boxAnswer_;
-        });
-        win::SetFileDialogAnswerer([this](const win::FileDialogCall& call) -> std::optional<std::string> {
-            dialogs_.push_back(call);
-            if (answers_.empty()) return std::nullopt;
-            std::optional<std::string> answer = answers_.front();
-            answers_.pop_front();
-            return answer;
-        });
+        ini_.Use(dir_ / "pixora.ini", true);
+        vqtest::RecordMessageBoxes(boxes_, &boxAnswer_);
+        vqtest::AnswerFileDialogs(dialogs_, answers_);
         window_ = std::make_unique<T_transfVQrast>();
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -79,8 +68,7 @@ protected:
         window_.reset();
         win::SetFileDialogAnswerer({});
         win::SetMessageBoxAnswerer({});
-        vcl::SetDecimalSeparator(separator_);
-        vcl::SetProgramIniFile(iniBefore_);
+        ini_.Restore();
     }
 
     T_transfVQrast& W() { return *window_; }
@@ -166,8 +154,7 @@ protected:
     std::unique_ptr<T_transfVQrast> window_;
 
 private:
-    fs::path iniBefore_;
-    char separator_ = '.';
+    vqtest::ProgramIniSwap ini_;
     int files_ = 0;
 };
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "converter_ops.h"
+#include "helper_answers.h"
 #include "msgbox.h"
 #include "test_support.h"
 #include "vcl.h"
@@ -28,16 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Boxes {
-    std::vector<std::string> texts;
-    Boxes() {
-        win::SetMessageBoxAnswerer([this](const win::MessageBoxCall& c) {
-            texts.push_back(c.text);
-            return win::IDOK;
-        });
-    }
-    ~Boxes() { win::SetMessageBoxAnswerer({}); }
-};
+using Boxes = vqtest::RecordedBoxes;
 
 struct Source {
     const char* name;
@@ -110,7 +102,7 @@ TEST_P(MosaicAgainstGdal, PiecesEqualTheSourceWindow) {
     WriteSource(dir / "src.tif", f);
     Boxes boxes;
     ASSERT_EQ(CutTiffMosaic((dir / "src.tif").string(), (dir / "out").string(), {}), 0);
-    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_TRUE(boxes.calls.empty());
 
     Dataset src = Open(dir / "src.tif");
     ASSERT_NE(src, nullptr);
@@ -227,7 +219,7 @@ TEST(MosaicAgainstGdalJpeg, YcbcrStripsAndTiles) {
         CSLDestroy(options);
         Boxes boxes;
         ASSERT_EQ(CutTiffMosaic((dir / "orto.tif").string(), (dir / "out").string(), {}), 0);
-        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_TRUE(boxes.calls.empty());
         Dataset src = Open(dir / "orto.tif");
         const int side = tiled ? 256 : 8192;
         int pieces = 0;

@@ -274,6 +274,20 @@ void TMBFile::GroupRemove(std::uint32_t group, filefposTYP pos) {
   if (v.empty()) groups_.erase(it);
 }
 
+vqad::ElementIndex::Item TMBFile::IndexItem(filefposTYP pos, const TMBElement& el) {
+  vqad::ElementIndex::Item item{pos, el.range, true};
+  if (const TVQAtryb* at = el.Getmzatryb())
+    for (const auto& v : at->Values())
+      for (unsigned i = 0; i < v->PlacementCount(); ++i) {
+        const DPoint2d& p = v->GetPlacement(i)->point;
+        if (!el.range.cmpPktIn(p)) {
+          item.box.RangeUnion(p);
+          item.exact = false;
+        }
+      }
+  return item;
+}
+
 void TMBFile::Store(filefposTYP pos, std::unique_ptr<TMBElement> el) {
   el->fpos = pos;
   el->file = this;
@@ -281,7 +295,8 @@ void TMBFile::Store(filefposTYP pos, std::unique_ptr<TMBElement> el) {
   if (el->IsDeleted()) {
     deleted_.insert(pos);
   } else {
-    index_.Put(pos, el->range);
+    const auto item = IndexItem(pos, *el);
+    index_.Put(pos, item.box, item.exact);
     ++live_;
   }
   GroupAdd(el->mbgrupa, pos);
@@ -309,7 +324,8 @@ void TMBFile::Reflag(filefposTYP pos) {
     --live_;
     deleted_.insert(pos);
   } else if (!el->IsDeleted() && !index_.Contains(pos)) {
-    index_.Put(pos, el->range);
+    const auto item = IndexItem(pos, *el);
+    index_.Put(pos, item.box, item.exact);
     ++live_;
     deleted_.erase(pos);
   }
@@ -367,7 +383,10 @@ int TMBFile::updateElement(filefposTYP pos, TMBElement* el, bool copy, TVFrm* vi
     // The stored element itself, changed in place: bring its derived values and the index up to date.
     if (Refused()) return 0;
     el->Refresh();
-    if (index_.Contains(pos)) index_.Put(pos, el->range);
+    if (index_.Contains(pos)) {
+      const auto item = IndexItem(pos, *el);
+      index_.Put(pos, item.box, item.exact);
+    }
     Redraw(el, view, 0);
     lastError_.clear();
     return 1;
@@ -632,6 +651,12 @@ void TMBFile::QueryRange(const MBRange& r, std::vector<filefposTYP>& out) const 
   index_.Query(r, out, &check);
   for (filefposTYP p : check)
     if (slots_[p]->range.intersects(r)) out.push_back(p);
+  std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+}
+
+void TMBFile::QueryReach(const MBRange& r, std::vector<filefposTYP>& out) const {
+  const std::size_t first = out.size();
+  index_.Query(r, out);
   std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
 }
 

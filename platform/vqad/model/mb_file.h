@@ -242,6 +242,9 @@ class TMBFile {
 
   // Spatial index: live elements whose range meets r (touching and zero-size count), ascending.
   void QueryRange(const MBRange& r, std::vector<filefposTYP>& out) const;
+  // Live elements whose range or a description placement may meet r (candidates the caller
+  // tests exactly), ascending.
+  void QueryReach(const MBRange& r, std::vector<filefposTYP>& out) const;
   // Deleted positions, ascending.
   std::vector<filefposTYP> DeletedPositions() const;
   const vqad::ElementIndex& SpatialIndex() const { return index_; }
@@ -297,6 +300,8 @@ class TMBFile {
   bool StoredAnywhere(const TMBElement* el) const;
   // Puts an element into a slot / takes it out, keeping counts, deleted list and indexes current.
   void Store(filefposTYP pos, std::unique_ptr<TMBElement> el);
+  // Index entry of an element: its range grown to hold its description placements.
+  static vqad::ElementIndex::Item IndexItem(filefposTYP pos, const TMBElement& el);
   std::unique_ptr<TMBElement> Unstore(filefposTYP pos);
   // After a flag change in place: index and deleted list follow the deleted bit.
   void Reflag(filefposTYP pos);

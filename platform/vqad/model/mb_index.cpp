@@ -46,6 +46,8 @@ struct ElementIndex::Impl {
   Tree tree;
   // Box each position was indexed with (so it can be removed after its element changed in place).
   std::vector<Box> boxes;
+  // Positions whose box is larger than their range.
+  std::vector<bool> grown;
 };
 
 ElementIndex::ElementIndex() : impl_(std::make_unique<Impl>()) {}
@@ -53,12 +55,15 @@ ElementIndex::~ElementIndex() = default;
 ElementIndex::ElementIndex(ElementIndex&&) noexcept = default;
 ElementIndex& ElementIndex::operator=(ElementIndex&&) noexcept = default;
 
-void ElementIndex::Put(std::uint32_t pos, const MBRange& r) {
+void ElementIndex::Put(std::uint32_t pos, const MBRange& box, bool exact) {
   Remove(pos);
-  if (pos >= impl_->boxes.size())
+  if (pos >= impl_->boxes.size()) {
     impl_->boxes.resize(std::max<std::size_t>(pos + 1, impl_->boxes.size() * 5 / 4), kAbsent);
-  Box b = ToBox(r);
+    impl_->grown.resize(impl_->boxes.size(), false);
+  }
+  Box b = ToBox(box);
   impl_->boxes[pos] = b;
+  impl_->grown[pos] = !exact;
   if (!Inverted(b)) impl_->tree.insert(Entry(b, pos));
 }
 
@@ -73,17 +78,19 @@ bool ElementIndex::Contains(std::uint32_t pos) const {
   return pos < impl_->boxes.size() && !Absent(impl_->boxes[pos]);
 }
 
-void ElementIndex::Rebuild(const std::vector<std::pair<std::uint32_t, MBRange>>& entries) {
+void ElementIndex::Rebuild(const std::vector<Item>& entries) {
   std::vector<Entry> packed;
   packed.reserve(entries.size());
   std::uint32_t maxPos = 0;
-  for (const auto& e : entries) maxPos = std::max(maxPos, e.first);
+  for (const auto& e : entries) maxPos = std::max(maxPos, e.pos);
   impl_->boxes.assign(entries.empty() ? 0 : maxPos + 1, kAbsent);
+  impl_->grown.assign(impl_->boxes.size(), false);
   for (const auto& e : entries) {
-    if (!Absent(impl_->boxes[e.first])) continue;
-    Box b = ToBox(e.second);
-    impl_->boxes[e.first] = b;
-    if (!Inverted(b)) packed.emplace_back(b, e.first);
+    if (!Absent(impl_->boxes[e.pos])) continue;
+    Box b = ToBox(e.box);
+    impl_->boxes[e.pos] = b;
+    impl_->grown[e.pos] = !e.exact;
+    if (!Inverted(b)) packed.emplace_back(b, e.pos);
   }
   impl_->tree = Tree(packed.begin(), packed.end());
 }
@@ -91,6 +98,7 @@ void ElementIndex::Rebuild(const std::vector<std::pair<std::uint32_t, MBRange>>&
 void ElementIndex::Clear() {
   impl_->tree.clear();
   impl_->boxes.clear();
+  impl_->grown.clear();
 }
 
 std::size_t ElementIndex::Size() const { return impl_->tree.size(); }
@@ -103,7 +111,8 @@ void ElementIndex::Query(const MBRange& r, std::vector<std::uint32_t>& out,
                       // The true range lies within one float step inside the box; only a box edge that
                       // close to the query's edge leaves the answer open.
                       const Box& b = e.first;
-                      const bool sure = std::nextafter(b.min_corner().get<0>(), inf) <= r.xhigh &&
+                      const bool sure = !impl_->grown[e.second] &&
+                                        std::nextafter(b.min_corner().get<0>(), inf) <= r.xhigh &&
                                         std::nextafter(b.max_corner().get<0>(), -inf) >= r.xlow &&
                                         std::nextafter(b.min_corner().get<1>(), inf) <= r.yhigh &&
                                         std::nextafter(b.max_corner().get<1>(), -inf) >= r.ylow;
@@ -117,7 +126,8 @@ std::size_t ElementIndex::MemoryBytes() const {
   std::size_t n = impl_->tree.size();
   std::size_t leaves = n / 11 + 1;
   std::size_t nodeBytes = 17 * sizeof(Entry) + 16 + 16;
-  return leaves * nodeBytes * 11 / 10 + impl_->boxes.capacity() * sizeof(Box);
+  return leaves * nodeBytes * 11 / 10 + impl_->boxes.capacity() * sizeof(Box) +
+         impl_->grown.capacity() / 8;
 }
 
 }  // namespace vqad

@@ -647,7 +647,7 @@ void VqdReader::Read(const std::string& content, TMBFile& d) {
   filefposTYP count = 0;
   std::vector<std::pair<std::uint32_t, OperatLink>> docs;
   std::map<std::uint32_t, std::vector<filefposTYP>> groups;
-  std::vector<std::pair<std::uint32_t, MBRange>> live;
+  std::vector<vqad::ElementIndex::Item> live;
   for (std::size_t ln = 1; ln + 1 < lines.size(); ++ln) {
     try {
       const std::vector<std::string> t = Split(lines[ln]);
@@ -701,7 +701,7 @@ void VqdReader::Read(const std::string& content, TMBFile& d) {
         if (e->IsDeleted()) {
           d.deleted_.insert(pos);
         } else {
-          live.emplace_back(pos, e->range);
+          live.push_back(TMBFile::IndexItem(pos, *e));
           ++d.live_;
         }
         if (e->mbgrupa) d.groups_[e->mbgrupa].push_back(pos);

@@ -164,14 +164,17 @@ filefposTYP Addressed(filefposTYP pos, int slot) {
 }
 
 // Positions of a drawing to test, ascending: by the spatial index when a box is given (deleted
-// elements come from the deleted list), else every position.
-void Candidates(const TMBFile& f, const MBRange* box, bool withDeleted, std::vector<filefposTYP>& out) {
+// elements come from the deleted list), else every position. With reach, elements whose description
+// placements may meet the box come too.
+void Candidates(const TMBFile& f, const MBRange* box, bool withDeleted, std::vector<filefposTYP>& out,
+                bool reach = false) {
   out.clear();
   if (!box) {
     for (filefposTYP p = 1; p < f.ElementCount(); ++p) out.push_back(p);
     return;
   }
-  f.QueryRange(*box, out);
+  if (reach) f.QueryReach(*box, out);
+  else f.QueryRange(*box, out);
   if (!withDeleted) return;
   std::vector<filefposTYP> del;
   for (filefposTYP p : f.DeletedPositions()) {
@@ -414,7 +417,7 @@ int TVQLokalnyScanner::RunAtPoint(const DPoint3d& p3, double tol, TVFrm* view) {
   std::vector<Cand> cands;
   std::vector<filefposTYP> positions;
   for (const Source& s : SourcesOf(File(), IncludesReferences())) {
-    Candidates(*s.file, &box, IncludesDeleted() && !view, positions);
+    Candidates(*s.file, &box, IncludesDeleted() && !view, positions, true);
     for (filefposTYP pos : positions) {
       const TMBElement* el = s.file->getElement(pos);
       if (!el || !Accepts(*el)) continue;

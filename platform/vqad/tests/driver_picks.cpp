@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "keys.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "scan/scanner.h"
@@ -211,6 +212,26 @@ TEST_F(Picks, ToolObjectElementPicksUntilReset) {
   vqad::CreateToolObject();
   EXPECT_EQ(aEnds, 1);
   EXPECT_EQ(drv::temporaryTool(), nullptr);
+}
+
+// The modifier keys the driver sets are what GetAsyncKeyState answers; a click's own modifiers hold
+// for that click only.
+TEST_F(Picks, DriverModifiersAnswerGetAsyncKeyState) {
+  std::vector<std::pair<bool, bool>> seen;  // ctrl, shift inside the click
+  tool.OnDataPoint = [&seen](DPoint3d*) {
+    seen.emplace_back(win::GetAsyncKeyState(win::VK_CONTROL) < 0, win::GetAsyncKeyState(win::VK_SHIFT) < 0);
+  };
+  drv::setModifiers(true, false);
+  EXPECT_TRUE(drv::isKeyDown(win::VK_CONTROL));
+  EXPECT_FALSE(drv::isKeyDown(win::VK_SHIFT));
+  EXPECT_LT(win::GetAsyncKeyState(win::VK_CONTROL), 0);
+  drv::dataPoint(1, 1, view, ssShift);
+  EXPECT_LT(win::GetAsyncKeyState(win::VK_CONTROL), 0) << "back to the driver's state after the click";
+  EXPECT_EQ(win::GetAsyncKeyState(win::VK_SHIFT), 0);
+  drv::setModifiers(false, false);
+  drv::dataPoint(1, 1, view);
+  EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{{false, true}, {false, false}}));
+  EXPECT_EQ(win::GetAsyncKeyState(win::VK_CONTROL), 0);
 }
 
 }  // namespace

@@ -1,25 +1,37 @@
 // The drawing's spatial index answers range queries exactly like a scan of every element.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
+#include "vqmodel/vqatryb.h"
+
+#include <unistd.h>
 
 namespace {
 
-std::vector<filefposTYP> BruteForce(const TMBFile& f, const MBRange& q) {
+// Live elements whose range meets q; with placements, also those with a description placement in q.
+std::vector<filefposTYP> BruteForce(const TMBFile& f, const MBRange& q, bool placements = false) {
   std::vector<filefposTYP> out;
   for (filefposTYP p = 1; p < f.ElementCount(); ++p) {
     const TMBElement* e = f.getElement(p);
-    if (e && !e->IsDeleted() && e->range.intersects(q)) out.push_back(p);
+    if (!e || e->IsDeleted()) continue;
+    bool hit = e->range.intersects(q);
+    if (placements && e->Getmzatryb())
+      for (const auto& v : e->Getmzatryb()->Values())
+        for (unsigned i = 0; i < v->PlacementCount(); ++i) hit = hit || q.cmpPktIn(v->GetPlacement(i)->point);
+    if (hit) out.push_back(p);
   }
   return out;
 }
 
-std::unique_ptr<TMBElement> RandomElement(std::mt19937& rng) {
+std::unique_ptr<TMBElement> RandomShape(std::mt19937& rng) {
   std::uniform_real_distribution<double> at(0, 1000), len(0, 20);
   const double x = at(rng), y = at(rng);
   switch (rng() % 4) {
@@ -53,6 +65,17 @@ std::unique_ptr<TMBElement> RandomElement(std::mt19937& rng) {
   }
 }
 
+// Every fourth element carries a description placed up to 150 away from it.
+std::unique_ptr<TMBElement> RandomElement(std::mt19937& rng) {
+  std::unique_ptr<TMBElement> e = RandomShape(rng);
+  if (rng() % 4 == 0) {
+    std::uniform_real_distribution<double> off(-150, 150);
+    const DPoint2d c = e->range.center();
+    e->Createmzatryb()->Add(17, "opis")->AddPlacementAt(DPoint2d(c.x + off(rng), c.y + off(rng)), 0.0, 2);
+  }
+  return e;
+}
+
 MBRange RandomQuery(std::mt19937& rng) {
   std::uniform_real_distribution<double> at(-50, 1050), size(0, 120);
   const double x = at(rng), y = at(rng);
@@ -65,6 +88,12 @@ void ExpectSameAsBruteForce(const TMBFile& f, std::mt19937& rng, int queries) {
     std::vector<filefposTYP> got;
     f.QueryRange(q, got);
     ASSERT_EQ(got, BruteForce(f, q)) << "query " << i;
+    // Description placements widen only what locate searches, never the range answer.
+    got.clear();
+    f.QueryReach(q, got);
+    ASSERT_TRUE(std::is_sorted(got.begin(), got.end()));
+    const std::vector<filefposTYP> reach = BruteForce(f, q, true);
+    ASSERT_TRUE(std::includes(got.begin(), got.end(), reach.begin(), reach.end())) << "query " << i;
   }
 }
 
@@ -113,4 +142,13 @@ TEST(FileRTree, RangeQueriesEqualBruteForceThroughWritesAndUndo) {
   ExpectSameAsBruteForce(f, rng, 100);
   EXPECT_EQ(f.LiveCount(), 10000u);
   EXPECT_EQ(f.SpatialIndex().Size(), 10000u);
+
+  // A loaded drawing's packed index answers the same.
+  const auto path = std::filesystem::temp_directory_path() / ("rtree_" + std::to_string(::getpid()) + ".vqd");
+  std::string err;
+  ASSERT_TRUE(f.SaveVqd(path.string(), &err)) << err;
+  TMBFile loaded;
+  ASSERT_TRUE(loaded.LoadVqd(path.string(), &err)) << err;
+  std::filesystem::remove(path);
+  ExpectSameAsBruteForce(loaded, rng, 100);
 }

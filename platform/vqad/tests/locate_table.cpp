@@ -33,6 +33,7 @@ filefposTYP AddLine(TMBFile& f, std::initializer_list<DPoint2d> pts, std::uint8_
 //   [8] line at y 40 of object type 555 (hidden in the view)
 //   [9] line at y 50 with a description of attribute 17 at (5,50.02)
 //   [10] line (kind 3) (60,0)-(70,0)
+//   [11] line at y 50 described by attribute 17 at (65,50.02) and far away at (85,65)
 class LocateTable : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -55,6 +56,13 @@ class LocateTable : public ::testing::Test {
     d->Createmzatryb()->Add(17, "opis")->AddPlacementAt(DPoint2d(5, 50.02), 0.0, 2);
     f.addElement(d, nullptr, false);
     AddLine(f, {{60, 0}, {70, 0}}, MBK_LINE);
+    auto* far = new TMBLineElement(MBK_LINESTRING);
+    far->add(DPoint2d(60, 50));
+    far->add(DPoint2d(70, 50));
+    TVQAtrybValue* v = far->Createmzatryb()->Add(17, "opis");
+    v->AddPlacementAt(DPoint2d(65, 50.02), 0.0, 2);
+    v->AddPlacementAt(DPoint2d(85, 65), 0.0, 2);
+    f.addElement(far, nullptr, false);
     f.MarkUndo("setup");
 
     view = VQadGlobal().View(0);
@@ -95,6 +103,8 @@ TEST_F(LocateTable, CandidatesAndChoice) {
       {"object type hidden in the view", {5, 40}, {}, 0, -1, 0, -1},
       {"description placement nearer than the line", {5, 50.02}, {}, 9, -1, 17, 0},
       {"line itself when nearer than its description", {1, 50.01}, {}, 9, 0, 0, -1},
+      {"description placed far from its line", {85.01, 65}, {}, 11, -1, 17, 1},
+      {"beside the far placement", {85.06, 65}, {}, 0, -1, 0, -1},
       {"type filter excludes line strings", {5, 0}, {MBK_LINE}, 0, -1, 0, -1},
       {"type filter lets lines through", {65, 0.01}, {MBK_LINE}, 10, 0, 0, -1},
       {"texts only", {21, 0.5}, {MBK_TEXT}, 2, -1, 0, -1},

@@ -11,6 +11,7 @@
 #include "scan/scanner.h"
 #include "tools/global.h"
 #include "views/vfrm.h"
+#include "vqmodel/vqatryb.h"
 
 namespace {
 
@@ -23,14 +24,16 @@ TMBLineElement* Line(std::uint8_t kind, std::uint16_t type, std::initializer_lis
   return l;
 }
 
-// [1] line 3, type 10             [2] open line string, type 20     [3] closed line string, type 20
+// [1] line 3, type 10, described at (90,5)  [2] open line string, type 20     [3] closed line string, type 20
 // [4] shape, type 30               [5] curve, type 40                [6] complex chain, type 10
 // [7] text in group 5, type 50     [8] symbol of database kind 51    [9] point of database kind 8
 // [10] component line, type 10     [11] deleted line, type 10        [12] complex shape, type 30
 class ScanTable : public ::testing::Test {
  protected:
   void SetUp() override {
-    f.addElement(Line(MBK_LINE, 10, {{0, 0}, {1, 0}}), nullptr, false);
+    TMBLineElement* first = Line(MBK_LINE, 10, {{0, 0}, {1, 0}});
+    first->Createmzatryb()->Add(17, "opis")->AddPlacementAt(DPoint2d(90, 5), 0.0, 2);
+    f.addElement(first, nullptr, false);
     f.addElement(Line(MBK_LINESTRING, 20, {{2, 0}, {3, 0}, {3, 1}}), nullptr, false);
     f.addElement(Line(MBK_LINESTRING, 20, {{5, 0}, {6, 0}, {6, 1}, {5, 0}}), nullptr, false);
     f.addElement(Line(MBK_SHAPE, 30, {{10, 0}, {11, 0}, {11, 1}, {10, 1}, {10, 0}}), nullptr, false);
@@ -152,6 +155,8 @@ TEST_F(ScanTable, SettingsGiveTheirSets) {
        {1, 2, 3, 4, 5, 6, 8, 9, 12}},
       {"range: touching counts", [](TVQScanner& s) { s.SetRange(MBRange(4.5, -1, 10, 0.5)); }, {3, 4}},
       {"range of zero size", [](TVQScanner& s) { s.SetRange(MBRange(0.5, 0, 0.5, 0)); }, {1}},
+      {"range meeting only a description placement", [](TVQScanner& s) { s.SetRange(MBRange(89, 4, 91, 6)); },
+       {}},
       {"range given but switched off",
        [](TVQScanner& s) {
          s.SetRange(MBRange(0.5, 0, 0.5, 0));
@@ -240,6 +245,9 @@ TEST_F(ScanTable, LocalScannerAtAPointNearestFirstAndClosedShapesOnRequest) {
   // Two elements in reach: the nearer first.
   EXPECT_EQ(s.RunAtPoint(DPoint3d(50.6, 0, 0), 1.0, nullptr), 2);
   EXPECT_EQ(s.GetPositions(), (Positions{9, 8}));
+  // A description placed far from its element is picked at the placement.
+  EXPECT_EQ(s.RunAtPoint(DPoint3d(90, 5.01, 0), 0.05, nullptr), 1);
+  EXPECT_EQ(s.GetPositions(), (Positions{1}));
 }
 
 // Range scans through the index give what a plain walk over every element gives, deleted ones too.

@@ -1,5 +1,6 @@
 #include "driver.h"
 
+#include "keys.h"
 #include "model/mb_file.h"
 #include "tools/global.h"
 #include "tools/locate.h"
@@ -14,14 +15,20 @@ std::vector<std::string>& Progress() {
   return *log;
 }
 
+// Modifier keys for the host and for GetAsyncKeyState alike.
+void SetModifierKeys(bool ctrl, bool shift) {
+  VQadGlobal().SetModifiers(ctrl, shift);
+  win::SetModifierKeys(ctrl, shift);
+}
+
 // Holds modifier keys for one event.
 class ScopedModifiers {
  public:
   explicit ScopedModifiers(TShiftState mods)
       : ctrl_(VQadGlobal().CtrlDown()), shift_(VQadGlobal().ShiftDown()) {
-    if (mods) VQadGlobal().SetModifiers((mods & ssCtrl) != 0, (mods & ssShift) != 0);
+    if (mods) SetModifierKeys((mods & ssCtrl) != 0, (mods & ssShift) != 0);
   }
-  ~ScopedModifiers() { VQadGlobal().SetModifiers(ctrl_, shift_); }
+  ~ScopedModifiers() { SetModifierKeys(ctrl_, shift_); }
 
  private:
   bool ctrl_, shift_;
@@ -84,13 +91,9 @@ bool acceptLocate(filefposTYP pos, int segment, const DPoint3d& hit, int attrId,
   return true;
 }
 
-void setModifiers(bool ctrl, bool shift) { VQadGlobal().SetModifiers(ctrl, shift); }
+void setModifiers(bool ctrl, bool shift) { SetModifierKeys(ctrl, shift); }
 
-bool isKeyDown(int vk) {
-  if (vk == 0x10) return VQadGlobal().ShiftDown();
-  if (vk == 0x11) return VQadGlobal().CtrlDown();
-  return false;
-}
+bool isKeyDown(int vk) { return win::GetAsyncKeyState(vk) < 0; }
 
 TMBTool* currentTool() { return VQadGlobal().CurrentTool(); }
 TMBTool* activeTool() { return VQadGlobal().ActiveTool(); }

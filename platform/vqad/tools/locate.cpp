@@ -100,7 +100,7 @@ int TLocate::findElement(TVFrm* v) {
   std::vector<filefposTYP> positions;
   for (auto [f, slot] : sources) {
     positions.clear();
-    f->QueryRange(box, positions);
+    f->QueryReach(box, positions);
     for (filefposTYP pos : positions) {
       TMBElement* el = f->getElement(pos);
       if (!el || !filter.Accepts(*el) || !display.Locatable(*el)) continue;

@@ -10,8 +10,8 @@ namespace {
 
 class Library {
  public:
-  // The host libraries stay loaded for the life of the process (their objects outlive callers).
-  explicit Library(const char* path) : h_(dlopen(path, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {}
+  // Plain load and close, as plug-ins do: the host libraries themselves refuse to be unloaded.
+  explicit Library(const char* path) : h_(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {}
   ~Library() {
     if (h_) dlclose(h_);
   }
@@ -43,6 +43,21 @@ TEST(ExportsByName, EveryExportOfBothLibrariesResolves) {
   for (const char* name : kIntfExports) EXPECT_NE(intf.sym(name), nullptr) << name;
   // The resource bank's procedures belong to another library.
   EXPECT_EQ(vqad.sym("_TRscWersja"), nullptr);
+}
+
+TEST(ExportsByName, HostLibraryStaysLoadedWithItsSingletonsAfterDlclose) {
+  using Obiekty = void* (*)(std::uint8_t);
+  void* before = nullptr;
+  {
+    Library vqad(VQAD_LIB);
+    ASSERT_NE(vqad.handle(), nullptr) << dlerror();
+    before = reinterpret_cast<Obiekty>(vqad.sym("_NewTVQadObiekty"))(1);
+    ASSERT_NE(before, nullptr);
+  }
+  void* h = dlopen(VQAD_LIB, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  ASSERT_NE(h, nullptr) << "unloaded by dlclose";
+  EXPECT_EQ(reinterpret_cast<Obiekty>(dlsym(h, "_NewTVQadObiekty"))(0), before);
+  dlclose(h);
 }
 
 TEST(ExportsByName, VersionsAndFactories) {
