@@ -1,4 +1,4 @@
-#include "model/mb_special.h"
+#include "model/mb_frame_field_tie.h"
 
 #include <typeinfo>
 
