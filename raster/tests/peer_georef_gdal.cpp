@@ -7,32 +7,18 @@
 #include <filesystem>
 
 #include "core_georef_support.h"
+#include "helper_gdal_rasters.h"
 #include "pixel_world.h"
 
 using namespace georef_test;
+using namespace gdal_test;
 
 namespace {
 
 constexpr int kW = 300, kH = 200;
 constexpr double kTol = 1e-6;
 
-// Geotransform of a raster whose upper-left corner is (x0, y0), with pixels sx by sy turned by deg.
-struct Transform {
-    const char* Name;
-    double Gt[6];
-};
-
-Transform Turned(const char* name, double x0, double y0, double sx, double sy, double deg) {
-    const double t = deg * 3.141592653589793 / 180.0;
-    return {name, {x0, sx * std::cos(t), sy * std::sin(t), y0, sx * std::sin(t), -sy * std::cos(t)}};
-}
-
-const Transform kTransforms[] = {
-    {"Plain", {500000.5, 0.25, 0.0, 5800000.25, 0.0, -0.25}},
-    Turned("Turned30", 500000, 5800000, 0.25, 0.25, 30),
-    Turned("TurnedMinus75", 7450000, 5600000, 0.5, 0.5, -75),
-    Turned("TurnedRectangularPixels", 6500000, 5700000, 0.3, 0.2, 15),
-};
+const auto kTransforms = SampleTransforms();
 
 class GdalPeerTest : public ::testing::Test {
 protected:
@@ -101,28 +87,8 @@ TEST_F(GdalPeerTest, GeoTiffTransformOfTheHeader) {
 TEST_F(GdalPeerTest, GeoTiffWithThreeTiePoints) {
     const Transform t = Turned("Gcps", 500000, 5800000, 0.25, 0.25, 20);
     const std::string path = (dir_ / "gcps.tif").string();
-    GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), kW, kH, 1, GDT_Byte, nullptr);
-    ASSERT_NE(ds, nullptr);
-    GDAL_GCP gcps[3];
-    GDALInitGCPs(3, gcps);
-    const double at[3][2] = {{0, 0}, {kW, 0}, {0, kH}};
-    for (int i = 0; i < 3; ++i) {
-        gcps[i].dfGCPPixel = at[i][0];
-        gcps[i].dfGCPLine = at[i][1];
-        gcps[i].dfGCPX = t.Gt[0] + at[i][0] * t.Gt[1] + at[i][1] * t.Gt[2];
-        gcps[i].dfGCPY = t.Gt[3] + at[i][0] * t.Gt[4] + at[i][1] * t.Gt[5];
-    }
-    ASSERT_EQ(CE_None, GDALSetGCPs(ds, 3, gcps, ""));
-    GDALDeinitGCPs(3, gcps);
-    GDALClose(ds);
-
-    // GDAL's own reading of the tie points, fitted exactly.
-    ds = GDALOpen(path.c_str(), GA_ReadOnly);
-    ASSERT_NE(ds, nullptr);
-    ASSERT_EQ(3, GDALGetGCPCount(ds));
     double gt[6];
-    ASSERT_TRUE(GDALGCPsToGeoTransform(3, GDALGetGCPs(ds), gt, FALSE));
-    GDALClose(ds);
+    ASSERT_TRUE(WriteTiePointGeoTiff(path, t, kW, kH, gt));
 
     double matrix[16];
     MessageList messages;
