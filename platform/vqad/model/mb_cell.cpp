@@ -3,23 +3,11 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "model/mb_element_util.h"
 #include "model/mb_file.h"
 #include "vqmodel/vqatryb.h"
 
-namespace {
-
-template <class T>
-bool AssignSame(T& self, const TMBElement& src) {
-  if (typeid(src) != typeid(self)) return false;
-  TMBFile* f = self.file;
-  const filefposTYP p = self.fpos;
-  self = static_cast<const T&>(src);
-  self.file = f;
-  self.fpos = p;
-  return true;
-}
-
-}  // namespace
+using mbutil::AssignSame;
 
 bool TMBCellElement::Assign(const TMBElement& src) { return AssignSame(*this, src); }
 bool TMBPunktElement::Assign(const TMBElement& src) { return AssignSame(*this, src); }

@@ -2,26 +2,13 @@
 
 #include <typeinfo>
 
+#include "model/mb_element_util.h"
 #include "model/mb_file.h"
 
 namespace {
 
-template <class T>
-bool AssignSame(T& self, const TMBElement& src) {
-  if (typeid(src) != typeid(self)) return false;
-  TMBFile* f = self.file;
-  const filefposTYP p = self.fpos;
-  self = static_cast<const T&>(src);
-  self.file = f;
-  self.fpos = p;
-  return true;
-}
-
-std::vector<DPoint3d> To3d(const DPoint2dVector& v) {
-  std::vector<DPoint3d> out;
-  for (const auto& p : v) out.emplace_back(p.x, p.y, 0.0);
-  return out;
-}
+using mbutil::AssignSame;
+using mbutil::To3d;
 
 }  // namespace
 

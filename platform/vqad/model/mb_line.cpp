@@ -5,7 +5,11 @@
 #include <numbers>
 #include <typeinfo>
 
+#include "model/mb_element_util.h"
+
 namespace {
+
+using mbutil::To3d;
 
 constexpr double kNone = 3.4028235e38;
 
@@ -23,13 +27,6 @@ DPoint2d FootOnSegment(const DPoint2d& p, const DPoint2d& a, const DPoint2d& b, 
 
 bool OnSegment(const DPoint2d& p, const DPoint2d& a, const DPoint2d& b) {
   return Dist(FootOnSegment(p, a, b), p) <= 1e-9;
-}
-
-std::vector<DPoint3d> To3d(const DPoint2dVector& v) {
-  std::vector<DPoint3d> out;
-  out.reserve(v.size());
-  for (const auto& p : v) out.emplace_back(p.x, p.y, 0.0);
-  return out;
 }
 
 }  // namespace
