@@ -9,6 +9,8 @@ packages=(
   libgdal-dev gdal-bin libgeos-dev libtiff-dev libtiff-tools libgeotiff-dev libproj-dev proj-bin
   libgl-dev libglu1-mesa-dev libosmesa6-dev xvfb xauth
   libboost-dev
+  libqt6sql6-psql libsqlite3-dev libpq-dev postgresql sqlite3
+  qt6-translations-l10n python3-gdal
 )
 
 missing=()
