@@ -45,12 +45,21 @@ int ConverterWriteGeoFile(const GEOREF_& g, const std::string& path) {
     try {
         double X[4], Y[4];
         ConverterGeorefToCorners(g, X, Y);
+        if (g.AngleW == 0.0 && g.AngleH == 0.0) {
+            if (!AllFinite(X, 4) || !AllFinite(Y, 4)) return kWriteFailed;
+            return vcl::WriteTextLines(path, {GeoLine(X[0], Y[0]), GeoLine(X[2], Y[2])}, false) ? 0 : kWriteFailed;
+        }
+        return ConverterWriteGeoCorners(X, Y, path);
+    } catch (const std::exception&) {
+        return kWriteFailed;
+    }
+}
+
+int ConverterWriteGeoCorners(const double X[4], const double Y[4], const std::string& path) {
+    try {
         if (!AllFinite(X, 4) || !AllFinite(Y, 4)) return kWriteFailed;
-        std::vector<std::string> lines;
-        if (g.AngleW == 0.0 && g.AngleH == 0.0)
-            lines = {GeoLine(X[0], Y[0]), GeoLine(X[2], Y[2])};
-        else
-            lines = {GeoLine(X[0], Y[0]), GeoLine(X[1], Y[1]), GeoLine(X[2], Y[2]), GeoLine(X[3], Y[3])};
+        const std::vector<std::string> lines = {GeoLine(X[0], Y[0]), GeoLine(X[1], Y[1]), GeoLine(X[2], Y[2]),
+                                                GeoLine(X[3], Y[3])};
         return vcl::WriteTextLines(path, lines, false) ? 0 : kWriteFailed;
     } catch (const std::exception&) {
         return kWriteFailed;
@@ -63,7 +72,15 @@ int ConverterWriteWorldFile(const GEOREF_& g, const std::string& path, const gfl
         ConverterGeorefToCorners(g, X, Y);
         WorldFileTerms t;
         if (!WorldFileTermsFromCorners(X, Y, info.Width, info.Height, t)) return kWriteFailed;
-        return vcl::WriteTextLines(path, WorldFileLines(t, "0.000000"), false) ? 0 : kWriteFailed;
+        return ConverterWriteWorldTerms(t, path);
+    } catch (const std::exception&) {
+        return kWriteFailed;
+    }
+}
+
+int ConverterWriteWorldTerms(const WorldFileTerms& t, const std::string& path) {
+    try {
+        return vcl::WriteTextLines(path, WorldFileLines(t), false) ? 0 : kWriteFailed;
     } catch (const std::exception&) {
         return kWriteFailed;
     }
@@ -74,11 +91,15 @@ int ConverterFindGeoref(const std::string& path, const ConverterReadOptions& opt
     try {
         gfl::GflFileInfo fi;
         if (gfl::GetFileInformation(path, -1, &fi) != gfl::kNoError) return kNotFound;
-        // GEO, TFW, DAN beside the raster, then its header; a companion that cannot be read
+        // GEO, (JGW of a JPEG), TFW, DAN beside the raster, then its header; a companion that cannot be read
         // hands over to the next source. The readers leave `found` alone when they refuse.
         GEOREF_ found;
         int result = kNotFound;
         if (const auto geo = Companion(path, "GEO")) result = ConverterReadGeoFile(geo->string(), found, fi, opt);
+        // A JPEG takes its own JGW before a TIFF's TFW of the same name.
+        if (result != 0 && IsJpegRaster(path, fi))
+            if (const auto jgw = Companion(path, "JGW"))
+                result = ConverterReadWorldFile(jgw->string(), found, fi, opt);
         if (result != 0)
             if (const auto tfw = Companion(path, "TFW"))
                 result = ConverterReadWorldFile(tfw->string(), found, fi, opt);

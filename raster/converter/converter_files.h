@@ -6,6 +6,7 @@
 #include "georef.h"
 #include "georef_readers.h"
 #include "gfl.h"
+#include "world_file_writer.h"
 
 // Output name beside a raster: the file name's extension replaced by upperExt ("GEO", "TFW");
 // only the file name part counts (a dot in a folder name stays).
@@ -17,11 +18,16 @@ void ConverterGeorefToCorners(const GEOREF_& g, double X[4], double Y[4]);
 // GEO: two lines (lower-left, upper-right) when both angles are exactly 0, else four corner lines;
 // "0.000" with the user's decimal separator; CR LF, none after the last line. 0 or -100.
 int ConverterWriteGeoFile(const GEOREF_& g, const std::string& path);
-// TFW: A, D, B, E ("0.000000") and C, F ("0.000") of the centre of the upper-left pixel; always '.'.
+// GEO of four corners as given (lower-left, upper-left, upper-right, lower-right). 0 or -100.
+int ConverterWriteGeoCorners(const double X[4], const double Y[4], const std::string& path);
+// TFW: A, D, B, E and C, F of the centre of the upper-left pixel, ten decimals; always '.'.
 // 0 or -100.
 int ConverterWriteWorldFile(const GEOREF_& g, const std::string& path, const gfl::GflFileInfo& info);
+// TFW of the six terms as given. 0 or -100.
+int ConverterWriteWorldTerms(const WorldFileTerms& t, const std::string& path);
 
-// Georeference lookup: file information, then GEO, TFW, DAN beside the raster, then its header.
+// Georeference lookup: file information, then GEO, (JGW of a JPEG), TFW, DAN beside the raster,
+// then its header.
 // 0 when found (g and info filled), negative otherwise.
 int ConverterFindGeoref(const std::string& path, const ConverterReadOptions& opt, GEOREF_& g,
                         gfl::GflFileInfo& info);

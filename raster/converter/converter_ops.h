@@ -13,7 +13,10 @@ enum class RowImage : int { Done = 0, Failed = 1, Pending = 2, Unchanged = -1 };
 // Output of the header extraction: menu Tags 10 (GEO), 11 (TFW), 13 (properties only).
 enum ExtractTag : int { kExtractGeo = 10, kExtractTfw = 11, kExtractProperties = 13 };
 
-RowImage ExtractHeaderGeoref(const std::string& path, int tag, const ConverterReadOptions& opt);
+// A header the target file cannot hold (a turned 1-bit raster) writes nothing: an "E" line in
+// messages and a cross.
+RowImage ExtractHeaderGeoref(const std::string& path, int tag, const ConverterReadOptions& opt,
+                             MessageList* messages = nullptr);
 RowImage ExtractGeoFromCit(const std::string& path, const ConverterReadOptions& opt);
 RowImage ExtractGeoFromTfw(const std::string& path, const ConverterReadOptions& opt);
 

@@ -31,8 +31,9 @@ RowImage TransformGeorefOnly(const std::string& path, const std::string& targetF
         double X[4], Y[4], tX[4], tY[4];
         ConverterGeorefToCorners(g, X, Y);
         if (!TransformCorners(mrdns, X, Y, tX, tY)) return RowImage::Failed;
+        // The corners keep their raster order through the transformation.
         GEOREF_ moved;
-        if (ConverterGeorefFromCorners(tX, tY, moved, info.Height, info.Width) != 0) return RowImage::Failed;
+        if (ConverterGeorefFromOrderedCorners(tX, tY, moved) != 0) return RowImage::Failed;
         const std::filesystem::path target =
             std::filesystem::path(targetFolder) / std::filesystem::path(ConverterOutputName(path, "GEO")).filename();
         return ConverterWriteGeoFile(moved, target.string()) == 0 ? RowImage::Done : RowImage::Failed;

@@ -2,6 +2,7 @@
 // its extension.
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -18,6 +19,14 @@ namespace {
 
 constexpr int kKindCount = 5;
 constexpr int kTafKind = 4;
+
+using KindOrder = std::array<int, kKindCount>;
+
+// GEO first; then the world file of the raster's own kind (JGW for a JPEG), then the rest.
+KindOrder SearchOrder(const std::string& rasterPath, const gfl::GflFileInfo& info) {
+    if (IsJpegRaster(rasterPath, info)) return {0, 2, 1, 3, 4};
+    return {0, 1, 2, 3, 4};
+}
 
 // Text outputs of the readers; a null pointer is an output nobody keeps.
 struct CompanionTexts {
@@ -58,6 +67,12 @@ std::filesystem::path FolderOf(const std::string& rasterPath) {
 
 }  // namespace
 
+bool IsJpegRaster(const std::string& rasterPath, const gfl::GflFileInfo& info) {
+    if (vcl::LowerCase(info.FormatName) == "jpeg") return true;
+    const std::string ext = vcl::UpperCase(std::filesystem::path(rasterPath).extension().string());
+    return ext == ".JPG" || ext == ".JPEG" || ext == ".JPE";
+}
+
 int CompanionFileKind(const std::string& file) {
     if (file.empty() || !win::FileExistsNoCase(file)) return -1;
     const std::string name = std::filesystem::path(file).filename().string();
@@ -84,7 +99,8 @@ int FindAndReadCompanion(GFLIMG& raster, const std::string& file, bool checkProp
         // A reader's "0" without an extent (degenerate GEO corners, a DAN without corners) does not
         // end the search: the next kind may hold a usable georeference.
         const CompanionFolderIndex folder(FolderOf(raster.Path));
-        for (int kind = 0; kind < kKindCount && !Usable(result, g); ++kind) {
+        for (const int kind : SearchOrder(raster.Path, raster.FileInfo)) {
+            if (Usable(result, g)) break;
             const auto found = folder.Find(CompanionName(raster.Path, kind));
             if (found)
                 result = ReadCompanionKind(kind, found->string(), messages, texts, g, checkProportions, raster.FileInfo,
@@ -116,7 +132,8 @@ int CompanionGeorefHitsPoint(const CompanionFolderIndex& folder, const std::stri
                              double x, double y, const gfl::GflFileInfo& info, const CompanionReadOptions& opt) {
     const std::string name = vcl::Trim(rasterFile);
     if (name.empty()) return -9;
-    for (int kind = 0; kind < kTafKind; ++kind) {
+    for (const int kind : SearchOrder(name, info)) {
+        if (kind == kTafKind) continue;
         const auto found = folder.Find(CompanionName(name, kind));
         if (!found) continue;
         GEOREF_ g;

@@ -1,5 +1,6 @@
 // The converter's own georeference pieces: its corner fit and its reading of raster headers,
 // which report nothing but a message box on an unexpected exception.
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -45,7 +46,7 @@ int ConverterCitHeader(const std::string& path, const gfl::GflFileInfo& info, GE
 }
 
 int ConverterTifHeader(const std::string& path, const gfl::GflFileInfo& info, GEOREF_& result, double matrix[16],
-                       const DesignFileParams& dp) {
+                       const DesignFileParams& dp, RasterCorners& corners) {
     try {
         TifTags tags;
         if (ReadTifTags(path, tags) != 0) return -8;
@@ -54,9 +55,11 @@ int ConverterTifHeader(const std::string& path, const gfl::GflFileInfo& info, GE
                 const Corners c =
                     TifMatrixCorners(m, unitCode, info.Width, info.Height, dp.TiffZud7, dp.GOX, dp.GOY, dp.MU * dp.SU);
                 GEOREF_ r = result;
-                if (ConverterGeorefFromCorners(c.X, c.Y, r, info.Height, info.Width) != 0) return -6;
+                if (ConverterGeorefFromOrderedCorners(c.X, c.Y, r) != 0) return -6;
                 RequireSaneGeoref(r);
                 result = r;
+                std::copy(c.X, c.X + 4, corners.X);
+                std::copy(c.Y, c.Y + 4, corners.Y);
                 return 0;
             } catch (const std::exception&) {
                 return -6;
@@ -93,7 +96,9 @@ int ConverterGeorefFromCorners(const double X[4], const double Y[4], GEOREF_& g,
         std::swap(r1, r2);
         int along = pixW >= pixH ? r2.Corner : r1.Corner;
         int other = pixW >= pixH ? r1.Corner : r2.Corner;
-        const int origin = OrientCornerFit(X, Y, along, other, r1.Distance == r2.Distance);
+        // Sides that differ by rounding alone are equal: a square footprint read back from a file.
+        const bool equalSides = std::fabs(r1.Distance - r2.Distance) <= 1e-9 * r2.Distance;
+        const int origin = OrientCornerFit(X, Y, along, other, equalSides);
         GEOREF_ out;
         out.X = X[origin];
         out.Y = Y[origin];
@@ -112,20 +117,39 @@ int ConverterGeorefFromCorners(const double X[4], const double Y[4], GEOREF_& g,
     }
 }
 
+int ConverterGeorefFromOrderedCorners(const double X[4], const double Y[4], GEOREF_& g) {
+    try {
+        // The raster engine's fit along corner 3; its refusal lines are not the converter's.
+        MessageList quiet;
+        GEOREF_ out = g;
+        if (GeorefFromCorners(X, Y, out, &quiet, 1, 1, 0) != 0) return -8;
+        RequireSaneGeoref(out);
+        g = out;
+        return 0;
+    } catch (const std::exception&) {
+        return -8;
+    }
+}
+
 int ConverterReadHeaderGeoref(const std::string& path, const gfl::GflFileInfo& info, GEOREF_& result, double matrix[16],
-                              const ConverterReadOptions& opt) {
+                              const ConverterReadOptions& opt, RasterCorners* corners) {
     std::error_code ec;
     if (path.empty() || !std::filesystem::exists(path, ec)) return -100;
     const std::string format = vcl::LowerCase(info.FormatName);
     GEOREF_ g;
+    RasterCorners c;
     int code = -100;
-    if (format == "tiff")
-        code = ConverterTifHeader(path, info, g, matrix, opt.Design);
-    else if (format == "ingr" || UpperExtension(path) == "CIT")
+    if (format == "tiff") {
+        code = ConverterTifHeader(path, info, g, matrix, opt.Design, c);
+    } else if (format == "ingr" || UpperExtension(path) == "CIT") {
         code = ConverterCitHeader(path, info, g, matrix, opt.Design);
+        MessageList quiet;
+        if (code == 0) GeorefToCornersXY(g, c.X, c.Y, &quiet);
+    }
     if (code != 0) return code;
     // A georeference of zero size is none.
     if (g.Width == 0.0 || g.Height == 0.0) return -100;
     result = g;
+    if (corners) *corners = c;
     return 0;
 }

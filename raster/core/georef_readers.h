@@ -43,10 +43,14 @@ int ReadDanFile(const std::string& file, MessageList* messages, DanTexts* texts,
                 const CompanionReadOptions& opt);
 int ReadTafFile(const std::string& file, MessageList* messages, TafTexts& texts, GEOREF_& g);
 
+// A JPEG raster (by its format, else its extension) prefers a JGW world file to a TFW.
+bool IsJpegRaster(const std::string& rasterPath, const gfl::GflFileInfo& info);
+
 // -1 when the file does not exist or its extension is none of the five.
 int CompanionFileKind(const std::string& file);
 
-// Finds (empty file: search beside raster.Path) and reads the companion; 0 when accepted. On
+// Finds (empty file: search beside raster.Path: GEO, the world file of the raster's own kind, the
+// other world file, DAN, TAF) and reads the companion; 0 when accepted. On
 // acceptance fills acceptedGeoref and the 40 texts of the raster; the caller stores the variant.
 // The search goes on past a reader that returned 0 without an extent (zero Width or Height).
 int FindAndReadCompanion(GFLIMG& raster, const std::string& file, bool checkProportions,
@@ -91,13 +95,27 @@ struct ConverterReadOptions {
     DesignFileParams Design; // converter settings; TiffZud7 = "TIFF skalibrowany w ZUD7"
 };
 // Converter's corner fit (pixH, pixW order as the converter passes them); 0, or -8 with g untouched.
+// For corners of unknown order (a GEO file): the sides are told apart by their lengths.
 int ConverterGeorefFromCorners(const double X[4], const double Y[4], GEOREF_& g, int pixH, int pixW);
+// The same for corners in raster order (lower-left, upper-left, upper-right, lower-right): the
+// width runs from corner 0 to corner 3, whatever the side lengths.
+int ConverterGeorefFromOrderedCorners(const double X[4], const double Y[4], GEOREF_& g);
+
+// Four corners of a raster, lower-left, upper-left, upper-right, lower-right.
+struct RasterCorners {
+    double X[4] = {0, 0, 0, 0};
+    double Y[4] = {0, 0, 0, 0};
+};
 int ConverterReadGeoFile(const std::string& file, GEOREF_& g, const gfl::GflFileInfo& info,
                          const ConverterReadOptions& opt);
+// corners, when given, receives the four corners the six terms place (sheared ones too).
 int ConverterReadWorldFile(const std::string& file, GEOREF_& g, const gfl::GflFileInfo& info,
-                           const ConverterReadOptions& opt);
+                           const ConverterReadOptions& opt, RasterCorners* corners = nullptr);
+// The rotation terms D and B of a world file turn the raster: the readers refuse that for 1 bit.
+bool WorldTermsTurned(double d, double b);
 int ConverterReadDanFile(const std::string& file, GEOREF_& g, const ConverterReadOptions& opt);
 // -100 for a missing file, another format or a georeference of zero size; reader codes otherwise
 // (-4, -6, -8).
+// corners, when given, receives the header's own corners, which need not form a rectangle.
 int ConverterReadHeaderGeoref(const std::string& path, const gfl::GflFileInfo& info, GEOREF_& result,
-                              double matrix[16], const ConverterReadOptions& opt);
+                              double matrix[16], const ConverterReadOptions& opt, RasterCorners* corners = nullptr);

@@ -50,6 +50,7 @@ struct TifTags {
     std::vector<double> PixelScale;      // 3 values when valid
     std::vector<double> Transformation;  // 16 values when valid
     std::vector<double> Intergraph;      // 16 or 17 values when valid
+    bool PixelIsPoint = false;           // raster type key: model points address pixel centres
 };
 // 0 with the tags of the file's first image, or -4 when libtiff cannot open it.
 int ReadTifTags(const std::string& path, TifTags& tags);
@@ -68,18 +69,25 @@ Corners TifMatrixCorners(const double matrix[16], double unitCode, int pixW, int
 // Three-point affine solution of the tie points; false when the points are collinear.
 bool SolveTiePoints(const std::vector<double>& tp, double matrix[16]);
 void ScaleMatrix(const std::vector<double>& tp, const std::vector<double>& scale, double matrix[16]);
+// Moves a matrix of pixel centres to one of pixel corners: half a pixel back along both raster axes.
+void ShiftPointToArea(double matrix[16]);
 
 template <class Fit>
 int GeorefFromTags(const TifTags& t, double matrix[16], Fit fit) {
+    // The GeoTIFF model tags follow the raster type key; the Intergraph matrix has its own rule.
+    const auto modelFit = [&] {
+        if (t.PixelIsPoint) ShiftPointToArea(matrix);
+        return fit(matrix, 1.0);
+    };
     int result = -8;
-    if (t.TiePoints.size() == 18 && SolveTiePoints(t.TiePoints, matrix)) result = fit(matrix, 1.0);
+    if (t.TiePoints.size() == 18 && SolveTiePoints(t.TiePoints, matrix)) result = modelFit();
     if (result != 0 && t.TiePoints.size() == 6 && t.PixelScale.size() == 3) {
         ScaleMatrix(t.TiePoints, t.PixelScale, matrix);
-        result = fit(matrix, 1.0);
+        result = modelFit();
     }
     if (result != 0 && t.Transformation.size() == 16) {
         for (int i = 0; i < 16; ++i) matrix[i] = t.Transformation[i];
-        result = fit(matrix, 1.0);
+        result = modelFit();
     }
     if (result != 0 && t.Intergraph.size() >= 16) {
         for (int i = 0; i < 16; ++i) matrix[i] = t.Intergraph[i];

@@ -23,6 +23,9 @@ constexpr uint32_t kTagPixelScale = 33550;
 constexpr uint32_t kTagIntergraph = 33920;
 constexpr uint32_t kTagTiePoints = 33922;
 constexpr uint32_t kTagTransformation = 34264;
+constexpr uint32_t kTagGeoKeyDirectory = 34735;
+constexpr uint16_t kKeyRasterType = 1025;    // GTRasterTypeGeoKey
+constexpr uint16_t kRasterPixelIsPoint = 2;
 constexpr double kTagValueMax = 1e10;
 constexpr double kTagValueMin = 1e-10;
 constexpr double kTagMinSum = 0.001;
@@ -38,6 +41,8 @@ const TIFFFieldInfo kGeoTiffFields[] = {
      const_cast<char*>("ModelTiepointTag")},
     {kTagTransformation, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1,
      const_cast<char*>("ModelTransformationTag")},
+    {kTagGeoKeyDirectory, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_SHORT, FIELD_CUSTOM, 1, 1,
+     const_cast<char*>("GeoKeyDirectoryTag")},
 };
 
 TIFFExtendProc gPreviousExtender = nullptr;
@@ -105,6 +110,30 @@ std::vector<double> ValidTag(std::vector<double> v, size_t used) {
     return v;
 }
 
+// The raster type key of the GeoKey directory: header of four shorts (the fourth the key count),
+// then four shorts a key (id, location, count, value); the value stands in place when location is 0.
+bool RasterTypeIsPoint(TIFF* tif) {
+    const TIFFField* field = TIFFFindField(tif, kTagGeoKeyDirectory, TIFF_ANY);
+    if (!field || TIFFFieldDataType(field) != TIFF_SHORT || !TIFFFieldPassCount(field)) return false;
+    void* data = nullptr;
+    uint32_t count = 0;
+    if (TIFFFieldReadCount(field) == TIFF_VARIABLE2) {
+        if (!TIFFGetField(tif, kTagGeoKeyDirectory, &count, &data)) return false;
+    } else {
+        uint16_t count16 = 0;
+        if (!TIFFGetField(tif, kTagGeoKeyDirectory, &count16, &data)) return false;
+        count = count16;
+    }
+    if (!data || count < 4) return false;
+    const uint16_t* v = static_cast<const uint16_t*>(data);
+    const uint32_t keys = std::min<uint32_t>(v[3], (count - 4) / 4);
+    for (uint32_t k = 0; k < keys; ++k) {
+        const uint16_t* key = v + 4 + 4 * k;
+        if (key[0] == kKeyRasterType) return key[1] == 0 && key[3] == kRasterPixelIsPoint;
+    }
+    return false;
+}
+
 size_t IntergraphCount(const std::vector<double>& v) {
     if (v.size() >= 17 && (v[16] == 0.0 || v[16] == 1.0 || v[16] == 2.0 || v[16] == 3.0)) return 17;
     return v.size() >= 16 ? 16 : 0;
@@ -126,6 +155,7 @@ int ReadTifTags(const std::string& path, TifTags& tags) {
     std::vector<double> ig = TagDoubles(tif.get(), kTagIntergraph);
     const size_t igCount = IntergraphCount(ig);
     tags.Intergraph = ValidTag(std::move(ig), igCount);
+    tags.PixelIsPoint = RasterTypeIsPoint(tif.get());
     return 0;
 }
 
@@ -151,6 +181,11 @@ bool SolveTiePoints(const std::vector<double>& tp, double matrix[16]) {
                           0,          0,          0, 0,          0,          0,          0, 1};
     std::copy(m, m + 16, matrix);
     return true;
+}
+
+void ShiftPointToArea(double m[16]) {
+    m[3] -= 0.5 * (m[0] + m[1]);
+    m[7] -= 0.5 * (m[4] + m[5]);
 }
 
 void ScaleMatrix(const std::vector<double>& tp, const std::vector<double>& s, double matrix[16]) {

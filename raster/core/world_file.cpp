@@ -1,6 +1,7 @@
 // World files (TFW, JGW): six affine terms A, D, B, E, C, F, one a line; C and F address the
 // centre of the upper-left pixel.
 #include <cmath>
+#include <utility>
 #include <exception>
 
 #include "georef_readers.h"
@@ -33,10 +34,21 @@ WorldRead ReadWorldTerms(const std::string& file, const gfl::GflFileInfo& info, 
     t.C -= t.A * 0.5 + t.B * 0.5;
     t.F -= t.D * 0.5 + t.E * 0.5;
     if (t.A == 0.0 || t.E == 0.0) return WorldRead::ZeroPixel;
-    // A monochrome raster cannot be drawn turned; a term below a millionth is rounding noise.
-    if (info.BitsPerComponent == 1 && (std::trunc(t.D * 1e6) != 0.0 || std::trunc(t.B * 1e6) != 0.0))
-        return WorldRead::MonoRotated;
+    if (info.BitsPerComponent == 1 && WorldTermsTurned(t.D, t.B)) return WorldRead::MonoRotated;
     return WorldRead::Ok;
+}
+
+// The four outer corners the terms place, lower-left, upper-left, upper-right, lower-right.
+RasterCorners WorldCorners(const WorldTerms& t, int w, int h, bool swapXY) {
+    const double col[4] = {0.0, 0.0, static_cast<double>(w), static_cast<double>(w)};
+    const double row[4] = {static_cast<double>(h), 0.0, 0.0, static_cast<double>(h)};
+    RasterCorners c;
+    for (int i = 0; i < 4; ++i) {
+        c.X[i] = t.C + col[i] * t.A + row[i] * t.B;
+        c.Y[i] = t.F + col[i] * t.D + row[i] * t.E;
+        if (swapXY) std::swap(c.X[i], c.Y[i]);
+    }
+    return c;
 }
 
 // Lower edge from its two corners, left edge length from B and E.
@@ -102,12 +114,19 @@ int ReadWorldFile(const std::string& file, MessageList* messages, GEOREF_& g, bo
     }
 }
 
+bool WorldTermsTurned(double d, double b) {
+    // A term below a millionth is rounding noise.
+    return std::trunc(d * 1e6) != 0.0 || std::trunc(b * 1e6) != 0.0;
+}
+
 int ConverterReadWorldFile(const std::string& file, GEOREF_& g, const gfl::GflFileInfo& info,
-                           const ConverterReadOptions& opt) {
+                           const ConverterReadOptions& opt, RasterCorners* corners) {
     try {
         WorldTerms t;
         if (ReadWorldTerms(file, info, t) != WorldRead::Ok) return -1;
-        g = WorldGeoref(t, info.Width, info.Height, opt.SwapXY);
+        const GEOREF_ r = WorldGeoref(t, info.Width, info.Height, opt.SwapXY);
+        if (corners) *corners = WorldCorners(t, info.Width, info.Height, opt.SwapXY);
+        g = r;
         return 0;
     } catch (const std::exception&) {
         return -1;

@@ -76,7 +76,7 @@ void WriteTfw(const GEOREF_& georef, int width, int height, const std::string& p
         WorldFileTerms t;
         if (!WorldFileTermsFromCorners(c.X, c.Y, width, height, t))
             throw vcl::Exception("Invalid raster size " + std::to_string(width) + " x " + std::to_string(height));
-        WriteExportTextFile(path, WorldFileLines(t, "0.0000000"), false);
+        WriteExportTextFile(path, WorldFileLines(t), false);
     } catch (const std::exception& e) {
         ReportMessages({"E Nastąpił wyjątek przy zapisie TFW dla rastra: " + path + ", ERROR: " + e.what()}, messages);
     }

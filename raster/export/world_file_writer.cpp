@@ -31,8 +31,9 @@ bool WorldFileTermsFromCorners(const double X[4], const double Y[4], int width, 
     return true;
 }
 
-std::vector<std::string> WorldFileLines(const WorldFileTerms& t, const std::string& coefficientPattern) {
-    return {WorldNumber(coefficientPattern, t.A), WorldNumber(coefficientPattern, t.D),
-            WorldNumber(coefficientPattern, t.B), WorldNumber(coefficientPattern, t.E),
-            WorldNumber("0.000", t.C),            WorldNumber("0.000", t.F)};
+std::vector<std::string> WorldFileLines(const WorldFileTerms& t) {
+    // Ten decimals: a 100000-pixel side keeps its far corner within a micrometre of a map unit.
+    const char* const pattern = "0.0000000000";
+    return {WorldNumber(pattern, t.A), WorldNumber(pattern, t.D), WorldNumber(pattern, t.B),
+            WorldNumber(pattern, t.E), WorldNumber(pattern, t.C), WorldNumber(pattern, t.F)};
 }

@@ -13,5 +13,5 @@ struct WorldFileTerms {
 // size is not positive or a term is not finite.
 bool WorldFileTermsFromCorners(const double X[4], const double Y[4], int width, int height, WorldFileTerms& t);
 
-// The six lines; A, D, B, E with coefficientPattern ("0.000000", "0.0000000"), C and F with "0.000".
-std::vector<std::string> WorldFileLines(const WorldFileTerms& t, const std::string& coefficientPattern);
+// The six lines, each with ten decimals.
+std::vector<std::string> WorldFileLines(const WorldFileTerms& t);

@@ -98,7 +98,12 @@ void T_PixoraMain::ExtractHeader(int tag, const char* nothingSelectedMessage) {
     if (!GflReady || batchRunning_) return;
     if (NothingSelected(nothingSelectedMessage)) return;
     const ConverterReadOptions opt = ReadOptions();
-    RunBatch({}, [&](const std::string& path) { return ExtractHeaderGeoref(path, tag, opt); });
+    MessageList messages;
+    RunBatch({}, [&](const std::string& path) { return ExtractHeaderGeoref(path, tag, opt, &messages); });
+    if (Transf && Transf->raportVQrast)
+        Transf->raportVQrast->ShowReport(
+            "Wystąpiły błędy lub ostrzeżenia w czasie ekstrakcji georeferencji rastrów, czy chcesz je zobaczyć?",
+            messages, false, Transf->ReportLevel());
 }
 
 void T_PixoraMain::EkstrakcjaGEO1Click(QAction* sender) {

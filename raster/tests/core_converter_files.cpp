@@ -65,7 +65,7 @@ TEST_F(ConverterWriterTest, WorldFileAddressesTheCentreOfTheFirstPixelWithDots) 
     for (char separator : {'.', ','}) {
         DecimalSeparatorGuard guard(separator);
         ASSERT_EQ(0, ConverterWriteWorldFile(Georef(100, 200, 50, 25), Path("a.TFW"), Info(1000, 500)));
-        EXPECT_EQ("0.050000\r\n0.000000\r\n0.000000\r\n-0.050000\r\n100.025\r\n224.975",
+        EXPECT_EQ("0.0500000000\r\n0.0000000000\r\n0.0000000000\r\n-0.0500000000\r\n100.0250000000\r\n224.9750000000",
                   vqtest::ReadFile(dir_ / "a.TFW"))
             << separator;
     }
