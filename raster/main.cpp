@@ -6,10 +6,12 @@
 #include "module.h"
 #include "msgbox.h"
 #include "pixora_main.h"
+#include "translations.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pixora"));
+    win::InstallQtTranslations(app);
     try {
         MeridianModule = win::LoadLibrary("meridian.dll");
 

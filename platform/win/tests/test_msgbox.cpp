@@ -6,11 +6,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QTranslator>
 
 #include <algorithm>
 #include <functional>
 
 #include "msgbox.h"
+#include "translations.h"
 
 namespace {
 
@@ -117,6 +119,24 @@ TEST(FileDialog, AnswererGetsTheCall) {
     call.kind = win::FileDialogKind::Folder;
     EXPECT_EQ(win::ShowFileDialog(call), std::nullopt);
     win::SetFileDialogAnswerer({});
+}
+
+// Qt's own button texts speak Polish once the programs' translations are installed.
+TEST(MessageBox, StandardButtonsSpeakPolish) {
+    QTranslator* translator = win::InstallQtTranslations(*QCoreApplication::instance());
+    ASSERT_NE(translator, nullptr);
+    EXPECT_EQ(translator, win::InstallQtTranslations(*QCoreApplication::instance()));  // once only
+    QString cancel, ok;
+    WhenBoxShown([&](QMessageBox* box) {
+        cancel = box->button(QMessageBox::Cancel)->text();
+        ok = box->button(QMessageBox::Ok)->text();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    EXPECT_EQ(win::MessageBox("Czy zapisać?", "Pixora", win::MB_OKCANCEL), win::IDCANCEL);
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+    EXPECT_EQ(cancel.remove(QLatin1Char('&')), QStringLiteral("Anuluj"));
+    EXPECT_EQ(ok.remove(QLatin1Char('&')), QStringLiteral("OK"));
 }
 
 }  // namespace
