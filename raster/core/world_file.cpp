@@ -33,7 +33,8 @@ WorldRead ReadWorldTerms(const std::string& file, const gfl::GflFileInfo& info, 
     // From the centre of the upper-left pixel to its outer corner, along both pixel edges.
     t.C -= t.A * 0.5 + t.B * 0.5;
     t.F -= t.D * 0.5 + t.E * 0.5;
-    if (t.A == 0.0 || t.E == 0.0) return WorldRead::ZeroPixel;
+    // A pixel edge of no length; A and E alone are 0 on a raster turned by a right angle.
+    if ((t.A == 0.0 && t.D == 0.0) || (t.B == 0.0 && t.E == 0.0)) return WorldRead::ZeroPixel;
     if (info.BitsPerComponent == 1 && WorldTermsTurned(t.D, t.B)) return WorldRead::MonoRotated;
     return WorldRead::Ok;
 }

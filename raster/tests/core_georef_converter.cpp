@@ -107,8 +107,9 @@ TEST_F(ConverterReaderTest, WorldFile) {
     };
     const Case cases[] = {
         {"Unrotated", "0.05\n0\n0\n-0.05\n100.025\n224.975\n", 8, false, 0, Georef(100, 200, 50, 25)},
-        // A raster turned by 90 degrees has A = E = 0, which the format refuses.
-        {"NinetyDegreesHasZeroPixelTerms", "0\n1\n1\n0\n0.5\n0.5\n", 8, false, -1, GEOREF_{}},
+        // A raster turned by 90 degrees has A = E = 0 and pixels of full size.
+        {"NinetyDegrees", "0\n1\n1\n0\n0.5\n0.5\n", 8, false, 0, Georef(500, 0, 1000, 500, 90, 90)},
+        {"PixelEdgeOfNoLength", "0\n0\n1\n-1\n0.5\n0.5\n", 8, false, -1, GEOREF_{}},
         {"SwapAxes", "0.05\n0\n0\n-0.05\n100.025\n224.975\n", 8, true, 0, Georef(200, 100, 50, 25, 90, 90)},
         {"OneBitRotated", "0.05\n0.000002\n0\n-0.05\n100\n225\n", 1, false, -1, GEOREF_{}},
         {"Malformed", "0.05\n0\n", 8, false, -1, GEOREF_{}},

@@ -1,8 +1,14 @@
 #include "helper_gdal_rasters.h"
 
+#include <cpl_string.h>
 #include <gdal.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "test_support.h"
 
 namespace gdal_test {
 
@@ -21,33 +27,83 @@ std::span<const Transform> SampleTransforms() {
     return kTransforms;
 }
 
-bool WriteTiePointGeoTiff(const std::string& path, const Transform& t, int w, int h, double gt[6]) {
-    GDALAllRegister();
-    GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), w, h, 1, GDT_Byte, nullptr);
-    if (!ds)
-        return false;
+namespace {
+
+bool SetTiePoints(GDALDatasetH ds, const double* t, int w, int h) {
     GDAL_GCP gcps[3];
     GDALInitGCPs(3, gcps);
     const double at[3][2] = {{0, 0}, {double(w), 0}, {0, double(h)}};
     for (int i = 0; i < 3; ++i) {
         gcps[i].dfGCPPixel = at[i][0];
         gcps[i].dfGCPLine = at[i][1];
-        gcps[i].dfGCPX = t.Gt[0] + at[i][0] * t.Gt[1] + at[i][1] * t.Gt[2];
-        gcps[i].dfGCPY = t.Gt[3] + at[i][0] * t.Gt[4] + at[i][1] * t.Gt[5];
+        gcps[i].dfGCPX = t[0] + at[i][0] * t[1] + at[i][1] * t[2];
+        gcps[i].dfGCPY = t[3] + at[i][0] * t[4] + at[i][1] * t[5];
     }
     const bool set = GDALSetGCPs(ds, 3, gcps, "") == CE_None;
     GDALDeinitGCPs(3, gcps);
-    GDALClose(ds);
-    if (!set)
-        return false;
+    return set;
+}
 
-    // GDAL's own reading of the tie points, fitted exactly.
-    ds = GDALOpen(path.c_str(), GA_ReadOnly);
-    if (!ds)
-        return false;
-    const bool fitted = GDALGetGCPCount(ds) == 3 && GDALGCPsToGeoTransform(3, GDALGetGCPs(ds), gt, FALSE);
+}  // namespace
+
+bool WriteGeoTiff(const std::string& path, const double* gt0, int w, int h, const TiffForm& form, double gt[6]) {
+    GDALAllRegister();
+    char** options = form.OneBit ? CSLAddString(nullptr, "NBITS=1") : nullptr;
+    GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), w, h, 1, GDT_Byte, options);
+    CSLDestroy(options);
+    if (!ds) return false;
+    if (form.PixelIsPoint) GDALSetMetadataItem(ds, "AREA_OR_POINT", "Point", nullptr);
+    bool set = true;
+    if (gt0) set = form.TiePoints ? SetTiePoints(ds, gt0, w, h) : GDALSetGeoTransform(ds, const_cast<double*>(gt0)) == CE_None;
     GDALClose(ds);
-    return fitted;
+    if (!set) return false;
+    if (!gt0) return true;
+
+    // GDAL's own reading of the file.
+    ds = GDALOpen(path.c_str(), GA_ReadOnly);
+    if (!ds) return false;
+    const bool read = form.TiePoints
+                          ? GDALGetGCPCount(ds) == 3 && GDALGCPsToGeoTransform(3, GDALGetGCPs(ds), gt, FALSE)
+                          : GDALGetGeoTransform(ds, gt) == CE_None;
+    GDALClose(ds);
+    return read;
+}
+
+bool WriteTiePointGeoTiff(const std::string& path, const Transform& t, int w, int h, double gt[6]) {
+    TiffForm form;
+    form.TiePoints = true;
+    return WriteGeoTiff(path, t.Gt, w, h, form, gt);
+}
+
+bool GdalTransform(const std::filesystem::path& path, double gt[6]) {
+    GDALAllRegister();
+    GDALDatasetH ds = GDALOpen(path.c_str(), GA_ReadOnly);
+    if (!ds) return false;
+    const bool ok = GDALGetGeoTransform(ds, gt) == CE_None;
+    GDALClose(ds);
+    return ok;
+}
+
+Corners GdalCorners(const double gt[6], double w, double h) {
+    const double col[4] = {0, 0, w, w}, row[4] = {h, 0, 0, h};
+    Corners c;
+    for (int i = 0; i < 4; ++i)
+        c[i] = {gt[0] + col[i] * gt[1] + row[i] * gt[2], gt[3] + col[i] * gt[4] + row[i] * gt[5]};
+    return c;
+}
+
+Corners GeoCorners(const std::filesystem::path& geo) {
+    std::istringstream in(vqtest::ReadFile(geo));
+    std::vector<double> v;
+    for (double d; in >> d;) v.push_back(d);
+    Corners c{};
+    if (v.size() == 4)
+        c = {{{v[0], v[1]}, {v[0], v[3]}, {v[2], v[3]}, {v[2], v[1]}}};
+    else if (v.size() == 8)
+        c = {{{v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}}};
+    else
+        ADD_FAILURE() << "GEO file of " << v.size() << " numbers";
+    return c;
 }
 
 }  // namespace gdal_test

@@ -1,5 +1,8 @@
 #pragma once
-// GDAL-made GeoTIFFs with known geotransforms, shared by the peer tests.
+// GDAL-made GeoTIFFs with known geotransforms, shared by the peer tests, and the corners GDAL and
+// our GEO files give them.
+#include <array>
+#include <filesystem>
 #include <span>
 #include <string>
 
@@ -17,8 +20,31 @@ Transform Turned(const char* name, double x0, double y0, double sx, double sy, d
 // Plain, turned and rectangular-pixel cases.
 std::span<const Transform> SampleTransforms();
 
+// How a GeoTIFF carries its place.
+struct TiffForm {
+    bool TiePoints = false;     // three tie points (upper-left, upper-right, lower-left) in place of a geotransform
+    bool PixelIsPoint = false;  // raster type key pixel-is-point (AREA_OR_POINT=Point)
+    bool OneBit = false;        // 1 bit a pixel
+};
+
+// Writes a one-band GTiff of w x h placed by gt0 in the given form (no place without gt0), then
+// reads it back through GDAL into gt (tie points fitted exactly). False when GDAL fails.
+bool WriteGeoTiff(const std::string& path, const double* gt0, int w, int h, const TiffForm& form, double gt[6]);
+
 // Writes a one-band GTiff of w x h whose georeference is three tie points at the upper-left, upper-right and
 // lower-left corners of t, then reads the points back through GDAL and fits them exactly into gt.
 bool WriteTiePointGeoTiff(const std::string& path, const Transform& t, int w, int h, double gt[6]);
+
+// GDAL's reading of a file's geotransform (its world file included).
+bool GdalTransform(const std::filesystem::path& path, double gt[6]);
+
+using Corners = std::array<std::array<double, 2>, 4>;  // lower-left, upper-left, upper-right, lower-right
+
+// Outer corners of a w x h raster under a geotransform.
+Corners GdalCorners(const double gt[6], double w, double h);
+
+// Corners of a GEO file the converter wrote: two lines (lower-left, upper-right) or four; a test
+// failure for any other count.
+Corners GeoCorners(const std::filesystem::path& geo);
 
 }  // namespace gdal_test

@@ -22,45 +22,12 @@ constexpr int kW = 300, kH = 200;
 
 const auto kTransforms = SampleTransforms();
 
-using Corners = std::array<std::array<double, 2>, 4>;  // lower-left, upper-left, upper-right, lower-right
-
 // A one-band GeoTIFF; without gt it carries no georeference.
 void CreateTiff(const fs::path& path, const double* gt, int w = kW, int h = kH) {
     GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), w, h, 1, GDT_Byte, nullptr);
     ASSERT_NE(ds, nullptr);
     if (gt) GDALSetGeoTransform(ds, const_cast<double*>(gt));
     GDALClose(ds);
-}
-
-bool GdalTransform(const fs::path& path, double gt[6]) {
-    GDALDatasetH ds = GDALOpen(path.c_str(), GA_ReadOnly);
-    if (!ds) return false;
-    const bool ok = GDALGetGeoTransform(ds, gt) == CE_None;
-    GDALClose(ds);
-    return ok;
-}
-
-Corners GdalCorners(const double gt[6], double w = kW, double h = kH) {
-    const double col[4] = {0, 0, w, w}, row[4] = {h, 0, 0, h};
-    Corners c;
-    for (int i = 0; i < 4; ++i)
-        c[i] = {gt[0] + col[i] * gt[1] + row[i] * gt[2], gt[3] + col[i] * gt[4] + row[i] * gt[5]};
-    return c;
-}
-
-// Corners of a GEO file the converter wrote: two lines (lower-left, upper-right) or four.
-Corners GeoCorners(const fs::path& geo) {
-    std::istringstream in(vqtest::ReadFile(geo));
-    std::vector<double> v;
-    for (double d; in >> d;) v.push_back(d);
-    Corners c{};
-    if (v.size() == 4)
-        c = {{{v[0], v[1]}, {v[0], v[3]}, {v[2], v[3]}, {v[2], v[1]}}};
-    else if (v.size() == 8)
-        c = {{{v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}}};
-    else
-        ADD_FAILURE() << "GEO file of " << v.size() << " numbers";
-    return c;
 }
 
 void ExpectCorners(const Corners& expected, const Corners& actual, double tol) {
@@ -87,7 +54,7 @@ TEST_F(ConverterGdalPeerTest, GeoCornersOfGeoTiffHeaders) {
         double gt[6];
         ASSERT_TRUE(GdalTransform(dir / "a.tif", gt));
         ASSERT_EQ(RowImage::Done, ExtractHeaderGeoref((dir / "a.tif").string(), kExtractGeo, opt_));
-        ExpectCorners(GdalCorners(gt), GeoCorners(dir / "a.GEO"), 1e-3);
+        ExpectCorners(GdalCorners(gt, kW, kH), GeoCorners(dir / "a.GEO"), 1e-3);
     }
 }
 
@@ -109,7 +76,7 @@ TEST_F(ConverterGdalPeerTest, GeoCornersOfThreeTiePoints) {
     ASSERT_TRUE(WriteTiePointGeoTiff(path, t, kW, kH, gt));
 
     ASSERT_EQ(RowImage::Done, ExtractHeaderGeoref(path, kExtractGeo, opt_));
-    ExpectCorners(GdalCorners(gt), GeoCorners(dir / "gcps.GEO"), 1e-3);
+    ExpectCorners(GdalCorners(gt, kW, kH), GeoCorners(dir / "gcps.GEO"), 1e-3);
 }
 
 TEST_F(ConverterGdalPeerTest, GdalReadsOurTfwToTheCornersOfOurGeo) {
@@ -125,7 +92,7 @@ TEST_F(ConverterGdalPeerTest, GdalReadsOurTfwToTheCornersOfOurGeo) {
         double gt[6];
         ASSERT_TRUE(GdalTransform(plain / "b.tif", gt));
         // Six decimals of the pixel terms over 300 pixels, three of the corners.
-        ExpectCorners(GeoCorners(source / "a.GEO"), GdalCorners(gt), 2e-3);
+        ExpectCorners(GeoCorners(source / "a.GEO"), GdalCorners(gt, kW, kH), 2e-3);
     }
 }
 
