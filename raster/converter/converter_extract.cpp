@@ -54,8 +54,8 @@ GEOREF_ BoundingBox(const RasterCorners& c) {
 
 RowImage Refused(const std::string& kind, const std::string& output, MessageList* messages) {
     if (messages)
-        messages->push_back("E Nagłówek rastra monochromatycznego podaje obrót lub pochylenie, którego plik " + kind +
-                            " nie przechowa, nie zapisano pliku: " + output);
+        messages->push_back("E Nagłówek rastra monochromatycznego podaje obrót lub pochylenie, którego plik " +
+                            kind + " nie przechowa, nie zapisano pliku: " + output);
     return RowImage::Failed;
 }
 

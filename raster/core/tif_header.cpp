@@ -77,20 +77,28 @@ TiffPtr OpenQuietly(const std::string& path) {
     return tif;
 }
 
-// The tag's values, empty when it is missing or not numeric.
-std::vector<double> TagDoubles(TIFF* tif, uint32_t tag) {
+// The array of a tag of the given type: its values and their count; false when it is missing or
+// of another type.
+bool TagArray(TIFF* tif, uint32_t tag, TIFFDataType type, const void*& data, uint32_t& count) {
     const TIFFField* field = TIFFFindField(tif, tag, TIFF_ANY);
-    if (!field || TIFFFieldDataType(field) != TIFF_DOUBLE || !TIFFFieldPassCount(field)) return {};
-    void* data = nullptr;
-    uint32_t count = 0;
+    if (!field || TIFFFieldDataType(field) != type || !TIFFFieldPassCount(field)) return false;
+    void* values = nullptr;
     if (TIFFFieldReadCount(field) == TIFF_VARIABLE2) {
-        if (!TIFFGetField(tif, tag, &count, &data)) return {};
+        if (!TIFFGetField(tif, tag, &count, &values)) return false;
     } else {
         uint16_t count16 = 0;
-        if (!TIFFGetField(tif, tag, &count16, &data)) return {};
+        if (!TIFFGetField(tif, tag, &count16, &values)) return false;
         count = count16;
     }
-    if (!data) return {};
+    data = values;
+    return values != nullptr;
+}
+
+// The tag's values, empty when it is missing or not numeric.
+std::vector<double> TagDoubles(TIFF* tif, uint32_t tag) {
+    const void* data = nullptr;
+    uint32_t count = 0;
+    if (!TagArray(tif, tag, TIFF_DOUBLE, data, count)) return {};
     const double* values = static_cast<const double*>(data);
     std::vector<double> v(values, values + count);
     for (double& x : v) {
@@ -113,18 +121,9 @@ std::vector<double> ValidTag(std::vector<double> v, size_t used) {
 // The raster type key of the GeoKey directory: header of four shorts (the fourth the key count),
 // then four shorts a key (id, location, count, value); the value stands in place when location is 0.
 bool RasterTypeIsPoint(TIFF* tif) {
-    const TIFFField* field = TIFFFindField(tif, kTagGeoKeyDirectory, TIFF_ANY);
-    if (!field || TIFFFieldDataType(field) != TIFF_SHORT || !TIFFFieldPassCount(field)) return false;
-    void* data = nullptr;
+    const void* data = nullptr;
     uint32_t count = 0;
-    if (TIFFFieldReadCount(field) == TIFF_VARIABLE2) {
-        if (!TIFFGetField(tif, kTagGeoKeyDirectory, &count, &data)) return false;
-    } else {
-        uint16_t count16 = 0;
-        if (!TIFFGetField(tif, kTagGeoKeyDirectory, &count16, &data)) return false;
-        count = count16;
-    }
-    if (!data || count < 4) return false;
+    if (!TagArray(tif, kTagGeoKeyDirectory, TIFF_SHORT, data, count) || count < 4) return false;
     const uint16_t* v = static_cast<const uint16_t*>(data);
     const uint32_t keys = std::min<uint32_t>(v[3], (count - 4) / 4);
     for (uint32_t k = 0; k < keys; ++k) {

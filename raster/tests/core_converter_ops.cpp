@@ -80,7 +80,8 @@ TEST_F(ConverterOpsTest, HeaderExtractionWritesWhatTheTagAsks) {
     };
     const Case cases[] = {
         {kExtractGeo, RowImage::Done, "a.GEO", "100.000 200.000\r\n120.000 210.000"},
-        {kExtractTfw, RowImage::Done, "a.TFW", "2.5000000000\r\n0.0000000000\r\n0.0000000000\r\n-2.5000000000\r\n101.2500000000\r\n208.7500000000"},
+        {kExtractTfw, RowImage::Done, "a.TFW",
+         "2.5000000000\r\n0.0000000000\r\n0.0000000000\r\n-2.5000000000\r\n101.2500000000\r\n208.7500000000"},
         {kExtractProperties, RowImage::Unchanged, nullptr, nullptr},
     };
     for (const Case& k : cases) {

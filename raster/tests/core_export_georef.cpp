@@ -104,7 +104,8 @@ TEST_F(GeoExport, NumbersFollowTheUsersSeparatorExceptInWorldFiles) {
     // C and F at the centre of the upper-left pixel of a 1000 x 500 raster.
     bool lineEnd = true;
     EXPECT_EQ(Lines(P("a.TFW"), &lineEnd),
-              (Lines_{"0.0100000000", "0.0000000000", "0.0000000000", "-0.0100000000", "100.0050000000", "204.9950000000"}));
+              (Lines_{"0.0100000000", "0.0000000000", "0.0000000000", "-0.0100000000", "100.0050000000",
+                      "204.9950000000"}));
     EXPECT_FALSE(lineEnd);
 }
 

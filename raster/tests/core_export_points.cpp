@@ -156,7 +156,8 @@ TEST_F(ExportRasterPart, GivenNameWritesRasterGeoAndTfw) {
     EXPECT_TRUE(dialogs_.empty());
     EXPECT_TRUE(SameImage(*Load(cut), *bitmap_));
     EXPECT_EQ(Lines(P("cut.GEO")).size(), 4u);
-    EXPECT_EQ(Lines(P("cut.TFW")), (std::vector<std::string>{"0.1000000000", "0.0000000000", "0.0000000000", "-0.1000000000", "100.0500000000", "204.9500000000"}));
+    EXPECT_EQ(Lines(P("cut.TFW")), (std::vector<std::string>{"0.1000000000", "0.0000000000", "0.0000000000",
+                                                            "-0.1000000000", "100.0500000000", "204.9500000000"}));
 }
 
 TEST_F(ExportRasterPart, AskedNameIsProposedWithTheCounterAndGetsTheExtension) {

@@ -38,6 +38,8 @@ TEST(ConverterCornerFitTest, Cases) {
          2000,
          0,
          Georef(200, 0, 100, 200, 90, 90)},
+        // Sides equal but for rounding, as a square read back from a file.
+        {"SquareFootprintWithRounding", {0, 0, 50, 50}, {0, 50.0000000001, 50, 0}, 2000, 1000, 0, Georef(0, 0, 50, 50)},
         {"AllXEqual", {7, 7, 7, 7}, {0, 1, 2, 3}, 10, 10, -8, Georef(1, 2, 3, 4)},
         {"AllYEqualToThreeDecimals", {0, 1, 2, 3}, {5.0001, 5.0002, 5.0, 5.0003}, 10, 10, -8, Georef(1, 2, 3, 4)},
     };
@@ -45,6 +47,33 @@ TEST(ConverterCornerFitTest, Cases) {
         SCOPED_TRACE(k.Name);
         GEOREF_ g = Georef(1, 2, 3, 4);
         EXPECT_EQ(k.Code, ConverterGeorefFromCorners(k.X, k.Y, g, k.PixH, k.PixW));
+        ExpectGeoref(k.Expected, g, 1e-9);
+    }
+}
+
+// Corners in raster order: the width runs from corner 0 to corner 3 whatever the side lengths
+// and the pixel counts.
+TEST(ConverterCornerFitTest, OrderedCorners) {
+    const double c = std::cos(kT30), s = std::sin(kT30);
+    const CornerCase cases[] = {
+        // 100 x 200 pixels of 4 x 1: the lower edge is the longer one.
+        {"PortraitOfOblongPixels", {0, 0, 400, 400}, {0, 200, 200, 0}, 100, 200, 0, Georef(0, 0, 400, 200)},
+        {"SquareFootprint", {0, 0, 0.3, 0.3}, {0, 0.3000000001, 0.3, 0}, 1, 1, 0, Georef(0, 0, 0.3, 0.3)},
+        {"Turned30",
+         {1000, 1000 - 100 * s, 1000 + 200 * c - 100 * s, 1000 + 200 * c},
+         {2000, 2000 + 100 * c, 2000 + 200 * s + 100 * c, 2000 + 200 * s},
+         0,
+         0,
+         0,
+         Georef(1000, 2000, 200, 100, 30, 30)},
+        {"Turned90", {10, 0, 0, 10}, {0, 0, 40, 40}, 0, 0, 0, Georef(10, 0, 40, 10, 90, 90)},
+        {"Turned180", {400, 400, 0, 0}, {200, 0, 0, 200}, 0, 0, 0, Georef(400, 200, 400, 200, 180, 180)},
+        {"AllYEqual", {0, 1, 2, 3}, {5, 5, 5, 5}, 0, 0, -8, Georef(1, 2, 3, 4)},
+    };
+    for (const CornerCase& k : cases) {
+        SCOPED_TRACE(k.Name);
+        GEOREF_ g = Georef(1, 2, 3, 4);
+        EXPECT_EQ(k.Code, ConverterGeorefFromOrderedCorners(k.X, k.Y, g));
         ExpectGeoref(k.Expected, g, 1e-9);
     }
 }

@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -25,11 +26,14 @@
 #include "forms_imgf_support.h"
 #include "georef_readers.h"
 #include "helper_answers.h"
+#include "helper_gdal_rasters.h"
 #include "module.h"
 #include "msgbox.h"
 #include "pixora_main.h"
 #include "pixora_ustawienia.h"
+#include "raport_vqrast.h"
 #include "test_support.h"
+#include "transf_vqrast.h"
 #include "vcl.h"
 
 namespace {
@@ -168,6 +172,42 @@ TEST_F(PixoraMainTest, ExtractsGeoAndTfwFromTheHeadersOfSelectedRows) {
     EXPECT_EQ(Images(), (std::vector<int>{0, 1, 0, 2, 1}));
     EXPECT_FALSE(fs::exists(dir_ / "a.GEO"));
     EXPECT_TRUE(boxes_.empty());
+}
+
+// A turned 1-bit header fits no GEO or TFW its readers take: a cross and an "E" line in the report,
+// which the window offers at the end of the run.
+TEST_F(PixoraMainTest, TurnedOneBitHeaderGetsACrossAndTheReport) {
+    const gdal_test::Transform turned = gdal_test::Turned("", 6500000, 5700000, 0.25, 0.25, 30);
+    gdal_test::TiffForm oneBit;
+    oneBit.OneBit = true;
+    double gt[6];
+    ASSERT_TRUE(gdal_test::WriteGeoTiff((dir_ / "turned.tif").string(), turned.Gt, 16, 8, oneBit, gt));
+    ASSERT_TRUE(gdal_test::WriteGeoTiff((dir_ / "upright.tif").string(), gdal_test::SampleTransforms()[0].Gt, 16, 8,
+                                        oneBit, gt));
+    AddFiles({dir_ / "turned.tif", dir_ / "upright.tif"});
+    Settings().chbTIFFMSV7->setChecked(false);
+
+    for (const char* action : {"EkstrakcjaGEO1", "EkstrakcjaTFW1"}) {
+        SCOPED_TRACE(action);
+        boxes_.clear();
+        Trigger(action);
+        EXPECT_EQ(Images(), (std::vector<int>{1, 0}));
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0].text,
+                  "Wystąpiły błędy lub ostrzeżenia w czasie ekstrakcji georeferencji rastrów, czy chcesz je zobaczyć?");
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "turned.GEO"));
+    EXPECT_FALSE(fs::exists(dir_ / "turned.TFW"));
+    EXPECT_TRUE(fs::exists(dir_ / "upright.GEO"));
+    EXPECT_TRUE(fs::exists(dir_ / "upright.TFW"));
+    const T_raportVQrast& report = *Window().Transf->raportVQrast;
+    EXPECT_TRUE(report.isVisible());
+    const std::string text = report.memRap->toPlainText().toStdString();
+    EXPECT_NE(text.find("E Nagłówek rastra monochromatycznego podaje obrót lub pochylenie, którego plik GEO nie "
+                        "przechowa, nie zapisano pliku: " +
+                        (dir_ / "turned.GEO").string()),
+              std::string::npos);
+    EXPECT_NE(text.find("plik TFW nie przechowa"), std::string::npos);
 }
 
 TEST_F(PixoraMainTest, TheSameFileTwiceGivesTwoRowsBothProcessed) {

@@ -54,7 +54,10 @@ bool WriteGeoTiff(const std::string& path, const double* gt0, int w, int h, cons
     if (!ds) return false;
     if (form.PixelIsPoint) GDALSetMetadataItem(ds, "AREA_OR_POINT", "Point", nullptr);
     bool set = true;
-    if (gt0) set = form.TiePoints ? SetTiePoints(ds, gt0, w, h) : GDALSetGeoTransform(ds, const_cast<double*>(gt0)) == CE_None;
+    if (gt0 && form.TiePoints)
+        set = SetTiePoints(ds, gt0, w, h);
+    else if (gt0)
+        set = GDALSetGeoTransform(ds, const_cast<double*>(gt0)) == CE_None;
     GDALClose(ds);
     if (!set) return false;
     if (!gt0) return true;
