@@ -222,6 +222,40 @@ TEST_F(HeaderTest, TifOnDesignAxesWhenCalibratedInZud7) {
     EXPECT_EQ(-500.0, matrix_[5]);
 }
 
+// The raster type key: pixel-is-point moves the tie point from the pixel's centre to its corner,
+// on both readers; a directory that is short, or keeps the value elsewhere, changes nothing.
+TEST_F(HeaderTest, TifRasterTypeKey) {
+    struct Case {
+        const char* Name;
+        std::vector<uint16_t> Keys;
+        double Shift;
+    };
+    const Case cases[] = {
+        {"PixelIsPoint", {1, 1, 0, 2, 1024, 0, 1, 1, 1025, 0, 1, 2}, 0.5},
+        {"PixelIsArea", {1, 1, 0, 1, 1025, 0, 1, 1}, 0.0},
+        {"NoKeys", {}, 0.0},
+        {"MoreKeysClaimedThanStored", {1, 1, 0, 60000, 1025, 0, 1, 2}, 0.5},
+        {"KeyCutShort", {1, 1, 0, 1, 1025, 0}, 0.0},
+        {"ValueInAnotherTag", {1, 1, 0, 1, 1025, 34736, 1, 2}, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string file = (dir_ / (std::string(c.Name) + ".tif")).string();
+        // Pixels of 2 x 3; the tie point (0, 0) at (100, 200).
+        WriteTiff(file, {{33922, {0, 0, 0, 100, 200, 0}}, {33550, {2, 3, 0}}}, c.Keys);
+        const GEOREF_ expected = Georef(100 - 2 * c.Shift, 200 + 3 * c.Shift - 3 * 10, 2 * 20, 3 * 10);
+        MessageList messages;
+        GEOREF_ g;
+        ASSERT_EQ(0, ReadTifHeader(matrix_, file, Info(20, 10), g, &messages, Plain()));
+        ExpectGeoref(expected, g, 1e-9);
+        ConverterReadOptions opt;
+        opt.Design = Plain();
+        GEOREF_ converter;
+        ASSERT_EQ(0, ConverterReadHeaderGeoref(file, Info(20, 10), converter, matrix_, opt));
+        ExpectGeoref(expected, converter, 1e-9);
+    }
+}
+
 TEST_F(HeaderTest, TifThatCannotBeOpened) {
     const std::string missing = (dir_ / "none.tif").string(), text = (dir_ / "text.tif").string();
     vqtest::WriteFile(text, "to nie jest TIFF\n");

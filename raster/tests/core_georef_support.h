@@ -83,17 +83,20 @@ struct TagValues {
     std::vector<double> Values;
 };
 
-// A small grey TIFF (its pixel size does not matter to the readers) with the given tags.
-inline void WriteTiff(const std::filesystem::path& path, const std::vector<TagValues>& tags) {
+// A small grey TIFF (its pixel size does not matter to the readers) with the given tags and, when
+// given, a GeoKey directory.
+inline void WriteTiff(const std::filesystem::path& path, const std::vector<TagValues>& tags,
+                      const std::vector<uint16_t>& geoKeys = {}) {
     static const TIFFFieldInfo fields[] = {
         {33550, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1, const_cast<char*>("PixelScale")},
         {33920, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1, const_cast<char*>("IntergraphMatrix")},
         {33922, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1, const_cast<char*>("Tiepoints")},
         {34264, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1, const_cast<char*>("Transformation")},
+        {34735, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_SHORT, FIELD_CUSTOM, 1, 1, const_cast<char*>("GeoKeys")},
     };
     TIFF* t = TIFFOpen(path.c_str(), "w");
     ASSERT_NE(t, nullptr);
-    TIFFMergeFieldInfo(t, fields, 4);
+    TIFFMergeFieldInfo(t, fields, 5);
     const uint32_t size = 4;
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, size);
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, size);
@@ -103,6 +106,7 @@ inline void WriteTiff(const std::filesystem::path& path, const std::vector<TagVa
     TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, size);
     for (const TagValues& tv : tags) TIFFSetField(t, tv.Tag, static_cast<int>(tv.Values.size()), tv.Values.data());
+    if (!geoKeys.empty()) TIFFSetField(t, 34735, static_cast<int>(geoKeys.size()), geoKeys.data());
     std::vector<unsigned char> row(size, 0);
     for (uint32_t r = 0; r < size; ++r) TIFFWriteScanline(t, row.data(), r, 0);
     TIFFClose(t);
