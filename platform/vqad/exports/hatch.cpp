@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "exports/geos_helper.h"
 #include "exports/line_work.h"
 #include "exports/vqad_hatch.h"
 #include "model/mb_element.h"
@@ -14,71 +15,28 @@ namespace {
 
 constexpr double kMaxLines = 1e7;
 
-class Geos {
- public:
-  Geos() : h_(GEOS_init_r()) {}
-  ~Geos() { GEOS_finish_r(h_); }
-  Geos(const Geos&) = delete;
-  Geos& operator=(const Geos&) = delete;
+using vqad::Geos;
 
-  struct Del {
-    GEOSContextHandle_t h;
-    void operator()(GEOSGeometry* g) const {
-      if (g) GEOSGeom_destroy_r(h, g);
-    }
-  };
-  using G = std::unique_ptr<GEOSGeometry, Del>;
-  G own(GEOSGeometry* g) const { return G(g, Del{h_}); }
-  GEOSContextHandle_t h() const { return h_; }
+// The outline with its holes cut out; null when it has no area.
+Geos::G HatchArea(const Geos& geos, const std::vector<DPoint2dVector>& rings) {
+  Geos::G area = geos.Area(rings.front());
+  for (std::size_t i = 1; area && i < rings.size(); ++i)
+    if (Geos::G hole = geos.Area(rings[i])) area = geos.own(GEOSDifference_r(geos.h(), area.get(), hole.get()));
+  return area && geos.Measure(area.get(), true) > 0 ? std::move(area) : geos.own(nullptr);
+}
 
-  GEOSGeometry* Ring(const DPoint2dVector& r) const {
-    GEOSCoordSequence* s = GEOSCoordSeq_create_r(h_, static_cast<unsigned>(r.size()), 2);
-    if (!s) return nullptr;
-    for (unsigned i = 0; i < r.size(); ++i) GEOSCoordSeq_setXY_r(h_, s, i, r[i].x, r[i].y);
-    return GEOSGeom_createLinearRing_r(h_, s);
+// The straight pieces of a clipped hatch line as point pairs.
+std::vector<std::pair<DPoint2d, DPoint2d>> Pieces(const Geos& geos, const GEOSGeometry* g) {
+  std::vector<std::pair<DPoint2d, DPoint2d>> out;
+  std::vector<GEOSGeometry*> lines;
+  geos.Collect(g, GEOS_LINESTRING, lines);
+  for (GEOSGeometry* l : lines) {
+    const DPoint2dVector c = geos.Coords(l);
+    if (c.size() >= 2) out.emplace_back(c.front(), c.back());
+    GEOSGeom_destroy_r(geos.h(), l);
   }
-
-  // A valid area from rings (outline first); null when it has none.
-  G Area(const std::vector<DPoint2dVector>& rings) const {
-    GEOSGeometry* shell = Ring(rings.front());
-    if (!shell) return nullptr;
-    std::vector<GEOSGeometry*> holes;
-    for (std::size_t i = 1; i < rings.size(); ++i)
-      if (GEOSGeometry* r = Ring(rings[i])) holes.push_back(r);
-    G poly = own(GEOSGeom_createPolygon_r(h_, shell, holes.data(), static_cast<unsigned>(holes.size())));
-    if (poly && GEOSisValid_r(h_, poly.get()) != 1) poly = own(GEOSMakeValid_r(h_, poly.get()));
-    double a = 0;
-    if (!poly || GEOSArea_r(h_, poly.get(), &a) != 1 || !(a > 0)) return nullptr;
-    return poly;
-  }
-
-  G Segment(const DPoint2d& a, const DPoint2d& b) const {
-    GEOSCoordSequence* s = GEOSCoordSeq_create_r(h_, 2, 2);
-    GEOSCoordSeq_setXY_r(h_, s, 0, a.x, a.y);
-    GEOSCoordSeq_setXY_r(h_, s, 1, b.x, b.y);
-    return own(GEOSGeom_createLineString_r(h_, s));
-  }
-
-  // The line pieces of g as point pairs.
-  void Pieces(const GEOSGeometry* g, std::vector<std::pair<DPoint2d, DPoint2d>>& out) const {
-    const int type = GEOSGeomTypeId_r(h_, g);
-    if (type == GEOS_LINESTRING) {
-      const GEOSCoordSequence* s = GEOSGeom_getCoordSeq_r(h_, g);
-      unsigned n = 0;
-      GEOSCoordSeq_getSize_r(h_, s, &n);
-      if (n < 2) return;
-      DPoint2d a, b;
-      GEOSCoordSeq_getXY_r(h_, s, 0, &a.x, &a.y);
-      GEOSCoordSeq_getXY_r(h_, s, n - 1, &b.x, &b.y);
-      out.emplace_back(a, b);
-    } else if (type == GEOS_MULTILINESTRING || type == GEOS_GEOMETRYCOLLECTION) {
-      for (int i = 0, n = GEOSGetNumGeometries_r(h_, g); i < n; ++i) Pieces(GEOSGetGeometryN_r(h_, g, i), out);
-    }
-  }
-
- private:
-  GEOSContextHandle_t h_;
-};
+  return out;
+}
 
 }  // namespace
 
@@ -90,7 +48,7 @@ bool Szrafuj(const DPoint2dVector& outline, const DPoint2d& A, const DPoint2d& B
   for (const auto& r : rings)
     if (r.size() < 4 || !(r.front() == r.back())) return false;  // an open ring
   Geos geos;
-  Geos::G area = geos.Area(rings);
+  Geos::G area = HatchArea(geos, rings);
   if (!area) return false;
 
   // u along the run, n its left normal; positions along u are measured from A.
@@ -121,12 +79,11 @@ bool Szrafuj(const DPoint2dVector& outline, const DPoint2d& A, const DPoint2d& B
     const double t = first + k * step;
     const DPoint2d base{A.x + u.x * t, A.y + u.y * t};
     // From the left side across to the right, so pieces come out in that order.
-    Geos::G line = geos.Segment(base + n * reach, base - n * reach);
+    Geos::G line = geos.Line({base + n * reach, base - n * reach});
     if (!line || GEOSPreparedIntersects_r(geos.h(), prepared, line.get()) != 1) continue;
     Geos::G x = geos.own(GEOSIntersection_r(geos.h(), area.get(), line.get()));
     if (!x) continue;
-    std::vector<std::pair<DPoint2d, DPoint2d>> pieces;
-    geos.Pieces(x.get(), pieces);
+    std::vector<std::pair<DPoint2d, DPoint2d>> pieces = Pieces(geos, x.get());
     auto along = [&](const DPoint2d& p) { return -((p.x - base.x) * n.x + (p.y - base.y) * n.y); };
     for (auto& pc : pieces)
       if (along(pc.second) < along(pc.first)) std::swap(pc.first, pc.second);

@@ -138,6 +138,9 @@ class TVQadZnajdzPolygon : public TVQTopoSkladacz {
   // The areas of a type meeting the polygon, assembled exactly, with their labels.
   bool AreasOver(const DPoint2dVector& polygon, int type, TVQTopoSkladacz& out, std::vector<LabelRef>& labels);
   int LabelTypeOf(int objectType) const;
+  // Parts of r: the polygon cut by the areas of a type, labelled by their areas; areas without
+  // exactly one label make r an error and go to DalszePoligony. False when nothing was assembled.
+  bool CutByAreas(TVQadZnajdzPolygonRoliczenie& r, const DPoint2dVector& polygon, int type);
 
   std::unique_ptr<TVQLokalnyScanner> skaner_;
   TVQadZnajdzPolygonWynik wynik_;

@@ -296,6 +296,37 @@ bool TVQadZnajdzPolygon::AreasOver(const DPoint2dVector& polygon, int type, TVQT
   return true;
 }
 
+bool TVQadZnajdzPolygon::CutByAreas(TVQadZnajdzPolygonRoliczenie& r, const DPoint2dVector& polygon, int type) {
+  TVQTopoSkladacz areas;
+  std::vector<LabelRef> labels;
+  if (!AreasOver(polygon, type, areas, labels)) return false;
+  for (const auto& o : areas.Obszary()) {
+    DPoint2dVector a, x;
+    o.polygon.calosc(a);
+    if (!PolygonBooleanPCRetTriangels(polygon, a, x, 1) || x.empty()) continue;
+    const double area = dpmArea(x, 0);
+    if (area < areas.minPole) continue;
+    TVQadZnajdzPolygonWynik part;
+    part.points = std::move(x);
+    part.area = area;
+    if (o.labels == 1) {
+      FillLabel(part, labels[static_cast<std::size_t>(o.opis.id) - 1]);
+    } else {
+      // The whole area goes aside for inspection; the first such one makes the result an error.
+      TVQadZnajdzPolygonWynik whole;
+      whole.points = a;
+      whole.area = o.area;
+      dalsze_.push_back(std::move(whole));
+      if (!r.blad) {
+        r.blad = true;
+        r.bladTekst = o.labels == 0 ? "Kontur bez opisu" : "Kilka opisów w konturze";
+      }
+    }
+    r.czesci.push_back(std::move(part));
+  }
+  return true;
+}
+
 bool TVQadZnajdzPolygon::ZnajdzPrzetnijPoligonyZNumerem4Warstwa(TVQadZnajdzPolygonRoliczenie& r, int objectType,
                                                                  int cutType) {
   r = TVQadZnajdzPolygonRoliczenie();
@@ -305,21 +336,11 @@ bool TVQadZnajdzPolygon::ZnajdzPrzetnijPoligonyZNumerem4Warstwa(TVQadZnajdzPolyg
   if (!FindNumbered(objectType, face, labelError)) return false;
   static_cast<TVQadZnajdzPolygonWynik&>(r) = wynik_;
   r.czesci.push_back(wynik_);
-  TVQTopoSkladacz areas;
-  std::vector<LabelRef> labels;
-  if (!AreasOver(face.polygon, cutType, areas, labels)) return true;
-  for (const auto& o : areas.Obszary()) {
-    DPoint2dVector a, x;
-    o.polygon.calosc(a);
-    if (!PolygonBooleanPCRetTriangels(face.polygon, a, x, 1) || x.empty()) continue;
-    const double area = dpmArea(x, 0);
-    if (area < areas.minPole) continue;
-    TVQadZnajdzPolygonWynik part;
-    part.points = std::move(x);
-    part.area = area;
-    if (o.labels == 1) FillLabel(part, labels[static_cast<std::size_t>(o.opis.id) - 1]);
-    r.czesci.push_back(std::move(part));
-  }
+  // Pieces without a proper label are shown all the same: a cut is no settlement.
+  CutByAreas(r, face.polygon, cutType);
+  r.blad = false;
+  r.bladTekst.clear();
+  dalsze_.clear();
   return true;
 }
 
@@ -339,32 +360,7 @@ bool TVQadZnajdzPolygon::ZnajdzRozliczPoligonyZNumerem4Warstwa(TVQadZnajdzPolygo
     return false;
   }
   static_cast<TVQadZnajdzPolygonWynik&>(r) = wynik_;
-  TVQTopoSkladacz areas;
-  std::vector<LabelRef> labels;
-  if (!AreasOver(face.polygon, contourType, areas, labels)) return true;
-  for (const auto& o : areas.Obszary()) {
-    DPoint2dVector a, x;
-    o.polygon.calosc(a);
-    if (!PolygonBooleanPCRetTriangels(face.polygon, a, x, 1) || x.empty()) continue;
-    const double area = dpmArea(x, 0);
-    if (area < areas.minPole) continue;
-    TVQadZnajdzPolygonWynik part;
-    part.points = std::move(x);
-    part.area = area;
-    if (o.labels == 1) {
-      FillLabel(part, labels[static_cast<std::size_t>(o.opis.id) - 1]);
-    } else {
-      TVQadZnajdzPolygonWynik whole;
-      whole.points = a;
-      whole.area = o.area;
-      dalsze_.push_back(std::move(whole));
-      if (!r.blad) {
-        r.blad = true;
-        r.bladTekst = o.labels == 0 ? "Kontur bez opisu" : "Kilka opisów w konturze";
-      }
-    }
-    r.czesci.push_back(std::move(part));
-  }
+  CutByAreas(r, face.polygon, contourType);
   if (r.blad) komunikat_ = r.bladTekst;
   return true;
 }
