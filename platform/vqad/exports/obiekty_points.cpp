@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <iomanip>
+#include <locale>
+#include <sstream>
 
 #include "driver.h"
 #include "exports/vqad_obiekty.h"
@@ -69,6 +72,33 @@ bool TVQadObiekty::StepPointNumber(int step, long doc, int) {
   number = std::to_string(n);
   VQadGlobal().Notice(kPointDefaultsChanged, 0);
   return true;
+}
+
+bool TVQadObiekty::AddElementWithAttributes(int, int, int, int, int, TMBElement* el) {
+  if (!el) return false;
+  const PointDefaults& d = GetPointDefaults();
+  TVQAtryb* set = el->Createmzatryb();
+  if (!Trimmed(d.number).empty()) set->SetText(103, Trimmed(d.number));
+  if (d.stabilisation != 0) set->SetText(109, std::to_string(d.stabilisation));
+  if (d.origin != 0) set->SetText(110, std::to_string(d.origin));
+  if (d.positionError != 0) set->SetText(111, std::to_string(d.positionError));
+  if (d.feature >= 0) set->SetText(112, std::to_string(d.feature));
+  if (d.elevation != -9999.0) {
+    std::ostringstream os;
+    os.imbue(std::locale::classic());
+    os << std::setprecision(15) << d.elevation;
+    set->SetText(2, os.str());
+  }
+  return true;
+}
+
+bool TVQadObiekty::UpdateLinkedElements(const TMBElement* el, std::vector<std::uint32_t>& positions) {
+  positions.clear();
+  if (!el || el->Getobiekt_typid() != 1896 || el->Getmbgrupa() == 0) return false;
+  const TMBFile* f = el->GetFile() ? el->GetFile() : VQadGlobal().GetF();
+  if (!f) return false;
+  positions = f->Grupy().getPositions(el->Getmbgrupa());
+  return !positions.empty();
 }
 
 std::vector<TMBElement*> TVQadObiekty::FindPointsByNumber(const std::string& number, const OperatLink* doc, int, int,

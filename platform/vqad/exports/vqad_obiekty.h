@@ -95,10 +95,23 @@ class TVQadObiekty {
   // Callers may rely on: the point-number text changes only through StepPointNumber (and the
   // callers' own writes to it), each change sends notice 7; the searches never write.
   struct PointDefaults {
-    std::string number;  // point-number text (attribute 103)
-    std::string elevation, stabilisation, origin, positionError, pointClass;  // 2, 109-112
+    std::string number;               // point-number text (attribute 103)
+    std::int16_t stabilisation = 0;   // 109; 0: not set
+    std::int16_t origin = 0;          // 110; 0: not set
+    std::int16_t positionError = 0;   // 111; 0: not set
+    std::int32_t feature = -1;        // 112; negative: not set
+    double elevation = -9999.0;       // 2; -9999: not set
   };
   PointDefaults& GetPointDefaults();
+  // Gives a new survey point the point defaults that are set as its attributes (103 keeps its
+  // placements); the flags are stored for the callers' sake. False for a null element.
+  virtual bool AddElementWithAttributes(int, int, int, int, int, TMBElement* el);
+  bool AddElementWithAttributes(int a, int b, TMBElement* el, int c, int d, int e) {
+    return AddElementWithAttributes(a, b, c, d, e, el);
+  }
+  // The members of the group (object type 1896) an element belongs to, live, ascending; empty
+  // (false) for other types or an element without a group.
+  virtual bool UpdateLinkedElements(const TMBElement* el, std::vector<std::uint32_t>& positions);
   // An integer number text += step; an empty one becomes the active drawing's next free number of
   // the document (doc < 0: of the points without a document). False, nothing changed and no
   // notice, when the text is not a whole number or there is no drawing.

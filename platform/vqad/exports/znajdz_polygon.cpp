@@ -120,6 +120,7 @@ bool TVQadZnajdzPolygon::FindFace(const std::vector<std::uint16_t>& types, Face&
   lancuch_.clear();
   TMBFile* f = File();
   if (!f) return Fail(kNoDrawing);
+  if (!std::isfinite(punkt.x) || !std::isfinite(punkt.y)) return Fail(kNoPolygon);
   createskaner(false);
   // A window around the point grows until the face found lies inside it: every line that could cut
   // that face then meets the window, so the face is the drawing's own.
@@ -128,7 +129,7 @@ bool TVQadZnajdzPolygon::FindFace(const std::vector<std::uint16_t>& types, Face&
   for (;;) {
     const MBRange w = Around(punkt, h);
     f->QueryRange(w, cand);
-    const bool covers = cand.size() >= f->LiveCount();
+    const bool covers = cand.size() >= f->LiveCount() || !std::isfinite(h);
     TVQTopoSkladacz local;
     local.przecinanie = przecinanie;
     double nearest = 3.4028235e38;

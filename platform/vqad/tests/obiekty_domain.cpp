@@ -115,6 +115,51 @@ TEST_F(ObiektyDomain, MarkFoundPointsShowsOrSendsThePoint) {
   o.MarkFoundPoints(false, true, 0, 0, nullptr);
 }
 
+TEST_F(ObiektyDomain, PointDefaultsBecomeAttributes) {
+  TVQadObiekty::PointDefaults& d = o.GetPointDefaults();
+  const TVQadObiekty::PointDefaults saved = d;
+  TMBPunktElement p;
+  p.Createmzatryb()->Add(103, "old")->AddPlacementAt({1, 1}, 0, 15);
+  ASSERT_TRUE(o.AddElementWithAttributes(1, 1, 1, 1, 1, &p));
+  EXPECT_EQ(p.Getmzatryb()->get(103)->text, "old");  // nothing set: nothing given
+  EXPECT_EQ(p.Getmzatryb()->Count(), 1u);
+  d.number = "17";
+  d.stabilisation = 2;
+  d.origin = 8;
+  d.feature = 0;
+  d.elevation = 123.45;
+  ASSERT_TRUE(o.AddElementWithAttributes(1, 1, &p, 1, 1, 1));
+  EXPECT_EQ(p.Getmzatryb()->get(103)->text, "17");
+  EXPECT_EQ(p.Getmzatryb()->get(103)->PlacementCount(), 1u);
+  EXPECT_EQ(p.Getmzatryb()->get(109)->text, "2");
+  EXPECT_EQ(p.Getmzatryb()->get(110)->text, "8");
+  EXPECT_EQ(p.Getmzatryb()->get(111), nullptr);
+  EXPECT_EQ(p.Getmzatryb()->get(112)->text, "0");
+  EXPECT_EQ(p.Getmzatryb()->get(2)->text, "123.45");
+  EXPECT_FALSE(o.AddElementWithAttributes(1, 1, 1, 1, 1, nullptr));
+  d = saved;
+}
+
+TEST_F(ObiektyDomain, LinkedElementsOfAGroup) {
+  std::vector<filefposTYP> members;
+  for (int i = 0; i < 3; ++i) {
+    TMBLineElement l;
+    l.Points() = {{0, 0}, {double(i), 1}};
+    l.obiekt_typid = i == 0 ? 1896 : 1001;
+    members.push_back(f.addElement(&l));
+  }
+  const filefposTYP outside = f.addElement(std::make_unique<TMBLineElement>().get());
+  f.updateMBgrupa(members, 4);
+  f.delElement(members[2]);
+  std::vector<std::uint32_t> got;
+  EXPECT_TRUE(o.UpdateLinkedElements(f.getElement(members[0]), got));
+  EXPECT_EQ(got, (std::vector<std::uint32_t>{members[0], members[1]}));
+  EXPECT_FALSE(o.UpdateLinkedElements(f.getElement(members[1]), got));  // not the group's type
+  EXPECT_TRUE(got.empty());
+  EXPECT_FALSE(o.UpdateLinkedElements(f.getElement(outside), got));
+  EXPECT_FALSE(o.UpdateLinkedElements(nullptr, got));
+}
+
 TEST_F(ObiektyDomain, SectionFrameAndArcMark) {
   TMBRamkaElement frame;
   frame.lowerLeft = {10, 10};

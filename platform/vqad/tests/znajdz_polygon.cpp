@@ -2,6 +2,8 @@
 // searches at a point and the settlement of contours in parcels.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "exports/vqad_znajdz_polygon.h"
 #include "numerix/numerix.h"
 #include "parcel_grid.h"
@@ -80,7 +82,7 @@ TEST_F(Finder, FailedSearchesReportAndLeaveAChain) {
   struct Case {
     double x, y;
     int type;
-  } cases[] = {{30, 30, 1001}, {-1, 5, 1001}, {5, 5, 1030}};
+  } cases[] = {{30, 30, 1001}, {-1, 5, 1001}, {5, 5, 1030}, {NAN, 5, 1001}, {5, INFINITY, 1001}};
   for (const auto& c : cases) {
     EXPECT_FALSE(At(c.x, c.y).ZnajdzPolygonByPunkt4Warstwa(c.type)) << c.x << "," << c.y;
     EXPECT_FALSE(z.Komunikat().empty());
