@@ -22,9 +22,9 @@ namespace vqad {
 // Attribute-data block of the records on an element ("LK").
 inline constexpr std::uint16_t kLandUseBlock = 0x4B4C;
 
-// Block layout, little-endian: u32 count, then per record: three u16-length-prefixed UTF-8 texts
-// (class, use, text 4) and text 5 likewise, each placed as below, and two doubles:
-// klasa, uzytek, f64 pole, tekst4, tekst5, f64 wartosc6.
+// Block layout, little-endian: u32 record count, then per record in this order: klasa, uzytek
+// (texts), pole (f64), tekst4, tekst5 (texts), wartosc6 (f64); a text is a u16 byte count and
+// that many bytes of UTF-8.
 std::vector<std::uint8_t> EncodeLandUse(const std::vector<TVQadKlasouz>& records);
 // False (out unchanged) when the block is short, long or malformed.
 bool DecodeLandUse(const std::vector<std::uint8_t>& block, std::vector<TVQadKlasouz>& out);
