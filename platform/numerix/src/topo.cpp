@@ -63,27 +63,66 @@ void TVQTopoSkladacz::clearTopoSkladacz() {
 void TVQTopoSkladacz::DodajLinie(const TVQTopoLinia& l) { linie_.push_back(l); }
 void TVQTopoSkladacz::DodajOpis(const TVQTopoOpis& o) { opisy_.push_back(o); }
 
+namespace {
+
+// The line work noded where lines cross (a union nodes it).
+Geom NodedLines(const std::vector<TVQTopoLinia>& linie) {
+  std::vector<GEOSGeometry*> lines;
+  for (const auto& l : linie) {
+    Geom g = lineString(l.points.data(), l.points.size());
+    if (g) lines.push_back(g.release());
+  }
+  if (lines.empty()) return nullptr;
+  Geom coll(GEOSGeom_createCollection_r(ctx(), GEOS_MULTILINESTRING, lines.data(), static_cast<unsigned>(lines.size())));
+  if (!coll) {
+    for (auto* g : lines) GEOSGeom_destroy_r(ctx(), g);
+    return nullptr;
+  }
+  return Geom(GEOSUnaryUnion_r(ctx(), coll.get()));
+}
+
+// The line work as its distinct segments, so that lines meet only at common vertices.
+Geom SegmentLines(const std::vector<TVQTopoLinia>& linie) {
+  using Seg = std::pair<DPoint2d, DPoint2d>;
+  auto less = [](const DPoint2d& a, const DPoint2d& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+  std::vector<Seg> segs;
+  for (const auto& l : linie)
+    for (std::size_t i = 1; i < l.points.size(); ++i) {
+      DPoint2d a = l.points[i - 1], b = l.points[i];
+      if (a == b) continue;
+      if (less(b, a)) std::swap(a, b);
+      segs.emplace_back(a, b);
+    }
+  auto segLess = [&](const Seg& s, const Seg& t) {
+    return less(s.first, t.first) || (s.first == t.first && less(s.second, t.second));
+  };
+  std::sort(segs.begin(), segs.end(), segLess);
+  segs.erase(std::unique(segs.begin(), segs.end()), segs.end());
+  std::vector<GEOSGeometry*> lines;
+  lines.reserve(segs.size());
+  for (const auto& s : segs) {
+    const DPoint2d p[2] = {s.first, s.second};
+    if (Geom g = lineString(p, 2)) lines.push_back(g.release());
+  }
+  if (lines.empty()) return nullptr;
+  Geom coll(GEOSGeom_createCollection_r(ctx(), GEOS_MULTILINESTRING, lines.data(), static_cast<unsigned>(lines.size())));
+  if (!coll)
+    for (auto* g : lines) GEOSGeom_destroy_r(ctx(), g);
+  return coll;
+}
+
+}  // namespace
+
 int TVQTopoSkladacz::ZlozObszary() {
   obszary_.clear();
   index_.reset();
   clearError();
-  std::vector<GEOSGeometry*> lines;
-  for (const auto& l : linie_) {
-    Geom g = lineString(l.points.data(), l.points.size());
-    if (g) lines.push_back(g.release());
-  }
-  if (lines.empty()) {
+  const bool any = std::any_of(linie_.begin(), linie_.end(), [](const TVQTopoLinia& l) { return l.points.size() >= 2; });
+  if (!any) {
     BuildIndex();
     return 0;
   }
-  Geom coll(GEOSGeom_createCollection_r(ctx(), GEOS_MULTILINESTRING, lines.data(), static_cast<unsigned>(lines.size())));
-  if (!coll) {
-    for (auto* g : lines) GEOSGeom_destroy_r(ctx(), g);
-    komunikaty_.push_back("GEOS: " + lastError());
-    return -1;
-  }
-  // Union nodes the line work where lines cross.
-  Geom noded(GEOSUnaryUnion_r(ctx(), coll.get()));
+  Geom noded = przecinanie ? NodedLines(linie_) : SegmentLines(linie_);
   if (!noded) {
     komunikaty_.push_back("GEOS: " + lastError());
     return -1;

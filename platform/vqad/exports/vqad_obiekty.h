@@ -5,9 +5,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "exports/vqad_landuse.h"
 #include "numerix/dpoint.h"
 
+struct OperatLink;
+struct TVQAtrybXYElement;
 class TMBElement;
 class TMBFile;
 class TVFrm;
@@ -86,6 +90,70 @@ class TVQadObiekty {
   // Shows the range scaled by factor about its centre (factor <= 0: 1); a null view: the active one.
   virtual void ZoomToRange(double x1, double y1, double x2, double y2, TVFrm* view, int redraw, double factor) = 0;
   virtual void ZoomToRange(const MBRange& range, double factor) = 0;
+
+  // --- types, points ---
+  // Callers may rely on: the point-number text changes only through StepPointNumber (and the
+  // callers' own writes to it), each change sends notice 7; the searches never write.
+  struct PointDefaults {
+    std::string number;               // point-number text (attribute 103)
+    std::int16_t stabilisation = 0;   // 109; 0: not set
+    std::int16_t origin = 0;          // 110; 0: not set
+    std::int16_t positionError = 0;   // 111; 0: not set
+    std::int32_t feature = -1;        // 112; negative: not set
+    double elevation = -9999.0;       // 2; -9999: not set
+  };
+  PointDefaults& GetPointDefaults();
+  // Gives a new survey point the point defaults that are set as its attributes (103 keeps its
+  // placements); the flags are stored for the callers' sake. False for a null element.
+  virtual bool AddElementWithAttributes(int, int, int, int, int, TMBElement* el);
+  bool AddElementWithAttributes(int a, int b, TMBElement* el, int c, int d, int e) {
+    return AddElementWithAttributes(a, b, c, d, e, el);
+  }
+  // The members of the group (object type 1896) an element belongs to, live, ascending; empty
+  // (false) for other types or an element without a group.
+  virtual bool UpdateLinkedElements(const TMBElement* el, std::vector<std::uint32_t>& positions);
+  // An integer number text += step; an empty one becomes the active drawing's next free number of
+  // the document (doc < 0: of the points without a document). False, nothing changed and no
+  // notice, when the text is not a whole number or there is no drawing.
+  virtual bool StepPointNumber(int step, long doc, int reserved = 0);
+  // Live survey points of the active drawing whose attribute 103 is the number (blanks around
+  // ignored) and, with a document, that bear it (an unknown document finds nothing).
+  virtual std::vector<TMBElement*> FindPointsByNumber(const std::string& number, const OperatLink* doc, int = 0,
+                                                      int = 0, int = 1, int = 0);
+  // sendToCommand: the point's origin goes to the current tool as a data point; otherwise a
+  // marker is drawn at it, and with single the active view is centred on it (its scale kept).
+  virtual void MarkFoundPoints(bool sendToCommand, bool single, int, int, const TMBElement* point);
+  // Writes a copy of a section frame (kind 54) into the active drawing; its position, 0 when
+  // there is no frame, no drawing or the write fails.
+  virtual std::uint32_t AddSectionFrame(int mode, int, int, const TMBElement* frame);
+
+  // --- descriptions, misc ---
+  // The element's arc mark ("ARC" marks an arc; an empty text clears it).
+  virtual void SetArcKind(const std::string& kind, TMBElement* el);
+  virtual std::string GetArcKind(const TMBElement* el) const;
+  // The land-use records of an element (attribute-data block 0x4B4C); false when it has none
+  // or the block is malformed (out unchanged).
+  virtual bool ReadLandUse(const TMBElement* el, std::vector<TVQadKlasouz>& out) const;
+  // Writes the records onto the element (an empty list removes the block).
+  virtual bool ApplyLandUse(const std::vector<TVQadKlasouz>& records, int reserved, TMBElement* el);
+  // An anchored description: leader from the placement's anchor to its point, then a shoulder as
+  // wide as the longer text (character count x the active text width) away from the anchor; the
+  // first text sits on the shoulder, the second under it; positions are lower-left origins.
+  // False when the placement is missing or has no anchor, the anchor is its point, or both
+  // texts are empty.
+  virtual bool LayoutAnchoredDescription(DPoint2d& first, DPoint2d& second, DPoint2d leader[3],
+                                         const std::string& firstText, const std::string& secondText, int mode,
+                                         const TVQAtrybXYElement* placement, const TMBElement* target);
+  // Lower-left origin of a text whose justification point (code just, 15: left bottom) is the
+  // placement; height and width <= 0 take the active drawing's text size.
+  virtual DPoint2d GetDescriptionTextOrigin(int just, int textCode, const DPoint2d& placement, const std::string& text,
+                                            double angle, double height = 0.0, double width = 0.0);
+  // Texts at a leader: leader from leaderPoint to origin, shoulder from origin to the left for
+  // odd side codes, else to the right; the upper text on it, the lower under it. False when both
+  // texts are empty or height or width is not positive.
+  virtual bool LayoutLeaderText(const std::string& upper, const std::string& lower, const DPoint2d& origin,
+                                const DPoint2d& leaderPoint, int side, double height, double width, DPoint2d& upperPos,
+                                DPoint2d& lowerPos, DPoint2d leader[3]);
 };
 
 // The process's object operations (the export _NewTVQadObiekty gives the same object).

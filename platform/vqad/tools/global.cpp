@@ -528,16 +528,28 @@ std::string TVQadGlobal::IniFileName() const {
   return (XdgDir("XDG_CONFIG_HOME", ".config") / "vqad" / "vqad.ini").string();
 }
 
-int TVQadGlobal::ReadInteger(const std::string& key, int def) const {
+int TVQadGlobal::ReadInteger(const std::string& key, int def) const { return ReadInteger("Parametry", key, def); }
+
+void TVQadGlobal::WriteInteger(const std::string& key, int value) { WriteInteger("Parametry", key, value); }
+
+namespace {
+QString SettingsKey(const std::string& section, const std::string& key) {
+  QString s = QString::fromStdString(section);
+  s.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return s + QLatin1Char('/') + QString::fromStdString(key);
+}
+}  // namespace
+
+int TVQadGlobal::ReadInteger(const std::string& section, const std::string& key, int def) const {
   QSettings s(QString::fromStdString(IniFileName()), QSettings::IniFormat);
   bool ok = false;
-  const int v = s.value(QStringLiteral("Parametry/") + QString::fromStdString(key), def).toInt(&ok);
+  const int v = s.value(SettingsKey(section, key), def).toInt(&ok);
   return ok ? v : def;
 }
 
-void TVQadGlobal::WriteInteger(const std::string& key, int value) {
+void TVQadGlobal::WriteInteger(const std::string& section, const std::string& key, int value) {
   QSettings s(QString::fromStdString(IniFileName()), QSettings::IniFormat);
-  s.setValue(QStringLiteral("Parametry/") + QString::fromStdString(key), value);
+  s.setValue(SettingsKey(section, key), value);
 }
 
 std::string TVQadGlobal::ResolveFileName(const std::string& name) const {

@@ -94,6 +94,9 @@ class TVQadGlobal {
   void LogFileError(const std::string& text);
   int ReadInteger(const std::string& key, int def) const;
   void WriteInteger(const std::string& key, int value);
+  // The same under another section of the host's settings ("A\\B" names the group A/B).
+  int ReadInteger(const std::string& section, const std::string& key, int def) const;
+  void WriteInteger(const std::string& section, const std::string& key, int value);
   // "$(_main_dir_)" → $VQAD_MAIN_DIR, default $XDG_DATA_HOME/vqad/.
   std::string ResolveFileName(const std::string& name) const;
   std::string ActiveDrawingPath() const;

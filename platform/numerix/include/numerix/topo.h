@@ -100,6 +100,8 @@ class TVQTopoSkladacz {
 
   // Overlaps smaller than this (square units) are slivers and ignored.
   double minPole = 1e-4;
+  // Lines are noded where they cross; false: they meet only at common vertices.
+  bool przecinanie = true;
 
  private:
   struct Index;
