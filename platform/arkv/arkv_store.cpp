@@ -30,13 +30,7 @@ class Transaction {
 public:
     Transaction(TOracleSession& s, bool snapshot) : s_(s), own_(!s.InTransaction()) {
         if (!own_) return;
-        s_.StartTransaction();
-        if (snapshot && s_.Backend() == doa::Backend::PostgreSQL) {
-            TOracleQuery q;
-            q.Session = &s_;
-            q.SQL = "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ";
-            q.Execute();
-        }
+        s_.StartTransaction(snapshot);
     }
     ~Transaction() {
         if (own_) try {
@@ -53,6 +47,18 @@ private:
     TOracleSession& s_;
     bool own_;
 };
+
+// Every failure reaches the caller as the store's own exception.
+template <class F>
+auto Guarded(const std::string& what, F f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (const EArkvError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw EArkvError(what + ": " + e.what());
+    }
+}
 
 long long Id(double value) { return std::llround(value); }
 
@@ -205,17 +211,6 @@ private:
         return *s_;
     }
 
-    template <class F>
-    auto Guarded(const std::string& what, F f) {
-        try {
-            return f();
-        } catch (const EArkvError&) {
-            throw;
-        } catch (const std::exception& e) {
-            throw EArkvError(what + ": " + e.what());
-        }
-    }
-
     long long NextFileId() {
         TOracleQuery q;
         q.Session = &Session();
@@ -236,7 +231,7 @@ private:
             if (std::ferror(in)) throw EArkvError("Nie można odczytać pliku " + path + ": " + std::strerror(errno));
             if (n == 0) break;
             q.SetVariable("NR", nr);
-            q.SetVariable("DANE", QByteArray::fromRawData(chunk.constData(), static_cast<qsizetype>(n)));
+            q.SetVariable("DANE", QVariant(QByteArray::fromRawData(chunk.constData(), static_cast<qsizetype>(n))));
             q.Execute();
             total += static_cast<long long>(n);
             if (n < static_cast<size_t>(kChunk)) break;

@@ -177,13 +177,22 @@ void TOracleSession::Close() {
     QSqlDatabase::removeDatabase(connection_);
 }
 
-void TOracleSession::StartTransaction() {
+void TOracleSession::StartTransaction(bool snapshot) {
     if (!Connected()) throw doa::EOracleError("Sesja bazy danych nie jest połączona");
     if (inTransaction_) throw doa::EOracleError("Transakcja bazy danych już trwa (" + Target() + ")");
     QSqlDatabase db = Database();
     if (!db.transaction())
         throw doa::EOracleError("Nie można rozpocząć transakcji (" + Target() + "): " + Text(db.lastError()));
     inTransaction_ = true;
+    // SQLite's transaction reads one state anyway once it has read.
+    if (snapshot && Backend() == doa::Backend::PostgreSQL) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"))) {
+            const std::string why = Text(q.lastError());
+            Rollback();
+            throw doa::EOracleError("Nie można rozpocząć transakcji (" + Target() + "): " + why);
+        }
+    }
 }
 
 void TOracleSession::Commit() {

@@ -35,7 +35,8 @@ public:
     void Close();
     bool Connected() const;
 
-    void StartTransaction();
+    // snapshot: every read of the transaction sees one state of the database.
+    void StartTransaction(bool snapshot = false);
     // Commit throws when the database refuses it; the transaction is over either way.
     void Commit();
     void Rollback();
