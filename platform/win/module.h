@@ -13,7 +13,15 @@ std::string ModuleFileName(const std::string& windowsName);  // "zqsm.dll" -> "l
 HMODULE GetModuleHandle(const std::string& name);
 // Loads (next to the program first, then on the library path); null on failure.
 HMODULE LoadLibrary(const std::string& name);
+// A mangled name "@VQadNewFile$qi" binds the plain export "VQadNewFile" when the module has no
+// export of the mangled name itself.
 void* GetProcAddress(HMODULE module, const std::string& procName);
 void FreeLibrary(HMODULE module);
+
+// The library file of a loaded module ("" when unknown).
+std::string GetModuleFileName(HMODULE module);
+// The product version text of a module file ("7.7021.0.0"): what its _ModuleProductVersion export
+// answers; "" when the file cannot be loaded or has no such export.
+std::string GetFileProductVersion(const std::string& file);
 
 }  // namespace win
