@@ -51,7 +51,10 @@ QVariant ReadProperty(QWidget* w, const QString& prop) {
         if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
         if (HasTextProperty(w)) return w->property("text").toString();
     } else if (prop == QLatin1String("Color")) {
-        const QColor c = w->property("color").value<QColor>();
+        // Pickers keep their chosen value (an index) as their colour.
+        const QVariant held = w->property("color");
+        if (held.typeId() == QMetaType::Int) return held;
+        const QColor c = held.value<QColor>();
         if (c.isValid()) return c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
     }
     return {};
@@ -88,6 +91,11 @@ void WriteProperty(QWidget* w, const QString& prop, const QVariant& v) {
         else if (HasTextProperty(w))
             w->setProperty("text", v.toString());
     } else if (prop == QLatin1String("Color")) {
+        if (w->property("color").typeId() == QMetaType::Int) {
+            const int i = v.toInt(&ok);
+            if (ok) w->setProperty("color", i);
+            return;
+        }
         const QColor c = QColor::fromString(v.toString());
         if (c.isValid()) w->setProperty("color", c);
     }

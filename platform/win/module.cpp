@@ -4,6 +4,7 @@
 #include <link.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -33,7 +34,9 @@ std::filesystem::path ProgramFolder() {
 // name carries its own folder or there is no such file there).
 std::string LibraryName(const std::string& name) {
     if (name.find('/') != std::string::npos) return name;
-    return ModuleFileName(name);
+    const std::string lib = ModuleFileName(name);
+    const std::string mapped = MappedModule(lib);
+    return mapped.empty() ? lib : mapped;
 }
 
 std::string NextToProgram(const std::string& lib) {
@@ -46,6 +49,22 @@ std::string NextToProgram(const std::string& lib) {
 }
 
 }  // namespace
+
+std::string MappedModule(const std::string& lib) {
+    const char* env = std::getenv("VQ_MODULE_MAP");
+    if (!env) return {};
+    const std::string map = env;
+    size_t start = 0;
+    while (start <= map.size()) {
+        size_t end = map.find(';', start);
+        if (end == std::string::npos) end = map.size();
+        const std::string entry = map.substr(start, end - start);
+        const size_t eq = entry.find('=');
+        if (eq != std::string::npos && ModuleFileName(entry.substr(0, eq)) == lib) return entry.substr(eq + 1);
+        start = end + 1;
+    }
+    return {};
+}
 
 std::string ModuleFileName(const std::string& windowsName) {
     // Drop a Windows folder ("c:\zrn\bin\zqsm.dll"); module names do not depend on letter case.

@@ -8,6 +8,9 @@ namespace win {
 using HMODULE = void*;
 
 std::string ModuleFileName(const std::string& windowsName);  // "zqsm.dll" -> "libzqsm.so"
+// Tests stand other libraries in for a module: VQ_MODULE_MAP="vqad.dll=libfakehost.so;..." makes
+// every later lookup and load of that module use the file given. "" when lib is not mapped.
+std::string MappedModule(const std::string& lib);
 
 // A module already loaded in the process, or null; never loads.
 HMODULE GetModuleHandle(const std::string& name);

@@ -141,6 +141,11 @@ struct Shared {
   NoticeBus bus;
   std::map<std::pair<std::string, std::string>, std::function<void()>> actions;
   std::vector<QWidget*> toolForms;
+  struct Module {
+    std::string name;
+    win::HMODULE handle;
+  };
+  std::vector<Module> modules;
   std::vector<QWidget*> attachedForms;
   std::string activeLayerText;
   std::string mainCaption;
@@ -317,11 +322,27 @@ class InterfaceImpl : public TVQadInterface {
         ok = 0;
       }
       if (!ok) {
+        // A refused module is detached like any other before it goes.
+        Detach(h);
         win::FreeLibrary(h);
         return 1;
       }
     }
+    State().modules.push_back({fileName, h});
     return 0;
+  }
+
+  static void Detach(win::HMODULE h) {
+    using DetachFn = int (*)();
+    if (auto detach = reinterpret_cast<DetachFn>(win::GetProcAddress(h, "VQadPluginDetach"))) {
+      try {
+        detach();
+      } catch (const std::exception& e) {
+        VQadGlobal().LogFileError(std::string("VQadPluginDetach: ") + e.what());
+      } catch (...) {
+        VQadGlobal().LogFileError("VQadPluginDetach");
+      }
+    }
   }
 
   int RunModuleAction(const std::string& module, const std::string& action) override {
@@ -452,6 +473,26 @@ IntfImpl& Intf() {
 }();
 
 }  // namespace
+
+namespace vqad::intf {
+
+std::vector<std::string> LoadedModules() {
+  std::vector<std::string> out;
+  for (const auto& m : State().modules) out.push_back(m.name);
+  return out;
+}
+
+void UnloadModules() {
+  auto& modules = State().modules;
+  while (!modules.empty()) {
+    const win::HMODULE h = modules.back().handle;
+    modules.pop_back();
+    InterfaceImpl::Detach(h);
+    win::FreeLibrary(h);
+  }
+}
+
+}  // namespace vqad::intf
 
 extern "C" {
 

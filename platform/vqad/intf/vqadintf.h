@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "numerix/dpoint.h"
 #include "vqmodel/hostnotice.h"
@@ -113,6 +114,15 @@ class TVQadIntf {
   virtual void EndProgress(const std::string& finalText) = 0;
   virtual void SetCancelEnabled(bool on) = 0;
 };
+
+namespace vqad::intf {
+
+// Modules LoadModule loaded and keeps, in loading order.
+std::vector<std::string> LoadedModules();
+// Detaches (VQadPluginDetach) and unloads every module LoadModule loaded, the last first.
+void UnloadModules();
+
+}  // namespace vqad::intf
 
 extern "C" {
 // The two objects (one each for the process) and the interface version 65544.

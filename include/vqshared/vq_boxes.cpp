@@ -1,0 +1,75 @@
+#include "vq_boxes.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+#include <vector>
+
+#include "input_box.h"
+#include "msgbox.h"
+
+namespace {
+
+// Disables the other top-level windows for its lifetime, then enables them and re-activates the
+// window that was active.
+class ModalScope {
+public:
+    ModalScope() : active_(QApplication::activeWindow()) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != active_ && w->isEnabled()) {
+                w->setEnabled(false);
+                disabled_.emplace_back(w);
+            }
+    }
+    ~ModalScope() {
+        for (const QPointer<QWidget>& w : disabled_)
+            if (w) w->setEnabled(true);
+        if (active_) active_->activateWindow();
+    }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+private:
+    QPointer<QWidget> active_;
+    std::vector<QPointer<QWidget>> disabled_;
+};
+
+}  // namespace
+
+int ModalMessageBox(const std::string& text, const std::string& caption, unsigned type) {
+    const ModalScope scope;
+    return win::MessageBox(text, caption, type);
+}
+
+void InfoBox(const std::string& text, const std::string& caption) {
+    ModalMessageBox(text, caption, win::MB_ICONINFORMATION);
+}
+void ErrorBox(const std::string& text, const std::string& caption) {
+    ModalMessageBox(text, caption, win::MB_ICONERROR);
+}
+int WarningYesNoBox(const std::string& text, const std::string& caption) {
+    return ModalMessageBox(text, caption, win::MB_ICONWARNING | win::MB_YESNO);
+}
+int QuestionYesNoCancelBox(const std::string& text, const std::string& caption) {
+    return ModalMessageBox(text, caption, win::MB_ICONQUESTION | win::MB_YESNOCANCEL);
+}
+void InfoBoxCaption(const std::string& text, const std::string& caption) { InfoBox(text, caption); }
+void ErrorBoxCaption(const std::string& text, const std::string& caption) { ErrorBox(text, caption); }
+int WarningYesNoBoxCaption(const std::string& text, const std::string& caption) {
+    return WarningYesNoBox(text, caption);
+}
+
+bool InputInteger(const std::string& caption, const std::string& prompt, int& value) {
+    std::string text = std::to_string(value);
+    for (;;) {
+        if (!vcl::InputQuery(caption, prompt, text)) return false;
+        // A number converts to itself whatever the default; "0" is one, "" and "12a" are not.
+        const int a = vcl::StrToIntDef(text, 0);
+        const int b = vcl::StrToIntDef(text, 1);
+        if (a != 0 || b != 1) {
+            value = a;
+            return true;
+        }
+        ErrorBox("Nieprawidłowa liczba !", caption);
+    }
+}

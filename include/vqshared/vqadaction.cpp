@@ -1,0 +1,71 @@
+#include "vqadaction.h"
+
+#include "host_binding.h"
+#include "input_box.h"
+#include "tools/tool.h"
+#include "vcl.h"
+#include "views/vfrm.h"
+#include "vqadintf.h"
+
+namespace {
+
+// The Qt key sequence of a class-library shortcut word.
+QKeySequence ToKeySequence(std::uint16_t shortCut) {
+    const int vk = shortCut & 0xFF;
+    if (!vk) return {};
+    int key = 0;
+    if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) key = vk;
+    else if (vk >= 0x70 && vk <= 0x87) key = Qt::Key_F1 + (vk - 0x70);
+    else if (vk == 0x2E) key = Qt::Key_Delete;
+    else if (vk == 0x1B) key = Qt::Key_Escape;
+    else if (vk == 0x20) key = Qt::Key_Space;
+    else return {};
+    if (shortCut & vcl::scShift) key |= Qt::SHIFT;
+    if (shortCut & vcl::scCtrl) key |= Qt::CTRL;
+    if (shortCut & vcl::scAlt) key |= Qt::ALT;
+    return QKeySequence(key);
+}
+
+}  // namespace
+
+TVclAction::TVclAction(QObject* owner) : QAction(owner) {}
+
+void TVclAction::SetShortCut(std::uint16_t shortCut) {
+    shortCut_ = shortCut;
+    setShortcut(ToKeySequence(shortCut));
+}
+
+TMBToolAction::TMBToolAction(QObject* owner) : TVclAction(owner) {
+    connect(this, &QAction::triggered, this, [this] { ExecuteTarget(); });
+}
+
+TMBToolAction::TMBToolAction(QObject* owner, TMBTool* tool) : TMBToolAction(owner) {
+    if (tool) SetToolName(tool->GetName());
+    if (!vqi) vqi = BindVQadInterface();
+}
+
+void TMBToolAction::SetToolName(const std::string& name) { toolName_ = vcl::LowerCase(name); }
+
+void TMBToolAction::ExecuteTarget() {
+    if (TVQadInterface* intf = BindVQadInterface()) starter_ = intf->GetToolStarter();
+    if (!starter_) return;
+    starter_->KeyIn(toolName_);
+    if (OnAfterExecute) OnAfterExecute(this);
+}
+
+void SetView2MBToolAction(const TActionList& list, TOGlPaint* view) {
+    if (!view) return;
+    const std::vector<TOGlPaint::ToolEntry> tools = view->GetToolList();
+    for (auto a = list.rbegin(); a != list.rend(); ++a) {
+        auto* action = qobject_cast<TMBToolAction*>(*a);
+        if (!action) continue;
+        action->SetToolStarter(view);
+        // The first tool of a name wins: look from the front.
+        for (const TOGlPaint::ToolEntry& tool : tools)
+            if (tool.name == action->GetToolName()) {
+                action->SetShortCut(tool.shortcut);
+                action->setText(QString::fromStdString(tool.caption));
+                break;
+            }
+    }
+}

@@ -1,0 +1,56 @@
+#include "toolbar97.h"
+
+#include <QBoxLayout>
+
+namespace vcl {
+
+TCustomToolWindow97::TCustomToolWindow97(QWidget* form, const QString& name, const QString& caption)
+    : QFrame(form), form_(form), caption_(caption) {
+    setObjectName(name);
+    setWindowTitle(caption);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+}
+
+void TCustomToolWindow97::SetDockedTo(TDock97* dock) {
+    const bool wasHidden = isHidden();
+    if (dock) {
+        dock->Insert(this);
+        lastDock_ = dock;
+    } else {
+        // Floating: a tool window of the form; re-parenting hides it.
+        setParent(form_, Qt::Tool | Qt::FramelessWindowHint);
+    }
+    dockedTo_ = dock;
+    setHidden(wasHidden);
+}
+
+TDock97::TDock97(QWidget* parent, const QString& name) : QWidget(parent), layout_(new QHBoxLayout(this)) {
+    setObjectName(name);
+    layout_->setContentsMargins(0, 0, 0, 0);
+}
+
+void TDock97::Insert(TCustomToolWindow97* bar) {
+    bar->setParent(this, Qt::Widget);
+    layout_->addWidget(bar);
+}
+
+TToolbarButton97::TToolbarButton97(TCustomToolWindow97* bar, const QString& name, const QString& caption,
+                                   int groupIndex)
+    : QToolButton(bar), groupIndex_(groupIndex) {
+    setObjectName(name);
+    SetCaption(caption);
+    setCheckable(groupIndex != 0);
+    bar->layout()->addWidget(this);
+    connect(this, &QToolButton::clicked, this, [this] {
+        if (OnClick) OnClick(this);
+    });
+}
+
+void TToolbarButton97::SetCaption(const QString& caption) {
+    caption_ = caption;
+    setText(caption);
+}
+
+}  // namespace vcl

@@ -1,0 +1,85 @@
+#pragma once
+// Dockable tool bars as the class library's Toolbar97 pack offers them, over Qt: a dock, bars and
+// tool windows that are docked in a dock or float (remembering the last dock), and flat buttons
+// with a caption, a group index and a Down state.
+#include <QFrame>
+#include <QToolButton>
+#include <functional>
+
+class QBoxLayout;
+
+namespace vcl {
+
+class TDock97;
+
+// A bar or tool window, made as a child of its form (neither docked nor floating) until it is
+// docked or floated. Visible/Hide follow the form's own visibility rules (isVisibleTo).
+class TCustomToolWindow97 : public QFrame {
+    Q_OBJECT
+public:
+    TCustomToolWindow97(QWidget* form, const QString& name, const QString& caption);
+
+    const QString& Caption() const { return caption_; }
+    // The dock it sits in, or null while it floats.
+    TDock97* DockedTo() const { return dockedTo_; }
+    // The dock it sat in last (null when it never was docked).
+    TDock97* LastDock() const { return lastDock_; }
+    bool Docked() const { return dockedTo_ != nullptr; }
+    // Docks into dock, or floats over the form when dock is null (hidden until shown).
+    void SetDockedTo(TDock97* dock);
+    // The client area where controls go (buttons of a bar, a list of a tool window).
+    QWidget* Client() { return this; }
+
+private:
+    QWidget* form_;
+    QString caption_;
+    TDock97* dockedTo_ = nullptr;
+    TDock97* lastDock_ = nullptr;
+};
+
+class TToolbar97 : public TCustomToolWindow97 {
+    Q_OBJECT
+public:
+    using TCustomToolWindow97::TCustomToolWindow97;
+};
+
+class TToolWindow97 : public TCustomToolWindow97 {
+    Q_OBJECT
+public:
+    using TCustomToolWindow97::TCustomToolWindow97;
+};
+
+// Holds docked bars side by side.
+class TDock97 : public QWidget {
+    Q_OBJECT
+public:
+    TDock97(QWidget* parent, const QString& name);
+    void Insert(TCustomToolWindow97* bar);
+
+private:
+    QBoxLayout* layout_;
+};
+
+// A flat button: caption (its text), group index (non-zero: it keeps a Down state), OnClick.
+class TToolbarButton97 : public QToolButton {
+    Q_OBJECT
+public:
+    TToolbarButton97(TCustomToolWindow97* bar, const QString& name, const QString& caption, int groupIndex = 0);
+
+    const QString& Caption() const { return caption_; }
+    void SetCaption(const QString& caption);
+    int GroupIndex() const { return groupIndex_; }
+    bool Down() const { return isChecked(); }
+    void SetDown(bool down) { setChecked(down); }
+    void SetFlat(bool flat) { setAutoRaise(flat); }
+    bool Flat() const { return autoRaise(); }
+
+    // Runs on a mouse click (after the Down toggle) and when code presses the button.
+    std::function<void(TToolbarButton97*)> OnClick;
+
+private:
+    QString caption_;
+    int groupIndex_;
+};
+
+}  // namespace vcl

@@ -1,0 +1,317 @@
+// The tools window's bars, controls and action list, as designed.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QLayout>
+#include <QMenu>
+
+#include "paletakolorow.h"
+#include "input_box.h"
+#include "spin_edit.h"
+#include "toolbar97.h"
+#include "vqtmain.h"
+#include "wyborgrubosci.h"
+
+namespace {
+
+struct BarDef {
+    const char* name;
+    const char* caption;
+    const char* hint;
+    bool window;  // a tool window rather than a bar
+};
+
+// "TOOL": a tool's option bar; "#DockL": a command bar. The host reads the hints.
+constexpr BarDef kBars[] = {
+    {"curvTB", "Łamana", "TOOL", false},
+    {"ToolsTB", "Wskazywanie", "#DockL", false},
+    {"modifyTB", "Modyfikuj elementy", "TOOL", false},
+    {"symbTB", "Wygląd obiektu", "TOOL", false},
+    {"atrybTB", "Opis atrybutów", "TOOL", false},
+    {"symbolTB", "Symbol", "TOOL", false},
+    {"ModObLinTB", "Modyfikacja obiektów", "#DockL", false},
+    {"skarpaTB", "Skarpa", "TOOL", false},
+    {"PomiaryTB", "Pomiary", "#DockL", false},
+    {"pomiaryInfoTB", "Pomiary - kliknij aby skopiować do schowka", "TOOL", false},
+    {"WieleListTW", "Modyfikowane obiekty", "TOOL", true},
+    {"eldodbudTB", "", "TOOL", false},
+    {"ExtendLineTB97", "Rozciągnij linię", "TOOL", false},
+    {"schodyTB", "Schody", "TOOL", false},
+    {"ObiektowanieTB", "Obiektowanie", "", false},
+    {"PlotTBar", "Płot", "", false},
+    {"TrwalyHiliteTBar", "Podświetlenie", "", false},
+    {"AtrybutyTB", "Atrybuty", "", false},
+    {"PolaTekstoweTBar", "Pola tekstowe", "", false},
+    {"OpisTW", "Rejestr", "", true},
+    {"RotObiektTBar", "Obrót", "TOOL", false},
+    {"WyroznienieTB", "Wyróżnienie", "", false},
+    {"ScaleObiektTB", "Skalowanie", "TOOL", false},
+};
+
+struct ButtonDef {
+    const char* bar;
+    const char* name;
+    const char* caption;  // its letter is the button's key while the bar's tool runs
+    int group;
+};
+
+constexpr ButtonDef kButtons[] = {
+    {"curvTB", "curvN", "Q", 1},
+    {"curvTB", "curvSegOrto", "O", 2},
+    {"curvTB", "curvSegP", "W", 3},
+    {"curvTB", "curvSegPLock", "S", 4},
+    {"curvTB", "curvP", "P", 0},
+    {"ToolsTB", "ToolbarButton9718", "I", 0},
+    {"modifyTB", "modVertRownolegleTB", "R", 1},
+    {"modifyTB", "modPunktUtworzKopieTB", "K", 2},
+    {"modifyTB", "modElWiele", "W", 3},
+    {"atrybTB", "opisProsty", "P", 1},
+    {"atrybTB", "opisNa", "N", 1},
+    {"atrybTB", "opisWzdluz", "W", 1},
+    {"atrybTB", "opis2pt", "2", 1},
+    {"atrybTB", "opisUlam", "U", 1},
+    {"atrybTB", "odnAuto", "A", 2},
+    {"atrybTB", "odnLeft", "L", 2},
+    {"atrybTB", "odnRight", "R", 2},
+    {"atrybTB", "opisNaLock", "Z", 3},
+    {"atrybTB", "OpisRot180TB", "O", 4},
+    {"atrybTB", "opisTxtJustTB", "J", 0},
+    {"symbolTB", "symbNa", "N", 1},
+    {"symbolTB", "symbProsty", "P", 1},
+    {"symbolTB", "symb2pt", "2", 1},
+    {"symbolTB", "symbNaLock", "Z", 2},
+    {"symbolTB", "symbRot180", "O", 3},
+    {"symbolTB", "symbRzutuj", "R", 4},
+    {"PomiaryTB", "pomiarAreaTB", "", 0},
+    {"pomiaryInfoTB", "pomiarOdlTB", "0.000", 0},
+    {"pomiaryInfoTB", "pomiarOdlSumaTB", "0.000", 0},
+    {"pomiaryInfoTB", "pomiarStop", "", 0},
+    {"eldodbudTB", "segmentLock", "L", 1},
+    {"ExtendLineTB97", "extLineLenTB", "D", 1},
+    {"ExtendLineTB97", "makeCopyTB", "K", 2},
+    {"ObiektowanieTB", "E2ATB", "E-A", 0},
+    {"ObiektowanieTB", "NarzTB", "NA", 0},
+    {"PlotTBar", "WytnijPlotemModeTB", "", 0},
+    {"TrwalyHiliteTBar", "TrwalyHiliteTB", "", 1},
+    {"TrwalyHiliteTBar", "TrwalyHiliteAddObTB", "", 0},
+    {"OpisTW", "WstawHashDzTB", "#", 0},
+    {"OpisTW", "WstawWLDzTB", "WL", 0},
+    {"OpisTW", "WstawKUDzTB", "KU", 0},
+    {"RotObiektTBar", "rotOb2ptTB", "2", 1},
+    {"RotObiektTBar", "rotOb3ptTB", "3", 1},
+    {"RotObiektTBar", "rotObValTB", "W", 1},
+    {"RotObiektTBar", "rotObUseSelTB", "S", 2},
+    {"ScaleObiektTB", "scaleObUseCenterTB", "C", 1},
+    {"ScaleObiektTB", "scaleObUseSelTB", "S", 2},
+};
+
+// Buttons made visible when the window is created.
+constexpr const char* kShownAtCreate[] = {"E2ATB", "NarzTB", "WstawHashDzTB", "WstawWLDzTB",
+                                          "WstawKUDzTB", "TrwalyHiliteAddObTB", "ToolbarButton9718"};
+
+struct ActionDef {
+    const char* category;
+    const char* toolName;
+    const char* shortcut;
+};
+
+// The tool starts of the action list, in list order.
+constexpr ActionDef kToolActions[] = {
+    {"DrawTools", "select", "Shift+Esc"},
+    {"DrawTools", "select info", ""},
+    {"DrawTools", "select grupa", ""},
+    {"DrawTools", "ccplace curve", ""},
+    {"DrawTools", "ccplace text", ""},
+    {"DrawTools", "ccmodify string text", "Shift+X"},
+    {"DrawTools", "wybierz warstwe", "Shift+W"},
+    {"DrawTools", "zmien warstwe", "Shift+Z"},
+    {"DrawTools", "wstaw dymek", ""},
+    {"Tools", "place fence shape", ""},
+    {"Tools", "place fence", "Shift+F"},
+    {"Tools", "modify fence", ""},
+    {"Tools", "delete fence", ""},
+    {"Tools", "delete element", "Shift+Del"},
+    {"Tools", "modify element", "Shift+M"},
+    {"Tools", "change symb", ""},
+    {"Tools", "change symb uzg", ""},
+    {"Tools", "change symb drop fill", ""},
+    {"Tools", "change symb drop hatch", ""},
+    {"Tools", "add vertex", "Shift+V"},
+    {"Tools", "del vertex", "Shift+Ctrl+V"},
+    {"Tools", "copy element", "Shift+C"},
+    {"Tools", "copy element odniesienie", ""},
+    {"Tools", "move element", "Shift+Ctrl+C"},
+    {"Tools", "rotate", ""},
+    {"Tools", "goto pikieta", "Ctrl+G"},
+    {"Tools", "ccmodify cell", "Shift+S"},
+    {"Tools", "ccmodify text", "Shift+T"},
+    {"Tools", "ccmodify curve", "Shift+L"},
+    {"Tools", "cut curve", "Shift+G"},
+    {"Tools", "merge lines", "Shift+P"},
+    {"Tools", "extend to intersect", "Shift+Del"},
+    {"Tools", "move parallel", ""},
+    {"Tools", "extend line", ""},
+    {"Tools", "move segment", ""},
+    {"Tools", "ccmodify atryb", "Shift+Ctrl+A"},
+    {"Tools", "modify punkt", ""},
+    {"Tools", "skaluj", ""},
+    {"Budynek", "place budynek", "Shift+B"},
+    {"Budynek", "schody obrys", "Shift+E"},
+    {"Budynek", "ccplace domek spoczniki", "Shift+Ctrl+E"},
+    {"Budynek", "adres", ""},
+    {"Budynek", "kondygnacje", ""},
+    {"Budynek", "dodaj dodatek", ""},
+    {"Budynek", "odepnij dodatek", ""},
+    {"Budynek", "ccmodify curve spoczniki", ""},
+    {"Uczytelnianie", "uczyt numer adres_budynku 2pt", ""},
+    {"Uczytelnianie", "uczyt numer dzialka origin", ""},
+    {"Uczytelnianie", "uczyt numer obreb 2pt", ""},
+    {"Uczytelnianie", "uczyt numer arkusz 2pt", ""},
+    {"Uczytelnianie", "uczyt numer adres 2pt", ""},
+    {"Uczytelnianie", "uczyt numer klasouz", ""},
+    {"Uczytelnianie", "uczyt numer uzytek", ""},
+    {"Uczytelnianie", "uczyt numer klasa", ""},
+    {"Uczytelnianie", "przesun uczyt numer", ""},
+    {"Uczytelnianie", "delete uczyt", ""},
+    {"Uczytelnianie", "uczyt numer ulica", ""},
+    {"Uczytelnianie", "uczyt numer atrybut", ""},
+    {"Atrybuty", "atryb", "Shift+A"},
+    {"Atrybuty", "ccmodify text", "Shift+T"},
+    {"Atrybuty", "atryb del", "Shift+Ctrl+D"},
+    {"Pomiar", "measure distance", ""},
+    {"Pomiar", "measure area", ""},
+    {"Pomiar", "measure coord", ""},
+    {"Pomiar", "measure area punkt", ""},
+    {"Kalibracja", "kalibracja dodaj", ""},
+    {"Kalibracja", "kalibracja kasuj punkty pytaj", ""},
+    {"Narzędzia", "narz uzg atr", ""},
+    {"", "atryb opisz", ""},
+    {"", "etyk2obiekt", ""},
+};
+
+struct PlainActionDef {
+    const char* name;
+    const char* category;
+    const char* caption;
+    const char* shortcut;
+};
+
+constexpr PlainActionDef kPlainActions[] = {
+    {"WybWarstweA", "DrawTools", "", "F6"},
+    {"AktOperatA", "DrawTools", "Op", "Shift+O"},
+    {"WybierzPonownieA", "DrawTools", "WybierzPonownieA", "Shift+N"},
+    {"XYA", "Tools", "XY", "Shift+Space"},
+    {"ListaObiektowA", "Narzędzia", "ListaObiektowA", "Shift+Ctrl+O"},
+};
+
+constexpr const char* kMenuItems[] = {"Kontwdzrozl1", "Zlozdzialki1", "Rozliczbudynkiwdziakach1",
+                                      "Rozliczkonturywdziakach1"};
+
+QString ActionName(const std::string& toolName) {
+    QString n = QString::fromStdString(toolName);
+    n.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return n + QStringLiteral("A");
+}
+
+}  // namespace
+
+void TvqtmainFrm::BuildBars() {
+    dock_ = new vcl::TDock97(this, QStringLiteral("TopDock"));
+    for (const BarDef& d : kBars) {
+        vcl::TCustomToolWindow97* bar = nullptr;
+        if (d.window)
+            bar = new vcl::TToolWindow97(this, QString::fromLatin1(d.name), QString::fromUtf8(d.caption));
+        else
+            bar = new vcl::TToolbar97(this, QString::fromLatin1(d.name), QString::fromUtf8(d.caption));
+        bar->setToolTip(QString::fromLatin1(d.hint));
+        bar->SetDockedTo(dock_);
+        bars_[d.name] = bar;
+    }
+    for (const ButtonDef& b : kButtons)
+        new vcl::TToolbarButton97(bars_.at(b.bar), QString::fromLatin1(b.name), QString::fromUtf8(b.caption), b.group);
+    for (const char* name : kShownAtCreate) Button(QString::fromLatin1(name))->hide();
+
+    auto* curv = bars_.at("curvTB");
+    curv->layout()->addWidget(new vcl::TRxSpinEdit(curv, QStringLiteral("curvWielokRadLen"), 0, 1, 3));
+
+    auto* symb = bars_.at("symbTB");
+    auto add = [](vcl::TCustomToolWindow97* bar, QWidget* w) { bar->layout()->addWidget(w); };
+    auto check = [&](const char* name) {
+        auto* c = new QCheckBox(symb);
+        c->setObjectName(QString::fromLatin1(name));
+        add(symb, c);
+    };
+    auto* kolor = new TPaletaKolorow(symb);
+    kolor->setObjectName(QStringLiteral("symbKolor"));
+    add(symb, kolor);
+    check("symbKolorChB");
+    auto* grub = new TWyborGrubosci(symb);
+    grub->setObjectName(QStringLiteral("symbGrub"));
+    add(symb, grub);
+    check("symbGrubChB");
+    auto* fill = new TPaletaKolorow(symb);
+    fill->setObjectName(QStringLiteral("symbFillKolor"));
+    add(symb, fill);
+    check("symbFillChB");
+    auto* style = new QComboBox(symb);
+    style->setObjectName(QStringLiteral("symbStyleCmB"));
+    add(symb, style);
+    add(symb, new vcl::TRxSpinEdit(symb, QStringLiteral("TxtHSE"), 0, 0.1, 2));
+    add(symb, new vcl::TRxSpinEdit(symb, QStringLiteral("TxtWSE"), 0, 0.1, 2));
+    add(symb, new vcl::TRxSpinEdit(symb, QStringLiteral("TxtPowSE"), 100, 5, 0));
+
+    auto* wiele = bars_.at("WieleListTW");
+    auto* list = new QListWidget(wiele);
+    list->setObjectName(QStringLiteral("WieleChLB"));
+    add(wiele, list);
+
+    auto* ext = bars_.at("ExtendLineTB97");
+    add(ext, new vcl::TRxSpinEdit(ext, QStringLiteral("extLineLenED"), 0, 1, 3));
+    auto* schody = bars_.at("schodyTB");
+    add(schody, new vcl::TRxSpinEdit(schody, QStringLiteral("odstepSchody"), 0, 0.1, 1));
+    auto* rot = bars_.at("RotObiektTBar");
+    add(rot, new vcl::TRxSpinEdit(rot, QStringLiteral("rotAngleED"), 90, 45, 4, -360, 360));
+    auto* scale = bars_.at("ScaleObiektTB");
+    add(scale, new vcl::TRxSpinEdit(scale, QStringLiteral("scaleXED"), 1.0, 0.5, 4));
+    add(scale, new vcl::TRxSpinEdit(scale, QStringLiteral("scaleYED"), 1.0, 0.5, 4));
+
+    pp_ = new QMenu(this);
+    pp_->setObjectName(QStringLiteral("PP"));
+    for (const char* item : kMenuItems) {
+        QAction* a = pp_->addAction(QString::fromLatin1(item));
+        a->setObjectName(QString::fromLatin1(item));
+        a->setVisible(false);
+    }
+}
+
+void TvqtmainFrm::BuildActions() {
+    auto* owner = new QObject(this);
+    owner->setObjectName(QStringLiteral("VQadToolList"));
+    for (const ActionDef& d : kToolActions) {
+        auto* a = new TMBToolAction(owner);
+        a->SetToolName(d.toolName);
+        a->setObjectName(ActionName(d.toolName));
+        a->setText(QString::fromUtf8(d.toolName));
+        a->Category = QString::fromUtf8(d.category);
+        a->SetShortCut(vcl::TextToShortCut(d.shortcut));
+        actions_.push_back(a);
+    }
+    auto* hidden = new TMBToolAction(owner);
+    hidden->setObjectName(QStringLiteral("etodn2obA"));
+    hidden->setVisible(false);
+    actions_.push_back(hidden);
+    for (const PlainActionDef& d : kPlainActions) {
+        auto* a = new TVclAction(owner);
+        a->setObjectName(QString::fromLatin1(d.name));
+        a->setText(QString::fromUtf8(d.caption));
+        a->Category = QString::fromUtf8(d.category);
+        a->SetShortCut(vcl::TextToShortCut(d.shortcut));
+        actions_.push_back(a);
+    }
+}
+
+void TvqtmainFrm::FormCreateShowControls() {
+    for (const char* name : kShownAtCreate) Button(QString::fromLatin1(name))->show();
+    for (const char* item : kMenuItems)
+        if (auto* a = pp_->findChild<QAction*>(QString::fromLatin1(item))) a->setVisible(true);
+}

@@ -1,0 +1,78 @@
+#include "wyborgrubosci.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include "wyborstylu.h"
+
+TGruboscFrm::TGruboscFrm(QWidget* owner) : QDialog(owner, Qt::Popup | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("GruboscFrm"));
+    resize(105, 262);
+    setMouseTracking(true);
+}
+
+void TGruboscFrm::Panel1MouseDown(int y) {
+    selected = y / 16;
+    accept();
+}
+
+void TGruboscFrm::Panel1MouseMove(int y) {
+    const int yy = y > 4 ? y - 4 : y;
+    highlighted = yy >= 0 && yy < 256 ? yy / 16 : -1;
+    update();
+}
+
+void TGruboscFrm::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QPalette& pal = palette();
+    for (int k = 0; k < 16; ++k) {
+        const bool hi = k == highlighted;
+        const int top = 4 + 16 * k;
+        p.fillRect(2, top, 70, 16, hi ? pal.color(QPalette::Highlight) : pal.color(QPalette::Button));
+        p.setPen(QPen(hi ? pal.color(QPalette::HighlightedText) : QColor(Qt::black), WeightPenWidth(k)));
+        p.drawLine(2, top + 8, 72, top + 8);
+        p.setPen(Qt::black);
+        p.drawText(76, top + 12, QString::number(k));
+    }
+}
+
+void TGruboscFrm::mousePressEvent(QMouseEvent* e) { Panel1MouseDown(e->position().toPoint().y()); }
+void TGruboscFrm::mouseMoveEvent(QMouseEvent* e) { Panel1MouseMove(e->position().toPoint().y()); }
+
+TWyborGrubosci::TWyborGrubosci(QWidget* owner)
+    : QFrame(owner), bar_(new QFrame(this)), label_(new QLabel(this)), popup_(new TGruboscFrm(this)) {
+    bar_->setObjectName(QStringLiteral("Shape"));
+    bar_->setAutoFillBackground(true);
+    QPalette pal = bar_->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    bar_->setPalette(pal);
+    label_->setObjectName(QStringLiteral("Label"));
+    resize(50 + 27, 20);
+    bar_->setGeometry(4, height() / 2, 50, 1);
+    label_->move(50 + 8, 20 / 2 - 7);
+    SetGrubosc(1);
+}
+
+int TWyborGrubosci::GetGrubosc() const { return label_->text().toInt(); }
+
+void TWyborGrubosci::SetGrubosc(int n) {
+    if (n < 0 || n > 15) return;
+    const int t = n / 2;
+    bar_->setGeometry(bar_->x(), height() / 2 - (t + 1) / 2, bar_->width(), t + 1);
+    label_->setText(QString::number(n));
+}
+
+QRect TWyborGrubosci::BarGeometry() const { return bar_->geometry(); }
+
+void TWyborGrubosci::Panel1MouseDown() {
+    popup_->selected = GetGrubosc();
+    const QPoint at = mapToGlobal(QPoint(0, 0));
+    const int screenH = screen() ? screen()->geometry().height() : 0;
+    popup_->move(at.x(), PopupTop(at.y(), height(), screenH, 292, 265));
+    popup_->exec();
+    SetGrubosc(popup_->selected);
+}
+
+void TWyborGrubosci::mousePressEvent(QMouseEvent*) { Panel1MouseDown(); }

@@ -1,0 +1,173 @@
+// The host loads the plug-in by its attach protocol, beside stand-ins for its own libraries.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "module.h"
+#include "msgbox.h"
+#include "test_support.h"
+#include "tools/global.h"
+#include "vcl.h"
+#include "vqadintf.h"
+
+namespace {
+
+struct Boxes {
+    std::vector<win::MessageBoxCall> calls;
+    Boxes() {
+        win::SetMessageBoxAnswerer([this](const win::MessageBoxCall& c) {
+            calls.push_back(c);
+            return win::IDOK;
+        });
+    }
+    ~Boxes() { win::SetMessageBoxAnswerer({}); }
+};
+
+// Stands the given libraries in for host modules for one test, loading them as the host had.
+class ModuleMap {
+public:
+    ModuleMap(const std::string& map, const std::vector<std::string>& preload) {
+        setenv("VQ_MODULE_MAP", map.c_str(), 1);
+        for (const std::string& lib : preload) handles_.push_back(dlopen(LibPath(lib).c_str(), RTLD_NOW));
+    }
+    ~ModuleMap() {
+        unsetenv("VQ_MODULE_MAP");
+        for (void* h : handles_)
+            if (h) dlclose(h);
+    }
+    static std::string LibPath(const std::string& lib) {
+        char exe[4096] = {};
+        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        std::string dir(exe, n > 0 ? static_cast<size_t>(n) : 0);
+        return dir.substr(0, dir.find_last_of('/') + 1) + lib;
+    }
+
+private:
+    std::vector<void*> handles_;
+};
+
+std::size_t RegisteredCount() { return VQadGlobal().RegisteredTools().size(); }
+
+struct RefusedCase {
+    const char* what;
+    const char* map;
+    const char* preload;  // "" none
+    const char* text;
+    bool hostCheck;  // true: the box of the host check (caption: the plug-in's file name)
+};
+
+const RefusedCase kRefused[] = {
+    {"no engine", "vqad.dll=libnotloaded.so", "", "Brak vqad.dll !", true},
+    {"engine 7.7020", "vqad.dll=libfakehost7020.so", "libfakehost7020.so",
+     "Nieprawidłowa wersja VQad.dll !\nOczekiwana:7.7021\nUżywana:7.7020 w pliku libfakehost7020.so\nModuł nie może "
+     "współpracować z VQad.dll.",
+     true},
+    {"engine 7.7022", "vqad.dll=libfakehost7022.so", "libfakehost7022.so",
+     "Nieprawidłowa wersja VQad.dll !\nOczekiwana:7.7021\nUżywana:7.7022 w pliku libfakehost7022.so\nModuł nie może "
+     "współpracować z VQad.dll.",
+     true},
+    {"engine without version", "vqad.dll=libfakehostnover.so", "libfakehostnover.so",
+     "Nieprawidłowa wersja VQad.dll !\nOczekiwana:7.7021\nUżywana:0.0000 w pliku libfakehostnover.so\nModuł nie może "
+     "współpracować z VQad.dll.",
+     true},
+    {"incompatible interface", "vqadintf.dll=libfakeintfincompat.so", "libfakeintfincompat.so",
+     "Biblioteka niekompatybilna z aplikacją !!!", true},
+    {"no interface factory", "vqadintf.dll=libfakeintfnovqi.so", "libfakeintfnovqi.so",
+     "Nieprawidłowa wersja vqadintf.dll (brak vqi)", false},
+    {"no second interface factory", "vqadintf.dll=libfakeintfnovi.so", "libfakeintfnovi.so",
+     "Nieprawidłowa wersja vqadintf.dll (brak vi)", false},
+    {"dictionary 1.55", "resbank.dll=libfakersc65591.so", "libfakersc65591.so",
+     "Zła wersja TRscAbstract - wymagana:1.56 (lub większa), w pliku resbank.dll:1.55. Nieprawidłowy plik "
+     "resbank.dll !!!",
+     false},
+    {"dictionary without version", "resbank.dll=libfakerscnover.so", "libfakerscnover.so",
+     "Zła wersja TRscAbstract - wymagana:1.56 (lub większa), w pliku resbank.dll:1.0. Nieprawidłowy plik "
+     "resbank.dll !!!",
+     false},
+    {"dictionary without factory", "resbank.dll=libfakerscnofactory.so", "libfakerscnofactory.so",
+     "Brak wskaźnika na funkcję NewTRscAbstract - wymagana:1.56 (lub większa), w pliku resbank.dll:1.56. "
+     "Nieprawidłowy plik resbank.dll !!!",
+     false},
+    {"no dictionary", "resbank.dll=libnotloaded.so", "", "Brak lub nieprawidłowa wersja resbank.dll\n(brak rscLib)",
+     false},
+};
+
+TEST(PluginAttach, RefusalsShowTheirBoxRegisterNothingAndUnload) {
+    for (const RefusedCase& c : kRefused) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = RegisteredCount();
+        Boxes boxes;
+        {
+            const ModuleMap map(c.map, *c.preload ? std::vector<std::string>{c.preload} : std::vector<std::string>{});
+            EXPECT_EQ(NewTVQadInterface()->LoadModule("vqtool.dll"), 1);
+        }
+        ASSERT_EQ(boxes.calls.size(), 1u);
+        EXPECT_EQ(boxes.calls[0].text, c.text);
+        EXPECT_EQ(boxes.calls[0].caption, c.hostCheck ? "libvqtool.so" : "vqtool.dll");
+        EXPECT_EQ(RegisteredCount(), before);
+        EXPECT_EQ(win::GetModuleHandle("vqtool.dll"), nullptr);
+    }
+}
+
+TEST(PluginAttach, VersionBoxUsesTheUsersDecimalSeparator) {
+    Boxes boxes;
+    vcl::SetDecimalSeparator(',');
+    {
+        const ModuleMap map("vqad.dll=libfakehost7020.so", {"libfakehost7020.so"});
+        EXPECT_EQ(NewTVQadInterface()->LoadModule("vqtool.dll"), 1);
+    }
+    vcl::SetDecimalSeparator('.');
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_NE(boxes.calls[0].text.find("Oczekiwana:7,7021\nUżywana:7,7020"), std::string::npos) << boxes.calls[0].text;
+}
+
+std::vector<std::string> RegisteredNames() {
+    std::vector<std::string> names;
+    for (const TMBTool* t : VQadGlobal().RegisteredTools()) names.push_back(t->name);
+    return names;
+}
+
+TEST(PluginAttach, AcceptedHostRegistersTheToolsInOrderAndUnloadFreesThem) {
+    vqtest::TempDir dir;
+    setenv("VQAD_INI", (dir / "vqad.ini").c_str(), 1);
+    Boxes boxes;
+    const std::vector<std::string> before = RegisteredNames();
+    ASSERT_EQ(NewTVQadInterface()->LoadModule("vqtool.dll"), 0);
+    EXPECT_TRUE(boxes.calls.empty());
+    const std::vector<std::string> all = RegisteredNames();
+    const std::vector<std::string> added(all.begin() + static_cast<std::ptrdiff_t>(before.size()), all.end());
+    ASSERT_EQ(added.size(), 54u);
+    EXPECT_EQ(added.front(), "ccplace curve");
+    EXPECT_EQ(added[1], "delete element");
+    EXPECT_EQ(added[30], "ccplace skarpa icon");
+    EXPECT_EQ(added[52], "wyroznienie");
+    EXPECT_EQ(added[53], "select obszar");
+
+    // One of the plug-in's tools runs when it goes: the host falls back to its default command.
+    EXPECT_EQ(vqad::driver::keyIn("ccplace curve"), 0);
+    EXPECT_EQ(vqad::driver::currentToolName(), "ccplace curve");
+    vqad::intf::UnloadModules();
+    EXPECT_EQ(RegisteredNames(), before);
+    EXPECT_EQ(vqad::driver::currentTool(), VQadGlobal().DefaultTool());
+    EXPECT_EQ(win::GetModuleHandle("vqtool.dll"), nullptr);
+    // GEOS stays with the host.
+    EXPECT_NE(dlopen("libgeos_c.so.1", RTLD_LAZY | RTLD_NOLOAD), nullptr);
+    unsetenv("VQAD_INI");
+}
+
+TEST(PluginAttach, OldObjectOperationsStillLoad) {
+    Boxes boxes;
+    {
+        const ModuleMap map("vqad.dll=libfakehostold.so", {"libfakehostold.so"});
+        ASSERT_EQ(NewTVQadInterface()->LoadModule("vqtool.dll"), 0);
+    }
+    EXPECT_TRUE(boxes.calls.empty());
+    vqad::intf::UnloadModules();
+    EXPECT_EQ(win::GetModuleHandle("vqtool.dll"), nullptr);
+}
+
+}  // namespace
