@@ -1,0 +1,51 @@
+#pragma once
+// The plug-in attached in the test's own process, with its INI file in a private folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "model/mb_file.h"
+#include "msgbox.h"
+#include "narzedzia.h"
+#include "resbank_exports.h"
+#include "test_support.h"
+#include "tools/global.h"
+#include "vqadintf.h"
+#include "vqmain.h"
+#include "vqtmain.h"
+#include "vqtoolhdr.h"
+
+class PluginTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Both libraries must be in the process, as in the host.
+        ASSERT_NE(NewTVQadInterface(), nullptr);
+        ASSERT_EQ(_TRscWersja(), 65592);
+        VQadGlobal().SetF(&drawing);
+        setenv("VQAD_INI", (dir / "vqad.ini").c_str(), 1);
+        win::SetMessageBoxAnswerer([this](const win::MessageBoxCall& c) {
+            boxes.push_back(c);
+            return win::IDOK;
+        });
+        Attach();
+    }
+    void TearDown() override {
+        Detach();
+        win::SetMessageBoxAnswerer({});
+        VQadGlobal().SetF(nullptr);
+        unsetenv("VQAD_INI");
+    }
+    void Attach() {
+        ASSERT_TRUE(VqtoolhdrInitialize());
+        ASSERT_TRUE(CheckHostVersion(true));
+        ASSERT_TRUE(PluginAttach());
+    }
+    void Detach() {
+        PluginDetach();
+        VqtoolhdrFinalize();
+    }
+    vqtest::TempDir dir;
+    TMBFile drawing;
+    std::vector<win::MessageBoxCall> boxes;
+};
