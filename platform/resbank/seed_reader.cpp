@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <set>
+#include <unordered_set>
 
 #include "text_file.h"
 
@@ -173,7 +173,7 @@ private:
     SeedData& out_;
     SeedError& error_;
     SeedTable* current_ = nullptr;
-    std::set<std::string> keys_;
+    std::unordered_set<std::string> keys_;
     int line_ = 0;
 };
 
