@@ -10,6 +10,7 @@
 #include "doa.h"
 #include "rsc_dictionary.h"
 #include "seed_reader.h"
+#include "tools/descriptions.h"
 #include "tools/global.h"
 #include "zqsm_module.h"
 #include "zqsm_schema.h"
@@ -65,12 +66,27 @@ bool TableEmpty(TOracleSession& session, const std::string& name) {
 
 void InstallHostPorts(TRscDictionary* d) {
     TVQadGlobal& g = VQadGlobal();
+    HostDictionaryPort& port = VQadDictionaryPort();
     if (!d) {
         g.objectTypeKnown = nullptr;
         g.styleName = nullptr;
         g.styleId = nullptr;
+        port = {};
         return;
     }
+    port.attributeKind = [d](std::uint16_t attribute) {
+        const AttributeDef* a = d->Attribute(attribute);
+        return a ? a->kind : std::string();
+    };
+    port.codeText = [d](std::uint16_t attribute, int code, int mode) { return d->FormatAttribute(attribute, code, mode); };
+    port.formatValue = [d](std::uint16_t type, double value) { return d->FormatValue(type, value); };
+    port.descriptionSize = [d](std::uint16_t type, std::uint16_t attribute, double& height, double& width) {
+        const RscFeature* f = d->GetFeature(d->GetDescriptionType(type, attribute));
+        if (!f || f->textHeight <= 0) return false;
+        height = f->textHeight;
+        width = f->textWidth;
+        return true;
+    };
     g.objectTypeKnown = [d](int type) { return type > 0 && type <= 0xFFFF && d->GetLayerParams(std::uint16_t(type)); };
     g.styleName = [d](int id) { return d->StyleName(id); };
     g.styleId = [d](const std::string& name) { return d->StyleId(name); };

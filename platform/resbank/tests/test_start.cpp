@@ -13,7 +13,9 @@
 #include "rsc_abstract.h"
 #include "rsc_catalog.h"
 #include "test_support.h"
+#include "tools/descriptions.h"
 #include "tools/global.h"
+#include "vqmodel/vqatryb.h"
 #include "vqmodel/operatlink.h"
 #include "zqsm_schema.h"
 
@@ -67,6 +69,20 @@ TEST_P(Start, OpensMakesTheSchemaLoadsTheSeedOnce) {
     EXPECT_EQ(g.StylID2Nazwa(12), "kreska");
     EXPECT_EQ(g.Nazwa2StylID("skarpa"), 11);
 
+    // The engine's description texts and extents ask the dictionary too.
+    TVQAtryb set;
+    set.SetText(116, "1");
+    set.SetText(2, "12.3456");
+    EXPECT_EQ(OpisAtrybutuGetValue(&set, set.Find(116), 1060, false), "m - mieszkalny");
+    EXPECT_EQ(OpisAtrybutuGetValue(&set, set.Find(116), 1060, true), "m");
+    EXPECT_EQ(OpisAtrybutuGetValue(&set, set.Find(2), 1740, true), "12.35");
+    TVQAtrybXYElement placement;
+    placement.point = {10, 10};
+    MBRange extent;
+    ASSERT_TRUE(CalculateRangeVQAtryb(extent, "12.35", "", 1740, 2, &placement, 0));
+    EXPECT_DOUBLE_EQ(extent.yhigh - extent.ylow, 1.5) << "the height of the description type 2238";
+    EXPECT_FALSE(CalculateRangeVQAtryb(extent, "x", "", 1001, 2, &placement, 0));
+
     // Layer records: K1 in the low 11 bits of word 0, the network in word 1.
     const auto* atd = static_cast<const std::uint8_t*>(_ddlRSC_LinkiGetWarstwa(1700));
     ASSERT_NE(atd, nullptr);
@@ -96,6 +112,7 @@ TEST_P(Start, OpensMakesTheSchemaLoadsTheSeedOnce) {
     const long long types = Rows(*session, "ULMA4.RSC_WARSTWY");
     _ddlRSC_UnInit(0);
     EXPECT_EQ(g.UstawFeature(4321), 0) << "without the dictionary the host knows every positive type";
+    EXPECT_EQ(OpisAtrybutuGetValue(&set, set.Find(116), 1060, false), "1");
     ASSERT_EQ(_ddlRSC_Init(0, false), 1);
     EXPECT_EQ(Rows(*session, "ULMA4.RSC_WARSTWY"), types);
 }

@@ -1,0 +1,102 @@
+// Flush functions on the views; description texts and extents through the dictionary port.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <cmath>
+
+#include "tools/descriptions.h"
+#include "tools/global.h"
+#include "views/flush.h"
+#include "views/recording_buffer.h"
+#include "views/vfrm.h"
+#include "vqmodel/vqatryb.h"
+
+using vqad::FlushMark;
+
+namespace {
+
+TEST(Flush, MarksReachTheViews) {
+  TVFrm* v0 = VQadGlobal().View(0);
+  TVFrm* v1 = VQadGlobal().View(1);
+  VQadGlobal().SetActiveView(v1);
+  v0->Recording()->ClearAll();
+  v1->Recording()->ClearAll();
+  glFlushFinish();
+  EXPECT_EQ(v0->Recording()->FlushCount(FlushMark::Finish), 1u);
+  EXPECT_EQ(v1->Recording()->FlushCount(FlushMark::Finish), 1u);
+  glDynFlushFinish();
+  EXPECT_EQ(v0->Recording()->FlushCount(FlushMark::DynFinish), 0u) << "only the active view";
+  EXPECT_EQ(v1->Recording()->FlushCount(FlushMark::DynFinish), 1u);
+  VQadImmedFinish(false, 0);
+  EXPECT_EQ(v1->Recording()->FlushCount(FlushMark::ImmedFinish), 0u);
+  VQadImmedFinish(true, 1);
+  EXPECT_EQ(v1->Recording()->FlushCount(FlushMark::ImmedFinish), 1u);
+  VQadGlobal().SetActiveView(v0);
+}
+
+class Descriptions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HostDictionaryPort& p = VQadDictionaryPort();
+    p.attributeKind = [](std::uint16_t a) { return a == 116 ? "SLO_ID" : a == 2 || a == 3 ? "NUMBER" : "STRING"; };
+    p.codeText = [](std::uint16_t, int code, int mode) {
+      if (code != 1) return std::string();
+      return std::string(mode == 0 ? "m" : "m - mieszkalny");
+    };
+    p.formatValue = [](std::uint16_t, double v) { return QString::number(v, 'f', 2).toStdString(); };
+    p.descriptionSize = [](std::uint16_t type, std::uint16_t, double& h, double& w) {
+      if (type != 1740) return false;
+      h = 2.0;
+      w = 1.0;
+      return true;
+    };
+  }
+  void TearDown() override { VQadDictionaryPort() = {}; }
+};
+
+TEST_F(Descriptions, DisplayTexts) {
+  TVQAtryb set;
+  set.SetText(116, "1");
+  set.SetText(2, "12.3456");
+  set.SetText(3, "10,5x");
+  set.SetText(17, "etykieta");
+  const std::tuple<std::uint16_t, bool, const char*> cases[] = {
+      {116, true, "m"}, {116, false, "m - mieszkalny"}, {2, true, "12.35"}, {3, true, "10,5x"}, {17, true, "etykieta"}};
+  for (const auto& [id, description, text] : cases)
+    EXPECT_EQ(OpisAtrybutuGetValue(&set, set.Find(id), 1740, description), text) << id;
+  set.SetText(116, "9");
+  EXPECT_EQ(OpisAtrybutuGetValue(&set, set.Find(116), 1740, true), "9") << "an unknown code stays as stored";
+  EXPECT_EQ(OpisAtrybutuGetValue(&set, nullptr, 1740, true), "");
+  EXPECT_EQ(GetOdnosnikDownString(&set, 2), "10,5x");
+  EXPECT_EQ(GetOdnosnikDownString(&set, 3), "");
+  EXPECT_EQ(GetOdnosnikDownString(nullptr, 2), "");
+  VQadDictionaryPort() = {};
+  set.SetText(116, "1");
+  EXPECT_EQ(OpisAtrybutuGetValue(&set, set.Find(116), 1740, true), "1") << "without a dictionary as stored";
+}
+
+TEST_F(Descriptions, ExtentFollowsJustificationAndAngle) {
+  TVQAtrybXYElement p;
+  p.point = {100, 200};
+  p.SetJustification(0);  // left top
+  MBRange r;
+  ASSERT_TRUE(CalculateRangeVQAtryb(r, "12.34", "", 1740, 2, &p, 0));
+  EXPECT_DOUBLE_EQ(r.xlow, 100);
+  EXPECT_DOUBLE_EQ(r.xhigh, 105);
+  EXPECT_DOUBLE_EQ(r.ylow, 198);
+  EXPECT_DOUBLE_EQ(r.yhigh, 200);
+  p.SetJustification(TVQAtrybXYElement::kJustNone);  // centre
+  ASSERT_TRUE(CalculateRangeVQAtryb(r, "12.34", "9.1", 1740, 2, &p, 0));
+  EXPECT_DOUBLE_EQ(r.xlow, 97.5);
+  EXPECT_DOUBLE_EQ(r.xhigh, 102.5);
+  EXPECT_DOUBLE_EQ(r.ylow, 198) << "two lines";
+  EXPECT_DOUBLE_EQ(r.yhigh, 202);
+  p.angle = static_cast<float>(M_PI / 2);
+  ASSERT_TRUE(CalculateRangeVQAtryb(r, "12.34", "9.1", 1740, 2, &p, 0));
+  EXPECT_NEAR(r.xhigh - r.xlow, 4, 1e-5);
+  EXPECT_NEAR(r.yhigh - r.ylow, 5, 1e-5);
+  EXPECT_FALSE(CalculateRangeVQAtryb(r, "x", "", 1001, 2, &p, 0)) << "no description feature";
+  EXPECT_FALSE(CalculateRangeVQAtryb(r, "x", "", 1740, 2, nullptr, 0));
+}
+
+}  // namespace
