@@ -87,6 +87,9 @@ void InstallHostPorts(TRscDictionary* d) {
         width = f->textWidth;
         return true;
     };
+    port.lineStyleSymbol = [d](int style, std::string& cell, std::string& library) {
+        return d->GetLineStyle(style, cell, library);
+    };
     g.objectTypeKnown = [d](int type) { return type > 0 && type <= 0xFFFF && d->GetLayerParams(std::uint16_t(type)); };
     g.styleName = [d](int id) { return d->StyleName(id); };
     g.styleId = [d](const std::string& name) { return d->StyleId(name); };

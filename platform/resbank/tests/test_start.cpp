@@ -82,6 +82,10 @@ TEST_P(Start, OpensMakesTheSchemaLoadsTheSeedOnce) {
     ASSERT_TRUE(CalculateRangeVQAtryb(extent, "12.35", "", 1740, 2, &placement, 0));
     EXPECT_DOUBLE_EQ(extent.yhigh - extent.ylow, 1.5) << "the height of the description type 2238";
     EXPECT_FALSE(CalculateRangeVQAtryb(extent, "x", "", 1001, 2, &placement, 0));
+    std::string cell, library;
+    ASSERT_TRUE(GetLineStyleSymbol(10, cell, library));
+    EXPECT_EQ(cell, "OGRODZ");
+    EXPECT_EQ(library, "style.vqd");
 
     // Layer records: K1 in the low 11 bits of word 0, the network in word 1.
     const auto* atd = static_cast<const std::uint8_t*>(_ddlRSC_LinkiGetWarstwa(1700));

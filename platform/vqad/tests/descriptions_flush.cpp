@@ -99,4 +99,22 @@ TEST_F(Descriptions, ExtentFollowsJustificationAndAngle) {
   EXPECT_FALSE(CalculateRangeVQAtryb(r, "x", "", 1740, 2, nullptr, 0));
 }
 
+TEST(LineStyles, SymbolCellThroughThePort) {
+  std::string cell = "-", library = "-";
+  EXPECT_FALSE(GetLineStyleSymbol(10, cell, library)) << "no dictionary";
+  VQadDictionaryPort().lineStyleSymbol = [](int style, std::string& c, std::string& l) {
+    if (style == 10) c = "OGRODZ", l = "style.vqd";
+    if (style == 11) c = "";
+    return style == 10 || style == 11;
+  };
+  EXPECT_TRUE(GetLineStyleSymbol(10, cell, library));
+  EXPECT_EQ(cell, "OGRODZ");
+  EXPECT_EQ(library, "style.vqd");
+  cell = "-";
+  EXPECT_FALSE(GetLineStyleSymbol(11, cell, library)) << "a style without a cell";
+  EXPECT_FALSE(GetLineStyleSymbol(3, cell, library));
+  EXPECT_EQ(cell, "-");
+  VQadDictionaryPort() = {};
+}
+
 }  // namespace

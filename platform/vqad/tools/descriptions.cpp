@@ -11,6 +11,15 @@ HostDictionaryPort& VQadDictionaryPort() {
   return port;
 }
 
+bool GetLineStyleSymbol(int style, std::string& cell, std::string& library) {
+  const HostDictionaryPort& port = VQadDictionaryPort();
+  std::string c, l;
+  if (!port.lineStyleSymbol || !port.lineStyleSymbol(style, c, l) || c.empty()) return false;
+  cell = c;
+  library = l;
+  return true;
+}
+
 std::string OpisAtrybutuGetValue(const TVQAtryb*, const TVQAtrybValue* value, std::uint16_t type, bool description) {
   if (!value) return {};
   const HostDictionaryPort& port = VQadDictionaryPort();

@@ -22,8 +22,13 @@ struct HostDictionaryPort {
   std::function<std::string(std::uint16_t type, double value)> formatValue;
   // Text height and width of the description of an attribute of a type; false when none.
   std::function<bool(std::uint16_t type, std::uint16_t attribute, double& height, double& width)> descriptionSize;
+  // A line style drawn with a symbol: its symbol cell and the cell library ("" the default one).
+  std::function<bool(int style, std::string& cell, std::string& library)> lineStyleSymbol;
 };
 HostDictionaryPort& VQadDictionaryPort();
+
+// The symbol cell of a line style (TMBLineElement::getStylLinii); false when the style has none.
+bool GetLineStyleSymbol(int style, std::string& cell, std::string& library);
 
 // Display text of a value for an object type: dictionary codes as their text (abbreviation in a
 // description, else "abbreviation - name"), numbers with the type's decimals, other texts as stored.
