@@ -44,6 +44,8 @@ std::pair<std::string, std::string> Split(const std::string& name) {
     return {name.substr(0, dot), name.substr(dot + 1)};
 }
 
+std::string QSqlText(const QSqlError& e) { return e.text().toStdString(); }
+
 bool TableExists(TOracleSession& session, const std::string& name) {
     TOracleQuery q;
     q.Session = &session;
@@ -54,8 +56,6 @@ bool TableExists(TOracleSession& session, const std::string& name) {
     q.Execute();
     return !q.Eof();
 }
-
-std::string QSqlText(const QSqlError& e) { return e.text().toStdString(); }
 
 bool TableEmpty(TOracleSession& session, const std::string& name) {
     QSqlQuery q(session.Database());

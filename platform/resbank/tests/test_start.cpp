@@ -17,6 +17,8 @@
 #include "tools/global.h"
 #include "vqmodel/vqatryb.h"
 #include "vqmodel/operatlink.h"
+#include "zqsm_exports.h"
+#include "zqsm_module.h"
 #include "zqsm_schema.h"
 
 namespace {
@@ -148,7 +150,54 @@ TEST_P(Start, RegisterDatabaseConnectsAndDisconnects) {
     VQadGlobal().noticeSink = nullptr;
 }
 
+TEST_P(Start, FailedSchemaLeavesNoTableBehind) {
+    TestDatabase db(GetParam());
+    VQ_REQUIRE_DB(db);
+    {
+        // A name the schema script cannot take, so that it fails half way (a PostgreSQL table
+        // brings a type of its own name).
+        auto s = db.Connect();
+        TOracleScript clash;
+        clash.Session = s.get();
+        clash.Lines = GetParam() == doa::Backend::PostgreSQL ? "CREATE DOMAIN ulma4.rsc_obreby AS INTEGER"
+                                                             : "CREATE INDEX ULMA4.RSC_OBREBY ON YQ_USER (USER_NAME)";
+        clash.Execute();
+    }
+    HostIni ini;
+    ini.Write(db.Settings());
+    EXPECT_EQ(_ddlRSC_Init(0, false), 0);
+    TRscAbstract* d = NewTRscAbstractStaticObiect();
+    EXPECT_EQ(d->GetDataMode(), 1);
+    EXPECT_NE(QString::fromStdString(d->GetLastMessage()).indexOf(QStringLiteral("rsc_obreby"), 0, Qt::CaseInsensitive), -1)
+        << d->GetLastMessage();
+    auto s = db.Connect();
+    for (const rsc::TableDef& t : rsc::Catalogue()) {
+        TOracleQuery q;
+        q.Session = s.get();
+        q.SQL = s->Dialect().TableExists();
+        q.SetVariable("OWNER", "ULMA4");
+        q.SetVariable("TABLE_NAME", t.name.substr(6));
+        q.Execute();
+        EXPECT_TRUE(q.Eof()) << t.name << " was left behind";
+    }
+}
+
 VQ_BOTH_BACKENDS(Start);
+
+TEST(StartOnSession, UsesTheSessionModulesConnection) {
+    TestDatabase db(doa::Backend::SQLite);
+    HostIni ini;
+    doa::DatabaseSettings elsewhere;
+    elsewhere.Folder = "/dev/null/baza";  // would fail: the session module's connection wins
+    ini.Write(elsewhere);
+    ASSERT_EQ(zqsm_Start(db.IniFile().c_str()), 0);
+    ASSERT_NE(zqsm::HostSession(), nullptr);
+    EXPECT_EQ(_ddlRSC_Init(0, false), 1) << NewTRscAbstractStaticObiect()->GetLastMessage();
+    EXPECT_EQ(NewTRscAbstractStaticObiect()->GetObjectTypeName(1001), "Działka ewidencyjna");
+    _ddlRSC_UnInit(0);
+    EXPECT_TRUE(zqsm::HostSession()->Connected()) << "the dictionary leaves the session module's connection open";
+    zqsm_Stop();
+}
 
 TEST(StartRefused, UnavailableDatabasesLeaveDictionaryMode) {
     doa::DatabaseSettings stopped;
