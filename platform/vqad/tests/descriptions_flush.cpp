@@ -99,6 +99,38 @@ TEST_F(Descriptions, ExtentFollowsJustificationAndAngle) {
   EXPECT_FALSE(CalculateRangeVQAtryb(r, "x", "", 1740, 2, nullptr, 0));
 }
 
+TEST_F(Descriptions, DrawnIntoTheViewBuffer) {
+  TVFrm* v = VQadGlobal().View(0);
+  VQadGlobal().SetActiveView(v);
+  v->Recording()->ClearAll();
+  TVQAtrybXYElement p;
+  p.point = {100, 200};
+  p.SetJustification(0);  // left top
+  ASSERT_TRUE(DrawOpisText2Buff(nullptr, 0, "12.34", "9.10", &p, 0, 0, 1740, 2));
+  const auto& log = v->Recording()->Log();
+  ASSERT_EQ(log.size(), 2u);
+  const auto& upper = std::get<vqad::DrawRecord>(log[0].what);
+  const auto& lower = std::get<vqad::DrawRecord>(log[1].what);
+  EXPECT_EQ(upper.text, "12.34");
+  EXPECT_EQ(lower.text, "9.10");
+  EXPECT_EQ(upper.kind, vqad::DrawKind::Text);
+  ASSERT_EQ(upper.points.size(), 5u);
+  EXPECT_DOUBLE_EQ(upper.points[0].x, 100);
+  EXPECT_DOUBLE_EQ(upper.points[0].y, 198) << "upper line from 198 to 200";
+  EXPECT_DOUBLE_EQ(upper.points[3].y, 200);
+  EXPECT_DOUBLE_EQ(lower.points[0].y, 196) << "lower line below it";
+  EXPECT_DOUBLE_EQ(upper.points[2].x, 105) << "five characters of width 1";
+  // Erasing draws in mode 1; given sizes win over the dictionary's.
+  ASSERT_TRUE(DrawOpisText2Buff(v, 1, "x", "", &p, 4, 3, 1001, 2));
+  const auto& erase = std::get<vqad::DrawRecord>(v->Recording()->Log().back().what);
+  EXPECT_EQ(erase.mode, 1);
+  EXPECT_DOUBLE_EQ(erase.points[3].x - erase.points[2].x, 0) << "a vertical side";
+  EXPECT_DOUBLE_EQ(erase.points[2].x - erase.points[1].x, 3);
+  EXPECT_FALSE(DrawOpisText2Buff(v, 0, "x", "", &p, 0, 0, 1001, 2)) << "no size known";
+  EXPECT_FALSE(DrawOpisText2Buff(v, 0, "", "", &p, 2, 1, 1740, 2));
+  EXPECT_FALSE(DrawOpisText2Buff(v, 0, "x", "", nullptr, 2, 1, 1740, 2));
+}
+
 TEST(LineStyles, SymbolCellThroughThePort) {
   std::string cell = "-", library = "-";
   EXPECT_FALSE(GetLineStyleSymbol(10, cell, library)) << "no dictionary";

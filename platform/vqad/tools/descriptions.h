@@ -9,6 +9,7 @@
 
 #include "numerix/dpoint.h"
 
+class TVFrm;
 class TVQAtryb;
 class TVQAtrybValue;
 struct TVQAtrybXYElement;
@@ -39,3 +40,9 @@ std::string GetOdnosnikDownString(const TVQAtryb* set, std::uint16_t attribute);
 // text, placed by the placement's justification (none: centre) and turned by its angle.
 bool CalculateRangeVQAtryb(MBRange& range, const std::string& text, const std::string& extra, std::uint16_t type,
                            std::uint16_t attribute, const TVQAtrybXYElement* placement, int flag);
+// Draws a description into a view's buffer (null: the active view) in a draw mode (1 erases): the
+// text, and the extra text one line below, each with its outline. Height and width 0 take the
+// description's own from the dictionary; false when there is nothing to draw.
+bool DrawOpisText2Buff(TVFrm* view, int mode, const std::string& text, const std::string& extra,
+                       const TVQAtrybXYElement* placement, double height, double width, std::uint16_t type,
+                       std::uint16_t attribute);
