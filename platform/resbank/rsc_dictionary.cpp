@@ -63,6 +63,7 @@ void TRscDictionary::Clear() {
     landClasses_.clear();
     landCombinations_.clear();
     tree_.clear();
+    segmentSymbols_.clear();
     networkLetters_.clear();
     scale_ = 0;
 }
@@ -151,6 +152,9 @@ void TRscDictionary::LoadTypes() {
         case 3:
             it->second.layers.types.push_back(static_cast<std::uint16_t>(QString::fromStdString(value).toUInt()));
             it->second.layers.count++;
+            break;
+        case 4:
+            segmentSymbols_.emplace_back(it->first, static_cast<std::uint16_t>(QString::fromStdString(value).toUInt()));
             break;
         default: break;
         }

@@ -40,6 +40,8 @@ public:
     // Layer records of the loaded scale, kept until the next load; null when the type is unknown.
     const std::uint8_t* LayerRecord(std::uint16_t type) const;
     const std::uint8_t* FeatureRecord(std::uint16_t type) const;
+    // Segment code -> object type of new segments (RSC_LISTY list 4).
+    const std::vector<std::pair<std::uint16_t, std::uint16_t>>& SegmentSymbols() const { return segmentSymbols_; }
 
     // --- TRscAbstract ---
     int GetDataMode() override { return dataMode_; }
@@ -137,6 +139,7 @@ private:
     std::vector<std::string> landUses_, landClasses_;
     std::set<std::pair<std::string, std::string>> landCombinations_;
     std::vector<RscTreeNode> tree_;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> segmentSymbols_;
     OperatLink activeOperat_;
     bool hasActiveOperat_ = false;
 };

@@ -12,6 +12,7 @@
 #include "seed_reader.h"
 #include "tools/descriptions.h"
 #include "tools/global.h"
+#include "tools/segment_symbols.h"
 #include "zqsm_module.h"
 #include "zqsm_schema.h"
 
@@ -72,8 +73,12 @@ void InstallHostPorts(TRscDictionary* d) {
         g.styleName = nullptr;
         g.styleId = nullptr;
         port = {};
+        VQadJezLineSymbols().clear();
         return;
     }
+    std::vector<TJezLineSymb> segments;
+    for (const auto& [code, type] : d->SegmentSymbols()) segments.push_back({code, type});
+    VQadJezLineSymbols().assign(std::move(segments));
     port.attributeKind = [d](std::uint16_t attribute) {
         const AttributeDef* a = d->Attribute(attribute);
         return a ? a->kind : std::string();

@@ -15,6 +15,7 @@
 #include "test_support.h"
 #include "tools/descriptions.h"
 #include "tools/global.h"
+#include "tools/segment_symbols.h"
 #include "vqmodel/vqatryb.h"
 #include "vqmodel/operatlink.h"
 #include "zqsm_exports.h"
@@ -84,6 +85,8 @@ TEST_P(Start, OpensMakesTheSchemaLoadsTheSeedOnce) {
     ASSERT_TRUE(CalculateRangeVQAtryb(extent, "12.35", "", 1740, 2, &placement, 0));
     EXPECT_DOUBLE_EQ(extent.yhigh - extent.ylow, 1.5) << "the height of the description type 2238";
     EXPECT_FALSE(CalculateRangeVQAtryb(extent, "x", "", 1001, 2, &placement, 0));
+    ASSERT_NE(VQadJezLineSymbols().find(1318), nullptr);
+    EXPECT_EQ(VQadJezLineSymbols().find(1318)->type, 1968);
     std::string cell, library;
     ASSERT_TRUE(GetLineStyleSymbol(10, cell, library));
     EXPECT_EQ(cell, "OGRODZ");

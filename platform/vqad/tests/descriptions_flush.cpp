@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "tools/descriptions.h"
+#include "tools/segment_symbols.h"
 #include "tools/global.h"
 #include "views/flush.h"
 #include "views/recording_buffer.h"
@@ -147,6 +148,23 @@ TEST(LineStyles, SymbolCellThroughThePort) {
   EXPECT_FALSE(GetLineStyleSymbol(3, cell, library));
   EXPECT_EQ(cell, "-");
   VQadDictionaryPort() = {};
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SegmentSymbols, FindByCode) {
+  TJezLineSymbVEC t;
+  EXPECT_EQ(t.find(1318), nullptr);
+  t.assign({{1850, 1853}, {1318, 1968}, {1318, 1}, {1091, 1090}});
+  EXPECT_EQ(t.size(), 3u);
+  ASSERT_NE(t.find(1318), nullptr);
+  EXPECT_EQ(t.find(1318)->type, 1968) << "the first entry of a code";
+  EXPECT_EQ(t.find(1091)->type, 1090);
+  EXPECT_EQ(t.find(1850)->type, 1853);
+  EXPECT_EQ(t.find(1000), nullptr);
+  EXPECT_EQ(t.find(2000), nullptr);
 }
 
 }  // namespace
