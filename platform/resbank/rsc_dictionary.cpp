@@ -335,6 +335,21 @@ int TRscDictionary::GetNetworkIndex(std::uint16_t type) {
     return e ? e->params.networkIndex : 0;
 }
 
+bool TRscDictionary::IsPipeType(std::uint16_t type) {
+    const int kind = GetNetworkKind(type);
+    return kind >= 1 && kind <= 4;
+}
+
+bool TRscDictionary::IsCableType(std::uint16_t type) {
+    const int kind = GetNetworkKind(type);
+    return kind == 5 || kind == 6;
+}
+
+const RscFeature* TRscDictionary::GetDescriptionFeature(std::uint16_t type, std::uint16_t attribute) {
+    const std::uint16_t text = GetDescriptionType(type, attribute);
+    return text ? GetFeature(text) : nullptr;
+}
+
 std::string TRscDictionary::GetLabelLetters(std::uint16_t type) {
     const TypeEntry* e = Type(type);
     return e ? e->labelLetters : std::string();

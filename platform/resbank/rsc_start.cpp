@@ -86,7 +86,7 @@ void InstallHostPorts(TRscDictionary* d) {
     port.codeText = [d](std::uint16_t attribute, int code, int mode) { return d->FormatAttribute(attribute, code, mode); };
     port.formatValue = [d](std::uint16_t type, double value) { return d->FormatValue(type, value); };
     port.descriptionSize = [d](std::uint16_t type, std::uint16_t attribute, double& height, double& width) {
-        const RscFeature* f = d->GetFeature(d->GetDescriptionType(type, attribute));
+        const RscFeature* f = d->GetDescriptionFeature(type, attribute);
         if (!f || f->textHeight <= 0) return false;
         height = f->textHeight;
         width = f->textWidth;
