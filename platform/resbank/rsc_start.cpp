@@ -117,6 +117,19 @@ TOracleSession* OpenDatabase() {
     return S().own.get();
 }
 
+// [Resbank] Seed names a seed file used in place of the shipped one.
+std::pair<std::string, std::string> SeedOfTheIni() {
+    const std::filesystem::path ini = VQadGlobal().IniFileName();
+    QSettings settings(QString::fromStdString(ini.string()), QSettings::IniFormat);
+    const QString file = settings.value(QStringLiteral("Resbank/Seed")).toString();
+    if (file.isEmpty()) return {ShippedSeed(), "slownik.seed"};
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw doa::EOracleError("Nie można odczytać pliku słownika " + file.toStdString() + ": " +
+                                f.errorString().toStdString());
+    return {f.readAll().toStdString(), file.toStdString()};
+}
+
 }  // namespace
 
 TRscDictionary& Dictionary() {
@@ -185,7 +198,8 @@ bool Start() {
     try {
         TOracleSession* session = OpenDatabase();
         EnsureSchema(*session);
-        LoadSeed(*session, ShippedSeed(), "slownik.seed");
+        const auto [seed, seedName] = SeedOfTheIni();
+        LoadSeed(*session, seed, seedName);
         d.Attach(session);
         d.Load();
         d.SetDataMode(1);

@@ -148,7 +148,8 @@ private:
         const auto& columns = current_->columns;
         if (raw.size() != columns.size())
             return Fail(int(std::min(raw.size(), columns.size())) + 1,
-                        "pól " + std::to_string(raw.size()) + ", oczekiwano " + std::to_string(columns.size()));
+                        "pól " + std::to_string(raw.size()) + ", oczekiwano " + std::to_string(columns.size()),
+                        raw.size() < columns.size() ? columns[raw.size()]->name : std::string());
         std::vector<QVariant> row(columns.size());
         std::string key;
         for (std::size_t i = 0; i < raw.size(); ++i) {

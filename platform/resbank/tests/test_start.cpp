@@ -187,6 +187,31 @@ TEST_P(Start, FailedSchemaLeavesNoTableBehind) {
 
 VQ_BOTH_BACKENDS(Start);
 
+TEST(StartRefused, BadSeedFileLoadsNothing) {
+    TestDatabase db(doa::Backend::SQLite);
+    HostIni ini;
+    ini.Write(db.Settings());
+    const std::filesystem::path seed = ini.dir_.path() / "zly.seed";
+    vqtest::WriteFile(seed, "[ULMA4.RSC_KLASY]\nSYMBOL\tNAZWA\nI\tI\nII\n");
+    {
+        QSettings s(QString::fromStdString(ini.File().string()), QSettings::IniFormat);
+        s.setValue(QStringLiteral("Resbank/Seed"), QString::fromStdString(seed.string()));
+    }
+    EXPECT_EQ(_ddlRSC_Init(0, false), 0);
+    TRscAbstract* d = NewTRscAbstractStaticObiect();
+    EXPECT_NE(d->GetLastMessage().find(seed.string() + ":4: kolumna 2 (NAZWA): pól 1, oczekiwano 2"), std::string::npos)
+        << d->GetLastMessage();
+    EXPECT_EQ(d->GetDataMode(), 1);
+    auto session = db.Connect();
+    EXPECT_EQ(Rows(*session, "ULMA4.RSC_KLASY"), 0);
+    {
+        QSettings s(QString::fromStdString(ini.File().string()), QSettings::IniFormat);
+        s.setValue(QStringLiteral("Resbank/Seed"), QString::fromStdString((ini.dir_.path() / "brak.seed").string()));
+    }
+    EXPECT_EQ(_ddlRSC_Init(0, false), 0);
+    EXPECT_NE(d->GetLastMessage().find("brak.seed"), std::string::npos) << d->GetLastMessage();
+}
+
 TEST(StartOnSession, UsesTheSessionModulesConnection) {
     TestDatabase db(doa::Backend::SQLite);
     HostIni ini;
