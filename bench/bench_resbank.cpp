@@ -9,6 +9,7 @@
 #include "doa.h"
 #include "rsc_dictionary.h"
 #include "rsc_start.h"
+#include "seed_reader.h"
 #include "zqsm_schema.h"
 
 namespace {
@@ -64,17 +65,22 @@ int main(int argc, char** argv) {
     }
     std::printf("seed loading (rows of RSC_WARSTWY into an empty table, one transaction)\n");
     double previous = 0;
-    for (int rows : {10000, 20000, 40000}) {
-        std::vector<double> runs;
-        for (int r = 0; r < 3; ++r) {
+    for (int rows : {20000, 40000, 80000}) {
+        std::vector<double> runs, reads;
+        for (int r = 0; r < 5; ++r) {
             Database db("seed" + std::to_string(rows) + "_" + std::to_string(r));
             const std::string text = Seed(rows);
+            bench::Stopwatch read;
+            rsc::SeedData seed;
+            rsc::SeedError error;
+            rsc::LoadSeedText(text, "bench.seed", seed, error);
+            reads.push_back(read.Seconds());
             bench::Stopwatch w;
             rsc::LoadSeed(db.session, text, "bench.seed");
             runs.push_back(w.Seconds());
         }
         const double t = bench::UpperMedian(runs);
-        std::printf("  %6d rows: %7.3f s", rows, t);
+        std::printf("  %6d rows: %7.3f s (reading alone %.3f s)", rows, t, bench::UpperMedian(reads));
         if (previous > 0) std::printf("  (%.2fx the half)", t / previous);
         std::printf("\n");
         previous = t;

@@ -96,10 +96,15 @@ public:
     virtual bool IsUtilityLineType(std::uint16_t type) = 0;
     virtual int GetNetworkKind(std::uint16_t type) = 0;
     virtual int GetNetworkIndex(std::uint16_t type) = 0;
+    // Pipes: water, sewer, gas and heat networks (kinds 1-4); cables: power and telecom (5, 6).
+    virtual bool IsPipeType(std::uint16_t type) = 0;
+    virtual bool IsCableType(std::uint16_t type) = 0;
     virtual std::string NetworkLetters() = 0;  // one letter per network kind, in id order
     virtual std::string GetLabelLetters(std::uint16_t type) = 0;
     virtual RscTypeList GetDescriptionLayer(std::uint16_t type) = 0;
     virtual std::uint16_t GetDescriptionType(std::uint16_t type, std::uint16_t attribute) = 0;
+    // Drawing parameters of the description text of an attribute; null when it has none.
+    virtual const RscFeature* GetDescriptionFeature(std::uint16_t type, std::uint16_t attribute) = 0;
     virtual std::string GetDictionaryText(std::uint16_t type) = 0;  // name of the type, "???" unknown
     virtual std::string GetNumberText(std::uint16_t type, int number) = 0;
 
@@ -107,6 +112,8 @@ public:
     // mode 0 abbreviation, 1 name, 2 "abbreviation - name", 3 name; "" for an unknown code.
     virtual std::string FormatAttribute(std::uint16_t attribute, int code, int mode) = 0;
     virtual std::string GetAttributeCaption(std::uint16_t attribute, int mode) = 0;
+    virtual std::string GetInfoText(std::uint16_t attribute) = 0;  // the attribute's name, "" unknown
+    virtual bool CheckBuildingFunction(int code) = 0;              // a code of attribute 116
     virtual std::string FormatValue(std::uint16_t type, double value) = 0;  // the type's decimals
     virtual double RoundValue(std::uint16_t type, double value) = 0;        // the type's step, else decimals
 

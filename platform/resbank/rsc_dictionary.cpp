@@ -63,6 +63,7 @@ void TRscDictionary::Clear() {
     landClasses_.clear();
     landCombinations_.clear();
     tree_.clear();
+    segmentSymbols_.clear();
     networkLetters_.clear();
     scale_ = 0;
 }
@@ -151,6 +152,9 @@ void TRscDictionary::LoadTypes() {
         case 3:
             it->second.layers.types.push_back(static_cast<std::uint16_t>(QString::fromStdString(value).toUInt()));
             it->second.layers.count++;
+            break;
+        case 4:
+            segmentSymbols_.emplace_back(it->first, static_cast<std::uint16_t>(QString::fromStdString(value).toUInt()));
             break;
         default: break;
         }
@@ -329,6 +333,21 @@ int TRscDictionary::GetNetworkKind(std::uint16_t type) {
 int TRscDictionary::GetNetworkIndex(std::uint16_t type) {
     const TypeEntry* e = Type(type);
     return e ? e->params.networkIndex : 0;
+}
+
+bool TRscDictionary::IsPipeType(std::uint16_t type) {
+    const int kind = GetNetworkKind(type);
+    return kind >= 1 && kind <= 4;
+}
+
+bool TRscDictionary::IsCableType(std::uint16_t type) {
+    const int kind = GetNetworkKind(type);
+    return kind == 5 || kind == 6;
+}
+
+const RscFeature* TRscDictionary::GetDescriptionFeature(std::uint16_t type, std::uint16_t attribute) {
+    const std::uint16_t text = GetDescriptionType(type, attribute);
+    return text ? GetFeature(text) : nullptr;
 }
 
 std::string TRscDictionary::GetLabelLetters(std::uint16_t type) {

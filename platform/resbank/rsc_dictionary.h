@@ -40,6 +40,8 @@ public:
     // Layer records of the loaded scale, kept until the next load; null when the type is unknown.
     const std::uint8_t* LayerRecord(std::uint16_t type) const;
     const std::uint8_t* FeatureRecord(std::uint16_t type) const;
+    // Segment code -> object type of new segments (RSC_LISTY list 4).
+    const std::vector<std::pair<std::uint16_t, std::uint16_t>>& SegmentSymbols() const { return segmentSymbols_; }
 
     // --- TRscAbstract ---
     int GetDataMode() override { return dataMode_; }
@@ -65,14 +67,19 @@ public:
     bool IsUtilityLineType(std::uint16_t type) override;
     int GetNetworkKind(std::uint16_t type) override;
     int GetNetworkIndex(std::uint16_t type) override;
+    bool IsPipeType(std::uint16_t type) override;
+    bool IsCableType(std::uint16_t type) override;
     std::string NetworkLetters() override { return networkLetters_; }
     std::string GetLabelLetters(std::uint16_t type) override;
     RscTypeList GetDescriptionLayer(std::uint16_t type) override;
     std::uint16_t GetDescriptionType(std::uint16_t type, std::uint16_t attribute) override;
+    const RscFeature* GetDescriptionFeature(std::uint16_t type, std::uint16_t attribute) override;
     std::string GetDictionaryText(std::uint16_t type) override;
     std::string GetNumberText(std::uint16_t type, int number) override;
     std::string FormatAttribute(std::uint16_t attribute, int code, int mode) override;
     std::string GetAttributeCaption(std::uint16_t attribute, int mode) override;
+    std::string GetInfoText(std::uint16_t attribute) override { return GetAttributeCaption(attribute, 1); }
+    bool CheckBuildingFunction(int code) override { return !FormatAttribute(116, code, 0).empty(); }
     std::string FormatValue(std::uint16_t type, double value) override;
     double RoundValue(std::uint16_t type, double value) override;
     int ConvertDescriptionToAttributes(std::uint16_t type, const std::string& text, std::string& message,
@@ -137,6 +144,7 @@ private:
     std::vector<std::string> landUses_, landClasses_;
     std::set<std::pair<std::string, std::string>> landCombinations_;
     std::vector<RscTreeNode> tree_;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> segmentSymbols_;
     OperatLink activeOperat_;
     bool hasActiveOperat_ = false;
 };

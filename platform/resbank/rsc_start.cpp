@@ -10,7 +10,9 @@
 #include "doa.h"
 #include "rsc_dictionary.h"
 #include "seed_reader.h"
+#include "tools/descriptions.h"
 #include "tools/global.h"
+#include "tools/segment_symbols.h"
 #include "zqsm_module.h"
 #include "zqsm_schema.h"
 
@@ -43,6 +45,8 @@ std::pair<std::string, std::string> Split(const std::string& name) {
     return {name.substr(0, dot), name.substr(dot + 1)};
 }
 
+std::string QSqlText(const QSqlError& e) { return e.text().toStdString(); }
+
 bool TableExists(TOracleSession& session, const std::string& name) {
     TOracleQuery q;
     q.Session = &session;
@@ -54,8 +58,6 @@ bool TableExists(TOracleSession& session, const std::string& name) {
     return !q.Eof();
 }
 
-std::string QSqlText(const QSqlError& e) { return e.text().toStdString(); }
-
 bool TableEmpty(TOracleSession& session, const std::string& name) {
     QSqlQuery q(session.Database());
     if (!q.exec(QString::fromStdString("SELECT 1 FROM " + name + " LIMIT 1")))
@@ -65,12 +67,34 @@ bool TableEmpty(TOracleSession& session, const std::string& name) {
 
 void InstallHostPorts(TRscDictionary* d) {
     TVQadGlobal& g = VQadGlobal();
+    HostDictionaryPort& port = VQadDictionaryPort();
     if (!d) {
         g.objectTypeKnown = nullptr;
         g.styleName = nullptr;
         g.styleId = nullptr;
+        port = {};
+        VQadJezLineSymbols().clear();
         return;
     }
+    std::vector<TJezLineSymb> segments;
+    for (const auto& [code, type] : d->SegmentSymbols()) segments.push_back({code, type});
+    VQadJezLineSymbols().assign(std::move(segments));
+    port.attributeKind = [d](std::uint16_t attribute) {
+        const AttributeDef* a = d->Attribute(attribute);
+        return a ? a->kind : std::string();
+    };
+    port.codeText = [d](std::uint16_t attribute, int code, int mode) { return d->FormatAttribute(attribute, code, mode); };
+    port.formatValue = [d](std::uint16_t type, double value) { return d->FormatValue(type, value); };
+    port.descriptionSize = [d](std::uint16_t type, std::uint16_t attribute, double& height, double& width) {
+        const RscFeature* f = d->GetDescriptionFeature(type, attribute);
+        if (!f || f->textHeight <= 0) return false;
+        height = f->textHeight;
+        width = f->textWidth;
+        return true;
+    };
+    port.lineStyleSymbol = [d](int style, std::string& cell, std::string& library) {
+        return d->GetLineStyle(style, cell, library);
+    };
     g.objectTypeKnown = [d](int type) { return type > 0 && type <= 0xFFFF && d->GetLayerParams(std::uint16_t(type)); };
     g.styleName = [d](int id) { return d->StyleName(id); };
     g.styleId = [d](const std::string& name) { return d->StyleId(name); };
@@ -91,6 +115,19 @@ TOracleSession* OpenDatabase() {
     session->Open(db);
     S().own = std::move(session);
     return S().own.get();
+}
+
+// [Resbank] Seed names a seed file used in place of the shipped one.
+std::pair<std::string, std::string> SeedOfTheIni() {
+    const std::filesystem::path ini = VQadGlobal().IniFileName();
+    QSettings settings(QString::fromStdString(ini.string()), QSettings::IniFormat);
+    const QString file = settings.value(QStringLiteral("Resbank/Seed")).toString();
+    if (file.isEmpty()) return {ShippedSeed(), "slownik.seed"};
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw doa::EOracleError("Nie można odczytać pliku słownika " + file.toStdString() + ": " +
+                                f.errorString().toStdString());
+    return {f.readAll().toStdString(), file.toStdString()};
 }
 
 }  // namespace
@@ -161,7 +198,8 @@ bool Start() {
     try {
         TOracleSession* session = OpenDatabase();
         EnsureSchema(*session);
-        LoadSeed(*session, ShippedSeed(), "slownik.seed");
+        const auto [seed, seedName] = SeedOfTheIni();
+        LoadSeed(*session, seed, seedName);
         d.Attach(session);
         d.Load();
         d.SetDataMode(1);

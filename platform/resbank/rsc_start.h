@@ -24,8 +24,9 @@ void EnsureSchema(TOracleSession& session);
 std::size_t LoadSeed(TOracleSession& session, const std::string& bytes, const std::string& fileName);
 
 // _ddlRSC_Init: opens the database ([Resbank] of the host INI; default the suite's SQLite
-// database; the session module's "hostSess" when it runs), schema, seed, caches. A second call
-// does nothing. False with the reason in GetLastMessage (data mode 1).
+// database; the session module's "hostSess" when it runs), schema, seed (the shipped one, or the
+// file of [Resbank] Seed), caches. A second call does nothing. False with the reason in
+// GetLastMessage (data mode 1).
 bool Start();
 void Stop();
 bool Started();

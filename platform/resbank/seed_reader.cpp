@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <set>
+#include <unordered_set>
 
 #include "text_file.h"
 
@@ -148,7 +148,8 @@ private:
         const auto& columns = current_->columns;
         if (raw.size() != columns.size())
             return Fail(int(std::min(raw.size(), columns.size())) + 1,
-                        "pól " + std::to_string(raw.size()) + ", oczekiwano " + std::to_string(columns.size()));
+                        "pól " + std::to_string(raw.size()) + ", oczekiwano " + std::to_string(columns.size()),
+                        raw.size() < columns.size() ? columns[raw.size()]->name : std::string());
         std::vector<QVariant> row(columns.size());
         std::string key;
         for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -173,7 +174,7 @@ private:
     SeedData& out_;
     SeedError& error_;
     SeedTable* current_ = nullptr;
-    std::set<std::string> keys_;
+    std::unordered_set<std::string> keys_;
     int line_ = 0;
 };
 

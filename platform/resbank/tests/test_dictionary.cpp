@@ -156,13 +156,17 @@ TEST_P(Dictionary, ObjectTypes) {
 TEST_P(Dictionary, NetworksLabelsAndNumbers) {
     LoadShipped();
     EXPECT_EQ(dict_.NetworkLetters(), "WKGCETN");
-    const std::tuple<std::uint16_t, int, int, bool> cases[] = {
-        {1700, 1, 1, true}, {1720, 3, 3, true}, {1760, 6, 6, true}, {1775, 1, 1, true}, {1001, 0, 0, false}, {1741, 0, 0, false}};
-    for (const auto& [type, kind, index, line] : cases) {
+    const std::tuple<std::uint16_t, int, int, bool, bool, bool> cases[] = {
+        {1700, 1, 1, true, true, false},   {1720, 3, 3, true, true, false},   {1760, 6, 6, true, false, true},
+        {1775, 1, 1, true, true, false},   {1001, 0, 0, false, false, false}, {1741, 0, 0, false, false, false},
+        {4321, 0, 0, false, false, false}};
+    for (const auto& [type, kind, index, line, pipe, cable] : cases) {
         SCOPED_TRACE(type);
         EXPECT_EQ(dict_.GetNetworkKind(type), kind);
         EXPECT_EQ(dict_.GetNetworkIndex(type), index);
         EXPECT_EQ(dict_.IsUtilityLineType(type), line);
+        EXPECT_EQ(dict_.IsPipeType(type), pipe);
+        EXPECT_EQ(dict_.IsCableType(type), cable);
     }
     EXPECT_EQ(dict_.GetLabelLetters(1060), "B");
     EXPECT_EQ(dict_.GetNumberText(1007, 2), "pkt.");
@@ -171,6 +175,9 @@ TEST_P(Dictionary, NetworksLabelsAndNumbers) {
     EXPECT_EQ(d.count, 3);
     EXPECT_EQ(dict_.GetDescriptionType(1060, 120), 1072);
     EXPECT_EQ(dict_.GetDescriptionType(1060, 999), 0);
+    ASSERT_NE(dict_.GetDescriptionFeature(1740, 2), nullptr);
+    EXPECT_DOUBLE_EQ(dict_.GetDescriptionFeature(1740, 2)->textHeight, 1.5);
+    EXPECT_EQ(dict_.GetDescriptionFeature(1740, 17), nullptr);
     EXPECT_EQ(dict_.StyleName(12), "kreska");
     EXPECT_EQ(dict_.StyleId("ogrodzenie"), 10);
     std::string cell, library;
@@ -187,6 +194,10 @@ TEST_P(Dictionary, AttributeTexts) {
     for (const auto& [attr, code, mode, text] : cases) EXPECT_EQ(dict_.FormatAttribute(attr, code, mode), text);
     EXPECT_EQ(dict_.GetAttributeCaption(103, 0), "rmp.");
     EXPECT_EQ(dict_.GetAttributeCaption(103, 1), "Numer punktu");
+    EXPECT_EQ(dict_.GetInfoText(116), "Funkcja budynku");
+    EXPECT_EQ(dict_.GetInfoText(4000), "");
+    EXPECT_TRUE(dict_.CheckBuildingFunction(1));
+    EXPECT_FALSE(dict_.CheckBuildingFunction(77));
     EXPECT_EQ(dict_.FormatValue(1740, 12.3449), "12.34");
     EXPECT_DOUBLE_EQ(dict_.RoundValue(1839, 12.3), 12.5) << "contours step by 0.5";
     EXPECT_EQ(dict_.FormatValue(1839, 12.3), "12.5");

@@ -13,8 +13,13 @@
 #include "rsc_abstract.h"
 #include "rsc_catalog.h"
 #include "test_support.h"
+#include "tools/descriptions.h"
 #include "tools/global.h"
+#include "tools/segment_symbols.h"
+#include "vqmodel/vqatryb.h"
 #include "vqmodel/operatlink.h"
+#include "zqsm_exports.h"
+#include "zqsm_module.h"
 #include "zqsm_schema.h"
 
 namespace {
@@ -67,6 +72,26 @@ TEST_P(Start, OpensMakesTheSchemaLoadsTheSeedOnce) {
     EXPECT_EQ(g.StylID2Nazwa(12), "kreska");
     EXPECT_EQ(g.Nazwa2StylID("skarpa"), 11);
 
+    // The engine's description texts and extents ask the dictionary too.
+    TVQAtryb set;
+    set.SetText(116, "1");
+    set.SetText(2, "12.3456");
+    EXPECT_EQ(OpisAtrybutuGetValue(&set, set.Find(116), 1060, false), "m - mieszkalny");
+    EXPECT_EQ(OpisAtrybutuGetValue(&set, set.Find(116), 1060, true), "m");
+    EXPECT_EQ(OpisAtrybutuGetValue(&set, set.Find(2), 1740, true), "12.35");
+    TVQAtrybXYElement placement;
+    placement.point = {10, 10};
+    MBRange extent;
+    ASSERT_TRUE(CalculateRangeVQAtryb(extent, "12.35", "", 1740, 2, &placement, 0));
+    EXPECT_DOUBLE_EQ(extent.yhigh - extent.ylow, 1.5) << "the height of the description type 2238";
+    EXPECT_FALSE(CalculateRangeVQAtryb(extent, "x", "", 1001, 2, &placement, 0));
+    ASSERT_NE(VQadJezLineSymbols().find(1318), nullptr);
+    EXPECT_EQ(VQadJezLineSymbols().find(1318)->type, 1968);
+    std::string cell, library;
+    ASSERT_TRUE(GetLineStyleSymbol(10, cell, library));
+    EXPECT_EQ(cell, "OGRODZ");
+    EXPECT_EQ(library, "style.vqd");
+
     // Layer records: K1 in the low 11 bits of word 0, the network in word 1.
     const auto* atd = static_cast<const std::uint8_t*>(_ddlRSC_LinkiGetWarstwa(1700));
     ASSERT_NE(atd, nullptr);
@@ -96,6 +121,7 @@ TEST_P(Start, OpensMakesTheSchemaLoadsTheSeedOnce) {
     const long long types = Rows(*session, "ULMA4.RSC_WARSTWY");
     _ddlRSC_UnInit(0);
     EXPECT_EQ(g.UstawFeature(4321), 0) << "without the dictionary the host knows every positive type";
+    EXPECT_EQ(OpisAtrybutuGetValue(&set, set.Find(116), 1060, false), "1");
     ASSERT_EQ(_ddlRSC_Init(0, false), 1);
     EXPECT_EQ(Rows(*session, "ULMA4.RSC_WARSTWY"), types);
 }
@@ -127,7 +153,79 @@ TEST_P(Start, RegisterDatabaseConnectsAndDisconnects) {
     VQadGlobal().noticeSink = nullptr;
 }
 
+TEST_P(Start, FailedSchemaLeavesNoTableBehind) {
+    TestDatabase db(GetParam());
+    VQ_REQUIRE_DB(db);
+    {
+        // A name the schema script cannot take, so that it fails half way (a PostgreSQL table
+        // brings a type of its own name).
+        auto s = db.Connect();
+        TOracleScript clash;
+        clash.Session = s.get();
+        clash.Lines = GetParam() == doa::Backend::PostgreSQL ? "CREATE DOMAIN ulma4.rsc_obreby AS INTEGER"
+                                                             : "CREATE INDEX ULMA4.RSC_OBREBY ON YQ_USER (USER_NAME)";
+        clash.Execute();
+    }
+    HostIni ini;
+    ini.Write(db.Settings());
+    EXPECT_EQ(_ddlRSC_Init(0, false), 0);
+    TRscAbstract* d = NewTRscAbstractStaticObiect();
+    EXPECT_EQ(d->GetDataMode(), 1);
+    EXPECT_NE(QString::fromStdString(d->GetLastMessage()).indexOf(QStringLiteral("rsc_obreby"), 0, Qt::CaseInsensitive), -1)
+        << d->GetLastMessage();
+    auto s = db.Connect();
+    for (const rsc::TableDef& t : rsc::Catalogue()) {
+        TOracleQuery q;
+        q.Session = s.get();
+        q.SQL = s->Dialect().TableExists();
+        q.SetVariable("OWNER", "ULMA4");
+        q.SetVariable("TABLE_NAME", t.name.substr(6));
+        q.Execute();
+        EXPECT_TRUE(q.Eof()) << t.name << " was left behind";
+    }
+}
+
 VQ_BOTH_BACKENDS(Start);
+
+TEST(StartRefused, BadSeedFileLoadsNothing) {
+    TestDatabase db(doa::Backend::SQLite);
+    HostIni ini;
+    ini.Write(db.Settings());
+    const std::filesystem::path seed = ini.dir_.path() / "zly.seed";
+    vqtest::WriteFile(seed, "[ULMA4.RSC_KLASY]\nSYMBOL\tNAZWA\nI\tI\nII\n");
+    {
+        QSettings s(QString::fromStdString(ini.File().string()), QSettings::IniFormat);
+        s.setValue(QStringLiteral("Resbank/Seed"), QString::fromStdString(seed.string()));
+    }
+    EXPECT_EQ(_ddlRSC_Init(0, false), 0);
+    TRscAbstract* d = NewTRscAbstractStaticObiect();
+    EXPECT_NE(d->GetLastMessage().find(seed.string() + ":4: kolumna 2 (NAZWA): pól 1, oczekiwano 2"), std::string::npos)
+        << d->GetLastMessage();
+    EXPECT_EQ(d->GetDataMode(), 1);
+    auto session = db.Connect();
+    EXPECT_EQ(Rows(*session, "ULMA4.RSC_KLASY"), 0);
+    {
+        QSettings s(QString::fromStdString(ini.File().string()), QSettings::IniFormat);
+        s.setValue(QStringLiteral("Resbank/Seed"), QString::fromStdString((ini.dir_.path() / "brak.seed").string()));
+    }
+    EXPECT_EQ(_ddlRSC_Init(0, false), 0);
+    EXPECT_NE(d->GetLastMessage().find("brak.seed"), std::string::npos) << d->GetLastMessage();
+}
+
+TEST(StartOnSession, UsesTheSessionModulesConnection) {
+    TestDatabase db(doa::Backend::SQLite);
+    HostIni ini;
+    doa::DatabaseSettings elsewhere;
+    elsewhere.Folder = "/dev/null/baza";  // would fail: the session module's connection wins
+    ini.Write(elsewhere);
+    ASSERT_EQ(zqsm_Start(db.IniFile().c_str()), 0);
+    ASSERT_NE(zqsm::HostSession(), nullptr);
+    EXPECT_EQ(_ddlRSC_Init(0, false), 1) << NewTRscAbstractStaticObiect()->GetLastMessage();
+    EXPECT_EQ(NewTRscAbstractStaticObiect()->GetObjectTypeName(1001), "Działka ewidencyjna");
+    _ddlRSC_UnInit(0);
+    EXPECT_TRUE(zqsm::HostSession()->Connected()) << "the dictionary leaves the session module's connection open";
+    zqsm_Stop();
+}
 
 TEST(StartRefused, UnavailableDatabasesLeaveDictionaryMode) {
     doa::DatabaseSettings stopped;
