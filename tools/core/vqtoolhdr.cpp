@@ -1,6 +1,7 @@
 #include "vqtoolhdr.h"
 
 #include <algorithm>
+#include <iterator>
 #include <exception>
 #include <vector>
 
@@ -14,8 +15,15 @@ int g_initCount = 0;
 std::vector<TErrorText>* g_catalogue = nullptr;
 bool g_sorted = false;
 
+struct ErrorTextRow {
+    int code;
+    const char* name;
+    std::uint8_t flag;
+    const char* hint;
+};
+
 // The error types in table order; the terminator is added when the catalogue is built.
-const TErrorText kErrorTexts[] = {
+constexpr ErrorTextRow kErrorTexts[] = {
     {2018, "Dokładność milimetrowa nie jest dopuszczalna", 0, ""},
     {3, "Bagnet na końcu odcinka", 0, ""},
     {2, "Przecięcie dwóch odcinków", 0, ""},
@@ -134,7 +142,9 @@ bool VqtoolhdrInitialize() {
         ErrorBoxCaption(e.what(), "vqtool.dll");
         return false;
     }
-    g_catalogue = new std::vector<TErrorText>(std::begin(kErrorTexts), std::end(kErrorTexts));
+    g_catalogue = new std::vector<TErrorText>;
+    g_catalogue->reserve(std::size(kErrorTexts) + 1);
+    for (const ErrorTextRow& r : kErrorTexts) g_catalogue->push_back(TErrorText{r.code, r.name, r.flag, r.hint});
     g_catalogue->push_back(TErrorText{0, "", 0, ""});
     g_sorted = false;
     try {

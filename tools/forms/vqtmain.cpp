@@ -20,7 +20,8 @@ constexpr const char* kKeptBars[] = {"ToolsTB",          "ModObLinTB",       "Po
                                      "PlotTBar",         "TrwalyHiliteTBar", "PolaTekstoweTBar",
                                      "AtrybutyTB",       "OpisTW",           "WyroznienieTB"};
 
-const QStringList kStoredProps = {
+QStringList StoredProps() {
+    return {
     "curvN.Down",          "curvSegOrto.Down",      "curvSegP.Down",        "curvSegPLock.Down",
     "WieleListTW.Top",     "WieleListTW.Width",     "WieleListTW.Left",     "WieleListTW.Height",
     "symbKolor.Color",     "symbKolorChB.Checked",  "symbGrub.Color",       "symbGrubChB.Checked",
@@ -28,9 +29,10 @@ const QStringList kStoredProps = {
     "curvWielokRadLen.Text", "rotOb2ptTB.Down",     "rotOb3ptTB.Down",      "rotObValTB.Down",
     "rotAngleED.Value",    "rotObUseSelTB.Down",    "WytnijPlotemModeTB.Tag", "WytnijPlotemModeTB.ImageIndex",
     "scaleObUseCenterTB.Down", "scaleObUseSelTB.Down"};
+}
 
-const QString kAreaKey = QStringLiteral("PomiarPowierzchni_Prezentacja");
-const QString kHighlightKey = QStringLiteral("Wyroznienie_Parametry");
+constexpr const char* kAreaKey = "PomiarPowierzchni_Prezentacja";
+constexpr const char* kHighlightKey = "Wyroznienie_Parametry";
 
 template <typename T>
 void Put(RscPresentation& p, std::size_t offset, T value) {
@@ -62,7 +64,7 @@ TvqtmainFrm::TvqtmainFrm(QWidget* owner)
     BuildActions();
     vqtmainFrm = this;
     vqObiekty = BindVQadObiekty(1);
-    fs_ = std::make_unique<vcl::FormStorage>(this, kStoredProps);
+    fs_ = std::make_unique<vcl::FormStorage>(this, StoredProps());
     FormCreate();
 }
 
@@ -119,8 +121,8 @@ void TvqtmainFrm::FormDestroy() {
 }
 
 void TvqtmainFrm::FSRestorePlacement() {
-    const auto restore = [this](const QString& key, RscPresentation& record) {
-        const std::string text = fs_->ReadString(key, QString()).toStdString();
+    const auto restore = [this](const char* key, RscPresentation& record) {
+        const std::string text = fs_->ReadString(QString::fromLatin1(key), QString()).toStdString();
         RscPresentation read;
         // A text the dictionary cannot read keeps the defaults.
         if (!text.empty() && rscLib && rscLib->PresentationFromText(text, read)) record = read;
@@ -132,8 +134,9 @@ void TvqtmainFrm::FSRestorePlacement() {
 
 void TvqtmainFrm::FSSavePlacement() {
     if (!rscLib) return;
-    fs_->WriteString(kAreaKey, QString::fromStdString(rscLib->PresentationToText(areaPresentation)));
-    fs_->WriteString(kHighlightKey, QString::fromStdString(rscLib->PresentationToText(highlightParams)));
+    fs_->WriteString(QString::fromLatin1(kAreaKey), QString::fromStdString(rscLib->PresentationToText(areaPresentation)));
+    fs_->WriteString(QString::fromLatin1(kHighlightKey),
+                     QString::fromStdString(rscLib->PresentationToText(highlightParams)));
 }
 
 void TvqtmainFrm::RotationOptionsChanged() {
@@ -175,9 +178,7 @@ void TvqtmainFrm::SetCurvPVisible(bool visible) {
 }
 
 void TvqtmainFrm::FocusActiveView() {
-    // Headless views have no window to focus; the interactive host gives its view window focus.
-    if (TVFrm* v = VQadGlobal().GetFACTIVEVIEW())
-        if (auto* w = dynamic_cast<QWidget*>(static_cast<HostView*>(v))) w->setFocus();
+    if (TVQadInterface* intf = BindVQadInterface()) intf->FocusActiveView();
 }
 
 void TvqtmainFrm::HideOptionBars() {

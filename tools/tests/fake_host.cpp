@@ -3,6 +3,7 @@
 // dictionaries of some version, without a version or without a factory.
 #include <dlfcn.h>
 
+#include <QIcon>
 #include <cstdint>
 
 #include "vqadintf.h"
@@ -89,6 +90,9 @@ public:
     bool GetFencePolygon(DPoint2dVector&, int&) override { return false; }
     bool GetSectionFramePolygon(DPoint2dVector&, int&) override { return false; }
     void ShowRange(const MBRange&, TVFrm*, int, int, int) override {}
+    void GetMainWindowRect(int& l, int& t, int& w, int& h) override { l = t = w = h = 0; }
+    bool FocusActiveView() override { return false; }
+    QIcon GetImage(int) override { return {}; }
 };
 }  // namespace
 
