@@ -7,11 +7,7 @@
 
 #include "wyborstylu.h"
 
-TGruboscFrm::TGruboscFrm(QWidget* owner) : QDialog(owner, Qt::Popup | Qt::FramelessWindowHint) {
-    setObjectName(QStringLiteral("GruboscFrm"));
-    resize(105, 262);
-    setMouseTracking(true);
-}
+TGruboscFrm::TGruboscFrm(QWidget* owner) : TRowPopup(owner, QStringLiteral("GruboscFrm"), 105, 262) {}
 
 void TGruboscFrm::Panel1MouseDown(int y) {
     selected = y / 16;
@@ -26,20 +22,16 @@ void TGruboscFrm::Panel1MouseMove(int y) {
 
 void TGruboscFrm::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QPalette& pal = palette();
     for (int k = 0; k < 16; ++k) {
-        const bool hi = k == highlighted;
         const int top = 4 + 16 * k;
-        p.fillRect(2, top, 70, 16, hi ? pal.color(QPalette::Highlight) : pal.color(QPalette::Button));
-        p.setPen(QPen(hi ? pal.color(QPalette::HighlightedText) : QColor(Qt::black), WeightPenWidth(k)));
+        p.fillRect(2, top, 70, 16, RowBack(k));
+        p.setPen(QPen(RowPen(k), WeightPenWidth(k)));
         p.drawLine(2, top + 8, 72, top + 8);
         p.setPen(Qt::black);
         p.drawText(76, top + 12, QString::number(k));
     }
 }
 
-void TGruboscFrm::mousePressEvent(QMouseEvent* e) { Panel1MouseDown(e->position().toPoint().y()); }
-void TGruboscFrm::mouseMoveEvent(QMouseEvent* e) { Panel1MouseMove(e->position().toPoint().y()); }
 
 TWyborGrubosci::TWyborGrubosci(QWidget* owner)
     : QFrame(owner), bar_(new QFrame(this)), label_(new QLabel(this)), popup_(new TGruboscFrm(this)) {

@@ -1,26 +1,23 @@
 #pragma once
 // Line weight picker (0..15): a black bar whose thickness follows the weight, and its popup.
-#include <QDialog>
 #include <QFrame>
+
+#include "row_popup.h"
 
 class QLabel;
 
 // Pen width of weight k in the popup: k div 2 + 1.
 inline int WeightPenWidth(int k) { return k / 2 + 1; }
 
-class TGruboscFrm : public QDialog {
+class TGruboscFrm : public TRowPopup {
     Q_OBJECT
 public:
     explicit TGruboscFrm(QWidget* owner);
-    int selected = 0;
-    int highlighted = -1;
-    void Panel1MouseDown(int y);
-    void Panel1MouseMove(int y);
+    void Panel1MouseDown(int y) override;
+    void Panel1MouseMove(int y) override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
 };
 
 class TWyborGrubosci : public QFrame {

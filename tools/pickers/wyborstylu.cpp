@@ -44,11 +44,7 @@ namespace {
 int RowY(int y) { return y > 3 ? y - 3 : y; }
 }  // namespace
 
-TStylFrm::TStylFrm(QWidget* owner) : QDialog(owner, Qt::Popup | Qt::FramelessWindowHint) {
-    setObjectName(QStringLiteral("StylFrm"));
-    resize(107, 134);
-    setMouseTracking(true);
-}
+TStylFrm::TStylFrm(QWidget* owner) : TRowPopup(owner, QStringLiteral("StylFrm"), 107, 134) {}
 
 void TStylFrm::Panel1MouseDown(int y) {
     selected = RowY(y) / 16;
@@ -64,18 +60,13 @@ void TStylFrm::Panel1MouseMove(int y) {
 
 void TStylFrm::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QPalette& pal = palette();
     for (int k = 0; k < 8; ++k) {
-        const bool hi = k == highlighted;
-        DrawStyleRow(p, 2 + 16 * k, k, hi ? pal.color(QPalette::Highlight) : pal.color(QPalette::Button),
-                     hi ? pal.color(QPalette::HighlightedText) : Qt::black);
+        DrawStyleRow(p, 2 + 16 * k, k, RowBack(k), RowPen(k));
         p.setPen(Qt::black);
         p.drawText(68, 16 + 16 * k, QString::number(k));
     }
 }
 
-void TStylFrm::mousePressEvent(QMouseEvent* e) { Panel1MouseDown(e->position().toPoint().y()); }
-void TStylFrm::mouseMoveEvent(QMouseEvent* e) { Panel1MouseMove(e->position().toPoint().y()); }
 
 TWyborStylu::TWyborStylu(QWidget* owner) : QFrame(owner), label_(new QLabel(this)), popup_(new TStylFrm(this)) {
     resize(50 + 27, 20);

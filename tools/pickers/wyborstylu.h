@@ -1,7 +1,8 @@
 #pragma once
 // Line style (0..15, patterns for 0..7) and line weight (0..15) pickers, each with its popup list.
-#include <QDialog>
 #include <QFrame>
+
+#include "row_popup.h"
 #include <vector>
 
 class QLabel;
@@ -18,20 +19,15 @@ void DrawStyleRow(QPainter& p, int top, int style, const QColor& back, const QCo
 // Where a popup of height-related reach r and lift u goes below or above a control.
 int PopupTop(int controlTop, int controlHeight, int screenHeight, int reach, int lift);
 
-class TStylFrm : public QDialog {
+class TStylFrm : public TRowPopup {
     Q_OBJECT
 public:
     explicit TStylFrm(QWidget* owner);
-    int selected = 0;
-    int highlighted = -1;
-    // Y within the panel (the sender's top already added).
-    void Panel1MouseDown(int y);
-    void Panel1MouseMove(int y);
+    void Panel1MouseDown(int y) override;
+    void Panel1MouseMove(int y) override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
 };
 
 class TWyborStylu : public QFrame {
