@@ -1,5 +1,6 @@
 // The tool base: option-button keys, the bar key, highlighted positions and CleanUp.
 #include <QCursor>
+#include <QtTest/QTest>
 
 #include "driver.h"
 #include "model/mb_elements.h"
@@ -150,6 +151,20 @@ TEST_F(ToolKeys, DrawHighlightedSkipsEmptySlotsAndCleanUpClears) {
     EXPECT_TRUE(tool->elements.Empty());
     EXPECT_TRUE(tool->highlighted.empty());
     EXPECT_EQ(tool->highlighted.capacity(), 0u);
+}
+
+TEST_F(ToolKeys, ClickingABarButtonTogglesAGroupedOneBeforeItsHandler) {
+    vcl::TCustomToolWindow97* bar = vqtmainFrm->Bar("curvTB");
+    bar->show();
+    vqtmainFrm->show();
+    const bool before = Button("curvN")->Down();
+    QTest::mouseClick(Button("curvN"), Qt::LeftButton);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0].second, !before);
+    QTest::mouseClick(Button("curvP"), Qt::LeftButton);
+    EXPECT_FALSE(Button("curvP")->Down());
+    EXPECT_EQ(clicks.size(), 2u);
+    vqtmainFrm->hide();
 }
 
 }  // namespace
