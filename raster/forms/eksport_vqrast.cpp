@@ -37,6 +37,19 @@ QLabel* ClickablePanel(QWidget* parent, const char* name, QObject* filter) {
     return panel;
 }
 
+// A panel of the splitter: its caption over a multi-select file list.
+void FilePanel(QSplitter* splitter, const char* panelName, const char* captionName, const char* caption,
+               const char* listName, QWidget*& panel, QLabel*& label, QListWidget*& list) {
+    panel = Named(new QWidget(splitter), panelName);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    label = Named(new QLabel(QString::fromUtf8(caption), panel), captionName);
+    list = Named(new QListWidget(panel), listName);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    layout->addWidget(label);
+    layout->addWidget(list);
+}
+
 }  // namespace
 
 T_eksportVQrast::T_eksportVQrast(QWidget* owner) : QDialog(owner) {
@@ -65,22 +78,9 @@ void T_eksportVQrast::BuildControls() {
     auto* outer = new QVBoxLayout(this);
 
     spliterPliki = Named(new QSplitter(Qt::Horizontal, this), "spliterPliki");
-    pnOryg = Named(new QWidget(spliterPliki), "pnOryg");
-    auto* origLayout = new QVBoxLayout(pnOryg);
-    origLayout->setContentsMargins(0, 0, 0, 0);
-    pnNameOryg = Named(new QLabel(QStringLiteral("Pliki oryginalne"), pnOryg), "pnNameOryg");
-    LsbPlikiOryg = Named(new QListWidget(pnOryg), "LsbPlikiOryg");
-    LsbPlikiOryg->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    origLayout->addWidget(pnNameOryg);
-    origLayout->addWidget(LsbPlikiOryg);
-    pnDocel = Named(new QWidget(spliterPliki), "pnDocel");
-    auto* docLayout = new QVBoxLayout(pnDocel);
-    docLayout->setContentsMargins(0, 0, 0, 0);
-    pnNameDocel = Named(new QLabel(QStringLiteral("Pliki docelowe"), pnDocel), "pnNameDocel");
-    LsbPlikiDocel = Named(new QListWidget(pnDocel), "LsbPlikiDocel");
-    LsbPlikiDocel->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    docLayout->addWidget(pnNameDocel);
-    docLayout->addWidget(LsbPlikiDocel);
+    FilePanel(spliterPliki, "pnOryg", "pnNameOryg", "Pliki oryginalne", "LsbPlikiOryg", pnOryg, pnNameOryg, LsbPlikiOryg);
+    FilePanel(spliterPliki, "pnDocel", "pnNameDocel", "Pliki docelowe", "LsbPlikiDocel", pnDocel, pnNameDocel,
+              LsbPlikiDocel);
     outer->addWidget(spliterPliki, 1);
 
     pnSciezkiOryg = Named(new QLabel(QString::fromUtf8(kSourceDir), this), "pnSciezkiOryg");
@@ -127,15 +127,8 @@ void T_eksportVQrast::BuildControls() {
         names->addWidget(w);
     outer->addLayout(names);
 
-    btOk = Named(new QPushButton(QStringLiteral("&Ok"), this), "btOk");
-    btOk->setDefault(true);
-    btCancel = Named(new QPushButton(QStringLiteral("&Anuluj"), this), "btCancel");
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(btOk);
-    bar->addWidget(btCancel);
-    outer->addLayout(bar);
-    connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    AddOkCancelBar(this, outer, QStringLiteral("&Ok"), btOk, btCancel);
+    btCancel->setText(QStringLiteral("&Anuluj"));
 
     connect(LsbPlikiOryg, &QListWidget::itemSelectionChanged, this, &T_eksportVQrast::SourceSelectionChanged);
     connect(LsbPlikiDocel, &QListWidget::itemSelectionChanged, this, &T_eksportVQrast::TargetSelectionChanged);

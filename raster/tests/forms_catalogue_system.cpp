@@ -9,6 +9,7 @@
 #include "coordinate_system_command.h"
 #include "core_georef_support.h"
 #include "forms_catalogue_support.h"
+#include "helper_shift_mrdn.h"
 #include "module.h"
 #include "mrdn_binding.h"
 #include "msetting_vqrast.h"
@@ -19,23 +20,7 @@ namespace {
 
 using namespace cataloguetest;
 using georef_test::Georef;
-
-// A pure shift in place of the coordinate library (northing first).
-class ShiftMrdn : public AbstractMRDN {
-public:
-    ShiftMrdn(double dx, double dy) : dx_(dx), dy_(dy) {}
-    int SetSystems(int, int) override { return 0; }
-    int TransformPoint(double first, double second, double* outFirst, double* outSecond) override {
-        *outFirst = first + dy_;
-        *outSecond = second + dx_;
-        return 0;
-    }
-    void ChosenSystems(int* s, int* t) const override { *s = *t = 0; }
-    int ChooseSystems(int, const char*) override { return 0; }
-
-private:
-    double dx_, dy_;
-};
+using vqtest::ShiftMrdn;
 
 class CatalogueSystem : public CatalogueTest {
 protected:
