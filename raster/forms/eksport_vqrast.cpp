@@ -37,6 +37,16 @@ QLabel* ClickablePanel(QWidget* parent, const char* name, QObject* filter) {
     return panel;
 }
 
+// A three-state box the user only checks or unchecks: grayed is shown for records that differ,
+// and a click on it checks it.
+class FlagBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
+};
+
 // A panel of the splitter: its caption over a multi-select file list.
 void FilePanel(QSplitter* splitter, const char* panelName, const char* captionName, const char* caption,
                const char* listName, QWidget*& panel, QLabel*& label, QListWidget*& list) {
@@ -103,12 +113,12 @@ void T_eksportVQrast::BuildControls() {
     modeLayout->addWidget(btPrzwroc);
     gbCoZapisac = Named(new QGroupBox(QString::fromUtf8("Zawartość:"), this), "gbCoZapisac");
     auto* whatLayout = new QVBoxLayout(gbCoZapisac);
-    chbGeoref = Named(new QCheckBox(QStringLiteral("Georeferencja"), gbCoZapisac), "chbGeoref");
+    chbGeoref = Named(new FlagBox(QStringLiteral("Georeferencja"), gbCoZapisac), "chbGeoref");
     chbGeoref->setTristate(true);
     chbGeoref->setCheckState(Qt::Checked);
     cmbKindOfGeoref = Named(new QComboBox(gbCoZapisac), "cmbKindOfGeoref");
     cmbKindOfGeoref->addItems({QStringLiteral("GEO-ARiMR"), QStringLiteral("TFW-TIFF")});
-    chbPunkty = Named(new QCheckBox(QStringLiteral("Punkty kalibracji"), gbCoZapisac), "chbPunkty");
+    chbPunkty = Named(new FlagBox(QStringLiteral("Punkty kalibracji"), gbCoZapisac), "chbPunkty");
     chbPunkty->setTristate(true);
     chbPunkty->setCheckState(Qt::Checked);
     whatLayout->addWidget(chbGeoref);

@@ -3,6 +3,7 @@
 // rasters calibrated with their transformations (host progress recorded by a fake host).
 #include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -192,6 +193,38 @@ TEST_F(CatalogueCalibration, ApproximateCalibrationNeedsFenceThenFrame) {
     pmi_KalibrujWstepnieRastryClick(Cat());
     EXPECT_EQ(BoxTexts(), "VADuravo: Brak ogrodzenia w rysunku!\nVADuravo: Brak ramki sekcyjnej w rysunku!\n");
     EXPECT_EQ(Cat().Column(0, kColumnGeoref), "");
+}
+
+TEST_F(CatalogueCalibration, GeorefModificationAppliesTheChosenSource) {
+    GFLIMG& r = AddRaster("a.tif", true, Georef(0, 0, 60, 40));
+    r.VariantPresent[kGeorefCompanion] = 1;
+    r.Variants[kGeorefCompanion].Proportional = Georef(5000, 6000, 120, 80);
+    auto click = [this](const char* button) {
+        modal_.Then([button](QWidget* w) {
+            QPushButton* b = w->findChild<QPushButton*>(QString::fromLatin1(button));
+            ASSERT_NE(b, nullptr) << button;
+            EXPECT_TRUE(b->isEnabled()) << button;
+            QTest::mouseClick(b, Qt::LeftButton);
+        });
+    };
+    click("btnGeoDefault");
+    pmi_ModyfGeoRefRastClick(Cat());
+    georef_test::ExpectGeoref(Georef(0, 0, 60, 40), r.Georef);
+    EXPECT_EQ(r.VariantPresent[kGeorefModified], 1);
+
+    click("btnGeoOutside");
+    pmi_ModyfGeoRefRastClick(Cat());
+    georef_test::ExpectGeoref(Georef(5000, 6000, 120, 80), r.Georef);
+    EXPECT_EQ(r.GeorefKindChosen, kGeorefCompanion);
+
+    click("btnGeoInteractive");
+    pmi_ModyfGeoRefRastClick(Cat());
+    EXPECT_EQ(modal_.Pending(), 0u);
+    EXPECT_EQ(Cat().Calls, (std::vector<std::string>{"ReadHostExtents", "RefreshHostView 1 0", "ReadHostExtents",
+                                                     "ShowGeorefSourceColumn 0", "RefreshHostView 1 0",
+                                                     "ReadHostExtents", "StartInteractiveGeoref 0",
+                                                     "RefreshHostView 1 0"}));
+    EXPECT_TRUE(boxes_.empty());
 }
 
 }  // namespace

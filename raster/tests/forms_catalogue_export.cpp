@@ -137,6 +137,12 @@ TEST_F(CatalogueExport, DifferingRecordsKeepTheirOwnModeAndChoices) {
         EXPECT_TRUE(d.RecordAt(1)->Georef);
         EXPECT_TRUE(d.RecordAt(0)->Points);
         EXPECT_FALSE(d.RecordAt(1)->Points);
+        // A click on the grayed box checks it for both.
+        vqtest::ClickBox(d.chbPunkty);
+        EXPECT_EQ(d.chbPunkty->checkState(), Qt::Checked);
+        EXPECT_TRUE(d.RecordAt(1)->Points);
+        vqtest::ClickBox(d.chbPunkty);
+        EXPECT_FALSE(d.RecordAt(0)->Points);
     });
     pmiManagerZapisuClick(Cat());
     // a is written without a GEO; b is kept, and so no companion file is written for it.
