@@ -10,7 +10,7 @@
 #include "calibration_commands.h"
 #include "core_georef_support.h"
 #include "corner_affine.h"
-#include "forms_catalogue_support.h"
+#include "forms_catcmd_support.h"
 #include "gflimg.h"
 #include "helper_fake_host.h"
 #include "imgf_vqrast.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-using namespace cataloguetest;
+using namespace catcmdtest;
 using georef_test::Georef;
 
 // Four points of a pure shift by (100, 50).
@@ -48,7 +48,7 @@ std::shared_ptr<TRF_> Shift(const GFLIMG& raster, double dx, double dy) {
     return trf;
 }
 
-class CatalogueCalibration : public CatalogueTest {
+class CatalogueCalibration : public CatalogueCommandTest {
 protected:
     T_transfVQrast& Transf() { return *Cat().Transf(); }
 };

@@ -9,14 +9,14 @@
 #include "core_georef_support.h"
 #include "denoise_commands.h"
 #include "denoise_filters.h"
-#include "forms_catalogue_support.h"
+#include "forms_catcmd_support.h"
 #include "helper_fake_host.h"
 #include "mono_pixels.h"
 #include "poziomczyszcz_vqrast.h"
 
 namespace {
 
-using namespace cataloguetest;
+using namespace catcmdtest;
 using georef_test::Georef;
 
 bool InkAt(GFLIMG& r, int row, int col) {
@@ -24,7 +24,7 @@ bool InkAt(GFLIMG& r, int row, int col) {
     return MonoPixelIsClear(&b, row, col);
 }
 
-class CatalogueDenoise : public CatalogueTest {
+class CatalogueDenoise : public CatalogueCommandTest {
 protected:
     // A blank 1-bit raster with a speck and a block of ink.
     GFLIMG& Speckled(const std::string& name, bool selected) {

@@ -12,14 +12,14 @@
 #include "core_georef_support.h"
 #include "eksport_vqrast.h"
 #include "export_manager.h"
-#include "forms_catalogue_support.h"
+#include "forms_catcmd_support.h"
 #include "helper_controls.h"
 #include "helper_fake_host.h"
 #include "transf_vqrast.h"
 
 namespace {
 
-using namespace cataloguetest;
+using namespace catcmdtest;
 using georef_test::Georef;
 
 void ClickEntry(QListWidget* list, int row, Qt::KeyboardModifiers mods = {}) {
@@ -35,7 +35,7 @@ void GivePoints(GFLIMG& raster, int count) {
     }
 }
 
-class CatalogueExport : public CatalogueTest {
+class CatalogueExport : public CatalogueCommandTest {
 protected:
     T_eksportVQrast& Dialog() { return *Cat().Export(); }
     // The dialog worked by `work`, then OK.

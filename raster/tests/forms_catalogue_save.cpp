@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "core_georef_support.h"
-#include "forms_catalogue_support.h"
+#include "forms_catcmd_support.h"
 #include "helper_controls.h"
 #include "geo_vqrast.h"
 #include "imgf_vqrast.h"
@@ -15,10 +15,10 @@
 
 namespace {
 
-using namespace cataloguetest;
+using namespace catcmdtest;
 using georef_test::Georef;
 
-class CatalogueSave : public CatalogueTest {
+class CatalogueSave : public CatalogueCommandTest {
 protected:
     // The format window answered with the format of that name chosen.
     void ChooseFormat(const char* name) {

@@ -8,7 +8,7 @@
 #include "abstract_mrdn.h"
 #include "coordinate_system_command.h"
 #include "core_georef_support.h"
-#include "forms_catalogue_support.h"
+#include "forms_catcmd_support.h"
 #include "helper_shift_mrdn.h"
 #include "module.h"
 #include "mrdn_binding.h"
@@ -18,14 +18,14 @@
 
 namespace {
 
-using namespace cataloguetest;
+using namespace catcmdtest;
 using georef_test::Georef;
 using vqtest::ShiftMrdn;
 
-class CatalogueSystem : public CatalogueTest {
+class CatalogueSystem : public CatalogueCommandTest {
 protected:
     void TearDown() override {
-        CatalogueTest::TearDown();
+        CatalogueCommandTest::TearDown();
         if (meridian_) {
             if (setAnswerer_) setAnswerer_(nullptr, nullptr);
             win::FreeLibrary(meridian_);

@@ -5,7 +5,7 @@
 #include "core_georef_support.h"
 #include "eksport_vqrast.h"
 #include "export_manager.h"
-#include "forms_catalogue_support.h"
+#include "forms_catcmd_support.h"
 #include "geo_vqrast.h"
 #include "pixel_world.h"
 #include "peer_export_support.h"
@@ -13,11 +13,11 @@
 
 namespace {
 
-using namespace cataloguetest;
+using namespace catcmdtest;
 using namespace peerexport;
 using georef_test::Georef;
 
-class CataloguePeer : public CatalogueTest {
+class CataloguePeer : public CatalogueCommandTest {
 protected:
     void AnswerGeo(int format) {
         modal_.Then([format](QWidget* w) {

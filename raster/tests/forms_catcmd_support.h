@@ -21,7 +21,7 @@
 #include "raport_vqrast.h"
 #include "raster_writers.h"
 
-namespace cataloguetest {
+namespace catcmdtest {
 
 namespace fs = std::filesystem;
 using namespace exporttest;
@@ -56,7 +56,7 @@ private:
     std::deque<std::function<void(QWidget*)>> actions_;
 };
 
-class CatalogueTest : public ::testing::Test {
+class CatalogueCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ini_.Use(dir_ / "pixora.ini", true);
@@ -118,4 +118,4 @@ protected:
     std::unique_ptr<vqtest::FakeCatalogue> catalogue_;
 };
 
-}  // namespace cataloguetest
+}  // namespace catcmdtest
