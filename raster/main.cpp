@@ -5,15 +5,19 @@
 #include "chgeoref_vqrast.h"
 #include "module.h"
 #include "msgbox.h"
+#include "pixora_database.h"
 #include "pixora_main.h"
 #include "translations.h"
+#include "vqad_bindings.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pixora"));
     win::InstallQtTranslations(app);
+    InitVQadBindings();
     try {
         MeridianModule = win::LoadLibrary("meridian.dll");
+        const PixoraSessionModule session;
 
         PixoraMain = new T_PixoraMain;
         PixoraMain->show();

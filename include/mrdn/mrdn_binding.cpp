@@ -7,18 +7,17 @@
 namespace {
 
 constexpr const char* kMeridianModule = "meridian.dll";
-constexpr unsigned kRequiredAbove = 0x20000;  // 2.0; 2.1 or later is required
+constexpr unsigned kRequiredAbove = 0x20000;      // 2.0; 2.1 or later is required
+constexpr unsigned kMenuRequiredAbove = 0x50000;  // the menu's copy: 5.1 or later
 
 std::string VersionText(unsigned version) {
     return std::to_string(version >> 16) + "." + std::to_string(version & 0xFFFFu);
 }
 
-}  // namespace
+win::HMODULE g_menuModule = nullptr;  // the menu's cached handle
 
-AbstractMRDN* NewMrdnObject() { return NewMrdnObject(kMeridianModule); }
-
-AbstractMRDN* NewMrdnObject(const std::string& moduleName) {
-    const win::HMODULE module = win::GetModuleHandle(moduleName);
+// The object of a found module when its version is above `requiredAbove`.
+AbstractMRDN* MakeObject(win::HMODULE module, unsigned requiredAbove) {
     if (!module) return nullptr;
     const auto create = reinterpret_cast<MrdnNewFn>(win::GetProcAddress(module, "mrdn_NewMRDN"));
     if (!create) return nullptr;
@@ -27,11 +26,26 @@ AbstractMRDN* NewMrdnObject(const std::string& moduleName) {
 
     const auto versionFn = reinterpret_cast<MrdnVersionFn>(win::GetProcAddress(module, "_mrdnWersja"));
     const unsigned version = versionFn ? static_cast<unsigned>(versionFn()) : 0u;
-    if (version > kRequiredAbove) return object;
+    if (version > requiredAbove) return object;
     delete object;
-    throw EMrdnVersion("Nieprawidłowa wersja meridian.dll (Wymagana 2.1 lub wyższa, aktualnie wgrana: " +
-                       VersionText(version) + ") !");
+    throw EMrdnVersion("Nieprawidłowa wersja meridian.dll (Wymagana " + VersionText(requiredAbove + 1) +
+                       " lub wyższa, aktualnie wgrana: " + VersionText(version) + ") !");
 }
+
+}  // namespace
+
+AbstractMRDN* NewMrdnObject() { return NewMrdnObject(kMeridianModule); }
+
+AbstractMRDN* NewMrdnObject(const std::string& moduleName) {
+    return MakeObject(win::GetModuleHandle(moduleName), kRequiredAbove);
+}
+
+AbstractMRDN* NewMrdnObjectMenu(const std::string& moduleName) {
+    if (!g_menuModule) g_menuModule = win::GetModuleHandle(moduleName);
+    return MakeObject(g_menuModule, kMenuRequiredAbove);
+}
+
+void ResetMeridianModule() { g_menuModule = nullptr; }
 
 AbstractMRDNS::AbstractMRDNS() : object_(NewMrdnObject()) {}
 

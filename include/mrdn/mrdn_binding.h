@@ -26,6 +26,11 @@ AbstractMRDN* NewMrdnObject();
 // The same from a module of another name (tests bind stand-in modules).
 AbstractMRDN* NewMrdnObject(const std::string& moduleName);
 
+// The menu's copy of the binding: the same with 5.1 as the required version, and the module it
+// found kept until ResetMeridianModule, after which the next call asks the system again.
+AbstractMRDN* NewMrdnObjectMenu(const std::string& moduleName = "meridian.dll");
+void ResetMeridianModule();
+
 // Answer of every call of the wrapper when the library is missing.
 constexpr int kMrdnMissing = 1000;
 

@@ -1,0 +1,480 @@
+#include "doa.h"
+
+#include <QSqlDriver>
+#include <libpq-fe.h>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cctype>
+#include <map>
+#include <optional>
+
+namespace {
+
+constexpr unsigned kApplicationId = 0x50584f52;  // marks the suite's SQLite files
+
+std::string Text(const QSqlError& e) {
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty()) t = e.driverText().trimmed();
+    return t.toStdString();
+}
+
+QString NewConnectionName() {
+    static std::atomic<int> counter{0};
+    return QStringLiteral("doa-%1").arg(++counter);
+}
+
+std::string UpperName(const std::string& s) {
+    std::string u = s;
+    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+
+bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Copies a quoted part or a comment starting at i; returns the index after it, or i when none.
+size_t SkipQuotedOrComment(const std::string& sql, size_t i, std::string* out) {
+    const char c = sql[i];
+    size_t end = i;
+    if (c == '\'' || c == '"') {
+        end = i + 1;
+        while (end < sql.size()) {
+            if (sql[end] == c) {
+                if (end + 1 < sql.size() && sql[end + 1] == c) {
+                    end += 2;
+                    continue;
+                }
+                ++end;
+                break;
+            }
+            ++end;
+        }
+    } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+        end = sql.find('\n', i);
+        end = end == std::string::npos ? sql.size() : end + 1;
+    } else {
+        return i;
+    }
+    if (out) out->append(sql, i, end - i);
+    return end;
+}
+
+// PostgreSQL with binary values: libpq's own call on the driver's connection, the bytes sent as
+// they are (the driver would send them as hex text, twice the size). With firstValue, the
+// result comes binary and the first row's first value lands there; otherwise no rows are kept.
+int ExecWithBinary(QSqlDatabase& db, const std::string& sql, const std::vector<QVariant>& values,
+                   const std::string& target, QByteArray* firstValue) {
+    const QVariant handle = db.driver()->handle();
+    // The driver hands out its connection as "PGconn*" (the struct is pg_conn).
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        throw doa::EOracleError("Brak połączenia (" + target + "): " + (handle.typeName() ? handle.typeName() : "?"));
+    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    std::vector<QByteArray> texts(values.size());
+    std::vector<const char*> data(values.size());
+    std::vector<int> lengths(values.size()), formats(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        if (v.isNull()) continue;
+        if (v.typeId() == QMetaType::QByteArray) {
+            texts[i] = v.toByteArray();
+            formats[i] = 1;
+        } else if (v.typeId() == QMetaType::Double) {
+            texts[i] = QByteArray::number(v.toDouble(), 'g', 17);
+        } else {
+            texts[i] = v.toString().toUtf8();
+        }
+        data[i] = texts[i].constData();
+        lengths[i] = static_cast<int>(texts[i].size());
+    }
+    PGresult* r = PQexecParams(conn, sql.c_str(), static_cast<int>(values.size()), nullptr, data.data(),
+                               lengths.data(), formats.data(), firstValue ? 1 : 0);
+    const ExecStatusType status = PQresultStatus(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        const std::string why = PQresultErrorMessage(r);
+        PQclear(r);
+        throw doa::EOracleError("Błąd bazy danych (" + target + "): " + why);
+    }
+    const int rows = status == PGRES_TUPLES_OK ? PQntuples(r) : std::atoi(PQcmdTuples(r));
+    if (firstValue && rows > 0 && PQnfields(r) > 0 && !PQgetisnull(r, 0, 0))
+        *firstValue = QByteArray(PQgetvalue(r, 0, 0), PQgetlength(r, 0, 0));
+    PQclear(r);
+    return rows;
+}
+
+QVariant Normalised(const QVariant& v) {
+    // Empty text is NULL there; a typed NULL keeps the server's type inference happy.
+    if (v.typeId() == QMetaType::QString && v.toString().isEmpty()) return QVariant(QMetaType::fromType<QString>());
+    return v;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- session
+
+TOracleSession::TOracleSession(QObject* owner) : QObject(owner), connection_(NewConnectionName()) {}
+
+TOracleSession::~TOracleSession() { Close(); }
+
+QSqlDatabase TOracleSession::Database() const { return QSqlDatabase::database(connection_, false); }
+
+bool TOracleSession::Connected() const {
+    return QSqlDatabase::contains(connection_) && Database().isOpen();
+}
+
+namespace {
+
+void Exec(QSqlDatabase& db, const QString& sql, const std::string& target) {
+    QSqlQuery q(db);
+    if (!q.exec(sql)) throw doa::EOracleError("Błąd bazy danych (" + target + "): " + Text(q.lastError()));
+}
+
+// Refuses a file that is not a database of the suite, naming it.
+void CheckSqliteFile(QSqlDatabase& db, const std::string& schema, const std::filesystem::path& file) {
+    QSqlQuery q(db);
+    const QString sql = QStringLiteral("PRAGMA %1.application_id").arg(QString::fromStdString(schema));
+    if (!q.exec(sql) || !q.next())
+        throw doa::EOracleError("Plik " + file.string() + " nie jest bazą danych lub jest uszkodzony: " +
+                                Text(q.lastError()));
+    if (q.value(0).toLongLong() != kApplicationId)
+        throw doa::EOracleError("Plik " + file.string() + " nie jest bazą danych tego programu");
+    QSqlQuery check(db);
+    if (!check.exec(QStringLiteral("PRAGMA %1.quick_check").arg(QString::fromStdString(schema))) || !check.next() ||
+        check.value(0).toString() != QLatin1String("ok"))
+        throw doa::EOracleError("Plik " + file.string() + " jest uszkodzony: " +
+                                (check.lastError().isValid() ? Text(check.lastError())
+                                                             : check.value(0).toString().toStdString()));
+}
+
+}  // namespace
+
+void TOracleSession::Open(const doa::DatabaseSettings& settings) {
+    Close();
+    settings_ = settings;
+    const std::string target = Target();
+    if (settings.IsPostgres()) {
+        dialect_ = doa::Dialect(doa::Backend::PostgreSQL);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection_);
+        db.setHostName(QString::fromStdString(settings.Host));
+        if (settings.Port > 0) db.setPort(settings.Port);
+        db.setDatabaseName(QString::fromStdString(settings.Name));
+        db.setUserName(QString::fromStdString(settings.User));
+        QString options = QString::fromStdString(settings.Options);
+        if (!options.contains(QLatin1String("connect_timeout")))
+            options = options.isEmpty() ? QStringLiteral("connect_timeout=5")
+                                        : options + QStringLiteral(";connect_timeout=5");
+        db.setConnectOptions(options);
+        if (!db.open()) {
+            const std::string why = Text(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connection_);
+            throw doa::EOracleError("Nie można połączyć się z bazą danych (" + target + "): " + why);
+        }
+        return;
+    }
+    dialect_ = doa::Dialect(doa::Backend::SQLite);
+    const std::filesystem::path main = doa::MainFile(settings.Folder);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(main, ec))
+        throw doa::EOracleError("Brak pliku bazy danych " + main.string());
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+    db.setDatabaseName(QString::fromStdString(main.string()));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    try {
+        if (!db.open()) throw doa::EOracleError("Nie można otworzyć pliku bazy danych " + main.string() + ": " +
+                                                Text(db.lastError()));
+        CheckSqliteFile(db, "main", main);
+        for (const char* schema : doa::kSchemas) {
+            const std::filesystem::path file = doa::SchemaFile(settings.Folder, schema);
+            if (!std::filesystem::is_regular_file(file, ec))
+                throw doa::EOracleError("Brak pliku bazy danych " + file.string());
+            QSqlQuery attach(db);
+            attach.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(QLatin1String(schema)));
+            attach.addBindValue(QString::fromStdString(file.string()));
+            if (!attach.exec())
+                throw doa::EOracleError("Nie można dołączyć pliku bazy danych " + file.string() + ": " +
+                                        Text(attach.lastError()));
+            CheckSqliteFile(db, schema, file);
+            // A rollback journal keeps a commit over several files atomic.
+            Exec(db, QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(QLatin1String(schema)), target);
+        }
+        Exec(db, QStringLiteral("PRAGMA main.journal_mode=DELETE"), target);
+        Exec(db, QStringLiteral("PRAGMA foreign_keys=ON"), target);
+    } catch (...) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection_);
+        throw;
+    }
+}
+
+void TOracleSession::Close() {
+    if (!QSqlDatabase::contains(connection_)) return;
+    {
+        QSqlDatabase db = Database();
+        if (inTransaction_) db.rollback();
+        db.close();
+    }
+    inTransaction_ = false;
+    QSqlDatabase::removeDatabase(connection_);
+}
+
+void TOracleSession::StartTransaction(bool snapshot) {
+    if (!Connected()) throw doa::EOracleError("Sesja bazy danych nie jest połączona");
+    if (inTransaction_) throw doa::EOracleError("Transakcja bazy danych już trwa (" + Target() + ")");
+    QSqlDatabase db = Database();
+    if (!db.transaction())
+        throw doa::EOracleError("Nie można rozpocząć transakcji (" + Target() + "): " + Text(db.lastError()));
+    inTransaction_ = true;
+    // SQLite's transaction reads one state anyway once it has read.
+    if (snapshot && Backend() == doa::Backend::PostgreSQL) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"))) {
+            const std::string why = Text(q.lastError());
+            Rollback();
+            throw doa::EOracleError("Nie można rozpocząć transakcji (" + Target() + "): " + why);
+        }
+    }
+}
+
+void TOracleSession::Commit() {
+    if (!inTransaction_) return;
+    QSqlDatabase db = Database();
+    inTransaction_ = false;
+    if (!db.commit()) {
+        const std::string why = Text(db.lastError());
+        db.rollback();  // SQLite keeps a refused transaction open
+        throw doa::EOracleError("Baza danych odrzuciła zatwierdzenie transakcji (" + Target() + "): " + why);
+    }
+}
+
+void TOracleSession::Rollback() {
+    if (!inTransaction_) return;
+    inTransaction_ = false;
+    QSqlDatabase db = Database();
+    if (!db.rollback())
+        throw doa::EOracleError("Nie można wycofać transakcji (" + Target() + "): " + Text(db.lastError()));
+}
+
+// ---------------------------------------------------------------- statements
+
+namespace doa {
+
+struct Statement::Impl {
+    std::map<std::string, QVariant> vars;  // upper-case names
+    std::optional<QSqlQuery> query;
+};
+
+Statement::Statement(QObject* owner) : QObject(owner), d_(std::make_unique<Impl>()) {}
+Statement::~Statement() = default;
+
+void Statement::SetVariable(const std::string& name, const QVariant& value) {
+    std::string key = UpperName(name);
+    if (!key.empty() && key[0] == ':') key.erase(0, 1);
+    d_->vars[key] = value;
+}
+
+void Statement::DeleteVariables() { d_->vars.clear(); }
+
+std::pair<std::string, std::vector<QVariant>> Statement::Translate() const {
+    // PostgreSQL: each variable becomes one numbered placeholder, so a variable used twice is one
+    // value of one inferred type. SQLite: one '?' and one value per use. A list gives one
+    // placeholder per element.
+    const bool pg = Session->Backend() == Backend::PostgreSQL;
+    std::string sql;
+    std::vector<QVariant> values;
+    std::map<std::string, std::string> placed;
+    auto placeholder = [&](const QVariant& v) {
+        values.push_back(Normalised(v));
+        return pg ? "$" + std::to_string(values.size()) : std::string("?");
+    };
+    for (size_t i = 0; i < SQL.size();) {
+        if (SQL[i] == '-' && i + 1 < SQL.size() && SQL[i + 1] == '-') {
+            i = SkipQuotedOrComment(SQL, i, nullptr);  // comments never reach the driver's own parser
+            sql += ' ';
+            continue;
+        }
+        const size_t skipped = SkipQuotedOrComment(SQL, i, &sql);
+        if (skipped != i) {
+            i = skipped;
+            continue;
+        }
+        const char c = SQL[i];
+        if (c == ':' && i + 1 < SQL.size() && SQL[i + 1] == ':')
+            throw EOracleError("Rzutowanie '::' nie jest dozwolone, należy użyć CAST: " + SQL);
+        if (c == ':' && i + 1 < SQL.size() && IsNameStart(SQL[i + 1])) {
+            size_t end = i + 1;
+            while (end < SQL.size() && IsNameChar(SQL[end])) ++end;
+            const std::string name = UpperName(SQL.substr(i + 1, end - i - 1));
+            i = end;
+            const auto found = d_->vars.find(name);
+            if (found == d_->vars.end()) throw EOracleError("Nie przypisano wartości zmiennej :" + name);
+            if (found->second.typeId() == QMetaType::QVariantList) {
+                const QVariantList list = found->second.toList();
+                if (list.isEmpty()) sql += "NULL";
+                for (int k = 0; k < list.size(); ++k) sql += (k ? ", " : "") + placeholder(list[k]);
+                continue;
+            }
+            if (!pg) {
+                sql += placeholder(found->second);
+                continue;
+            }
+            auto known = placed.find(name);
+            if (known == placed.end()) known = placed.emplace(name, placeholder(found->second)).first;
+            sql += known->second;
+            continue;
+        }
+        sql += c;
+        ++i;
+    }
+    return {sql, values};
+}
+
+void Statement::Run() {
+    Finish();
+    if (!Session || !Session->Connected()) throw EOracleError("Sesja bazy danych nie jest połączona");
+    const bool pg = Session->Backend() == Backend::PostgreSQL;
+    const auto [sql, values] = Translate();
+    QSqlDatabase db = Session->Database();
+    const bool binary = pg && std::any_of(values.begin(), values.end(), [](const QVariant& v) {
+        return v.typeId() == QMetaType::QByteArray;
+    });
+    if (binary) {
+        rows_ = ExecWithBinary(db, sql, values, Session->Target(), nullptr);
+        eof_ = true;
+        return;
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QString::fromStdString(sql)))
+        throw EOracleError("Błąd bazy danych (" + Session->Target() + "): " + Text(q.lastError()));
+    for (const QVariant& v : values) q.addBindValue(v);
+    if (!q.exec()) throw EOracleError("Błąd bazy danych (" + Session->Target() + "): " + Text(q.lastError()));
+    if (q.isSelect()) {
+        rows_ = 0;
+        eof_ = !q.next();
+        if (!eof_) rows_ = 1;
+        d_->query.emplace(std::move(q));
+    } else {
+        rows_ = q.numRowsAffected();
+        eof_ = true;
+        q.finish();
+    }
+}
+
+bool Statement::SelectBytes(QByteArray& out) {
+    Finish();
+    out.clear();
+    if (!Session || !Session->Connected()) throw EOracleError("Sesja bazy danych nie jest połączona");
+    if (Session->Backend() != Backend::PostgreSQL) {
+        Run();
+        if (eof_) return false;
+        out = d_->query->value(0).toByteArray();
+        Finish();
+        return true;
+    }
+    const auto [sql, values] = Translate();
+    QSqlDatabase db = Session->Database();
+    return ExecWithBinary(db, sql, values, Session->Target(), &out) > 0;
+}
+
+void Statement::Finish() {
+    if (d_->query) d_->query->finish();
+    d_->query.reset();
+    eof_ = true;
+}
+
+void Statement::Next() {
+    if (eof_ || !d_->query) return;
+    eof_ = !d_->query->next();
+    if (!eof_) ++rows_;
+    if (eof_ && d_->query->lastError().isValid())
+        throw EOracleError("Błąd bazy danych (" + Session->Target() + "): " + Text(d_->query->lastError()));
+}
+
+QVariant Statement::Field(const std::string& name) const {
+    if (!d_->query || eof_) throw EOracleError("Brak bieżącego wiersza dla pola " + name);
+    const int index = d_->query->record().indexOf(QString::fromStdString(name));
+    if (index < 0) throw EOracleError("Pole " + name + " nie istnieje");
+    return d_->query->value(index);
+}
+
+bool Statement::FieldIsNull(const std::string& name) const { return Field(name).isNull(); }
+
+std::string Statement::FieldAsString(const std::string& name) const {
+    const QVariant v = Field(name);
+    if (v.isNull()) return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 17).toStdString();
+    return v.toString().toStdString();
+}
+
+long long Statement::FieldAsInteger(const std::string& name) const {
+    const QVariant v = Field(name);
+    if (v.isNull()) return 0;
+    bool ok = false;
+    const long long n = v.toLongLong(&ok);
+    return ok ? n : static_cast<long long>(v.toDouble());
+}
+
+double Statement::FieldAsFloat(const std::string& name) const {
+    const QVariant v = Field(name);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+QDateTime Statement::FieldAsDate(const std::string& name) const {
+    const QVariant v = Field(name);
+    if (v.isNull()) return {};
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+    return QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QByteArray Statement::FieldAsBytes(const std::string& name) const {
+    const QVariant v = Field(name);
+    return v.isNull() ? QByteArray() : v.toByteArray();
+}
+
+std::vector<std::string> SplitStatements(const std::string& script) {
+    std::vector<std::string> out;
+    std::string current;
+    for (size_t i = 0; i < script.size();) {
+        const size_t skipped = SkipQuotedOrComment(script, i, script[i] == '-' ? nullptr : &current);
+        if (skipped != i) {
+            i = skipped;
+            continue;
+        }
+        if (script[i] == ';') {
+            out.push_back(current);
+            current.clear();
+        } else {
+            current += script[i];
+        }
+        ++i;
+    }
+    out.push_back(current);
+    std::vector<std::string> statements;
+    for (std::string& s : out) {
+        const size_t first = s.find_first_not_of(" \t\r\n");
+        if (first == std::string::npos) continue;
+        const size_t last = s.find_last_not_of(" \t\r\n");
+        statements.push_back(s.substr(first, last - first + 1));
+    }
+    return statements;
+}
+
+}  // namespace doa
+
+void TOracleScript::Execute() {
+    if (!Session || !Session->Connected()) throw doa::EOracleError("Sesja bazy danych nie jest połączona");
+    QSqlDatabase db = Session->Database();
+    for (const std::string& statement : doa::SplitStatements(Lines)) {
+        QSqlQuery q(db);
+        if (!q.exec(QString::fromStdString(statement)))
+            throw doa::EOracleError("Błąd bazy danych (" + Session->Target() + "): " + Text(q.lastError()) +
+                                    "\nw poleceniu: " + statement.substr(0, 200));
+    }
+}

@@ -1,0 +1,151 @@
+#pragma once
+// Oracle-style access over Qt SQL: a session with commit and rollback, statements with named
+// variables (:NAME) and fields. Every value is bound; empty text binds as NULL and NULL reads as
+// empty text, as the callers expect of the original server.
+#include <QDateTime>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QVariant>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "doa_dialect.h"
+#include "doa_settings.h"
+#include "vcl.h"
+
+namespace doa {
+
+// Any failure of the access layer; the text names the server or file, never a password.
+class EOracleError : public vcl::Exception {
+public:
+    using vcl::Exception::Exception;
+};
+
+}  // namespace doa
+
+class TOracleSession : public QObject {
+    Q_OBJECT
+public:
+    explicit TOracleSession(QObject* owner = nullptr);
+    ~TOracleSession() override;
+
+    // Opens the configured database (SQLite: the main file with its schema files attached).
+    void Open(const doa::DatabaseSettings& settings);
+    void Close();
+    bool Connected() const;
+
+    // snapshot: every read of the transaction sees one state of the database.
+    void StartTransaction(bool snapshot = false);
+    // Commit throws when the database refuses it; the transaction is over either way.
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return inTransaction_; }
+    // Marks a transaction begun by SQL of the caller (SQLite BEGIN IMMEDIATE).
+    void AdoptTransaction() { inTransaction_ = true; }
+
+    doa::Backend Backend() const { return dialect_.Kind(); }
+    const doa::Dialect& Dialect() const { return dialect_; }
+    QSqlDatabase Database() const;
+    const doa::DatabaseSettings& Settings() const { return settings_; }
+    // "server <host>, database <name>" or "file <path>", for messages.
+    std::string Target() const { return doa::DescribeTarget(settings_); }
+
+    int Tag = 0;  // the application's own value: the logged-in user's id
+
+private:
+    QString connection_;
+    doa::Dialect dialect_{doa::Backend::SQLite};
+    doa::DatabaseSettings settings_;
+    bool inTransaction_ = false;
+};
+
+namespace doa {
+
+// What TOracleQuery and TOracleDataSet share: SQL text, variables, the current row.
+class Statement : public QObject {
+    Q_OBJECT
+public:
+    explicit Statement(QObject* owner);
+    ~Statement() override;
+
+    TOracleSession* Session = nullptr;
+    std::string SQL;
+
+    // A QVariantList value expands to one placeholder per element (an IN list).
+    void SetVariable(const std::string& name, const QVariant& value);
+    void SetVariable(const std::string& name, const std::string& value) {
+        SetVariable(name, QVariant(QString::fromStdString(value)));
+    }
+    void SetVariable(const std::string& name, const char* value) { SetVariable(name, std::string(value)); }
+    void DeleteVariables();
+
+    bool Eof() const { return eof_; }
+    void Next();
+    int RowsProcessed() const { return rows_; }
+
+    bool FieldIsNull(const std::string& name) const;
+    QVariant Field(const std::string& name) const;
+    std::string FieldAsString(const std::string& name) const;  // NULL -> ""
+    long long FieldAsInteger(const std::string& name) const;    // NULL -> 0
+    double FieldAsFloat(const std::string& name) const;         // NULL -> 0
+    QDateTime FieldAsDate(const std::string& name) const;       // NULL -> invalid
+    QByteArray FieldAsBytes(const std::string& name) const;
+
+    // Runs a SELECT of one binary column and gives the first row's value: false when no row.
+    // PostgreSQL receives the bytes as they are, not as text.
+    bool SelectBytes(QByteArray& out);
+
+protected:
+    void Run();  // prepares, binds and executes SQL; positions on the first row
+    void Finish();
+
+private:
+    // The SQL with its placeholders, and the values in placeholder order.
+    std::pair<std::string, std::vector<QVariant>> Translate() const;
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+    bool eof_ = true;
+    int rows_ = 0;
+};
+
+}  // namespace doa
+
+class TOracleQuery : public doa::Statement {
+    Q_OBJECT
+public:
+    explicit TOracleQuery(QObject* owner = nullptr) : doa::Statement(owner) {}
+    void Execute() { Run(); }
+    void Close() { Finish(); }
+};
+
+class TOracleDataSet : public doa::Statement {
+    Q_OBJECT
+public:
+    explicit TOracleDataSet(QObject* owner = nullptr) : doa::Statement(owner) {}
+    void Open() { Run(); active_ = true; }
+    void ExecSQL() { Run(); Finish(); }
+    void Close() { Finish(); active_ = false; }
+    bool Active() const { return active_; }
+    bool CommitOnPost = false;
+
+private:
+    bool active_ = false;
+};
+
+// Several statements separated by ';' (outside quotes and comments), run in order, no variables.
+class TOracleScript : public QObject {
+    Q_OBJECT
+public:
+    explicit TOracleScript(QObject* owner = nullptr) : QObject(owner) {}
+    TOracleSession* Session = nullptr;
+    std::string Lines;
+    void Execute();
+};
+
+namespace doa {
+
+// Splits a script into statements; exposed for the schema builder and tests.
+std::vector<std::string> SplitStatements(const std::string& script);
+
+}  // namespace doa

@@ -1,0 +1,68 @@
+#include "doa_settings.h"
+
+#include <QSettings>
+#include <cstdlib>
+
+#include "doa.h"
+
+namespace doa {
+
+std::filesystem::path DefaultDatabaseFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    std::filesystem::path base;
+    if (xdg && *xdg) {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::filesystem::path(home ? home : "/tmp") / ".local" / "share";
+    }
+    return base / "pixora" / "database";
+}
+
+DatabaseSettings ReadDatabaseSettings(const std::filesystem::path& iniFile) {
+    QSettings ini(QString::fromStdString(iniFile.string()), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("Database"));
+    DatabaseSettings s;
+    s.Driver = ini.value(QStringLiteral("Driver"), QStringLiteral("sqlite")).toString().trimmed().toLower().toStdString();
+    if (s.Driver.empty()) s.Driver = "sqlite";
+    if (s.Driver != "sqlite" && s.Driver != "postgresql")
+        throw EOracleError("Nieznany rodzaj bazy danych \"" + s.Driver + "\" w pliku " + iniFile.string() +
+                           " (dozwolone: sqlite, postgresql)");
+    const QString folder = ini.value(QStringLiteral("Folder")).toString();
+    s.Folder = folder.isEmpty() ? DefaultDatabaseFolder() : std::filesystem::path(folder.toStdString());
+    s.Host = ini.value(QStringLiteral("Host")).toString().toStdString();
+    s.Port = ini.value(QStringLiteral("Port"), 0).toInt();
+    s.Name = ini.value(QStringLiteral("Name")).toString().toStdString();
+    s.User = ini.value(QStringLiteral("User")).toString().toStdString();
+    s.Options = ini.value(QStringLiteral("Options")).toString().toStdString();
+    return s;
+}
+
+void WriteDatabaseSettings(const std::filesystem::path& iniFile, const DatabaseSettings& s) {
+    QSettings ini(QString::fromStdString(iniFile.string()), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("Database"));
+    ini.setValue(QStringLiteral("Driver"), QString::fromStdString(s.Driver));
+    ini.setValue(QStringLiteral("Folder"), QString::fromStdString(s.Folder.string()));
+    ini.setValue(QStringLiteral("Host"), QString::fromStdString(s.Host));
+    ini.setValue(QStringLiteral("Port"), s.Port);
+    ini.setValue(QStringLiteral("Name"), QString::fromStdString(s.Name));
+    ini.setValue(QStringLiteral("User"), QString::fromStdString(s.User));
+    ini.setValue(QStringLiteral("Options"), QString::fromStdString(s.Options));
+}
+
+std::string DescribeTarget(const DatabaseSettings& s) {
+    if (!s.IsPostgres()) return "plik " + MainFile(s.Folder).string();
+    std::string server = s.Host.empty() ? "localhost" : s.Host;
+    if (s.Port > 0) server += ":" + std::to_string(s.Port);
+    return "serwer " + server + ", baza " + s.Name + (s.User.empty() ? "" : ", użytkownik " + s.User);
+}
+
+std::filesystem::path MainFile(const std::filesystem::path& folder) { return folder / "pixora.sqlite"; }
+
+std::filesystem::path SchemaFile(const std::filesystem::path& folder, const std::string& schema) {
+    std::string lower = schema;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folder / (lower + ".sqlite");
+}
+
+}  // namespace doa

@@ -1,0 +1,81 @@
+// Values travel bound: quotes and Polish letters unchanged, empty text as NULL, NULL as empty.
+#include "dbtest_support.h"
+
+namespace {
+
+class Binding : public ::testing::TestWithParam<doa::Backend> {
+protected:
+    void SetUp() override {
+        VQ_REQUIRE_DB(db_);
+        session_ = db_.Connect();
+    }
+    dbtest::TestDatabase db_{GetParam()};
+    std::unique_ptr<TOracleSession> session_;
+};
+
+TEST_P(Binding, TextsRoundTripAndEmptyIsNull) {
+    TOracleQuery ins;
+    ins.Session = session_.get();
+    ins.SQL = "INSERT INTO ULMA4.OPERAT (MSLINK, SEKCJA, NR_KOL, ROK_ZGL) VALUES (:ID, :S, :NR, :ROK)";
+    const std::string texts[] = {"Zażółć gęślą jaźń", "O'Brien; DROP TABLE ULMA4.OPERAT; --", "a:b ::c '' \"d\"", ""};
+    int id = 0;
+    for (const std::string& t : texts) {
+        ins.SetVariable("ID", ++id);
+        ins.SetVariable("S", t);
+        ins.SetVariable("NR", QVariant());
+        ins.SetVariable("ROK", 2024);
+        ins.Execute();
+        EXPECT_EQ(ins.RowsProcessed(), 1);
+    }
+    TOracleQuery q;
+    q.Session = session_.get();
+    q.SQL = "SELECT MSLINK, SEKCJA, NR_KOL FROM ULMA4.OPERAT ORDER BY MSLINK";
+    q.Execute();
+    for (const std::string& t : texts) {
+        ASSERT_FALSE(q.Eof());
+        EXPECT_EQ(q.FieldAsString("SEKCJA"), t);
+        EXPECT_EQ(q.FieldIsNull("SEKCJA"), t.empty());
+        EXPECT_TRUE(q.FieldIsNull("NR_KOL"));
+        EXPECT_EQ(q.FieldAsInteger("NR_KOL"), 0);
+        q.Next();
+    }
+    EXPECT_TRUE(q.Eof());
+    q.SQL = "SELECT COUNT(*) AS N FROM ULMA4.OPERAT WHERE SEKCJA = :S";
+    q.SetVariable("S", texts[1]);
+    q.Execute();
+    EXPECT_EQ(q.FieldAsInteger("N"), 1);
+}
+
+TEST_P(Binding, RefusesPastedCastsAndUnboundVariables) {
+    TOracleQuery q;
+    q.Session = session_.get();
+    q.SQL = "SELECT 1::integer AS V";
+    EXPECT_THROW(q.Execute(), doa::EOracleError);
+    q.SQL = "SELECT :MISSING AS V";
+    EXPECT_THROW(q.Execute(), doa::EOracleError);
+    q.SQL = "SELECT ':NOT_A_VARIABLE' AS V -- :NOR_THIS\n";
+    q.Execute();
+    EXPECT_EQ(q.FieldAsString("V"), ":NOT_A_VARIABLE");
+}
+
+TEST_P(Binding, RollbackLeavesNothingAndScriptsRunInOrder) {
+    session_->StartTransaction();
+    TOracleScript script;
+    script.Session = session_.get();
+    script.Lines = "INSERT INTO ULMA4.ARKV_RODZ (ID_RODZ_DOK, OPIS) VALUES (7, 'a;b');\n"
+                   "-- a comment; with a semicolon\nUPDATE ULMA4.ARKV_RODZ SET OPIS = OPIS || 'c' WHERE ID_RODZ_DOK = 7;";
+    script.Execute();
+    TOracleQuery q;
+    q.Session = session_.get();
+    q.SQL = "SELECT OPIS FROM ULMA4.ARKV_RODZ WHERE ID_RODZ_DOK = 7";
+    q.Execute();
+    EXPECT_EQ(q.FieldAsString("OPIS"), "a;bc");
+    q.Close();
+    session_->Rollback();
+    q.Execute();
+    EXPECT_TRUE(q.Eof());
+}
+
+VQ_BOTH_BACKENDS(Binding);
+
+}  // namespace

@@ -1,0 +1,193 @@
+// Suite-wide named transactions inside one process and between two.
+#include <QCoreApplication>
+#include <QProcess>
+#include <QThread>
+
+#include "dbtest_support.h"
+#include "zqsm_exports.h"
+#include "zqsm_module.h"
+#include "zqsm_schema.h"
+
+namespace {
+
+std::string RunningName() {
+    char module[64] = "unchanged", name[128] = "unchanged", description[256] = "";
+    if (_TransakcjaInfo(module, sizeof module, name, sizeof name, description, sizeof description, nullptr,
+                        nullptr) == 0)
+        return "";
+    return name;
+}
+
+class Transactions : public ::testing::TestWithParam<doa::Backend> {
+protected:
+    void SetUp() override {
+        VQ_REQUIRE_DB(db_);
+        ASSERT_EQ(zqsm_Start(db_.IniFile().c_str()), 0) << LastError();
+    }
+    void TearDown() override { zqsm_Stop(); }
+    static std::string LastError() {
+        char text[512];
+        zqsm_LastError(text, sizeof text);
+        return text;
+    }
+    // A second program holding the transaction `name`; its first line of output.
+    std::string StartHolder(QProcess& holder, const std::string& name) {
+        holder.start(ZQSM_HOLDER, {QString::fromStdString(db_.IniFile().string()), QString::fromStdString(name)});
+        if (!holder.waitForStarted(5000) || !holder.waitForReadyRead(15000)) return "<no answer>";
+        return holder.readLine().trimmed().toStdString();
+    }
+    int CountRodz() {
+        TOracleQuery q;
+        q.Session = zqsm::HostSession();
+        q.SQL = "SELECT COUNT(*) AS N FROM ULMA4.ARKV_RODZ";
+        q.Execute();
+        return static_cast<int>(q.FieldAsInteger("N"));
+    }
+    void InsertRodz(int id) {
+        TOracleQuery q;
+        q.Session = zqsm::HostSession();
+        q.SQL = "INSERT INTO ULMA4.ARKV_RODZ (ID_RODZ_DOK, OPIS) VALUES (:ID, 'x')";
+        q.SetVariable("ID", id);
+        q.Execute();
+    }
+    dbtest::TestDatabase db_{GetParam()};
+};
+
+TEST_P(Transactions, SessionUnderTheApplicationCarriesTheUser) {
+    QObject* dm = QCoreApplication::instance()->findChild<QObject*>(QStringLiteral("SloModulDM"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(dm, nullptr);
+    auto* session = dm->findChild<TOracleSession*>(QStringLiteral("hostSess"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(session, nullptr);
+    EXPECT_TRUE(session->Connected());
+    TOracleQuery q;
+    q.Session = session;
+    q.SQL = "SELECT USER_NAME FROM ULMA4.YQ_USER WHERE ID = :ID";
+    q.SetVariable("ID", session->Tag);
+    q.Execute();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.FieldAsString("USER_NAME"),
+              GetParam() == doa::Backend::PostgreSQL ? std::string("postgres") : zqsm::OsUserName());
+}
+
+TEST_P(Transactions, OneAtATimeAndOnlyTheOwnerEndsIt) {
+    EXPECT_EQ(RunningName(), "");
+    ASSERT_EQ(_Transakcja("VQRast", "Zapis rastra w bazie", "VQrast_SaveRasterInBase", 1, 0, 0), 0);
+    EXPECT_EQ(RunningName(), "VQrast_SaveRasterInBase");
+    EXPECT_NE(_Transakcja("VQRast", "inna", "VQrast_DeleteRasterFromBase", 1, 0, 0), 0);
+    EXPECT_NE(_TransakcjaCommit("VQRast", "VQrast_DeleteRasterFromBase", 0), 0);
+    EXPECT_NE(_TransakcjaRollback("Other", "VQrast_SaveRasterInBase", 0), 0);
+    InsertRodz(5);
+    EXPECT_EQ(_TransakcjaRollback("VQRast", "VQrast_SaveRasterInBase", 0), 0);
+    EXPECT_EQ(CountRodz(), 1);
+    EXPECT_EQ(RunningName(), "");
+    ASSERT_EQ(_Transakcja("VQRast", "", "T2", 1, 0, 0), 0);
+    InsertRodz(6);
+    EXPECT_EQ(_TransakcjaCommit("VQRast", "T2", 0), 0);
+    EXPECT_EQ(CountRodz(), 2);
+}
+
+TEST_P(Transactions, CommitRefusedByTheDatabaseAnswersNonZeroAndFreesTheLock) {
+    ASSERT_EQ(_Transakcja("VQRast", "", "T", 1, 0, 0), 0);
+    TOracleQuery q;
+    q.Session = zqsm::HostSession();
+    q.SQL = "INSERT INTO ULMA4.ARKV_WSK (ID_FILE, ID_GR, WL, NAZWA) VALUES (1, 999, 'dok.rast.', 'a.tif')";
+    q.Execute();  // a link to no document: refused at commit
+    EXPECT_NE(_TransakcjaCommit("VQRast", "T", 0), 0);
+    EXPECT_EQ(RunningName(), "");
+    EXPECT_EQ(_Transakcja("VQRast", "", "T", 1, 0, 0), 0);
+    EXPECT_EQ(_TransakcjaCommit("VQRast", "T", 0), 0);
+}
+
+TEST_P(Transactions, AnotherProcessIsRefusedAndCannotEndOurs) {
+    ASSERT_EQ(_Transakcja("VQRast", "", "VQrast_UpdateRasterInBase", 1, 0, 0), 0);
+    QProcess holder;
+    EXPECT_EQ(StartHolder(holder, "VQrast_UpdateRasterInBase"), "REFUSED VQrast_UpdateRasterInBase");
+    holder.waitForFinished(10000);
+    EXPECT_EQ(RunningName(), "VQrast_UpdateRasterInBase");
+    EXPECT_EQ(_TransakcjaCommit("VQRast", "VQrast_UpdateRasterInBase", 0), 0);
+}
+
+TEST_P(Transactions, TheRunningOneIsNamedAndADeadHolderBlocksNobody) {
+    QProcess holder;
+    const std::string first = StartHolder(holder, "VQrast_CreateBlockRasterInBase");
+    ASSERT_EQ(first.rfind("READY", 0), 0u) << first;
+    EXPECT_EQ(RunningName(), "VQrast_CreateBlockRasterInBase");
+    EXPECT_NE(_Transakcja("VQRast", "", "Mine", 1, 0, 0), 0);
+    // Our rollback of that name is refused and leaves the holder's transaction running.
+    EXPECT_NE(_TransakcjaRollback("VQRast", "VQrast_CreateBlockRasterInBase", 0), 0);
+    EXPECT_EQ(RunningName(), "VQrast_CreateBlockRasterInBase");
+
+    if (GetParam() == doa::Backend::PostgreSQL) {
+        TOracleQuery q;
+        q.Session = zqsm::HostSession();
+        q.SQL = "SELECT pg_terminate_backend(:PID) AS V";
+        q.SetVariable("PID", std::stoll(first.substr(6)));
+        q.Execute();
+    } else {
+        holder.kill();
+    }
+    holder.write("commit\nquit\n");
+    holder.closeWriteChannel();
+    holder.waitForFinished(10000);
+    for (int i = 0; i < 100 && !RunningName().empty(); ++i) QThread::msleep(50);  // the server ends it
+    EXPECT_EQ(RunningName(), "");
+    EXPECT_EQ(_Transakcja("VQRast", "", "Mine", 1, 0, 0), 0);
+    EXPECT_EQ(_TransakcjaCommit("VQRast", "Mine", 0), 0);
+}
+
+VQ_BOTH_BACKENDS(Transactions);
+
+}  // namespace
+
+namespace {
+
+class OperatChooser : public ::testing::TestWithParam<doa::Backend> {
+protected:
+    void SetUp() override {
+        VQ_REQUIRE_DB(db_);
+        ASSERT_EQ(zqsm_Start(db_.IniFile().c_str()), 0);
+        TOracleScript s;
+        s.Session = zqsm::HostSession();
+        s.Lines = "INSERT INTO ULMA4.OPERAT VALUES (10, 'Śródmieście', 7, 2023);"
+                  "INSERT INTO ULMA4.OPERAT VALUES (11, 'Wola', 1, 2024);"
+                  "INSERT INTO ULMA4.OPERAT VALUES (12, 'Śródmieście-Płn', 2, 2024)";
+        s.Execute();
+    }
+    void TearDown() override {
+        zqsm_SetOperatAnswerer(nullptr, nullptr);
+        zqsm_Stop();
+    }
+    static std::string Error() {
+        char text[512];
+        zqsm_LastError(text, sizeof text);
+        return text;
+    }
+    dbtest::TestDatabase db_{GetParam()};
+};
+
+TEST_P(OperatChooser, OffersTheFilteredOperatsAndAnswersTheChoice) {
+    static std::vector<std::string> offered;
+    static int answer;
+    zqsm_SetOperatAnswerer(
+        [](void*, const int*, const char* const* texts, int count) {
+            offered.assign(texts, texts + count);
+            return answer;
+        },
+        nullptr);
+    int id = 0;
+    char text[128] = "";
+    answer = 1;
+    ASSERT_EQ(_WybierzOperatSimpl(&id, text, sizeof text, 0, "śRÓD"), 1) << Error();
+    EXPECT_EQ(offered, (std::vector<std::string>{"Śródmieście 7/2023", "Śródmieście-Płn 2/2024"}));
+    EXPECT_EQ(id, 12);
+    EXPECT_STREQ(text, "Śródmieście-Płn 2/2024");
+    answer = -1;
+    id = 0;
+    EXPECT_EQ(_WybierzOperatSimpl(&id, text, sizeof text, 0, ""), 0);
+    EXPECT_EQ(offered.size(), 3u);
+    EXPECT_EQ(id, 0);
+}
+
+VQ_BOTH_BACKENDS(OperatChooser);
+
+}  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+// C exports of the session library libzqsm.so ("zqsm.dll"). Texts go in as UTF-8 C strings and
+// come out into caller buffers (buffer, size; always terminated). No exception leaves an export.
+#include <cstdint>
+
+extern "C" {
+
+// Puts "SloModulDM" with the session "hostSess" under the application object and opens it on
+// the database of the INI file's [Database] section (null: the program's pixora.ini); a new
+// SQLite database is made first. 0 when connected; otherwise the objects stay, not connected,
+// and zqsm_LastError tells why.
+int zqsm_Start(const char* iniFile);
+void zqsm_Stop();
+void zqsm_LastError(char* text, int size);
+
+// Lets the user choose an operat (filter: part of its section, may be empty); 1 when chosen.
+int _WybierzOperatSimpl(int* operatId, char* text, int textSize, int mode, const char* filter);
+
+// Suite-wide named transactions: 0 started; refused at once while any process holds one.
+int _Transakcja(const char* module, const char* description, const char* name, std::uint8_t flag1,
+                std::uint8_t flag2, std::int64_t value);
+// Non-zero while a transaction runs (this process's or another's): module, name, description.
+int _TransakcjaInfo(char* module, int moduleSize, char* name, int nameSize, char* description,
+                    int descriptionSize, std::uint8_t* flag1, std::uint8_t* flag2);
+// 0 when this process's transaction of that module and name was committed / rolled back.
+int _TransakcjaCommit(const char* module, const char* name, std::uint8_t flag);
+int _TransakcjaRollback(const char* module, const char* name, std::uint8_t flag);
+
+// Answers the operat chooser in place of its dialog (tests): index of the chosen row or -1.
+using ZqsmOperatAnswerer = int (*)(void* user, const int* ids, const char* const* texts, int count);
+void zqsm_SetOperatAnswerer(ZqsmOperatAnswerer answerer, void* user);
+
+using ZqsmStartFn = int (*)(const char*);
+using ZqsmStopFn = void (*)();
+using ZqsmLastErrorFn = void (*)(char*, int);
+using WybierzOperatSimplFn = int (*)(int*, char*, int, int, const char*);
+using TransakcjaFn = int (*)(const char*, const char*, const char*, std::uint8_t, std::uint8_t, std::int64_t);
+using TransakcjaInfoFn = int (*)(char*, int, char*, int, char*, int, std::uint8_t*, std::uint8_t*);
+using TransakcjaEndFn = int (*)(const char*, const char*, std::uint8_t);
+}

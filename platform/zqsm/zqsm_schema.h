@@ -1,0 +1,27 @@
+#pragma once
+// The suite's schema: the SQL for both back ends and the first start of a SQLite database.
+#include <filesystem>
+#include <string>
+
+class TOracleSession;
+
+namespace zqsm {
+
+// The SQL files (schema then seed) of a back end, as text.
+std::string SchemaSql(bool postgres);
+std::string SeedSql(bool postgres);
+std::string SqliteSchemaSql(const std::string& schema);  // "ULMA4" or "BLOB"
+
+// Makes the SQLite database of a folder unless it is complete already: folder 0700, files built
+// under temporary names and renamed when complete, never over an existing file. Throws
+// doa::EOracleError naming the folder or file.
+void EnsureSqliteDatabase(const std::filesystem::path& folder, const std::string& userName);
+
+// The OS account running the program (the SQLite user).
+std::string OsUserName();
+// Id of the user in ULMA4.YQ_USER, added when missing.
+int EnsureUser(TOracleSession& session, const std::string& userName);
+// The user the database authenticated (PostgreSQL) or the OS account (SQLite).
+std::string SessionUserName(TOracleSession& session);
+
+}  // namespace zqsm

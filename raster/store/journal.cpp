@@ -1,0 +1,138 @@
+// Named transactions of the raster program and the raster journal entry.
+#include <QDateTime>
+#include <cmath>
+#include <filesystem>
+
+#include "clear_sql.h"
+#include "doa.h"
+#include "gflimg.h"
+#include "msgbox.h"
+#include "pixel_world.h"
+#include "raster_store.h"
+#include "transakcje_lib.h"
+
+namespace {
+
+constexpr const char* kModule = "VQRast";
+
+std::string DateText(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString() + "000000"; }
+
+// Coordinates travel with three decimals.
+double Three(double v) { return std::round(v * 1000.0) / 1000.0; }
+
+
+long long NextDocumentId(TOracleDataSet& ds) {
+    ds.SQL = ds.Session->Dialect().NextValue("ULMA4.ARKV_DZIENNIKSQ");
+    ds.Open();
+    const long long id = ds.FieldAsInteger("NEXTVAL");
+    ds.Close();
+    return id;
+}
+
+long long NextRunningNumber(TOracleDataSet& ds, int year) {
+    ds.SQL = "SELECT COALESCE(MAX(NR_KOL), 0) + 1 AS NR FROM ULMA4.ARKV_DZIENNIK WHERE ROK = :ROK";
+    ds.SetVariable("ROK", year);
+    ds.Open();
+    const long long nr = ds.FieldAsInteger("NR");
+    ds.Close();
+    return nr;
+}
+
+QVariant Archival(const std::string& text) {
+    if (text == "NULL") return QVariant(QMetaType::fromType<int>());
+    return std::stoi(text);
+}
+
+}  // namespace
+
+bool TRasterStore::StartTransaction(const std::string& name, const std::string& description) {
+    std::string module, running, runningDescription;
+    std::uint8_t flag1 = 0, flag2 = 0;
+    if (CallTransakcjaInfo(module, running, runningDescription, flag1, flag2) != 0) {
+        win::MessageBox("Nie można teraz załadować rastrów do bazy, ponieważ trwa inna transakcja \"" + running +
+                            "\".\nMusisz poczekać aż inna osoba dokończy rozpoczęte zmiany w bazie.",
+                        "VAduravo", win::MB_OK | win::MB_ICONINFORMATION);
+        return false;
+    }
+    return CallTransakcja(kModule, description, name, true, false, 0) == 0;
+}
+
+bool TRasterStore::CommitTransaction(const std::string& name) { return CallTransakcjaCommit(kModule, name, false) == 0; }
+
+bool TRasterStore::RollbackTransaction(const std::string& name) {
+    return CallTransakcjaRollback(kModule, name, false) == 0;
+}
+
+int TRasterStore::InsertJournalEntry(GFLIMG& raster, MessageList* report, const std::string& archival,
+                                     const std::string& signatureOverride, const JournalAttributes& attributes,
+                                     std::vector<std::string>* descriptions, std::vector<std::string>* ids) {
+    std::error_code ec;
+    if (!std::filesystem::exists(raster.Path, ec)) {
+        ReportMessages({"W Nie znaleziono pliku: " + raster.Path}, report);
+        return 0;
+    }
+    const int year = attributes.Date.year();
+    const std::string date = DateText(attributes.Date);
+    const std::string today = DateText(QDate::currentDate());
+    long long id = 0, nr = 0;
+    {
+        ClearSql clear{eODSStru};
+        id = NextDocumentId(*eODSStru);
+        nr = NextRunningNumber(*eODSStru, year);
+    }
+    try {
+        ClearSql clear{eODSStru};
+        const doa::Dialect& d = eODSStru->Session->Dialect();
+        const std::string signature = signatureOverride.empty() ? attributes.Signature : signatureOverride;
+        double sx[4], sy[4], cx[4], cy[4];
+        GeorefToSortedCorners(raster.Georef, sx, sy, nullptr);
+        GeorefToCornersXY(raster.Georef, cx, cy, nullptr);
+        const QString description = QString::fromStdString(attributes.Description);
+
+        eODSStru->SQL = "INSERT INTO ULMA4.ARKV_DZIENNIK (RDOK_ID, SYGNATURA, ROK, NR_KOL, DATA_UPRAW, LOW_X, LOW_Y, "
+                        "HIGH_X, HIGH_Y, OPIS, DATA_D, DATA_M, ARCHIWALNY) VALUES (:ID, :SYG, :ROK, :NR, " +
+                        d.ToDate(":DATA") + ", :LX, :LY, :HX, :HY, :OPIS, " + d.ToDate(":DZIS") + ", " +
+                        d.ToDate(":DZIS") + ", :ARCH)";
+        eODSStru->SetVariable("ID", id);
+        eODSStru->SetVariable("SYG", signature);
+        eODSStru->SetVariable("ROK", year);
+        eODSStru->SetVariable("NR", nr);
+        eODSStru->SetVariable("DATA", date);
+        eODSStru->SetVariable("LX", Three(sx[0]));
+        eODSStru->SetVariable("LY", Three(sy[0]));
+        eODSStru->SetVariable("HX", Three(sx[3]));
+        eODSStru->SetVariable("HY", Three(sy[3]));
+        eODSStru->SetVariable("OPIS", description.left(50).trimmed());
+        eODSStru->SetVariable("DZIS", today);
+        eODSStru->SetVariable("ARCH", Archival(archival));
+        eODSStru->ExecSQL();
+        if (ids) ids->push_back(std::to_string(id));
+        if (descriptions) descriptions->push_back(attributes.Description);
+
+        // A turned or sheared raster keeps its outline, so it reloads where it was.
+        if (raster.Georef.AngleW != 0.0 || raster.Georef.AngleH != 0.0) {
+            eODSStru->DeleteVariables();
+            eODSStru->SQL = "INSERT INTO ULMA4.ARKV_DZ_OBSZARY (RDOK_ID, POLIGON, KOLEJNY, IL_W, LOW_X, LOW_Y, HIGH_X, "
+                            "HIGH_Y, WP_X, WP_Y, W1_X, W1_Y, W2_X, W2_Y, W3_X, W3_Y, WK_X, WK_Y) VALUES (:ID, 1, 0, 5, "
+                            ":LX, :LY, :HX, :HY, :X0, :Y0, :X1, :Y1, :X2, :Y2, :X3, :Y3, :X0, :Y0)";
+            eODSStru->SetVariable("ID", id);
+            eODSStru->SetVariable("LX", Three(sx[0]));
+            eODSStru->SetVariable("LY", Three(sy[0]));
+            eODSStru->SetVariable("HX", Three(sx[3]));
+            eODSStru->SetVariable("HY", Three(sy[3]));
+            for (int i = 0; i < 4; ++i) {
+                eODSStru->SetVariable("X" + std::to_string(i), Three(cx[i]));
+                eODSStru->SetVariable("Y" + std::to_string(i), Three(cy[i]));
+            }
+            eODSStru->ExecSQL();
+        }
+        if (raster.DbRasterId < 1) raster.DbRasterId = static_cast<int>(id);
+        raster.DbArchival = archival == "1" ? 1 : 0;
+        return 0;
+    } catch (const std::exception& e) {
+        ReportMessages({"E Nastąpił wyjątek przy zapisie atrybutów rastra do bazy, raster: " + raster.Path +
+                        ", ERROR: " + e.what()},
+                       report);
+        return -6;
+    }
+}

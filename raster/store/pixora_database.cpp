@@ -1,0 +1,23 @@
+#include "pixora_database.h"
+
+#include "msgbox.h"
+#include "zqsm_exports.h"
+
+PixoraSessionModule::PixoraSessionModule() {
+    if (win::GetModuleHandle("zqsm.dll")) return;  // a host's
+    module_ = win::LoadLibrary("zqsm.dll");
+    if (!module_) return;  // the database commands stay off
+    const auto start = reinterpret_cast<ZqsmStartFn>(win::GetProcAddress(module_, "zqsm_Start"));
+    const auto lastError = reinterpret_cast<ZqsmLastErrorFn>(win::GetProcAddress(module_, "zqsm_LastError"));
+    if (start && start(nullptr) != 0 && lastError) {
+        char text[1024] = "";
+        lastError(text, sizeof text);
+        win::MessageBox(text, "Pixora", win::MB_OK | win::MB_ICONWARNING);
+    }
+}
+
+PixoraSessionModule::~PixoraSessionModule() {
+    if (!module_) return;
+    if (const auto stop = reinterpret_cast<ZqsmStopFn>(win::GetProcAddress(module_, "zqsm_Stop"))) stop();
+    win::FreeLibrary(module_);
+}

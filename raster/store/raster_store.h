@@ -1,0 +1,88 @@
+#pragma once
+// The catalogue's raster store: its Oracle components on the host session, the database
+// connection with the document types, the named transactions and the journal entry. The
+// catalogue window owns one and gives it its controls through TRasterStoreUi.
+#include <QDate>
+#include <QObject>
+#include <string>
+#include <vector>
+
+#include "report_messages.h"
+
+class QComboBox;
+class QListWidget;
+class TOracleDataSet;
+class TOracleQuery;
+class TOracleSession;
+struct GFLIMG;
+
+// What the connection needs of the catalogue and its settings window.
+class TRasterStoreUi {
+public:
+    virtual ~TRasterStoreUi() = default;
+    // sbImportRastBaza, sbImportRastBazaWskaz, sbDeleteRastBaza, pmiZapiszRasterDoBazy.
+    virtual void SetDatabaseControlsEnabled(bool on) = 0;
+    // Success: sbFindOnlyDefDok enabled with its stored down state; failure: released and
+    // disabled; the settings window then adjusts its height.
+    virtual void ActivateDocKindFilter() = 0;
+    virtual void DeactivateDocKindFilter() = 0;
+    // chbExclamIfNoStructInBase checked and the catalogue visible.
+    virtual bool ShowsStructureWarnings() const = 0;
+    // The chooser's lists (T_ch_doktypeVQrast) and the stored chosen-types text.
+    virtual QListWidget* AvailableTypes() = 0;
+    virtual QListWidget* ChosenTypes() = 0;
+    virtual std::string ChosenDocKindsText() const = 0;
+};
+
+// What the journal entry takes of the dialog "Raster w bazie".
+struct JournalAttributes {
+    QDate Date;
+    std::string Signature;
+    std::string Description;
+};
+
+// Transaction names and descriptions of the raster program (module "VQRast").
+struct TransactionName {
+    const char* Name;
+    const char* Description;
+};
+inline constexpr TransactionName kSaveRasterInBase{"VQrast_SaveRasterInBase", "Zapis rastra w bazie Oracle"};
+inline constexpr TransactionName kDeleteRasterFromBase{"VQrast_DeleteRasterFromBase", "Usuwanie rastra z bazy Oracle"};
+inline constexpr TransactionName kCreateBlockRasterInBase{"VQrast_CreateBlockRasterInBase",
+                                                          "Stworzenie blokady rastra w bazie"};
+inline constexpr TransactionName kUpdateRasterInBase{"VQrast_UpdateRasterInBase",
+                                                     "Aktualizacja zablokowanego rastra w bazie"};
+inline constexpr TransactionName kDelBlockRasterInBase{"VQrast_DelBlockRasterInBase", "Usunięcie blokady rastra w bazie"};
+
+class TRasterStore : public QObject {
+    Q_OBJECT
+public:
+    explicit TRasterStore(TRasterStoreUi* ui, QObject* parent = nullptr);
+    ~TRasterStore() override;  // frees the document-store binding
+
+    // Status 0 (ready) to -9; see the status texts.
+    int ConnectDatabase();
+    void LoadDocumentTypes();
+    void FillDocumentKindCombo(QComboBox* cmbRodzaj);
+
+    bool StartTransaction(const std::string& name, const std::string& description);
+    bool CommitTransaction(const std::string& name);
+    bool RollbackTransaction(const std::string& name);
+
+    // 0 done (or the raster's file is missing), -6 failed; see the journal rules.
+    int InsertJournalEntry(GFLIMG& raster, MessageList* report, const std::string& archival,
+                           const std::string& signatureOverride, const JournalAttributes& attributes,
+                           std::vector<std::string>* descriptions, std::vector<std::string>* ids);
+
+    TOracleSession* eOSes = nullptr;
+    TOracleDataSet* eODSStru = nullptr;
+    TOracleDataSet* eODSBlock = nullptr;
+    TOracleQuery* eOQBlock = nullptr;
+    TOracleDataSet* odsEmpty = nullptr;
+
+private:
+    TRasterStoreUi* ui_;
+};
+
+// The box text of a connection status ("" for 0 and -1), before the error text.
+std::string ConnectStatusText(int status);

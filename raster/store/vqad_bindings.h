@@ -1,0 +1,18 @@
+#pragma once
+// The host's objects, bound once at start from modules already in the process; all null when the
+// program runs alone. The host never frees them and neither do we.
+#include <cstdint>
+
+class TVQadObiekty;
+class TVQadInterface;
+class TVQadFileObject;
+
+extern TVQadObiekty* HostObiekty;
+extern TVQadInterface* HostInterface;
+extern TVQadFileObject* HostFileStatic;
+
+TVQadObiekty* BindVQadObiekty(std::uint8_t kind);
+TVQadInterface* BindVQadInterface();
+TVQadFileObject* BindVQadNewFileStatic(int kind);
+// Binds the three and, with a host, routes the raster windows' host services to it.
+void InitVQadBindings();
