@@ -1,0 +1,80 @@
+#include "place_line_tool.h"
+
+#include <memory>
+
+#include "model/mb_file.h"
+#include "model/mb_line.h"
+#include "model/view_buffer.h"
+#include "numerix/numerix.h"
+
+namespace vqad::host {
+
+PlaceLineTool::PlaceLineTool() {
+  name = "place line";
+  caption = "Linia";
+  cursor = crPoint;
+}
+
+int PlaceLineTool::Restart() {
+  points_.clear();
+  locateActive = false;
+  SetCursor(crPoint);
+  SetPrompt("Wskaż pierwszy punkt linii");
+  OnDataPoint = [this](DPoint3d* p) {
+    if (!p) return;
+    DPoint2d q = p->xy();
+    roundDPoint2d(q);
+    points_.push_back(q);
+    SetPrompt("Wskaż następny punkt linii, reset kończy");
+  };
+  OnDynamics = [this](DPoint3d* p, int mode) { Dynamics(p, mode); };
+  OnReset = [this] { Finish(); };
+  OnElementAccepted = nullptr;
+  return 0;
+}
+
+void PlaceLineTool::CleanUp() {
+  points_.clear();
+  if (ViewBuffer* b = ViewBufferOf(view)) b->ClearLayer(ViewLayer::Dynamics);
+}
+
+void PlaceLineTool::Dynamics(const DPoint3d* p, int mode) {
+  if (points_.empty()) return;
+  ViewBuffer* b = ViewBufferOf(view);
+  if (!b) return;
+  DrawRecord r;
+  r.kind = DrawKind::Polyline;
+  r.mode = mode;
+  if (const TMBFile* f = GetF()) {
+    r.color = f->Active().feature.color;
+    r.weight = f->Active().feature.weight;
+    r.style = f->Active().feature.style;
+  }
+  for (const DPoint2d& q : points_) r.points.emplace_back(q);
+  if (p) r.points.push_back(*p);
+  b->Append(LayerOfMode(mode), std::move(r));
+  b->Flush(FlushMark::DynFinish);
+}
+
+void PlaceLineTool::Redraw(TVFrm* v, int mode) {
+  TVFrm* keep = view;
+  view = v;
+  Dynamics(nullptr, mode == 0 ? -1 : mode);
+  view = keep;
+}
+
+void PlaceLineTool::Finish() {
+  if (ViewBuffer* b = ViewBufferOf(view)) b->ClearLayer(ViewLayer::Dynamics);
+  TMBFile* f = GetF();
+  if (f && points_.size() >= 2) {
+    auto line = std::make_unique<TMBLineElement>(points_.size() == 2 ? MBK_LINE : MBK_LINESTRING);
+    f->updateElementAktywnaWarstwa(line.get(), 1);
+    line->Assignp(DPoint2dVector(points_.begin(), points_.end()));
+    line->Refresh();
+    if (f->addNarzedzieElement(line.get(), false, view)) line.release();
+  }
+  points_.clear();
+  SetPrompt("Wskaż pierwszy punkt linii");
+}
+
+}  // namespace vqad::host
