@@ -5,8 +5,9 @@
 //   bench_host_view [n...]     drawing sizes (default 10000 1000000)
 //
 // Density is the same at every size (one element per 100 square units), so a zoomed-in view holds
-// about as many elements at every size. "GL only" is a second paint of the same vertex arrays
-// (nothing rebuilt): what Mesa takes to draw them alone.
+// about as many elements at every size. "same arrays" is a second repaint of the same vertex arrays
+// (nothing rebuilt): what Mesa and Qt's composition take to show them alone; "GL only" its OpenGL
+// calls to glFinish.
 #include <QApplication>
 #include <QTest>
 #include <algorithm>
@@ -31,8 +32,9 @@ using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
 struct Frame {
-  double ms = 0;         // the whole frame: view change, records, arrays, GL
-  double glOnlyMs = 0;   // the same arrays drawn again
+  double ms = 0;          // the whole frame: view change, records, arrays, GL, Qt's composition
+  double againMs = 0;     // a repaint of the same arrays (nothing rebuilt)
+  double glOnlyMs = 0;    // its OpenGL calls alone, to glFinish
   std::size_t visited = 0;
 };
 
@@ -48,6 +50,7 @@ Frame Time(vqad::host::GlView& view, Change change) {
     const auto t1 = Clock::now();
     f.ms += Ms(t0, t1) / kRuns;
     view.repaint();
+    f.againMs += Ms(t1, Clock::now()) / kRuns;
     f.glOnlyMs += view.LastFrame().drawMs / kRuns;
     f.visited = view.LastFrame().records;
   }
@@ -55,7 +58,7 @@ Frame Time(vqad::host::GlView& view, Change change) {
 }
 
 void Print(const char* what, std::size_t n, const Frame& f) {
-  std::printf("%-10zu %-10s %10.2f %12.2f %10zu\n", n, what, f.ms, f.glOnlyMs, f.visited);
+  std::printf("%-10zu %-10s %10.2f %12.2f %12.2f %10zu\n", n, what, f.ms, f.againMs, f.glOnlyMs, f.visited);
 }
 
 void Run(std::size_t n, vqad::host::GlView& view) {
@@ -104,7 +107,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   view.SetTimingFinish(true);
-  std::printf("%-10s %-10s %10s %12s %10s\n", "elements", "frame", "ms/frame", "GL only ms", "visited");
+  std::printf("%-10s %-10s %10s %12s %12s %10s\n", "elements", "frame", "ms/frame", "same arrays", "GL only ms",
+              "visited");
   for (std::size_t n : sizes) Run(n, view);
   return 0;
 }

@@ -67,7 +67,6 @@ void LayerPainter::Build(const std::vector<DrawRecord>& records, const Palette& 
         const bool close = r.kind == DrawKind::Polygon && (r.points.front().x != r.points.back().x ||
                                                            r.points.front().y != r.points.back().y);
         const std::size_t segs = n - 1 + (close ? 1 : 0);
-        b.xy.reserve(b.xy.size() + 4 * segs);
         for (std::size_t i = 0; i < segs; ++i) {
           const DPoint3d& a = r.points[i];
           const DPoint3d& c = r.points[(i + 1) % n];

@@ -68,6 +68,7 @@ TEST_F(WindowTest, PlaceLineByClicksAtTwoZoomsThenUndoSaveAndReopen) {
   window->findChild<QAction*>("actSave")->trigger();
   EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_FALSE(Session().IsChanged());
+  EXPECT_EQ(Session().LastFolder(), dir.path().string());
   EXPECT_TRUE(boxes.empty());
   window->findChild<QAction*>("actOpen")->trigger();
   EXPECT_EQ(Drawing()->name, path);
@@ -75,6 +76,30 @@ TEST_F(WindowTest, PlaceLineByClicksAtTwoZoomsThenUndoSaveAndReopen) {
   ASSERT_EQ(reopened.size(), 1u);
   EXPECT_EQ(reopened.front()->Points(), kept);
   EXPECT_FALSE(Session().IsChanged());
+}
+
+TEST_F(WindowTest, LocateToleranceIsFivePixelsAtEveryZoom) {
+  const int w = view->width(), h = view->height();
+  // A horizontal line through the middle of the view at both zooms.
+  const auto line = std::make_unique<TMBLineElement>(MBK_LINE);
+  line->Assignp(DPoint2dVector{{0.0, 0.0}, {10000.0, 0.0}});
+  line->Refresh();
+  ASSERT_NE(Drawing()->addElement(line.get()), 0u);
+  for (const double unitsPerPixel : {0.01, 5.0}) {
+    view->SetRange(MBRange(0, -h / 2.0 * unitsPerPixel, w * unitsPerPixel, h / 2.0 * unitsPerPixel));
+    const QPointF on = view->ToPixel(w * unitsPerPixel / 2, 0.0);
+    struct Case {
+      int dy;
+      bool selected;
+    };
+    for (const Case c : {Case{4, true}, Case{-4, true}, Case{7, false}}) {
+      VQadGlobal().StartDefaultCommand(view->Frame());
+      QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(static_cast<int>(on.x()), static_cast<int>(on.y()) + c.dy));
+      std::vector<filefposTYP> selected;
+      Drawing()->getSelect(selected);
+      EXPECT_EQ(selected.size(), c.selected ? 1u : 0u) << unitsPerPixel << " units a pixel, " << c.dy << " pixels off";
+    }
+  }
 }
 
 TEST_F(WindowTest, EscResetsAndModifiersReachTheHost) {
