@@ -72,11 +72,12 @@ int main(int argc, char** argv) {
       const double x = kX0 + col * 30.0;
       const double y = kY0 + row * 52.0;
       AddShape(f, 1001, 2, 1, x, y, 30.0, 40.0);
-      AddText(f, 1006, 3, x + 12.0, y + 30.0, 2.5, std::to_string(number++));
+      // The number away from the building.
+      AddText(f, 1006, 3, x + 12.0, y + (row == 0 ? 8.0 : 30.0), 2.5, std::to_string(number++));
       // A building in every other parcel, set back from the street.
       if ((row + col) % 2 == 0) {
         const double by = row == 0 ? y + 22.0 : y + 6.0;
-        AddShape(f, 1060, 4, 2, x + 7.0, by, 14.0, 10.0);
+        AddShape(f, 1060, 1, 2, x + 7.0, by, 14.0, 10.0);
         AddText(f, 1073, 0, x + 10.0, by + 4.0, 1.5, "mz");
       }
     }
