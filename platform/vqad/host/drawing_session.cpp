@@ -2,6 +2,7 @@
 
 #include <QSettings>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "exports/vqad_formats.h"
@@ -30,6 +31,19 @@ std::string LastLogLine(std::size_t before) {
 }
 
 void Error(const std::string& text) { win::MessageBox(text, "VQad", win::MB_OK | win::MB_ICONERROR); }
+
+// A drawing file from the person, starting in the last folder; the formats registry's filter.
+std::optional<std::string> AskDrawing(win::FileDialogKind kind, const std::string& title, const std::string& folder,
+                                      const std::string& proposed = {}) {
+  win::FileDialogCall call;
+  call.kind = kind;
+  call.title = title;
+  call.directory = folder;
+  call.filter = vqad::FormatFilter();
+  call.defaultExt = "vqd";
+  call.proposedName = proposed;
+  return win::ShowFileDialog(call);
+}
 
 }  // namespace
 
@@ -111,13 +125,7 @@ bool DrawingSession::Open(const std::string& path) {
 }
 
 bool DrawingSession::OpenAsk() {
-  win::FileDialogCall call;
-  call.kind = win::FileDialogKind::Open;
-  call.title = "Otwórz rysunek";
-  call.directory = LastFolder();
-  call.filter = vqad::FormatFilter();
-  call.defaultExt = "vqd";
-  const auto path = win::ShowFileDialog(call);
+  const auto path = AskDrawing(win::FileDialogKind::Open, "Otwórz rysunek", LastFolder());
   return path && Open(*path);
 }
 
@@ -156,38 +164,8 @@ bool DrawingSession::Save() {
 }
 
 bool DrawingSession::SaveAs() {
-  TMBFile* f = Drawing();
-  win::FileDialogCall call;
-  call.kind = win::FileDialogKind::Save;
-  call.title = "Zapisz rysunek jako";
-  call.directory = LastFolder();
-  call.filter = vqad::FormatFilter();
-  call.defaultExt = "vqd";
-  call.proposedName = f->name;
-  const auto path = win::ShowFileDialog(call);
+  const auto path = AskDrawing(win::FileDialogKind::Save, "Zapisz rysunek jako", LastFolder(), Drawing()->name);
   return path && SaveTo(*path);
-}
-
-bool DrawingSession::AttachReferenceAsk() {
-  TMBFile* f = Drawing();
-  win::FileDialogCall call;
-  call.kind = win::FileDialogKind::Open;
-  call.title = "Dołącz rysunek";
-  call.directory = LastFolder();
-  call.filter = vqad::FormatFilter();
-  const auto path = win::ShowFileDialog(call);
-  if (!path) return false;
-  int slot = 1;
-  while (slot <= 254 && f->GetReference(slot)) ++slot;
-  TMBFile* r = vqad::FileObject().NewDrawing();
-  r->SetKind(TMBFile::Reference);
-  if (slot > 254 || vqad::OpenDrawingFile(*r, *path) != vqad::kFileOk || !f->AttachReference(slot, r)) {
-    vqad::FileObject().FreeDrawing(r);
-    Error("Nie można dołączyć pliku " + *path);
-    return false;
-  }
-  GlView::RedrawAll();
-  return true;
 }
 
 }  // namespace vqad::host

@@ -30,7 +30,6 @@ class DrawingSession {
   // Writes through a temporary file renamed over the target; a failure says why and leaves the
   // drawing marked changed.
   bool SaveTo(const std::string& path);
-  bool AttachReferenceAsk();
   // Before the drawing closes: false when the person cancelled (or the save failed).
   bool ConfirmClose();
 

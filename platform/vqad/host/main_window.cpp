@@ -150,7 +150,8 @@ void MainWindow::RemovePorts() {
   noticeSink_ = 0;
 }
 
-// The host's file commands as module actions, so that modules and menus run the same code.
+// The host's file commands as module actions, so that modules and menus run the same code (a
+// changed drawing asks before it goes). Print and reference files stay the interface library's.
 void MainWindow::AddModuleActions() {
   TVQadInterface* vqi = Vqi();
   if (!vqi) return;
@@ -158,12 +159,11 @@ void MainWindow::AddModuleActions() {
   auto open = [] { Session().OpenAsk(); };
   auto save = [] { Session().Save(); };
   auto saveAs = [] { Session().SaveAs(); };
-  auto ref = [] { Session().AttachReferenceAsk(); };
   for (const auto& [name, fn] : std::initializer_list<std::pair<const char*, std::function<void()>>>{
-           {"NewFileTB", fresh}, {"OpenFileTB", open}, {"SaveTB", save}, {"RefFileTB", ref}})
+           {"NewFileTB", fresh}, {"OpenFileTB", open}, {"SaveTB", save}})
     vqi->RegisterModuleAction("VQad", name, fn);
   for (const auto& [name, fn] : std::initializer_list<std::pair<const char*, std::function<void()>>>{
-           {"NewFileA", fresh}, {"OpenA", open}, {"SaveA", save}, {"SaveAsA", saveAs}, {"RefOpenA", ref}})
+           {"NewFileA", fresh}, {"OpenA", open}, {"SaveA", save}, {"SaveAsA", saveAs}})
     vqi->RegisterModuleAction("vqadintfDM", name, fn);
 }
 

@@ -5,6 +5,7 @@
 #include "model/mb_file.h"
 #include "model/mb_line.h"
 #include "model/view_buffer.h"
+#include "views/vfrm.h"
 #include "numerix/numerix.h"
 
 namespace vqad::host {
@@ -13,6 +14,7 @@ PlaceLineTool::PlaceLineTool() {
   name = "place line";
   caption = "Linia";
   cursor = crPoint;
+  activeSymbology_ = true;
 }
 
 int PlaceLineTool::Restart() {
@@ -31,36 +33,6 @@ int PlaceLineTool::Restart() {
   OnReset = [this] { Finish(); };
   OnElementAccepted = nullptr;
   return 0;
-}
-
-void PlaceLineTool::CleanUp() {
-  points_.clear();
-  if (ViewBuffer* b = ViewBufferOf(view)) b->ClearLayer(ViewLayer::Dynamics);
-}
-
-void PlaceLineTool::Dynamics(const DPoint3d* p, int mode) {
-  if (points_.empty()) return;
-  ViewBuffer* b = ViewBufferOf(view);
-  if (!b) return;
-  DrawRecord r;
-  r.kind = DrawKind::Polyline;
-  r.mode = mode;
-  if (const TMBFile* f = GetF()) {
-    r.color = f->Active().feature.color;
-    r.weight = f->Active().feature.weight;
-    r.style = f->Active().feature.style;
-  }
-  for (const DPoint2d& q : points_) r.points.emplace_back(q);
-  if (p) r.points.push_back(*p);
-  b->Append(LayerOfMode(mode), std::move(r));
-  b->Flush(FlushMark::DynFinish);
-}
-
-void PlaceLineTool::Redraw(TVFrm* v, int mode) {
-  TVFrm* keep = view;
-  view = v;
-  Dynamics(nullptr, mode == 0 ? -1 : mode);
-  view = keep;
 }
 
 void PlaceLineTool::Finish() {

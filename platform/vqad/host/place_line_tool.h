@@ -2,24 +2,17 @@
 // by data points; a reset ends the element, a second reset with no points ends nothing.
 #pragma once
 
-#include <vector>
-
-#include "tools/tool.h"
+#include "tools/host_tools.h"
 
 namespace vqad::host {
 
-class PlaceLineTool : public TMBTool {
+class PlaceLineTool : public PointsTool {
  public:
   PlaceLineTool();
   int Restart() override;
-  void CleanUp() override;
-  void Redraw(TVFrm* view, int mode) override;
-  const std::vector<DPoint2d>& Points() const { return points_; }
 
  private:
-  void Dynamics(const DPoint3d* p, int mode);
   void Finish();
-  std::vector<DPoint2d> points_;
 };
 
 }  // namespace vqad::host

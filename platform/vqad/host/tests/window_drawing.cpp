@@ -134,11 +134,7 @@ TEST_F(WindowTest, WheelZoomsAboutTheCursorAndPreviousViewReturns) {
 }
 
 TEST_F(WindowTest, FailedSaveSaysWhyAndKeepsTheDrawingChanged) {
-  view->SetRange(MBRange(0, 0, view->width(), view->height()));
-  KeyIn("place line");
-  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(50, 50));
-  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(80, 90));
-  QTest::mouseClick(view, Qt::RightButton, {}, QPoint(80, 90));
+  PlaceLine(QPoint(50, 50), QPoint(80, 90));
   fileAnswer = "/nonexistent-folder/rys.vqd";
   window->findChild<QAction*>("actSaveAs")->trigger();
   ASSERT_EQ(boxes.size(), 1u);

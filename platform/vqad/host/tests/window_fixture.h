@@ -52,6 +52,15 @@ class WindowTest : public ::testing::Test {
     QCoreApplication::processEvents();
   }
 
+  // Keys in "place line", clicks the two points and resets: one line (pixels a world unit apart).
+  void PlaceLine(QPoint a, QPoint b) {
+    view->SetRange(MBRange(0, 0, view->width(), view->height()));
+    KeyIn("place line");
+    QTest::mouseClick(view, Qt::LeftButton, {}, a);
+    QTest::mouseClick(view, Qt::LeftButton, {}, b);
+    QTest::mouseClick(view, Qt::RightButton, {}, b);
+  }
+
   TMBFile* Drawing() { return VQadGlobal().GetF(); }
 
   std::unique_ptr<MainWindow> window;

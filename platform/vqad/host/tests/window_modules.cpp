@@ -77,11 +77,7 @@ TEST_F(WindowTest, ModulesLoadByTheAttachProtocolAndFailuresAreNamed) {
 }
 
 TEST_F(WindowTest, AThrowingHandlerIsShownOnceAndTheWindowGoesOn) {
-  view->SetRange(MBRange(0, 0, view->width(), view->height()));
-  KeyIn("place line");
-  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(50, 50));
-  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(80, 90));
-  QTest::mouseClick(view, Qt::RightButton, {}, QPoint(80, 90));
+  PlaceLine(QPoint(50, 50), QPoint(80, 90));
   const std::size_t live = Drawing()->LiveCount();
   ASSERT_EQ(live, 1u);
 
@@ -96,9 +92,7 @@ TEST_F(WindowTest, AThrowingHandlerIsShownOnceAndTheWindowGoesOn) {
   // The tool started afresh and still works; the drawing is whole.
   EXPECT_EQ(VQadGlobal().CurrentTool()->GetName(), "place line");
   EXPECT_EQ(Drawing()->LiveCount(), live);
-  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(150, 50));
-  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(180, 90));
-  QTest::mouseClick(view, Qt::RightButton, {}, QPoint(180, 90));
+  PlaceLine(QPoint(150, 50), QPoint(180, 90));
   EXPECT_EQ(Drawing()->LiveCount(), live + 1);
   NewTVQadInterface()->UnregisterToolForm(0, &button);
 
