@@ -146,11 +146,17 @@ GlView::~GlView() {
 const std::vector<GlView*>& GlView::All() { return Views(); }
 
 void GlView::RedrawAll() {
-  for (GlView* v : Views()) v->frame_->Redraw();
+  for (GlView* v : Views()) v->RedrawFrame();
+}
+
+void GlView::RedrawFrame() {
+  frame_->Redraw();
+  touched_ = false;
 }
 
 void GlView::LayerChanged(ViewLayer layer) {
   dirty_[static_cast<std::size_t>(layer)] = true;
+  if (layer != ViewLayer::Dynamics) touched_ = true;
   update();
 }
 
@@ -163,7 +169,7 @@ void GlView::Remember() {
 }
 
 void GlView::Changed() {
-  frame_->Redraw();
+  RedrawFrame();
   update();
 }
 
@@ -248,7 +254,7 @@ void GlView::initializeGL() {
 
 void GlView::resizeGL(int w, int h) {
   frame_->SetPixelSize(std::max(w, 1), std::max(h, 1));
-  frame_->Redraw();
+  RedrawFrame();
 }
 
 void GlView::paintGL() {

@@ -71,6 +71,11 @@ class GlView : public QOpenGLWidget, public HostView {
   void SetTimingFinish(bool on) { timingFinish_ = on; }
 
   void LayerChanged(ViewLayer layer);
+  // Whether something other than the cursor dynamics was drawn since the view was last drawn anew
+  // (an erase or a deselection needs a redraw to show).
+  bool Touched() const { return touched_; }
+  // Draws the active drawing anew in this view.
+  void RedrawFrame();
 
   // HostView: world relative to the view's lower left corner.
   void GetViewRange(double& xmin, double& ymin, double& xmax, double& ymax) const override;
@@ -114,6 +119,7 @@ class GlView : public QOpenGLWidget, public HostView {
   QPointF cursor_;
   std::optional<QPointF> panFrom_;
   bool timingFinish_ = false;
+  bool touched_ = false;
   float lineWidthMax_ = 1.0f;
   FrameStats stats_;
 };

@@ -287,6 +287,13 @@ void MainWindow::ScheduleRedraw() {
 void MainWindow::AfterEvent() {
   prompt_->setText(QString::fromStdString(driver::prompt()));
   UpdateCaption();
+  const TMBFile* f = VQadGlobal().GetF();
+  const std::uint64_t changes = f ? f->ChangeCount() : 0;
+  bool redraw = f != shownDrawing_ || changes != shownChanges_;
+  for (const GlView* v : views_) redraw = redraw || v->Touched();
+  if (!redraw) return;
+  shownDrawing_ = f;
+  shownChanges_ = changes;
   ScheduleRedraw();
 }
 

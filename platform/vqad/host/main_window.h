@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -12,6 +13,7 @@ class QLabel;
 class QProgressDialog;
 class QGridLayout;
 class QDockWidget;
+class TMBFile;
 
 namespace vqad::host {
 
@@ -37,6 +39,9 @@ class MainWindow : public QMainWindow {
   void Undo();
   // Redraws every view once after the current event.
   void ScheduleRedraw();
+  // After an event: the views are drawn anew when the drawing changed or a view was drawn into
+  // (other than the cursor dynamics).
+  void AfterEvent();
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -45,7 +50,6 @@ class MainWindow : public QMainWindow {
   void BuildMenus();
   void InstallPorts();
   void RemovePorts();
-  void AfterEvent();
   void UpdateCaption();
   void AddModuleActions();
   void LoadModuleAsk();
@@ -62,6 +66,8 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<PlaceLineTool> placeLine_;
   int noticeSink_ = 0;
   bool redrawPending_ = false;
+  const TMBFile* shownDrawing_ = nullptr;
+  std::uint64_t shownChanges_ = 0;
   bool closeAfterProgress_ = false;
 };
 

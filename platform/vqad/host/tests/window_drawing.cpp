@@ -159,7 +159,7 @@ TEST_F(WindowTest, FitShowsALineWhereItsWorldCoordinatesSay) {
   line->Refresh();
   ASSERT_NE(Drawing()->addElement(line.get()), 0u);
   window->findChild<QAction*>("actFit")->trigger();
-  const QImage img = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  QImage img = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
   const qreal dpr = img.devicePixelRatio();
   auto darkNear = [&](const QPointF& p) {
     for (int dy = -1; dy <= 1; ++dy)
@@ -177,6 +177,12 @@ TEST_F(WindowTest, FitShowsALineWhereItsWorldCoordinatesSay) {
   // Away from the line the view is blank.
   EXPECT_FALSE(darkNear(view->ToPixel(7500090.0, 5600010.0)));
   EXPECT_EQ(view->LastFrame().records, 1u);
+  // Undone, the line leaves the view too.
+  window->findChild<QAction*>("actUndo")->trigger();
+  QCoreApplication::processEvents();
+  img = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  EXPECT_FALSE(darkNear(view->ToPixel(7500050.0, 5600035.0)));
+  EXPECT_EQ(view->LastFrame().records, 0u);
 }
 
 }  // namespace vqad::host::test
