@@ -54,8 +54,11 @@ MainWindow::MainWindow(int viewCount, QWidget* parent) : QMainWindow(parent) {
   prompt_->setObjectName(QStringLiteral("promptText"));
   coords_ = new QLabel(this);
   coords_->setObjectName(QStringLiteral("coords"));
+  layer_ = new QLabel(this);
+  layer_->setObjectName(QStringLiteral("activeLayer"));
   statusBar()->addWidget(prompt_, 1);
   statusBar()->addWidget(status_, 1);
+  statusBar()->addPermanentWidget(layer_);
   statusBar()->addPermanentWidget(coords_);
 
   Session().Drawing();
@@ -302,7 +305,13 @@ void MainWindow::UpdateCaption() {
   QString name = QStringLiteral("bez nazwy");
   if (f && !f->name.empty()) name = QString::fromStdString(std::filesystem::path(f->name).filename().string());
   const bool changed = f && Session().IsChanged();
-  setWindowTitle(QStringLiteral("VQad - ") + name + (changed ? QStringLiteral(" *") : QString()));
+  // The caption and the active-layer text a module gave the interface.
+  QString caption = QStringLiteral("VQad");
+  if (TVQadInterface* vqi = Vqi()) {
+    if (const std::string c = vqi->GetMainCaption(); !c.empty()) caption = QString::fromStdString(c);
+    layer_->setText(QString::fromStdString(vqi->GetActiveLayerText()));
+  }
+  setWindowTitle(caption + QStringLiteral(" - ") + name + (changed ? QStringLiteral(" *") : QString()));
 }
 
 // ---------------------------------------------------------------------------------------------

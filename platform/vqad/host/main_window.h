@@ -61,6 +61,7 @@ class MainWindow : public QMainWindow {
   QLabel* status_ = nullptr;
   QLabel* prompt_ = nullptr;
   QLabel* coords_ = nullptr;
+  QLabel* layer_ = nullptr;
   QPointer<QProgressDialog> progress_;
   std::map<const QWidget*, QDockWidget*> docks_;
   std::unique_ptr<PlaceLineTool> placeLine_;

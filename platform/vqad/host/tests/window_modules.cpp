@@ -1,5 +1,6 @@
 // Tool forms as docks, modules by the attach protocol, and failures of window events.
 #include <QDockWidget>
+#include <QLabel>
 #include <QPushButton>
 #include <cstdlib>
 #include <stdexcept>
@@ -32,6 +33,18 @@ class FormTool : public TMBTool {
 };
 
 }  // namespace
+
+TEST_F(WindowTest, StatusBarShowsTheInterfaceTexts) {
+  NewTVQadIntf()->ShowStatusMessage("Zapisano 3 obiekty");
+  EXPECT_EQ(window->findChild<QLabel*>("statusText")->text(), "Zapisano 3 obiekty");
+  NewTVQadInterface()->ShowActiveLayerText("1001 działka");
+  NewTVQadInterface()->SetMainCaption("Mapa");
+  KeyIn("place line");
+  EXPECT_EQ(window->findChild<QLabel*>("activeLayer")->text(), "1001 działka");
+  EXPECT_TRUE(window->windowTitle().startsWith("Mapa - "));
+  EXPECT_EQ(window->findChild<QLabel*>("promptText")->text(), "Wskaż pierwszy punkt linii");
+  NewTVQadInterface()->SetMainCaption("");
+}
 
 TEST_F(WindowTest, ToolFormDockComesAndGoesWithItsTool) {
   FormTool tool;
