@@ -108,8 +108,12 @@ bool DrawingSession::New() {
   return Replace(vqad::FileObject().NewDrawing());
 }
 
-bool DrawingSession::Open(const std::string& path) {
+bool DrawingSession::Open(const std::string& name) {
   if (!ConfirmClose()) return false;
+  // Kept whole: the drawing's name and the last folder do not depend on the working folder.
+  std::error_code ec;
+  std::string path = fs::absolute(name, ec).lexically_normal().string();
+  if (ec) path = name;
   TMBFile* d = vqad::FileObject().NewDrawing();
   const std::size_t before = VQadGlobal().records().log.size();
   if (vqad::OpenDrawingFile(*d, path) != vqad::kFileOk) {

@@ -23,7 +23,7 @@ class DrawingSession {
   bool OpenAsk();
   // Opens a file in place of the active drawing (after asking); false with a message on failure,
   // the old drawing kept.
-  bool Open(const std::string& path);
+  bool Open(const std::string& name);
   // Saves under the drawing's name (asking for one when it has none).
   bool Save();
   bool SaveAs();

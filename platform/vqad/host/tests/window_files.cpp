@@ -1,6 +1,7 @@
 // The sample drawing, the formats in the open dialog, the zoom window and the progress dialog.
 #include <QProgressDialog>
 #include <QPushButton>
+#include <filesystem>
 
 #include "exports/vqad_formats.h"
 #include "model/mb_file.h"
@@ -11,8 +12,15 @@
 namespace vqad::host::test {
 
 TEST_F(WindowTest, SampleDrawingOpensFittedAndEveryElementIsDrawn) {
-  ASSERT_TRUE(Session().Open(VQAD_SAMPLE));
+  // A name relative to the working folder is kept whole.
+  const std::filesystem::path sample(VQAD_SAMPLE);
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(sample.parent_path());
+  ASSERT_TRUE(Session().Open(sample.filename().string()));
+  std::filesystem::current_path(cwd);
   const TMBFile* f = Drawing();
+  EXPECT_EQ(f->name, sample.string());
+  EXPECT_EQ(Session().LastFolder(), sample.parent_path().string());
   ASSERT_GT(f->LiveCount(), 20u);
   view->grabFramebuffer();
   // Every element of the sample lies in the fitted view; a cell draws its parts.
