@@ -102,6 +102,25 @@ TEST_F(WindowTest, LocateToleranceIsFivePixelsAtEveryZoom) {
   }
 }
 
+TEST_F(WindowTest, CursorMotionDrivesTheToolPreviewAndTracking) {
+  view->SetRange(MBRange(0, 0, view->width(), view->height()));
+  std::vector<DPoint3d> tracked;
+  VQadGlobal().SetTracker([&](const DPoint3d& p) { tracked.push_back(p); });
+  KeyIn("place line");
+  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(40, 40));
+  QTest::mouseMove(view, QPoint(120, 60));
+  VQadGlobal().StopTracking();
+  ASSERT_FALSE(tracked.empty());
+  EXPECT_NEAR(tracked.back().x, 120, 1e-9);
+  EXPECT_NEAR(tracked.back().y, view->height() - 60, 1e-9);
+  // The rubber band runs from the placed point to the cursor.
+  const auto& band = view->Frame()->Recording()->Layer(ViewLayer::Dynamics);
+  ASSERT_EQ(band.size(), 1u);
+  ASSERT_EQ(band[0].points.size(), 2u);
+  EXPECT_NEAR(band[0].points[1].x, 120, 1e-9);
+  QTest::mouseClick(view, Qt::RightButton, {}, QPoint(120, 60));
+}
+
 TEST_F(WindowTest, EscResetsAndModifiersReachTheHost) {
   view->SetRange(MBRange(0, 0, view->width(), view->height()));
   KeyIn("place line");
