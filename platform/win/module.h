@@ -13,6 +13,8 @@ std::string ModuleFileName(const std::string& windowsName);  // "zqsm.dll" -> "l
 HMODULE GetModuleHandle(const std::string& name);
 // Loads (next to the program first, then on the library path); null on failure.
 HMODULE LoadLibrary(const std::string& name);
+// Why the last LoadLibrary of this thread failed (the loader's text); empty after a success.
+std::string LastLoadError();
 void* GetProcAddress(HMODULE module, const std::string& procName);
 void FreeLibrary(HMODULE module);
 

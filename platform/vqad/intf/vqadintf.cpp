@@ -43,12 +43,14 @@ class Progress {
     calls_ = 0;
     vqad::driver::recordProgress("start " + std::to_string(min) + " " + std::to_string(max) +
                                  (cancel ? " cancel" : ""));
+    if (auto& port = vqad::intf::Ports().progressStarted) port(min_, max_, cancel);
   }
 
   bool Set(int pos) {
     pos_ = std::clamp(pos, min_, max_);
     ++calls_;
     vqad::driver::recordProgress("pos " + std::to_string(pos_));
+    if (auto& port = vqad::intf::Ports().progressMoved; port && active_) port(pos_);
     if (active_ && cancelEnabled_ && !cancelled_ && cancelAt_ > 0 && calls_ >= cancelAt_) Cancel();
     return cancelled_;
   }
@@ -56,12 +58,15 @@ class Progress {
   void Text(const std::string& text) {
     text_ = text;
     vqad::driver::recordProgress("text " + text);
+    if (auto& port = vqad::intf::Ports().progressText; port && active_) port(text);
   }
 
   void End(const std::string& finalText) {
     if (!active_ && finalText.empty()) return;
+    const bool was = active_;
     active_ = false;
     vqad::driver::recordProgress("end " + finalText);
+    if (auto& port = vqad::intf::Ports().progressEnded; port && was) port();
     if (!finalText.empty()) VQadGlobal().SBI(finalText);
   }
 
@@ -141,6 +146,12 @@ struct Shared {
   NoticeBus bus;
   std::map<std::pair<std::string, std::string>, std::function<void()>> actions;
   std::vector<QWidget*> toolForms;
+  struct Module {
+    std::string name;
+    win::HMODULE handle;
+  };
+  std::vector<Module> modules;
+  std::string moduleError;
   std::vector<QWidget*> attachedForms;
   std::string activeLayerText;
   std::string mainCaption;
@@ -284,9 +295,14 @@ class InterfaceImpl : public TVQadInterface {
 
   void RegisterToolForm(int, QWidget* form) override {
     auto& forms = State().toolForms;
-    if (form && std::find(forms.begin(), forms.end(), form) == forms.end()) forms.push_back(form);
+    if (!form || std::find(forms.begin(), forms.end(), form) != forms.end()) return;
+    forms.push_back(form);
+    if (auto& port = vqad::intf::Ports().toolFormRegistered) port(form);
   }
-  void UnregisterToolForm(int, QWidget* form) override { std::erase(State().toolForms, form); }
+  void UnregisterToolForm(int, QWidget* form) override {
+    if (std::erase(State().toolForms, form) == 0) return;
+    if (auto& port = vqad::intf::Ports().toolFormUnregistered) port(form);
+  }
   void AttachForm(QWidget* form) override {
     auto& forms = State().attachedForms;
     if (form && std::find(forms.begin(), forms.end(), form) == forms.end()) forms.push_back(form);
@@ -304,24 +320,53 @@ class InterfaceImpl : public TVQadInterface {
   }
 
   int LoadModule(const std::string& fileName) override {
-    if (fileName.empty()) return 1;
+    std::string& error = State().moduleError;
+    error.clear();
+    if (fileName.empty()) {
+      error = "Brak nazwy modułu";
+      return 1;
+    }
     if (win::GetModuleHandle(fileName)) return 0;
     win::HMODULE h = win::LoadLibrary(fileName);
-    if (!h) return 1;
+    if (!h) {
+      error = fileName + ": " + win::LastLoadError();
+      return 1;
+    }
     using AttachFn = int (*)();
     if (auto attach = reinterpret_cast<AttachFn>(win::GetProcAddress(h, "VQadPluginAttach"))) {
       int ok = 0;
+      std::string why = "VQadPluginAttach odmówił";
       try {
         ok = attach();
+      } catch (const std::exception& e) {
+        why = e.what();
+        ok = 0;
       } catch (...) {
         ok = 0;
       }
       if (!ok) {
+        // A refused module is detached like any other before it goes.
+        Detach(h);
         win::FreeLibrary(h);
+        error = fileName + ": " + why;
         return 1;
       }
     }
+    State().modules.push_back({fileName, h});
     return 0;
+  }
+
+  static void Detach(win::HMODULE h) {
+    using DetachFn = int (*)();
+    if (auto detach = reinterpret_cast<DetachFn>(win::GetProcAddress(h, "VQadPluginDetach"))) {
+      try {
+        detach();
+      } catch (const std::exception& e) {
+        VQadGlobal().LogFileError(std::string("VQadPluginDetach: ") + e.what());
+      } catch (...) {
+        VQadGlobal().LogFileError("VQadPluginDetach");
+      }
+    }
   }
 
   int RunModuleAction(const std::string& module, const std::string& action) override {
@@ -452,6 +497,35 @@ IntfImpl& Intf() {
 }();
 
 }  // namespace
+
+namespace vqad::intf {
+
+HostPorts& Ports() {
+  static auto* p = new HostPorts;
+  return *p;
+}
+
+bool ProgressActive() { return State().progress.Active(); }
+
+std::string LastModuleError() { return State().moduleError; }
+
+std::vector<std::string> LoadedModules() {
+  std::vector<std::string> out;
+  for (const auto& m : State().modules) out.push_back(m.name);
+  return out;
+}
+
+void UnloadModules() {
+  auto& modules = State().modules;
+  while (!modules.empty()) {
+    const win::HMODULE h = modules.back().handle;
+    modules.pop_back();
+    InterfaceImpl::Detach(h);
+    win::FreeLibrary(h);
+  }
+}
+
+}  // namespace vqad::intf
 
 extern "C" {
 

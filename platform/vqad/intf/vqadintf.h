@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "numerix/dpoint.h"
 #include "vqmodel/hostnotice.h"
@@ -113,6 +114,29 @@ class TVQadIntf {
   virtual void EndProgress(const std::string& finalText) = 0;
   virtual void SetCancelEnabled(bool on) = 0;
 };
+
+namespace vqad::intf {
+
+// What the window host shows of the interface: tool forms as docks and the progress dialog.
+// Empty ports: nothing is shown (the headless host).
+struct HostPorts {
+  std::function<void(QWidget* form)> toolFormRegistered;
+  std::function<void(QWidget* form)> toolFormUnregistered;
+  std::function<void(int min, int max, bool cancel)> progressStarted;
+  std::function<void(int position)> progressMoved;  // may pump events (the cancel button)
+  std::function<void(const std::string& text)> progressText;
+  std::function<void()> progressEnded;
+};
+HostPorts& Ports();
+bool ProgressActive();
+// Why the last LoadModule failed: the file and the loader's reason ("" after a success).
+std::string LastModuleError();
+// Modules LoadModule loaded and keeps, in loading order.
+std::vector<std::string> LoadedModules();
+// Detaches (VQadPluginDetach) and unloads every module LoadModule loaded, the last first.
+void UnloadModules();
+
+}  // namespace vqad::intf
 
 extern "C" {
 // The two objects (one each for the process) and the interface version 65544.
