@@ -19,9 +19,9 @@ std::filesystem::path DefaultDatabaseFolder() {
     return base / "pixora" / "database";
 }
 
-DatabaseSettings ReadDatabaseSettings(const std::filesystem::path& iniFile) {
+DatabaseSettings ReadDatabaseSettings(const std::filesystem::path& iniFile, const std::string& section) {
     QSettings ini(QString::fromStdString(iniFile.string()), QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("Database"));
+    ini.beginGroup(QString::fromStdString(section));
     DatabaseSettings s;
     s.Driver = ini.value(QStringLiteral("Driver"), QStringLiteral("sqlite")).toString().trimmed().toLower().toStdString();
     if (s.Driver.empty()) s.Driver = "sqlite";
@@ -38,9 +38,9 @@ DatabaseSettings ReadDatabaseSettings(const std::filesystem::path& iniFile) {
     return s;
 }
 
-void WriteDatabaseSettings(const std::filesystem::path& iniFile, const DatabaseSettings& s) {
+void WriteDatabaseSettings(const std::filesystem::path& iniFile, const DatabaseSettings& s, const std::string& section) {
     QSettings ini(QString::fromStdString(iniFile.string()), QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("Database"));
+    ini.beginGroup(QString::fromStdString(section));
     ini.setValue(QStringLiteral("Driver"), QString::fromStdString(s.Driver));
     ini.setValue(QStringLiteral("Folder"), QString::fromStdString(s.Folder.string()));
     ini.setValue(QStringLiteral("Host"), QString::fromStdString(s.Host));

@@ -19,9 +19,11 @@ struct DatabaseSettings {
 
 // $XDG_DATA_HOME/pixora/database (default ~/.local/share/pixora/database).
 std::filesystem::path DefaultDatabaseFolder();
-// Reads [Database]; unknown drivers are refused with EOracleError naming the file.
-DatabaseSettings ReadDatabaseSettings(const std::filesystem::path& iniFile);
-void WriteDatabaseSettings(const std::filesystem::path& iniFile, const DatabaseSettings& s);
+// Reads [Database] (or another section of the same keys); unknown drivers are refused with
+// EOracleError naming the file.
+DatabaseSettings ReadDatabaseSettings(const std::filesystem::path& iniFile, const std::string& section = "Database");
+void WriteDatabaseSettings(const std::filesystem::path& iniFile, const DatabaseSettings& s,
+                           const std::string& section = "Database");
 std::string DescribeTarget(const DatabaseSettings& s);
 
 // The SQLite files of a database folder: the main file and one file per schema.

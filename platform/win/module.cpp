@@ -1,6 +1,7 @@
 #include "module.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <cctype>
 #include <filesystem>
@@ -104,11 +105,34 @@ std::string LastLoadError() { return g_loadError; }
 
 void* GetProcAddress(HMODULE module, const std::string& procName) {
     if (!module) return nullptr;
-    return dlsym(module, procName.c_str());
+    if (void* p = dlsym(module, procName.c_str())) return p;
+    const size_t dollar = procName.find('$');
+    if (procName.size() > 1 && procName[0] == '@' && dollar != std::string::npos && dollar > 1)
+        return dlsym(module, procName.substr(1, dollar - 1).c_str());
+    return nullptr;
 }
 
 void FreeLibrary(HMODULE module) {
     if (module) dlclose(module);
+}
+
+std::string GetModuleFileName(HMODULE module) {
+    if (!module) return {};
+    link_map* map = nullptr;
+    if (dlinfo(module, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return {};
+    return map->l_name;
+}
+
+std::string GetFileProductVersion(const std::string& file) {
+    if (file.empty()) return {};
+    void* h = dlopen(file.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (!h) h = dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    if (!h) return {};
+    std::string version;
+    if (auto fn = reinterpret_cast<const char* (*)()>(dlsym(h, "_ModuleProductVersion")))
+        if (const char* v = fn()) version = v;
+    dlclose(h);
+    return version;
 }
 
 }  // namespace win

@@ -15,7 +15,15 @@ HMODULE GetModuleHandle(const std::string& name);
 HMODULE LoadLibrary(const std::string& name);
 // Why the last LoadLibrary of this thread failed (the loader's text); empty after a success.
 std::string LastLoadError();
+// A mangled name "@VQadNewFile$qi" binds the plain export "VQadNewFile" when the module has no
+// export of the mangled name itself.
 void* GetProcAddress(HMODULE module, const std::string& procName);
 void FreeLibrary(HMODULE module);
+
+// The library file of a loaded module ("" when unknown).
+std::string GetModuleFileName(HMODULE module);
+// The product version text of a module file ("7.7021.0.0"): what its _ModuleProductVersion export
+// answers; "" when the file cannot be loaded or has no such export.
+std::string GetFileProductVersion(const std::string& file);
 
 }  // namespace win

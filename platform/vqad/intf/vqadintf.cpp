@@ -1,4 +1,5 @@
 #include "vqadintf.h"
+#include "window_port.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -433,6 +434,22 @@ class InterfaceImpl : public TVQadInterface {
     if (range.isEmpty()) return;
     VQadObiekty().ZoomToRange(range.xlow, range.ylow, range.xhigh, range.yhigh, view, redraw, 1.0);
   }
+  void GetMainWindowRect(int& left, int& top, int& width, int& height) override {
+    const QRect r = VQadWindowPort().mainWindowRect ? VQadWindowPort().mainWindowRect() : QRect(0, 0, 1024, 768);
+    left = r.left();
+    top = r.top();
+    width = r.width();
+    height = r.height();
+  }
+
+  bool FocusActiveView() override {
+    TVFrm* v = VQadGlobal().GetFACTIVEVIEW();
+    if (!v) return false;
+    return VQadWindowPort().focusView ? VQadWindowPort().focusView(v) : true;
+  }
+
+  QIcon GetImage(int index) override { return VQadWindowPort().image ? VQadWindowPort().image(index) : QIcon(); }
+
 
  private:
   static bool Put(const MBRange& r, double out[4]) {
@@ -548,5 +565,10 @@ TVQadIntf* NewTVQadIntf() {
 int _TVQadInterfaceWersja() { return kInterfaceVersion; }
 
 const char* _ModuleProductVersion() { return kProductVersion; }
+
+HostWindowPort& VQadWindowPort() {
+  static HostWindowPort port;
+  return port;
+}
 
 }  // extern "C"

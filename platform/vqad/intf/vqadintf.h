@@ -12,6 +12,7 @@
 #include "numerix/dpoint.h"
 #include "vqmodel/hostnotice.h"
 
+class QIcon;
 class QWidget;
 class TOGlPaint;
 class TVFrm;
@@ -94,6 +95,14 @@ class TVQadInterface {
   virtual bool GetSectionFramePolygon(DPoint2dVector& pts, int& count) = 0;
   // Shows a range in a view (null: the active one).
   virtual void ShowRange(const MBRange& range, TVFrm* view, int reserved1, int redraw, int reserved2) = 0;
+
+  // --- main window, views and images (window_port.h) ---
+  // The main window's position and size (headless: 0, 0, 1024, 768).
+  virtual void GetMainWindowRect(int& left, int& top, int& width, int& height) = 0;
+  // Gives the keyboard focus to the active view's window; false without an active view.
+  virtual bool FocusActiveView() = 0;
+  // The host's image list: the image of an index (null when none).
+  virtual QIcon GetImage(int index) = 0;
 };
 
 class TVQadIntf {

@@ -19,6 +19,7 @@ class TVQCellLibVector {
   };
 
   void add(const std::string& name, TMBFile* library, filefposTYP position);
+  void add(const Entry& entry) { add(entry.name, entry.library, entry.position); }
   // The library cell of that name (exact), in the given library drawing or, with none, in any; a
   // library drawing whose cells were never listed is searched for kind-1 cells. Null when none.
   TMBCellElement* getCellInLibraryFile(const std::string& name, const void* = nullptr,
@@ -32,3 +33,6 @@ class TVQCellLibVector {
  private:
   std::vector<Entry> entries_;
 };
+
+// A cell of an opened cell library: its name, the library drawing and the cell's position there.
+using TMBCellInLibraryFile = TVQCellLibVector::Entry;

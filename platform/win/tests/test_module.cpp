@@ -56,3 +56,26 @@ TEST(Module, EmptyNameIsTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Module, MangledNamesAndProductVersion) {
+    win::HMODULE h = win::LoadLibrary("wintestmod.dll");
+    ASSERT_NE(h, nullptr);
+    auto newFile = reinterpret_cast<int (*)(int)>(win::GetProcAddress(h, "@VQadNewFile$qi"));
+    ASSERT_NE(newFile, nullptr);
+    EXPECT_EQ(newFile(10), 110);
+    EXPECT_EQ(win::GetProcAddress(h, "@VQadNewFileStatic$qi"), nullptr);
+    EXPECT_EQ(win::GetProcAddress(h, "@$qi"), nullptr);
+    const std::string file = win::GetModuleFileName(h);
+    EXPECT_NE(file.find("libwintestmod.so"), std::string::npos) << file;
+    EXPECT_EQ(win::GetFileProductVersion(file), "8.11.9.0");
+    win::FreeLibrary(h);
+    EXPECT_EQ(win::GetModuleHandle("wintestmod.dll"), nullptr) << "reading the version keeps no reference";
+    EXPECT_EQ(win::GetFileProductVersion(file), "8.11.9.0") << "also of a file not loaded";
+    EXPECT_EQ(win::GetModuleHandle("wintestmod.dll"), nullptr);
+    EXPECT_EQ(win::GetFileProductVersion("/nonexistent/libx.so"), "");
+    EXPECT_EQ(win::GetModuleFileName(nullptr), "");
+}
+
+}  // namespace

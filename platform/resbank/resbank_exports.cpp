@@ -1,0 +1,67 @@
+#include "resbank_exports.h"
+
+#include <QString>
+#include <exception>
+
+#include "model/mb_element.h"
+#include "vqmodel/operatlink.h"
+#include "rsc_dictionary.h"
+#include "rsc_start.h"
+
+extern "C" {
+
+int _TRscWersja() { return 65592; }
+
+TRscAbstract* NewTRscAbstractStaticObiect() { return &rsc::Dictionary(); }
+
+const char* _ddlRSC_RESBANKVersion() { return "1.03"; }
+
+const char* _ModuleProductVersion() { return "1.3.0.0"; }
+
+int _ddlRSC_Init(int, bool) { return rsc::Start() ? 1 : 0; }
+
+int _ddlRSC_UnInit(int) {
+    rsc::Stop();
+    return 1;
+}
+
+int _ddlRSC_LoadData(int, const char* text) {
+    if (!rsc::Started()) return 0;
+    bool ok = false;
+    const int scale = text && *text ? QString::fromUtf8(text).trimmed().toInt(&ok) : 0;
+    if (text && *text && (!ok || scale <= 0)) {
+        rsc::Dictionary().SetLastMessage(std::string("Zła skala \"") + text + "\"");
+        return 0;
+    }
+    try {
+        rsc::Dictionary().Load(scale);
+        return 1;
+    } catch (const std::exception& e) {
+        rsc::Dictionary().SetLastMessage(e.what());
+        return 0;
+    }
+}
+
+int _ddlRSC_AktywnaSkala() { return rsc::Dictionary().GetScale(); }
+
+int _ddlRSC_PolaczZMDB(const char* text, int) {
+    try {
+        return rsc::ConnectRegister(text ? text : "");
+    } catch (const std::exception&) {
+        return 1;
+    }
+}
+
+const void* _ddlRSC_LinkiGetWarstwa(std::uint16_t layer) { return rsc::Dictionary().LayerRecord(layer); }
+
+const void* _ddlRSC_LinkiGetFeature(std::uint16_t layer) { return rsc::Dictionary().FeatureRecord(layer); }
+
+int _ddlRSC_OperatLinkGet(OperatLink* record, const TMBElement* element, int) {
+    if (!record || !element) return 0;
+    try {
+        return element->GetDokSygn(record, 'K') ? 1 : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+}

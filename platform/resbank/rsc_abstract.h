@@ -1,0 +1,160 @@
+#pragma once
+// The host's dictionary of object types, attributes, networks, land use and documents. The
+// object belongs to libresbank.so (NewTRscAbstractStaticObiect); callers never free it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QObject;
+class TOracleDataSet;
+class TVQAtryb;
+struct OperatLink;
+struct DPoint2d;
+
+// Parameters of an object type at the active scale (row of ULMA4.RSC_WARSTWY).
+struct RscLayerParams {
+    std::uint16_t objectType = 0;
+    std::string name;
+    int k1 = 0;
+    std::uint8_t flags = 0;         // bit 3: no attribute definitions shown
+    std::string command;            // placing command (a host key-in)
+    int networkKind = 0;            // MZ_SLO_TYP_SIECI id, 0 none
+    int networkIndex = 0;           // 1-based within the network's letters, 0 none
+    bool symbols = false, lines = false, texts = false;
+    std::string marks;              // type marks
+    int decimals = 2;
+    double step = 0;
+    std::string attr7Default, attr19Default;
+};
+
+// Drawing parameters of an object type; -1 / empty / 0 mean unset.
+struct RscFeature {
+    int level = -1, color = -1, style = -1, weight = -1, cls = -1, font = -1, justification = -1;
+    std::string cell;
+    double textHeight = 0, textWidth = 0;
+};
+
+// {count, types}: object types related to another one.
+struct RscTypeList {
+    int count = 0;
+    std::vector<std::uint16_t> types;
+};
+
+// A node of the object-type tree (neutral model; windows turn it into their own items).
+struct RscTreeNode {
+    int id = 0;
+    int parent = 0;
+    std::string text;
+    std::uint16_t objectType = 0;  // 0 for a folder
+};
+
+// 44-byte precinct record: number, then the name at offset 24.
+struct RscPrecinct {
+    char number[24] = {};
+    char name[20] = {};
+};
+static_assert(sizeof(RscPrecinct) == 44);
+
+// Presentation record: 32 bytes, written as 64 hex digits.
+struct RscPresentation {
+    std::uint8_t bytes[32] = {};
+};
+
+class TRscAbstract {
+public:
+    // --- modes ---
+    virtual int GetDataMode() = 0;  // 1 dictionary only, 2 with the register database
+    virtual bool IsDatabaseMode() = 0;
+    virtual int GetScale() = 0;
+    virtual bool IsScaleDefined() = 0;
+    // County origin, or the drawing's own origin when own is true; millimetres. False when unset.
+    virtual bool GetGlobalOrigin(DPoint2d& p, bool own) = 0;
+
+    // --- data sets (the caller frees them unless an owner takes them) ---
+    // sql: a table name (fields, filter and sort make the select) or "/*SQL*/..." run as given.
+    virtual TOracleDataSet* OpenDataSet(const std::string& sql, const std::string& fields, const std::string& filter,
+                                        const std::string& sort, QObject* owner) = 0;
+    virtual TOracleDataSet* GetRegisterDataSet(int kind, int a, int b) = 0;  // null without the register
+    virtual std::vector<RscPrecinct> GetPrecinctList() = 0;
+    // The first column of every row of a select of the dictionary; false when it fails.
+    virtual bool FillIdList(const std::string& sql, std::vector<int>& ids) = 0;
+
+    // --- object types ---
+    virtual const RscLayerParams* GetLayerParams(std::uint16_t type) = 0;  // null when unknown
+    virtual const RscFeature* GetFeature(std::uint16_t type) = 0;
+    virtual std::string GetObjectTypeName(std::uint16_t type) = 0;
+    virtual int GetK1Code(std::uint16_t type) = 0;
+    virtual std::uint16_t GetObjectTypeByCode(int k1) = 0;
+    virtual bool HasAttributeDefinitions(std::uint16_t type) = 0;
+    virtual RscTypeList GetLayerList(std::uint16_t type) = 0;  // the types of RSC_LISTY list 3
+    virtual std::vector<RscTreeNode> FillObjectTypeTree(int root) = 0;
+    // Lets the user choose an object type (UI port); 0 when cancelled.
+    virtual std::uint16_t ChooseLayer(std::uint16_t current) = 0;
+    virtual std::vector<std::uint16_t> ObjectTypes() = 0;
+
+    // --- networks, labels ---
+    virtual bool IsUtilityLineType(std::uint16_t type) = 0;
+    virtual int GetNetworkKind(std::uint16_t type) = 0;
+    virtual int GetNetworkIndex(std::uint16_t type) = 0;
+    // Pipes: water, sewer, gas and heat networks (kinds 1-4); cables: power and telecom (5, 6).
+    virtual bool IsPipeType(std::uint16_t type) = 0;
+    virtual bool IsCableType(std::uint16_t type) = 0;
+    virtual std::string NetworkLetters() = 0;  // one letter per network kind, in id order
+    virtual std::string GetLabelLetters(std::uint16_t type) = 0;
+    virtual RscTypeList GetDescriptionLayer(std::uint16_t type) = 0;
+    virtual std::uint16_t GetDescriptionType(std::uint16_t type, std::uint16_t attribute) = 0;
+    // Drawing parameters of the description text of an attribute; null when it has none.
+    virtual const RscFeature* GetDescriptionFeature(std::uint16_t type, std::uint16_t attribute) = 0;
+    virtual std::string GetDictionaryText(std::uint16_t type) = 0;  // name of the type, "???" unknown
+    virtual std::string GetNumberText(std::uint16_t type, int number) = 0;
+
+    // --- attribute texts ---
+    // mode 0 abbreviation, 1 name, 2 "abbreviation - name", 3 name; "" for an unknown code.
+    virtual std::string FormatAttribute(std::uint16_t attribute, int code, int mode) = 0;
+    virtual std::string GetAttributeCaption(std::uint16_t attribute, int mode) = 0;
+    virtual std::string GetInfoText(std::uint16_t attribute) = 0;  // the attribute's name, "" unknown
+    virtual bool CheckBuildingFunction(int code) = 0;              // a code of attribute 116
+    virtual std::string FormatValue(std::uint16_t type, double value) = 0;  // the type's decimals
+    virtual double RoundValue(std::uint16_t type, double value) = 0;        // the type's step, else decimals
+
+    // --- descriptions: 0 ok, 4504 token count differs, 4507 value not in the list, 5000 unparsable ---
+    virtual int ConvertDescriptionToAttributes(std::uint16_t type, const std::string& text, std::string& message,
+                                               TVQAtryb& attributes) = 0;
+    virtual std::string AttributesToDescription(std::uint16_t type, const TVQAtryb& attributes) = 0;
+    // The full description; also stored as attribute 255 of the set.
+    virtual std::string DescribeAttributes(std::uint16_t type, TVQAtryb& attributes) = 0;
+
+    // --- land use ---
+    virtual std::string GetLandUseList() = 0;    // "\r\n"-separated symbols
+    virtual std::string GetLandClassList() = 0;
+    virtual bool CheckLandUse(const std::string& use) = 0;
+    virtual bool CheckLandClass(const std::string& cls) = 0;
+    virtual bool CheckLandUseCombination(const std::string& use, const std::string& cls) = 0;
+    // "use/class", or the longest known land use the label begins with and the rest as its class;
+    // false when either is unknown (the outputs then stay).
+    virtual bool ParseLandUseLabel(const std::string& label, std::string& use, std::string& cls) = 0;
+
+    // --- documents ---
+    virtual std::string OperatLinkText(const OperatLink& link) = 0;  // "KERG: ..." / "ZUDP: ..."
+    virtual bool ParseOperatLink(const std::string& text, OperatLink& link) = 0;
+    virtual bool GetActiveOperat(OperatLink& link) = 0;
+    virtual void SetActiveOperat(const OperatLink& link) = 0;
+    virtual bool ChooseDocuments(OperatLink& link) = 0;  // UI port
+    virtual std::string GetLastMessage() = 0;
+
+    // --- presentation ---
+    virtual bool PresentationFromText(const std::string& text, RscPresentation& p) = 0;  // 64 hex digits
+    virtual std::string PresentationToText(const RscPresentation& p) = 0;
+    virtual bool EditPresentation(RscPresentation& p) = 0;  // UI port
+    // Highlight window through the UI port: a handle, then show modes 1, 3, 4, 5.
+    virtual void* CreateHighlightForm(RscPresentation& p, QObject* owner) = 0;
+    virtual int ShowHighlightForm(void* form, int mode) = 0;
+
+    // --- line styles ---
+    virtual std::string StyleName(int id) = 0;  // "" unknown
+    virtual int StyleId(const std::string& name) = 0;  // 0 unknown
+    virtual bool GetLineStyle(int id, std::string& cell, std::string& library) = 0;
+
+protected:
+    virtual ~TRscAbstract() = default;
+};

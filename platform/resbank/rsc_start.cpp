@@ -1,0 +1,266 @@
+#include "rsc_start.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <memory>
+
+#include "doa.h"
+#include "rsc_dictionary.h"
+#include "seed_reader.h"
+#include "tools/descriptions.h"
+#include "tools/global.h"
+#include "tools/segment_symbols.h"
+#include "zqsm_module.h"
+#include "zqsm_schema.h"
+
+namespace rsc {
+
+namespace {
+
+constexpr const char* kDisconnect = "/*ROZLACZ*/";
+
+struct State {
+    bool started = false;
+    std::unique_ptr<TOracleSession> own;       // our session unless the session module's is used
+    std::unique_ptr<TOracleSession> registry;  // the register database
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+std::string Resource(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw doa::EOracleError("Brak zasobu " + path.toStdString());
+    return f.readAll().toStdString();
+}
+
+// Table name without the schema, for the dialect's existence check.
+std::pair<std::string, std::string> Split(const std::string& name) {
+    const auto dot = name.find('.');
+    return {name.substr(0, dot), name.substr(dot + 1)};
+}
+
+std::string QSqlText(const QSqlError& e) { return e.text().toStdString(); }
+
+bool TableExists(TOracleSession& session, const std::string& name) {
+    TOracleQuery q;
+    q.Session = &session;
+    q.SQL = session.Dialect().TableExists();
+    const auto [owner, table] = Split(name);
+    q.SetVariable("OWNER", owner);
+    q.SetVariable("TABLE_NAME", table);
+    q.Execute();
+    return !q.Eof();
+}
+
+bool TableEmpty(TOracleSession& session, const std::string& name) {
+    QSqlQuery q(session.Database());
+    if (!q.exec(QString::fromStdString("SELECT 1 FROM " + name + " LIMIT 1")))
+        throw doa::EOracleError("Błąd bazy danych (" + session.Target() + "): " + QSqlText(q.lastError()));
+    return !q.next();
+}
+
+void InstallHostPorts(TRscDictionary* d) {
+    TVQadGlobal& g = VQadGlobal();
+    HostDictionaryPort& port = VQadDictionaryPort();
+    if (!d) {
+        g.objectTypeKnown = nullptr;
+        g.styleName = nullptr;
+        g.styleId = nullptr;
+        port = {};
+        VQadJezLineSymbols().clear();
+        return;
+    }
+    std::vector<TJezLineSymb> segments;
+    for (const auto& [code, type] : d->SegmentSymbols()) segments.push_back({code, type});
+    VQadJezLineSymbols().assign(std::move(segments));
+    port.attributeKind = [d](std::uint16_t attribute) {
+        const AttributeDef* a = d->Attribute(attribute);
+        return a ? a->kind : std::string();
+    };
+    port.codeText = [d](std::uint16_t attribute, int code, int mode) { return d->FormatAttribute(attribute, code, mode); };
+    port.formatValue = [d](std::uint16_t type, double value) { return d->FormatValue(type, value); };
+    port.descriptionSize = [d](std::uint16_t type, std::uint16_t attribute, double& height, double& width) {
+        const RscFeature* f = d->GetDescriptionFeature(type, attribute);
+        if (!f || f->textHeight <= 0) return false;
+        height = f->textHeight;
+        width = f->textWidth;
+        return true;
+    };
+    port.lineStyleSymbol = [d](int style, std::string& cell, std::string& library) {
+        return d->GetLineStyle(style, cell, library);
+    };
+    g.objectTypeKnown = [d](int type) { return type > 0 && type <= 0xFFFF && d->GetLayerParams(std::uint16_t(type)); };
+    g.styleName = [d](int id) { return d->StyleName(id); };
+    g.styleId = [d](const std::string& name) { return d->StyleId(name); };
+}
+
+// The database the dictionary reads: the session module's when it runs, else our own.
+TOracleSession* OpenDatabase() {
+    if (TOracleSession* host = zqsm::HostSession(); host && host->Connected()) return host;
+    const std::filesystem::path ini = VQadGlobal().IniFileName();
+    QSettings settings(QString::fromStdString(ini.string()), QSettings::IniFormat);
+    doa::DatabaseSettings db;
+    if (settings.childGroups().contains(QStringLiteral("Resbank")))
+        db = doa::ReadDatabaseSettings(ini, "Resbank");
+    else
+        db.Folder = doa::DefaultDatabaseFolder();
+    if (!db.IsPostgres()) zqsm::EnsureSqliteDatabase(db.Folder, zqsm::OsUserName());
+    auto session = std::make_unique<TOracleSession>();
+    session->Open(db);
+    S().own = std::move(session);
+    return S().own.get();
+}
+
+// [Resbank] Seed names a seed file used in place of the shipped one.
+std::pair<std::string, std::string> SeedOfTheIni() {
+    const std::filesystem::path ini = VQadGlobal().IniFileName();
+    QSettings settings(QString::fromStdString(ini.string()), QSettings::IniFormat);
+    const QString file = settings.value(QStringLiteral("Resbank/Seed")).toString();
+    if (file.isEmpty()) return {ShippedSeed(), "slownik.seed"};
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw doa::EOracleError("Nie można odczytać pliku słownika " + file.toStdString() + ": " +
+                                f.errorString().toStdString());
+    return {f.readAll().toStdString(), file.toStdString()};
+}
+
+}  // namespace
+
+TRscDictionary& Dictionary() {
+    static TRscDictionary d;
+    return d;
+}
+
+std::string SchemaSql(bool postgres) {
+    return Resource(postgres ? QStringLiteral(":/resbank/postgresql/resbank.sql") : QStringLiteral(":/resbank/sqlite/resbank.sql"));
+}
+
+std::string ShippedSeed() { return Resource(QStringLiteral(":/resbank/slownik.seed")); }
+
+void EnsureSchema(TOracleSession& session) {
+    bool missing = false;
+    for (const TableDef& t : Catalogue()) missing = missing || !TableExists(session, t.name);
+    if (!missing) return;
+    session.StartTransaction();
+    try {
+        TOracleScript script;
+        script.Session = &session;
+        script.Lines = SchemaSql(session.Backend() == doa::Backend::PostgreSQL);
+        script.Execute();
+        session.Commit();
+    } catch (...) {
+        if (session.InTransaction()) session.Rollback();
+        throw;
+    }
+}
+
+std::size_t LoadSeed(TOracleSession& session, const std::string& bytes, const std::string& fileName) {
+    SeedData seed;
+    SeedError error;
+    if (!LoadSeedText(bytes, fileName, seed, error)) throw doa::EOracleError(error.Message());
+    std::size_t written = 0;
+    session.StartTransaction();
+    try {
+        for (const SeedTable& t : seed.tables) {
+            if (t.rows.empty() || !TableEmpty(session, t.table->name)) continue;
+            std::string names, marks;
+            for (const ColumnDef* c : t.columns) {
+                names += (names.empty() ? "" : ", ") + c->name;
+                marks += marks.empty() ? "?" : ", ?";
+            }
+            QSqlQuery q(session.Database());
+            if (!q.prepare(QString::fromStdString("INSERT INTO " + t.table->name + " (" + names + ") VALUES (" + marks + ")")))
+                throw doa::EOracleError(fileName + ": tabela " + t.table->name + ": " + QSqlText(q.lastError()));
+            for (std::size_t r = 0; r < t.rows.size(); ++r) {
+                for (std::size_t i = 0; i < t.rows[r].size(); ++i) q.bindValue(int(i), t.rows[r][i]);
+                if (!q.exec())
+                    throw doa::EOracleError(fileName + ":" + std::to_string(t.lines[r]) + ": " + QSqlText(q.lastError()));
+                ++written;
+            }
+        }
+        session.Commit();
+    } catch (...) {
+        if (session.InTransaction()) session.Rollback();
+        throw;
+    }
+    return written;
+}
+
+bool Start() {
+    TRscDictionary& d = Dictionary();
+    if (S().started) return true;
+    try {
+        TOracleSession* session = OpenDatabase();
+        EnsureSchema(*session);
+        const auto [seed, seedName] = SeedOfTheIni();
+        LoadSeed(*session, seed, seedName);
+        d.Attach(session);
+        d.Load();
+        d.SetDataMode(1);
+        d.SetLastMessage({});
+        InstallHostPorts(&d);
+        S().started = true;
+        return true;
+    } catch (const std::exception& e) {
+        d.Attach(nullptr);
+        d.Clear();
+        d.SetDataMode(1);
+        d.SetLastMessage(std::string("Słownik niedostępny: ") + e.what());
+        S().own.reset();
+        return false;
+    }
+}
+
+void Stop() {
+    TRscDictionary& d = Dictionary();
+    InstallHostPorts(nullptr);
+    ConnectRegister(kDisconnect);
+    d.Attach(nullptr);
+    d.Clear();
+    d.SetDataMode(1);
+    S().own.reset();
+    S().started = false;
+}
+
+bool Started() { return S().started; }
+
+int ConnectRegister(const std::string& text) {
+    TRscDictionary& d = Dictionary();
+    const bool was = S().registry != nullptr;
+    S().registry.reset();
+    d.SetRegister(nullptr);
+    d.SetDataMode(1);
+    if (text == kDisconnect) {
+        if (was) VQadGlobal().Notice(4, 0);
+        return 0;
+    }
+    try {
+        const std::filesystem::path ini = VQadGlobal().IniFileName();
+        const std::string section = text.empty() ? "Rejestr" : text;
+        QSettings settings(QString::fromStdString(ini.string()), QSettings::IniFormat);
+        if (!settings.childGroups().contains(QString::fromStdString(section)))
+            throw doa::EOracleError("Brak sekcji [" + section + "] w pliku " + ini.string());
+        const doa::DatabaseSettings db = doa::ReadDatabaseSettings(ini, section);
+        if (!db.IsPostgres() && !std::filesystem::exists(doa::MainFile(db.Folder)))
+            throw doa::EOracleError("Brak bazy rejestru: " + doa::DescribeTarget(db));
+        auto session = std::make_unique<TOracleSession>();
+        session->Open(db);
+        S().registry = std::move(session);
+        d.SetRegister(S().registry.get());
+        d.SetDataMode(2);
+        VQadGlobal().Notice(4, 1);
+        return 0;
+    } catch (const std::exception& e) {
+        d.SetLastMessage(std::string("Nie można połączyć z bazą rejestru: ") + e.what());
+        if (was) VQadGlobal().Notice(4, 0);
+        return 1;
+    }
+}
+
+}  // namespace rsc

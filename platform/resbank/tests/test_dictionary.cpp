@@ -1,0 +1,342 @@
+// The dictionary's groups over the shipped seed, on SQLite and PostgreSQL.
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+
+#include "dbtest_support.h"
+#include "doa.h"
+#include "numerix/dpoint.h"
+#include "rsc_catalog.h"
+#include "rsc_dictionary.h"
+#include "rsc_start.h"
+#include "rsc_ui.h"
+#include "vqmodel/operatlink.h"
+#include "vqmodel/vqatryb.h"
+
+namespace {
+
+using dbtest::TestDatabase;
+
+// Rows of every dictionary table, in catalogue order.
+std::vector<long long> Counts(TOracleSession& s) {
+    std::vector<long long> out;
+    for (const rsc::TableDef& t : rsc::Catalogue()) {
+        TOracleQuery q;
+        q.Session = &s;
+        q.SQL = "SELECT COUNT(*) AS N FROM " + t.name;
+        q.Execute();
+        out.push_back(q.FieldAsInteger("N"));
+    }
+    return out;
+}
+
+class Dictionary : public ::testing::TestWithParam<doa::Backend> {
+protected:
+    void SetUp() override {
+        db_ = std::make_unique<TestDatabase>(GetParam());
+        VQ_REQUIRE_DB(*db_);
+        session_ = db_->Connect();
+        rsc::EnsureSchema(*session_);
+    }
+    void LoadShipped() {
+        rsc::LoadSeed(*session_, rsc::ShippedSeed(), "slownik.seed");
+        dict_.Attach(session_.get());
+        dict_.Load();
+    }
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<TOracleSession> session_;
+    rsc::TRscDictionary dict_;
+};
+
+TEST_P(Dictionary, SchemaHoldsEveryCatalogueColumn) {
+    for (const rsc::TableDef& t : rsc::Catalogue()) {
+        std::string columns;
+        for (const rsc::ColumnDef& c : t.columns) columns += (columns.empty() ? "" : ", ") + c.name;
+        QSqlQuery q(session_->Database());
+        EXPECT_TRUE(q.exec(QString::fromStdString("SELECT " + columns + " FROM " + t.name + " WHERE 1 = 0"))) << t.name;
+    }
+    rsc::EnsureSchema(*session_);  // a complete schema is left alone
+}
+
+TEST_P(Dictionary, SecondLoadWritesNothing) {
+    const std::size_t first = rsc::LoadSeed(*session_, rsc::ShippedSeed(), "slownik.seed");
+    EXPECT_GT(first, 500u);
+    const auto before = Counts(*session_);
+    EXPECT_EQ(rsc::LoadSeed(*session_, rsc::ShippedSeed(), "slownik.seed"), 0u);
+    EXPECT_EQ(Counts(*session_), before);
+}
+
+TEST_P(Dictionary, BadSeedLeavesTheDatabaseAsItWas) {
+    const std::string good = "[ULMA4.RSC_KLASY]\nSYMBOL\tNAZWA\nI\tI\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"unknown table", good + "[ULMA4.X]\nA\n"},
+        {"unknown column", good + "[ULMA4.RSC_UZYTKI]\nSYMBOL\tKOLOR\n"},
+        {"field count", good + "[ULMA4.RSC_UZYTKI]\nSYMBOL\tNAZWA\nR\n"},
+        {"not a number", good + "[ULMA4.RSC_STYLE_LINII]\nID\tNAZWA\n1e\tx\n"},
+        {"duplicate key", good + "II\tII\nI\tjeszcze raz\n"},
+        {"cut row", good + "II\tII\\"},
+    };
+    const auto empty = Counts(*session_);
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        try {
+            rsc::LoadSeed(*session_, text, "zly.seed");
+            ADD_FAILURE() << "loaded";
+        } catch (const doa::EOracleError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("zly.seed:", 0), 0u) << e.what();
+        }
+        EXPECT_EQ(Counts(*session_), empty);
+    }
+    EXPECT_EQ(rsc::LoadSeed(*session_, good, "dobry.seed"), 1u);
+}
+
+TEST_P(Dictionary, ObjectTypes) {
+    LoadShipped();
+    EXPECT_EQ(dict_.GetScale(), 500);
+    struct Case {
+        std::uint16_t type;
+        const char* name;
+        int k1;
+        bool symbols, lines, texts;
+    } cases[] = {
+        {1001, "Działka ewidencyjna", 1, false, true, false},
+        {1002, "Punkt graniczny", 2, true, false, false},
+        {1060, "Budynek", 60, false, true, false},
+        {1072, "Numer budynku", 72, true, false, true},
+        {1700, "Przewód wodociągowy", 521, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const RscLayerParams* p = dict_.GetLayerParams(c.type);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->name, c.name);
+        EXPECT_EQ(dict_.GetK1Code(c.type), c.k1);
+        EXPECT_EQ(dict_.GetObjectTypeByCode(c.k1), c.type);
+        EXPECT_EQ(p->symbols, c.symbols);
+        EXPECT_EQ(p->lines, c.lines);
+        EXPECT_EQ(p->texts, c.texts);
+    }
+    EXPECT_EQ(dict_.GetLayerParams(4321), nullptr);
+    EXPECT_EQ(dict_.GetDictionaryText(4321), "???");
+    EXPECT_EQ(dict_.GetFeature(1060)->color, 3);
+    EXPECT_EQ(dict_.GetFeature(1002)->cell, "PKT");
+    EXPECT_TRUE(dict_.HasAttributeDefinitions(1060));
+    EXPECT_FALSE(dict_.HasAttributeDefinitions(1895));
+    // A row for the scale wins over the row for any scale.
+    EXPECT_DOUBLE_EQ(dict_.GetFeature(1006)->textHeight, 2.0);
+    dict_.Load(1000);
+    EXPECT_DOUBLE_EQ(dict_.GetFeature(1006)->textHeight, 3.0);
+    EXPECT_EQ(dict_.GetScale(), 1000);
+
+    const std::vector<RscTreeNode> tree = dict_.FillObjectTypeTree(0);
+    ASSERT_FALSE(tree.empty());
+    std::set<int> seen{0};
+    for (const RscTreeNode& n : tree) {
+        EXPECT_TRUE(seen.count(n.parent)) << "node " << n.id << " before its parent";
+        seen.insert(n.id);
+        if (n.objectType) {
+            EXPECT_NE(dict_.GetLayerParams(n.objectType), nullptr) << n.objectType;
+        }
+    }
+    const RscTypeList related = dict_.GetLayerList(1006);
+    ASSERT_EQ(related.count, 1);
+    EXPECT_EQ(related.types[0], 1001);
+
+    // The host's chooser is a port; headless nothing is chosen.
+    EXPECT_EQ(dict_.ChooseLayer(1001), 0);
+    rsc::Ui().chooseLayer = [](const std::vector<RscTreeNode>& items, std::uint16_t) {
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i].objectType == 1060) return int(i);
+        return -1;
+    };
+    EXPECT_EQ(dict_.ChooseLayer(1001), 1060);
+    rsc::Ui().chooseLayer = nullptr;
+}
+
+TEST_P(Dictionary, NetworksLabelsAndNumbers) {
+    LoadShipped();
+    EXPECT_EQ(dict_.NetworkLetters(), "WKGCETN");
+    const std::tuple<std::uint16_t, int, int, bool, bool, bool> cases[] = {
+        {1700, 1, 1, true, true, false},   {1720, 3, 3, true, true, false},   {1760, 6, 6, true, false, true},
+        {1775, 1, 1, true, true, false},   {1001, 0, 0, false, false, false}, {1741, 0, 0, false, false, false},
+        {4321, 0, 0, false, false, false}};
+    for (const auto& [type, kind, index, line, pipe, cable] : cases) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(dict_.GetNetworkKind(type), kind);
+        EXPECT_EQ(dict_.GetNetworkIndex(type), index);
+        EXPECT_EQ(dict_.IsUtilityLineType(type), line);
+        EXPECT_EQ(dict_.IsPipeType(type), pipe);
+        EXPECT_EQ(dict_.IsCableType(type), cable);
+    }
+    EXPECT_EQ(dict_.GetLabelLetters(1060), "B");
+    EXPECT_EQ(dict_.GetNumberText(1007, 2), "pkt.");
+    EXPECT_EQ(dict_.GetNumberText(1007, 9), "");
+    const RscTypeList d = dict_.GetDescriptionLayer(1060);
+    EXPECT_EQ(d.count, 3);
+    EXPECT_EQ(dict_.GetDescriptionType(1060, 120), 1072);
+    EXPECT_EQ(dict_.GetDescriptionType(1060, 999), 0);
+    ASSERT_NE(dict_.GetDescriptionFeature(1740, 2), nullptr);
+    EXPECT_DOUBLE_EQ(dict_.GetDescriptionFeature(1740, 2)->textHeight, 1.5);
+    EXPECT_EQ(dict_.GetDescriptionFeature(1740, 17), nullptr);
+    EXPECT_EQ(dict_.StyleName(12), "kreska");
+    EXPECT_EQ(dict_.StyleId("ogrodzenie"), 10);
+    std::string cell, library;
+    EXPECT_TRUE(dict_.GetLineStyle(10, cell, library));
+    EXPECT_EQ(cell, "OGRODZ");
+    EXPECT_EQ(library, "style.vqd");
+}
+
+TEST_P(Dictionary, AttributeTexts) {
+    LoadShipped();
+    const std::tuple<std::uint16_t, int, int, const char*> cases[] = {
+        {116, 1, 0, "m"}, {116, 1, 1, "mieszkalny"}, {116, 1, 2, "m - mieszkalny"}, {116, 1, 3, "mieszkalny"},
+        {116, 77, 2, ""}, {4000, 1, 2, ""}, {121, 1, 0, "PE"}};
+    for (const auto& [attr, code, mode, text] : cases) EXPECT_EQ(dict_.FormatAttribute(attr, code, mode), text);
+    EXPECT_EQ(dict_.GetAttributeCaption(103, 0), "rmp.");
+    EXPECT_EQ(dict_.GetAttributeCaption(103, 1), "Numer punktu");
+    EXPECT_EQ(dict_.GetInfoText(116), "Funkcja budynku");
+    EXPECT_EQ(dict_.GetInfoText(4000), "");
+    EXPECT_TRUE(dict_.CheckBuildingFunction(1));
+    EXPECT_FALSE(dict_.CheckBuildingFunction(77));
+    EXPECT_EQ(dict_.FormatValue(1740, 12.3449), "12.34");
+    EXPECT_DOUBLE_EQ(dict_.RoundValue(1839, 12.3), 12.5) << "contours step by 0.5";
+    EXPECT_EQ(dict_.FormatValue(1839, 12.3), "12.5");
+}
+
+TEST_P(Dictionary, DescriptionGrammarRoundTrip) {
+    LoadShipped();
+    struct Case {
+        std::uint16_t type;
+        const char* text;
+        int code;
+    } cases[] = {
+        {1700, "PE 110", 0},    {1710, "kam  200", 0}, {1750, "I", 0},      {1700, "PE", 4504},
+        {1700, "PE 110 3", 4504}, {1700, "XX 110", 4507}, {1750, "Q", 4507}, {1700, "PE fi", 5000},
+        {1700, "", 5000},       {1001, "PE 110", 5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TVQAtryb attributes;
+        attributes.SetText(18, "uwaga");
+        const TVQAtryb before = attributes;
+        std::string message;
+        EXPECT_EQ(dict_.ConvertDescriptionToAttributes(c.type, c.text, message, attributes), c.code);
+        if (c.code != 0) {
+            EXPECT_FALSE(message.empty());
+            EXPECT_TRUE(attributes == before) << "a refused text changes nothing";
+            continue;
+        }
+        const std::string back = dict_.AttributesToDescription(c.type, attributes);
+        TVQAtryb again;
+        EXPECT_EQ(dict_.ConvertDescriptionToAttributes(c.type, back, message, again), 0);
+        EXPECT_EQ(dict_.AttributesToDescription(c.type, again), back);
+        EXPECT_EQ(dict_.DescribeAttributes(c.type, attributes), back);
+        EXPECT_EQ(attributes.Find(255)->text, back);
+    }
+    TVQAtryb pe;
+    std::string message;
+    dict_.ConvertDescriptionToAttributes(1700, "PE 110", message, pe);
+    EXPECT_EQ(pe.Find(121)->text, "1");
+    EXPECT_EQ(pe.Find(122)->text, "110");
+    EXPECT_EQ(dict_.AttributesToDescription(1700, TVQAtryb()), "") << "missing values give no text";
+}
+
+TEST_P(Dictionary, LandUse) {
+    LoadShipped();
+    EXPECT_EQ(dict_.GetLandUseList().rfind("B\r\nBa\r\n", 0), 0u);
+    EXPECT_NE(dict_.GetLandClassList().find("IIIa\r\nIIIb"), std::string::npos);
+    const std::tuple<const char*, bool, const char*, const char*> labels[] = {
+        {"RIIIa", true, "R", "IIIa"}, {"R/IVb", true, "R", "IVb"}, {"Ps", true, "Ps", ""}, {"LsIV", true, "Ls", "IV"},
+        {"RX", false, "", ""},        {"Q", false, "", ""},        {"Bi", true, "Bi", ""}};
+    for (const auto& [label, ok, use, cls] : labels) {
+        SCOPED_TRACE(label);
+        std::string u = "-", c = "-";
+        EXPECT_EQ(dict_.ParseLandUseLabel(label, u, c), ok);
+        if (ok) {
+            EXPECT_EQ(u, use);
+            EXPECT_EQ(c, cls);
+        } else {
+            EXPECT_EQ(u, "-") << "unchanged when refused";
+        }
+    }
+    EXPECT_TRUE(dict_.CheckLandUseCombination("R", "IIIa"));
+    EXPECT_FALSE(dict_.CheckLandUseCombination("Ł", "IIIa"));
+    EXPECT_FALSE(dict_.CheckLandUseCombination("B", "I"));
+    EXPECT_TRUE(dict_.CheckLandUseCombination("B", ""));
+    EXPECT_FALSE(dict_.CheckLandUse("X"));
+    EXPECT_FALSE(dict_.CheckLandClass("VII"));
+}
+
+TEST_P(Dictionary, DocumentsAndPresentation) {
+    LoadShipped();
+    OperatLink link;
+    ASSERT_TRUE(dict_.ParseOperatLink("KERG: P.1465-123/2024_2", link));
+    EXPECT_EQ(link.GetNumber(), 123);
+    EXPECT_EQ(link.GetYear(), 2024);
+    EXPECT_EQ(link.GetSubNumber(), 2);
+    const std::string text = dict_.OperatLinkText(link);
+    EXPECT_EQ(text.rfind("KERG: ", 0), 0u);
+    OperatLink back;
+    ASSERT_TRUE(dict_.ParseOperatLink(text, back));
+    EXPECT_TRUE(back == link);
+    OperatLink untouched = link;
+    for (const char* bad : {"", "KERG: abc", "P-0/2024", "P-1/99999", "P-x/2024"})
+        EXPECT_FALSE(dict_.ParseOperatLink(bad, untouched)) << bad;
+    EXPECT_TRUE(untouched == link);
+    EXPECT_FALSE(dict_.GetActiveOperat(back)) << "the seed has no active document";
+
+    RscPresentation p;
+    for (int i = 0; i < 32; ++i) p.bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    const std::string hex = dict_.PresentationToText(p);
+    EXPECT_EQ(hex.size(), 64u);
+    RscPresentation q;
+    ASSERT_TRUE(dict_.PresentationFromText(hex, q));
+    EXPECT_EQ(std::memcmp(p.bytes, q.bytes, 32), 0);
+    RscPresentation r = q;
+    for (const std::string& bad : {hex.substr(0, 63), hex + "0", hex.substr(0, 62) + "G0", hex.substr(0, 62) + " 1"})
+        EXPECT_FALSE(dict_.PresentationFromText(bad, r)) << bad;
+    EXPECT_EQ(std::memcmp(r.bytes, q.bytes, 32), 0);
+    EXPECT_FALSE(dict_.EditPresentation(r)) << "headless: nothing edited";
+    EXPECT_EQ(dict_.CreateHighlightForm(r, nullptr), nullptr);
+}
+
+TEST_P(Dictionary, DataSetsAndModes) {
+    LoadShipped();
+    EXPECT_EQ(dict_.GetDataMode(), 1);
+    EXPECT_EQ(dict_.GetRegisterDataSet(1, 0, 0), nullptr);
+    std::unique_ptr<TOracleDataSet> ds(dict_.OpenDataSet("ULMA4.SLO_PKT_CECHA", "id, skrot || '-' || nazwa as nazwa", "",
+                                                         "skrot", nullptr));
+    ASSERT_NE(ds, nullptr);
+    EXPECT_EQ(ds->FieldAsString("NAZWA"), "1-punkt graniczny");
+    // One open result a session on PostgreSQL (the access layer reads rows one by one).
+    ds.reset();
+    ds.reset(dict_.OpenDataSet("ulma4.slo_robot", "robota_id, skrot, nazwa", "typ = 1", "skrot", nullptr));
+    ASSERT_NE(ds, nullptr);
+    int rows = 0;
+    for (; !ds->Eof(); ds->Next()) ++rows;
+    EXPECT_EQ(rows, 4);
+    ds.reset();
+    ds.reset(dict_.OpenDataSet("select /*SQL*/ nvl(max(mzatrybut_id), 0) as m from ulma4.MZ_SLO_ATRYBUTY", "", "", "", nullptr));
+    ASSERT_NE(ds, nullptr);
+    EXPECT_EQ(ds->FieldAsInteger("M"), 1299);
+    ds.reset();
+    // A table name is a name: anything else is refused before it reaches the database.
+    EXPECT_EQ(dict_.OpenDataSet("ULMA4.RSC_KLASY; DROP TABLE ULMA4.RSC_KLASY", "", "", "", nullptr), nullptr);
+    EXPECT_NE(dict_.GetLastMessage().find("Zła nazwa tabeli"), std::string::npos);
+    EXPECT_EQ(dict_.OpenDataSet("ULMA4.NIE_MA", "", "", "", nullptr), nullptr);
+    std::vector<int> ids;
+    ASSERT_TRUE(dict_.FillIdList("select OBIEKT_NR_W from ULMA4.MZ_ATRYB_VEDUZOR_OPISOW where MZATRYBUT_ID = 2 order by OBIEKT_NR_W", ids));
+    EXPECT_EQ(ids, (std::vector<int>{1700, 1710, 1720, 1740, 1741, 1838}));
+    EXPECT_FALSE(dict_.FillIdList("select nothing from nowhere", ids));
+    const auto precincts = dict_.GetPrecinctList();
+    ASSERT_EQ(precincts.size(), 3u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(&precincts[1]) + 24, "Stare Miasto");
+    DPoint2d origin{};
+    EXPECT_TRUE(dict_.GetGlobalOrigin(origin, false));
+    EXPECT_DOUBLE_EQ(origin.x, 5500000000.0);
+    EXPECT_FALSE(dict_.GetGlobalOrigin(origin, true));
+}
+
+VQ_BOTH_BACKENDS(Dictionary);
+
+}  // namespace

@@ -1,0 +1,287 @@
+// Start of the dictionary through its exports: the database of the host INI, schema, seed, the
+// host's ports, the register connection; unavailable databases.
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <cstdlib>
+#include <cstring>
+
+#include "dbtest_support.h"
+#include "model/mb_line.h"
+#include "module.h"
+#include "resbank_exports.h"
+#include "rsc_abstract.h"
+#include "rsc_catalog.h"
+#include "test_support.h"
+#include "tools/descriptions.h"
+#include "tools/global.h"
+#include "tools/segment_symbols.h"
+#include "vqmodel/vqatryb.h"
+#include "vqmodel/operatlink.h"
+#include "zqsm_exports.h"
+#include "zqsm_module.h"
+#include "zqsm_schema.h"
+
+namespace {
+
+using dbtest::TestDatabase;
+
+// An INI of the host whose [Resbank] section names a database; removed again afterwards.
+class HostIni {
+public:
+    HostIni() {
+        ::setenv("VQAD_INI", (dir_ / "vqad.ini").c_str(), 1);
+    }
+    ~HostIni() {
+        _ddlRSC_UnInit(0);
+        ::unsetenv("VQAD_INI");
+    }
+    std::filesystem::path File() const { return dir_ / "vqad.ini"; }
+    void Write(const doa::DatabaseSettings& s, const std::string& section = "Resbank") {
+        doa::WriteDatabaseSettings(File(), s, section);
+    }
+    vqtest::TempDir dir_;
+};
+
+long long Rows(TOracleSession& s, const std::string& table) {
+    TOracleQuery q;
+    q.Session = &s;
+    q.SQL = "SELECT COUNT(*) AS N FROM " + table;
+    q.Execute();
+    return q.FieldAsInteger("N");
+}
+
+class Start : public ::testing::TestWithParam<doa::Backend> {};
+
+TEST_P(Start, OpensMakesTheSchemaLoadsTheSeedOnce) {
+    TestDatabase db(GetParam());
+    VQ_REQUIRE_DB(db);
+    HostIni ini;
+    ini.Write(db.Settings());
+    ASSERT_EQ(_ddlRSC_Init(0, false), 1) << NewTRscAbstractStaticObiect()->GetLastMessage();
+    TRscAbstract* d = NewTRscAbstractStaticObiect();
+    EXPECT_EQ(d->GetDataMode(), 1);
+    EXPECT_EQ(d->GetObjectTypeName(1060), "Budynek");
+    EXPECT_EQ(_ddlRSC_AktywnaSkala(), 500);
+    EXPECT_EQ(_ddlRSC_Init(0, true), 1) << "a second call does nothing";
+
+    // The host asks the dictionary for object types and style names.
+    TVQadGlobal& g = VQadGlobal();
+    EXPECT_EQ(g.UstawFeature(1001), 0);
+    EXPECT_EQ(g.UstawFeature(4321), 2);
+    EXPECT_EQ(g.StylID2Nazwa(12), "kreska");
+    EXPECT_EQ(g.Nazwa2StylID("skarpa"), 11);
+
+    // The engine's description texts and extents ask the dictionary too.
+    TVQAtryb set;
+    set.SetText(116, "1");
+    set.SetText(2, "12.3456");
+    EXPECT_EQ(OpisAtrybutuGetValue(&set, set.Find(116), 1060, false), "m - mieszkalny");
+    EXPECT_EQ(OpisAtrybutuGetValue(&set, set.Find(116), 1060, true), "m");
+    EXPECT_EQ(OpisAtrybutuGetValue(&set, set.Find(2), 1740, true), "12.35");
+    TVQAtrybXYElement placement;
+    placement.point = {10, 10};
+    MBRange extent;
+    ASSERT_TRUE(CalculateRangeVQAtryb(extent, "12.35", "", 1740, 2, &placement, 0));
+    EXPECT_DOUBLE_EQ(extent.yhigh - extent.ylow, 1.5) << "the height of the description type 2238";
+    EXPECT_FALSE(CalculateRangeVQAtryb(extent, "x", "", 1001, 2, &placement, 0));
+    ASSERT_NE(VQadJezLineSymbols().find(1318), nullptr);
+    EXPECT_EQ(VQadJezLineSymbols().find(1318)->type, 1968);
+    std::string cell, library;
+    ASSERT_TRUE(GetLineStyleSymbol(10, cell, library));
+    EXPECT_EQ(cell, "OGRODZ");
+    EXPECT_EQ(library, "style.vqd");
+
+    // Layer records: K1 in the low 11 bits of word 0, the network in word 1.
+    const auto* atd = static_cast<const std::uint8_t*>(_ddlRSC_LinkiGetWarstwa(1700));
+    ASSERT_NE(atd, nullptr);
+    std::uint16_t w0, w1;
+    std::memcpy(&w0, atd, 2);
+    std::memcpy(&w1, atd + 2, 2);
+    EXPECT_EQ(w0 & 0x7FF, 521);
+    EXPECT_EQ(w1 & 0x1F, 1);
+    const auto* feature = static_cast<const std::uint8_t*>(_ddlRSC_LinkiGetFeature(1060));
+    ASSERT_NE(feature, nullptr);
+    std::int32_t colour, font;
+    std::memcpy(&colour, feature + 4, 4);
+    std::memcpy(&font, feature + 272, 4);
+    EXPECT_EQ(colour, 3);
+    EXPECT_EQ(font, -1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<const std::uint8_t*>(_ddlRSC_LinkiGetFeature(1002)) + 112), "PKT");
+    EXPECT_EQ(_ddlRSC_LinkiGetWarstwa(4321), nullptr);
+    EXPECT_EQ(_ddlRSC_LinkiGetFeature(4321), nullptr);
+
+    EXPECT_EQ(_ddlRSC_LoadData(0, "1000"), 1);
+    EXPECT_EQ(_ddlRSC_AktywnaSkala(), 1000);
+    EXPECT_EQ(_ddlRSC_LoadData(0, "tysiąc"), 0);
+    EXPECT_EQ(_ddlRSC_AktywnaSkala(), 1000) << "a refused scale changes nothing";
+
+    // Stopped and started again: the tables hold rows, nothing more is loaded.
+    auto session = db.Connect();
+    const long long types = Rows(*session, "ULMA4.RSC_WARSTWY");
+    _ddlRSC_UnInit(0);
+    EXPECT_EQ(g.UstawFeature(4321), 0) << "without the dictionary the host knows every positive type";
+    EXPECT_EQ(OpisAtrybutuGetValue(&set, set.Find(116), 1060, false), "1");
+    ASSERT_EQ(_ddlRSC_Init(0, false), 1);
+    EXPECT_EQ(Rows(*session, "ULMA4.RSC_WARSTWY"), types);
+}
+
+TEST_P(Start, RegisterDatabaseConnectsAndDisconnects) {
+    TestDatabase db(GetParam());
+    VQ_REQUIRE_DB(db);
+    HostIni ini;
+    ini.Write(db.Settings());
+    ini.Write(db.Settings(), "Rejestr");
+    ASSERT_EQ(_ddlRSC_Init(0, false), 1);
+    std::vector<std::pair<int, int>> notices;
+    VQadGlobal().noticeSink = [&](int code, int value) { notices.emplace_back(code, value); };
+    TRscAbstract* d = NewTRscAbstractStaticObiect();
+    EXPECT_EQ(_ddlRSC_PolaczZMDB("", 0), 0) << d->GetLastMessage();
+    EXPECT_EQ(d->GetDataMode(), 2);
+    std::unique_ptr<TOracleDataSet> ds(d->GetRegisterDataSet(1, 0, 0));
+    ASSERT_NE(ds, nullptr);
+    ds->SQL = "SELECT COUNT(*) AS N FROM ULMA4.OPERAT";
+    ds->Open();
+    EXPECT_FALSE(ds->Eof());
+    ds.reset();
+    EXPECT_EQ(_ddlRSC_PolaczZMDB("/*ROZLACZ*/", 0), 0);
+    EXPECT_EQ(d->GetDataMode(), 1);
+    EXPECT_EQ(d->GetRegisterDataSet(1, 0, 0), nullptr);
+    EXPECT_EQ(_ddlRSC_PolaczZMDB("BrakSekcji", 0), 1);
+    EXPECT_NE(d->GetLastMessage().find("BrakSekcji"), std::string::npos);
+    EXPECT_EQ(notices, (std::vector<std::pair<int, int>>{{4, 1}, {4, 0}}));
+    VQadGlobal().noticeSink = nullptr;
+}
+
+TEST_P(Start, FailedSchemaLeavesNoTableBehind) {
+    TestDatabase db(GetParam());
+    VQ_REQUIRE_DB(db);
+    {
+        // A name the schema script cannot take, so that it fails half way (a PostgreSQL table
+        // brings a type of its own name).
+        auto s = db.Connect();
+        TOracleScript clash;
+        clash.Session = s.get();
+        clash.Lines = GetParam() == doa::Backend::PostgreSQL ? "CREATE DOMAIN ulma4.rsc_obreby AS INTEGER"
+                                                             : "CREATE INDEX ULMA4.RSC_OBREBY ON YQ_USER (USER_NAME)";
+        clash.Execute();
+    }
+    HostIni ini;
+    ini.Write(db.Settings());
+    EXPECT_EQ(_ddlRSC_Init(0, false), 0);
+    TRscAbstract* d = NewTRscAbstractStaticObiect();
+    EXPECT_EQ(d->GetDataMode(), 1);
+    EXPECT_NE(QString::fromStdString(d->GetLastMessage()).indexOf(QStringLiteral("rsc_obreby"), 0, Qt::CaseInsensitive), -1)
+        << d->GetLastMessage();
+    auto s = db.Connect();
+    for (const rsc::TableDef& t : rsc::Catalogue()) {
+        TOracleQuery q;
+        q.Session = s.get();
+        q.SQL = s->Dialect().TableExists();
+        q.SetVariable("OWNER", "ULMA4");
+        q.SetVariable("TABLE_NAME", t.name.substr(6));
+        q.Execute();
+        EXPECT_TRUE(q.Eof()) << t.name << " was left behind";
+    }
+}
+
+VQ_BOTH_BACKENDS(Start);
+
+TEST(StartRefused, BadSeedFileLoadsNothing) {
+    TestDatabase db(doa::Backend::SQLite);
+    HostIni ini;
+    ini.Write(db.Settings());
+    const std::filesystem::path seed = ini.dir_.path() / "zly.seed";
+    vqtest::WriteFile(seed, "[ULMA4.RSC_KLASY]\nSYMBOL\tNAZWA\nI\tI\nII\n");
+    {
+        QSettings s(QString::fromStdString(ini.File().string()), QSettings::IniFormat);
+        s.setValue(QStringLiteral("Resbank/Seed"), QString::fromStdString(seed.string()));
+    }
+    EXPECT_EQ(_ddlRSC_Init(0, false), 0);
+    TRscAbstract* d = NewTRscAbstractStaticObiect();
+    EXPECT_NE(d->GetLastMessage().find(seed.string() + ":4: kolumna 2 (NAZWA): pól 1, oczekiwano 2"), std::string::npos)
+        << d->GetLastMessage();
+    EXPECT_EQ(d->GetDataMode(), 1);
+    auto session = db.Connect();
+    EXPECT_EQ(Rows(*session, "ULMA4.RSC_KLASY"), 0);
+    {
+        QSettings s(QString::fromStdString(ini.File().string()), QSettings::IniFormat);
+        s.setValue(QStringLiteral("Resbank/Seed"), QString::fromStdString((ini.dir_.path() / "brak.seed").string()));
+    }
+    EXPECT_EQ(_ddlRSC_Init(0, false), 0);
+    EXPECT_NE(d->GetLastMessage().find("brak.seed"), std::string::npos) << d->GetLastMessage();
+}
+
+TEST(StartOnSession, UsesTheSessionModulesConnection) {
+    TestDatabase db(doa::Backend::SQLite);
+    HostIni ini;
+    doa::DatabaseSettings elsewhere;
+    elsewhere.Folder = "/dev/null/baza";  // would fail: the session module's connection wins
+    ini.Write(elsewhere);
+    ASSERT_EQ(zqsm_Start(db.IniFile().c_str()), 0);
+    ASSERT_NE(zqsm::HostSession(), nullptr);
+    EXPECT_EQ(_ddlRSC_Init(0, false), 1) << NewTRscAbstractStaticObiect()->GetLastMessage();
+    EXPECT_EQ(NewTRscAbstractStaticObiect()->GetObjectTypeName(1001), "Działka ewidencyjna");
+    _ddlRSC_UnInit(0);
+    EXPECT_TRUE(zqsm::HostSession()->Connected()) << "the dictionary leaves the session module's connection open";
+    zqsm_Stop();
+}
+
+TEST(StartRefused, UnavailableDatabasesLeaveDictionaryMode) {
+    doa::DatabaseSettings stopped;
+    stopped.Driver = "postgresql";
+    stopped.Host = "/nonexistent-socket-dir";
+    stopped.Name = "slownik";
+    doa::DatabaseSettings missing;
+    missing.Folder = "/dev/null/baza";
+    for (const doa::DatabaseSettings& s : {stopped, missing}) {
+        SCOPED_TRACE(s.Driver);
+        HostIni ini;
+        ini.Write(s);
+        EXPECT_EQ(_ddlRSC_Init(0, false), 0);
+        TRscAbstract* d = NewTRscAbstractStaticObiect();
+        EXPECT_EQ(d->GetDataMode(), 1);
+        EXPECT_EQ(d->GetLastMessage().rfind("Słownik niedostępny: ", 0), 0u) << d->GetLastMessage();
+        EXPECT_EQ(d->GetLayerParams(1001), nullptr);
+        EXPECT_EQ(_ddlRSC_LoadData(0, ""), 0);
+    }
+}
+
+TEST(StartRefused, IniHoldsNoPassword) {
+    HostIni ini;
+    doa::DatabaseSettings s;
+    s.Folder = ini.dir_.path() / "db";
+    ini.Write(s);
+    QSettings read(QString::fromStdString(ini.File().string()), QSettings::IniFormat);
+    for (const QString& key : read.allKeys()) EXPECT_FALSE(key.contains(QStringLiteral("Password"), Qt::CaseInsensitive));
+}
+
+TEST(Exports, VersionsAndEveryProcedureByName) {
+    EXPECT_EQ(_TRscWersja(), 65592);
+    EXPECT_STREQ(_ddlRSC_RESBANKVersion(), "1.03");
+    win::HMODULE m = win::GetModuleHandle("resbank.dll");
+    ASSERT_NE(m, nullptr);
+    for (const char* name : {"_TRscWersja", "NewTRscAbstractStaticObiect", "_ddlRSC_RESBANKVersion", "_ddlRSC_Init",
+                             "_ddlRSC_UnInit", "_ddlRSC_LoadData", "_ddlRSC_AktywnaSkala", "_ddlRSC_PolaczZMDB",
+                             "_ddlRSC_LinkiGetWarstwa", "_ddlRSC_LinkiGetFeature", "_ddlRSC_OperatLinkGet",
+                             "_ModuleProductVersion"})
+        EXPECT_NE(win::GetProcAddress(m, name), nullptr) << name;
+    EXPECT_EQ(win::GetProcAddress(m, "_ddlRSC_LoadRSC"), nullptr) << "the procedures nobody calls stay absent";
+    EXPECT_EQ(NewTRscAbstractStaticObiect(), NewTRscAbstractStaticObiect());
+}
+
+TEST(Exports, OperatLinkOfAnElement) {
+    OperatLink link;
+    link.SetMainPart("P.1465");
+    link.SetNumber(77);
+    link.SetYear(2025);
+    TMBLineElement e;
+    OperatLink out;
+    EXPECT_EQ(_ddlRSC_OperatLinkGet(&out, &e, 0), 0) << "an element without a document";
+    ASSERT_NE(e.SetDokSygn(link, 'K'), 0u);
+    ASSERT_NE(_ddlRSC_OperatLinkGet(&out, &e, 0), 0);
+    EXPECT_TRUE(out == link);
+    EXPECT_EQ(_ddlRSC_OperatLinkGet(nullptr, &e, 0), 0);
+}
+
+}  // namespace
