@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds the Debug build with AddressSanitizer and UBSan, and runs
-# every test. Usage: scripts/test.sh [ctest arguments...]
+# every test: the window tests (label xvfb) on a virtual X server with the xcb platform and Mesa's
+# OpenGL, the rest offscreen. Usage: scripts/test.sh [ctest arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,9 +11,24 @@ build=build/debug-asan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVQ_SANITIZE=ON
 cmake --build "$build"
 
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 # Qt and fontconfig keep caches alive to the end of the process; report leaks of our own code only.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+
+status=0
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} \
+  ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -LE xvfb "$@" || status=$?
+
+# Window tests need an X server. On CI a missing one is a failure; elsewhere they are skipped
+# with a note.
+if command -v xvfb-run >/dev/null 2>&1; then
+  xvfb-run -a -s "-screen 0 1920x1200x24" env QT_QPA_PLATFORM=xcb \
+    ctest --test-dir "$build" --output-on-failure -j 2 -L xvfb --no-tests=ignore "$@" || status=$?
+elif [ "${CI:-}" = "true" ]; then
+  echo "xvfb-run is missing: the window tests cannot run" >&2
+  status=1
+else
+  echo "xvfb-run is missing: window tests skipped" >&2
+fi
+exit "$status"

@@ -245,12 +245,10 @@ private:
         q.SQL = "SELECT DANE FROM BLOB.ARKV_PLIKI WHERE ID_FILE = :ID_FILE AND NR = :NR";
         q.SetVariable("ID_FILE", fileId);
         long long total = 0;
+        QByteArray data;
         for (int nr = 0;; ++nr) {
             q.SetVariable("NR", nr);
-            q.Execute();
-            if (q.Eof()) break;
-            const QByteArray data = q.FieldAsBytes("DANE");
-            q.Close();
+            if (!q.SelectBytes(data)) break;
             if (std::fwrite(data.constData(), 1, static_cast<size_t>(data.size()), out) !=
                 static_cast<size_t>(data.size()))
                 throw EArkvError("Nie można zapisać pliku " + outPath + ": " + std::strerror(errno));

@@ -1,10 +1,13 @@
 #include "doa.h"
 
 #include <QSqlDriver>
+#include <libpq-fe.h>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cctype>
 #include <map>
 #include <optional>
@@ -58,6 +61,48 @@ size_t SkipQuotedOrComment(const std::string& sql, size_t i, std::string* out) {
     }
     if (out) out->append(sql, i, end - i);
     return end;
+}
+
+// PostgreSQL with binary values: libpq's own call on the driver's connection, the bytes sent as
+// they are (the driver would send them as hex text, twice the size). With firstValue, the
+// result comes binary and the first row's first value lands there; otherwise no rows are kept.
+int ExecWithBinary(QSqlDatabase& db, const std::string& sql, const std::vector<QVariant>& values,
+                   const std::string& target, QByteArray* firstValue) {
+    const QVariant handle = db.driver()->handle();
+    // The driver hands out its connection as "PGconn*" (the struct is pg_conn).
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        throw doa::EOracleError("Brak połączenia (" + target + "): " + (handle.typeName() ? handle.typeName() : "?"));
+    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    std::vector<QByteArray> texts(values.size());
+    std::vector<const char*> data(values.size());
+    std::vector<int> lengths(values.size()), formats(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        if (v.isNull()) continue;
+        if (v.typeId() == QMetaType::QByteArray) {
+            texts[i] = v.toByteArray();
+            formats[i] = 1;
+        } else if (v.typeId() == QMetaType::Double) {
+            texts[i] = QByteArray::number(v.toDouble(), 'g', 17);
+        } else {
+            texts[i] = v.toString().toUtf8();
+        }
+        data[i] = texts[i].constData();
+        lengths[i] = static_cast<int>(texts[i].size());
+    }
+    PGresult* r = PQexecParams(conn, sql.c_str(), static_cast<int>(values.size()), nullptr, data.data(),
+                               lengths.data(), formats.data(), firstValue ? 1 : 0);
+    const ExecStatusType status = PQresultStatus(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        const std::string why = PQresultErrorMessage(r);
+        PQclear(r);
+        throw doa::EOracleError("Błąd bazy danych (" + target + "): " + why);
+    }
+    const int rows = status == PGRES_TUPLES_OK ? PQntuples(r) : std::atoi(PQcmdTuples(r));
+    if (firstValue && rows > 0 && PQnfields(r) > 0 && !PQgetisnull(r, 0, 0))
+        *firstValue = QByteArray(PQgetvalue(r, 0, 0), PQgetlength(r, 0, 0));
+    PQclear(r);
+    return rows;
 }
 
 QVariant Normalised(const QVariant& v) {
@@ -234,9 +279,7 @@ void Statement::SetVariable(const std::string& name, const QVariant& value) {
 
 void Statement::DeleteVariables() { d_->vars.clear(); }
 
-void Statement::Run() {
-    Finish();
-    if (!Session || !Session->Connected()) throw EOracleError("Sesja bazy danych nie jest połączona");
+std::pair<std::string, std::vector<QVariant>> Statement::Translate() const {
     // PostgreSQL: each variable becomes one numbered placeholder, so a variable used twice is one
     // value of one inferred type. SQLite: one '?' and one value per use. A list gives one
     // placeholder per element.
@@ -287,7 +330,23 @@ void Statement::Run() {
         sql += c;
         ++i;
     }
+    return {sql, values};
+}
+
+void Statement::Run() {
+    Finish();
+    if (!Session || !Session->Connected()) throw EOracleError("Sesja bazy danych nie jest połączona");
+    const bool pg = Session->Backend() == Backend::PostgreSQL;
+    const auto [sql, values] = Translate();
     QSqlDatabase db = Session->Database();
+    const bool binary = pg && std::any_of(values.begin(), values.end(), [](const QVariant& v) {
+        return v.typeId() == QMetaType::QByteArray;
+    });
+    if (binary) {
+        rows_ = ExecWithBinary(db, sql, values, Session->Target(), nullptr);
+        eof_ = true;
+        return;
+    }
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(QString::fromStdString(sql)))
@@ -304,6 +363,22 @@ void Statement::Run() {
         eof_ = true;
         q.finish();
     }
+}
+
+bool Statement::SelectBytes(QByteArray& out) {
+    Finish();
+    out.clear();
+    if (!Session || !Session->Connected()) throw EOracleError("Sesja bazy danych nie jest połączona");
+    if (Session->Backend() != Backend::PostgreSQL) {
+        Run();
+        if (eof_) return false;
+        out = d_->query->value(0).toByteArray();
+        Finish();
+        return true;
+    }
+    const auto [sql, values] = Translate();
+    QSqlDatabase db = Session->Database();
+    return ExecWithBinary(db, sql, values, Session->Target(), &out) > 0;
 }
 
 void Statement::Finish() {

@@ -92,11 +92,17 @@ public:
     QDateTime FieldAsDate(const std::string& name) const;       // NULL -> invalid
     QByteArray FieldAsBytes(const std::string& name) const;
 
+    // Runs a SELECT of one binary column and gives the first row's value: false when no row.
+    // PostgreSQL receives the bytes as they are, not as text.
+    bool SelectBytes(QByteArray& out);
+
 protected:
     void Run();  // prepares, binds and executes SQL; positions on the first row
     void Finish();
 
 private:
+    // The SQL with its placeholders, and the values in placeholder order.
+    std::pair<std::string, std::vector<QVariant>> Translate() const;
     struct Impl;
     std::unique_ptr<Impl> d_;
     bool eof_ = true;

@@ -130,7 +130,8 @@ public:
     virtual bool CheckLandUse(const std::string& use) = 0;
     virtual bool CheckLandClass(const std::string& cls) = 0;
     virtual bool CheckLandUseCombination(const std::string& use, const std::string& cls) = 0;
-    // "use" or "use/class" or "useclass" (class = trailing Roman numeral part); false when unknown.
+    // "use/class", or the longest known land use the label begins with and the rest as its class;
+    // false when either is unknown (the outputs then stay).
     virtual bool ParseLandUseLabel(const std::string& label, std::string& use, std::string& cls) = 0;
 
     // --- documents ---

@@ -90,15 +90,37 @@ HMODULE GetModuleHandle(const std::string& name) {
     return h;
 }
 
+namespace {
+thread_local std::string g_loadError;
+
+std::string TakeDlError() {
+    const char* e = dlerror();
+    return e ? e : "";
+}
+}  // namespace
+
 HMODULE LoadLibrary(const std::string& name) {
-    if (name.empty()) return nullptr;
+    g_loadError.clear();
+    if (name.empty()) {
+        g_loadError = "empty module name";
+        return nullptr;
+    }
     const std::string lib = LibraryName(name);
     const std::string local = NextToProgram(lib);
     if (!local.empty()) {
         if (void* h = dlopen(local.c_str(), RTLD_NOW)) return h;
+        // The file beside the program is the one meant: its reason counts.
+        g_loadError = TakeDlError();
     }
-    return dlopen(lib.c_str(), RTLD_NOW);
+    void* h = dlopen(lib.c_str(), RTLD_NOW);
+    if (!h) {
+        const std::string e = TakeDlError();
+        if (g_loadError.empty()) g_loadError = e;
+    }
+    return h;
 }
+
+std::string LastLoadError() { return g_loadError; }
 
 void* GetProcAddress(HMODULE module, const std::string& procName) {
     if (!module) return nullptr;

@@ -16,6 +16,8 @@ std::string MappedModule(const std::string& lib);
 HMODULE GetModuleHandle(const std::string& name);
 // Loads (next to the program first, then on the library path); null on failure.
 HMODULE LoadLibrary(const std::string& name);
+// Why the last LoadLibrary of this thread failed (the loader's text); empty after a success.
+std::string LastLoadError();
 // A mangled name "@VQadNewFile$qi" binds the plain export "VQadNewFile" when the module has no
 // export of the mangled name itself.
 void* GetProcAddress(HMODULE module, const std::string& procName);

@@ -19,20 +19,20 @@ struct Operat {
     std::string text;
 };
 
+// Rows of ULMA4.OPERAT whose section holds the filter, letter case aside (Polish letters too,
+// which the databases' UPPER leaves alone).
 std::vector<Operat> ReadOperats(TOracleSession& s, const std::string& filter) {
     TOracleQuery q;
     q.Session = &s;
-    q.SQL = "SELECT MSLINK, SEKCJA, NR_KOL, ROK_ZGL FROM ULMA4.OPERAT WHERE :F IS NULL OR UPPER(SEKCJA) LIKE "
-            "'%' || UPPER(:F) || '%' ORDER BY ROK_ZGL, NR_KOL, MSLINK";
-    if (s.Backend() == doa::Backend::PostgreSQL)
-        q.SQL = "SELECT MSLINK, SEKCJA, NR_KOL, ROK_ZGL FROM ULMA4.OPERAT WHERE CAST(:F AS VARCHAR) IS NULL OR "
-                "UPPER(SEKCJA) LIKE '%' || UPPER(CAST(:F AS VARCHAR)) || '%' ORDER BY ROK_ZGL, NR_KOL, MSLINK";
-    q.SetVariable("F", filter);
+    q.SQL = "SELECT MSLINK, SEKCJA, NR_KOL, ROK_ZGL FROM ULMA4.OPERAT ORDER BY ROK_ZGL, NR_KOL, MSLINK";
     q.Execute();
+    const QString wanted = QString::fromStdString(filter).toUpper();
     std::vector<Operat> rows;
-    for (; !q.Eof(); q.Next())
+    for (; !q.Eof(); q.Next()) {
+        if (!QString::fromStdString(q.FieldAsString("SEKCJA")).toUpper().contains(wanted)) continue;
         rows.push_back({static_cast<int>(q.FieldAsInteger("MSLINK")),
                         q.FieldAsString("SEKCJA") + " " + q.FieldAsString("NR_KOL") + "/" + q.FieldAsString("ROK_ZGL")});
+    }
     return rows;
 }
 

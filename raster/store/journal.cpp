@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "clear_sql.h"
 #include "doa.h"
 #include "gflimg.h"
 #include "msgbox.h"
@@ -19,14 +20,6 @@ std::string DateText(const QDate& d) { return d.toString(QStringLiteral("yyyyMMd
 // Coordinates travel with three decimals.
 double Three(double v) { return std::round(v * 1000.0) / 1000.0; }
 
-struct ClearSql {
-    TOracleDataSet* ds;
-    ~ClearSql() {
-        ds->Close();
-        ds->SQL.clear();
-        ds->DeleteVariables();
-    }
-};
 
 long long NextDocumentId(TOracleDataSet& ds) {
     ds.SQL = ds.Session->Dialect().NextValue("ULMA4.ARKV_DZIENNIKSQ");

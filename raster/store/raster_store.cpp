@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <map>
 
+#include "clear_sql.h"
 #include "doa.h"
 #include "host_session.h"
 #include "msgbox.h"
@@ -12,15 +13,6 @@
 
 namespace {
 
-// Empties the work data set's SQL on every way out.
-struct ClearSql {
-    TOracleDataSet* ds;
-    ~ClearSql() {
-        ds->Close();
-        ds->SQL.clear();
-        ds->DeleteVariables();
-    }
-};
 
 struct Kind {
     QString text;

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "exports/vqad_landuse.h"
-#include "exports/vqad_obiekty.h"
+#include "exports/obiekty_domain.h"
 #include "model/mb_element.h"
 
 namespace vqad {
@@ -78,13 +78,13 @@ bool DecodeLandUse(const std::vector<std::uint8_t>& block, std::vector<TVQadKlas
 
 }  // namespace vqad
 
-bool TVQadObiekty::ReadLandUse(const TMBElement* el, std::vector<TVQadKlasouz>& out) const {
+bool TVQadObiektyDomain::ReadLandUse(const TMBElement* el, std::vector<TVQadKlasouz>& out) const {
   const TAttribDataContainer* data = el ? el->Hasattribdata() : nullptr;
   const std::vector<std::uint8_t>* block = data ? data->get(vqad::kLandUseBlock) : nullptr;
   return block && vqad::DecodeLandUse(*block, out);
 }
 
-bool TVQadObiekty::ApplyLandUse(const std::vector<TVQadKlasouz>& records, int, TMBElement* el) {
+bool TVQadObiektyDomain::ApplyLandUse(const std::vector<TVQadKlasouz>& records, int, TMBElement* el) {
   if (!el) return false;
   if (records.empty()) {
     el->DeleteAttrib(vqad::kLandUseBlock);

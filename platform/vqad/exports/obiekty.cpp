@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "exports/temporary_graphics.h"
-#include "exports/vqad_obiekty.h"
+#include "exports/obiekty_domain.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "tools/global.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-class ObiektyImpl : public TVQadObiekty {
+class ObiektyImpl : public TVQadObiektyDomain {
  public:
   TMBElement* NewObjectLine(int objectType, const DPoint2d* pts, int, int count) override {
     auto line = std::make_unique<TMBLineElement>(MBK_LINESTRING);

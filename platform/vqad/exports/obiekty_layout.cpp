@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "exports/vqad_obiekty.h"
+#include "exports/obiekty_domain.h"
 #include "model/mb_file.h"
 #include "model/mb_text.h"
 #include "numerix/numerix.h"
@@ -38,7 +38,7 @@ void Shoulder(const DPoint2d& from, const DPoint2d& at, bool toLeft, const std::
 
 }  // namespace
 
-bool TVQadObiekty::LayoutAnchoredDescription(DPoint2d& first, DPoint2d& second, DPoint2d leader[3],
+bool TVQadObiektyDomain::LayoutAnchoredDescription(DPoint2d& first, DPoint2d& second, DPoint2d leader[3],
                                              const std::string& firstText, const std::string& secondText, int,
                                              const TVQAtrybXYElement* placement, const TMBElement*) {
   if (!placement || !leader || !placement->HasAnchor() || (firstText.empty() && secondText.empty())) return false;
@@ -50,7 +50,7 @@ bool TVQadObiekty::LayoutAnchoredDescription(DPoint2d& first, DPoint2d& second, 
   return true;
 }
 
-DPoint2d TVQadObiekty::GetDescriptionTextOrigin(int just, int, const DPoint2d& placement, const std::string& text,
+DPoint2d TVQadObiektyDomain::GetDescriptionTextOrigin(int just, int, const DPoint2d& placement, const std::string& text,
                                                 double angle, double height, double width) {
   ActiveTextSize(height, width);
   TMBTextElement t;
@@ -63,7 +63,7 @@ DPoint2d TVQadObiekty::GetDescriptionTextOrigin(int just, int, const DPoint2d& p
   return t.origin;
 }
 
-bool TVQadObiekty::LayoutLeaderText(const std::string& upper, const std::string& lower, const DPoint2d& origin,
+bool TVQadObiektyDomain::LayoutLeaderText(const std::string& upper, const std::string& lower, const DPoint2d& origin,
                                     const DPoint2d& leaderPoint, int side, double height, double width,
                                     DPoint2d& upperPos, DPoint2d& lowerPos, DPoint2d leader[3]) {
   if (!leader || (upper.empty() && lower.empty()) || !(height > 0) || !(width > 0)) return false;

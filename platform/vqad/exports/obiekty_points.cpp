@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "driver.h"
-#include "exports/vqad_obiekty.h"
+#include "exports/obiekty_domain.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "tools/global.h"
@@ -56,7 +56,7 @@ TVQadObiekty::PointDefaults& TVQadObiekty::GetPointDefaults() {
   return defaults;
 }
 
-bool TVQadObiekty::StepPointNumber(int step, long doc, int) {
+bool TVQadObiektyDomain::StepPointNumber(int step, long doc, int) {
   TMBFile* f = VQadGlobal().GetF();
   std::string& number = GetPointDefaults().number;
   if (!f) return false;
@@ -74,7 +74,7 @@ bool TVQadObiekty::StepPointNumber(int step, long doc, int) {
   return true;
 }
 
-bool TVQadObiekty::AddElementWithAttributes(int, int, int, int, int, TMBElement* el) {
+bool TVQadObiektyDomain::AddElementWithAttributes(int, int, int, int, int, TMBElement* el) {
   if (!el) return false;
   const PointDefaults& d = GetPointDefaults();
   TVQAtryb* set = el->Createmzatryb();
@@ -92,7 +92,7 @@ bool TVQadObiekty::AddElementWithAttributes(int, int, int, int, int, TMBElement*
   return true;
 }
 
-bool TVQadObiekty::UpdateLinkedElements(const TMBElement* el, std::vector<std::uint32_t>& positions) {
+bool TVQadObiektyDomain::UpdateLinkedElements(const TMBElement* el, std::vector<std::uint32_t>& positions) {
   positions.clear();
   if (!el || el->Getobiekt_typid() != 1896 || el->Getmbgrupa() == 0) return false;
   const TMBFile* f = el->GetFile() ? el->GetFile() : VQadGlobal().GetF();
@@ -101,7 +101,7 @@ bool TVQadObiekty::UpdateLinkedElements(const TMBElement* el, std::vector<std::u
   return !positions.empty();
 }
 
-std::vector<TMBElement*> TVQadObiekty::FindPointsByNumber(const std::string& number, const OperatLink* doc, int, int,
+std::vector<TMBElement*> TVQadObiektyDomain::FindPointsByNumber(const std::string& number, const OperatLink* doc, int, int,
                                                           int, int) {
   std::vector<TMBElement*> out;
   TMBFile* f = VQadGlobal().GetF();
@@ -118,7 +118,7 @@ std::vector<TMBElement*> TVQadObiekty::FindPointsByNumber(const std::string& num
   return out;
 }
 
-void TVQadObiekty::MarkFoundPoints(bool sendToCommand, bool single, int, int, const TMBElement* point) {
+void TVQadObiektyDomain::MarkFoundPoints(bool sendToCommand, bool single, int, int, const TMBElement* point) {
   if (!point) return;
   const DPoint2d p = point->Origin();
   if (sendToCommand) {
@@ -134,13 +134,13 @@ void TVQadObiekty::MarkFoundPoints(bool sendToCommand, bool single, int, int, co
   }
 }
 
-std::uint32_t TVQadObiekty::AddSectionFrame(int, int, int, const TMBElement* frame) {
+std::uint32_t TVQadObiektyDomain::AddSectionFrame(int, int, int, const TMBElement* frame) {
   TMBFile* f = VQadGlobal().GetF();
   if (!f || !frame || frame->Gettype() != MBK_RAMKA) return 0;
   return f->addElement(const_cast<TMBElement*>(frame), nullptr, true);
 }
 
-void TVQadObiekty::SetArcKind(const std::string& kind, TMBElement* el) {
+void TVQadObiektyDomain::SetArcKind(const std::string& kind, TMBElement* el) {
   if (!el) return;
   if (!kind.empty())
     el->Extras().arcKind = kind;
@@ -148,7 +148,7 @@ void TVQadObiekty::SetArcKind(const std::string& kind, TMBElement* el) {
     x->arcKind.clear();
 }
 
-std::string TVQadObiekty::GetArcKind(const TMBElement* el) const {
+std::string TVQadObiektyDomain::GetArcKind(const TMBElement* el) const {
   const TMBElementExtras* x = el ? el->GetExtras() : nullptr;
   return x ? x->arcKind : std::string();
 }

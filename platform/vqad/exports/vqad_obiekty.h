@@ -105,37 +105,37 @@ class TVQadObiekty {
   PointDefaults& GetPointDefaults();
   // Gives a new survey point the point defaults that are set as its attributes (103 keeps its
   // placements); the flags are stored for the callers' sake. False for a null element.
-  virtual bool AddElementWithAttributes(int, int, int, int, int, TMBElement* el);
+  virtual bool AddElementWithAttributes(int, int, int, int, int, TMBElement* el) = 0;
   bool AddElementWithAttributes(int a, int b, TMBElement* el, int c, int d, int e) {
     return AddElementWithAttributes(a, b, c, d, e, el);
   }
   // The members of the group (object type 1896) an element belongs to, live, ascending; empty
   // (false) for other types or an element without a group.
-  virtual bool UpdateLinkedElements(const TMBElement* el, std::vector<std::uint32_t>& positions);
+  virtual bool UpdateLinkedElements(const TMBElement* el, std::vector<std::uint32_t>& positions) = 0;
   // An integer number text += step; an empty one becomes the active drawing's next free number of
   // the document (doc < 0: of the points without a document). False, nothing changed and no
   // notice, when the text is not a whole number or there is no drawing.
-  virtual bool StepPointNumber(int step, long doc, int reserved = 0);
+  virtual bool StepPointNumber(int step, long doc, int reserved = 0) = 0;
   // Live survey points of the active drawing whose attribute 103 is the number (blanks around
   // ignored) and, with a document, that bear it (an unknown document finds nothing).
   virtual std::vector<TMBElement*> FindPointsByNumber(const std::string& number, const OperatLink* doc, int = 0,
-                                                      int = 0, int = 1, int = 0);
+                                                      int = 0, int = 1, int = 0) = 0;
   // sendToCommand: the point's origin goes to the current tool as a data point; otherwise a
   // marker is drawn at it, and with single the active view is centred on it (its scale kept).
-  virtual void MarkFoundPoints(bool sendToCommand, bool single, int, int, const TMBElement* point);
+  virtual void MarkFoundPoints(bool sendToCommand, bool single, int, int, const TMBElement* point) = 0;
   // Writes a copy of a section frame (kind 54) into the active drawing; its position, 0 when
   // there is no frame, no drawing or the write fails.
-  virtual std::uint32_t AddSectionFrame(int mode, int, int, const TMBElement* frame);
+  virtual std::uint32_t AddSectionFrame(int mode, int, int, const TMBElement* frame) = 0;
 
   // --- descriptions, misc ---
   // The element's arc mark ("ARC" marks an arc; an empty text clears it).
-  virtual void SetArcKind(const std::string& kind, TMBElement* el);
-  virtual std::string GetArcKind(const TMBElement* el) const;
+  virtual void SetArcKind(const std::string& kind, TMBElement* el) = 0;
+  virtual std::string GetArcKind(const TMBElement* el) const = 0;
   // The land-use records of an element (attribute-data block 0x4B4C); false when it has none
   // or the block is malformed (out unchanged).
-  virtual bool ReadLandUse(const TMBElement* el, std::vector<TVQadKlasouz>& out) const;
+  virtual bool ReadLandUse(const TMBElement* el, std::vector<TVQadKlasouz>& out) const = 0;
   // Writes the records onto the element (an empty list removes the block).
-  virtual bool ApplyLandUse(const std::vector<TVQadKlasouz>& records, int reserved, TMBElement* el);
+  virtual bool ApplyLandUse(const std::vector<TVQadKlasouz>& records, int reserved, TMBElement* el) = 0;
   // An anchored description: leader from the placement's anchor to its point, then a shoulder as
   // wide as the longer text (character count x the active text width) away from the anchor; the
   // first text sits on the shoulder, the second under it; positions are lower-left origins.
@@ -143,17 +143,17 @@ class TVQadObiekty {
   // texts are empty.
   virtual bool LayoutAnchoredDescription(DPoint2d& first, DPoint2d& second, DPoint2d leader[3],
                                          const std::string& firstText, const std::string& secondText, int mode,
-                                         const TVQAtrybXYElement* placement, const TMBElement* target);
+                                         const TVQAtrybXYElement* placement, const TMBElement* target) = 0;
   // Lower-left origin of a text whose justification point (code just, 15: left bottom) is the
   // placement; height and width <= 0 take the active drawing's text size.
   virtual DPoint2d GetDescriptionTextOrigin(int just, int textCode, const DPoint2d& placement, const std::string& text,
-                                            double angle, double height = 0.0, double width = 0.0);
+                                            double angle, double height = 0.0, double width = 0.0) = 0;
   // Texts at a leader: leader from leaderPoint to origin, shoulder from origin to the left for
   // odd side codes, else to the right; the upper text on it, the lower under it. False when both
   // texts are empty or height or width is not positive.
   virtual bool LayoutLeaderText(const std::string& upper, const std::string& lower, const DPoint2d& origin,
                                 const DPoint2d& leaderPoint, int side, double height, double width, DPoint2d& upperPos,
-                                DPoint2d& lowerPos, DPoint2d leader[3]);
+                                DPoint2d& lowerPos, DPoint2d leader[3]) = 0;
 };
 
 // The process's object operations (the export _NewTVQadObiekty gives the same object).

@@ -44,12 +44,14 @@ class Progress {
     calls_ = 0;
     vqad::driver::recordProgress("start " + std::to_string(min) + " " + std::to_string(max) +
                                  (cancel ? " cancel" : ""));
+    if (auto& port = vqad::intf::Ports().progressStarted) port(min_, max_, cancel);
   }
 
   bool Set(int pos) {
     pos_ = std::clamp(pos, min_, max_);
     ++calls_;
     vqad::driver::recordProgress("pos " + std::to_string(pos_));
+    if (auto& port = vqad::intf::Ports().progressMoved; port && active_) port(pos_);
     if (active_ && cancelEnabled_ && !cancelled_ && cancelAt_ > 0 && calls_ >= cancelAt_) Cancel();
     return cancelled_;
   }
@@ -57,12 +59,15 @@ class Progress {
   void Text(const std::string& text) {
     text_ = text;
     vqad::driver::recordProgress("text " + text);
+    if (auto& port = vqad::intf::Ports().progressText; port && active_) port(text);
   }
 
   void End(const std::string& finalText) {
     if (!active_ && finalText.empty()) return;
+    const bool was = active_;
     active_ = false;
     vqad::driver::recordProgress("end " + finalText);
+    if (auto& port = vqad::intf::Ports().progressEnded; port && was) port();
     if (!finalText.empty()) VQadGlobal().SBI(finalText);
   }
 
@@ -147,6 +152,7 @@ struct Shared {
     win::HMODULE handle;
   };
   std::vector<Module> modules;
+  std::string moduleError;
   std::vector<QWidget*> attachedForms;
   std::string activeLayerText;
   std::string mainCaption;
@@ -290,9 +296,14 @@ class InterfaceImpl : public TVQadInterface {
 
   void RegisterToolForm(int, QWidget* form) override {
     auto& forms = State().toolForms;
-    if (form && std::find(forms.begin(), forms.end(), form) == forms.end()) forms.push_back(form);
+    if (!form || std::find(forms.begin(), forms.end(), form) != forms.end()) return;
+    forms.push_back(form);
+    if (auto& port = vqad::intf::Ports().toolFormRegistered) port(form);
   }
-  void UnregisterToolForm(int, QWidget* form) override { std::erase(State().toolForms, form); }
+  void UnregisterToolForm(int, QWidget* form) override {
+    if (std::erase(State().toolForms, form) == 0) return;
+    if (auto& port = vqad::intf::Ports().toolFormUnregistered) port(form);
+  }
   void AttachForm(QWidget* form) override {
     auto& forms = State().attachedForms;
     if (form && std::find(forms.begin(), forms.end(), form) == forms.end()) forms.push_back(form);
@@ -310,15 +321,27 @@ class InterfaceImpl : public TVQadInterface {
   }
 
   int LoadModule(const std::string& fileName) override {
-    if (fileName.empty()) return 1;
+    std::string& error = State().moduleError;
+    error.clear();
+    if (fileName.empty()) {
+      error = "Brak nazwy modułu";
+      return 1;
+    }
     if (win::GetModuleHandle(fileName)) return 0;
     win::HMODULE h = win::LoadLibrary(fileName);
-    if (!h) return 1;
+    if (!h) {
+      error = fileName + ": " + win::LastLoadError();
+      return 1;
+    }
     using AttachFn = int (*)();
     if (auto attach = reinterpret_cast<AttachFn>(win::GetProcAddress(h, "VQadPluginAttach"))) {
       int ok = 0;
+      std::string why = "VQadPluginAttach odmówił";
       try {
         ok = attach();
+      } catch (const std::exception& e) {
+        why = e.what();
+        ok = 0;
       } catch (...) {
         ok = 0;
       }
@@ -326,6 +349,7 @@ class InterfaceImpl : public TVQadInterface {
         // A refused module is detached like any other before it goes.
         Detach(h);
         win::FreeLibrary(h);
+        error = fileName + ": " + why;
         return 1;
       }
     }
@@ -492,6 +516,15 @@ IntfImpl& Intf() {
 }  // namespace
 
 namespace vqad::intf {
+
+HostPorts& Ports() {
+  static auto* p = new HostPorts;
+  return *p;
+}
+
+bool ProgressActive() { return State().progress.Active(); }
+
+std::string LastModuleError() { return State().moduleError; }
 
 std::vector<std::string> LoadedModules() {
   std::vector<std::string> out;

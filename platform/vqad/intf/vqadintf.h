@@ -126,6 +126,20 @@ class TVQadIntf {
 
 namespace vqad::intf {
 
+// What the window host shows of the interface: tool forms as docks and the progress dialog.
+// Empty ports: nothing is shown (the headless host).
+struct HostPorts {
+  std::function<void(QWidget* form)> toolFormRegistered;
+  std::function<void(QWidget* form)> toolFormUnregistered;
+  std::function<void(int min, int max, bool cancel)> progressStarted;
+  std::function<void(int position)> progressMoved;  // may pump events (the cancel button)
+  std::function<void(const std::string& text)> progressText;
+  std::function<void()> progressEnded;
+};
+HostPorts& Ports();
+bool ProgressActive();
+// Why the last LoadModule failed: the file and the loader's reason ("" after a success).
+std::string LastModuleError();
 // Modules LoadModule loaded and keeps, in loading order.
 std::vector<std::string> LoadedModules();
 // Detaches (VQadPluginDetach) and unloads every module LoadModule loaded, the last first.

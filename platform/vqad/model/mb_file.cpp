@@ -332,6 +332,7 @@ void TMBFile::Reflag(filefposTYP pos) {
 }
 
 void TMBFile::Journal(UndoEntry e) {
+  if (e.op != UndoEntry::Selection) ++changes_;
   if (journaling_) open_.push_back(std::move(e));
 }
 
@@ -456,6 +457,7 @@ void TMBFile::MarkUndo(const std::string& caption) {
 }
 
 bool TMBFile::Undo() {
+  if (!open_.empty() || !steps_.empty()) ++changes_;
   if (!open_.empty()) {
     Revert(open_);
     open_.clear();

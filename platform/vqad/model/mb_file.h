@@ -180,6 +180,9 @@ class TMBFile {
   const std::string& LastUndoCaption() const;
   void ClearUndo();
   void SetUndoLimit(std::size_t steps) { undoLimit_ = steps; }
+  // Grows with every journaled change of content and every undo (selection changes do not count):
+  // a host compares it with the value at the last save.
+  std::uint64_t ChangeCount() const { return changes_; }
 
   // Selection. type 1 add, 0 remove (position 0: clear all), -1 toggle. Journaled.
   bool getSelect(std::vector<filefposTYP>& list, int type = 1, bool main = true, bool ref = false) const;
@@ -323,6 +326,7 @@ class TMBFile {
   std::vector<UndoStep> steps_;
   std::size_t undoLimit_ = 256;
   bool journaling_ = true;
+  std::uint64_t changes_ = 0;
   int refuseWrites_ = 0;
   std::string lastError_;
   std::unique_ptr<TMBLineElement> fence_;

@@ -48,6 +48,7 @@ PlaceFenceTool::PlaceFenceTool() {
   name = "place fence";
   caption = "Płot";
   cursor = crPoint;
+  closedBand_ = true;
 }
 
 int PlaceFenceTool::MatchKeyIn(const std::string& keyin) {
@@ -68,35 +69,40 @@ int PlaceFenceTool::Restart() {
   return 0;
 }
 
-void PlaceFenceTool::CleanUp() {
+void PointsTool::CleanUp() {
   points_.clear();
   if (ViewBuffer* b = ViewBufferOf(view)) b->ClearLayer(ViewLayer::Dynamics);
 }
 
-void PlaceFenceTool::AddPoint(const DPoint3d& p) {
-  points_.push_back(p.xy());
-  OnReset = [this] { Close(); };
-}
-
-void PlaceFenceTool::Dynamics(const DPoint3d* p, int mode) {
+void PointsTool::Dynamics(const DPoint3d* p, int mode) {
   if (points_.empty()) return;
   ViewBuffer* b = ViewBufferOf(view);
   if (!b) return;
   DrawRecord r;
   r.kind = DrawKind::Polyline;
   r.mode = mode;
+  if (const TMBFile* f = activeSymbology_ ? GetF() : nullptr) {
+    r.color = f->Active().feature.color;
+    r.weight = f->Active().feature.weight;
+    r.style = f->Active().feature.style;
+  }
   for (const DPoint2d& q : points_) r.points.emplace_back(q);
   if (p) r.points.push_back(*p);
-  r.points.emplace_back(points_.front());
+  if (closedBand_) r.points.emplace_back(points_.front());
   b->Append(LayerOfMode(mode), std::move(r));
   b->Flush(FlushMark::DynFinish);
 }
 
-void PlaceFenceTool::Redraw(TVFrm* v, int mode) {
+void PointsTool::Redraw(TVFrm* v, int mode) {
   TVFrm* keep = view;
   view = v;
   Dynamics(nullptr, mode == 0 ? -1 : mode);
   view = keep;
+}
+
+void PlaceFenceTool::AddPoint(const DPoint3d& p) {
+  points_.push_back(p.xy());
+  OnReset = [this] { Close(); };
 }
 
 void PlaceFenceTool::Close() {

@@ -138,3 +138,56 @@ TEST_P(Transactions, TheRunningOneIsNamedAndADeadHolderBlocksNobody) {
 VQ_BOTH_BACKENDS(Transactions);
 
 }  // namespace
+
+namespace {
+
+class OperatChooser : public ::testing::TestWithParam<doa::Backend> {
+protected:
+    void SetUp() override {
+        VQ_REQUIRE_DB(db_);
+        ASSERT_EQ(zqsm_Start(db_.IniFile().c_str()), 0);
+        TOracleScript s;
+        s.Session = zqsm::HostSession();
+        s.Lines = "INSERT INTO ULMA4.OPERAT VALUES (10, 'Śródmieście', 7, 2023);"
+                  "INSERT INTO ULMA4.OPERAT VALUES (11, 'Wola', 1, 2024);"
+                  "INSERT INTO ULMA4.OPERAT VALUES (12, 'Śródmieście-Płn', 2, 2024)";
+        s.Execute();
+    }
+    void TearDown() override {
+        zqsm_SetOperatAnswerer(nullptr, nullptr);
+        zqsm_Stop();
+    }
+    static std::string Error() {
+        char text[512];
+        zqsm_LastError(text, sizeof text);
+        return text;
+    }
+    dbtest::TestDatabase db_{GetParam()};
+};
+
+TEST_P(OperatChooser, OffersTheFilteredOperatsAndAnswersTheChoice) {
+    static std::vector<std::string> offered;
+    static int answer;
+    zqsm_SetOperatAnswerer(
+        [](void*, const int*, const char* const* texts, int count) {
+            offered.assign(texts, texts + count);
+            return answer;
+        },
+        nullptr);
+    int id = 0;
+    char text[128] = "";
+    answer = 1;
+    ASSERT_EQ(_WybierzOperatSimpl(&id, text, sizeof text, 0, "śRÓD"), 1) << Error();
+    EXPECT_EQ(offered, (std::vector<std::string>{"Śródmieście 7/2023", "Śródmieście-Płn 2/2024"}));
+    EXPECT_EQ(id, 12);
+    EXPECT_STREQ(text, "Śródmieście-Płn 2/2024");
+    answer = -1;
+    id = 0;
+    EXPECT_EQ(_WybierzOperatSimpl(&id, text, sizeof text, 0, ""), 0);
+    EXPECT_EQ(offered.size(), 3u);
+    EXPECT_EQ(id, 0);
+}
+
+VQ_BOTH_BACKENDS(OperatChooser);
+
+}  // namespace

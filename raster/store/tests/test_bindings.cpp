@@ -106,6 +106,20 @@ TEST(HostObjects, AloneNothingIsBoundAndNoBoxShown) {
     EXPECT_TRUE(boxes.calls.empty());
 }
 
+TEST(HostObjects, InsideTheHostTheyAreBoundAndServeTheWindows) {
+    ASSERT_NE(win::LoadLibrary("vqad.dll"), nullptr);
+    ASSERT_NE(win::LoadLibrary("vqadintf.dll"), nullptr);
+    Boxes boxes;
+    InitVQadBindings();
+    EXPECT_NE(HostObiekty, nullptr);
+    EXPECT_NE(HostInterface, nullptr);
+    EXPECT_NE(HostFileStatic, nullptr);
+    ASSERT_NE(Host(), nullptr);
+    Host()->SetStatusText("ok");
+    EXPECT_TRUE(boxes.calls.empty());
+    SetHost(nullptr);
+}
+
 }  // namespace
 
 #include "test_bindings.moc"

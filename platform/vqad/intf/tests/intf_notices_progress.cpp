@@ -191,14 +191,28 @@ TEST_F(IntfTest, ModuleActionsAndModules) {
   vqi->UnregisterModuleAction("X", "boom");
 
   EXPECT_EQ(vqi->LoadModule("nosuchmodule.dll"), 1);
-  // A plug-in whose attach refuses is unloaded again; one that accepts stays.
+  // The reason names the file and the loader's text.
+  EXPECT_NE(vqad::intf::LastModuleError().find("nosuchmodule.dll: "), std::string::npos);
+  EXPECT_NE(vqad::intf::LastModuleError().find("libnosuchmodule.so"), std::string::npos);
+  // A plug-in whose attach refuses is detached once and unloaded again; one that accepts stays
+  // until the modules are unloaded, detached once.
+  setenv("VQAD_TEST_PLUGIN_DETACHED", "0", 1);
   setenv("VQAD_TEST_PLUGIN_ANSWER", "0", 1);
   EXPECT_EQ(vqi->LoadModule("vqadtestplugin.dll"), 1);
   EXPECT_EQ(win::GetModuleHandle("vqadtestplugin.dll"), nullptr);
+  EXPECT_STREQ(std::getenv("VQAD_TEST_PLUGIN_DETACHED"), "1");
+  EXPECT_NE(vqad::intf::LastModuleError().find("vqadtestplugin.dll"), std::string::npos);
   setenv("VQAD_TEST_PLUGIN_ANSWER", "1", 1);
   EXPECT_EQ(vqi->LoadModule("vqadtestplugin.dll"), 0);
+  EXPECT_EQ(vqad::intf::LastModuleError(), "");
   EXPECT_NE(win::GetModuleHandle("vqadtestplugin.dll"), nullptr);
   EXPECT_EQ(vqi->LoadModule("vqadtestplugin.dll"), 0);  // already there
+  EXPECT_EQ(vqad::intf::LoadedModules(), std::vector<std::string>{"vqadtestplugin.dll"});
+  EXPECT_STREQ(std::getenv("VQAD_TEST_PLUGIN_DETACHED"), "1");
+  vqad::intf::UnloadModules();
+  EXPECT_STREQ(std::getenv("VQAD_TEST_PLUGIN_DETACHED"), "2");
+  EXPECT_EQ(win::GetModuleHandle("vqadtestplugin.dll"), nullptr);
+  EXPECT_TRUE(vqad::intf::LoadedModules().empty());
   unsetenv("VQAD_TEST_PLUGIN_ANSWER");
   EXPECT_EQ(vqi->LoadModule(""), 1);
   std::string ini;

@@ -100,3 +100,5 @@ CREATE TABLE blob.arkv_pliki (
   dane BYTEA NOT NULL,
   PRIMARY KEY (id_file, nr)
 );
+-- Stored rasters are mostly compressed already: keep the chunks out of line, uncompressed.
+ALTER TABLE blob.arkv_pliki ALTER COLUMN dane SET STORAGE EXTERNAL;

@@ -1,0 +1,175 @@
+#include "drawing_session.h"
+
+#include <QSettings>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "exports/vqad_formats.h"
+#include "gl_view.h"
+#include "model/mb_file.h"
+#include "msgbox.h"
+#include "tools/global.h"
+#include "vqmodel/hostnotice.h"
+
+namespace vqad::host {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kLastFolderKey = "VQad/OstatniFolder";
+
+QSettings Ini() { return QSettings(QString::fromStdString(VQadGlobal().IniFileName()), QSettings::IniFormat); }
+
+std::string LastLogLine(std::size_t before) {
+  const auto& log = VQadGlobal().records().log;
+  if (log.size() <= before) return {};
+  std::string s = log.back();
+  if (s.rfind("E ", 0) == 0) s.erase(0, 2);
+  return s;
+}
+
+void Error(const std::string& text) { win::MessageBox(text, "VQad", win::MB_OK | win::MB_ICONERROR); }
+
+// A drawing file from the person, starting in the last folder; the formats registry's filter.
+std::optional<std::string> AskDrawing(win::FileDialogKind kind, const std::string& title, const std::string& folder,
+                                      const std::string& proposed = {}) {
+  win::FileDialogCall call;
+  call.kind = kind;
+  call.title = title;
+  call.directory = folder;
+  call.filter = vqad::FormatFilter();
+  call.defaultExt = "vqd";
+  call.proposedName = proposed;
+  return win::ShowFileDialog(call);
+}
+
+}  // namespace
+
+DrawingSession& Session() {
+  static auto* s = new DrawingSession;
+  return *s;
+}
+
+TMBFile* DrawingSession::Drawing() {
+  TVQadGlobal& g = VQadGlobal();
+  if (!g.GetF()) {
+    g.SetF(vqad::FileObject().NewDrawing());
+    MarkSaved();
+  }
+  return g.GetF();
+}
+
+bool DrawingSession::IsChanged() {
+  const TMBFile* f = Drawing();
+  return f != savedDrawing_ || f->ChangeCount() != savedCount_;
+}
+
+void DrawingSession::MarkSaved() {
+  const TMBFile* f = VQadGlobal().GetF();
+  savedDrawing_ = f;
+  savedCount_ = f ? f->ChangeCount() : 0;
+}
+
+std::string DrawingSession::LastFolder() const { return Ini().value(kLastFolderKey).toString().toStdString(); }
+
+void DrawingSession::SetLastFolder(const std::string& folder) {
+  if (folder.empty()) return;
+  QSettings s = Ini();
+  s.setValue(kLastFolderKey, QString::fromStdString(folder));
+}
+
+bool DrawingSession::ConfirmClose() {
+  if (!IsChanged()) return true;
+  const TMBFile* f = Drawing();
+  const std::string name = f->name.empty() ? std::string("bez nazwy") : fs::path(f->name).filename().string();
+  const int answer = win::MessageBox("Rysunek " + name + " został zmieniony. Zapisać zmiany?", "VQad",
+                                     win::MB_YESNOCANCEL | win::MB_ICONQUESTION);
+  if (answer == win::IDYES) return Save();
+  return answer == win::IDNO;
+}
+
+bool DrawingSession::Replace(TMBFile* next) {
+  TVQadGlobal& g = VQadGlobal();
+  TMBFile* old = g.GetF();
+  // Tools let go of the old drawing before it goes.
+  g.StartDefaultCommand(nullptr);
+  if (old) g.Notice(kNoticeDrawingCloses, 0);
+  g.SetF(next);
+  if (old && old != next) vqad::FileObject().FreeDrawing(old);
+  MarkSaved();
+  GlView::RedrawAll();
+  return true;
+}
+
+bool DrawingSession::New() {
+  if (!ConfirmClose()) return false;
+  return Replace(vqad::FileObject().NewDrawing());
+}
+
+bool DrawingSession::Open(const std::string& name) {
+  if (!ConfirmClose()) return false;
+  // Kept whole: the drawing's name and the last folder do not depend on the working folder.
+  std::error_code ec;
+  std::string path = fs::absolute(name, ec).lexically_normal().string();
+  if (ec) path = name;
+  TMBFile* d = vqad::FileObject().NewDrawing();
+  const std::size_t before = VQadGlobal().records().log.size();
+  if (vqad::OpenDrawingFile(*d, path) != vqad::kFileOk) {
+    vqad::FileObject().FreeDrawing(d);
+    const std::string why = LastLogLine(before);
+    Error("Nie można otworzyć pliku " + path + (why.empty() ? std::string() : "\n" + why));
+    return false;
+  }
+  SetLastFolder(fs::path(path).parent_path().string());
+  Replace(d);
+  for (GlView* v : GlView::All()) v->Fit();
+  return true;
+}
+
+bool DrawingSession::OpenAsk() {
+  const auto path = AskDrawing(win::FileDialogKind::Open, "Otwórz rysunek", LastFolder());
+  return path && Open(*path);
+}
+
+bool DrawingSession::SaveTo(const std::string& path) {
+  TMBFile* f = Drawing();
+  // The format is chosen by the extension: the temporary file keeps it.
+  const fs::path target(path);
+  fs::path tmp = target;
+  tmp += ".zapis";
+  tmp += target.extension();
+  const std::size_t before = VQadGlobal().records().log.size();
+  std::error_code ec;
+  std::string why;
+  if (vqad::SaveDrawingFile(*f, tmp.string()) != vqad::kFileOk) {
+    why = LastLogLine(before);
+    if (why.empty()) why = "zapis odrzucony";
+  } else {
+    fs::rename(tmp, target, ec);
+    if (ec) why = ec.message();
+  }
+  if (!why.empty()) {
+    fs::remove(tmp, ec);
+    Error("Nie można zapisać pliku " + path + "\n" + why);
+    return false;
+  }
+  f->name = path;
+  SetLastFolder(target.parent_path().string());
+  MarkSaved();
+  return true;
+}
+
+bool DrawingSession::Save() {
+  TMBFile* f = Drawing();
+  if (f->name.empty()) return SaveAs();
+  return SaveTo(f->name);
+}
+
+bool DrawingSession::SaveAs() {
+  const auto path = AskDrawing(win::FileDialogKind::Save, "Zapisz rysunek jako", LastFolder(), Drawing()->name);
+  return path && SaveTo(*path);
+}
+
+}  // namespace vqad::host

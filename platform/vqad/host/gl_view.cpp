@@ -1,0 +1,461 @@
+#include "gl_view.h"
+
+#include <GL/gl.h>
+
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "driver.h"
+#include "model/mb_file.h"
+#include "tools/global.h"
+#include "views/raster_engines.h"
+#include "views/vfrm.h"
+
+namespace vqad::host {
+
+namespace {
+
+std::vector<GlView*>& Views() {
+  static auto* v = new std::vector<GlView*>;
+  return *v;
+}
+
+// Painting order of the layers.
+constexpr ViewLayer kOrder[] = {ViewLayer::Main,     ViewLayer::PersistentHighlight, ViewLayer::Highlight,
+                                ViewLayer::Dynamics, ViewLayer::Temporary,           ViewLayer::Markers,
+                                ViewLayer::Labels};
+
+Palette ActivePalette() {
+  Palette p{};
+  TMBFile* f = VQadGlobal().GetF();
+  TMBFile fallback(TMBFile::Scratch);
+  if (!f) {
+    fallback.SetDefaultPalette();
+    f = &fallback;
+  }
+  for (int i = 0; i < 256; ++i) {
+    p[3 * i] = f->red[i];
+    p[3 * i + 1] = f->green[i];
+    p[3 * i + 2] = f->blue[i];
+  }
+  return p;
+}
+
+LayerPainter::Colouring ColouringOf(ViewLayer layer) {
+  LayerPainter::Colouring c;
+  if (layer == ViewLayer::Highlight) {
+    c.fixed = true;
+    c.rgb[0] = 255, c.rgb[1] = 0, c.rgb[2] = 255;
+  } else if (layer == ViewLayer::PersistentHighlight) {
+    c.fixed = true;
+    c.rgb[0] = 255, c.rgb[1] = 128, c.rgb[2] = 0;
+  }
+  return c;
+}
+
+void SetModifiers(Qt::KeyboardModifiers m) {
+  driver::setModifiers((m & Qt::ControlModifier) != 0, (m & Qt::ShiftModifier) != 0);
+}
+
+// A modifier key's own event carries the state before it (X11): the key itself decides.
+void SetModifiersOfKey(const QKeyEvent* e, bool down) {
+  Qt::KeyboardModifiers m = e->modifiers();
+  if (e->key() == Qt::Key_Control) m.setFlag(Qt::ControlModifier, down);
+  if (e->key() == Qt::Key_Shift) m.setFlag(Qt::ShiftModifier, down);
+  SetModifiers(m);
+}
+
+TShiftState ShiftOf(Qt::KeyboardModifiers m) {
+  TShiftState s = 0;
+  if (m & Qt::ShiftModifier) s |= ssShift;
+  if (m & Qt::AltModifier) s |= ssAlt;
+  if (m & Qt::ControlModifier) s |= ssCtrl;
+  return s;
+}
+
+// Windows key code of a Qt key (letters, digits and the usual editing keys).
+std::uint16_t VirtualKey(int key) {
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+    return static_cast<std::uint16_t>(key);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return static_cast<std::uint16_t>(0x70 + key - Qt::Key_F1);
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return 0x0D;
+    case Qt::Key_Backspace:
+      return 0x08;
+    case Qt::Key_Tab:
+      return 0x09;
+    case Qt::Key_Space:
+      return 0x20;
+    case Qt::Key_Delete:
+      return 0x2E;
+    case Qt::Key_Insert:
+      return 0x2D;
+    case Qt::Key_Left:
+      return 0x25;
+    case Qt::Key_Up:
+      return 0x26;
+    case Qt::Key_Right:
+      return 0x27;
+    case Qt::Key_Down:
+      return 0x28;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+void ViewLayers::Append(ViewLayer layer, DrawRecord record) {
+  RecordingViewBuffer::Append(layer, std::move(record));
+  owner_->LayerChanged(layer);
+}
+
+void ViewLayers::ClearLayer(ViewLayer layer, int group) {
+  RecordingViewBuffer::ClearLayer(layer, group);
+  owner_->LayerChanged(layer);
+}
+
+void ViewLayers::Flush(FlushMark mark) { RecordingViewBuffer::Flush(mark); }
+
+GlView::GlView(TVFrm* frame, QWidget* parent) : QOpenGLWidget(parent), frame_(frame) {
+  auto layers = std::make_unique<ViewLayers>(this);
+  layers_ = layers.get();
+  frame_->SetBuffer(std::move(layers));
+  dirty_.fill(true);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setMinimumSize(160, 120);
+  setObjectName(QStringLiteral("view%1").arg(frame->Index() + 1));
+  Views().push_back(this);
+}
+
+GlView::~GlView() {
+  std::erase(Views(), this);
+  // The host's view outlives the window: it records again.
+  frame_->SetBuffer(std::make_unique<RecordingViewBuffer>());
+}
+
+const std::vector<GlView*>& GlView::All() { return Views(); }
+
+void GlView::RedrawAll() {
+  for (GlView* v : Views()) v->RedrawFrame();
+}
+
+void GlView::RedrawFrame() {
+  frame_->Redraw();
+  touched_ = false;
+}
+
+void GlView::LayerChanged(ViewLayer layer) {
+  dirty_[static_cast<std::size_t>(layer)] = true;
+  if (layer != ViewLayer::Dynamics) touched_ = true;
+  update();
+}
+
+// ---------------------------------------------------------------------------------------------
+// View control
+
+void GlView::Remember() {
+  previous_.push_back(frame_->GetWidoczny());
+  if (previous_.size() > 50) previous_.erase(previous_.begin());
+}
+
+void GlView::Changed() {
+  RedrawFrame();
+  update();
+}
+
+void GlView::SetRange(const MBRange& range) {
+  MBRange r = range;
+  r.normalize();
+  if (!std::isfinite(r.xlow) || !std::isfinite(r.ylow) || !std::isfinite(r.xhigh) || !std::isfinite(r.yhigh)) return;
+  if (r.width() <= 0 && r.height() <= 0) return;
+  Remember();
+  frame_->SetWidoczny(r);
+  Changed();
+}
+
+void GlView::Fit() {
+  const TMBFile* f = VQadGlobal().GetF();
+  if (!f) return;
+  MBRange r = f->Lar();
+  if (r.isEmpty()) return;
+  const double m = std::max({r.width(), r.height(), 1.0}) * 0.05;
+  SetRange(MBRange(r.xlow - m, r.ylow - m, r.xhigh + m, r.yhigh + m));
+}
+
+void GlView::ZoomAbout(double factor, const QPointF& pixel) {
+  if (!(factor > 0) || !std::isfinite(factor)) return;
+  const MBRange& r = frame_->GetWidoczny();
+  const DPoint3d w = ToWorld(pixel);
+  Remember();
+  frame_->SetWidoczny(MBRange(w.x - (w.x - r.xlow) * factor, w.y - (w.y - r.ylow) * factor,
+                              w.x + (r.xhigh - w.x) * factor, w.y + (r.yhigh - w.y) * factor));
+  Changed();
+}
+
+void GlView::PanPixels(const QPointF& delta) {
+  const double s = frame_->GetScale();
+  const MBRange& r = frame_->GetWidoczny();
+  const double dx = -delta.x() * s, dy = delta.y() * s;
+  frame_->SetWidoczny(MBRange(r.xlow + dx, r.ylow + dy, r.xhigh + dx, r.yhigh + dy));
+  Changed();
+}
+
+bool GlView::PreviousView() {
+  if (previous_.empty()) return false;
+  frame_->SetWidoczny(previous_.back());
+  previous_.pop_back();
+  Changed();
+  return true;
+}
+
+void GlView::StartZoomWindow() {
+  zoomWindow_ = true;
+  zoomCorner_.reset();
+  setCursor(Qt::CrossCursor);
+}
+
+DPoint3d GlView::ToWorld(const QPointF& pixel) const { return frame_->loc2glo(pixel.x(), pixel.y()); }
+
+QPointF GlView::ToPixel(double x, double y) const {
+  const DPoint2d p = frame_->glo2loc(DPoint3d(x, y, 0));
+  return {p.x, p.y};
+}
+
+// ---------------------------------------------------------------------------------------------
+// HostView
+
+void GlView::GetViewRange(double& xmin, double& ymin, double& xmax, double& ymax) const {
+  frame_->GetViewRange(xmin, ymin, xmax, ymax);
+}
+unsigned char GlView::DrawingEnabled() const { return frame_->DrawingEnabled(); }
+int GlView::PixelWidth() const { return frame_->PixelWidth(); }
+unsigned char GlView::WhiteToBlack() const { return frame_->WhiteToBlack(); }
+double GlView::ViewX(double x) const { return x - frame_->GetWidoczny().xlow; }
+double GlView::ViewY(double y) const { return y - frame_->GetWidoczny().ylow; }
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+void GlView::initializeGL() {
+  GLfloat range[2] = {1.0f, 1.0f};
+  glGetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, range);
+  lineWidthMax_ = std::max(1.0f, range[1]);
+}
+
+void GlView::resizeGL(int w, int h) {
+  frame_->SetPixelSize(std::max(w, 1), std::max(h, 1));
+  RedrawFrame();
+}
+
+void GlView::paintGL() {
+  const MBRange& r = frame_->GetWidoczny();
+  const DPoint2d origin(r.xlow, r.ylow);
+  const Palette palette = ActivePalette();
+  QElapsedTimer timer;
+  timer.start();
+  // Arrays are relative to the origin they were built at; a moved view rebuilds them.
+  const bool moved = origin.x != builtOrigin_.x || origin.y != builtOrigin_.y;
+  for (ViewLayer layer : kOrder) {
+    const auto i = static_cast<std::size_t>(layer);
+    if (!dirty_[i] && !moved) continue;
+    painters_[i].Build(layers_->Layer(layer), palette, ColouringOf(layer), origin);
+    dirty_[i] = false;
+  }
+  builtOrigin_ = origin;
+  stats_.buildMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  timer.restart();
+
+  QPainter painter(this);
+  painter.beginNativePainting();
+  const qreal dpr = devicePixelRatioF();
+  glViewport(0, 0, static_cast<GLsizei>(width() * dpr), static_cast<GLsizei>(height() * dpr));
+  glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_DEPTH_TEST);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0.0, r.xhigh - r.xlow, 0.0, r.yhigh - r.ylow, -1.0, 1.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  // Rasters under the vectors; an engine's failure leaves the vectors drawn.
+  for (TVQadRasterEngine* engine : RasterEngines()) {
+    try {
+      engine->Draw(this);
+    } catch (const std::exception& e) {
+      VQadGlobal().LogFileError(std::string("raster: ") + e.what());
+    }
+  }
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0.0, r.xhigh - r.xlow, 0.0, r.yhigh - r.ylow, -1.0, 1.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  stats_.records = 0;
+  stats_.vertices = 0;
+  for (ViewLayer layer : kOrder) {
+    const LayerPainter& p = painters_[static_cast<std::size_t>(layer)];
+    p.Draw(origin, lineWidthMax_);
+    stats_.records += p.RecordCount();
+    stats_.vertices += p.VertexCount();
+  }
+  if (timingFinish_) glFinish();
+  painter.endNativePainting();
+  stats_.drawMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+
+  std::vector<const DrawRecord*> texts;
+  for (ViewLayer layer : kOrder) {
+    const auto& t = painters_[static_cast<std::size_t>(layer)].Texts();
+    texts.insert(texts.end(), t.begin(), t.end());
+  }
+  if (!texts.empty()) {
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const DrawRecord* t : texts) {
+      if (t->points.size() < 5 || t->text.empty()) continue;
+      // Outline: lower left, lower right, upper right, upper left.
+      const QPointF ll = ToPixel(t->points[1].x, t->points[1].y);
+      const QPointF lr = ToPixel(t->points[2].x, t->points[2].y);
+      const QPointF ul = ToPixel(t->points[4].x, t->points[4].y);
+      const double h = std::hypot(ul.x() - ll.x(), ul.y() - ll.y());
+      const double w = std::hypot(lr.x() - ll.x(), lr.y() - ll.y());
+      if (h < 3 || w < 1) continue;  // too small to read
+      if (!rect().intersects(QRectF(ll, ul).normalized().united(QRectF(ll, lr).normalized()).toAlignedRect()) &&
+          !rect().contains(ll.toPoint()))
+        continue;
+      const std::uint8_t* rgb = &palette[3 * std::size_t{t->color}];
+      const bool light = rgb[0] > 235 && rgb[1] > 235 && rgb[2] > 235;
+      painter.setPen(light ? QColor(Qt::black) : QColor(rgb[0], rgb[1], rgb[2]));
+      QFont font = painter.font();
+      font.setPixelSize(std::max(1, static_cast<int>(std::lround(h))));
+      painter.setFont(font);
+      const QString text = QString::fromStdString(t->text);
+      const double natural = std::max(1.0, static_cast<double>(QFontMetricsF(font).horizontalAdvance(text)));
+      painter.save();
+      painter.translate(ll);
+      painter.rotate(std::atan2(lr.y() - ll.y(), lr.x() - ll.x()) * 180.0 / M_PI);
+      painter.scale(w / natural, 1.0);
+      painter.drawText(QPointF(0, 0), text);
+      painter.restore();
+    }
+  }
+  PaintZoomBox(painter);
+}
+
+void GlView::PaintZoomBox(QPainter& p) const {
+  if (!zoomWindow_ || !zoomCorner_) return;
+  p.setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRectF(*zoomCorner_, cursor_).normalized());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mouse and keys
+
+void GlView::focusInEvent(QFocusEvent* e) {
+  VQadGlobal().SetActiveView(frame_);
+  QOpenGLWidget::focusInEvent(e);
+}
+
+void GlView::mousePressEvent(QMouseEvent* e) {
+  SetModifiers(e->modifiers());
+  VQadGlobal().SetActiveView(frame_);
+  const QPointF pos = e->position();
+  cursor_ = pos;
+  if (e->button() == Qt::MiddleButton) {
+    panFrom_ = pos;
+    return;
+  }
+  if (zoomWindow_) {
+    if (e->button() == Qt::LeftButton && !zoomCorner_) {
+      zoomCorner_ = pos;
+    } else if (e->button() == Qt::LeftButton) {
+      const DPoint3d a = ToWorld(*zoomCorner_), b = ToWorld(pos);
+      zoomWindow_ = false;
+      zoomCorner_.reset();
+      unsetCursor();
+      if (a.x != b.x && a.y != b.y) SetRange(MBRange(a.x, a.y, b.x, b.y));
+    } else {
+      zoomWindow_ = false;
+      zoomCorner_.reset();
+      unsetCursor();
+    }
+    update();
+    return;
+  }
+  const DPoint3d w = ToWorld(pos);
+  if (e->button() == Qt::LeftButton) {
+    driver::dataPoint(w.x, w.y, frame_, ShiftOf(e->modifiers()));
+    emit eventDelivered();
+  } else if (e->button() == Qt::RightButton) {
+    driver::reset(frame_);
+    emit eventDelivered();
+  }
+}
+
+void GlView::mouseReleaseEvent(QMouseEvent* e) {
+  SetModifiers(e->modifiers());
+  if (e->button() == Qt::MiddleButton) panFrom_.reset();
+}
+
+void GlView::mouseMoveEvent(QMouseEvent* e) {
+  SetModifiers(e->modifiers());
+  const QPointF pos = e->position();
+  cursor_ = pos;
+  if (panFrom_) {
+    const QPointF d = pos - *panFrom_;
+    panFrom_ = pos;
+    PanPixels(d);
+    return;
+  }
+  const DPoint3d w = ToWorld(pos);
+  emit cursorMoved(w.x, w.y);
+  if (zoomWindow_) {
+    update();
+    return;
+  }
+  driver::motion(w.x, w.y, frame_);
+}
+
+void GlView::wheelEvent(QWheelEvent* e) {
+  const double steps = e->angleDelta().y() / 120.0;
+  if (steps == 0) return;
+  ZoomAbout(std::pow(0.8, steps), e->position());
+}
+
+void GlView::keyPressEvent(QKeyEvent* e) {
+  SetModifiersOfKey(e, true);
+  if (e->key() == Qt::Key_Escape) {
+    if (zoomWindow_) {
+      zoomWindow_ = false;
+      zoomCorner_.reset();
+      unsetCursor();
+      update();
+      return;
+    }
+    driver::reset(frame_);
+    emit eventDelivered();
+    return;
+  }
+  if (const std::uint16_t vk = VirtualKey(e->key())) {
+    driver::key(vk, ShiftOf(e->modifiers()), frame_);
+    emit eventDelivered();
+    return;
+  }
+  QOpenGLWidget::keyPressEvent(e);
+}
+
+void GlView::keyReleaseEvent(QKeyEvent* e) {
+  SetModifiersOfKey(e, false);
+  QOpenGLWidget::keyReleaseEvent(e);
+}
+
+}  // namespace vqad::host

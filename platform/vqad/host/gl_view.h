@@ -1,0 +1,127 @@
+// A host view in a window: OpenGL paint of the view's buffer layers, raster engines first, and the
+// person's mouse and keys turned into the driver's events.
+#pragma once
+
+#include <QOpenGLWidget>
+#include <QPoint>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "hostview.h"
+#include "layer_painter.h"
+#include "numerix/dpoint.h"
+#include "views/recording_buffer.h"
+
+class TVFrm;
+
+namespace vqad::host {
+
+class GlView;
+
+// The view's buffer: the recording layers, each change marking its layer for the next paint.
+class ViewLayers : public RecordingViewBuffer {
+ public:
+  explicit ViewLayers(GlView* owner) : owner_(owner) { SetLogging(false); }
+  void Append(ViewLayer layer, DrawRecord record) override;
+  void ClearLayer(ViewLayer layer, int group = -1) override;
+  void Flush(FlushMark mark) override;
+
+ private:
+  GlView* owner_;
+};
+
+class GlView : public QOpenGLWidget, public HostView {
+  Q_OBJECT
+ public:
+  // frame: the host's view behind the window (its buffer becomes this window's).
+  explicit GlView(TVFrm* frame, QWidget* parent = nullptr);
+  ~GlView() override;
+
+  TVFrm* Frame() const { return frame_; }
+  // Every window view, in the order they were made.
+  static const std::vector<GlView*>& All();
+  // Draws the active drawing anew in every window view.
+  static void RedrawAll();
+
+  // View control. Every change keeps the former range for PreviousView.
+  void Fit();
+  void SetRange(const MBRange& range);
+  // factor < 1 zooms in; the world point under pixel stays there.
+  void ZoomAbout(double factor, const QPointF& pixel);
+  void PanPixels(const QPointF& delta);
+  bool PreviousView();
+  // The next two left clicks give the corners of the new range (a right click or Esc cancels).
+  void StartZoomWindow();
+  bool InZoomWindow() const { return zoomWindow_; }
+
+  // Pixel (logical, top left 0, 0) to world and back.
+  DPoint3d ToWorld(const QPointF& pixel) const;
+  QPointF ToPixel(double x, double y) const;
+
+  // Figures of the last paint.
+  struct FrameStats {
+    std::size_t records = 0;   // records of every layer
+    std::size_t vertices = 0;  // vertices handed to OpenGL
+    double buildMs = 0;        // arrays rebuilt from the records
+    double drawMs = 0;         // OpenGL calls (with glFinish when timing)
+  };
+  const FrameStats& LastFrame() const { return stats_; }
+  // Benchmarks: finish the OpenGL work inside the paint so that drawMs is the whole draw.
+  void SetTimingFinish(bool on) { timingFinish_ = on; }
+
+  void LayerChanged(ViewLayer layer);
+  // Whether something other than the cursor dynamics was drawn since the view was last drawn anew
+  // (an erase or a deselection needs a redraw to show).
+  bool Touched() const { return touched_; }
+  // Draws the active drawing anew in this view.
+  void RedrawFrame();
+
+  // HostView: world relative to the view's lower left corner.
+  void GetViewRange(double& xmin, double& ymin, double& xmax, double& ymax) const override;
+  unsigned char DrawingEnabled() const override;
+  int PixelWidth() const override;
+  unsigned char WhiteToBlack() const override;
+  double ViewX(double x) const override;
+  double ViewY(double y) const override;
+
+ signals:
+  void cursorMoved(double x, double y);
+  // After an event that may have changed the drawing (data point, reset, key).
+  void eventDelivered();
+
+ protected:
+  void initializeGL() override;
+  void resizeGL(int w, int h) override;
+  void paintGL() override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+
+ private:
+  void Remember();
+  void Changed();
+  void PaintTexts(const std::vector<const DrawRecord*>& texts, const Palette& palette);
+  void PaintZoomBox(QPainter& p) const;
+
+  TVFrm* frame_;
+  ViewLayers* layers_;
+  std::array<LayerPainter, RecordingViewBuffer::kLayerCount> painters_;
+  std::array<bool, RecordingViewBuffer::kLayerCount> dirty_{};
+  DPoint2d builtOrigin_;
+  std::vector<MBRange> previous_;
+  bool zoomWindow_ = false;
+  std::optional<QPointF> zoomCorner_;
+  QPointF cursor_;
+  std::optional<QPointF> panFrom_;
+  bool timingFinish_ = false;
+  bool touched_ = false;
+  float lineWidthMax_ = 1.0f;
+  FrameStats stats_;
+};
+
+}  // namespace vqad::host

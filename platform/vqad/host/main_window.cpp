@@ -1,0 +1,388 @@
+#include "main_window.h"
+
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressDialog>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "driver.h"
+#include "drawing_session.h"
+#include "gl_view.h"
+#include "keyin_line.h"
+#include "model/mb_file.h"
+#include "modules.h"
+#include "msgbox.h"
+#include "place_line_tool.h"
+#include "tools/global.h"
+#include "views/vfrm.h"
+#include "vqadintf.h"
+
+namespace vqad::host {
+
+namespace {
+
+TVQadInterface* Vqi() { return NewTVQadInterface(); }
+
+}  // namespace
+
+MainWindow::MainWindow(int viewCount, QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("vqadMain"));
+  resize(1100, 800);
+  auto* central = new QWidget(this);
+  auto* box = new QVBoxLayout(central);
+  box->setContentsMargins(2, 2, 2, 2);
+  viewArea_ = new QWidget(central);
+  grid_ = new QGridLayout(viewArea_);
+  grid_->setContentsMargins(0, 0, 0, 0);
+  grid_->setSpacing(2);
+  box->addWidget(viewArea_, 1);
+  keyIn_ = new KeyInLine(central);
+  box->addWidget(keyIn_);
+  setCentralWidget(central);
+  connect(keyIn_, &KeyInLine::keyedIn, this, &MainWindow::RunKeyIn);
+
+  status_ = new QLabel(this);
+  status_->setObjectName(QStringLiteral("statusText"));
+  prompt_ = new QLabel(this);
+  prompt_->setObjectName(QStringLiteral("promptText"));
+  coords_ = new QLabel(this);
+  coords_->setObjectName(QStringLiteral("coords"));
+  layer_ = new QLabel(this);
+  layer_->setObjectName(QStringLiteral("activeLayer"));
+  statusBar()->addWidget(prompt_, 1);
+  statusBar()->addWidget(status_, 1);
+  statusBar()->addPermanentWidget(layer_);
+  statusBar()->addPermanentWidget(coords_);
+
+  Session().Drawing();
+  placeLine_ = std::make_unique<PlaceLineTool>();
+  VQadGlobal().RegisterZewnTool(placeLine_.get());
+  InstallPorts();
+  AddModuleActions();
+  BuildMenus();
+  SetViewCount(viewCount);
+  if (!VQadGlobal().CurrentTool()) VQadGlobal().StartDefaultCommand(nullptr);
+  UpdateCaption();
+  AfterEvent();
+}
+
+MainWindow::~MainWindow() {
+  RemovePorts();
+  for (auto& [form, dock] : docks_) {
+    // Forms belong to their modules: they leave with their docks' windows.
+    if (QWidget* w = dock->widget()) {
+      w->hide();
+      w->setParent(nullptr);
+    }
+  }
+  docks_.clear();
+  VQadGlobal().UnRegisterZewnTool(placeLine_.get());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ports of the engine and the interface
+
+void MainWindow::InstallPorts() {
+  TVQadGlobal& g = VQadGlobal();
+  g.statusSink = [this](const std::string& text) { status_->setText(QString::fromStdString(text)); };
+  auto& ports = vqad::intf::Ports();
+  ports.toolFormRegistered = [this](QWidget* form) {
+    if (!form || docks_.count(form)) return;
+    auto* dock = new QDockWidget(form->windowTitle(), this);
+    dock->setObjectName(QStringLiteral("dock_") + form->objectName());
+    dock->setWidget(form);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    dock->show();
+    form->show();
+    docks_[form] = dock;
+  };
+  ports.toolFormUnregistered = [this](QWidget* form) {
+    auto it = docks_.find(form);
+    if (it == docks_.end()) return;
+    QDockWidget* dock = it->second;
+    docks_.erase(it);
+    form->hide();
+    form->setParent(nullptr);
+    removeDockWidget(dock);
+    dock->deleteLater();
+  };
+  ports.progressStarted = [this](int min, int max, bool cancel) {
+    if (!progress_) {
+      progress_ = new QProgressDialog(this);
+      progress_->setObjectName(QStringLiteral("progress"));
+      progress_->setWindowTitle(QStringLiteral("VQad"));
+      progress_->setWindowModality(Qt::WindowModal);
+      progress_->setAutoReset(false);
+      progress_->setAutoClose(false);
+      progress_->setMinimumDuration(300);
+      connect(progress_, &QProgressDialog::canceled, this, [] {
+        if (TVQadInterface* vqi = Vqi()) vqi->CancelProgress();
+      });
+    }
+    progress_->setCancelButtonText(cancel ? QStringLiteral("Przerwij") : QString());
+    progress_->setRange(min, max);
+    progress_->setValue(min);
+  };
+  ports.progressMoved = [this](int pos) {
+    if (progress_) progress_->setValue(pos);
+  };
+  ports.progressText = [this](const std::string& text) {
+    if (progress_) progress_->setLabelText(QString::fromStdString(text));
+  };
+  ports.progressEnded = [this] {
+    if (progress_) progress_->hide();
+    if (closeAfterProgress_) QTimer::singleShot(0, this, &QWidget::close);
+  };
+  if (TVQadInterface* vqi = Vqi())
+    noticeSink_ = vqi->RegisterNoticeSink([this](const THostNotice& n) {
+      if (n.code == kNoticeActiveChanged) UpdateCaption();
+    });
+}
+
+void MainWindow::RemovePorts() {
+  VQadGlobal().statusSink = nullptr;
+  vqad::intf::Ports() = {};
+  if (TVQadInterface* vqi = Vqi(); vqi && noticeSink_) vqi->UnregisterNoticeSink(noticeSink_);
+  noticeSink_ = 0;
+}
+
+// The host's file commands as module actions, so that modules and menus run the same code (a
+// changed drawing asks before it goes). Print and reference files stay the interface library's.
+void MainWindow::AddModuleActions() {
+  TVQadInterface* vqi = Vqi();
+  if (!vqi) return;
+  auto fresh = [] { Session().New(); };
+  auto open = [] { Session().OpenAsk(); };
+  auto save = [] { Session().Save(); };
+  auto saveAs = [] { Session().SaveAs(); };
+  for (const auto& [name, fn] : std::initializer_list<std::pair<const char*, std::function<void()>>>{
+           {"NewFileTB", fresh}, {"OpenFileTB", open}, {"SaveTB", save}})
+    vqi->RegisterModuleAction("VQad", name, fn);
+  for (const auto& [name, fn] : std::initializer_list<std::pair<const char*, std::function<void()>>>{
+           {"NewFileA", fresh}, {"OpenA", open}, {"SaveA", save}, {"SaveAsA", saveAs}})
+    vqi->RegisterModuleAction("vqadintfDM", name, fn);
+}
+
+void MainWindow::BuildMenus() {
+  auto action = [this](QMenu* menu, const QString& text, const char* objectName, auto fn,
+                       const QKeySequence& key = {}) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(QString::fromLatin1(objectName));
+    if (!key.isEmpty()) a->setShortcut(key);
+    connect(a, &QAction::triggered, this, [this, fn] {
+      fn();
+      AfterEvent();
+    });
+    return a;
+  };
+  auto run = [](const char* module, const char* name) {
+    return [module, name] {
+      if (TVQadInterface* vqi = Vqi()) vqi->RunModuleAction(module, name);
+    };
+  };
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&Plik"));
+  action(file, QStringLiteral("Nowy"), "actNew", run("vqadintfDM", "NewFileA"), QKeySequence::New);
+  action(file, QStringLiteral("Otwórz..."), "actOpen", run("vqadintfDM", "OpenA"), QKeySequence::Open);
+  action(file, QStringLiteral("Zapisz"), "actSave", run("vqadintfDM", "SaveA"), QKeySequence::Save);
+  action(file, QStringLiteral("Zapisz jako..."), "actSaveAs", run("vqadintfDM", "SaveAsA"));
+  action(file, QStringLiteral("Drukuj..."), "actPrint", run("vqadintfDM", "PrintA"));
+  action(file, QStringLiteral("Dołącz rysunek..."), "actRef", run("vqadintfDM", "RefOpenA"));
+  file->addSeparator();
+  action(file, QStringLiteral("Wczytaj moduł..."), "actLoadModule", [this] { LoadModuleAsk(); });
+  file->addSeparator();
+  action(file, QStringLiteral("Zakończ"), "actQuit", [this] { close(); });
+
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edycja"));
+  action(edit, QStringLiteral("Cofnij"), "actUndo", [this] { Undo(); }, QKeySequence::Undo);
+
+  QMenu* view = menuBar()->addMenu(QStringLiteral("&Widok"));
+  auto active = [this] {
+    TVFrm* f = VQadGlobal().GetFACTIVEVIEW();
+    for (GlView* v : views_)
+      if (v->Frame() == f) return v;
+    return views_.empty() ? nullptr : views_.front();
+  };
+  action(view, QStringLiteral("Dopasuj"), "actFit", [active] {
+    if (GlView* v = active()) v->Fit();
+  });
+  action(view, QStringLiteral("Powiększ oknem"), "actZoomWindow", [active] {
+    if (GlView* v = active()) v->StartZoomWindow();
+  });
+  action(view, QStringLiteral("Poprzedni widok"), "actPrevious", [active] {
+    if (GlView* v = active()) v->PreviousView();
+  });
+  view->addSeparator();
+  for (int n = 1; n <= 4; ++n)
+    action(view, QStringLiteral("Widoki: %1").arg(n), n == 1 ? "actViews1" : n == 2 ? "actViews2" : n == 3 ? "actViews3" : "actViews4",
+           [this, n] { SetViewCount(n); });
+
+  QToolBar* bar = addToolBar(QStringLiteral("VQad"));
+  bar->setObjectName(QStringLiteral("VQad"));
+  for (const auto& [text, name] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"Nowy", "NewFileTB"}, {"Otwórz", "OpenFileTB"}, {"Zapisz", "SaveTB"}, {"Drukuj", "DrukujTB"},
+           {"Odnośnik", "RefFileTB"}}) {
+    QAction* a = bar->addAction(QString::fromUtf8(text));
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, [this, name = std::string(name)] {
+      if (TVQadInterface* vqi = Vqi()) vqi->RunModuleAction("VQad", name);
+      AfterEvent();
+    });
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Views
+
+void MainWindow::SetViewCount(int count) {
+  count = std::clamp(count, 1, 4);
+  while (static_cast<int>(views_.size()) > count) {
+    GlView* v = views_.back();
+    views_.pop_back();
+    if (VQadGlobal().GetFACTIVEVIEW() == v->Frame()) VQadGlobal().SetActiveView(views_.front()->Frame());
+    delete v;
+  }
+  while (static_cast<int>(views_.size()) < count) {
+    const int i = static_cast<int>(views_.size());
+    auto* v = new GlView(VQadGlobal().View(i), viewArea_);
+    grid_->addWidget(v, i / 2, i % 2);
+    connect(v, &GlView::eventDelivered, this, &MainWindow::AfterEvent);
+    connect(v, &GlView::cursorMoved, this, [this](double x, double y) {
+      coords_->setText(QStringLiteral("X %1  Y %2").arg(x, 0, 'f', 2).arg(y, 0, 'f', 2));
+      prompt_->setText(QString::fromStdString(driver::prompt()));
+    });
+    views_.push_back(v);
+    v->show();
+    if (views_.size() > 1) {
+      const MBRange r = views_.front()->Frame()->GetWidoczny();
+      v->Frame()->SetWidoczny(r);
+    }
+  }
+  if (!VQadGlobal().GetFACTIVEVIEW()) VQadGlobal().SetActiveView(views_.front()->Frame());
+}
+
+int MainWindow::ViewCount() const { return static_cast<int>(views_.size()); }
+
+GlView* MainWindow::View(int index) const {
+  return index >= 0 && index < ViewCount() ? views_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+QDockWidget* MainWindow::DockOf(const QWidget* form) const {
+  auto it = docks_.find(form);
+  return it == docks_.end() ? nullptr : it->second;
+}
+
+void MainWindow::ScheduleRedraw() {
+  if (redrawPending_) return;
+  redrawPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    redrawPending_ = false;
+    GlView::RedrawAll();
+  });
+}
+
+void MainWindow::AfterEvent() {
+  prompt_->setText(QString::fromStdString(driver::prompt()));
+  UpdateCaption();
+  const TMBFile* f = VQadGlobal().GetF();
+  const std::uint64_t changes = f ? f->ChangeCount() : 0;
+  bool redraw = f != shownDrawing_ || changes != shownChanges_;
+  for (const GlView* v : views_) redraw = redraw || v->Touched();
+  if (!redraw) return;
+  shownDrawing_ = f;
+  shownChanges_ = changes;
+  ScheduleRedraw();
+}
+
+void MainWindow::UpdateCaption() {
+  const TMBFile* f = VQadGlobal().GetF();
+  QString name = QStringLiteral("bez nazwy");
+  if (f && !f->name.empty()) name = QString::fromStdString(std::filesystem::path(f->name).filename().string());
+  const bool changed = f && Session().IsChanged();
+  // The caption and the active-layer text a module gave the interface.
+  QString caption = QStringLiteral("VQad");
+  if (TVQadInterface* vqi = Vqi()) {
+    if (const std::string c = vqi->GetMainCaption(); !c.empty()) caption = QString::fromStdString(c);
+    layer_->setText(QString::fromStdString(vqi->GetActiveLayerText()));
+  }
+  setWindowTitle(caption + QStringLiteral(" - ") + name + (changed ? QStringLiteral(" *") : QString()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+void MainWindow::RunKeyIn(const QString& text) {
+  const std::string t = text.trimmed().toStdString();
+  TVQadGlobal& g = VQadGlobal();
+  GlView* active = nullptr;
+  for (GlView* v : views_)
+    if (v->Frame() == g.GetFACTIVEVIEW()) active = v;
+  if (!active && !views_.empty()) active = views_.front();
+  if (t == "fit view" && active) {
+    active->Fit();
+  } else if (t == "window area" && active) {
+    active->StartZoomWindow();
+  } else if (t == "view previous" && active) {
+    active->PreviousView();
+  } else if ((t == "zoom in" || t == "zoom out") && active) {
+    active->ZoomAbout(t == "zoom in" ? 0.5 : 2.0, QPointF(active->width() / 2.0, active->height() / 2.0));
+  } else if (t == "undo") {
+    Undo();
+  } else if (t.rfind("load module ", 0) == 0) {
+    LoadModuleWithMessage(t.substr(12));
+  } else if (driver::keyIn(t, active ? active->Frame() : nullptr) != 0) {
+    g.SBI("Nieznane polecenie: " + t);
+  }
+  AfterEvent();
+}
+
+void MainWindow::Undo() {
+  TVQadGlobal& g = VQadGlobal();
+  TMBFile* f = g.GetF();
+  if (!f) return;
+  g.Deliver(nullptr, [&] {
+    if (!f->Undo()) {
+      g.SBI("Nie ma nic do cofnięcia");
+      return;
+    }
+    // The tool starts afresh on the restored drawing.
+    if (TMBTool* t = g.CurrentTool()) t->CallRestart();
+  });
+  AfterEvent();
+}
+
+void MainWindow::LoadModuleAsk() {
+  win::FileDialogCall call;
+  call.kind = win::FileDialogKind::Open;
+  call.title = "Wczytaj moduł";
+  call.filter = "Moduły (*.so);;Wszystkie pliki (*)";
+  const auto path = win::ShowFileDialog(call);
+  if (path) LoadModuleWithMessage(*path);
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+  if (vqad::intf::ProgressActive()) {
+    const int answer = win::MessageBox("Trwa długa operacja. Przerwać ją i zamknąć program?", "VQad",
+                                       win::MB_YESNO | win::MB_ICONQUESTION | win::MB_DEFBUTTON2);
+    if (answer == win::IDYES) {
+      closeAfterProgress_ = true;
+      if (TVQadInterface* vqi = Vqi()) vqi->CancelProgress();
+    }
+    e->ignore();
+    return;
+  }
+  closeAfterProgress_ = false;
+  if (!Session().ConfirmClose()) {
+    e->ignore();
+    return;
+  }
+  e->accept();
+}
+
+}  // namespace vqad::host

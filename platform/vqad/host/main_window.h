@@ -1,0 +1,75 @@
+// The host's main window: one to four views, the key-in line, the status bar, the progress
+// dialog, tool forms as docks and the host's menus (run as module actions of "VQad" and
+// "vqadintfDM").
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class QLabel;
+class QProgressDialog;
+class QGridLayout;
+class QDockWidget;
+class TMBFile;
+
+namespace vqad::host {
+
+class GlView;
+class KeyInLine;
+class PlaceLineTool;
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit MainWindow(int viewCount = 1, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  void SetViewCount(int count);
+  int ViewCount() const;
+  GlView* View(int index) const;
+  KeyInLine* KeyIn() const { return keyIn_; }
+  // The dock showing a registered tool form, null when none.
+  QDockWidget* DockOf(const QWidget* form) const;
+
+  // A key-in: the view commands of the window, else the tools' key-ins.
+  void RunKeyIn(const QString& text);
+  void Undo();
+  // Redraws every view once after the current event.
+  void ScheduleRedraw();
+  // After an event: the views are drawn anew when the drawing changed or a view was drawn into
+  // (other than the cursor dynamics).
+  void AfterEvent();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void BuildMenus();
+  void InstallPorts();
+  void RemovePorts();
+  void UpdateCaption();
+  void AddModuleActions();
+  void LoadModuleAsk();
+
+  QWidget* viewArea_ = nullptr;
+  QGridLayout* grid_ = nullptr;
+  std::vector<GlView*> views_;
+  KeyInLine* keyIn_ = nullptr;
+  QLabel* status_ = nullptr;
+  QLabel* prompt_ = nullptr;
+  QLabel* coords_ = nullptr;
+  QLabel* layer_ = nullptr;
+  QPointer<QProgressDialog> progress_;
+  std::map<const QWidget*, QDockWidget*> docks_;
+  std::unique_ptr<PlaceLineTool> placeLine_;
+  int noticeSink_ = 0;
+  bool redrawPending_ = false;
+  const TMBFile* shownDrawing_ = nullptr;
+  std::uint64_t shownChanges_ = 0;
+  bool closeAfterProgress_ = false;
+};
+
+}  // namespace vqad::host

@@ -1,0 +1,74 @@
+#include "modules.h"
+
+#include <QSettings>
+#include <QStringList>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "module.h"
+#include "msgbox.h"
+#include "tools/global.h"
+#include "vqadintf.h"
+
+namespace vqad::host {
+
+namespace {
+
+constexpr const char* kModulesKey = "VQad/Moduly";
+
+QSettings Ini() { return QSettings(QString::fromStdString(VQadGlobal().IniFileName()), QSettings::IniFormat); }
+
+bool BesideProgram(const std::string& name) {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return !ec && std::filesystem::is_regular_file(exe.parent_path() / win::ModuleFileName(name), ec);
+}
+
+}  // namespace
+
+std::vector<std::string> SuiteModules() {
+  // Each plug-in of the suite joins this list as it lands.
+  static const char* kSuite[] = {"vqtool.dll", "zrnmenu.dll", "vqdgn.dll", "veduzor.dll"};
+  std::vector<std::string> out;
+  for (const char* m : kSuite)
+    if (BesideProgram(m)) out.emplace_back(m);
+  return out;
+}
+
+std::vector<std::string> IniModules() {
+  std::vector<std::string> out;
+  const QString list = Ini().value(kModulesKey).toString();
+  for (const QString& m : list.split(';', Qt::SkipEmptyParts))
+    if (!m.trimmed().isEmpty()) out.push_back(m.trimmed().toStdString());
+  return out;
+}
+
+void SetIniModules(const std::vector<std::string>& modules) {
+  QStringList list;
+  for (const auto& m : modules) list << QString::fromStdString(m);
+  QSettings s = Ini();
+  s.setValue(kModulesKey, list.join(';'));
+}
+
+bool LoadModuleWithMessage(const std::string& name) {
+  TVQadInterface* vqi = NewTVQadInterface();
+  if (vqi && vqi->LoadModule(name) == 0) {
+    VQadGlobal().SBI("Wczytano moduł " + name);
+    return true;
+  }
+  std::string why = vqad::intf::LastModuleError();
+  if (why.empty()) why = name;
+  VQadGlobal().LogFileError("moduł " + why);
+  win::MessageBox("Nie można wczytać modułu " + name + "\n" + why, "VQad", win::MB_OK | win::MB_ICONERROR);
+  return false;
+}
+
+void LoadStartModules() {
+  std::vector<std::string> all = SuiteModules();
+  for (const auto& m : IniModules())
+    if (std::find(all.begin(), all.end(), m) == all.end()) all.push_back(m);
+  for (const auto& m : all) LoadModuleWithMessage(m);
+}
+
+}  // namespace vqad::host

@@ -1,0 +1,207 @@
+// A person draws in the window: key-in, clicks, reset, undo, save and reopen; the view's pixels.
+#include <QImage>
+#include <cmath>
+#include <filesystem>
+
+#include "model/mb_file.h"
+#include "model/mb_line.h"
+#include "keys.h"
+#include "test_support.h"
+#include "views/vfrm.h"
+#include "window_fixture.h"
+
+namespace vqad::host::test {
+
+namespace {
+
+// The live lines of a drawing, in position order.
+std::vector<const TMBLineElement*> Lines(const TMBFile* f) {
+  std::vector<const TMBLineElement*> out;
+  for (filefposTYP p = 1; f && p < f->ElementCount(); ++p) {
+    const TMBElement* el = f->getElement(p);
+    if (el && !el->IsDeleted())
+      if (auto* l = dynamic_cast<const TMBLineElement*>(el)) out.push_back(l);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(WindowTest, PlaceLineByClicksAtTwoZoomsThenUndoSaveAndReopen) {
+  const int w = view->width(), h = view->height();
+  ASSERT_EQ(view->Frame()->GetpixWidth(), w);
+  // One world unit a pixel, then two: the clicks land where the range says.
+  struct Case {
+    double unitsPerPixel;
+  };
+  for (const Case c : {Case{1.0}, Case{2.0}}) {
+    view->SetRange(MBRange(1000, 2000, 1000 + w * c.unitsPerPixel, 2000 + h * c.unitsPerPixel));
+    KeyIn("place line");
+    ASSERT_EQ(VQadGlobal().CurrentTool()->GetName(), "place line");
+    const std::size_t before = Lines(Drawing()).size();
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(100, 120));
+    QTest::mouseMove(view, QPoint(200, 150));
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(300, 200));
+    QTest::mouseClick(view, Qt::RightButton, {}, QPoint(300, 200));
+    const auto lines = Lines(Drawing());
+    ASSERT_EQ(lines.size(), before + 1);
+    const auto& pts = lines.back()->Points();
+    ASSERT_EQ(pts.size(), 2u);
+    const double s = c.unitsPerPixel, top = 2000 + h * s;
+    EXPECT_NEAR(pts[0].x, 1000 + 100 * s, 1e-3);
+    EXPECT_NEAR(pts[0].y, top - 120 * s, 1e-3);
+    EXPECT_NEAR(pts[1].x, 1000 + 300 * s, 1e-3);
+    EXPECT_NEAR(pts[1].y, top - 200 * s, 1e-3);
+  }
+  EXPECT_TRUE(Session().IsChanged());
+  EXPECT_TRUE(window->windowTitle().endsWith("*"));
+
+  // Undo (Ctrl+Z) takes back the last line only.
+  const auto kept = Lines(Drawing()).front()->Points();
+  QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(Lines(Drawing()).size(), 1u);
+
+  // Save through the menu's module action, then open the file again: the same line.
+  vqtest::TempDir dir;
+  const std::string path = (dir / "rys.vqd").string();
+  fileAnswer = path;
+  window->findChild<QAction*>("actSave")->trigger();
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_FALSE(Session().IsChanged());
+  EXPECT_EQ(Session().LastFolder(), dir.path().string());
+  EXPECT_TRUE(boxes.empty());
+  window->findChild<QAction*>("actOpen")->trigger();
+  EXPECT_EQ(Drawing()->name, path);
+  const auto reopened = Lines(Drawing());
+  ASSERT_EQ(reopened.size(), 1u);
+  EXPECT_EQ(reopened.front()->Points(), kept);
+  EXPECT_FALSE(Session().IsChanged());
+}
+
+TEST_F(WindowTest, LocateToleranceIsFivePixelsAtEveryZoom) {
+  const int w = view->width(), h = view->height();
+  // A horizontal line through the middle of the view at both zooms.
+  const auto line = std::make_unique<TMBLineElement>(MBK_LINE);
+  line->Assignp(DPoint2dVector{{0.0, 0.0}, {10000.0, 0.0}});
+  line->Refresh();
+  ASSERT_NE(Drawing()->addElement(line.get()), 0u);
+  for (const double unitsPerPixel : {0.01, 5.0}) {
+    view->SetRange(MBRange(0, -h / 2.0 * unitsPerPixel, w * unitsPerPixel, h / 2.0 * unitsPerPixel));
+    const QPointF on = view->ToPixel(w * unitsPerPixel / 2, 0.0);
+    struct Case {
+      int dy;
+      bool selected;
+    };
+    for (const Case c : {Case{4, true}, Case{-4, true}, Case{7, false}}) {
+      VQadGlobal().StartDefaultCommand(view->Frame());
+      QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(static_cast<int>(on.x()), static_cast<int>(on.y()) + c.dy));
+      std::vector<filefposTYP> selected;
+      Drawing()->getSelect(selected);
+      EXPECT_EQ(selected.size(), c.selected ? 1u : 0u) << unitsPerPixel << " units a pixel, " << c.dy << " pixels off";
+    }
+  }
+}
+
+TEST_F(WindowTest, CursorMotionDrivesTheToolPreviewAndTracking) {
+  view->SetRange(MBRange(0, 0, view->width(), view->height()));
+  std::vector<DPoint3d> tracked;
+  VQadGlobal().SetTracker([&](const DPoint3d& p) { tracked.push_back(p); });
+  KeyIn("place line");
+  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(40, 40));
+  QTest::mouseMove(view, QPoint(120, 60));
+  VQadGlobal().StopTracking();
+  ASSERT_FALSE(tracked.empty());
+  EXPECT_NEAR(tracked.back().x, 120, 1e-9);
+  EXPECT_NEAR(tracked.back().y, view->height() - 60, 1e-9);
+  // The rubber band runs from the placed point to the cursor.
+  const auto& band = view->Frame()->Recording()->Layer(ViewLayer::Dynamics);
+  ASSERT_EQ(band.size(), 1u);
+  ASSERT_EQ(band[0].points.size(), 2u);
+  EXPECT_NEAR(band[0].points[1].x, 120, 1e-9);
+  QTest::mouseClick(view, Qt::RightButton, {}, QPoint(120, 60));
+}
+
+TEST_F(WindowTest, EscResetsAndModifiersReachTheHost) {
+  view->SetRange(MBRange(0, 0, view->width(), view->height()));
+  KeyIn("place line");
+  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(50, 50));
+  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(80, 90));
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Escape);
+  EXPECT_EQ(Lines(Drawing()).size(), 1u);
+  QTest::keyPress(view, Qt::Key_Control);
+  EXPECT_TRUE(VQadGlobal().CtrlDown());
+  EXPECT_LT(win::GetAsyncKeyState(win::VK_CONTROL), 0);
+  QTest::keyRelease(view, Qt::Key_Control, Qt::NoModifier);
+  EXPECT_FALSE(VQadGlobal().CtrlDown());
+}
+
+TEST_F(WindowTest, WheelZoomsAboutTheCursorAndPreviousViewReturns) {
+  view->SetRange(MBRange(0, 0, view->width(), view->height()));
+  const MBRange start = view->Frame()->GetWidoczny();
+  const QPointF at(200, 150);
+  const DPoint3d under = view->ToWorld(at);
+  QWheelEvent wheel(at, view->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(view, &wheel);
+  EXPECT_NEAR(view->Frame()->GetScale(), 0.8, 1e-9);
+  const DPoint3d still = view->ToWorld(at);
+  EXPECT_NEAR(still.x, under.x, 1e-6);
+  EXPECT_NEAR(still.y, under.y, 1e-6);
+  ASSERT_TRUE(view->PreviousView());
+  EXPECT_EQ(view->Frame()->GetWidoczny(), start);
+}
+
+TEST_F(WindowTest, FailedSaveSaysWhyAndKeepsTheDrawingChanged) {
+  PlaceLine(QPoint(50, 50), QPoint(80, 90));
+  fileAnswer = "/nonexistent-folder/rys.vqd";
+  window->findChild<QAction*>("actSaveAs")->trigger();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("Nie można zapisać pliku /nonexistent-folder/rys.vqd"), std::string::npos);
+  EXPECT_TRUE(Session().IsChanged());
+
+  // Closing asks; cancel keeps the window and the drawing.
+  boxes.clear();
+  boxAnswer = win::IDCANCEL;
+  EXPECT_FALSE(window->close());
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(Lines(Drawing()).size(), 1u);
+  boxAnswer = win::IDNO;
+  EXPECT_TRUE(window->close());
+}
+
+TEST_F(WindowTest, FitShowsALineWhereItsWorldCoordinatesSay) {
+  const auto line = std::make_unique<TMBLineElement>(MBK_LINE);
+  line->color = 0;
+  line->Assignp(DPoint2dVector{{7500010.0, 5600010.0}, {7500090.0, 5600060.0}});
+  line->Refresh();
+  ASSERT_NE(Drawing()->addElement(line.get()), 0u);
+  window->findChild<QAction*>("actFit")->trigger();
+  QImage img = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  const qreal dpr = img.devicePixelRatio();
+  auto darkNear = [&](const QPointF& p) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int x = static_cast<int>(std::floor(p.x() * dpr)) + dx, y = static_cast<int>(std::floor(p.y() * dpr)) + dy;
+        if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) continue;
+        if (qGray(img.pixel(x, y)) < 128) return true;
+      }
+    return false;
+  };
+  for (double t : {0.05, 0.25, 0.5, 0.75, 0.95}) {
+    const QPointF p = view->ToPixel(7500010.0 + 80.0 * t, 5600010.0 + 50.0 * t);
+    EXPECT_TRUE(darkNear(p)) << "t=" << t << " pixel " << p.x() << "," << p.y();
+  }
+  // Away from the line the view is blank.
+  EXPECT_FALSE(darkNear(view->ToPixel(7500090.0, 5600010.0)));
+  EXPECT_EQ(view->LastFrame().records, 1u);
+  // Undone, the line leaves the view too.
+  window->findChild<QAction*>("actUndo")->trigger();
+  QCoreApplication::processEvents();
+  img = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  EXPECT_FALSE(darkNear(view->ToPixel(7500050.0, 5600035.0)));
+  EXPECT_EQ(view->LastFrame().records, 0u);
+}
+
+}  // namespace vqad::host::test

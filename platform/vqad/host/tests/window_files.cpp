@@ -1,0 +1,91 @@
+// The sample drawing, the formats in the open dialog, the zoom window and the progress dialog.
+#include <QProgressDialog>
+#include <QPushButton>
+#include <filesystem>
+
+#include "exports/vqad_formats.h"
+#include "model/mb_file.h"
+#include "views/vfrm.h"
+#include "vqadintf.h"
+#include "window_fixture.h"
+
+namespace vqad::host::test {
+
+TEST_F(WindowTest, SampleDrawingOpensFittedAndEveryElementIsDrawn) {
+  // A name relative to the working folder is kept whole.
+  const std::filesystem::path sample(VQAD_SAMPLE);
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(sample.parent_path());
+  ASSERT_TRUE(Session().Open(sample.filename().string()));
+  std::filesystem::current_path(cwd);
+  const TMBFile* f = Drawing();
+  EXPECT_EQ(f->name, sample.string());
+  EXPECT_EQ(Session().LastFolder(), sample.parent_path().string());
+  ASSERT_GT(f->LiveCount(), 20u);
+  view->grabFramebuffer();
+  // Every element of the sample lies in the fitted view; a cell draws its parts.
+  EXPECT_GE(view->LastFrame().records, f->LiveCount());
+  const MBRange all = f->Lar();
+  const MBRange& shown = view->Frame()->GetWidoczny();
+  EXPECT_LE(shown.xlow, all.xlow);
+  EXPECT_GE(shown.xhigh, all.xhigh);
+  EXPECT_LE(shown.ylow, all.ylow);
+  EXPECT_GE(shown.yhigh, all.yhigh);
+}
+
+TEST_F(WindowTest, AFormatAModuleRegistersAppearsInTheOpenDialog) {
+  TVQadFormat format;
+  ASSERT_TRUE(vqad::RegisterFormat(&format, ".dgn", "Plik DGN"));
+  std::string filter;
+  win::SetFileDialogAnswerer([&](const win::FileDialogCall& c) -> std::optional<std::string> {
+    filter = c.filter;
+    return std::nullopt;
+  });
+  window->findChild<QAction*>("actOpen")->trigger();
+  EXPECT_NE(filter.find("Rysunek VQad (*.vqd)"), std::string::npos);
+  EXPECT_NE(filter.find("Plik DGN (*.dgn)"), std::string::npos);
+  vqad::UnregisterFormat(".dgn");
+}
+
+TEST_F(WindowTest, ZoomWindowTakesTwoCornersAndEscCancels) {
+  view->SetRange(MBRange(0, 0, view->width(), view->height()));
+  window->findChild<QAction*>("actZoomWindow")->trigger();
+  ASSERT_TRUE(view->InZoomWindow());
+  const DPoint3d a = view->ToWorld(QPointF(100, 300)), b = view->ToWorld(QPointF(300, 100));
+  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(100, 300));
+  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(300, 100));
+  EXPECT_FALSE(view->InZoomWindow());
+  const MBRange& r = view->Frame()->GetWidoczny();
+  // The window's rectangle is shown whole, square pixels kept.
+  EXPECT_LE(r.xlow, a.x + 1e-6);
+  EXPECT_GE(r.xhigh, b.x - 1e-6);
+  EXPECT_LE(r.ylow, a.y + 1e-6);
+  EXPECT_GE(r.yhigh, b.y - 1e-6);
+  EXPECT_LT(r.width(), view->width());
+  // No tool saw those clicks.
+  EXPECT_EQ(Drawing()->LiveCount(), 0u);
+  window->findChild<QAction*>("actZoomWindow")->trigger();
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Escape);
+  EXPECT_FALSE(view->InZoomWindow());
+}
+
+TEST_F(WindowTest, ProgressDialogShowsTheProgressAndItsCancelReachesTheCaller) {
+  TVQadInterface* vqi = NewTVQadInterface();
+  vqi->StartProgress(0, 10, true, 0);
+  vqi->SetProgressText("Liczenie");
+  auto* dialog = window->findChild<QProgressDialog*>("progress");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(vqi->SetProgress(4));
+  EXPECT_EQ(dialog->value(), 4);
+  EXPECT_EQ(dialog->labelText(), "Liczenie");
+  dialog->show();
+  auto* cancel = dialog->findChild<QPushButton*>();
+  ASSERT_NE(cancel, nullptr);
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  EXPECT_TRUE(vqi->SetProgress(5));
+  vqi->EndProgress("");
+  EXPECT_FALSE(dialog->isVisible());
+}
+
+}  // namespace vqad::host::test

@@ -1,0 +1,139 @@
+// Tool forms as docks, modules by the attach protocol, and failures of window events.
+#include <QDockWidget>
+#include <QLabel>
+#include <QPushButton>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "model/mb_file.h"
+#include "model/mb_line.h"
+#include "module.h"
+#include "vqadintf.h"
+#include "window_fixture.h"
+
+namespace vqad::host::test {
+
+namespace {
+
+// A tool that shows its form while it runs, as the plug-ins' tools do.
+class FormTool : public TMBTool {
+ public:
+  FormTool() {
+    name = "test form";
+    caption = "Formularz";
+    form.setObjectName("testForm");
+    form.setWindowTitle("Opcje");
+  }
+  int Restart() override {
+    NewTVQadInterface()->RegisterToolForm(0, &form);
+    return 0;
+  }
+  void CleanUp() override { NewTVQadInterface()->UnregisterToolForm(0, &form); }
+  QWidget form;
+};
+
+}  // namespace
+
+TEST_F(WindowTest, StatusBarShowsTheInterfaceTexts) {
+  NewTVQadIntf()->ShowStatusMessage("Zapisano 3 obiekty");
+  EXPECT_EQ(window->findChild<QLabel*>("statusText")->text(), "Zapisano 3 obiekty");
+  NewTVQadInterface()->ShowActiveLayerText("1001 działka");
+  NewTVQadInterface()->SetMainCaption("Mapa");
+  KeyIn("place line");
+  EXPECT_EQ(window->findChild<QLabel*>("activeLayer")->text(), "1001 działka");
+  EXPECT_TRUE(window->windowTitle().startsWith("Mapa - "));
+  EXPECT_EQ(window->findChild<QLabel*>("promptText")->text(), "Wskaż pierwszy punkt linii");
+  NewTVQadInterface()->SetMainCaption("");
+}
+
+TEST_F(WindowTest, ToolFormDockComesAndGoesWithItsTool) {
+  FormTool tool;
+  VQadGlobal().RegisterZewnTool(&tool);
+  KeyIn("test form");
+  QDockWidget* dock = window->DockOf(&tool.form);
+  ASSERT_NE(dock, nullptr);
+  EXPECT_TRUE(dock->isVisible());
+  EXPECT_EQ(dock->widget(), &tool.form);
+  EXPECT_EQ(dock->windowTitle(), "Opcje");
+  KeyIn("place line");
+  EXPECT_EQ(window->DockOf(&tool.form), nullptr);
+  EXPECT_FALSE(tool.form.isVisible());
+  VQadGlobal().UnRegisterZewnTool(&tool);
+}
+
+TEST_F(WindowTest, ModulesLoadByTheAttachProtocolAndFailuresAreNamed) {
+  // A module that cannot be loaded: the box names the file and the loader's reason.
+  KeyIn("load module nosuchmodule.dll");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("VQad: Nie można wczytać modułu nosuchmodule.dll"), std::string::npos);
+  EXPECT_NE(boxes[0].find("libnosuchmodule.so"), std::string::npos);
+  // A module that refuses attach is detached once and unloaded; the host goes on.
+  boxes.clear();
+  setenv("VQAD_TEST_PLUGIN_ANSWER", "0", 1);
+  setenv("VQAD_TEST_PLUGIN_DETACHED", "0", 1);
+  KeyIn("load module vqadtestplugin.dll");
+  EXPECT_EQ(win::GetModuleHandle("vqadtestplugin.dll"), nullptr);
+  EXPECT_STREQ(std::getenv("VQAD_TEST_PLUGIN_DETACHED"), "1");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("vqadtestplugin.dll"), std::string::npos);
+  // One that accepts stays until the modules are unloaded (detached once more).
+  boxes.clear();
+  setenv("VQAD_TEST_PLUGIN_ANSWER", "1", 1);
+  KeyIn("load module vqadtestplugin.dll");
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_NE(win::GetModuleHandle("vqadtestplugin.dll"), nullptr);
+  vqad::intf::UnloadModules();
+  EXPECT_STREQ(std::getenv("VQAD_TEST_PLUGIN_DETACHED"), "2");
+  EXPECT_EQ(win::GetModuleHandle("vqadtestplugin.dll"), nullptr);
+  unsetenv("VQAD_TEST_PLUGIN_ANSWER");
+  unsetenv("VQAD_TEST_PLUGIN_DETACHED");
+}
+
+TEST_F(WindowTest, AThrowingHandlerIsShownOnceAndTheWindowGoesOn) {
+  PlaceLine(QPoint(50, 50), QPoint(80, 90));
+  const std::size_t live = Drawing()->LiveCount();
+  ASSERT_EQ(live, 1u);
+
+  // A module's button whose handler throws, docked as its form.
+  QPushButton button("Psuj");
+  button.setObjectName("boom");
+  QObject::connect(&button, &QPushButton::clicked, [] { throw std::runtime_error("moduł zawiódł"); });
+  NewTVQadInterface()->RegisterToolForm(0, &button);
+  QTest::mouseClick(&button, Qt::LeftButton);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "VQad: moduł zawiódł");
+  // The tool started afresh and still works; the drawing is whole.
+  EXPECT_EQ(VQadGlobal().CurrentTool()->GetName(), "place line");
+  EXPECT_EQ(Drawing()->LiveCount(), live);
+  PlaceLine(QPoint(150, 50), QPoint(180, 90));
+  EXPECT_EQ(Drawing()->LiveCount(), live + 1);
+  NewTVQadInterface()->UnregisterToolForm(0, &button);
+
+  // A tool's handler that throws: the engine's delivery shows it once too.
+  boxes.clear();
+  TMBTool* tool = VQadGlobal().CurrentTool();
+  tool->OnDataPoint = [](DPoint3d*) { VQadThrow("zły punkt"); };
+  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(60, 60));
+  EXPECT_EQ(boxes, std::vector<std::string>{"VQad: zły punkt"});
+  EXPECT_EQ(Drawing()->LiveCount(), live + 1);
+}
+
+TEST_F(WindowTest, ClosingDuringALongOperationAsksFirst) {
+  TVQadInterface* vqi = NewTVQadInterface();
+  vqi->StartProgress(0, 100, true, 0);
+  boxAnswer = win::IDNO;
+  EXPECT_FALSE(window->close());
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_FALSE(vqi->IsProgressCancelled());
+  // Yes cancels the operation; the window closes when it has ended.
+  boxAnswer = win::IDYES;
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(vqi->IsProgressCancelled());
+  EXPECT_TRUE(window->isVisible());
+  boxAnswer = win::IDNO;
+  vqi->EndProgress("");
+  for (int i = 0; i < 100 && window->isVisible(); ++i) QTest::qWait(10);
+  EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace vqad::host::test
