@@ -67,8 +67,12 @@ void TPaletaFrm::Image1MouseDown(Qt::MouseButton button) {
 }
 
 void TPaletaFrm::Timer1Timer() {
-    const QRect r(mapToGlobal(QPoint(0, 0)), size());
-    if (!r.contains(QCursor::pos())) reject();
+    // The image fills the window; its right and bottom edges count as inside.
+    const QRect r = isWindow() ? geometry() : QRect(mapToGlobal(QPoint(0, 0)), size());
+    const QPoint c = QCursor::pos();
+    const bool inside = c.x() >= r.left() && c.x() <= r.left() + r.width() && c.y() >= r.top() &&
+                        c.y() <= r.top() + r.height();
+    if (!inside) reject();
 }
 
 void TPaletaFrm::PlaceOnScreen() {

@@ -1,6 +1,7 @@
 // Colour, style and weight pickers.
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QLineEdit>
 #include <QtTest/QTest>
 
@@ -67,6 +68,25 @@ TEST(ColourPicker, GridHitTestsAndNumberText) {
     EXPECT_EQ(GridNumberText(10), QStringLiteral(" 10"));
     EXPECT_EQ(GridNumberText(100), QStringLiteral("100"));
     EXPECT_EQ(NumberTextColor(QColor(0, 120, 200)), QColor(255, 0, 55));
+}
+
+TEST(ColourPicker, PopupClosesWhenTheCursorIsOutsideTheGrid) {
+    TPaletaFrm f(nullptr);
+    f.move(100, 100);
+    f.setResult(QDialog::Accepted);
+    QCursor::setPos(150, 150);
+    f.Timer1Timer();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    QCursor::setPos(100 + 250, 150);  // the edge counts as inside
+    f.Timer1Timer();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    QCursor::setPos(400, 150);
+    f.Timer1Timer();
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+    f.Image1MouseDown(Qt::LeftButton);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    f.Image1MouseDown(Qt::RightButton);
+    EXPECT_EQ(f.result(), QDialog::Rejected);
 }
 
 TEST(StylePicker, ValuesAndPatterns) {
