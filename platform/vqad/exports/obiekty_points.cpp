@@ -65,6 +65,7 @@ bool TVQadObiektyDomain::StepPointNumber(int step, long doc, int) {
 }
 
 int TVQadObiektyDomain::AssignObjectType(int type, int, TMBElement* el) {
+  if (!el) el = BuiltElement();
   if (!el || type <= 0 || type > 0xFFFF) return 0;
   TMBFeature f{el->Getcolor(), el->weight, el->style, el->level};
   if (VQadDomainPort().feature) {

@@ -105,9 +105,10 @@ class TVQadObiekty {
     double elevation = -9999.0;       // 2; -9999: not set
   };
   PointDefaults& GetPointDefaults();
-  // Gives el the object type and the type's feature symbology (colour, weight, style, level; what
-  // the type leaves unset stays). Without the dictionary only the type changes. 1 done; 0 and
-  // nothing changed for a null element, a type out of 1..65535 or one the dictionary does not know.
+  // Gives el (null: the built element) the object type and the type's feature symbology (colour,
+  // weight, style, level; what the type leaves unset stays). Without the dictionary only the type
+  // changes. 1 done; 0 and nothing changed when there is no element, for a type out of 1..65535
+  // or one the dictionary does not know.
   virtual int AssignObjectType(int type, int reserved, TMBElement* el) = 0;
   // Gives a new survey point the point defaults that are set as its attributes (103 keeps its
   // placements); the flags are stored for the callers' sake. False for a null element.

@@ -102,7 +102,13 @@ TEST(AssignObjectType, WithoutTheDictionaryOnlyTheTypeChanges) {
     EXPECT_EQ(o.AssignObjectType(bad, 0, &line), 0) << bad;
     EXPECT_EQ(line.Getobiekt_typid(), 1001);
   }
-  EXPECT_EQ(o.AssignObjectType(1001, 0, nullptr), 0);
+  o.EndBuild();
+  EXPECT_EQ(o.AssignObjectType(1001, 0, nullptr), 0) << "no built element";
+  const DPoint2d pts[] = {{0, 0}, {1, 1}};
+  o.NewObjectLine(1002, pts, 0, 2);
+  EXPECT_EQ(o.AssignObjectType(1001, 0, nullptr), 1);
+  EXPECT_EQ(o.BuiltElement()->Getobiekt_typid(), 1001);
+  o.EndBuild();
 
   // A dictionary that knows only 1001: its feature, and other types refused.
   VQadDomainPort().feature = [](std::uint16_t type, TMBFeature& f) {
