@@ -10,7 +10,18 @@
 
 namespace {
 
-constexpr std::uint8_t kBlack = 0;
+// The drawing's palette index of black: the first (0, 0, 0), else the darkest colour.
+std::uint8_t BlackIndex(const TMBFile& f) {
+  int best = 0, darkest = 3 * 255 + 1;
+  for (int i = 0; i < 256; ++i) {
+    const int sum = f.red[i] + f.green[i] + f.blue[i];
+    if (sum < darkest) {
+      darkest = sum;
+      best = i;
+    }
+  }
+  return static_cast<std::uint8_t>(best);
+}
 
 TMBFile* DrawingOr(TMBFile* drawing) { return drawing ? drawing : VQadGlobal().GetF(); }
 
@@ -27,13 +38,14 @@ bool ProcessElementList(const std::vector<std::uint32_t>& positions, int mode, T
   TMBFile* f = DrawingOr(drawing);
   if (mode != 1 || !f) return false;
   if (!std::all_of(positions.begin(), positions.end(), [&](std::uint32_t p) { return Live(*f, p); })) return false;
+  const std::uint8_t black = BlackIndex(*f);
   std::vector<std::pair<std::uint32_t, std::unique_ptr<TMBElement>>> done;  // position, original
   for (std::uint32_t p : positions) {
     const TMBElement* el = f->getElement(p);
-    if (el->Getcolor() == kBlack) continue;
+    if (el->Getcolor() == black) continue;
     std::unique_ptr<TMBElement> copy(el->Clone());
     std::unique_ptr<TMBElement> original(el->Clone());
-    copy->Setcolor(kBlack);
+    copy->Setcolor(black);
     if (!f->updateElement(p, copy.get(), true)) {
       for (auto it = done.rbegin(); it != done.rend(); ++it) f->updateElement(it->first, it->second.get(), true);
       return false;

@@ -14,7 +14,8 @@ class TMBFile;
 
 namespace vqad {
 
-// mode 1: every listed element takes the colour black (palette index 0). False, nothing
+// mode 1: every listed element takes the colour black (the drawing's palette index of black, in
+// the default palette 0). False, nothing
 // changed, for another mode, no drawing, or a position that holds no live element.
 bool ProcessElementList(const std::vector<std::uint32_t>& positions, int mode, TMBFile* drawing = nullptr);
 

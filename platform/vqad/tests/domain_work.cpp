@@ -189,6 +189,14 @@ TEST_F(ElementLists, BlackIsOneStepOrNothing) {
   EXPECT_EQ(f.getElement(pos[1])->Getcolor(), 2);
 }
 
+TEST_F(ElementLists, BlackIsThePalettesBlack) {
+  f.SetDefaultPalette();
+  f.red[0] = f.green[0] = f.blue[0] = 255;
+  f.red[9] = f.green[9] = f.blue[9] = 0;
+  ASSERT_TRUE(vqad::ProcessElementList({pos[0]}, 1));
+  EXPECT_EQ(f.getElement(pos[0])->Getcolor(), 9);
+}
+
 TEST_F(ElementLists, AllPositionsAndDocuments) {
   std::vector<std::uint32_t> out{77};
   EXPECT_EQ(VqFillAllElements4File(out), 3);
