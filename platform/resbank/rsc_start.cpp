@@ -9,6 +9,7 @@
 
 #include "doa.h"
 #include "rsc_dictionary.h"
+#include "rsc_domain_port.h"
 #include "seed_reader.h"
 #include "tools/descriptions.h"
 #include "tools/global.h"
@@ -66,6 +67,7 @@ bool TableEmpty(TOracleSession& session, const std::string& name) {
 }
 
 void InstallHostPorts(TRscDictionary* d) {
+    InstallDomainPort(d);
     TVQadGlobal& g = VQadGlobal();
     HostDictionaryPort& port = VQadDictionaryPort();
     if (!d) {

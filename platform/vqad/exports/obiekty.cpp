@@ -5,6 +5,7 @@
 
 #include "exports/temporary_graphics.h"
 #include "exports/obiekty_domain.h"
+#include "exports/vqad_dictionary_port.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "tools/global.h"
@@ -239,7 +240,10 @@ class ObiektyImpl : public TVQadObiektyDomain {
   static TVFrm* ActiveView() { return VQadGlobal().ViewOrActive(nullptr); }
 
   void Start(std::unique_ptr<TMBElement> el, int objectType) {
-    if (const TMBFile* f = VQadGlobal().GetF()) el->FromFeat(f->Active().feature);
+    TMBFeature feature;
+    if (const TMBFile* f = VQadGlobal().GetF()) feature = f->Active().feature;
+    TypeFeature(objectType, feature);
+    el->FromFeat(feature);
     el->obiekt_typid = static_cast<std::uint16_t>(std::clamp(objectType, 0, 0xFFFF));
     el->Refresh();
     built_ = std::move(el);

@@ -8,6 +8,7 @@
 
 class TVQadObiektyDomain : public TVQadObiekty {
  public:
+  int AssignObjectType(int type, int reserved, TMBElement* el) override;
   bool AddElementWithAttributes(int, int, int, int, int, TMBElement* el) override;
   bool UpdateLinkedElements(const TMBElement* el, std::vector<std::uint32_t>& positions) override;
   bool StepPointNumber(int step, long doc, int reserved) override;

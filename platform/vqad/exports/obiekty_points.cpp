@@ -9,6 +9,8 @@
 
 #include "driver.h"
 #include "exports/obiekty_domain.h"
+#include "exports/vqad_dictionary_port.h"
+#include "exports/vqad_domain_work.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "tools/global.h"
@@ -37,18 +39,6 @@ bool WholeNumber(const std::string& s, long& out) {
   return true;
 }
 
-// Id of a document record in the document index; false when unknown.
-bool DocumentId(const OperatLink& link, std::uint32_t& id) {
-  for (std::uint32_t i : GetTMBDokIndeks().Ids()) {
-    OperatLink rec;
-    if (GetTMBDokIndeks().GetDok(i, &rec, 75) && rec == link) {
-      id = i;
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 TVQadObiekty::PointDefaults& TVQadObiekty::GetPointDefaults() {
@@ -72,6 +62,19 @@ bool TVQadObiektyDomain::StepPointNumber(int step, long doc, int) {
   number = std::to_string(n);
   VQadGlobal().Notice(kPointDefaultsChanged, 0);
   return true;
+}
+
+int TVQadObiektyDomain::AssignObjectType(int type, int, TMBElement* el) {
+  if (!el) el = BuiltElement();
+  if (!el || type <= 0 || type > 0xFFFF) return 0;
+  TMBFeature f{el->Getcolor(), el->weight, el->style, el->level};
+  if (VQadDomainPort().feature) {
+    if (!TypeFeature(type, f)) return 0;
+    el->FromFeat(f);
+  }
+  el->obiekt_typid = static_cast<std::uint16_t>(type);
+  el->Refresh();
+  return 1;
 }
 
 bool TVQadObiektyDomain::AddElementWithAttributes(int, int, int, int, int, TMBElement* el) {
@@ -107,7 +110,7 @@ std::vector<TMBElement*> TVQadObiektyDomain::FindPointsByNumber(const std::strin
   TMBFile* f = VQadGlobal().GetF();
   const std::string want = Trimmed(number);
   std::uint32_t docId = 0;
-  if (!f || want.empty() || (doc && !DocumentId(*doc, docId))) return out;
+  if (!f || want.empty() || (doc && !vqad::DocumentIdOf(*doc, docId))) return out;
   for (filefposTYP p = 1; p < f->ElementCount(); ++p) {
     TMBElement* el = f->getElement(p);
     if (!el || el->IsDeleted() || el->Gettype() != MBK_PUNKT || !el->Getmzatryb()) continue;

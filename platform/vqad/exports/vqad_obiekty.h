@@ -27,9 +27,11 @@ class TVQadObiekty {
 
   // --- builder: one current built element; a handle is the element, 0 the current one ---
   // A line of an object type from count points (the second argument is not used). Symbology: the
-  // active drawing's active settings.
+  // object type's feature from the dictionary, where it leaves a field unset the active drawing's
+  // active settings.
   virtual TMBElement* NewObjectLine(int objectType, const DPoint2d* pts, int reserved, int count) = 0;
-  // A text of an object type at a point; size, font and justification from the active settings.
+  // A text of an object type at a point; symbology as for a line; size, font and justification from
+  // the active settings.
   virtual TMBElement* NewObjectText(int objectType, const DPoint3d& at, double angle, const std::string& text) = 0;
   virtual TMBElement* BuiltElement() const = 0;
   // The changes below act on el, or on the built element when el is null.
@@ -103,6 +105,11 @@ class TVQadObiekty {
     double elevation = -9999.0;       // 2; -9999: not set
   };
   PointDefaults& GetPointDefaults();
+  // Gives el (null: the built element) the object type and the type's feature symbology (colour,
+  // weight, style, level; what the type leaves unset stays). Without the dictionary only the type
+  // changes. 1 done; 0 and nothing changed when there is no element, for a type out of 1..65535
+  // or one the dictionary does not know.
+  virtual int AssignObjectType(int type, int reserved, TMBElement* el) = 0;
   // Gives a new survey point the point defaults that are set as its attributes (103 keeps its
   // placements); the flags are stored for the callers' sake. False for a null element.
   virtual bool AddElementWithAttributes(int, int, int, int, int, TMBElement* el) = 0;

@@ -76,8 +76,9 @@ class TVQadZnajdzPolygon : public TVQTopoSkladacz {
   TMBFile* plik = nullptr;   // drawing searched; null: the active drawing
   int tempGroup = -3;        // temporary-graphics group of the callers' highlights
   Progress progress;
-  // Label object type of an object type (0 none). Defaults to the fixed register pairs
-  // (1001 -> 1006, 1030 -> 1031, 1060 -> 1072); the dictionary may replace it.
+  // Label object type of an object type (0 none). Defaults to the dictionary's description type
+  // of the label (attribute 17) or building number (120), else to the fixed register pairs
+  // (1001 -> 1006, 1030 -> 1031, 1060 -> 1072); callers may replace it.
   std::function<int(int)> typOpisu;
 
   // --- results ---

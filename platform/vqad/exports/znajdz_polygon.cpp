@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "exports/line_work.h"
+#include "exports/vqad_dictionary_port.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"
@@ -26,6 +27,16 @@ int DefaultLabelType(int objectType) {
     case 1060: return 1072;
     default: return 0;
   }
+}
+
+// The dictionary's description type of the area's label (attribute 17) or, for a building, of its
+// number (120); else the fixed pair.
+int DictionaryLabelType(int objectType) {
+  const HostDomainPort& port = VQadDomainPort();
+  if (port.descriptionType && objectType > 0 && objectType <= 0xFFFF)
+    for (std::uint16_t attribute : {17, 120})
+      if (const int t = port.descriptionType(static_cast<std::uint16_t>(objectType), attribute)) return t;
+  return DefaultLabelType(objectType);
 }
 
 MBRange Around(const DPoint2d& p, double h) { return MBRange(p.x - h, p.y - h, p.x + h, p.y + h); }
@@ -71,7 +82,7 @@ struct TVQadZnajdzPolygon::Face {
   double area = 0.0;
 };
 
-TVQadZnajdzPolygon::TVQadZnajdzPolygon() : typOpisu(DefaultLabelType) {}
+TVQadZnajdzPolygon::TVQadZnajdzPolygon() : typOpisu(DictionaryLabelType) {}
 TVQadZnajdzPolygon::~TVQadZnajdzPolygon() = default;
 
 void TVQadZnajdzPolygon::clear() {

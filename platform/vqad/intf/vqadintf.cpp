@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "driver.h"
+#include "exports/vqad_domain_work.h"
 #include "exports/vqad_formats.h"
+#include "exports/vqad_labels.h"
 #include "exports/vqad_obiekty.h"
 #include "model/mb_file.h"
 #include "module.h"
@@ -449,6 +451,21 @@ class InterfaceImpl : public TVQadInterface {
   }
 
   QIcon GetImage(int index) override { return VQadWindowPort().image ? VQadWindowPort().image(index) : QIcon(); }
+
+  bool ProcessElementList(const std::vector<std::uint32_t>& positions, int mode) override {
+    return vqad::ProcessElementList(positions, mode);
+  }
+  int ConvertLabelToAttributes(TVQAtryb* set, TMBElement* line, const std::vector<TMBElement*>& labels, bool sigBegin,
+                               bool sigEnd, std::vector<TMBElement*>& problems, std::string& message, int) override {
+    return vqad::ConvertLabelToAttributes(set, line, labels, sigBegin, sigEnd, problems, message);
+  }
+  bool TextToAttributes(TVQAtryb& set, const std::vector<TMBElement*>& elements, int objectType,
+                        std::vector<TMBElement*>& used, std::string& message) override {
+    return vqad::TextToAttributes(set, elements, objectType, used, message);
+  }
+  int ChooseOperatDocuments(std::vector<std::uint32_t>& positions, const OperatLink& doc) override {
+    return vqad::ChooseOperatDocuments(positions, doc);
+  }
 
 
  private:

@@ -14,8 +14,11 @@
 
 class QIcon;
 class QWidget;
+class TMBElement;
 class TOGlPaint;
 class TVFrm;
+class TVQAtryb;
+struct OperatLink;
 
 // Receives the host notices; registered sinks get every broadcast notice in registration order.
 using THostNoticeSink = std::function<void(const THostNotice&)>;
@@ -103,6 +106,22 @@ class TVQadInterface {
   virtual bool FocusActiveView() = 0;
   // The host's image list: the image of an index (null when none).
   virtual QIcon GetImage(int index) = 0;
+
+  // --- domain work (exports/vqad_labels.h, exports/vqad_domain_work.h) ---
+  // Callers may rely on: a failure changes nothing; what succeeds is written without an undo
+  // mark, so the caller's MarkUndo makes it one step.
+  // mode 1: the listed elements of the active drawing take the colour black (as copies in place).
+  virtual bool ProcessElementList(const std::vector<std::uint32_t>& positions, int mode) = 0;
+  // The labels of a line into attributes (set null: the line's own): 0 done, else the
+  // grammar's code (4504, 4507, 5000) with the message and the labels at fault in problems.
+  virtual int ConvertLabelToAttributes(TVQAtryb* set, TMBElement* line, const std::vector<TMBElement*>& labels,
+                                       bool sigBegin, bool sigEnd, std::vector<TMBElement*>& problems,
+                                       std::string& message, int reserved) = 0;
+  // The texts among elements into the set for an object type; used: the texts taken.
+  virtual bool TextToAttributes(TVQAtryb& set, const std::vector<TMBElement*>& elements, int objectType,
+                                std::vector<TMBElement*>& used, std::string& message) = 0;
+  // Positions of the active drawing's elements that bear the document; their number.
+  virtual int ChooseOperatDocuments(std::vector<std::uint32_t>& positions, const OperatLink& doc) = 0;
 };
 
 class TVQadIntf {
