@@ -93,6 +93,16 @@ public:
     void GetMainWindowRect(int& l, int& t, int& w, int& h) override { l = t = w = h = 0; }
     bool FocusActiveView() override { return false; }
     QIcon GetImage(int) override { return {}; }
+    bool ProcessElementList(const std::vector<std::uint32_t>&, int) override { return false; }
+    int ConvertLabelToAttributes(TVQAtryb*, TMBElement*, const std::vector<TMBElement*>&, bool, bool,
+                                 std::vector<TMBElement*>&, std::string&, int) override {
+        return 5000;
+    }
+    bool TextToAttributes(TVQAtryb&, const std::vector<TMBElement*>&, int, std::vector<TMBElement*>&,
+                          std::string&) override {
+        return false;
+    }
+    int ChooseOperatDocuments(std::vector<std::uint32_t>&, const OperatLink&) override { return 0; }
 };
 }  // namespace
 
