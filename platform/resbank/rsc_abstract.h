@@ -176,6 +176,18 @@ public:
     virtual std::string ValidateOperatText(const std::string& text) = 0;
     // Lets the user choose the active document (UI port); true when one was chosen.
     virtual bool ChooseActiveOperat(int a, int b) = 0;
+    // The document of a design-file linkage (user id 2009 or 1977; data: the 26-byte signature
+    // record); false, link untouched, for another id or a record that cannot be one.
+    virtual bool ParseOperatLinkage(OperatLink& link, int userId, const void* data) = 0;
+
+    // --- further names of the calls above ---
+    virtual const RscLayerParams* GetObjectTypeRecord(std::uint16_t type) = 0;  // = GetLayerParams
+    // The object type of the description text of a type's attribute (0 none).
+    virtual std::uint16_t GetAttributeTextType(std::uint16_t type, std::uint16_t attribute) = 0;
+    // True for types whose attributes have description texts.
+    virtual bool IsAttributeTextType(std::uint16_t type) = 0;
+    // A number (point or comma) as FormatValueText writes it for the type; other texts as they are.
+    virtual std::string FormatDictionaryValue(const std::string& text, std::uint16_t type) = 0;
 
 protected:
     virtual ~TRscAbstract() = default;

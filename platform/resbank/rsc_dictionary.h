@@ -117,6 +117,13 @@ public:
     bool ValidateOperatText(const std::string& text, std::string& message, int mode) override;
     std::string ValidateOperatText(const std::string& text) override;
     bool ChooseActiveOperat(int a, int b) override;
+    bool ParseOperatLinkage(OperatLink& link, int userId, const void* data) override;
+    const RscLayerParams* GetObjectTypeRecord(std::uint16_t type) override { return GetLayerParams(type); }
+    std::uint16_t GetAttributeTextType(std::uint16_t type, std::uint16_t attribute) override {
+        return GetDescriptionType(type, attribute);
+    }
+    bool IsAttributeTextType(std::uint16_t type) override { return GetDescriptionLayer(type).count > 0; }
+    std::string FormatDictionaryValue(const std::string& text, std::uint16_t type) override;
 
 private:
     struct TypeEntry {

@@ -179,6 +179,12 @@ std::string TRscDictionary::FormatValueText(std::uint16_t type, double value) {
     return QString::number(RoundValue(type, value), 'f', decimals).toStdString();
 }
 
+std::string TRscDictionary::FormatDictionaryValue(const std::string& text, std::uint16_t type) {
+    bool ok = false;
+    const double value = QString::fromStdString(text).trimmed().replace(',', '.').toDouble(&ok);
+    return ok && std::isfinite(value) ? FormatValueText(type, value) : text;
+}
+
 std::string TRscDictionary::BuildAttributeText(const std::string& text117, const std::string& text118,
                                                const TVQAtryb& attributes) {
     std::string out;
@@ -370,6 +376,15 @@ bool TRscDictionary::ValidateOperatText(const std::string& text, std::string& me
 std::string TRscDictionary::ValidateOperatText(const std::string& text) {
     std::string message;
     return ValidateOperatText(text, message, 0) ? std::string() : message;
+}
+
+bool TRscDictionary::ParseOperatLinkage(OperatLink& link, int userId, const void* data) {
+    if ((userId != 2009 && userId != 1977) || !data) return false;
+    const OperatLink read = OperatLink::ReadBytes(static_cast<const std::uint8_t*>(data), OperatLink::kRecordSize);
+    if (read.mainLen + read.extraLen > sizeof read.text || (read.version >= 2 && read.kind > OperatLink::kKindZudp))
+        return false;
+    link = read;
+    return true;
 }
 
 bool TRscDictionary::ChooseActiveOperat(int, int) {

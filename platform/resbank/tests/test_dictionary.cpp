@@ -387,6 +387,18 @@ TEST_P(Dictionary, TypeOptionsLabelsAndValueTexts) {
     EXPECT_EQ(dict_.BuildAttributeText("3", "1", building), function + "3/1");
     EXPECT_EQ(dict_.BuildAttributeText("2.00", "0", building), function + "2");
     EXPECT_EQ(dict_.BuildAttributeText("", "", TVQAtryb()), "");
+
+    // Elevation texts normalised for the type; other texts as they are.
+    const struct { const char* in; const char* out; } elevations[] = {
+        {"12,3456", "12.35"}, {" 7 ", "7.00"}, {"abc", "abc"}, {"", ""}, {"1e400", "1e400"},
+    };
+    for (const auto& e : elevations) EXPECT_EQ(dict_.FormatDictionaryValue(e.in, 1740), e.out) << e.in;
+    // The other names of the type calls.
+    EXPECT_EQ(dict_.GetObjectTypeRecord(1839), dict_.GetLayerParams(1839));
+    EXPECT_EQ(dict_.GetAttributeTextType(1740, 2), 2238);
+    EXPECT_EQ(dict_.GetAttributeTextType(1740, 17), 0);
+    EXPECT_TRUE(dict_.IsAttributeTextType(1060));
+    EXPECT_FALSE(dict_.IsAttributeTextType(1839));
 }
 
 TEST_P(Dictionary, OperatSignaturesAndTheActiveOperat) {
@@ -435,6 +447,26 @@ TEST_P(Dictionary, OperatSignaturesAndTheActiveOperat) {
     ASSERT_TRUE(dict_.GetActiveOperat(active)) << "a cancelled choice keeps the active document";
     EXPECT_EQ(dict_.OperatLinkText(active), offered[1]);
     rsc::Ui().chooseDocument = nullptr;
+
+    // The document of a design-file linkage: the signature record as the element writer lays it out.
+    OperatLink written;
+    ASSERT_TRUE(dict_.ParseOperatLink("ZUDP: G.12-45/2023_3", written));
+    std::uint8_t record[OperatLink::kSize];
+    written.WriteBytes(record);
+    OperatLink read;
+    EXPECT_FALSE(dict_.ParseOperatLinkage(read, 18126, record));
+    EXPECT_FALSE(dict_.ParseOperatLinkage(read, 2009, nullptr));
+    EXPECT_TRUE(read.IsEmpty());
+    for (int id : {2009, 1977}) {
+        OperatLink l;
+        ASSERT_TRUE(dict_.ParseOperatLinkage(l, id, record));
+        EXPECT_TRUE(l == written);
+        EXPECT_EQ(dict_.OperatLinkText(l), dict_.OperatLinkText(written));
+    }
+    record[4] = 12;  // main and extra parts longer than the text area
+    record[5] = 9;
+    EXPECT_FALSE(dict_.ParseOperatLinkage(read, 2009, record));
+    EXPECT_TRUE(read.IsEmpty());
 }
 
 VQ_BOTH_BACKENDS(Dictionary);
