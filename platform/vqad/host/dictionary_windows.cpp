@@ -2,17 +2,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
-#include <QListWidget>
 #include <QSpinBox>
-#include <QVBoxLayout>
 #include <cstring>
 #include <map>
 #include <set>
 
+#include "list_dialog.h"
 #include "rsc_ui.h"
 
 namespace vqad::host {
@@ -20,31 +17,6 @@ namespace vqad::host {
 namespace {
 
 namespace P = rsc::presentation;
-
-// A modal list; items not enabled (folders) cannot be chosen. The chosen row or -1.
-int ChooseFromList(const QString& title, const std::vector<std::pair<QString, bool>>& items, int current) {
-  QDialog dialog(QApplication::activeWindow());
-  dialog.setObjectName("rscChooser");
-  dialog.setWindowTitle(title);
-  auto* list = new QListWidget(&dialog);
-  list->setObjectName("rscChooserList");
-  for (const auto& [text, enabled] : items) {
-    auto* item = new QListWidgetItem(text, list);
-    if (!enabled) item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
-  }
-  if (current >= 0 && current < list->count()) list->setCurrentRow(current);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
-  auto* layout = new QVBoxLayout(&dialog);
-  layout->addWidget(list);
-  layout->addWidget(buttons);
-  dialog.resize(420, 480);
-  if (dialog.exec() != QDialog::Accepted) return -1;
-  const int row = list->currentRow();
-  return row >= 0 && (list->item(row)->flags() & Qt::ItemIsEnabled) ? row : -1;
-}
 
 template <typename T>
 T Read(const RscPresentation& p, int at) {
@@ -155,21 +127,22 @@ void InstallDictionaryWindows(rsc::UiPort& port) {
   port.chooseLayer = [](const std::vector<RscTreeNode>& items, std::uint16_t current) {
     // Folders indent their types by depth; the current type is preselected.
     std::map<int, int> depth;
-    std::vector<std::pair<QString, bool>> rows;
+    std::vector<win::ListRow> rows;
     int selected = -1;
     for (const RscTreeNode& n : items) {
       const int d = n.parent && depth.count(n.parent) ? depth[n.parent] + 1 : 0;
       depth[n.id] = d;
-      QString text = QString(2 * d, ' ') + QString::fromStdString(n.text);
       if (n.objectType && current == n.objectType) selected = int(rows.size());
-      rows.emplace_back(text, n.objectType != 0);
+      rows.push_back({std::string(2 * d, ' ') + n.text, n.objectType != 0});
     }
-    return ChooseFromList("Wybór typu obiektu", rows, selected);
+    return win::ChooseFromList("rscChooser", "rscChooserList", "Wybór typu obiektu", rows, selected,
+                               QApplication::activeWindow());
   };
   port.chooseDocument = [](const std::vector<std::string>& documents) {
-    std::vector<std::pair<QString, bool>> rows;
-    for (const std::string& d : documents) rows.emplace_back(QString::fromStdString(d), true);
-    return ChooseFromList("Wybór operatu", rows, documents.empty() ? -1 : 0);
+    std::vector<win::ListRow> rows;
+    for (const std::string& d : documents) rows.push_back({d});
+    return win::ChooseFromList("rscChooser", "rscChooserList", "Wybór operatu", rows, documents.empty() ? -1 : 0,
+                               QApplication::activeWindow());
   };
   port.createHighlight = [](RscPresentation& p) -> void* {
     auto* w = new HighlightWindow(p);
