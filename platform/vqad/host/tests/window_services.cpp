@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTimer>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "resbank_exports.h"
 #include "rsc_abstract.h"
 #include "rsc_ui.h"
+#include "test_support.h"
 #include "vqadintf.h"
 #include "vqmodel/hostnotice.h"
 #include "window_fixture.h"
@@ -96,6 +98,29 @@ TEST_F(ServicesTest, MissingModulesAreNamedAndTheHostGoesOn) {
   EXPECT_FALSE(DictionaryStarted());
   EXPECT_TRUE(notices.empty());
   StopServices();
+  EXPECT_TRUE(notices.empty());
+  PlaceLine(QPoint(50, 50), QPoint(80, 90));
+  EXPECT_EQ(Drawing()->LiveCount(), 1u);
+}
+
+TEST_F(ServicesTest, FailingStartsAreNamedAndTheHostGoesOn) {
+  vqtest::TempDir dir;
+  const std::string ini = (dir.path() / "vqad.ini").string();
+  {
+    QSettings s(QString::fromStdString(ini), QSettings::IniFormat);
+    s.setValue("Database/Driver", "oracle");
+    s.setValue("Resbank/Driver", "oracle");
+  }
+  setenv("VQAD_INI", ini.c_str(), 1);
+  StartServices();
+  unsetenv("VQAD_INI");
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].rfind("VQad: Nie można połączyć się z bazą danych\n", 0), 0u) << boxes[0];
+  EXPECT_NE(boxes[0].find("oracle"), std::string::npos);
+  EXPECT_EQ(boxes[1].rfind("VQad: Nie można uruchomić słownika\n", 0), 0u) << boxes[1];
+  EXPECT_NE(boxes[1].find("oracle"), std::string::npos);
+  EXPECT_FALSE(SessionConnected());
+  EXPECT_FALSE(DictionaryStarted());
   EXPECT_TRUE(notices.empty());
   PlaceLine(QPoint(50, 50), QPoint(80, 90));
   EXPECT_EQ(Drawing()->LiveCount(), 1u);
