@@ -188,6 +188,8 @@ public:
     virtual bool IsAttributeTextType(std::uint16_t type) = 0;
     // A number (point or comma) as FormatValueText writes it for the type; other texts as they are.
     virtual std::string FormatDictionaryValue(const std::string& text, std::uint16_t type) = 0;
+    // Names of a K1 code: the register's network abbreviation ("" none) and object name; false unknown.
+    virtual bool GetObjectTypeNames(int k1, std::string& first, std::string& second) = 0;
 
 protected:
     virtual ~TRscAbstract() = default;

@@ -403,6 +403,32 @@ RscTypeList TRscDictionary::GetObjectTypeExtra(std::uint16_t type) {
     return e ? e->described : RscTypeList{};
 }
 
+bool TRscDictionary::GetObjectTypeNames(int k1, std::string& first, std::string& second) {
+    if (session_ && k1 != 0) {
+        try {
+            TOracleQuery q;
+            q.Session = session_;
+            q.SQL = "SELECT r.NAZWA AS NAZWA, s.SKROT AS SKROT FROM ULMA4.MZ_RSC_V1 r "
+                    "LEFT JOIN ULMA4.MZ_SLO_TYP_SIECI s ON s.ID = r.SIEC WHERE r.K1 = :K1 ORDER BY r.NR_W";
+            q.SetVariable("K1", k1);
+            q.Execute();
+            if (!q.Eof()) {
+                first = q.FieldAsString("SKROT");
+                second = q.FieldAsString("NAZWA");
+                return true;
+            }
+        } catch (const std::exception& e) {
+            lastMessage_ = e.what();
+        }
+    }
+    // Not in the register's list: the dictionary's own type of that code.
+    const std::uint16_t type = GetObjectTypeByCode(k1);
+    if (!type) return false;
+    first.clear();
+    second = GetObjectTypeName(type);
+    return true;
+}
+
 std::string TRscDictionary::StyleName(int id) {
     auto it = styles_.find(id);
     return it == styles_.end() ? std::string() : it->second.name;

@@ -124,6 +124,7 @@ public:
     }
     bool IsAttributeTextType(std::uint16_t type) override { return GetDescriptionLayer(type).count > 0; }
     std::string FormatDictionaryValue(const std::string& text, std::uint16_t type) override;
+    bool GetObjectTypeNames(int k1, std::string& first, std::string& second) override;
 
 private:
     struct TypeEntry {

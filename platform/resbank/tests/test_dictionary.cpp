@@ -399,6 +399,15 @@ TEST_P(Dictionary, TypeOptionsLabelsAndValueTexts) {
     EXPECT_EQ(dict_.GetAttributeTextType(1740, 17), 0);
     EXPECT_TRUE(dict_.IsAttributeTextType(1060));
     EXPECT_FALSE(dict_.IsAttributeTextType(1839));
+    // K1 names: the register's list first, else the dictionary's own type of the code.
+    std::string first = "x", second = "x";
+    ASSERT_TRUE(dict_.GetObjectTypeNames(521, first, second));
+    EXPECT_EQ(first, "w");
+    EXPECT_EQ(second, "Przewód wodociągowy");
+    ASSERT_TRUE(dict_.GetObjectTypeNames(dict_.GetK1Code(1002), first, second));
+    EXPECT_EQ(first, "");
+    EXPECT_EQ(second, dict_.GetObjectTypeName(1002));
+    EXPECT_FALSE(dict_.GetObjectTypeNames(99999, first, second));
 }
 
 TEST_P(Dictionary, OperatSignaturesAndTheActiveOperat) {
