@@ -348,7 +348,10 @@ void Statement::Run() {
         return;
     }
     QSqlQuery q(db);
-    q.setForwardOnly(true);
+    // PostgreSQL reads a forward-only result row by row on the connection, and the next statement
+    // of the session drops the rows not yet read: there the whole result is fetched at once and
+    // each open statement keeps its own. SQLite keeps several readers on one connection.
+    q.setForwardOnly(!pg);
     if (!q.prepare(QString::fromStdString(sql)))
         throw EOracleError("Błąd bazy danych (" + Session->Target() + "): " + Text(q.lastError()));
     for (const QVariant& v : values) q.addBindValue(v);

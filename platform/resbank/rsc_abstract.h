@@ -155,6 +155,42 @@ public:
     virtual int StyleId(const std::string& name) = 0;  // 0 unknown
     virtual bool GetLineStyle(int id, std::string& cell, std::string& library) = 0;
 
+    // --- object type options, labels, values ---
+    // 1 when one of the type's attribute groups holds the attribute (the type keeps it), else 0.
+    virtual int GetObjectTypeOption(std::uint16_t type, std::uint16_t attribute) = 0;
+    // For a description type: the object types whose attribute descriptions it draws.
+    virtual RscTypeList GetObjectTypeExtra(std::uint16_t type) = 0;
+    // Text parameters of the label of the type's attribute (its description type's); null: none.
+    virtual const RscFeature* GetLabelParams(std::uint16_t type, std::uint16_t attribute) = 0;
+    // Building description: function (attribute 116 of the set), storeys above, "/" storeys below.
+    virtual std::string BuildAttributeText(const std::string& text117, const std::string& text118,
+                                           const TVQAtryb& attributes) = 0;
+    // The value rounded by RoundValue, written with the type's decimals or as many as its step needs.
+    virtual std::string FormatValueText(std::uint16_t type, double value) = 0;
+
+    // --- documents ---
+    // A survey-work signature: false when it is not one. The message tells what is wrong, or warns of
+    // a document the database does not hold (still true); "" when all is well.
+    virtual bool ValidateOperatText(const std::string& text, std::string& message, int mode) = 0;
+    // The same check: the message of a signature that is not valid, "" otherwise.
+    virtual std::string ValidateOperatText(const std::string& text) = 0;
+    // Lets the user choose the active document (UI port); true when one was chosen.
+    virtual bool ChooseActiveOperat(int a, int b) = 0;
+    // The document of a design-file linkage (user id 2009 or 1977; data: the 26-byte signature
+    // record); false, link untouched, for another id or a record that cannot be one.
+    virtual bool ParseOperatLinkage(OperatLink& link, int userId, const void* data) = 0;
+
+    // --- further names of the calls above ---
+    virtual const RscLayerParams* GetObjectTypeRecord(std::uint16_t type) = 0;  // = GetLayerParams
+    // The object type of the description text of a type's attribute (0 none).
+    virtual std::uint16_t GetAttributeTextType(std::uint16_t type, std::uint16_t attribute) = 0;
+    // True for types whose attributes have description texts.
+    virtual bool IsAttributeTextType(std::uint16_t type) = 0;
+    // A number (point or comma) as FormatValueText writes it for the type; other texts as they are.
+    virtual std::string FormatDictionaryValue(const std::string& text, std::uint16_t type) = 0;
+    // Names of a K1 code: the register's network abbreviation ("" none) and object name; false unknown.
+    virtual bool GetObjectTypeNames(int k1, std::string& first, std::string& second) = 0;
+
 protected:
     virtual ~TRscAbstract() = default;
 };

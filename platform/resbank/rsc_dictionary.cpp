@@ -171,6 +171,13 @@ void TRscDictionary::LoadTypes() {
             d.types.push_back(text);
             d.count++;
         }
+        if (auto drawn = types_.find(text); drawn != types_.end()) {
+            auto& x = drawn->second.described;
+            if (std::find(x.types.begin(), x.types.end(), it->first) == x.types.end()) {
+                x.types.push_back(it->first);
+                x.count++;
+            }
+        }
     }
     q.Close();
     q.SQL = "SELECT NR_W, MZATRYBUT_ID FROM ULMA4.RSC_OPIS_PRZEWODU ORDER BY NR_W, KOLEJNY";
@@ -183,6 +190,13 @@ void TRscDictionary::LoadTypes() {
     for (q.Execute(); !q.Eof(); q.Next()) {
         auto it = types_.find(static_cast<std::uint16_t>(q.FieldAsInteger("NR_W")));
         if (it != types_.end()) it->second.hasAttributes = true;
+    }
+    q.Close();
+    q.SQL = "SELECT w.NR_W, g.MZATRYBUT_ID FROM ULMA4.MZ_ATRYB_GRUPY_DO_WARSTW w "
+            "JOIN ULMA4.MZ_ATRYBUTY_GRUPY g ON g.GRUPA = w.GRUPA";
+    for (q.Execute(); !q.Eof(); q.Next()) {
+        auto it = types_.find(static_cast<std::uint16_t>(q.FieldAsInteger("NR_W")));
+        if (it != types_.end()) it->second.attributes.insert(static_cast<std::uint16_t>(q.FieldAsInteger("MZATRYBUT_ID")));
     }
 }
 
@@ -377,6 +391,42 @@ std::string TRscDictionary::GetNumberText(std::uint16_t type, int number) {
     if (!e) return {};
     auto it = e->numberTexts.find(number);
     return it == e->numberTexts.end() ? std::string() : it->second;
+}
+
+int TRscDictionary::GetObjectTypeOption(std::uint16_t type, std::uint16_t attribute) {
+    const TypeEntry* e = Type(type);
+    return e && e->attributes.count(attribute) ? 1 : 0;
+}
+
+RscTypeList TRscDictionary::GetObjectTypeExtra(std::uint16_t type) {
+    const TypeEntry* e = Type(type);
+    return e ? e->described : RscTypeList{};
+}
+
+bool TRscDictionary::GetObjectTypeNames(int k1, std::string& first, std::string& second) {
+    if (session_ && k1 != 0) {
+        try {
+            TOracleQuery q;
+            q.Session = session_;
+            q.SQL = "SELECT r.NAZWA AS NAZWA, s.SKROT AS SKROT FROM ULMA4.MZ_RSC_V1 r "
+                    "LEFT JOIN ULMA4.MZ_SLO_TYP_SIECI s ON s.ID = r.SIEC WHERE r.K1 = :K1 ORDER BY r.NR_W";
+            q.SetVariable("K1", k1);
+            q.Execute();
+            if (!q.Eof()) {
+                first = q.FieldAsString("SKROT");
+                second = q.FieldAsString("NAZWA");
+                return true;
+            }
+        } catch (const std::exception& e) {
+            lastMessage_ = e.what();
+        }
+    }
+    // Not in the register's list: the dictionary's own type of that code.
+    const std::uint16_t type = GetObjectTypeByCode(k1);
+    if (!type) return false;
+    first.clear();
+    second = GetObjectTypeName(type);
+    return true;
 }
 
 std::string TRscDictionary::StyleName(int id) {

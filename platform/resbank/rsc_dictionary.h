@@ -106,6 +106,25 @@ public:
     std::string StyleName(int id) override;
     int StyleId(const std::string& name) override;
     bool GetLineStyle(int id, std::string& cell, std::string& library) override;
+    int GetObjectTypeOption(std::uint16_t type, std::uint16_t attribute) override;
+    RscTypeList GetObjectTypeExtra(std::uint16_t type) override;
+    const RscFeature* GetLabelParams(std::uint16_t type, std::uint16_t attribute) override {
+        return GetDescriptionFeature(type, attribute);
+    }
+    std::string BuildAttributeText(const std::string& text117, const std::string& text118,
+                                   const TVQAtryb& attributes) override;
+    std::string FormatValueText(std::uint16_t type, double value) override;
+    bool ValidateOperatText(const std::string& text, std::string& message, int mode) override;
+    std::string ValidateOperatText(const std::string& text) override;
+    bool ChooseActiveOperat(int a, int b) override;
+    bool ParseOperatLinkage(OperatLink& link, int userId, const void* data) override;
+    const RscLayerParams* GetObjectTypeRecord(std::uint16_t type) override { return GetLayerParams(type); }
+    std::uint16_t GetAttributeTextType(std::uint16_t type, std::uint16_t attribute) override {
+        return GetDescriptionType(type, attribute);
+    }
+    bool IsAttributeTextType(std::uint16_t type) override { return GetDescriptionLayer(type).count > 0; }
+    std::string FormatDictionaryValue(const std::string& text, std::uint16_t type) override;
+    bool GetObjectTypeNames(int k1, std::string& first, std::string& second) override;
 
 private:
     struct TypeEntry {
@@ -118,6 +137,8 @@ private:
         std::map<std::uint16_t, std::uint16_t> descriptionByAttribute;
         std::vector<std::uint16_t> grammar;  // attribute ids of the description, in order
         bool hasAttributes = false;
+        std::set<std::uint16_t> attributes;  // of its attribute groups
+        RscTypeList described;               // types whose descriptions this type draws
         std::array<std::uint8_t, 244> atd{};    // _ddlRSC_LinkiGetWarstwa
         std::array<std::uint8_t, 352> record{};  // _ddlRSC_LinkiGetFeature
     };

@@ -21,6 +21,12 @@ UiPort& Ui() {
     return port;
 }
 
+}  // namespace rsc
+
+rsc::UiPort& RscUiPort() { return rsc::Ui(); }
+
+namespace rsc {
+
 namespace {
 
 constexpr const char* kSqlMarker = "/*SQL*/";
@@ -156,9 +162,45 @@ double TRscDictionary::RoundValue(std::uint16_t type, double value) {
     return std::round(value * f) / f;
 }
 
-std::string TRscDictionary::FormatValue(std::uint16_t type, double value) {
+std::string TRscDictionary::FormatValue(std::uint16_t type, double value) { return FormatValueText(type, value); }
+
+std::string TRscDictionary::FormatValueText(std::uint16_t type, double value) {
+    // A step finer than the decimals (0.5 with none) keeps its own digits.
     const RscLayerParams* p = GetLayerParams(type);
-    return QString::number(RoundValue(type, value), 'f', p ? std::clamp(p->decimals, 0, 12) : 2).toStdString();
+    int decimals = p ? std::clamp(p->decimals, 0, 12) : 2;
+    if (p && p->step > 0)
+        for (int d = 0; d <= 6; ++d) {
+            const double scaled = p->step * std::pow(10.0, d);
+            if (std::abs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, scaled)) {
+                decimals = std::max(decimals, d);
+                break;
+            }
+        }
+    return QString::number(RoundValue(type, value), 'f', decimals).toStdString();
+}
+
+std::string TRscDictionary::FormatDictionaryValue(const std::string& text, std::uint16_t type) {
+    bool ok = false;
+    const double value = QString::fromStdString(text).trimmed().replace(',', '.').toDouble(&ok);
+    return ok && std::isfinite(value) ? FormatValueText(type, value) : text;
+}
+
+std::string TRscDictionary::BuildAttributeText(const std::string& text117, const std::string& text118,
+                                               const TVQAtryb& attributes) {
+    std::string out;
+    if (const TVQAtrybValue* f = attributes.Find(116)) {
+        bool ok = false;
+        const int code = QString::fromStdString(f->text).toInt(&ok);
+        out = ok ? FormatAttribute(116, code, 0) : std::string();
+    }
+    const auto storeys = [](const std::string& t) {
+        bool ok = false;
+        const double n = QString::fromStdString(t).trimmed().toDouble(&ok);
+        return ok ? (n > 0 ? QString::number(n, 'g', 6).toStdString() : std::string()) : QString::fromStdString(t).trimmed().toStdString();
+    };
+    out += storeys(text117);
+    if (const std::string below = storeys(text118); !below.empty()) out += "/" + below;
+    return out;
 }
 
 int TRscDictionary::ConvertDescriptionToAttributes(std::uint16_t type, const std::string& text, std::string& message,
@@ -301,6 +343,55 @@ bool TRscDictionary::GetActiveOperat(OperatLink& link) {
 void TRscDictionary::SetActiveOperat(const OperatLink& link) {
     activeOperat_ = link;
     hasActiveOperat_ = !link.IsEmpty();
+}
+
+bool TRscDictionary::ValidateOperatText(const std::string& text, std::string& message, int) {
+    message.clear();
+    OperatLink link;
+    if (QString::fromStdString(text).trimmed().isEmpty()) {
+        message = "Brak sygnatury operatu";
+        return false;
+    }
+    if (!ParseOperatLink(text, link)) {
+        message = "Nieprawidłowa sygnatura operatu \"" + text + "\" (oczekiwano: oznaczenie-numer/rok[_numer])";
+        return false;
+    }
+    if (!session_) return true;
+    try {
+        TOracleQuery q;
+        q.Session = session_;
+        q.SQL = "SELECT COUNT(*) AS N FROM ULMA4.OPERAT WHERE NR_KOL = :NR AND ROK_ZGL = :ROK "
+                "AND (SEKCJA = :SEKCJA OR (SEKCJA IS NULL AND :SEKCJA IS NULL))";
+        q.SetVariable("NR", int(link.GetNumber()));
+        q.SetVariable("ROK", int(link.GetYear()));
+        q.SetVariable("SEKCJA", link.GetMainPart());
+        q.Execute();
+        if (q.FieldAsInteger("N") == 0) message = "Operat " + OperatLinkText(link) + " nie występuje w bazie danych";
+    } catch (const std::exception& e) {
+        message = e.what();
+    }
+    return true;
+}
+
+std::string TRscDictionary::ValidateOperatText(const std::string& text) {
+    std::string message;
+    return ValidateOperatText(text, message, 0) ? std::string() : message;
+}
+
+bool TRscDictionary::ParseOperatLinkage(OperatLink& link, int userId, const void* data) {
+    if ((userId != 2009 && userId != 1977) || !data) return false;
+    const OperatLink read = OperatLink::ReadBytes(static_cast<const std::uint8_t*>(data), OperatLink::kRecordSize);
+    if (read.mainLen + read.extraLen > sizeof read.text || (read.version >= 2 && read.kind > OperatLink::kKindZudp))
+        return false;
+    link = read;
+    return true;
+}
+
+bool TRscDictionary::ChooseActiveOperat(int, int) {
+    OperatLink link;
+    if (!ChooseDocuments(link)) return false;
+    SetActiveOperat(link);
+    return true;
 }
 
 bool TRscDictionary::ChooseDocuments(OperatLink& link) {

@@ -24,4 +24,17 @@ struct UiPort {
 
 UiPort& Ui();
 
+// The highlight window's fields in the presentation record.
+namespace presentation {
+constexpr int kFillOn = 0, kFillColor = 1, kHatchOn = 2;
+constexpr int kHatchKind = 4, kHatchAngle = 8, kHatchStep = 12;  // 32-bit: integer, float, float
+constexpr int kOwnSymbology = 16, kColor = 17, kWeight = 18;     // weight: 16-bit
+}  // namespace presentation
+
 }  // namespace rsc
+
+extern "C" {
+// The same port for a host that loads the library by name.
+rsc::UiPort& RscUiPort();
+using RscUiPortFn = rsc::UiPort& (*)();
+}

@@ -1,11 +1,8 @@
 // The operat chooser: rows of ULMA4.OPERAT whose section contains the filter.
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QListWidget>
-#include <QVBoxLayout>
 #include <vector>
 
 #include "doa.h"
+#include "list_dialog.h"
 #include "zqsm_exports.h"
 #include "zqsm_module.h"
 
@@ -46,22 +43,9 @@ int AskUser(const std::vector<Operat>& rows) {
         }
         return g_answerer(g_answererUser, ids.data(), texts.data(), static_cast<int>(rows.size()));
     }
-    QDialog dialog;
-    dialog.setObjectName(QStringLiteral("WybierzOperat"));
-    dialog.setWindowTitle(QStringLiteral("Wybór operatu"));
-    auto* list = new QListWidget(&dialog);
-    list->setObjectName(QStringLiteral("lbOperaty"));
-    for (const Operat& o : rows) list->addItem(QString::fromStdString(o.text));
-    if (!rows.empty()) list->setCurrentRow(0);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(list);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted) return -1;
-    return list->currentRow();
+    std::vector<win::ListRow> list;
+    for (const Operat& o : rows) list.push_back({o.text});
+    return win::ChooseFromList("WybierzOperat", "lbOperaty", "Wybór operatu", list, rows.empty() ? -1 : 0);
 }
 
 }  // namespace

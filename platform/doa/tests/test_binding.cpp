@@ -76,6 +76,50 @@ TEST_P(Binding, RollbackLeavesNothingAndScriptsRunInOrder) {
     EXPECT_TRUE(q.Eof());
 }
 
+// Two data sets open at once on one session, with statements run between their rows: each keeps
+// every one of its rows.
+TEST_P(Binding, DataSetsOpenTogetherKeepTheirRows) {
+    TOracleQuery ins;
+    ins.Session = session_.get();
+    ins.SQL = "INSERT INTO ULMA4.OPERAT (MSLINK, SEKCJA, ROK_ZGL) VALUES (:ID, :S, 2024)";
+    constexpr int kRows = 300;  // more than one fetch of a row-by-row reader
+    session_->StartTransaction();
+    for (int id = 1; id <= kRows; ++id) {
+        ins.SetVariable("ID", id);
+        ins.SetVariable("S", "s" + std::to_string(id));
+        ins.Execute();
+    }
+    session_->Commit();
+    TOracleDataSet outer, inner;
+    outer.Session = inner.Session = session_.get();
+    outer.SQL = "SELECT MSLINK, SEKCJA FROM ULMA4.OPERAT ORDER BY MSLINK";
+    inner.SQL = "SELECT MSLINK FROM ULMA4.OPERAT WHERE MSLINK >= :ID ORDER BY MSLINK";
+    outer.Open();
+    int seen = 0;
+    for (; !outer.Eof(); outer.Next()) {
+        const long long id = outer.FieldAsInteger("MSLINK");
+        ASSERT_EQ(id, ++seen);
+        EXPECT_EQ(outer.FieldAsString("SEKCJA"), "s" + std::to_string(id));
+        if (id % 50 != 1) continue;
+        inner.SetVariable("ID", id);
+        inner.Open();
+        int count = 0;
+        for (; !inner.Eof(); inner.Next()) ++count;
+        EXPECT_EQ(count, kRows - id + 1);
+        inner.Close();
+        ins.SQL = "UPDATE ULMA4.OPERAT SET NR_KOL = :ID WHERE MSLINK = :ID";
+        ins.Execute();  // a write between the rows of an open data set
+        QByteArray bytes;
+        TOracleQuery blob;
+        blob.Session = session_.get();
+        blob.SQL = "SELECT SEKCJA FROM ULMA4.OPERAT WHERE MSLINK = :ID";
+        blob.SetVariable("ID", id);
+        EXPECT_TRUE(blob.SelectBytes(bytes));
+    }
+    EXPECT_EQ(seen, kRows);
+    EXPECT_EQ(outer.RowsProcessed(), kRows);
+}
+
 VQ_BOTH_BACKENDS(Binding);
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
+#include <set>
 
 #include "dbtest_support.h"
 #include "doa.h"
@@ -308,13 +309,17 @@ TEST_P(Dictionary, DataSetsAndModes) {
                                                          "skrot", nullptr));
     ASSERT_NE(ds, nullptr);
     EXPECT_EQ(ds->FieldAsString("NAZWA"), "1-punkt graniczny");
-    // One open result a session on PostgreSQL (the access layer reads rows one by one).
-    ds.reset();
-    ds.reset(dict_.OpenDataSet("ulma4.slo_robot", "robota_id, skrot, nazwa", "typ = 1", "skrot", nullptr));
-    ASSERT_NE(ds, nullptr);
+    // A second data set open beside the first: both keep their rows.
+    std::unique_ptr<TOracleDataSet> works(
+        dict_.OpenDataSet("ulma4.slo_robot", "robota_id, skrot, nazwa", "typ = 1", "skrot", nullptr));
+    ASSERT_NE(works, nullptr);
     int rows = 0;
-    for (; !ds->Eof(); ds->Next()) ++rows;
+    for (; !works->Eof(); works->Next()) ++rows;
     EXPECT_EQ(rows, 4);
+    int features = 0;
+    for (; !ds->Eof(); ds->Next()) ++features;
+    EXPECT_GT(features, 1);
+    works.reset();
     ds.reset();
     ds.reset(dict_.OpenDataSet("select /*SQL*/ nvl(max(mzatrybut_id), 0) as m from ulma4.MZ_SLO_ATRYBUTY", "", "", "", nullptr));
     ASSERT_NE(ds, nullptr);
@@ -335,6 +340,142 @@ TEST_P(Dictionary, DataSetsAndModes) {
     EXPECT_TRUE(dict_.GetGlobalOrigin(origin, false));
     EXPECT_DOUBLE_EQ(origin.x, 5500000000.0);
     EXPECT_FALSE(dict_.GetGlobalOrigin(origin, true));
+}
+
+TEST_P(Dictionary, TypeOptionsLabelsAndValueTexts) {
+    LoadShipped();
+    // Whether a type keeps an attribute: its attribute groups decide.
+    const struct { std::uint16_t type, attribute; int kept; } options[] = {
+        {1060, 116, 1}, {1060, 2, 0}, {1002, 2, 1}, {1740, 2, 1}, {1740, 17, 0},
+        {1001, 17, 1}, {1002, 17, 0}, {1001, 15, 0}, {9999, 2, 0},
+    };
+    for (const auto& o : options)
+        EXPECT_EQ(dict_.GetObjectTypeOption(o.type, o.attribute), o.kept) << o.type << "/" << o.attribute;
+    // A description type lists the types it describes; others list nothing.
+    const RscTypeList heights = dict_.GetObjectTypeExtra(2239);
+    EXPECT_EQ(heights.count, int(heights.types.size()));
+    EXPECT_EQ(std::set<std::uint16_t>(heights.types.begin(), heights.types.end()),
+              (std::set<std::uint16_t>{1700, 1710, 1720, 1741}));
+    EXPECT_EQ(dict_.GetObjectTypeExtra(1074).types, std::vector<std::uint16_t>{1060});
+    EXPECT_EQ(dict_.GetObjectTypeExtra(1060).count, 0);
+    EXPECT_EQ(dict_.GetObjectTypeExtra(9999).count, 0);
+    // Label parameters: the feature of the attribute's description type.
+    const RscFeature* label = dict_.GetLabelParams(1001, 17);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label, dict_.GetFeature(1006));
+    EXPECT_EQ(dict_.GetLabelParams(1002, 17), nullptr);
+
+    // Value texts: the type's decimals, or as many as a finer step needs.
+    QSqlQuery add(session_->Database());
+    ASSERT_TRUE(add.exec("INSERT INTO ULMA4.RSC_WARSTWY (NR_W, SKALA, NAZWA, DOKLADNOSC, KROK) "
+                         "VALUES (3001, 0, 'Krok 0.25', 0, 0.25)"));
+    dict_.Load();
+    const struct { std::uint16_t type; double value; const char* text; } values[] = {
+        {1839, 101.3, "101.5"}, {1839, 101.2, "101.0"}, {1740, 12.3456, "12.35"},
+        {3001, 7.1, "7.00"},   {3001, 7.2, "7.25"},    {3001, -0.4, "-0.50"}, {9999, 1.005, "1.00"},
+    };
+    for (const auto& v : values) {
+        EXPECT_EQ(dict_.FormatValueText(v.type, v.value), v.text) << v.type << " " << v.value;
+        EXPECT_EQ(dict_.FormatValue(v.type, v.value), v.text);
+    }
+
+    // Building description: function, storeys above, "/" storeys below.
+    TVQAtryb building;
+    building.SetText(116, "1");
+    const std::string function = dict_.FormatAttribute(116, 1, 0);
+    ASSERT_FALSE(function.empty());
+    EXPECT_EQ(dict_.BuildAttributeText("3", "1", building), function + "3/1");
+    EXPECT_EQ(dict_.BuildAttributeText("2.00", "0", building), function + "2");
+    EXPECT_EQ(dict_.BuildAttributeText("", "", TVQAtryb()), "");
+
+    // Elevation texts normalised for the type; other texts as they are.
+    const struct { const char* in; const char* out; } elevations[] = {
+        {"12,3456", "12.35"}, {" 7 ", "7.00"}, {"abc", "abc"}, {"", ""}, {"1e400", "1e400"},
+    };
+    for (const auto& e : elevations) EXPECT_EQ(dict_.FormatDictionaryValue(e.in, 1740), e.out) << e.in;
+    // The other names of the type calls.
+    EXPECT_EQ(dict_.GetObjectTypeRecord(1839), dict_.GetLayerParams(1839));
+    EXPECT_EQ(dict_.GetAttributeTextType(1740, 2), 2238);
+    EXPECT_EQ(dict_.GetAttributeTextType(1740, 17), 0);
+    EXPECT_TRUE(dict_.IsAttributeTextType(1060));
+    EXPECT_FALSE(dict_.IsAttributeTextType(1839));
+    // K1 names: the register's list first, else the dictionary's own type of the code.
+    std::string first = "x", second = "x";
+    ASSERT_TRUE(dict_.GetObjectTypeNames(521, first, second));
+    EXPECT_EQ(first, "w");
+    EXPECT_EQ(second, "Przewód wodociągowy");
+    ASSERT_TRUE(dict_.GetObjectTypeNames(dict_.GetK1Code(1002), first, second));
+    EXPECT_EQ(first, "");
+    EXPECT_EQ(second, dict_.GetObjectTypeName(1002));
+    EXPECT_FALSE(dict_.GetObjectTypeNames(99999, first, second));
+}
+
+TEST_P(Dictionary, OperatSignaturesAndTheActiveOperat) {
+    LoadShipped();
+    TOracleQuery ins;
+    ins.Session = session_.get();
+    ins.SQL = "INSERT INTO ULMA4.OPERAT (MSLINK, SEKCJA, NR_KOL, ROK_ZGL) VALUES (:ID, :S, :NR, 2024)";
+    for (int id : {1, 2}) {
+        ins.SetVariable("ID", id);
+        ins.SetVariable("S", id == 1 ? "P.1465" : "");
+        ins.SetVariable("NR", 100 + id);
+        ins.Execute();
+    }
+    const struct { const char* text; bool valid; const char* message; } cases[] = {
+        {"KERG: P.1465-101/2024", true, ""},
+        {"-102/2024", true, ""},
+        {"P.1465-999/2024", true, "nie występuje w bazie danych"},
+        {"", false, "Brak sygnatury"},
+        {"P.1465/2024", false, "Nieprawidłowa sygnatura"},
+        {"P'; DROP TABLE ULMA4.OPERAT; --", false, "Nieprawidłowa sygnatura"},
+    };
+    for (const auto& c : cases) {
+        std::string message = "stale";
+        EXPECT_EQ(dict_.ValidateOperatText(c.text, message, 0), c.valid) << c.text;
+        if (*c.message)
+            EXPECT_NE(message.find(c.message), std::string::npos) << c.text << ": " << message;
+        else
+            EXPECT_EQ(message, "") << c.text;
+        EXPECT_EQ(dict_.ValidateOperatText(std::string(c.text)).empty(), c.valid) << c.text;
+    }
+
+    // The active document from the chooser: headless nothing is chosen.
+    OperatLink active;
+    EXPECT_FALSE(dict_.ChooseActiveOperat(1, 1));
+    std::vector<std::string> offered;
+    rsc::Ui().chooseDocument = [&](const std::vector<std::string>& texts) {
+        offered = texts;
+        return 1;
+    };
+    EXPECT_TRUE(dict_.ChooseActiveOperat(1, 1));
+    ASSERT_EQ(offered.size(), 2u);
+    ASSERT_TRUE(dict_.GetActiveOperat(active));
+    EXPECT_EQ(dict_.OperatLinkText(active), offered[1]);
+    rsc::Ui().chooseDocument = [](const std::vector<std::string>&) { return -1; };
+    EXPECT_FALSE(dict_.ChooseActiveOperat(1, 1));
+    ASSERT_TRUE(dict_.GetActiveOperat(active)) << "a cancelled choice keeps the active document";
+    EXPECT_EQ(dict_.OperatLinkText(active), offered[1]);
+    rsc::Ui().chooseDocument = nullptr;
+
+    // The document of a design-file linkage: the signature record as the element writer lays it out.
+    OperatLink written;
+    ASSERT_TRUE(dict_.ParseOperatLink("ZUDP: G.12-45/2023_3", written));
+    std::uint8_t record[OperatLink::kSize];
+    written.WriteBytes(record);
+    OperatLink read;
+    EXPECT_FALSE(dict_.ParseOperatLinkage(read, 18126, record));
+    EXPECT_FALSE(dict_.ParseOperatLinkage(read, 2009, nullptr));
+    EXPECT_TRUE(read.IsEmpty());
+    for (int id : {2009, 1977}) {
+        OperatLink l;
+        ASSERT_TRUE(dict_.ParseOperatLinkage(l, id, record));
+        EXPECT_TRUE(l == written);
+        EXPECT_EQ(dict_.OperatLinkText(l), dict_.OperatLinkText(written));
+    }
+    record[4] = 12;  // main and extra parts longer than the text area
+    record[5] = 9;
+    EXPECT_FALSE(dict_.ParseOperatLinkage(read, 2009, record));
+    EXPECT_TRUE(read.IsEmpty());
 }
 
 VQ_BOTH_BACKENDS(Dictionary);

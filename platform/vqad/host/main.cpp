@@ -4,6 +4,7 @@
 
 #include "drawing_session.h"
 #include "host_app.h"
+#include "host_services.h"
 #include "main_window.h"
 #include "modules.h"
 #include "translations.h"
@@ -22,12 +23,15 @@ int main(int argc, char** argv) {
   {
     vqad::host::MainWindow window;
     window.show();
+    // The session and the dictionary come before the modules that use them, and go after them.
+    vqad::host::StartServices();
     vqad::host::LoadStartModules();
     if (!args.positionalArguments().isEmpty())
       vqad::host::Session().Open(args.positionalArguments().front().toStdString());
     rc = QApplication::exec();
     // Modules take their forms back while the window still holds the docks.
     vqad::intf::UnloadModules();
+    vqad::host::StopServices();
   }
   return rc;
 }

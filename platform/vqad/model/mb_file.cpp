@@ -447,6 +447,19 @@ int TMBFile::UpdateIdentity(filefposTYP pos, const TMBElementObiektu_id& id) {
   return 1;
 }
 
+std::size_t TMBFile::UpdateIdentity() {
+  std::vector<vqad::ElementIndex::Item> live;
+  live.reserve(live_);
+  for (filefposTYP pos = 1; pos < slots_.size(); ++pos) {
+    TMBElement* el = slots_[pos].get();
+    if (!el) continue;
+    el->Refresh();
+    if (!el->IsDeleted()) live.push_back(IndexItem(pos, *el));
+  }
+  index_.Rebuild(live);
+  return live.size();
+}
+
 // ---- undo
 
 void TMBFile::MarkUndo(const std::string& caption) {

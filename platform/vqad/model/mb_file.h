@@ -159,6 +159,10 @@ class TMBFile {
   int delElement(TMBElement* el, bool redraw = false, TVFrm* view = nullptr);
   // Header values only: object identity (id, second, kind). Journaled.
   int UpdateIdentity(filefposTYP pos, const TMBElementObiektu_id& id);
+  // Whole drawing, after a bulk load or new working units: every element's derived values (range,
+  // identity crc) are computed afresh and the spatial index is packed anew. Not journaled. The
+  // number of live elements.
+  std::size_t UpdateIdentity();
   // Test hook: the next n writes fail.
   void RefuseNextWrites(int n) { refuseWrites_ = n; }
   // Text of the last failed write ("" after a success).

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cmath>
 
+#include "model/mb_cell.h"
 #include "tools/descriptions.h"
 #include "tools/segment_symbols.h"
 #include "tools/global.h"
@@ -153,6 +154,33 @@ TEST(LineStyles, SymbolCellThroughThePort) {
 }  // namespace
 
 namespace {
+
+// The imported point link as the element writer lays it out: attributes 111, 110, 109, 112.
+TEST(PointLink, BecomesAttributesAndIsDropped) {
+  TMBPunktElement point;
+  point.Createmzatryb()->SetText(103, "12");
+  point.Getmzatryb()->SetText(110, "9");
+  const std::uint8_t link[12] = {10, 1, 0xFE, 0xFF, 0, 0, 3, 0, 7, 0, 0, 0};  // 111 = -2, 110 = 0, 109 = 3, 112 = 7
+  point.AppendAttrib(18126, "layerrecord!", 12);
+  point.AppendAttrib(kPointLinkId, link, sizeof link);
+  ASSERT_TRUE(KonwertujPunktLink2TVQAtryb(&point));
+  const TVQAtryb* set = point.Getmzatryb();
+  EXPECT_EQ(set->get(111)->text, "-2");
+  EXPECT_EQ(set->get(109)->text, "3");
+  EXPECT_EQ(set->get(112)->text, "7");
+  EXPECT_EQ(set->get(110)->text, "9") << "a zero in the link is no value";
+  EXPECT_EQ(set->get(103)->text, "12");
+  ASSERT_NE(point.Hasattribdata(), nullptr);
+  EXPECT_EQ(point.Hasattribdata()->get(kPointLinkId), nullptr);
+  EXPECT_NE(point.Hasattribdata()->get(18126), nullptr) << "other linkages stay";
+  // No link, a short link, no element: nothing changes.
+  EXPECT_FALSE(KonwertujPunktLink2TVQAtryb(&point));
+  TMBPunktElement shortLink;
+  shortLink.AppendAttrib(kPointLinkId, link, 6);
+  EXPECT_FALSE(KonwertujPunktLink2TVQAtryb(&shortLink));
+  EXPECT_FALSE(shortLink.Hasmzatryb());
+  EXPECT_FALSE(KonwertujPunktLink2TVQAtryb(nullptr));
+}
 
 TEST(SegmentSymbols, FindByCode) {
   TJezLineSymbVEC t;

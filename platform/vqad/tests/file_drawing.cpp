@@ -2,6 +2,7 @@
 // indexes and settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -195,6 +196,32 @@ TEST(FileDrawing, UpdatingTheStoredElementItselfReindexesIt) {
   EXPECT_EQ(hit, std::vector<filefposTYP>{1});
   hit.clear();
   f.QueryRange(MBRange(-0.5, -0.5, 0.5, 0.5), hit);
+  EXPECT_TRUE(hit.empty());
+}
+
+// Elements changed behind the drawing's back (a bulk load, new units): the drawing-level update
+// brings their ranges, crcs and index places up to date; deleted ones stay out of the index.
+TEST(FileDrawing, WholeDrawingIdentityUpdate) {
+  TMBFile f;
+  for (int i = 0; i < 50; ++i) f.addElement(std::unique_ptr<TMBLineElement>(NewLine(10.0 * i, 0)).get());
+  ASSERT_EQ(f.delElement(7), 1);
+  const auto before = f.getElement(3)->crc;
+  for (filefposTYP p = 1; p < f.ElementCount(); ++p)
+    for (auto& pt : static_cast<TMBLineElement*>(f.getElement(p))->Points()) pt.y += 1000;
+  std::vector<filefposTYP> hit;
+  f.QueryRange(MBRange(0, 999, 1000, 1002), hit);
+  EXPECT_TRUE(hit.empty()) << "the index still holds the old places";
+  EXPECT_EQ(f.UpdateIdentity(), 49u);
+  EXPECT_EQ(f.LiveCount(), 49u);
+  EXPECT_NE(f.getElement(3)->crc, before);
+  EXPECT_EQ(f.getElement(3)->crc, f.getElement(3)->ComputeCrc());
+  EXPECT_DOUBLE_EQ(f.getElement(3)->range.ylow, 1000.0);
+  f.QueryRange(MBRange(0, 999, 1000, 1002), hit);
+  std::sort(hit.begin(), hit.end());
+  ASSERT_EQ(hit.size(), 49u);
+  EXPECT_EQ(std::count(hit.begin(), hit.end(), 7u), 0);
+  hit.clear();
+  f.QueryRange(MBRange(0, -1, 1000, 2), hit);
   EXPECT_TRUE(hit.empty());
 }
 

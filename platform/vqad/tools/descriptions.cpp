@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "model/mb_element.h"
 #include "model/view_buffer.h"
 
 #include "vqmodel/vqatryb.h"
@@ -115,5 +116,19 @@ bool DrawOpisText2Buff(TVFrm* view, int mode, const std::string& text, const std
   // The first text takes the upper line, the extra text the lower one.
   if (!text.empty()) record(text, extra.empty() ? 0.0 : 0.5, 1.0);
   if (!extra.empty()) record(extra, 0.0, 0.5);
+  return true;
+}
+
+bool KonwertujPunktLink2TVQAtryb(TMBElement* element) {
+  TAttribDataContainer* data = element ? element->Hasattribdata() : nullptr;
+  const std::vector<std::uint8_t>* link = data ? data->get(kPointLinkId) : nullptr;
+  if (!link || link->size() < 10) return false;
+  static constexpr std::uint16_t kOrder[] = {111, 110, 109, 112};
+  TVQAtryb* set = element->Createmzatryb();
+  for (int i = 0; i < 4; ++i) {
+    const auto value = static_cast<std::int16_t>((*link)[2 + 2 * i] | ((*link)[3 + 2 * i] << 8));
+    if (value != 0) set->SetText(kOrder[i], std::to_string(value));
+  }
+  data->remove(kPointLinkId);
   return true;
 }

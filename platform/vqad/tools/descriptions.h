@@ -9,6 +9,7 @@
 
 #include "numerix/dpoint.h"
 
+class TMBElement;
 class TVFrm;
 class TVQAtryb;
 class TVQAtrybValue;
@@ -46,3 +47,9 @@ bool CalculateRangeVQAtryb(MBRange& range, const std::string& text, const std::s
 bool DrawOpisText2Buff(TVFrm* view, int mode, const std::string& text, const std::string& extra,
                        const TVQAtrybXYElement* placement, double height, double width, std::uint16_t type,
                        std::uint16_t attribute);
+
+// The point link of an imported element (linkage 10131: bytes 10 and 1, then signed 16-bit values of
+// attributes 111, 110, 109 and 112) becomes those attributes of its set (a value 0 is no
+// attribute); the link is then dropped. False when the element has no such link.
+constexpr std::uint16_t kPointLinkId = 10131;
+bool KonwertujPunktLink2TVQAtryb(TMBElement* element);

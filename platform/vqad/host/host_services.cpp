@@ -1,0 +1,106 @@
+#include "host_services.h"
+
+#include "dictionary_windows.h"
+#include "module.h"
+#include "msgbox.h"
+#include "resbank_exports.h"
+#include "rsc_abstract.h"
+#include "rsc_ui.h"
+#include "tools/global.h"
+#include "vqadintf.h"
+#include "vqmodel/hostnotice.h"
+#include "zqsm_exports.h"
+
+namespace vqad::host {
+
+namespace {
+
+struct Services {
+  ZqsmStopFn stopSession = nullptr;
+  bool connected = false;
+  ddlRSC_UnInitFn stopDictionary = nullptr;
+  bool dictionaryReady = false;
+  rsc::UiPort* ui = nullptr;
+};
+
+Services& S() {
+  static Services s;
+  return s;
+}
+
+void Fail(const std::string& text) {
+  VQadGlobal().LogFileError(text);
+  win::MessageBox(text, "VQad", win::MB_OK | win::MB_ICONERROR);
+}
+
+template <typename Fn>
+Fn Bind(win::HMODULE module, const char* name) {
+  return reinterpret_cast<Fn>(win::GetProcAddress(module, name));
+}
+
+void Notify(int value) {
+  if (TVQadInterface* vqi = NewTVQadInterface())
+    vqi->BroadcastNotice(kHostNoticeBroadcast, THostNotice(kNoticeDatabaseChanged, value));
+}
+
+void StartSession(const std::string& name) {
+  win::HMODULE m = win::LoadLibrary(name);
+  if (!m) return Fail("Nie można wczytać modułu " + name + "\n" + win::LastLoadError());
+  const auto start = Bind<ZqsmStartFn>(m, "zqsm_Start");
+  const auto stop = Bind<ZqsmStopFn>(m, "zqsm_Stop");
+  const auto lastError = Bind<ZqsmLastErrorFn>(m, "zqsm_LastError");
+  if (!start || !stop || !lastError) return Fail("Moduł " + name + " nie jest modułem sesji bazy danych");
+  S().stopSession = stop;
+  if (start(VQadGlobal().IniFileName().c_str()) != 0) {
+    char why[1024] = {};
+    lastError(why, sizeof why);
+    return Fail(std::string("Nie można połączyć się z bazą danych\n") + why);
+  }
+  S().connected = true;
+  VQadGlobal().SBI("Połączono z bazą danych");
+  Notify(1);
+}
+
+void StartDictionary(const std::string& name) {
+  win::HMODULE m = win::LoadLibrary(name);
+  if (!m) return Fail("Nie można wczytać modułu " + name + "\n" + win::LastLoadError());
+  const auto init = Bind<ddlRSC_InitFn>(m, "_ddlRSC_Init");
+  const auto uninit = Bind<ddlRSC_UnInitFn>(m, "_ddlRSC_UnInit");
+  const auto object = Bind<NewTRscAbstractStaticObiectFn>(m, "NewTRscAbstractStaticObiect");
+  const auto port = Bind<RscUiPortFn>(m, "RscUiPort");
+  if (!init || !uninit || !object) return Fail("Moduł " + name + " nie jest słownikiem");
+  if (port) {
+    S().ui = &port();
+    InstallDictionaryWindows(*S().ui);
+  }
+  S().stopDictionary = uninit;
+  S().dictionaryReady = init(0, true) == 1;
+  if (!S().dictionaryReady) {
+    TRscAbstract* d = object();
+    Fail("Nie można uruchomić słownika\n" + (d ? d->GetLastMessage() : std::string()));
+  }
+}
+
+}  // namespace
+
+void StartServices(const ServiceModules& modules) {
+  StartSession(modules.session);
+  StartDictionary(modules.dictionary);
+}
+
+void StopServices() {
+  Services& s = S();
+  if (s.stopDictionary) s.stopDictionary(0);
+  if (s.ui) {
+    CloseDictionaryWindows();
+    *s.ui = {};
+  }
+  if (s.connected) Notify(0);
+  if (s.stopSession) s.stopSession();
+  s = {};
+}
+
+bool SessionConnected() { return S().connected; }
+bool DictionaryStarted() { return S().dictionaryReady; }
+
+}  // namespace vqad::host

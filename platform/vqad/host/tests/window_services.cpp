@@ -1,0 +1,186 @@
+// The session module and the dictionary started by the host: notices, real dictionary windows,
+// and missing modules that leave the host going.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTimer>
+#include <cstring>
+
+#include "host_services.h"
+#include "model/mb_file.h"
+#include "module.h"
+#include "resbank_exports.h"
+#include "rsc_abstract.h"
+#include "rsc_ui.h"
+#include "test_support.h"
+#include "vqadintf.h"
+#include "vqmodel/hostnotice.h"
+#include "window_fixture.h"
+
+namespace vqad::host::test {
+
+namespace {
+
+class ServicesTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    sink_ = NewTVQadInterface()->RegisterNoticeSink([this](const THostNotice& n) {
+      if (n.code == kNoticeDatabaseChanged) notices.push_back(n.value);
+    });
+  }
+  void TearDown() override {
+    StopServices();
+    NewTVQadInterface()->UnregisterNoticeSink(sink_);
+    WindowTest::TearDown();
+  }
+
+  TRscAbstract* Dictionary() {
+    const auto object = reinterpret_cast<NewTRscAbstractStaticObiectFn>(
+        win::GetProcAddress(win::GetModuleHandle("resbank.dll"), "NewTRscAbstractStaticObiect"));
+    return object ? object() : nullptr;
+  }
+
+  // Answers the next chooser: clicks the given row (or none) and then OK or Cancel.
+  void AnswerChooser(int row, bool ok) {
+    QTimer::singleShot(0, [this, row, ok] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      chooserTitle = dialog->windowTitle().toStdString();
+      auto* list = dialog->findChild<QListWidget*>("rscChooserList");
+      ASSERT_NE(list, nullptr);
+      chooserRows = list->count();
+      if (row >= 0) QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+      auto* buttons = dialog->findChild<QDialogButtonBox*>();
+      QTest::mouseClick(buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+  }
+
+  std::vector<int> notices;
+  std::string chooserTitle;
+  int chooserRows = 0;
+
+ private:
+  int sink_ = 0;
+};
+
+}  // namespace
+
+TEST_F(ServicesTest, SessionAndDictionaryStartWithNoticesAndStopInReverse) {
+  StartServices();
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_TRUE(SessionConnected());
+  EXPECT_TRUE(DictionaryStarted());
+  EXPECT_EQ(notices, std::vector<int>{1});
+  TRscAbstract* d = Dictionary();
+  ASSERT_NE(d, nullptr);
+  EXPECT_FALSE(d->GetObjectTypeName(1001).empty());
+  StopServices();
+  EXPECT_EQ(notices, (std::vector<int>{1, 0}));
+  EXPECT_FALSE(SessionConnected());
+  // Started again, the host finds both once more.
+  StartServices();
+  EXPECT_TRUE(DictionaryStarted());
+  EXPECT_EQ(notices, (std::vector<int>{1, 0, 1}));
+}
+
+TEST_F(ServicesTest, MissingModulesAreNamedAndTheHostGoesOn) {
+  StartServices({"nosuchsession.dll", "nosuchdictionary.dll"});
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[0].find("nosuchsession.dll"), std::string::npos);
+  EXPECT_NE(boxes[1].find("nosuchdictionary.dll"), std::string::npos);
+  EXPECT_FALSE(SessionConnected());
+  EXPECT_FALSE(DictionaryStarted());
+  EXPECT_TRUE(notices.empty());
+  StopServices();
+  EXPECT_TRUE(notices.empty());
+  PlaceLine(QPoint(50, 50), QPoint(80, 90));
+  EXPECT_EQ(Drawing()->LiveCount(), 1u);
+}
+
+TEST_F(ServicesTest, FailingStartsAreNamedAndTheHostGoesOn) {
+  vqtest::TempDir dir;
+  const std::string ini = (dir.path() / "vqad.ini").string();
+  {
+    QSettings s(QString::fromStdString(ini), QSettings::IniFormat);
+    s.setValue("Database/Driver", "oracle");
+    s.setValue("Resbank/Driver", "oracle");
+  }
+  setenv("VQAD_INI", ini.c_str(), 1);
+  StartServices();
+  unsetenv("VQAD_INI");
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].rfind("VQad: Nie można połączyć się z bazą danych\n", 0), 0u) << boxes[0];
+  EXPECT_NE(boxes[0].find("oracle"), std::string::npos);
+  EXPECT_EQ(boxes[1].rfind("VQad: Nie można uruchomić słownika\n", 0), 0u) << boxes[1];
+  EXPECT_NE(boxes[1].find("oracle"), std::string::npos);
+  EXPECT_FALSE(SessionConnected());
+  EXPECT_FALSE(DictionaryStarted());
+  EXPECT_TRUE(notices.empty());
+  PlaceLine(QPoint(50, 50), QPoint(80, 90));
+  EXPECT_EQ(Drawing()->LiveCount(), 1u);
+}
+
+TEST_F(ServicesTest, ChooserListPicksAnObjectTypeOrNothing) {
+  StartServices();
+  TRscAbstract* d = Dictionary();
+  ASSERT_NE(d, nullptr);
+  const std::vector<RscTreeNode> tree = d->FillObjectTypeTree(0);
+  int row = 0;
+  while (row < int(tree.size()) && tree[row].objectType == 0) ++row;
+  ASSERT_LT(row, int(tree.size()));
+  AnswerChooser(row, true);
+  EXPECT_EQ(d->ChooseLayer(0), tree[row].objectType);
+  EXPECT_EQ(chooserTitle, "Wybór typu obiektu");
+  EXPECT_EQ(chooserRows, int(tree.size()));
+  AnswerChooser(row, false);
+  EXPECT_EQ(d->ChooseLayer(0), 0);
+}
+
+TEST_F(ServicesTest, HighlightWindowShowsHidesAndWritesItsSettingsBack) {
+  namespace P = rsc::presentation;
+  StartServices();
+  TRscAbstract* d = Dictionary();
+  ASSERT_NE(d, nullptr);
+  RscPresentation record;
+  record.bytes[P::kColor] = 3;
+  const std::uint16_t weight = 3;
+  std::memcpy(record.bytes + P::kWeight, &weight, 2);
+  void* form = d->CreateHighlightForm(record, nullptr);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(d->ShowHighlightForm(form, 3), 1);
+  QWidget* w = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->objectName() == "rscHighlight") w = top;
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  EXPECT_EQ(w->findChild<QSpinBox*>("color")->value(), 3);
+  EXPECT_EQ(w->findChild<QSpinBox*>("weight")->value(), 3);
+  // The user ticks the fill and types a new weight; mode 1 writes them into the record.
+  auto* fill = w->findChild<QCheckBox*>("fillOn");
+  QTest::mouseClick(fill, Qt::LeftButton, {}, QPoint(8, fill->height() / 2));  // on its box
+  EXPECT_TRUE(fill->isChecked());
+  auto* weightBox = w->findChild<QSpinBox*>("weight");
+  weightBox->setFocus();
+  weightBox->selectAll();
+  QTest::keyClicks(weightBox, "7");
+  EXPECT_EQ(record.bytes[P::kFillOn], 0);
+  EXPECT_EQ(d->ShowHighlightForm(form, 1), 1);
+  EXPECT_EQ(record.bytes[P::kFillOn], 1);
+  std::uint16_t stored = 0;
+  std::memcpy(&stored, record.bytes + P::kWeight, 2);
+  EXPECT_EQ(stored, 7);
+  EXPECT_EQ(record.bytes[P::kColor], 3);
+  EXPECT_EQ(d->ShowHighlightForm(form, 4), 1);
+  EXPECT_FALSE(w->isVisible());
+  // Mode 5 closes it; the handle is then refused.
+  EXPECT_EQ(d->ShowHighlightForm(form, 5), 1);
+  EXPECT_EQ(d->ShowHighlightForm(form, 3), 0);
+}
+
+}  // namespace vqad::host::test
