@@ -23,6 +23,7 @@
 #include "pixel_world.h"
 #include "pixora_ustawienia.h"
 #include "row_icons.h"
+#include "tree_vqrast.h"
 #include "transf_vqrast.h"
 
 T_PixoraMain* PixoraMain = nullptr;
@@ -119,7 +120,8 @@ void T_PixoraMain::CreateCompanionForms() {
         Ustawienia = new T_PixoraUstawienia(nullptr);
         Imgf = new T_imgfVQrast(nullptr);
         Transf = new T_transfVQrast(nullptr);
-        // The catalogue is not part of the converter yet: Tree stays null.
+        // The catalogue starts hidden; a host shows it.
+        Tree = new T_treeVQrast(nullptr);
         Pi = 3.141592653589793;
         FormResize();
     } catch (const std::exception&) {
