@@ -108,9 +108,10 @@ void T_treeVQrast::SwapListRows(QTreeWidget* list, int i, int j) {
     const int lo = std::min(i, j), hi = std::max(i, j);
     const QSignalBlocker block(list);
     // Taking rows out keeps their rasters; the selection follows the rasters.
+    const bool highSelected = list->topLevelItem(hi)->isSelected();
+    const bool lowSelected = list->topLevelItem(lo)->isSelected();
     QTreeWidgetItem* high = list->takeTopLevelItem(hi);
     QTreeWidgetItem* low = list->takeTopLevelItem(lo);
-    const bool highSelected = high->isSelected(), lowSelected = low->isSelected();
     list->insertTopLevelItem(lo, high);
     list->insertTopLevelItem(hi, low);
     high->setSelected(highSelected);
