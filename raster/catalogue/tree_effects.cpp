@@ -25,6 +25,8 @@ bool PixelAt(const GFLIMG& r, double x, double y, int& row, int& col, gfl::GflCo
     const GEOREF_& g = r.Georef;
     const int w = r.PixelWidth, h = r.PixelHeight;
     const bool rotated = g.AngleW != 0.0 || g.AngleH != 0.0;
+    // Rounding to the nearest pixel would take a point beside the raster for its edge pixel.
+    if (!GeorefContainsPoint(g, Point2(x, y))) return false;
     if (rotated)
         WorldToPixelRotated(g, w, h, x, y, row, col);
     else
