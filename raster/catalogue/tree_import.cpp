@@ -45,8 +45,7 @@ WorkDirFilter ChosenFileTypes(const T_msettingVQrast* settings) {
 }  // namespace
 
 void T_treeVQrast::ShowReport(const std::string& question, const MessageList& messages) {
-    if (transfVQrast && transfVQrast->raportVQrast)
-        transfVQrast->raportVQrast->ShowReport(question, messages, false, ReportLevel());
+    ShowCatalogueReport(*this, question, messages);
 }
 
 void T_treeVQrast::InformationBox(const std::string& text) {

@@ -64,6 +64,8 @@ TEST_F(CatalogueCommands, LevelCommandSetsTheChosenLevelCount) {
 TEST_F(CatalogueCommands, TransformationWindowIsShownForTheAdjustmentPoints) {
     ASSERT_NE(Tree().transfVQrast, nullptr);
     EXPECT_FALSE(Tree().transfVQrast->isVisible());
+    ImportFromDisk({MonoTiff("a.tif"), MonoTiff("b.tif")});
+    Select({1});
     Trigger("pmi_PunktyDostosowaniaDoKalibracji");
     EXPECT_TRUE(Tree().transfVQrast->isVisible());
     Tree().transfVQrast->hide();
