@@ -12,7 +12,10 @@
 #include <deque>
 #include <gdal_priv.h>
 
+#include <gdal_alg.h>
+
 #include "form_storage.h"
+#include "transf_vqrast.h"
 #include "gflimg.h"
 #include "helper_answers.h"
 #include "imgf_vqrast.h"
@@ -123,6 +126,93 @@ TEST(CatalogueGdalPeer, PropertiesCancelLeavesImportedRastersAsGdalSeesThem) {
             EXPECT_EQ(r.Negative, before[static_cast<size_t>(i)].negative) << i;
             EXPECT_EQ(r.Georef, before[static_cast<size_t>(i)].georef) << i;
         }
+    }
+    win::SetMessageBoxAnswerer({});
+    win::SetFileDialogAnswerer({});
+    vcl::SetDecimalSeparator(separator);
+    vcl::SetProgramIniFile(iniBefore);
+}
+
+// Runs act on the next modal dialog while the caller's exec runs.
+void OnNextModal(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(modal);
+        }
+    });
+    timer->start(10);
+}
+
+// Adjustment points beside a GDAL raster, confirmed in the transformation window and calibrated:
+// the raster lands where GDAL's own fit of the same points puts it.
+TEST(CatalogueGdalPeer, CalibratedRasterLiesWhereGdalFitsItsPoints) {
+    vqtest::TempDir dir;
+    const auto iniBefore = vcl::ProgramIniFile();
+    vcl::SetProgramIniFile(dir / "pixora.ini");
+    const char separator = vcl::DecimalSeparator();
+    vcl::SetDecimalSeparator('.');
+    std::vector<win::MessageBoxCall> boxes;
+    vqtest::RecordMessageBoxes(boxes);
+    std::vector<win::FileDialogCall> dialogs;
+    std::deque<std::optional<std::string>> answers;
+    vqtest::AnswerFileDialogs(dialogs, answers);
+    {
+        const std::string file = (dir / "sheet.tif").string();
+        WriteMonoGeoTiff(file, 60, 40, 1000.0, 2040.0, 1.0);
+        // Raster corners to a shifted, slightly scaled and turned position.
+        const double px[4] = {1000, 1060, 1060, 1000}, py[4] = {2000, 2000, 2040, 2040};
+        std::vector<GDAL_GCP> gcps(4);
+        std::string points;
+        for (int i = 0; i < 4; ++i) {
+            const double wx = 5000 + 1.01 * (px[i] - 1000) - 0.02 * (py[i] - 2000);
+            const double wy = 7000 + 0.02 * (px[i] - 1000) + 1.01 * (py[i] - 2000);
+            points += "P" + std::to_string(i + 1) + "\t" + std::to_string(px[i]) + "\t" + std::to_string(py[i]) + "\t" +
+                      std::to_string(wx) + "\t" + std::to_string(wy) + "\n";
+            gcps[static_cast<size_t>(i)] = GDAL_GCP{nullptr, nullptr, px[i], py[i], wx, wy, 0.0};
+        }
+        vqtest::WriteFile(dir / "sheet.txt", points);
+        T_treeVQrast tree;
+        tree.imgfVQrast->properVQrast->chbTIFFMSV7->setChecked(false);
+        answers.push_back(file);
+        OnNextModal([](QWidget* modal) {
+            if (auto* b = modal->findChild<QPushButton*>(QStringLiteral("btnGeoInside"))) b->click();
+        });
+        tree.sbImportRastKatal->click();
+        ASSERT_EQ(tree.tlvRast->topLevelItemCount(), 1);
+        GFLIMG& raster = *RasterOfRow(tree.tlvRast->topLevelItem(0));
+        ASSERT_TRUE(raster.AdjustPoints);
+        ASSERT_EQ(raster.AdjustPoints->size(), 4u);
+
+        tree.tlvRast->topLevelItem(0)->setSelected(true);
+        tree.findChild<QAction*>(QStringLiteral("pmi_PunktyDostosowaniaDoKalibracji"))->trigger();
+        T_transfVQrast& transf = *tree.transfVQrast;
+        ASSERT_TRUE(transf.isVisible());
+        EXPECT_EQ(transf.Computed, 1);
+        transf.sbOk->click();
+        ASSERT_TRUE(raster.Calibration);
+        tree.findChild<QAction*>(QStringLiteral("pmi_KalibrujRastry"))->trigger();
+        EXPECT_EQ(raster.GeorefKindChosen, kGeorefModified);
+        EXPECT_EQ(raster.Modified, 1);
+
+        // GDAL's fit of the same points takes the raster's corners to a turned quadrilateral; the
+        // calibrated raster (no rotation kept) is the rectangle around it.
+        double gt[6];
+        ASSERT_TRUE(GDALGCPsToGeoTransform(4, gcps.data(), gt, TRUE));
+        double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+        for (int i = 0; i < 4; ++i) {
+            const double x = gt[0] + gt[1] * px[i] + gt[2] * py[i], y = gt[3] + gt[4] * px[i] + gt[5] * py[i];
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+        EXPECT_NEAR(raster.Georef.X, minX, 1e-3);
+        EXPECT_NEAR(raster.Georef.Y, minY, 1e-3);
+        EXPECT_NEAR(raster.Georef.Width, maxX - minX, 1e-3);
+        EXPECT_NEAR(raster.Georef.Height, maxY - minY, 1e-3);
     }
     win::SetMessageBoxAnswerer({});
     win::SetFileDialogAnswerer({});
