@@ -15,7 +15,11 @@
 #include <gdal_alg.h>
 
 #include "form_storage.h"
+#include "geo_vqrast.h"
 #include "transf_vqrast.h"
+#include <QComboBox>
+#include <QListWidget>
+#include <filesystem>
 #include "gflimg.h"
 #include "helper_answers.h"
 #include "imgf_vqrast.h"
@@ -146,9 +150,10 @@ void OnNextModal(std::function<void(QWidget*)> act) {
     timer->start(10);
 }
 
-// Adjustment points beside a GDAL raster, confirmed in the transformation window and calibrated:
+// Adjustment points beside a GDAL raster, confirmed in the transformation window, calibrated,
+// saved with its GEO file and imported again:
 // the raster lands where GDAL's own fit of the same points puts it.
-TEST(CatalogueGdalPeer, CalibratedRasterLiesWhereGdalFitsItsPoints) {
+TEST(CatalogueGdalPeer, CalibratedSavedAndReimportedRasterLiesWhereGdalFitsItsPoints) {
     vqtest::TempDir dir;
     const auto iniBefore = vcl::ProgramIniFile();
     vcl::SetProgramIniFile(dir / "pixora.ini");
@@ -213,6 +218,45 @@ TEST(CatalogueGdalPeer, CalibratedRasterLiesWhereGdalFitsItsPoints) {
         EXPECT_NEAR(raster.Georef.Y, minY, 1e-3);
         EXPECT_NEAR(raster.Georef.Width, maxX - minX, 1e-3);
         EXPECT_NEAR(raster.Georef.Height, maxY - minY, 1e-3);
+
+        // Saved as a TIFF with its GEO file, then imported again from the GEO file.
+        const GEOREF_ calibrated = raster.Georef;
+        const int width = raster.PixelWidth, height = raster.PixelHeight;
+        const std::string saved = (dir / "calibrated.tif").string();
+        answers.push_back(saved);
+        answers.push_back((dir / "calibrated.GEO").string());
+        T_imgfVQrast& imgf = *tree.imgfVQrast;
+        OnNextModal([&imgf, &tree](QWidget*) {
+            for (int i = 0; i < imgf.LsbFormaty->count(); ++i)
+                if (T_imgfVQrast::FormatOf(imgf.LsbFormaty->item(i)).Name == "tiff") imgf.LsbFormaty->setCurrentRow(i);
+            OnNextModal([&tree](QWidget*) {
+                T_geoVQrast& geo = *tree.imgfVQrast->geoVQrast;
+                geo.cmbFormatGeo->setCurrentIndex(0);
+                geo.accept();
+            });
+            imgf.accept();
+        });
+        tree.findChild<QAction*>(QStringLiteral("pmiZapiszRaster"))->trigger();
+        ASSERT_TRUE(std::filesystem::exists(saved));
+        ASSERT_TRUE(std::filesystem::exists(dir / "calibrated.GEO"));
+        GDALDataset* ds = static_cast<GDALDataset*>(GDALOpen(saved.c_str(), GA_ReadOnly));
+        ASSERT_NE(ds, nullptr);
+        EXPECT_EQ(ds->GetRasterXSize(), width);
+        EXPECT_EQ(ds->GetRasterYSize(), height);
+        GDALClose(ds);
+
+        answers.push_back(saved);
+        OnNextModal([](QWidget* modal) {
+            if (auto* b = modal->findChild<QPushButton*>(QStringLiteral("btnGeoOutside"))) b->click();
+        });
+        tree.sbImportRastKatal->click();
+        ASSERT_EQ(tree.tlvRast->topLevelItemCount(), 2);
+        const GFLIMG& again = *RasterOfRow(tree.tlvRast->topLevelItem(1));
+        EXPECT_EQ(again.GeorefKindChosen, kGeorefCompanion);
+        EXPECT_NEAR(again.Georef.X, calibrated.X, 1e-3);
+        EXPECT_NEAR(again.Georef.Y, calibrated.Y, 1e-3);
+        EXPECT_NEAR(again.Georef.Width, calibrated.Width, 1e-3);
+        EXPECT_NEAR(again.Georef.Height, calibrated.Height, 1e-3);
     }
     win::SetMessageBoxAnswerer({});
     win::SetFileDialogAnswerer({});
