@@ -40,12 +40,6 @@ void ShowStepError(const std::string& prefix, const std::exception& e) {
     win::MessageBox(prefix + e.what(), kCaption, win::MB_OK | win::MB_ICONERROR);
 }
 
-template <class W>
-void DeleteWindow(W*& w) {
-    delete w;
-    w = nullptr;
-}
-
 }  // namespace
 
 T_treeVQrast::T_treeVQrast(QWidget* owner) : QMainWindow(owner) {
