@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -323,6 +324,9 @@ void T_treeVQrast::WireDependentWindows() {
     WirePropertiesWindow();
     WireEffectsWindow();
     ijShowVQrast->onClose = [this] { PixelWindowClosed(); };
+    // The database store's mode switch would follow; the buttons follow the mode already.
+    connect(managerBazaVQrast->cmbMode, &QComboBox::currentIndexChanged, managerBazaVQrast,
+            &T_managerBazaVQrast::UpdateModeButtons);
 }
 
 // Qt filter text of a "description|pattern|..." list; patterns match in either letter case.
