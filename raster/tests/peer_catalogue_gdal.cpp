@@ -188,9 +188,13 @@ TEST_F(CatalogueGdalPeer, CalibratedSavedAndReimportedRasterLiesWhereGdalFitsIts
     EXPECT_EQ(transf.Computed, 1);
     transf.sbOk->click();
     ASSERT_TRUE(raster.Calibration);
+    // The command wrote the row's "Kalibracja" and "Punkty" columns.
+    EXPECT_FALSE(tree.tlvRast->topLevelItem(0)->text(5).isEmpty());
+    EXPECT_EQ(tree.tlvRast->topLevelItem(0)->text(6), QStringLiteral("4"));
     tree.findChild<QAction*>(QStringLiteral("pmi_KalibrujRastry"))->trigger();
     EXPECT_EQ(raster.GeorefKindChosen, kGeorefModified);
     EXPECT_EQ(raster.Modified, 1);
+    EXPECT_EQ(tree.tlvRast->topLevelItem(0)->text(4), QStringLiteral("MODYF."));
 
     // GDAL's fit of the same points takes the raster's corners to a turned quadrilateral; the
     // calibrated raster (no rotation kept) is the rectangle around it.
