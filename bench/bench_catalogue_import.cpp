@@ -48,11 +48,16 @@ void WriteGeo(const fs::path& raster, double x0, double y0, double size) {
         << x0 + size << ' ' << y0 << "\n";
 }
 
+// The rasters of a folder, written unless a former run left them there.
 std::vector<std::string> MakeRasters(const fs::path& dir, int n, uint32_t pixels, double size) {
     fs::create_directories(dir);
     std::vector<std::string> files;
     for (int i = 0; i < n; ++i) {
         const fs::path p = dir / ("r" + std::to_string(i) + ".tif");
+        if (fs::exists(p)) {
+            files.push_back(p.string());
+            continue;
+        }
         WriteMonoTiff(p, pixels, pixels);
         WriteGeo(p, (i % 50) * size, (i / 50) * size, size);
         files.push_back(p.string());

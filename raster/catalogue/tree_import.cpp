@@ -13,6 +13,7 @@
 
 #include "chfiletype_vqrast.h"
 #include "chgeoref_vqrast.h"
+#include "folder_listing.h"
 #include "gflimg.h"
 #include "imgf_vqrast.h"
 #include "msetting_vqrast.h"
@@ -62,6 +63,8 @@ void T_treeVQrast::ImportRasterFiles(const std::vector<std::string>& files, Mess
             host->SetProgressText("");
         }
         Busy = true;
+        // Companion files of the imported rasters are found in one listing of each folder.
+        const FolderListingScope listings;
         const size_t n = files.size();
         for (size_t j = 0; j < n; ++j) {
             if (host) {

@@ -40,3 +40,24 @@ TEST(WorkDirSearch, ChosenTypesFilterWithoutRegardToCase) {
 }
 
 }  // namespace
+
+#include "folder_listing.h"
+
+namespace {
+
+TEST(FolderListing, KeptForOneScopeOnly) {
+    vqtest::TempDir dir;
+    vqtest::WriteFile(dir / "A.GEO", "x");
+    {
+        const FolderListingScope scope;
+        const auto first = FolderListing(dir.path());
+        EXPECT_EQ(FolderListing(dir.path()), first);  // one listing for the whole batch
+        EXPECT_TRUE(first->Find("a.geo"));
+    }
+    // Outside a batch every lookup sees the folder as it is now.
+    vqtest::WriteFile(dir / "b.tfw", "x");
+    EXPECT_TRUE(FolderListing(dir.path())->Find("B.TFW"));
+    EXPECT_NE(FolderListing(dir.path()), FolderListing(dir.path()));
+}
+
+}  // namespace
