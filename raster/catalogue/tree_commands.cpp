@@ -17,6 +17,8 @@
 #include "imgf_vqrast.h"
 #include "msetting_vqrast.h"
 #include "msgbox.h"
+#include "pixel_world.h"
+#include "point_writers.h"
 #include "raport_vqrast.h"
 #include "raster_rows.h"
 #include "setmmlevel_vqrast.h"
@@ -133,8 +135,17 @@ void T_treeVQrast::pmi_ChangeMipMapLevelClick() {
 void T_treeVQrast::pmiManagerZapisuClick() { ::pmiManagerZapisuClick(*this); }
 void T_treeVQrast::pmiZapiszRasterClick() { ::pmiZapiszRasterClick(*this); }
 void T_treeVQrast::pmiZapiszGEOClick() { ::pmiZapiszGEOClick(*this); }
-// The raster's own adjustment points are saved from the transformation window's button.
-void T_treeVQrast::pmiZapiszPunktyDostosowaniaClick() { SaveCalibPoints(*this); }
+// Each selected raster's own adjustment points beside it (".TXT"), asking before an overwrite.
+void T_treeVQrast::pmiZapiszPunktyDostosowaniaClick() {
+    if (RowCount() < 1) return Warning("Brak rastrów w kartotece!");
+    const std::vector<GFLIMG*> selected = SelectedRasters();
+    if (selected.empty()) return Warning("Nie zaznaczono żadnych rastrów w kartotece!");
+    MessageList list;
+    for (const GFLIMG* raster : selected)
+        if (raster->AdjustPoints && !raster->AdjustPoints->empty())
+            WriteRasterPoints(*raster, ChangeFileExtension(raster->Path, ".TXT"), 1, &list);
+    ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie zapisu punktów dostosowania, czy chcesz je zobaczyć?", list);
+}
 void T_treeVQrast::pmi_PunktyDostosowaniaDoKalibracjiClick() { ::pmi_PunktyDostosowaniaDoKalibracjiClick(*this); }
 void T_treeVQrast::pmi_KalibrujRastryClick() { ::pmi_KalibrujRastryClick(*this); }
 void T_treeVQrast::pmi_KalibrujWstepnieRastryClick() { ::pmi_KalibrujWstepnieRastryClick(*this); }
