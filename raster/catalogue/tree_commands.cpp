@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "calibration_commands.h"
+#include "command_support.h"
 #include "coordinate_system_command.h"
 #include "denoise_commands.h"
 #include "export_manager.h"
@@ -24,14 +25,6 @@
 #include "setmmlevel_vqrast.h"
 #include "transf_vqrast.h"
 #include "tree_vqrast.h"
-
-namespace {
-
-const char kCaption[] = "VADuravo";
-
-void Warning(const char* text) { win::MessageBox(text, kCaption, win::MB_OK | win::MB_ICONWARNING); }
-
-}  // namespace
 
 void T_treeVQrast::pmiUstawieniaOglneClick() {
     if (!imgfVQrast || !imgfVQrast->msettingVQrast) return;
@@ -66,9 +59,9 @@ void T_treeVQrast::ShowTransformationWindow() {
 }
 
 void T_treeVQrast::pmi_ChangeMipMapLevelClick() {
-    if (tlvRast->topLevelItemCount() == 0) return Warning("Brak rastrów w kartotece!");
+    if (tlvRast->topLevelItemCount() == 0) return CatalogueWarning("Brak rastrów w kartotece!");
     const auto rows = SelectedRows();
-    if (rows.empty()) return Warning("Brak zaznaczonych rastrów do zmiany ilości poziomów rozdzielczości");
+    if (rows.empty()) return CatalogueWarning("Brak zaznaczonych rastrów do zmiany ilości poziomów rozdzielczości");
     T_setMMLevelVQrast* dialog = imgfVQrast->setMMLevelVQrast;
     if (!dialog) return;
     const GFLIMG* single = rows.size() == 1 ? RasterOfRow(rows.front()) : nullptr;
@@ -78,13 +71,9 @@ void T_treeVQrast::pmi_ChangeMipMapLevelClick() {
                                                       : 1));
     if (dialog->exec() != QDialog::Accepted) return;
     const int n = dialog->seSetNMipMapLevel->value();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const HourglassCursor hourglass;
     HostServices* host = Host();
-    if (host) {
-        host->StartProgress(0, 100, 1, 0);
-        host->SetProgress(0);
-        host->SetProgressText("");
-    }
+    HostProgressStart();
     MessageList messages;
     const int m = static_cast<int>(rows.size());
     try {
@@ -127,7 +116,6 @@ void T_treeVQrast::pmi_ChangeMipMapLevelClick() {
                "zobaczyć?",
                messages);
     RefreshHostView(false, false);
-    QApplication::restoreOverrideCursor();
 }
 
 // Saving, calibration, the coordinate-system move and the denoising filters run over the
@@ -137,9 +125,9 @@ void T_treeVQrast::pmiZapiszRasterClick() { ::pmiZapiszRasterClick(*this); }
 void T_treeVQrast::pmiZapiszGEOClick() { ::pmiZapiszGEOClick(*this); }
 // Each selected raster's own adjustment points beside it (".TXT"), asking before an overwrite.
 void T_treeVQrast::pmiZapiszPunktyDostosowaniaClick() {
-    if (RowCount() < 1) return Warning("Brak rastrów w kartotece!");
+    if (RowCount() < 1) return CatalogueWarning("Brak rastrów w kartotece!");
     const std::vector<GFLIMG*> selected = SelectedRasters();
-    if (selected.empty()) return Warning("Nie zaznaczono żadnych rastrów w kartotece!");
+    if (selected.empty()) return CatalogueWarning("Nie zaznaczono żadnych rastrów w kartotece!");
     MessageList list;
     for (const GFLIMG* raster : selected)
         if (raster->AdjustPoints && !raster->AdjustPoints->empty())

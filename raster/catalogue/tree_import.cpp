@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "chfiletype_vqrast.h"
+#include "command_support.h"
 #include "chgeoref_vqrast.h"
 #include "folder_listing.h"
 #include "gflimg.h"
@@ -27,11 +28,6 @@
 namespace {
 
 const char kCaption[] = "VADuravo";
-
-struct HourglassCursor {
-    HourglassCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HourglassCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 WorkDirFilter ChosenFileTypes(const T_msettingVQrast* settings) {
     WorkDirFilter filter;
@@ -49,19 +45,13 @@ void T_treeVQrast::ShowReport(const std::string& question, const MessageList& me
     ShowCatalogueReport(*this, question, messages);
 }
 
-void T_treeVQrast::InformationBox(const std::string& text) {
-    win::MessageBox(text, kCaption, win::MB_OK | win::MB_ICONINFORMATION);
-}
+void T_treeVQrast::InformationBox(const std::string& text) { CatalogueInformation(text); }
 
 void T_treeVQrast::ImportRasterFiles(const std::vector<std::string>& files, MessageList& messages) {
     HostServices* host = Host();
     try {
         tlvRast->clearSelection();
-        if (host) {
-            host->StartProgress(0, 100, 1, 0);
-            host->SetProgress(0);
-            host->SetProgressText("");
-        }
+        HostProgressStart();
         Busy = true;
         // Companion files of the imported rasters are found in one listing of each folder.
         const FolderListingScope listings;

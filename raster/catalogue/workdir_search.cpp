@@ -5,34 +5,21 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "command_support.h"
 #include "georef_readers.h"
 #include "gfl.h"
 #include "host_services.h"
 #include "imgf_vqrast.h"
+#include "raster_part.h"
 #include "vcl.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool EndsWithNoCase(const std::string& name, const std::string& suffix) {
-    if (suffix.size() > name.size()) return false;
-    return Upper(name.substr(name.size() - suffix.size())) == Upper(suffix);
-}
-
 struct HostProgress {
     HostServices* host = Host();
-    HostProgress() {
-        if (!host) return;
-        host->StartProgress(0, 100, 1, 0);
-        host->SetProgress(0);
-        host->SetProgressText("");
-    }
+    HostProgress() { HostProgressStart(); }
     ~HostProgress() {
         if (!host) return;
         host->SetProgress(0);
