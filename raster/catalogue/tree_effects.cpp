@@ -8,6 +8,7 @@
 #include <cfloat>
 
 #include "blend_vqrast.h"
+#include "command_support.h"
 #include "gflimg.h"
 #include "ijshow_vqrast.h"
 #include "msgbox.h"
@@ -16,8 +17,6 @@
 #include "tree_vqrast.h"
 
 namespace {
-
-const char kCaption[] = "VADuravo";
 
 // The pixel of a world point and its colour; false when the point lies outside the raster or the
 // raster's pixels are not there to read.
@@ -111,13 +110,12 @@ void T_treeVQrast::sbShowRasterCoordinatesClick() {
         return;
     }
     if (tlvRast->topLevelItemCount() == 0) {
-        win::MessageBox("Brak rastrów w kartotece!", kCaption, win::MB_OK | win::MB_ICONWARNING);
+        CatalogueWarning(kNoRastersInCatalogue);
         sbShowRasterCoordinates->setChecked(false);
         return;
     }
     if (CountSelectedRows() != 1) {
-        win::MessageBox("Zaznacz jeden raster do pokazania współrzędnych pikseli kursora myszki!", kCaption,
-                        win::MB_OK | win::MB_ICONWARNING);
+        CatalogueWarning("Zaznacz jeden raster do pokazania współrzędnych pikseli kursora myszki!");
         sbShowRasterCoordinates->setChecked(false);
         return;
     }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "command_support.h"
 #include "geo_vqrast.h"
 #include "georef_readers.h"
 #include "gflimg.h"
@@ -311,14 +312,12 @@ void T_treeVQrast::PropertiesRangeSource(int kind) {
                                                : imgfVQrast->SetFenceGeorefVariant(r, nullptr, proportional, true, false);
         done = code == 0;
         if (!done)
-            win::MessageBox(kind == kGeorefWindow ? "Nie można zmienić zakresu rastra z okna widoku!"
-                                                  : "Nie można zmienić zakresu rastra z płotu!",
-                            kCaption, win::MB_OK | win::MB_ICONWARNING);
+            CatalogueWarning(kind == kGeorefWindow ? "Nie można zmienić zakresu rastra z okna widoku!"
+                                                   : "Nie można zmienić zakresu rastra z płotu!");
     } else if (kind == kGeorefHeader) {
         done = imgfVQrast->ReadHeaderGeoref(r, "", true, false, nullptr) == 0;
         if (!done)
-            win::MessageBox("Brak informacji o georeferencji w nagłówku rastra.", kCaption,
-                            win::MB_OK | win::MB_ICONINFORMATION);
+            CatalogueInformation("Brak informacji o georeferencji w nagłówku rastra.");
     } else {
         // The dialog opens in the raster's folder; the process's current directory stays.
         win::FileDialogCall call;
