@@ -115,7 +115,15 @@ TEST_F(CatalogueList, DeleteRemovesExactlyTheSelectedRows) {
     Tree().sbDeleteOne->click();
     EXPECT_EQ(Names(), (std::vector<std::string>{"b.tif"}));
     EXPECT_EQ(Panel0(), QStringLiteral("0/1"));
-    // The Delete key on the list does the same.
+    // The Delete key and the keypad's minus on the list do the same; the plain minus does not.
+    ImportFromDisk({MonoTiff("d.tif"), MonoTiff("e.tif")});
+    Select({0});
+    QTest::keyClick(&List(), Qt::Key_Delete);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"d.tif", "e.tif"}));
+    Select({1});
+    QTest::keyClick(&List(), Qt::Key_Minus);
+    EXPECT_EQ(List().topLevelItemCount(), 2);
+    QTest::keyClick(&List(), Qt::Key_Minus, Qt::KeypadModifier);
     Select({0});
     QTest::keyClick(&List(), Qt::Key_Delete);
     EXPECT_EQ(List().topLevelItemCount(), 0);
