@@ -19,6 +19,8 @@
 #include "pixora_main.h"
 #include "setmmlevel_vqrast.h"
 #include "transf_vqrast.h"
+#include "raport_vqrast.h"
+#include "blend_vqrast.h"
 
 namespace cattest {
 namespace {
@@ -154,6 +156,33 @@ TEST_F(CatalogueTest, SavePointsWritesEachSelectedRastersOwnPoints) {
     ASSERT_TRUE(written);
     EXPECT_EQ(vqtest::ReadFile(*written), "P1\t1.000\t2.000\t3.000\t4.000\r\nP2\t5.000\t6.000\t7.000\t8.000");
     EXPECT_FALSE(win::FileExistsNoCase(dir_ / "b.TXT"));  // no points, no file
+}
+
+}  // namespace
+}  // namespace cattest
+
+namespace cattest {
+namespace {
+
+TEST_F(CatalogueTest, MenuItemsAndDoubleClickOpenTheirWindows) {
+    ImportFromDisk({MonoTiff("a.tif"), MonoTiff("b.tif")});
+    Tree().findChild<QAction*>(QStringLiteral("pmi_EfektyRastraKolorowego"))->trigger();
+    EXPECT_TRUE(Tree().blendVQrast->isVisible());
+    Tree().blendVQrast->hide();
+    Tree().sbShowErrWarnInf->click();
+    EXPECT_TRUE(Tree().transfVQrast->raportVQrast->isVisible());
+    Tree().transfVQrast->raportVQrast->hide();
+    // A double click on a row opens the properties (here closed again at once).
+    Select({1});
+    bool shown = false;
+    OnNextModal([&shown](QWidget* modal) {
+        shown = modal->objectName() == QStringLiteral("properVQrast") || modal->inherits("T_properVQrast");
+        modal->findChild<QPushButton*>(QStringLiteral("btCancel"))->click();
+    });
+    emit List().itemDoubleClicked(List().topLevelItem(1), 0);
+    EXPECT_TRUE(shown);
+    OnNextModal([](QWidget* modal) { modal->findChild<QPushButton*>(QStringLiteral("btCancel"))->click(); });
+    Tree().findChild<QAction*>(QStringLiteral("pmiUstawieniaOglne"))->trigger();
 }
 
 }  // namespace
