@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pixora"));
     win::InstallQtTranslations(app);
+    // Inside a host's process its engine is bound; running alone every host step is skipped.
     InitVQadBindings();
     try {
         MeridianModule = win::LoadLibrary("meridian.dll");

@@ -23,6 +23,7 @@
 #include "pixel_world.h"
 #include "pixora_ustawienia.h"
 #include "row_icons.h"
+#include "tree_vqrast.h"
 #include "transf_vqrast.h"
 
 T_PixoraMain* PixoraMain = nullptr;
@@ -32,12 +33,6 @@ win::HMODULE MeridianModule = nullptr;
 namespace {
 
 const char* const kCaption = "Pixora";
-
-template <class W>
-void DeleteForm(W*& form) {
-    delete form;
-    form = nullptr;
-}
 
 QAction* AddItem(QMenu* menu, const char* text, const char* name, int tag = 0) {
     QAction* a = menu->addAction(QString::fromUtf8(text));
@@ -106,10 +101,10 @@ T_PixoraMain::~T_PixoraMain() {
     } catch (const std::exception&) {
         // Placement not stored: the next start opens at the default place.
     }
-    DeleteForm(Ustawienia);
-    DeleteForm(Imgf);
-    DeleteForm(Transf);
-    DeleteForm(Tree);
+    DeleteWindow(Ustawienia);
+    DeleteWindow(Imgf);
+    DeleteWindow(Transf);
+    DeleteWindow(Tree);
     TLVConv->clear();
     // Mrdns (and the outside object it holds) goes with the members, then the form.
 }
@@ -119,7 +114,8 @@ void T_PixoraMain::CreateCompanionForms() {
         Ustawienia = new T_PixoraUstawienia(nullptr);
         Imgf = new T_imgfVQrast(nullptr);
         Transf = new T_transfVQrast(nullptr);
-        // The catalogue is not part of the converter yet: Tree stays null.
+        // The catalogue starts hidden; a host shows it.
+        Tree = new T_treeVQrast(nullptr);
         Pi = 3.141592653589793;
         FormResize();
     } catch (const std::exception&) {

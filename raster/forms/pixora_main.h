@@ -23,6 +23,7 @@ class QTreeWidgetItem;
 class T_PixoraUstawienia;
 class T_imgfVQrast;
 class T_transfVQrast;
+class T_treeVQrast;
 class T_chGeoRefVQrast;
 namespace vcl { class FormStorage; }
 
@@ -39,7 +40,7 @@ public:
     T_PixoraUstawienia* Ustawienia = nullptr;
     T_imgfVQrast* Imgf = nullptr;
     T_transfVQrast* Transf = nullptr;
-    QWidget* Tree = nullptr;    // raster catalogue, when the program has one
+    T_treeVQrast* Tree = nullptr;  // raster catalogue (hidden until a host shows it)
     double Pi = 3.141592653589793;
 
     // --- Methods other windows use ---------------------------------------------------------

@@ -260,7 +260,8 @@ bool T_properVQrast::eventFilter(QObject* watched, QEvent* event) {
 }
 
 int T_properVQrast::CheckRange() const {
-    return (seDW->value() > 0.0) != (seDH->value() > 0.0) ? -3 : 0;
+    // A raster has an extent: zero or negative sizes are refused.
+    return seDW->value() > 0.0 && seDH->value() > 0.0 ? 0 : -3;
 }
 
 void T_properVQrast::UpdateEnabling() {
@@ -319,7 +320,8 @@ void T_properVQrast::showEvent(QShowEvent* event) {
 }
 
 void T_properVQrast::btOkClick() {
-    if (CheckRange() == -3) {
+    // The range is written only when its group is checked; only then must it be valid.
+    if (chbCzyZakresy->isChecked() && CheckRange() == -3) {
         win::MessageBox("Nieprawidłowe zakresy rastra", "VADuravo", win::MB_OK | win::MB_ICONWARNING);
         return;
     }

@@ -33,7 +33,7 @@ public:
     QColor Colour() const;                 // tbKolor's colour
     void SetColour(const QColor& colour);  // also what "colorDial.Color" stores
 
-    int CheckRange() const;   // -3 when exactly one of dW and dH is positive, else 0
+    int CheckRange() const;   // 0 when dW and dH are both positive, else -3
     void UpdateEnabling();
     void DrawPreview();
 

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "exports/vqad_obiekty.h"
-#include "host_services.h"
+#include "host_binding.h"
 #include "message_boxes.h"
 #include "module.h"
 #include "msgbox.h"
@@ -19,36 +19,6 @@ void* Entry(const char* module, const char* name) {
     const win::HMODULE h = win::GetModuleHandle(module);
     return h ? win::GetProcAddress(h, name) : nullptr;
 }
-
-// The raster windows' host services over the host's objects.
-class BoundHost final : public HostServices {
-public:
-    void ZoomToRange(double x1, double y1, double x2, double y2, int, int redraw, int factor) override {
-        if (HostObiekty) HostObiekty->ZoomToRange(x1, y1, x2, y2, nullptr, redraw, factor);
-    }
-    void AddBuiltElement(int32_t element, int mode) override {
-        if (HostObiekty) HostObiekty->AddBuiltElement(element, mode);
-    }
-    void EndBuild() override {
-        if (HostObiekty) HostObiekty->EndBuild();
-    }
-    void StartProgress(int minimum, int maximum, int cancel, int position) override {
-        if (HostInterface) HostInterface->StartProgress(minimum, maximum, cancel != 0, position);
-    }
-    bool SetProgress(int percent) override { return HostInterface && HostInterface->SetProgress(percent); }
-    void SetProgressText(const std::string& text) override {
-        if (HostInterface) HostInterface->SetProgressText(text);
-    }
-    void EndProgress(const std::string& text) override {
-        if (HostInterface) HostInterface->EndProgress(text);
-    }
-    void RunCommand(const std::string& command) override {
-        if (HostInterface) HostInterface->RunCommand(command);
-    }
-    void SetStatusText(const std::string& text) override {
-        if (HostInterface) HostInterface->ShowStatusText(text);
-    }
-};
 
 }  // namespace
 
@@ -84,6 +54,5 @@ void InitVQadBindings() {
     } catch (const std::exception& e) {
         ErrorBoxCaption(e.what(), "vqLibElementsLib - initvqliblib");
     }
-    static BoundHost host;
-    if (HostObiekty || HostInterface) SetHost(&host);
+    BindHostObjects(HostInterface, HostObiekty);
 }

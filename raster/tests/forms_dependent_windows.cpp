@@ -347,6 +347,7 @@ TEST(PropertiesWindow, ShowsAGeoreferenceInSurveyorsAxesWithChangesSuspended) {
 TEST_F(PropertiesWindowQuestions, OkRefusesAHalfPositiveRange) {
     T_properVQrast form;
     form.show();
+    form.chbCzyZakresy->setChecked(true);
     auto* dw = Find<QDoubleSpinBox>(form, "seDW");
     auto* dh = Find<QDoubleSpinBox>(form, "seDH");
     dw->setValue(10.0);
@@ -357,9 +358,15 @@ TEST_F(PropertiesWindowQuestions, OkRefusesAHalfPositiveRange) {
     EXPECT_EQ(boxes[0].caption, "VADuravo");
     EXPECT_TRUE(form.isVisible());
 
-    dw->setValue(0.0);  // both not positive pass
+    dw->setValue(0.0);  // a raster without an extent is refused too
     QTest::mouseClick(Find<QPushButton>(form, "btOk"), Qt::LeftButton);
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(form.isVisible());
+
+    // A range that is not to be written does not stop OK.
+    form.chbCzyZakresy->setChecked(false);
+    QTest::mouseClick(Find<QPushButton>(form, "btOk"), Qt::LeftButton);
+    EXPECT_EQ(boxes.size(), 2u);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.result(), QDialog::Accepted);
 }

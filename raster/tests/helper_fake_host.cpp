@@ -47,4 +47,37 @@ void RecordingHost::RunCommand(const std::string& command) { Calls.push_back("Ru
 
 void RecordingHost::SetStatusText(const std::string& text) { Calls.push_back("SetStatusText " + text); }
 
+bool RecordingHost::GetViewRange(HostRange& range) {
+    if (HasView) range = View;
+    return HasView;
+}
+
+bool RecordingHost::GetFenceRange(HostRange& range) {
+    if (HasFence) range = Fence;
+    return HasFence;
+}
+
+void RecordingHost::PickPoint(PointCallback callback, void* context) {
+    Calls.push_back("PickPoint");
+    Picked = callback;
+    PickContext = context;
+}
+
+void RecordingHost::TrackCursor(PointCallback callback, void* context) {
+    Calls.push_back("TrackCursor");
+    Tracked = callback;
+    TrackContext = context;
+}
+
+void RecordingHost::StopTracking() {
+    Calls.push_back("StopTracking");
+    Tracked = nullptr;
+}
+
+void RecordingHost::RunRectangleTool(double aspect, RectangleResult onResult, std::function<void()> onEnd) {
+    Calls.push_back("RunRectangleTool " + Fixed(aspect));
+    RectangleDone = std::move(onResult);
+    RectangleEnd = std::move(onEnd);
+}
+
 }  // namespace vqtest

@@ -30,6 +30,23 @@ public:
     void RunCommand(const std::string& command) override;
     void SetStatusText(const std::string& text) override;
 
+    // Host state the raster program reads, and the callbacks it hands over ("PickPoint",
+    // "TrackCursor", "StopTracking", "RunRectangleTool 0.500" are recorded as calls too).
+    bool HasView = false, HasFence = false;
+    HostRange View, Fence;
+    PointCallback Picked = nullptr, Tracked = nullptr;
+    void* PickContext = nullptr;
+    void* TrackContext = nullptr;
+    RectangleResult RectangleDone;
+    std::function<void()> RectangleEnd;
+
+    bool GetViewRange(HostRange& range) override;
+    bool GetFenceRange(HostRange& range) override;
+    void PickPoint(PointCallback callback, void* context) override;
+    void TrackCursor(PointCallback callback, void* context) override;
+    void StopTracking() override;
+    void RunRectangleTool(double aspect, RectangleResult onResult, std::function<void()> onEnd) override;
+
 private:
     HostServices* previous_;
 };

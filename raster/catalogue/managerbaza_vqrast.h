@@ -1,0 +1,42 @@
+#pragma once
+// Database raster manager: a list of the database's rasters or of files to store, with the buttons
+// of the database store (wired by the catalogue) and a marked/all counter.
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QToolButton;
+
+class T_managerBazaVQrast : public QDialog {
+    Q_OBJECT
+public:
+    explicit T_managerBazaVQrast(QWidget* owner = nullptr);
+
+    void UpdateModeButtons();  // mode 0: delete and refresh; else add, remove and store
+    void UpdateCounter();      // "marked/all"
+
+    QListWidget* lbRastryBaza = nullptr;
+    QComboBox* cmbMode = nullptr;
+    QToolButton* sbDeleteRasterBaza = nullptr;
+    QToolButton* sbRefreshBaza = nullptr;
+    QToolButton* sbAddFilesToList = nullptr;
+    QToolButton* sbDelFromList = nullptr;
+    QToolButton* sbSaveFilesToBaza = nullptr;
+    QToolButton* sbCloseManager = nullptr;
+    QLabel* LbIlosc = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// Never shown: four edits that empty themselves when clicked.
+class T_experymVQrast : public QDialog {
+    Q_OBJECT
+public:
+    explicit T_experymVQrast(QWidget* owner = nullptr);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};

@@ -1,0 +1,142 @@
+// Commands of the catalogue's menus that open other windows: settings, properties, GEO header
+// texts, report, transformation window, resolution levels; and the commands whose operations
+// belong to other work.
+#include <QApplication>
+#include <QCheckBox>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <cmath>
+
+#include "calibration_commands.h"
+#include "command_support.h"
+#include "coordinate_system_command.h"
+#include "denoise_commands.h"
+#include "export_manager.h"
+#include "geo_vqrast.h"
+#include "save_commands.h"
+#include "gflimg.h"
+#include "imgf_vqrast.h"
+#include "msetting_vqrast.h"
+#include "msgbox.h"
+#include "pixel_world.h"
+#include "point_writers.h"
+#include "raport_vqrast.h"
+#include "raster_rows.h"
+#include "setmmlevel_vqrast.h"
+#include "transf_vqrast.h"
+#include "tree_vqrast.h"
+
+void T_treeVQrast::pmiUstawieniaOglneClick() {
+    if (!imgfVQrast || !imgfVQrast->msettingVQrast) return;
+    if (imgfVQrast->msettingVQrast->exec() == QDialog::Accepted && ShowObwodka() && CountSelectedRows() > 0)
+        RefreshHostView(false, false);
+}
+
+void T_treeVQrast::pmiWlasciwosciRastraClick() {
+    if (!imgfVQrast || !imgfVQrast->properVQrast) return;
+    ReadHostExtents();
+    FillPropertiesWindow();
+    EditRasterProperties();
+    tlvRast->viewport()->update();
+    RefreshHostView(false, false);
+}
+
+void T_treeVQrast::pmiWlasciwosciPlikuGEOClick() {
+    if (!imgfVQrast || !imgfVQrast->geoVQrast) return;
+    imgfVQrast->geoVQrast->Mode = 0;
+    FillGeoNames();
+    EditGeoNames();
+}
+
+void T_treeVQrast::sbShowErrWarnInfClick() {
+    if (transfVQrast && transfVQrast->raportVQrast) transfVQrast->raportVQrast->show();
+}
+
+void T_treeVQrast::ShowTransformationWindow() {
+    if (!transfVQrast) return;
+    transfVQrast->show();
+    transfVQrast->raise();
+}
+
+void T_treeVQrast::pmi_ChangeMipMapLevelClick() {
+    if (tlvRast->topLevelItemCount() == 0) return CatalogueWarning("Brak rastrów w kartotece!");
+    const auto rows = SelectedRows();
+    if (rows.empty()) return CatalogueWarning("Brak zaznaczonych rastrów do zmiany ilości poziomów rozdzielczości");
+    T_setMMLevelVQrast* dialog = imgfVQrast->setMMLevelVQrast;
+    if (!dialog) return;
+    const GFLIMG* single = rows.size() == 1 ? RasterOfRow(rows.front()) : nullptr;
+    dialog->seSetNMipMapLevel->setValue(single ? single->LevelCount
+                                               : (imgfVQrast->msettingVQrast
+                                                      ? imgfVQrast->msettingVQrast->seNMipMapLevel->value()
+                                                      : 1));
+    if (dialog->exec() != QDialog::Accepted) return;
+    const int n = dialog->seSetNMipMapLevel->value();
+    const HourglassCursor hourglass;
+    HostServices* host = Host();
+    HostProgressStart();
+    MessageList messages;
+    const int m = static_cast<int>(rows.size());
+    try {
+        int i = 0;
+        for (QTreeWidgetItem* row : rows) {
+            ++i;
+            GFLIMG* r = RasterOfRow(row);
+            if (!r || r->LevelCount == n) continue;
+            if (host) {
+                const bool adding = n > r->LevelCount;
+                host->SetProgressText((adding ? "Dodawanie " + std::to_string(n - r->LevelCount)
+                                              : "Redukcja " + std::to_string(r->LevelCount - n)) +
+                                      " poziomów rozdzielczości rastra: " + r->Name + ", " + std::to_string(i) +
+                                      " z " + std::to_string(m));
+                host->SetProgress(static_cast<int>(std::trunc(100.0 * i / m)));
+            }
+            const int code = r->IsMonochrome() ? imgfVQrast->SetBitmapMatrixLevels(*r, n, &messages)
+                                               : imgfVQrast->SetResolutionLevels(*r, n, &messages);
+            if (code != 0) {
+                messages.push_back("E Nie udało się uzyskać docelowo " + std::to_string(n) +
+                                   " poziomów rozdzielczości rastra: " + r->Name);
+                messages.push_back("Prawdopodobnie masz mało miejsca na dyskach lub mało pamięci operacyjnej RAM");
+            }
+        }
+    } catch (const std::exception& e) {
+        if (host) {
+            host->SetProgressText("");
+            host->SetProgress(0);
+            host->SetStatusText("Generowanie poziomów rozdzielczości przerwał wyjątek!");
+            host->RunCommand("Select");
+        }
+        messages.push_back(std::string("E Nastąpił wyjątek przy generowaniu poziomów rozdzielczości rastrów, ERROR: ") +
+                           e.what());
+    }
+    if (host) {
+        host->SetProgress(0);
+        host->SetProgressText("");
+    }
+    ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie generowania poziomów rozdzielczości rastrów, czy chcesz je "
+               "zobaczyć?",
+               messages);
+    RefreshHostView(false, false);
+}
+
+// Saving, calibration, the coordinate-system move and the denoising filters run over the
+// catalogue as their context.
+void T_treeVQrast::pmiManagerZapisuClick() { ::pmiManagerZapisuClick(*this); }
+void T_treeVQrast::pmiZapiszRasterClick() { ::pmiZapiszRasterClick(*this); }
+void T_treeVQrast::pmiZapiszGEOClick() { ::pmiZapiszGEOClick(*this); }
+// Each selected raster's own adjustment points beside it (".TXT"), asking before an overwrite.
+void T_treeVQrast::pmiZapiszPunktyDostosowaniaClick() {
+    if (RowCount() < 1) return CatalogueWarning("Brak rastrów w kartotece!");
+    const std::vector<GFLIMG*> selected = SelectedRasters();
+    if (selected.empty()) return CatalogueWarning("Nie zaznaczono żadnych rastrów w kartotece!");
+    MessageList list;
+    for (const GFLIMG* raster : selected)
+        if (raster->AdjustPoints && !raster->AdjustPoints->empty())
+            WriteRasterPoints(*raster, ChangeFileExtension(raster->Path, ".TXT"), 1, &list);
+    ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie zapisu punktów dostosowania, czy chcesz je zobaczyć?", list);
+}
+void T_treeVQrast::pmi_PunktyDostosowaniaDoKalibracjiClick() { ::pmi_PunktyDostosowaniaDoKalibracjiClick(*this); }
+void T_treeVQrast::pmi_KalibrujRastryClick() { ::pmi_KalibrujRastryClick(*this); }
+void T_treeVQrast::pmi_KalibrujWstepnieRastryClick() { ::pmi_KalibrujWstepnieRastryClick(*this); }
+void T_treeVQrast::pmi_ModyfGeoRefRastClick() { ::pmi_ModyfGeoRefRastClick(*this); }
+void T_treeVQrast::pmi_TransfRastUkladClick() { ::pmi_TransfRastUkladClick(*this); }
+void T_treeVQrast::pmi_CommonOdszumianie(int kind) { ::pmi_CommonOdszumianie(*this, kind); }

@@ -1,0 +1,149 @@
+// Import of rasters into the catalogue: from disk, dropped files, and the working directory at a
+// point picked in the host view.
+#include <QApplication>
+#include <QCheckBox>
+#include <QCursor>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+
+#include "chfiletype_vqrast.h"
+#include "command_support.h"
+#include "chgeoref_vqrast.h"
+#include "folder_listing.h"
+#include "gflimg.h"
+#include "imgf_vqrast.h"
+#include "msetting_vqrast.h"
+#include "msgbox.h"
+#include "raport_vqrast.h"
+#include "raster_rows.h"
+#include "transf_vqrast.h"
+#include "tree_vqrast.h"
+#include "workdir_search.h"
+
+namespace {
+
+const char kCaption[] = "VADuravo";
+
+WorkDirFilter ChosenFileTypes(const T_msettingVQrast* settings) {
+    WorkDirFilter filter;
+    if (!settings) return filter;
+    filter.on = settings->sbFindOnlyDefFile->isChecked();
+    if (settings->ch_filetype)
+        for (int i = 0; i < settings->ch_filetype->LbsChoosenTypesKatal->count(); ++i)
+            filter.types.push_back(settings->ch_filetype->LbsChoosenTypesKatal->item(i)->text().toStdString());
+    return filter;
+}
+
+}  // namespace
+
+void T_treeVQrast::ShowReport(const std::string& question, const MessageList& messages) {
+    ShowCatalogueReport(*this, question, messages);
+}
+
+void T_treeVQrast::InformationBox(const std::string& text) { CatalogueInformation(text); }
+
+void T_treeVQrast::ImportRasterFiles(const std::vector<std::string>& files, MessageList& messages) {
+    HostServices* host = Host();
+    try {
+        tlvRast->clearSelection();
+        HostProgressStart();
+        Busy = true;
+        // Companion files of the imported rasters are found in one listing of each folder.
+        const FolderListingScope listings;
+        const size_t n = files.size();
+        for (size_t j = 0; j < n; ++j) {
+            if (host) {
+                host->SetProgress(static_cast<int>(std::trunc(100.0 * static_cast<double>(j + 1) / n)));
+                host->SetProgressText("Import rastra: " + files[j]);
+            }
+            const int code = imgfVQrast->LoadRaster(files[j], tlvRast, -1.0, 0, "", -1, &messages);
+            if (n == 1 && code >= 0 && tlvRast->topLevelItemCount() > 0) {
+                QTreeWidgetItem* row = tlvRast->topLevelItem(tlvRast->topLevelItemCount() - 1);
+                if (GFLIMG* raster = RasterOfRow(row)) {
+                    InteractiveGeorefRow = row;
+                    imgfVQrast->EnableGeorefButtons(raster->VariantPresent);
+                    if (imgfVQrast->chGeoRefVQrast && imgfVQrast->chGeoRefVQrast->exec() == QDialog::Accepted)
+                        ApplyChosenGeoref(row, *raster);
+                }
+            }
+            tlvRast->viewport()->update();
+        }
+        if (host) {
+            host->SetProgress(0);
+            host->SetProgressText("");
+        }
+        ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie importu rastrów, czy chcesz je zobaczyć?", messages);
+        UpdateEmptyFlag();
+        Busy = false;
+        ShowCatalogueState();
+        RefreshHostView(false, false);
+    } catch (const std::exception& e) {
+        Busy = false;
+        win::MessageBox(std::string("Nastąpił wyjątek w imporcie rastrów, ERROR: ") + e.what(), kCaption,
+                        win::MB_OK | win::MB_ICONERROR);
+    }
+}
+
+void T_treeVQrast::sbImportRastKatalClick() {
+    win::FileDialogCall call;
+    call.kind = win::FileDialogKind::Open;
+    call.title = "Wskaż rastry do załadowania";
+    call.filter = QtFilterText(OpenFilter).toStdString();
+    const std::vector<std::string> files = win::ShowOpenFilesDialog(call);
+    if (files.empty()) return;
+    HourglassCursor hourglass;
+    ReadHostExtents();
+    MessageList messages;
+    ImportRasterFiles(files, messages);
+}
+
+void T_treeVQrast::pClick() {
+    HourglassCursor hourglass;
+    T_msettingVQrast* settings = imgfVQrast ? imgfVQrast->msettingVQrast : nullptr;
+    if (!settings) return;
+    std::error_code ec;
+    const std::string dir = settings->deRoboczy->text().toStdString();
+    if (!dir.empty() && std::filesystem::is_directory(dir, ec)) {
+        PickedPoint = HostPoint{kNoPoint, kNoPoint, kNoPoint};
+        if (HostServices* host = Host()) host->PickPoint(&T_treeVQrast::WorkDirPointPicked, this);
+        return;
+    }
+    const std::string text = std::string("Katalog roboczy w ustawieniach ogólnych rastrów nie istnieje!\n") +
+                             "Ustaw poprawny katalog roboczy aby prawidłowo wczytywać rastry ze wskazania na mapie\n" +
+                             "Czy chcesz ustawić poprawny katalog roboczy teraz?";
+    if (win::MessageBox(text, kCaption, win::MB_OKCANCEL | win::MB_ICONWARNING) != win::IDOK) return;
+    if (settings->exec() == QDialog::Accepted && ShowObwodka() && CountSelectedRows() > 0)
+        RefreshHostView(false, false);
+}
+
+void T_treeVQrast::WorkDirPointPicked(void* context, double x, double y, double z) {
+    auto* tree = static_cast<T_treeVQrast*>(context);
+    if (!tree || !tree->imgfVQrast || !tree->imgfVQrast->msettingVQrast) return;
+    tree->PickedPoint = HostPoint{x, y, z};
+    if (x == DBL_MAX || y == DBL_MAX) return;
+    const T_msettingVQrast* settings = tree->imgfVQrast->msettingVQrast;
+    MessageList messages;
+    std::vector<std::string> found;
+    int count = 0;
+    const int r = FindRastersAtPoint(*tree->imgfVQrast, settings->deRoboczy->text().toStdString(), x, y,
+                                     ChosenFileTypes(settings), messages, count, found);
+    const int errors = CountErrorMessages(messages);
+    if (r >= 1 && count >= 1) {
+        // Found rasters are imported whatever other files reported; the import shows those lines.
+        tree->ImportRasterFiles(found, messages);
+    } else if (r == 0 && count >= 1 && errors == 0) {
+        if (settings->chbExclamIfNoRasterInKatal->isChecked())
+            tree->InformationBox("Nie znaleziono rastrów z katalogu roboczego po wskazanym zakresie");
+    } else if (r == 0 && count == 0 && errors == 0) {
+        tree->InformationBox("W katalogu roboczym nie ma rastrów");
+    } else {
+        tree->ShowReport("Wystąpiły błędy przy otwieraniu rastra z katalogu roboczego po zakresie, czy chcesz je "
+                         "zobaczyć?",
+                         messages);
+    }
+}

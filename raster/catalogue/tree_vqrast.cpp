@@ -1,0 +1,363 @@
+// The catalogue window: construction, its toolbar and menus, the dependent windows and their
+// wiring, the dialog filters, and the destructor.
+#include "tree_vqrast.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <exception>
+
+#include "blend_vqrast.h"
+#include "calibration_commands.h"
+#include "denoise_commands.h"
+#include "eksport_vqrast.h"
+#include "form_helpers.h"
+#include "form_storage.h"
+#include "gfl.h"
+#include "ijshow_vqrast.h"
+#include "imgf_vqrast.h"
+#include "kolor_column.h"
+#include "managerbaza_vqrast.h"
+#include "msgbox.h"
+#include "raster_rows.h"
+#include "transf_vqrast.h"
+
+T_treeVQrast* TreeVQrast = nullptr;
+QTreeWidget* TreeListView = nullptr;
+
+namespace {
+
+const char kCaption[] = "VADuravo";
+
+void ShowStepError(const std::string& prefix, const std::exception& e) {
+    win::MessageBox(prefix + e.what(), kCaption, win::MB_OK | win::MB_ICONERROR);
+}
+
+}  // namespace
+
+T_treeVQrast::T_treeVQrast(QWidget* owner) : QMainWindow(owner) {
+    setObjectName(QStringLiteral("_treeVQrast"));
+    setWindowTitle(QStringLiteral("Kartoteka rastrów"));
+    resize(640, 224);
+    BuildControls();
+    try {
+        fPlacement_tree = std::make_unique<vcl::FormStorage>(this, QStringList{}, objectName());
+        fPlacement_tree->SetIniFileName(vcl::ProgramIniFile());
+    } catch (const std::exception& e) {
+        ShowStepError("Nastąpił wyjątek przy ustawianiu komponentu do ini w kartotece rastrów (konstruktor), ERROR: ",
+                      e);
+    }
+    try {
+        CreateDependentWindows();
+    } catch (const std::exception& e) {
+        ShowStepError("Nastąpił wyjątek przy alokacji formatek zależnych i funkcji zależnych w kartotece rastrów "
+                      "(konstruktor), ERROR: ",
+                      e);
+    }
+    try {
+        BuildDialogFilters();
+    } catch (const std::exception& e) {
+        ShowStepError("Nastąpił wyjątek przy definiowaniu formatów rastrów w kartotece rastrów (konstruktor), ERROR: ",
+                      e);
+    }
+    Empty = true;
+    ShowCatalogueState();
+    MouseDown = false;
+    PickedPoint = HostPoint{kNoPoint, kNoPoint, kNoPoint};
+    Busy = false;
+    // Files dropped from the desktop are imported; closing the window does not stop that.
+    setAcceptDrops(true);
+    TreeVQrast = this;
+}
+
+T_treeVQrast::~T_treeVQrast() {
+    try {
+        if (ijShowVQrast && Host()) Host()->StopTracking();
+        if (tlvRast->topLevelItemCount() > 0) {
+            Empty = true;
+            tlvRast->clear();  // each row frees its raster
+        }
+        DeleteWindow(transfVQrast);
+        DeleteWindow(imgfVQrast);
+        DeleteWindow(eksportVQrast);
+        DeleteWindow(experymVQrast);
+        DeleteWindow(ijShowVQrast);
+        DeleteWindow(blendVQrast);
+        DeleteWindow(managerBazaVQrast);
+        TreeListView = nullptr;
+    } catch (const std::exception& e) {
+        win::MessageBox(std::string("Nastąpił wyjątek przy zwalnianiu klas wizualnych kartoteki rastrów (destruktor), "
+                                    "ERROR: ") +
+                            e.what(),
+                        kCaption, win::MB_OK | win::MB_ICONERROR);
+    }
+    if (TreeVQrast == this) TreeVQrast = nullptr;
+}
+
+void T_treeVQrast::BuildControls() {
+    tlvRast = Named(new QTreeWidget(this), "tlvRast");
+    tlvRast->setColumnCount(9);
+    tlvRast->setHeaderLabels({QStringLiteral("Nazwa"), QStringLiteral("Format"), QStringLiteral("Rozdz. piks/cm"),
+                              QStringLiteral("Rozmiar (piks)"), QStringLiteral("GeoRef."), QStringLiteral("Kalibracja"),
+                              QStringLiteral("Punkty"), QStringLiteral("Blokada"), QStringLiteral("Kolor")});
+    const int widths[9] = {100, 70, 90, 85, 60, 60, 50, 70, 40};
+    for (int c = 0; c < 9; ++c) tlvRast->setColumnWidth(c, widths[c]);
+    tlvRast->setRootIsDecorated(false);
+    tlvRast->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tlvRast->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tlvRast->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tlvRast->setDragEnabled(false);
+    tlvRast->setItemDelegateForColumn(kKolorColumn, new KolorColumnDelegate(tlvRast));
+    tlvRast->setContextMenuPolicy(Qt::CustomContextMenu);
+    tlvRast->installEventFilter(this);
+    tlvRast->viewport()->installEventFilter(this);
+    setCentralWidget(tlvRast);
+
+    statBar = Named(new QStatusBar(this), "statBar");
+    auto* panel0 = Named(new QLabel(statBar), "statPanel0");
+    panel0->setMinimumWidth(200);
+    auto* panel1 = Named(new QLabel(statBar), "statPanel1");
+    panel1->setMinimumWidth(50);
+    statBar->addWidget(panel0);
+    statBar->addWidget(panel1, 1);
+    setStatusBar(statBar);
+
+    seGR = Named(new QSpinBox(this), "seGR");
+    seGR->setRange(1, 100);
+    seGR->setValue(1);
+    seGR->hide();
+
+    BuildMenus();
+    BuildToolBar();
+
+    connect(tlvRast, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { pmListRast->popup(tlvRast->viewport()->mapToGlobal(at)); });
+    connect(tlvRast, &QTreeWidget::itemSelectionChanged, this, &T_treeVQrast::OnSelectionChanged);
+    connect(tlvRast, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (tlvRast->topLevelItemCount() > 0) pmiWlasciwosciRastraClick();
+        tlvRast->viewport()->update();
+    });
+}
+
+namespace {
+
+QToolButton* ToolButton(QToolBar* bar, const char* name, const char* hint, QMenu* menu = nullptr) {
+    auto* b = Named(new QToolButton(bar), name);
+    b->setToolTip(QString::fromUtf8(hint));
+    b->setStatusTip(QString::fromUtf8(hint));
+    b->setText(QString::fromLatin1(name));
+    if (menu) {
+        b->setMenu(menu);
+        b->setPopupMode(QToolButton::InstantPopup);
+    }
+    bar->addWidget(b);
+    return b;
+}
+
+}  // namespace
+
+void T_treeVQrast::BuildToolBar() {
+    tbPropertis = Named(new QToolBar(QStringLiteral("Narzędzia"), this), "tbPropertis");
+    addToolBar(Qt::TopToolBarArea, tbPropertis);
+    sbImportRastKatal = ToolButton(tbPropertis, "sbImportRastKatal", "Dodaj rastry z dysku");
+    p = ToolButton(tbPropertis, "p", "Dodaj rastry z katalogu roboczego przez wskazanie w grafice");
+    sbImportRastBaza = ToolButton(tbPropertis, "sbImportRastBaza", "Dodaj rastry z bazy po atrybutach");
+    sbImportRastBazaWskaz = ToolButton(tbPropertis, "sbImportRastBazaWskaz", "Dodaj rastry z bazy przez wskazanie w grafice");
+    sbDeleteRastBaza = ToolButton(tbPropertis, "sbDeleteRastBaza", "Usuwanie rastra z bazy");
+    sbDeleteOne = ToolButton(tbPropertis, "sbDeleteOne", "Usuń raster z kartoteki");
+    sbDeleteAll = ToolButton(tbPropertis, "sbDeleteAll", "Wyczyść kartotekę");
+    sbShowErrWarnInf = ToolButton(tbPropertis, "sbShowErrWarnInf", "");
+    tbSave = ToolButton(tbPropertis, "tbSave", "Narzędzia zapisu rastrów i plików stowarzyszonych", pmSaveRast);
+    sbSettProp = ToolButton(tbPropertis, "sbSettProp", "Ustawienia i właściwości rastrów i plików stowarzyszonych",
+                            pmSettProp);
+    sbUpItem = ToolButton(tbPropertis, "sbUpItem", "Przenieś raster o jedną pozycję do góry w kartotece");
+    sbDownItem = ToolButton(tbPropertis, "sbDownItem", "Przenieś raster o jedną pozycję na dół w kartotece");
+    sbUpItemFirst = ToolButton(tbPropertis, "sbUpItemFirst", "Przenieś raster na górę w kartotece");
+    sbDownItemLast = ToolButton(tbPropertis, "sbDownItemLast", "Przenieś raster na dół w kartotece");
+    sbTransfRast = ToolButton(tbPropertis, "sbTransfRast", "Narzędzia kalibracji rastra", pmTransfrast);
+    sbModyfRaster = ToolButton(tbPropertis, "sbModyfRaster", "Wymaż lub wypełnij aktywny raster z ogrodzenia",
+                               pmModyfRast);
+    tb97BlockRastBaza = ToolButton(tbPropertis, "tb97BlockRastBaza", "", pmModyfBaza);
+    sbVectorToRaster = ToolButton(tbPropertis, "sbVectorToRaster", "Konwertuj wektor na aktywny raster", pmWectorRaster);
+    sbShowRasterCoordinates = ToolButton(tbPropertis, "sbShowRasterCoordinates",
+                                         "Pokaż współrzędne pikselowe kursora dla zaznaczonego rastra");
+    sbShowRasterCoordinates->setCheckable(true);
+    // The database store is not available: its commands stay disabled.
+    for (QToolButton* b : {sbImportRastBaza, sbImportRastBazaWskaz, sbDeleteRastBaza, tb97BlockRastBaza})
+        b->setEnabled(false);
+    pmiZapiszRasterDoBazy->setEnabled(false);
+    for (QAction* a : tbPropertis->actions())
+        if (QWidget* w = tbPropertis->widgetForAction(a); w == sbVectorToRaster) a->setVisible(false);
+
+    connect(sbImportRastKatal, &QToolButton::clicked, this, &T_treeVQrast::sbImportRastKatalClick);
+    connect(p, &QToolButton::clicked, this, &T_treeVQrast::pClick);
+    connect(sbDeleteOne, &QToolButton::clicked, this, &T_treeVQrast::sbDeleteOneClick);
+    connect(sbDeleteAll, &QToolButton::clicked, this, &T_treeVQrast::sbDeleteAllClick);
+    connect(sbShowErrWarnInf, &QToolButton::clicked, this, &T_treeVQrast::sbShowErrWarnInfClick);
+    connect(sbUpItem, &QToolButton::clicked, this, &T_treeVQrast::sbUpItemClick);
+    connect(sbDownItem, &QToolButton::clicked, this, &T_treeVQrast::sbDownItemClick);
+    connect(sbUpItemFirst, &QToolButton::clicked, this, &T_treeVQrast::sbUpItemFirstClick);
+    connect(sbDownItemLast, &QToolButton::clicked, this, &T_treeVQrast::sbDownItemLastClick);
+    connect(sbShowRasterCoordinates, &QToolButton::clicked, this, &T_treeVQrast::sbShowRasterCoordinatesClick);
+}
+
+namespace {
+
+template <class C, class F>
+QAction* Item(QMenu* menu, const char* name, const char* caption, C* context, F&& handler) {
+    QAction* a = menu->addAction(QString::fromUtf8(caption));
+    a->setObjectName(QString::fromLatin1(name));
+    QObject::connect(a, &QAction::triggered, context, std::forward<F>(handler));
+    return a;
+}
+
+QMenu* NamedMenu(QWidget* parent, const char* name) { return Named(new QMenu(parent), name); }
+
+}  // namespace
+
+void T_treeVQrast::BuildMenus() {
+    using T = T_treeVQrast;
+    pmListRast = NamedMenu(this, "pmListRast");
+    Item(pmListRast, "Pokapalet1", "Pokaż właściwości rastra", this, &T::pmiWlasciwosciRastraClick);
+    Item(pmListRast, "Pokanarzdzia1", "Pokaż paletę narzędzi", this, [this] { tbPropertis->setVisible(true); });
+    Item(pmListRast, "Zaznaczwszystkie1", "Zaznacz wszystkie", this, [this] { SetAllSelected(1); });
+    Item(pmListRast, "Odznaczwszystkie1", "Odznacz wszystkie", this, [this] { SetAllSelected(0); });
+    Item(pmListRast, "Odwrzaznaczenie1", "Odwróć zaznaczenie", this, [this] { SetAllSelected(-1); });
+    Item(pmListRast, "Pokawszystkie1", "Wyświetl wszystkie", this, [this] { SetAllChecked(1); });
+    Item(pmListRast, "Niepokazujadnego1", "Zgaś wszystkie", this, [this] { SetAllChecked(0); });
+    Item(pmListRast, "Odwrwidok1", "Odwróć widok", this, [this] { SetAllChecked(-1); });
+
+    pmSaveRast = NamedMenu(this, "pmSaveRast");
+    Item(pmSaveRast, "pmiManagerZapisu", "Manager eksportu rastrów", this, &T::pmiManagerZapisuClick);
+    Item(pmSaveRast, "pmiZapiszRaster", "Zapisz raster", this, &T::pmiZapiszRasterClick);
+    Item(pmSaveRast, "pmiZapiszGEO", "Zapisz GEO", this, &T::pmiZapiszGEOClick);
+    Item(pmSaveRast, "pmiZapiszPunktyDostosowania", "Zapisz punkty dostosowania", this,
+         &T::pmiZapiszPunktyDostosowaniaClick);
+    pmiZapiszRasterDoBazy = Item(pmSaveRast, "pmiZapiszRasterDoBazy", "Zapisz raster do bazy", this, [] {});
+    Item(pmSaveRast, "pmi_KopiujRastDoPlikuZFence", "Kopiuj raster z ogrodzenia do pliku", this, [] {})
+        ->setEnabled(false);
+
+    pmSettProp = NamedMenu(this, "pmSettProp");
+    Item(pmSettProp, "pmiUstawieniaOglne", "Ustawienia ogólne", this, &T::pmiUstawieniaOglneClick);
+    Item(pmSettProp, "pmiWlasciwosciRastra", "Właściwości rastra", this, &T::pmiWlasciwosciRastraClick);
+    Item(pmSettProp, "pmiWlasciwosciPlikuGEO", "Właściwości pliku GEO", this, &T::pmiWlasciwosciPlikuGEOClick);
+
+    // Fence editing and vector rasterisation are not part of this program yet: their items stay
+    // disabled.
+    pmModyfRast = NamedMenu(this, "pmModyfRast");
+    Item(pmModyfRast, "pmi_WymazAktywnyRasterZOgrodzenia", "Wymaż aktywny raster z ogrodzenia", this, [] {})
+        ->setEnabled(false);
+    Item(pmModyfRast, "pmi_WypelnijAktywnyRasterWOgrodzeniu", "Wypełnij aktywny raster w ogrodzeniu", this, [] {})
+        ->setEnabled(false);
+    Item(pmModyfRast, "pmi_ChangeMipMapLevel", "Zmień ilość poziomów rozdzielczości rastra", this,
+         &T::pmi_ChangeMipMapLevelClick);
+    Item(pmModyfRast, "pmi_VectorToRaster", "Zamień wektor na raster", this, [] {})->setEnabled(false);
+    Item(pmModyfRast, "pmi_EfektyRastraKolorowego", "Efekty rastra kolorowego", this, [this] {
+        if (blendVQrast) blendVQrast->show();
+    });
+    pmi_OdszumRastraMono = BuildDenoiseMenu(pmModyfRast, [this](int kind) { pmi_CommonOdszumianie(kind); });
+    pmModyfRast->addMenu(pmi_OdszumRastraMono);
+
+    pmWectorRaster = NamedMenu(this, "pmWectorRaster");
+    Item(pmWectorRaster, "pmi_W2RAlgorytmOkregow", "Algorytm półokręgów obróconych", this, [] {})->setData(1);
+    Item(pmWectorRaster, "pmi_W2RAlgorytmOdleglosciOdProstej", "Algorytm odległości od prostej", this, [] {})
+        ->setData(2);
+
+    pmTransfrast = NamedMenu(this, "pmTransfrast");
+    Item(pmTransfrast, "pmi_PunktyDostosowaniaDoKalibracji", "Punkty dostosowania do kalibracji", this,
+         &T::pmi_PunktyDostosowaniaDoKalibracjiClick);
+    Item(pmTransfrast, "pmi_KalibrujRastry", "Kalibracja rastrów", this, &T::pmi_KalibrujRastryClick);
+    Item(pmTransfrast, "pmi_KalibrujWstepnieRastry", "Kalibracja wstępna rastra", this,
+         &T::pmi_KalibrujWstepnieRastryClick);
+    Item(pmTransfrast, "pmi_ModyfGeoRefRast", "Modyfikacja georeferencji rastra", this, &T::pmi_ModyfGeoRefRastClick);
+    Item(pmTransfrast, "pmi_TransfRastUklad", "Transformacja rastrów do innego układu współrzędnych", this,
+         &T::pmi_TransfRastUkladClick);
+
+    pmModyfBaza = NamedMenu(this, "pmModyfBaza");
+    Item(pmModyfBaza, "pmi_BlockRastBaza", "Zablokuj raster w bazie", this, [] {})->setEnabled(false);
+    Item(pmModyfBaza, "pmi_DelBlockRastBaza", "Zdejmij blokadę rastra w bazie/zapisz raster do bazy", this, [] {})
+        ->setEnabled(false);
+    Item(pmModyfBaza, "pmi_ListBlockRastBaza", "Lista blokad dla rastra", this, [] {})->setEnabled(false);
+}
+
+void T_treeVQrast::CreateDependentWindows() {
+    imgfVQrast = new T_imgfVQrast(nullptr);
+    imgfVQrast->fStorage_imgf->SetIniFileName(vcl::ProgramIniFile());
+    imgfVQrast->fStorage_imgf->RestoreFormPlacement();
+    try {
+        transfVQrast = new T_transfVQrast(nullptr);
+    } catch (const std::exception& e) {
+        // Without the coordinate library the catalogue works on without its transformation window.
+        ShowStepError("Nastąpił wyjątek przy alokacji formatek zależnych i funkcji zależnych w kartotece rastrów "
+                      "(konstruktor), ERROR: ",
+                      e);
+    }
+    eksportVQrast = new T_eksportVQrast(nullptr);
+    managerBazaVQrast = new T_managerBazaVQrast(nullptr);
+    experymVQrast = new T_experymVQrast(nullptr);
+    ijShowVQrast = new T_ijShowVQrast(nullptr);
+    blendVQrast = new T_blendVQrast(nullptr);
+    blendVQrast->fStorage_blend->SetIniFileName(vcl::ProgramIniFile());
+    blendVQrast->fStorage_blend->RestoreFormPlacement();
+    // The lock windows belong to the database store, which is not part of this program yet.
+    delblockbazaVQrast = nullptr;
+    addblockbazaVQrast = nullptr;
+    blockbazaListVQrast = nullptr;
+    if (transfVQrast) {
+        transfVQrast->imgfVQrast = imgfVQrast;
+        transfVQrast->msettingVQrast = imgfVQrast->msettingVQrast;
+    }
+    WireDependentWindows();
+    BindCalibPointButtons(*this);
+    TreeListView = tlvRast;
+}
+
+void T_treeVQrast::WireDependentWindows() {
+    WirePropertiesWindow();
+    WireEffectsWindow();
+    ijShowVQrast->onClose = [this] { PixelWindowClosed(); };
+    // The database store's mode switch would follow; the buttons follow the mode already.
+    connect(managerBazaVQrast->cmbMode, &QComboBox::currentIndexChanged, managerBazaVQrast,
+            &T_managerBazaVQrast::UpdateModeButtons);
+}
+
+// Qt filter text of a "description|pattern|..." list; patterns match in either letter case.
+QString QtFilterText(const QString& vclFilter) {
+    const QStringList parts = vclFilter.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString pattern = parts[i + 1];
+        if (pattern.toLower() != pattern) pattern += QLatin1Char(' ') + pattern.toLower();
+        QString desc = parts[i];
+        desc = desc.left(desc.indexOf(QLatin1String(" (")) >= 0 ? desc.indexOf(QLatin1String(" (")) : desc.size());
+        entries << desc + QStringLiteral(" (") + pattern + QLatin1Char(')');
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+void T_treeVQrast::BuildDialogFilters() {
+    QString list;
+    const int n = gfl::GetNumberOfFormat();
+    for (int i = 0; i < n; ++i) {
+        const QString name = QString::fromStdString(gfl::GetFormatNameByIndex(i)).toUpper();
+        const QString desc = QString::fromStdString(gfl::GetFormatDescriptionByIndex(i)).toUpper();
+        static const QStringList excluded{"INGR", "TIFF", "TIF", "CIT", "JPG"};
+        if (excluded.contains(name)) continue;
+        list += desc + QStringLiteral(" (*.") + name + QStringLiteral(")|*.") + name + QLatin1Char('|');
+    }
+    OpenFilter = QStringLiteral("WSZYSTKIE PLIKI (*.*)|*.*|INTERGRAPH (*.CIT)|*.CIT|INTERGRAPH (*.TIFF)|*.TIFF|"
+                                "INTERGRAPH (*.TIF)|*.TIF|JPEG/JFIF (*.JPG)|*.JPG|") +
+                 list;
+    SaveFilter.clear();
+    svDial.kind = win::FileDialogKind::Save;
+    svDial.filter = QtFilterText(QStringLiteral("WSZYSTKIE PLIKI (*.*)|*.*")).toStdString();
+    svDialGEO.kind = win::FileDialogKind::Save;
+}

@@ -1,0 +1,247 @@
+#pragma once
+// Raster catalogue: the loaded rasters, one row each (the row owns its record). A checked row is
+// drawn in the host view; the selected rows are what the commands act on. The window owns the
+// dependent windows of the raster work and wires their controls to its operations.
+#include <QMainWindow>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue_context.h"
+#include "georef.h"
+#include "host_services.h"
+#include "msgbox.h"
+#include "report_messages.h"
+
+class QAction;
+class QMenu;
+class QSpinBox;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class T_blendVQrast;
+class T_eksportVQrast;
+class T_experymVQrast;
+class T_ijShowVQrast;
+class T_imgfVQrast;
+class T_managerBazaVQrast;
+class T_transfVQrast;
+struct GFLIMG;
+namespace vcl { class FormStorage; }
+
+// What "Anuluj" of the properties window puts back into one raster.
+struct RasterPropertiesSnapshot {
+    int BitsPerComponent = 0;
+    double ColourR = 255.0, ColourG = 255.0, ColourB = 255.0;
+    int Negative = 0;
+    int Quality = 0;
+    double SurveyX = 0.0, SurveyY = 0.0;  // Georef.Y, Georef.X
+    double Width = 0.0, Height = 0.0;
+    double Angle = 0.0;
+    int RangeKind = 0;
+    double GlobalOriginX = 0.0, GlobalOriginY = 0.0;
+    double MasterUnits = 1000.0, SubUnits = 1.0;
+};
+
+class T_treeVQrast : public QMainWindow, public CatalogueContext {
+    Q_OBJECT
+public:
+    explicit T_treeVQrast(QWidget* owner = nullptr);
+    ~T_treeVQrast() override;
+
+    // --- List ----------------------------------------------------------------------------------
+    int CountSelectedRows() const;
+    std::vector<QTreeWidgetItem*> SelectedRows() const;  // in list order
+    std::vector<QTreeWidgetItem*> AllRows() const;
+    GFLIMG* GetSingleSelectedRaster() const;             // exactly one row selected, else null
+    QTreeWidgetItem* RowOf(const GFLIMG& raster) const;  // null when no row holds it
+    void UpdateEmptyFlag();
+    void ShowCatalogueState();
+
+    // --- What the catalogue's commands reach (CatalogueContext) --------------------------------
+    int RowCount() const override;
+    std::vector<GFLIMG*> AllRasters() const override;
+    std::vector<GFLIMG*> SelectedRasters() const override;
+    void SetColumnText(GFLIMG& raster, int subItem, const std::string& text) override;
+    void RefreshRow(GFLIMG& raster) override;
+    void ShowGeorefSourceColumn(GFLIMG& raster) override;
+    // Raises the drawing's force flags as asked, has the host redraw, lowers both.
+    void RefreshHostView(int forceA, int forceB) override;
+    void ReadHostExtents() override;
+    void StartInteractiveGeoref(GFLIMG& raster, double ratio) override;
+    QWidget* DialogParent() override { return this; }
+    T_raportVQrast* Report() override;
+    int ReportLevel() const override;
+    T_transfVQrast* Transf() override { return transfVQrast; }
+    T_imgfVQrast* Imgf() override { return imgfVQrast; }
+    T_eksportVQrast* Export() override { return eksportVQrast; }
+    T_msettingVQrast* Settings() override;
+    T_geoVQrast* GeoWindow() override;
+    T_chGeoRefVQrast* GeorefSourceDialog() override;
+    win::FileDialogCall& SaveDialog() override { return svDial; }
+    win::FileDialogCall& SaveDialogGeo() override { return svDialGEO; }
+    // Exchanges rows i and j with their rasters, checks and selection; nothing outside the list.
+    static void SwapListRows(QTreeWidget* list, int i, int j);
+
+    void sbDeleteOneClick();
+    void sbDeleteAllClick();
+    void sbUpItemClick();
+    void sbDownItemClick();
+    void sbUpItemFirstClick();
+    void sbDownItemLastClick();
+    void SetAllSelected(int mode);  // 1 select, 0 deselect, -1 invert
+    void SetAllChecked(int mode);   // 1 check, 0 uncheck, -1 invert; then refresh
+    void pmiUstawieniaOglneClick();
+    void pmiWlasciwosciRastraClick();
+    void pmiWlasciwosciPlikuGEOClick();
+    void sbShowErrWarnInfClick();
+    void pmi_ChangeMipMapLevelClick();
+    void ShowTransformationWindow();
+
+    // --- Import ----------------------------------------------------------------------------------
+    void ImportRasterFiles(const std::vector<std::string>& files, MessageList& messages);
+    void sbImportRastKatalClick();  // from disk
+    void pClick();                  // from the working directory by a picked point
+    static void WorkDirPointPicked(void* context, double x, double y, double z);
+
+    // --- Georeference source ------------------------------------------------------------------
+    void StartInteractiveGeoref(double ratio);
+    bool InteractiveGeorefDone(const std::vector<HostPoint>& corners);
+    void InteractiveGeorefCancelled();
+    static void ShowGeorefSourceColumn(QTreeWidgetItem* row);
+    QTreeWidgetItem* InteractiveGeorefRow = nullptr;
+
+    // --- Colour effects and cursor pixel --------------------------------------------------------
+    void ApplyColourEffects();
+    void UpdateColourEffectControls();
+    void ResetColourEffects();
+    void sbShowRasterCoordinatesClick();
+    void PixelWindowClosed();
+    static void ShowCursorPixel(void* context, double x, double y, double z);
+
+    // --- Properties ----------------------------------------------------------------------------
+    void FillPropertiesWindow();
+    void EditRasterProperties();
+    void SavePropertiesSnapshots();
+    void ShowPropertiesSnapshot(int index);
+    void ApplyPropertiesToRaster(QTreeWidgetItem* row);
+    void RestoreRasterProperties(QTreeWidgetItem* row, const RasterPropertiesSnapshot& snapshot);
+    void RememberPropertiesRange();
+    int CheckPropertiesRange();
+    void PropertiesRangeModified();
+    void RecomputeHeaderGeoref();
+    void FillGeoNames();
+    void EditGeoNames();
+    std::vector<RasterPropertiesSnapshot> PropertiesSnapshots;
+
+    // --- Commands of other work (wired when their operations land) ------------------------------
+    void pmiManagerZapisuClick();
+    void pmiZapiszRasterClick();
+    void pmiZapiszGEOClick();
+    void pmiZapiszPunktyDostosowaniaClick();
+    void pmi_PunktyDostosowaniaDoKalibracjiClick();
+    void pmi_KalibrujRastryClick();
+    void pmi_KalibrujWstepnieRastryClick();
+    void pmi_ModyfGeoRefRastClick();
+    void pmi_TransfRastUkladClick();
+    void pmi_CommonOdszumianie(int kind);
+
+    // --- Own fields ------------------------------------------------------------------------------
+    QString OpenFilter;
+    QString SaveFilter;
+    win::FileDialogCall svDial;     // rasters
+    win::FileDialogCall svDialGEO;  // georeference files
+    bool Busy = false;
+    bool Empty = true;
+    bool MouseDown = false;
+    bool ContinuousErase = false;
+    HostPoint PickedPoint;  // "none": the largest double in all three
+
+    // --- Dependent windows (owned; null: not built in this program) ------------------------------
+    T_transfVQrast* transfVQrast = nullptr;
+    T_imgfVQrast* imgfVQrast = nullptr;
+    T_eksportVQrast* eksportVQrast = nullptr;
+    T_managerBazaVQrast* managerBazaVQrast = nullptr;
+    T_experymVQrast* experymVQrast = nullptr;
+    T_ijShowVQrast* ijShowVQrast = nullptr;
+    QWidget* delblockbazaVQrast = nullptr;
+    QWidget* addblockbazaVQrast = nullptr;
+    T_blendVQrast* blendVQrast = nullptr;
+    QWidget* blockbazaListVQrast = nullptr;
+
+    // --- Controls --------------------------------------------------------------------------------
+    QTreeWidget* tlvRast = nullptr;
+    QToolBar* tbPropertis = nullptr;
+    QStatusBar* statBar = nullptr;
+    QSpinBox* seGR = nullptr;
+    QToolButton* sbImportRastKatal = nullptr;
+    QToolButton* p = nullptr;
+    QToolButton* sbImportRastBaza = nullptr;
+    QToolButton* sbImportRastBazaWskaz = nullptr;
+    QToolButton* sbDeleteRastBaza = nullptr;
+    QToolButton* sbDeleteOne = nullptr;
+    QToolButton* sbDeleteAll = nullptr;
+    QToolButton* sbShowErrWarnInf = nullptr;
+    QToolButton* tbSave = nullptr;
+    QToolButton* sbSettProp = nullptr;
+    QToolButton* sbUpItem = nullptr;
+    QToolButton* sbDownItem = nullptr;
+    QToolButton* sbUpItemFirst = nullptr;
+    QToolButton* sbDownItemLast = nullptr;
+    QToolButton* sbTransfRast = nullptr;
+    QToolButton* sbModyfRaster = nullptr;
+    QToolButton* tb97BlockRastBaza = nullptr;
+    QToolButton* sbVectorToRaster = nullptr;
+    QToolButton* sbShowRasterCoordinates = nullptr;
+    QMenu* pmListRast = nullptr;
+    QMenu* pmSaveRast = nullptr;
+    QMenu* pmSettProp = nullptr;
+    QMenu* pmModyfRast = nullptr;
+    QMenu* pmi_OdszumRastraMono = nullptr;
+    QMenu* pmWectorRaster = nullptr;
+    QMenu* pmTransfrast = nullptr;
+    QMenu* pmModyfBaza = nullptr;
+    QAction* pmiZapiszRasterDoBazy = nullptr;
+    std::unique_ptr<vcl::FormStorage> fPlacement_tree;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildToolBar();
+    void BuildMenus();
+    void CreateDependentWindows();
+    void WireDependentWindows();
+    void WirePropertiesWindow();
+    void WireEffectsWindow();
+    void BuildDialogFilters();
+    void DeleteRows(const std::vector<QTreeWidgetItem*>& rows);
+    bool ConfirmDropUnsavedEdits(const std::vector<QTreeWidgetItem*>& rows);
+    void MoveSelected(int step, bool toEnd);
+    void OnSelectionChanged();
+    void PropertiesRangeEdited(int field);
+    void PropertiesRangeSource(int kind);
+    void PropertiesProportionClicked();
+    void PropertiesPreviewClicked();
+    bool ShowObwodka() const;
+    void ApplyChosenGeoref(QTreeWidgetItem* row, GFLIMG& raster);
+    void ShowReport(const std::string& question, const MessageList& messages);
+    void InformationBox(const std::string& text);
+};
+
+// The program's catalogue and its list while one exists (null otherwise).
+extern T_treeVQrast* TreeVQrast;
+extern QTreeWidget* TreeListView;
+// The drawing redraws unconditionally while either flag is up (raised by RefreshHostView).
+extern bool ForceRedrawA;
+extern bool ForceRedrawB;
+// Qt filter text of a "description|pattern|..." filter; patterns match in either letter case.
+QString QtFilterText(const QString& vclFilter);
+constexpr double kNoPoint = 1.7976931348623157e308;
