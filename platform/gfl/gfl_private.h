@@ -54,7 +54,12 @@ void ClearRowTail(GflBitmap* b, uint8_t* row);
 // Grey level of a colour (channels above 255 count as 255).
 uint8_t Luma(const GflColor& c);
 
-// libtiff options that keep its errors and warnings off the console; owned by the library.
+// Widest CCITT-compressed image read: a fax row of any width may take a single bit, so only this
+// keeps a small file from asking for a huge bitmap (1-bit scans of maps stay far below it).
+constexpr uint32_t kMaxFaxWidth = 1u << 17;
+
+// libtiff options that keep its errors and warnings off the console and bound its allocations;
+// owned by the library.
 TIFFOpenOptions* QuietTiffOptions();
 // libtiff with those options; null when it cannot open the file.
 TIFF* OpenTiff(const std::string& path, const char* mode);
@@ -62,6 +67,9 @@ TIFF* OpenTiff(const std::string& path, const char* mode);
 int TiffFileInformation(const std::string& path, GflFileInfo* info);
 int TiffLoad(const std::string& path, int imageWanted, uint16_t origin, GflBitmap** bitmap);
 int TiffSave(const std::string& path, const GflBitmap* bitmap, const GflSaveParams& params);
+
+// A regular file (not a folder, pipe or device that would block or never end).
+bool IsRegularFile(const std::string& path);
 
 bool LooksLikeIngr(const uint8_t* head, size_t size);
 int IngrFileInformation(const std::string& path, GflFileInfo* info);

@@ -82,14 +82,25 @@ TEST_F(CalibPoints, BadLinesAreReportedAndSkipped) {
     EXPECT_EQ(box_[1].Point->Name, "E");
 }
 
-TEST_F(CalibPoints, LongLinesComeInPieces) {
-    std::string longLine(1500, 'x');
-    longLine[10] = ' ';
-    ASSERT_EQ(Read(longLine + "\nQ 1 2 3 4\n"), 0);
-    EXPECT_EQ(messages_,
-              (MessageList{"E Niewłaściwa ilość kolumn w linii: 1", "E Niewłaściwa ilość kolumn w linii: 2"}));
-    ASSERT_EQ(box_.size(), 1u);
-    EXPECT_EQ(box_[0].Point->Name, "Q");
+// A line longer than the reader takes is judged by its first piece and reported once; the rest
+// of it is passed over, however long (a 4 MB line gave thousands of messages).
+TEST_F(CalibPoints, LongLineReportedOnceAndPassedOver) {
+    for (size_t length : {size_t{1500}, size_t{4} << 20}) {
+        std::string longLine(length, 'x');
+        longLine[10] = ' ';
+        for (size_t i = 2000; i < length; i += 50) longLine[i] = ' ';
+        box_.clear();
+        ASSERT_EQ(Read(longLine + "\r\nQ 1 2 3 4\n"), 0) << length;
+        EXPECT_EQ(messages_, (MessageList{"E Niewłaściwa ilość kolumn w linii: 1"})) << length;
+        ASSERT_EQ(box_.size(), 1u);
+        EXPECT_EQ(box_[0].Point->Name, "Q");
+    }
+    // A long last line without a line end, and a line of exactly the piece's length.
+    ASSERT_EQ(Read("A 1 2 3 4\n" + std::string(3000, 'y')), 0);
+    EXPECT_EQ(messages_, (MessageList{"E Niewłaściwa ilość kolumn w linii: 2"}));
+    ASSERT_EQ(Read(std::string(998, 'z') + "\nB 1 2 3 4\n"), 0);
+    EXPECT_EQ(messages_, (MessageList{"E Niewłaściwa ilość kolumn w linii: 1"}));
+    EXPECT_EQ(box_.back().Point->Name, "B");
 }
 
 TEST_F(CalibPoints, OldFileWithWindows1250NameAndCommaSeparator) {
