@@ -38,6 +38,10 @@ bool IsValidBitmap(const GflBitmap* b);
 // Bytes of one row of a bitmap of this type and width, before padding; 0 when it overflows.
 size_t RowBytes(BitmapType type, int64_t width);
 
+// Row and total bytes of a bitmap of this shape: kNoError, kBadParameters for a meaningless shape
+// or kNoMemory when it would not fit (beyond the physical memory).
+int BitmapShape(BitmapType type, int64_t width, int64_t height, int padding, uint64_t* line, uint64_t* size);
+
 // A bitmap of the given shape with its pixel memory left as it is, or null with *error set
 // (kNoMemory when it would not fit, kBadParameters for a meaningless shape).
 GflBitmap* NewBitmap(BitmapType type, int64_t width, int64_t height, int padding, uint16_t origin, int* error);

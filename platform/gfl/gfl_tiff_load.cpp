@@ -430,7 +430,11 @@ int TiffLoad(const std::string& path, int imageWanted, uint16_t origin, GflBitma
     if (!tif) return kFileRead;
     if (imageWanted > 1 && !TIFFSetDirectory(tif.get(), static_cast<tdir_t>(imageWanted - 1))) return kBadParameters;
     Layout l;
-    if (!Describe(tif.get(), &l) || !DataCanHoldImage(tif.get(), l)) return kFileRead;
+    if (!Describe(tif.get(), &l)) return kFileRead;
+    // A raster beyond memory says so; one its file cannot carry is a read error.
+    uint64_t line = 0, size = 0;
+    if (int e = BitmapShape(l.type, l.width, l.height, 4, &line, &size)) return e;
+    if (!DataCanHoldImage(tif.get(), l)) return kFileRead;
     if (l.photometric == PHOTOMETRIC_YCBCR && l.compression == COMPRESSION_JPEG && l.source == Source::RGB)
         TIFFSetField(tif.get(), TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
     int e = kNoError;

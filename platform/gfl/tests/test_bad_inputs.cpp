@@ -122,7 +122,8 @@ TEST(BadInputs, GiveErrorCodes) {
         {"TiffLzwCut", tiffLzw.substr(0, tiffLzw.size() * 2 / 3), kFileRead, kFileRead},
         {"TiffStripPastEnd", HandMadeTiff(100, 100, 10000), kNoError, kFileRead},
         // Sizes the file cannot carry are refused before the bitmap is allocated.
-        {"TiffHugeDimensions", HandMadeTiff(1000000, 1000000, 1000), kNoError, kFileRead},
+        {"TiffHugeDimensions", HandMadeTiff(1000000, 1000000, 1000), kNoError, kNoMemory},
+        {"TiffStripsShortOfTheImage", HandMadeTiff(10000, 10000, 200), kNoError, kFileRead},
         {"TiffSamples65535", HandMadeTiff(100, 100, 200, 65535), kFileRead, kFileRead},
         {"TiffSamples5", HandMadeTiff(8, 5, 200, 5), kFileRead, kFileRead},
         {"TiffG4EightBytes60000x100000", HandMadeTiff(60000, 100000, 8, 1, COMPRESSION_CCITTFAX4), kNoError, kFileRead},
