@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfl_private.h"
+#include "gfl_tiff.h"
 
 namespace gfl {
 namespace detail {
@@ -242,66 +243,6 @@ uint16_t PlanesUsed(const Layout& l) {
     return 1;
 }
 
-// How a codec's output size bounds its input: uncompressed data is all there; a CCITT row takes at
-// least one bit; no other codec here packs more than kMaxCodecRatio bytes into one.
-enum class Packing { Raw, Fax, Codec };
-constexpr uint64_t kMaxCodecRatio = 1u << 15;
-
-Packing PackingOf(uint16_t compression) {
-    switch (compression) {
-        case COMPRESSION_NONE: return Packing::Raw;
-        case COMPRESSION_CCITTRLE:
-        case COMPRESSION_CCITTRLEW:
-        case COMPRESSION_CCITTFAX3:
-        case COMPRESSION_CCITTFAX4: return Packing::Fax;
-        default: return Packing::Codec;
-    }
-}
-
-uint64_t LeastBytes(Packing p, uint64_t rows, uint64_t decoded) {
-    switch (p) {
-        case Packing::Raw: return decoded;
-        case Packing::Fax: return (rows + 7) / 8;
-        case Packing::Codec: break;
-    }
-    return (decoded + kMaxCodecRatio - 1) / kMaxCodecRatio;
-}
-
-// Whether the strips or tiles the file carries can hold the rows they must decode to, checked
-// before anything is allocated: a few bytes must not pass for a huge image.
-bool DataCanHoldImage(TIFF* tif, const Layout& l) {
-    if (l.compression != COMPRESSION_NONE && !TIFFIsCODECConfigured(l.compression)) return false;
-    const Packing packing = PackingOf(l.compression);
-    if (packing == Packing::Fax && l.width > kMaxFaxWidth) return false;
-    const uint64_t fileSize = TIFFGetSizeProc(tif)(TIFFClientdata(tif));
-    const bool tiled = TIFFIsTiled(tif);
-    const uint32_t blocks = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
-    uint32_t rowsPerStrip = l.height, tileRows = 0;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-    rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, l.height);
-    if (tiled && !TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileRows)) return false;
-    const uint64_t stripsPerPlane = (uint64_t{l.height} + rowsPerStrip - 1) / rowsPerStrip;
-    if (blocks == 0) return false;
-    uint64_t total = 0;
-    for (uint32_t i = 0; i < blocks; ++i) {
-        uint64_t rows = tileRows, decoded = 0;
-        if (tiled) {
-            decoded = TIFFTileSize64(tif);
-        } else {
-            const uint64_t first = i % stripsPerPlane * rowsPerStrip;
-            rows = first < l.height ? std::min<uint64_t>(rowsPerStrip, l.height - first) : 0;
-            decoded = TIFFVStripSize64(tif, static_cast<uint32_t>(rows));
-        }
-        const uint64_t need = LeastBytes(packing, rows, decoded);
-        const uint64_t offset = TIFFGetStrileOffset(tif, i), count = TIFFGetStrileByteCount(tif, i);
-        const uint64_t present = offset < fileSize ? std::min(count, fileSize - offset) : 0;
-        if (present < need) return false;
-        total += need;
-    }
-    // Blocks may share bytes; all of them together still cannot need more than the file.
-    return total <= fileSize;
-}
-
 int ReadScanlines(TIFF* tif, const Layout& l, GflBitmap* b) {
     const tmsize_t size = TIFFScanlineSize(tif);
     if (size <= 0) return kFileRead;
@@ -434,7 +375,7 @@ int TiffLoad(const std::string& path, int imageWanted, uint16_t origin, GflBitma
     // A raster beyond memory says so; one its file cannot carry is a read error.
     uint64_t line = 0, size = 0;
     if (int e = BitmapShape(l.type, l.width, l.height, 4, &line, &size)) return e;
-    if (!DataCanHoldImage(tif.get(), l)) return kFileRead;
+    if (!TiffDataCanHoldImage(tif.get())) return kFileRead;
     if (l.photometric == PHOTOMETRIC_YCBCR && l.compression == COMPRESSION_JPEG && l.source == Source::RGB)
         TIFFSetField(tif.get(), TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
     int e = kNoError;
