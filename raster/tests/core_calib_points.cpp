@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -141,6 +142,15 @@ TEST_F(CalibPoints, UnreadableFileIsAFailure) {
     messages.clear();
     EXPECT_EQ(ReadCalibPointsFile(dir_.path(), &messages, &box_, nullptr), -4);
     EXPECT_EQ(messages.size(), 1u);
+    // A pipe would block the reader and /dev/zero never end: neither opens.
+    const std::filesystem::path fifo = dir_ / "pipe.TXT";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::filesystem::path& p : {fifo, std::filesystem::path("/dev/zero")}) {
+        messages.clear();
+        EXPECT_EQ(ReadCalibPointsFile(p, &messages, &box_, nullptr), -4);
+        EXPECT_EQ(messages, MessageList{"E Nie udało się otworzyć pliku ze współrzędnymi punktów do kalibracji "
+                                        "rastra: " + p.string()});
+    }
     // Nowhere to put the points.
     vqtest::WriteFile(path_, "A 1 2 3 4\n");
     messages.clear();
