@@ -32,7 +32,8 @@ TEST(HostileDrawing, CountIsBoundedByTheRecordsPresent) {
   EXPECT_EQ(d.ElementCount(), 3u);
 }
 
-// Arcs with a huge sweep or axis stroke to a bounded count without overflowing the conversion.
+// Arcs with a huge sweep or axis stroke to the largest count instead of overflowing the conversion
+// (which gave a single chord where it did not trap).
 TEST(HostileDrawing, ArcStrokeCountStaysBounded) {
   struct Case {
     double primary, secondary, sweep;
@@ -45,8 +46,7 @@ TEST(HostileDrawing, ArcStrokeCountStaysBounded) {
     arc.sweep = c.sweep;
     DPoint2dVector pts;
     EXPECT_EQ(arc.Stroke2Points(pts, 1e-9), 0);
-    EXPECT_GE(pts.size(), 2u);
-    EXPECT_LE(pts.size(), 100001u) << c.primary << " " << c.sweep;
+    EXPECT_EQ(pts.size(), 100001u) << c.primary << " " << c.sweep;
   }
 }
 
