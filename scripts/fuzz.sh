@@ -43,19 +43,21 @@ export -f run
 export build seconds timeout
 printf '%s\n' $targets | xargs -P "$jobs" -I{} bash -c 'run {}'
 
-# One line a target: time run, executions a second, coverage, peak memory, findings.
+# One line a target: time run, executions a second, coverage, peak memory, slowest input (s), findings.
 status=0
-printf '%-12s %8s %10s %8s %8s %8s %s\n' target seconds exec/s cov ft rss_mb findings
+printf '%-12s %8s %10s %8s %8s %8s %8s %s\n' target seconds exec/s cov ft rss_mb slowest findings
 for t in $targets; do
   log=$build/logs/$t.log
   last=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
   cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
   rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log")
+  slowest=$(sed -n 's/^stat::slowest_unit_time_sec: *//p' "$log")
   secs=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
   took=$(sed -n 's/.*Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log")
   found=$(ls "$build/findings/$t" 2>/dev/null | tr '\n' ' ')
   [ -n "$found" ] && status=1
-  printf '%-12s %8s %10s %8s %8s %8s %s\n' "$t" "${took:-?}" "${secs:-?}" "${cov:-?}" "${ft:-?}" "${rss:-?}" "${found:-none}"
+  printf '%-12s %8s %10s %8s %8s %8s %8s %s\n' "$t" "${took:-?}" "${secs:-?}" "${cov:-?}" "${ft:-?}" "${rss:-?}" \
+    "${slowest:-?}" "${found:-none}"
 done
 exit $status
