@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need. Safe to run again.
+# Installs the Debian packages the build and the tests need, and any named as arguments. Safe to run again.
 set -euo pipefail
 
 packages=(
@@ -12,6 +12,8 @@ packages=(
   libqt6sql6-psql libsqlite3-dev libpq-dev postgresql sqlite3
   qt6-translations-l10n python3-gdal
 )
+# Callers may ask for more (scripts/fuzz.sh: clang and libFuzzer).
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -34,6 +34,10 @@ enum class BitmapType : uint16_t {
 };
 
 // Row order of Data: top row first, or bottom row first.
+// Largest single allocation a reader lets libtiff make for one file (a scanline, strip or tile
+// buffer); a few hostile bytes must not ask for gigabytes.
+constexpr int64_t kMaxTiffAllocation = int64_t{256} << 20;
+
 constexpr uint16_t kOriginTopLeft = 0;
 constexpr uint16_t kOriginBottomLeft = 16;
 

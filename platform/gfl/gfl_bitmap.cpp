@@ -113,21 +113,27 @@ size_t RowBytes(BitmapType type, int64_t width) {
     return n > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ? 0 : static_cast<size_t>(n);
 }
 
-GflBitmap* NewBitmap(BitmapType type, int64_t width, int64_t height, int padding, uint16_t origin, int* error) {
-    *error = kBadParameters;
-    if (width <= 0 || height <= 0 || padding < 1 || padding > 4096) return nullptr;
-    if (type != BitmapType::Binary && Channels(type) == 0) return nullptr;
-    *error = kNoMemory;  // past this point every failure is a size that does not fit
-    if (width > std::numeric_limits<int32_t>::max() || height > std::numeric_limits<int32_t>::max()) return nullptr;
+int BitmapShape(BitmapType type, int64_t width, int64_t height, int padding, uint64_t* line, uint64_t* size) {
+    if (width <= 0 || height <= 0 || padding < 1 || padding > 4096) return kBadParameters;
+    if (type != BitmapType::Binary && Channels(type) == 0) return kBadParameters;
+    // Past this point every failure is a size that does not fit.
+    if (width > std::numeric_limits<int32_t>::max() || height > std::numeric_limits<int32_t>::max()) return kNoMemory;
     const size_t rb = RowBytes(type, width);
-    if (rb == 0) return nullptr;
+    if (rb == 0) return kNoMemory;
     const uint64_t pad = static_cast<uint64_t>(padding);
-    const uint64_t line = (rb + pad - 1) / pad * pad;
-    if (line > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return nullptr;
+    *line = (rb + pad - 1) / pad * pad;
+    if (*line > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return kNoMemory;
     const uint64_t rows = static_cast<uint64_t>(height);
-    if (line > std::numeric_limits<uint64_t>::max() / rows) return nullptr;
-    const uint64_t size = line * rows;
-    if (size > PhysicalMemory()) return nullptr;
+    if (*line > std::numeric_limits<uint64_t>::max() / rows) return kNoMemory;
+    *size = *line * rows;
+    return *size > PhysicalMemory() ? kNoMemory : kNoError;
+}
+
+GflBitmap* NewBitmap(BitmapType type, int64_t width, int64_t height, int padding, uint16_t origin, int* error) {
+    uint64_t line = 0, size = 0;
+    *error = BitmapShape(type, width, height, padding, &line, &size);
+    if (*error != kNoError) return nullptr;
+    *error = kNoMemory;
     auto* data = new (std::nothrow) uint8_t[static_cast<size_t>(size)];
     if (!data) return nullptr;
     auto* b = new (std::nothrow) GflBitmap;

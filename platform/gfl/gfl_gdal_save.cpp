@@ -34,7 +34,7 @@ protected:
                      GSpacing pixelSpace, GSpacing lineSpace, GDALRasterIOExtraArg* extra) override;
 
 private:
-    void Fill(int row, int x, int w, uint8_t* out, GSpacing step) const;
+    void FillRow(int row, int x, int w, uint8_t* out, GSpacing step) const;
 };
 
 // Bands: 1 (Binary, Grey), 3 (RGB, or RGBA without its alpha) or 4 (RGBA).
@@ -67,7 +67,7 @@ GDALColorInterp BitmapBand::GetColorInterpretation() {
 }
 
 // Samples of this band for pixels x .. x+w-1 of image row `row` (0 = top).
-void BitmapBand::Fill(int row, int x, int w, uint8_t* out, GSpacing step) const {
+void BitmapBand::FillRow(int row, int x, int w, uint8_t* out, GSpacing step) const {
     const auto* ds = static_cast<const BitmapDataset*>(poDS);
     const GflBitmap* b = ds->bitmap_;
     const uint8_t* src = DestRow(const_cast<GflBitmap*>(b), row);
@@ -89,7 +89,7 @@ void BitmapBand::Fill(int row, int x, int w, uint8_t* out, GSpacing step) const 
 }
 
 CPLErr BitmapBand::IReadBlock(int, int blockY, void* data) {
-    Fill(blockY, 0, nRasterXSize, static_cast<uint8_t*>(data), 1);
+    FillRow(blockY, 0, nRasterXSize, static_cast<uint8_t*>(data), 1);
     return CE_None;
 }
 
@@ -97,7 +97,7 @@ CPLErr BitmapBand::IRasterIO(GDALRWFlag flag, int x, int y, int w, int h, void* 
                              GDALDataType type, GSpacing pixelSpace, GSpacing lineSpace, GDALRasterIOExtraArg* extra) {
     // Whole-resolution byte reads come straight from the bitmap, past GDAL's block cache.
     if (flag == GF_Read && type == GDT_Byte && w == bufW && h == bufH) {
-        for (int r = 0; r < h; ++r) Fill(y + r, x, w, static_cast<uint8_t*>(data) + r * lineSpace, pixelSpace);
+        for (int r = 0; r < h; ++r) FillRow(y + r, x, w, static_cast<uint8_t*>(data) + r * lineSpace, pixelSpace);
         return CE_None;
     }
     return GDALRasterBand::IRasterIO(flag, x, y, w, h, data, bufW, bufH, type, pixelSpace, lineSpace, extra);

@@ -40,6 +40,20 @@ struct Header {
     uint64_t fileSize = 0;
 };
 
+BitmapType TypeOf(uint16_t dataType) {
+    return dataType == kByte ? BitmapType::Grey : dataType == kRgb24 ? BitmapType::RGB : BitmapType::Binary;
+}
+
+// Checked with the header, before anything is allocated: uncompressed rows must all be in the
+// file; a group 4 row takes at least one bit, and its width is bounded (a row of any width may
+// take one bit).
+bool DataCanHoldImage(const Header& h) {
+    const uint64_t data = h.fileSize - h.dataOffset;
+    if (h.dataType == kCcittG4) return h.width <= kMaxFaxWidth && h.height <= data * 8;
+    const size_t rowBytes = RowBytes(TypeOf(h.dataType), h.width);
+    return rowBytes != 0 && data / rowBytes >= h.height;
+}
+
 int ReadHeader(FILE* f, Header* h) {
     uint8_t block[kBlock];
     if (std::fseek(f, 0, SEEK_END) != 0) return kFileRead;
@@ -58,19 +72,15 @@ int ReadHeader(FILE* f, Header* h) {
         case kPackedBinary:
         case kByte:
         case kCcittG4:
-        case kRgb24: return kNoError;
+        case kRgb24: break;
         default: return kUnknownFormat;
     }
-}
-
-BitmapType TypeOf(uint16_t dataType) {
-    return dataType == kByte ? BitmapType::Grey : dataType == kRgb24 ? BitmapType::RGB : BitmapType::Binary;
+    return DataCanHoldImage(*h) ? kNoError : kFileRead;
 }
 
 // Uncompressed rows, read in batches of about 4 MB.
 int LoadRaw(FILE* f, const Header& h, GflBitmap* b) {
     const size_t rowBytes = RowBytes(b->Type, b->Width);
-    if (static_cast<double>(rowBytes) * h.height > static_cast<double>(h.fileSize - h.dataOffset)) return kFileRead;
     if (fseeko(f, static_cast<off_t>(h.dataOffset), SEEK_SET) != 0) return kFileRead;
     const size_t batch = std::clamp<size_t>((size_t{4} << 20) / rowBytes, 1, size_t{h.height});
     std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[rowBytes * batch]);
@@ -137,13 +147,17 @@ public:
     TIFF* Open() {
         TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
         TIFFOpenOptionsSetErrorHandlerExtR(options, CountError, this);
-        TIFFOpenOptionsSetWarningHandlerExtR(options, Ignore, nullptr);
+        TIFFOpenOptionsSetWarningHandlerExtR(options, CountWarning, this);
+        TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxTiffAllocation);
         TIFF* tif = TIFFClientOpenExt("ingr", "rm", this, Read, Write, Seek, Close, Size, Map, Unmap, options);
         TIFFOpenOptionsFree(options);
+        decoding_ = true;
         return tif;
     }
 
-    // libtiff's fax decoder reports bad code words and goes on; for us they make the file corrupt.
+    // libtiff's fax decoder reports bad code words and goes on, and it ends a strip that runs out
+    // before the last row with a warning only, filling the rest white; for us both make the file
+    // corrupt.
     int Errors() const { return errors_; }
 
 private:
@@ -161,7 +175,11 @@ private:
         ++static_cast<FaxView*>(self)->errors_;
         return 1;
     }
-    static int Ignore(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+    static int CountWarning(TIFF*, void* self, const char*, const char*, va_list) {
+        auto* v = static_cast<FaxView*>(self);
+        if (v->decoding_) ++v->errors_;
+        return 1;
+    }
 
     static tmsize_t Read(thandle_t h, void* buf, tmsize_t n) {
         auto* v = static_cast<FaxView*>(h);
@@ -202,6 +220,7 @@ private:
     uint64_t dataSize_ = 0;
     uint64_t pos_ = 0;
     int errors_ = 0;
+    bool decoding_ = false;  // warnings of the directory we made up are not the data's
     std::vector<uint8_t> head_;
 };
 

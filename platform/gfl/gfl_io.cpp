@@ -23,8 +23,7 @@ bool IsTiffMagic(const uint8_t* h, size_t n) {
 
 // Reads the first bytes of the file; kFileOpen when it cannot be read at all.
 int ReadHead(const std::string& path, uint8_t* head, size_t cap, size_t* got) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return kFileOpen;
+    if (!IsRegularFile(path)) return kFileOpen;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return kFileOpen;
     *got = std::fread(head, 1, cap, f);
@@ -60,6 +59,11 @@ mode_t CurrentUmask() {
 }
 
 }  // namespace
+
+bool IsRegularFile(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
 
 bool IsValidBitmap(const GflBitmap* b) {
     if (!b || !b->Data || b->Width <= 0 || b->Height <= 0 || b->BytesPerLine <= 0) return false;
@@ -145,6 +149,7 @@ int LoadTiffBitmap(const std::string& path, GflBitmap** bitmap, uint16_t origin)
     if (!bitmap) return kBadParameters;
     *bitmap = nullptr;
     if (origin != kOriginTopLeft && origin != kOriginBottomLeft) return kBadParameters;
+    if (!IsRegularFile(path)) return kFileOpen;
     return TiffLoad(path, 1, origin, bitmap);
 }
 

@@ -38,6 +38,10 @@ bool IsValidBitmap(const GflBitmap* b);
 // Bytes of one row of a bitmap of this type and width, before padding; 0 when it overflows.
 size_t RowBytes(BitmapType type, int64_t width);
 
+// Row and total bytes of a bitmap of this shape: kNoError, kBadParameters for a meaningless shape
+// or kNoMemory when it would not fit (beyond the physical memory).
+int BitmapShape(BitmapType type, int64_t width, int64_t height, int padding, uint64_t* line, uint64_t* size);
+
 // A bitmap of the given shape with its pixel memory left as it is, or null with *error set
 // (kNoMemory when it would not fit, kBadParameters for a meaningless shape).
 GflBitmap* NewBitmap(BitmapType type, int64_t width, int64_t height, int padding, uint16_t origin, int* error);
@@ -54,7 +58,12 @@ void ClearRowTail(GflBitmap* b, uint8_t* row);
 // Grey level of a colour (channels above 255 count as 255).
 uint8_t Luma(const GflColor& c);
 
-// libtiff options that keep its errors and warnings off the console; owned by the library.
+// Widest CCITT-compressed image read: a fax row of any width may take a single bit, so only this
+// keeps a small file from asking for a huge bitmap (1-bit scans of maps stay far below it).
+constexpr uint32_t kMaxFaxWidth = 1u << 17;
+
+// libtiff options that keep its errors and warnings off the console and bound its allocations;
+// owned by the library.
 TIFFOpenOptions* QuietTiffOptions();
 // libtiff with those options; null when it cannot open the file.
 TIFF* OpenTiff(const std::string& path, const char* mode);
@@ -62,6 +71,9 @@ TIFF* OpenTiff(const std::string& path, const char* mode);
 int TiffFileInformation(const std::string& path, GflFileInfo* info);
 int TiffLoad(const std::string& path, int imageWanted, uint16_t origin, GflBitmap** bitmap);
 int TiffSave(const std::string& path, const GflBitmap* bitmap, const GflSaveParams& params);
+
+// A regular file (not a folder, pipe or device that would block or never end).
+bool IsRegularFile(const std::string& path);
 
 bool LooksLikeIngr(const uint8_t* head, size_t size);
 int IngrFileInformation(const std::string& path, GflFileInfo* info);

@@ -69,6 +69,7 @@ bool Bmp(const std::vector<uint8_t>& d, int32_t* x, int32_t* y) {
 }  // namespace
 
 bool HeaderResolution(const std::string& path, const std::string& format, int32_t* xdpi, int32_t* ydpi) {
+    if (!IsRegularFile(path)) return false;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     std::vector<uint8_t> d(64 * 1024);

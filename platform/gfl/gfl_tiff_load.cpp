@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfl_private.h"
+#include "gfl_tiff.h"
 
 namespace gfl {
 namespace detail {
@@ -79,7 +80,8 @@ bool Describe(TIFF* tif, Layout* l) {
     TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &l->compression);
     if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &l->photometric))
         l->photometric = l->spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
-    if (l->spp == 0) return false;
+    // Beyond RGBA the extra samples only cost memory: no bitmap holds them.
+    if (l->spp == 0 || l->spp > 4) return false;
     uint16_t format = SAMPLEFORMAT_UINT;
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
     l->alpha = AlphaSample(tif);
@@ -333,6 +335,7 @@ TIFFOpenOptions* QuietTiffOptions() {
         TIFFOpenOptions* o = TIFFOpenOptionsAlloc();
         TIFFOpenOptionsSetErrorHandlerExtR(o, Quiet, nullptr);
         TIFFOpenOptionsSetWarningHandlerExtR(o, Quiet, nullptr);
+        TIFFOpenOptionsSetMaxSingleMemAlloc(o, kMaxTiffAllocation);
         return o;
     }();
     return options;
@@ -369,6 +372,10 @@ int TiffLoad(const std::string& path, int imageWanted, uint16_t origin, GflBitma
     if (imageWanted > 1 && !TIFFSetDirectory(tif.get(), static_cast<tdir_t>(imageWanted - 1))) return kBadParameters;
     Layout l;
     if (!Describe(tif.get(), &l)) return kFileRead;
+    // A raster beyond memory says so; one its file cannot carry is a read error.
+    uint64_t line = 0, size = 0;
+    if (int e = BitmapShape(l.type, l.width, l.height, 4, &line, &size)) return e;
+    if (!TiffDataCanHoldImage(tif.get())) return kFileRead;
     if (l.photometric == PHOTOMETRIC_YCBCR && l.compression == COMPRESSION_JPEG && l.source == Source::RGB)
         TIFFSetField(tif.get(), TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
     int e = kNoError;

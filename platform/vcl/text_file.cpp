@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -144,10 +145,37 @@ std::string EncodeWindows1250(const std::string& utf8) {
     return out;
 }
 
+bool IsRegularFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, size_t maxBytes, std::string& out) {
+    out.clear();
+    if (!IsRegularFile(path)) return false;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    // Read in chunks up to the cap: the size a file had when asked may not be the size it has.
+    bool ok = true;
+    for (;;) {
+        const size_t at = out.size();
+        const size_t want = std::min(kReadChunk, maxBytes + 1 - at);
+        out.resize(at + want);
+        const size_t n = std::fread(out.data() + at, 1, want, f);
+        out.resize(at + n);
+        if (out.size() > maxBytes) ok = false;
+        if (n < want || !ok) break;
+    }
+    ok = ok && !std::ferror(f);
+    std::fclose(f);
+    if (!ok) out.clear();
+    return ok;
+}
+
 bool TextReader::Open(const std::filesystem::path& path) {
     Close();
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return false;
+    // A pipe would block and a folder reads as nothing: neither is a file to read.
+    if (!IsRegularFile(path)) return false;
     f_ = std::fopen(path.c_str(), "rb");
     return f_ != nullptr;
 }

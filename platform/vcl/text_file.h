@@ -37,6 +37,11 @@ private:
     size_t pos_ = 0;
 };
 
+// A regular file: folders, pipes and devices (which would block or never end) are not.
+bool IsRegularFile(const std::filesystem::path& path);
+// The whole of a regular file of at most maxBytes bytes; false for anything else.
+bool ReadWholeFile(const std::filesystem::path& path, size_t maxBytes, std::string& out);
+
 bool IsValidUtf8(std::string_view bytes);
 
 // Decodes 8-bit text: UTF-8 when valid, otherwise Windows-1250.

@@ -14,7 +14,10 @@
 
 #include "converter_files.h"
 #include "converter_ops.h"
+#include "gfl.h"
+#include "gfl_tiff.h"
 #include "msgbox.h"
+#include "text_file.h"
 
 namespace fs = std::filesystem;
 
@@ -54,6 +57,7 @@ public:
         TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
         TIFFOpenOptionsSetErrorHandlerExtR(options, KeepError, error_.get());
         TIFFOpenOptionsSetWarningHandlerExtR(options, IgnoreWarning, nullptr);
+        TIFFOpenOptionsSetMaxSingleMemAlloc(options, gfl::kMaxTiffAllocation);
         tif_ = TIFFOpenExt(path.c_str(), mode, options);
         TIFFOpenOptionsFree(options);
         if (tif_) TIFFSetClientInfo(tif_, error_.get(), kErrorClient);
@@ -240,7 +244,9 @@ int CopyRawTile(TIFF* tif, TIFF* piece, uint32_t x, uint32_t y, uint16_t sample,
     const uint32_t index = TIFFComputeTile(tif, x, y, 0, sample);
     const uint64_t n = TIFFGetStrileByteCount(tif, index);
     if (n == 0) return 1;
-    if (n > kMaxBufferBytes) return -2;
+    // The bytes a tile claims must be in the file before a buffer is made for them.
+    const uint64_t at = TIFFGetStrileOffset(tif, index), fileSize = TIFFGetSizeProc(tif)(TIFFClientdata(tif));
+    if (n > kMaxBufferBytes || at > fileSize || n > fileSize - at) return -2;
     if (raw.size() < n) raw.resize(static_cast<size_t>(n));
     const auto size = static_cast<tmsize_t>(n);
     if (TIFFReadRawTile(tif, index, raw.data(), size) != size) return -2;
@@ -522,11 +528,20 @@ int CutTiffMosaic(const std::string& path, const std::string& folder, const Conv
             Fail("Nie można odnaleźć katalogu: " + folder);
             return -4;
         }
-        // Read without mapping the file, so that only the lines or tiles in hand are resident.
-        TiffFile src(path, "rm");
-        if (!src.get()) {
+        // Read without mapping the file, so that only the lines or tiles in hand are resident. A pipe
+        // would block and a device never end: neither is a source.
+        std::unique_ptr<TiffFile> opened;
+        if (vcl::IsRegularFile(path)) opened = std::make_unique<TiffFile>(path, "rm");
+        if (!opened || !opened->get()) {
             Fail(kSourceNotTiff);
             return -1;
+        }
+        TiffFile& src = *opened;
+        // Strips or tiles that cannot hold the image they declare fail as an unreadable line would,
+        // before line and tile buffers are made for it.
+        if (!gfl::TiffDataCanHoldImage(src.get())) {
+            Fail(kLineNotRead);
+            return -2;
         }
         TiffHeaderValues values;
         ReadTiffHeader(src.get(), values);

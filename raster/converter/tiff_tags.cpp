@@ -15,7 +15,9 @@
 #include <unistd.h>
 
 #include "converter_ops.h"
+#include "gfl.h"
 #include "pixel_world.h"
+#include "text_file.h"
 #include "vcl.h"
 
 namespace fs = std::filesystem;
@@ -303,11 +305,12 @@ bool ListTiffTags(const std::string& path, const std::string& folder, const std:
         const fs::path out = fs::path(folder) / ChangeFileExtension(fs::path(path).filename().string(), ".txt");
         // A TIFF named *.txt: the listing must not take its place.
         std::error_code ec;
-        if (fs::equivalent(out, path, ec)) return false;
+        if (fs::equivalent(out, path, ec) || !vcl::IsRegularFile(path)) return false;
 
         TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
         TIFFOpenOptionsSetErrorHandlerExtR(options, QuietTiff, nullptr);
         TIFFOpenOptionsSetWarningHandlerExtR(options, QuietTiff, nullptr);
+        TIFFOpenOptionsSetMaxSingleMemAlloc(options, gfl::kMaxTiffAllocation);
         std::unique_ptr<TIFF, void (*)(TIFF*)> tif(TIFFOpenExt(path.c_str(), "r", options), TIFFClose);
         TIFFOpenOptionsFree(options);
         if (!tif) return false;

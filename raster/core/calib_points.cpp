@@ -11,7 +11,7 @@ namespace {
 int g_counterValue = 0;  // numbers are never reused while the program runs
 int g_counterUsers = 0;
 
-// Longest piece of a line the reader takes at once; longer lines come in several pieces.
+// Longest piece of a line the reader takes; the rest of a longer line is passed over.
 constexpr size_t kPointLinePiece = 999;
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
@@ -44,6 +44,16 @@ std::unique_ptr<PKT_> CopyOf(const PKT_& p) {
     auto copy = std::make_unique<PKT_>(p.Nr);
     SetCalibPoint(*copy, p.Nr, p.Name, p.Xp, p.Yp, p.Xw, p.Yw, p.Vx, p.Vy, p.HasResiduals);
     return copy;
+}
+
+// The next physical line, its first piece only: one message at most for a line of any length.
+bool ReadPointLine(vcl::TextReader& reader, std::string& line) {
+    if (!reader.ReadLine(line, kPointLinePiece, true)) return false;
+    bool ended = !line.empty() && line.back() == '\n';
+    if (ended) line.pop_back();
+    for (std::string rest; !ended && reader.ReadLine(rest, kPointLinePiece, true);)
+        ended = !rest.empty() && rest.back() == '\n';
+    return true;
 }
 
 }  // namespace
@@ -87,7 +97,7 @@ int ReadCalibPointsFile(const std::filesystem::path& file, MessageList* messages
     }
     try {
         std::string line;
-        for (int number = 1; reader.ReadLine(line, kPointLinePiece); ++number) {
+        for (int number = 1; ReadPointLine(reader, line); ++number) {
             if (CountColumns(line) != 5) {
                 ReportMessages({"E Niewłaściwa ilość kolumn w linii: " + std::to_string(number)}, messages);
                 continue;

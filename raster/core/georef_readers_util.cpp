@@ -9,15 +9,9 @@
 
 namespace georef_io {
 
-bool IsRegularFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
+bool IsRegularFile(const std::filesystem::path& path) { return vcl::IsRegularFile(path); }
 
-bool OpenTextFile(const std::filesystem::path& path, vcl::TextReader& reader) {
-    // A pipe would block and a folder reads as nothing: neither is a companion file.
-    return IsRegularFile(path) && reader.Open(path);
-}
+bool OpenTextFile(const std::filesystem::path& path, vcl::TextReader& reader) { return reader.Open(path); }
 
 bool ParseNumber(const std::string& text, double& value) {
     double v = 0.0;

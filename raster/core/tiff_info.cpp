@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "text_file.h"
+
 namespace {
 
 int QuietTiff(TIFF*, void*, const char*, const char*, va_list) { return 1; }
@@ -12,6 +14,7 @@ TIFF* OpenQuiet(const std::string& path) {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options, QuietTiff, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options, QuietTiff, nullptr);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, gfl::kMaxTiffAllocation);
     TIFF* tif = TIFFOpenExt(path.c_str(), "r", options);
     TIFFOpenOptionsFree(options);
     return tif;
@@ -42,6 +45,8 @@ int32_t Dpi(float value, uint16_t unit) {
 
 int ReadTiffInfo(const std::string& path, _H_tiff_002& info) {
     info = _H_tiff_002{};
+    // A pipe would block and a device never end: neither is a raster.
+    if (!vcl::IsRegularFile(path)) return -4;
     TIFF* tif = OpenQuiet(path);
     if (!tif) return -4;
     Get(tif, TIFFTAG_IMAGEWIDTH, info.ImageWidth);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -82,14 +83,25 @@ TEST_F(CalibPoints, BadLinesAreReportedAndSkipped) {
     EXPECT_EQ(box_[1].Point->Name, "E");
 }
 
-TEST_F(CalibPoints, LongLinesComeInPieces) {
-    std::string longLine(1500, 'x');
-    longLine[10] = ' ';
-    ASSERT_EQ(Read(longLine + "\nQ 1 2 3 4\n"), 0);
-    EXPECT_EQ(messages_,
-              (MessageList{"E Niewłaściwa ilość kolumn w linii: 1", "E Niewłaściwa ilość kolumn w linii: 2"}));
-    ASSERT_EQ(box_.size(), 1u);
-    EXPECT_EQ(box_[0].Point->Name, "Q");
+// A line longer than the reader takes is judged by its first piece and reported once; the rest
+// of it is passed over, however long (a 4 MB line gave thousands of messages).
+TEST_F(CalibPoints, LongLineReportedOnceAndPassedOver) {
+    for (size_t length : {size_t{1500}, size_t{4} << 20}) {
+        std::string longLine(length, 'x');
+        longLine[10] = ' ';
+        for (size_t i = 2000; i < length; i += 50) longLine[i] = ' ';
+        box_.clear();
+        ASSERT_EQ(Read(longLine + "\r\nQ 1 2 3 4\n"), 0) << length;
+        EXPECT_EQ(messages_, (MessageList{"E Niewłaściwa ilość kolumn w linii: 1"})) << length;
+        ASSERT_EQ(box_.size(), 1u);
+        EXPECT_EQ(box_[0].Point->Name, "Q");
+    }
+    // A long last line without a line end, and a line of exactly the piece's length.
+    ASSERT_EQ(Read("A 1 2 3 4\n" + std::string(3000, 'y')), 0);
+    EXPECT_EQ(messages_, (MessageList{"E Niewłaściwa ilość kolumn w linii: 2"}));
+    ASSERT_EQ(Read(std::string(998, 'z') + "\nB 1 2 3 4\n"), 0);
+    EXPECT_EQ(messages_, (MessageList{"E Niewłaściwa ilość kolumn w linii: 1"}));
+    EXPECT_EQ(box_.back().Point->Name, "B");
 }
 
 TEST_F(CalibPoints, OldFileWithWindows1250NameAndCommaSeparator) {
@@ -130,6 +142,15 @@ TEST_F(CalibPoints, UnreadableFileIsAFailure) {
     messages.clear();
     EXPECT_EQ(ReadCalibPointsFile(dir_.path(), &messages, &box_, nullptr), -4);
     EXPECT_EQ(messages.size(), 1u);
+    // A pipe would block the reader and /dev/zero never end: neither opens.
+    const std::filesystem::path fifo = dir_ / "pipe.TXT";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::filesystem::path& p : {fifo, std::filesystem::path("/dev/zero")}) {
+        messages.clear();
+        EXPECT_EQ(ReadCalibPointsFile(p, &messages, &box_, nullptr), -4);
+        EXPECT_EQ(messages, MessageList{"E Nie udało się otworzyć pliku ze współrzędnymi punktów do kalibracji "
+                                        "rastra: " + p.string()});
+    }
     // Nowhere to put the points.
     vqtest::WriteFile(path_, "A 1 2 3 4\n");
     messages.clear();

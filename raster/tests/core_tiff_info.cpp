@@ -1,5 +1,6 @@
 // TIFF information of very large TIFFs: tags read through libtiff, defaults for absent ones.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <tiffio.h>
 
 #include <vector>
@@ -132,6 +133,11 @@ TEST(TiffInfo, FilesLibtiffCannotOpen) {
     EXPECT_EQ(ReadTiffInfo((dir / "text.tif").string(), info), -4);
     vqtest::WriteFile(dir / "empty.tif", "");
     EXPECT_EQ(ReadTiffInfo((dir / "empty.tif").string(), info), -4);
+    // A pipe would block and /dev/zero never end.
+    const std::string fifo = (dir / "pipe.tif").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(ReadTiffInfo(fifo, info), -4);
+    EXPECT_EQ(ReadTiffInfo("/dev/zero", info), -4);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // TIFF mosaic: blocks of strip TIFFs and files of tiled ones, their sizes, names and pixels at
 // every depth, the blocks' GEO files and the failures' messages.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <tiffio.h>
 
 #include <algorithm>
@@ -376,6 +377,25 @@ void WriteSubsampledYcbcr(const fs::path& path) {
 
 // Bad sources and folders: the documented code and message, nothing but pieces written, the
 // source unchanged.
+// A little-endian G4 TIFF declaring 60000 x 100000 pixels in one strip of 8 bytes.
+std::string ShortG4Tiff() {
+    std::string s("II*\0\x08\0\0\0", 8);
+    auto put = [&s](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    const uint32_t entries[][3] = {{256, 4, 60000}, {257, 4, 100000}, {258, 3, 1}, {259, 3, 4}, {262, 3, 0},
+                                   {273, 4, 8 + 2 + 9 * 12 + 4}, {277, 3, 1}, {278, 4, 100000}, {279, 4, 8}};
+    put(9, 2);
+    for (const auto& e : entries) {
+        put(e[0], 2);
+        put(e[1], 2);
+        put(1, 4);
+        put(e[2], 4);
+    }
+    put(0, 4);
+    return s + std::string(8, '\0');
+}
+
 TEST(TiffMosaic, FailuresShowTheirMessage) {
     const Source strips{"S", 300, 40, 8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_ADOBE_DEFLATE, kContig, 0, 8};
     const Source tiles{"T", 300, 40, 8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_ADOBE_DEFLATE, kContig, 16, 0};
@@ -393,6 +413,9 @@ TEST(TiffMosaic, FailuresShowTheirMessage) {
         {"corrupt strips", -2, "Nie można przeczytać strip-a z pliku tif"},
         {"corrupt tiles", -2, "Nie można przeczytać strip-a z pliku tif"},
         {"subsampled chroma", -2, "Nie można przeczytać strip-a z pliku tif"},
+        // 8 bytes of group 4 data cannot hold 100000 rows: refused before any buffer or piece.
+        {"strips short of the image", -2, "Nie można przeczytać strip-a z pliku tif"},
+        {"pipe", -1, "Nie można otworzyć wskazanego pliku tif"},
         {"block cannot be created", -3, "Nie można otworzyć pliku do zapisu rastra"},
         {"tile cannot be created", -3, "Nie można otworzyć pliku do zapisu rastra taliowanego"},
     };
@@ -416,6 +439,10 @@ TEST(TiffMosaic, FailuresShowTheirMessage) {
         }
         if (what == "corrupt tiles" || what == "tile cannot be created") WriteSource(source, tiles);
         if (what == "subsampled chroma") WriteSubsampledYcbcr(source);
+        if (what == "strips short of the image") vqtest::WriteFile(source, ShortG4Tiff());
+        if (what == "pipe") {
+            ASSERT_EQ(mkfifo(source.c_str(), 0600), 0);
+        }
         if (what.starts_with("corrupt")) {
             // Garbage over the first compressed strip or tile (libtiff writes the data first).
             std::string bytes = vqtest::ReadFile(source);
@@ -425,7 +452,7 @@ TEST(TiffMosaic, FailuresShowTheirMessage) {
         if (what == "block cannot be created") fs::create_directory(out / "ark_0_0.tif");
         if (what == "tile cannot be created") fs::create_directory(out / "ark_t0_t0.tif");
 
-        const std::string before = fs::exists(source) ? vqtest::ReadFile(source) : "";
+        const std::string before = fs::is_regular_file(source) ? vqtest::ReadFile(source) : "";
         const auto filesBefore = fs::is_directory(out) ? FilesIn(out) : std::set<std::string>{};
         Boxes boxes;
         EXPECT_EQ(CutTiffMosaic(source.string(), out.string(), {}), c.code);
@@ -433,10 +460,10 @@ TEST(TiffMosaic, FailuresShowTheirMessage) {
         EXPECT_EQ(boxes.calls[0].text.rfind(c.message, 0), 0u) << boxes.calls[0].text;
         EXPECT_EQ(boxes.calls[0].caption, "Pixora");
         EXPECT_EQ(boxes.calls[0].style & win::MB_ICONERROR, win::MB_ICONERROR);
-        if (fs::exists(source)) {
+        if (fs::is_regular_file(source)) {
             EXPECT_EQ(vqtest::ReadFile(source), before);
         }
-        if ((c.code == -4 || c.code == -1) && fs::is_directory(out)) {
+        if ((c.code == -4 || c.code == -1 || what == "strips short of the image") && fs::is_directory(out)) {
             EXPECT_EQ(FilesIn(out), filesBefore);
         }
     }

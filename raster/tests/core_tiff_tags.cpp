@@ -2,6 +2,7 @@
 // array, byte orders and BigTIFF, bad directories and files that give no listing.
 #include <gdal_priv.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <ogr_spatialref.h>
 #include <tiffio.h>
 
@@ -243,6 +244,10 @@ TEST(TiffTags, FilesThatGiveNoListing) {
     vqtest::WriteFile(dir / "empty.tif", "");
     EXPECT_FALSE(ListTiffTags((dir / "empty.tif").string(), dir.path().string()));
     EXPECT_FALSE(fs::exists(dir / "empty.txt"));
+    // A pipe would block the listing: it is no TIFF file.
+    ASSERT_EQ(mkfifo((dir / "pipe.tif").c_str(), 0600), 0);
+    EXPECT_FALSE(ListTiffTags((dir / "pipe.tif").string(), dir.path().string()));
+    EXPECT_FALSE(fs::exists(dir / "pipe.txt"));
 
     // A TIFF named *.txt would be its own listing: it is left alone.
     fs::copy_file(dir / "ark.tif", dir / "scan.txt");

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <sys/stat.h>
+
 #include <random>
 
 #include "gfl.h"
@@ -38,9 +40,9 @@ std::string GdalBytes(const vqtest::TempDir& dir, const char* format) {
     return vqtest::ReadFile(path);
 }
 
-// A classic little-endian TIFF, directory first, of one grey strip at offset 200 of `count`
-// bytes; the file ends at byte 400.
-std::string HandMadeTiff(uint32_t w, uint32_t h, uint32_t count) {
+// A classic little-endian TIFF, directory first, of one strip at offset 200 of `count` bytes
+// (8-bit grey unless told otherwise); the file ends at byte 400.
+std::string HandMadeTiff(uint32_t w, uint32_t h, uint32_t count, uint16_t samples = 1, uint16_t compression = 1) {
     std::string s = std::string("II*\0", 4) + std::string("\x08\0\0\0", 4);
     auto put16 = [&](uint16_t v) { s.push_back(static_cast<char>(v)); s.push_back(static_cast<char>(v >> 8)); };
     auto put32 = [&](uint32_t v) { put16(static_cast<uint16_t>(v)); put16(static_cast<uint16_t>(v >> 16)); };
@@ -54,11 +56,12 @@ std::string HandMadeTiff(uint32_t w, uint32_t h, uint32_t count) {
     put16(8);
     entry(256, 4, w);
     entry(257, 4, h);
-    entry(258, 3, 8);
-    entry(259, 3, 1);
-    entry(262, 3, 1);
+    const bool fax = compression == COMPRESSION_CCITTFAX4;
+    entry(258, 3, fax ? 1 : 8);
+    entry(259, 3, compression);
+    entry(262, 3, fax ? 0 : 1);
     entry(273, 4, 200);
-    entry(277, 3, 1);
+    entry(277, 3, samples);
     entry(279, 4, count);
     put32(0);
     s.resize(400, '\0');
@@ -94,6 +97,16 @@ TEST(BadInputs, GiveErrorCodes) {
     huge.height = 2000000000;
     gfltest::IngrSpec zero = grey;
     zero.width = 0;
+    // Group 4 data for 40 x 24 pixels, with headers declaring more rows than it holds.
+    const std::string g4Data = gfltest::G4Data(40, 24, gfltest::Ink);
+    auto g4Of = [](uint32_t w, uint32_t h) {
+        gfltest::IngrSpec spec;
+        spec.dataType = 24;
+        spec.width = w;
+        spec.height = h;
+        spec.headerBlocks = 1;
+        return gfltest::IngrHeader(spec);
+    };
     std::string farData = ingrHeader;
     farData[2] = static_cast<char>(0xFE);  // header of 256 blocks, past the end of the file
     farData[3] = static_cast<char>(0xFF);
@@ -108,16 +121,28 @@ TEST(BadInputs, GiveErrorCodes) {
         {"TiffCutBeforeDirectory", tiffRaw.substr(0, tiffRaw.size() / 2), kFileRead, kFileRead},
         {"TiffLzwCut", tiffLzw.substr(0, tiffLzw.size() * 2 / 3), kFileRead, kFileRead},
         {"TiffStripPastEnd", HandMadeTiff(100, 100, 10000), kNoError, kFileRead},
+        // Sizes the file cannot carry are refused before the bitmap is allocated.
         {"TiffHugeDimensions", HandMadeTiff(1000000, 1000000, 1000), kNoError, kNoMemory},
+        {"TiffStripsShortOfTheImage", HandMadeTiff(10000, 10000, 200), kNoError, kFileRead},
+        {"TiffSamples65535", HandMadeTiff(100, 100, 200, 65535), kFileRead, kFileRead},
+        {"TiffSamples5", HandMadeTiff(8, 5, 200, 5), kFileRead, kFileRead},
+        {"TiffG4EightBytes60000x100000", HandMadeTiff(60000, 100000, 8, 1, COMPRESSION_CCITTFAX4), kNoError, kFileRead},
+        {"TiffG4TooWide", HandMadeTiff(200000, 8, 200, 1, COMPRESSION_CCITTFAX4), kNoError, kFileRead},
         {"JpegCut", jpeg.substr(0, jpeg.size() / 2), kNoError, kFileRead},
         {"JpegHeaderOnly", jpeg.substr(0, 20), kUnknownFormat, kUnknownFormat},
         {"PngCut", png.substr(0, png.size() / 2), kNoError, kFileRead},
         {"IngrHalfHeader", ingrHeader.substr(0, 300), kFileRead, kFileRead},
-        {"IngrNoData", ingrHeader, kNoError, kFileRead},
-        {"IngrCutData", ingrHeader + std::string(100 * 25, 'x'), kNoError, kFileRead},
+        // The header's size is checked against the file before anything is allocated.
+        {"IngrNoData", ingrHeader, kFileRead, kFileRead},
+        {"IngrCutData", ingrHeader + std::string(100 * 25, 'x'), kFileRead, kFileRead},
         {"IngrG4Garbage", gfltest::IngrHeader(g4) + noise, kNoError, kFileRead},
-        {"IngrG4Empty", gfltest::IngrHeader(g4), kNoError, kFileRead},
-        {"IngrHugeSize", gfltest::IngrHeader(huge) + noise, kNoError, kNoMemory},
+        {"IngrG4Empty", gfltest::IngrHeader(g4), kFileRead, kFileRead},
+        {"IngrHugeSize", gfltest::IngrHeader(huge) + noise, kFileRead, kFileRead},
+        {"IngrG4Rows100000In8Bytes", g4Of(8, 100000) + std::string(8, '\0'), kFileRead, kFileRead},
+        {"IngrG4RowsIntMax", g4Of(8, 2147483647) + std::string(8, '\0'), kFileRead, kFileRead},
+        {"IngrG4Width67M", g4Of(67000000, 1) + std::string(8, '\0'), kFileRead, kFileRead},
+        {"IngrG4DataEndsBeforeLastRow", g4Of(40, 30) + g4Data, kNoError, kFileRead},
+        {"IngrG4Whole", g4Of(40, 24) + g4Data, kNoError, kNoError},
         {"IngrZeroWidth", gfltest::IngrHeader(zero) + noise, kFileRead, kFileRead},
         {"IngrDataPastEnd", farData, kFileRead, kFileRead},
     };
@@ -131,7 +156,23 @@ TEST(BadInputs, GiveErrorCodes) {
         int code = -1;
         BitmapPtr b = gfltest::Load(path, kOriginBottomLeft, &code);
         EXPECT_EQ(code, c.loadCode);
-        EXPECT_FALSE(b);
+        EXPECT_EQ(static_cast<bool>(b), c.loadCode == kNoError);
+    }
+}
+
+// A pipe would block the readers and /dev/zero never ends: both are files that cannot be opened.
+TEST(BadInputs, PipesAndDevicesAreRefused) {
+    vqtest::TempDir dir;
+    const std::string fifo = (dir / "pipe.tif").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        GflFileInfo info;
+        EXPECT_EQ(GetFileInformation(path, -1, &info), kFileOpen);
+        EXPECT_EQ(GetFileInformation(path, GetFormatIndexByName("tiff"), &info), kFileOpen);
+        GflBitmap* b = nullptr;
+        EXPECT_EQ(LoadTiffBitmap(path, &b, kOriginTopLeft), kFileOpen);
+        EXPECT_EQ(b, nullptr);
     }
 }
 

@@ -103,6 +103,27 @@ TEST(TextReader, RewindStartsOverAndMissingFileDoesNotOpen) {
     EXPECT_FALSE(vcl::TextReader().Open(dir.path()));
 }
 
+// Pipes block and devices never end: only regular files open, and a whole-file read is capped.
+TEST(TextReader, OnlyRegularFilesAndWholeReadsCapped) {
+    vqtest::TempDir dir;
+    const std::filesystem::path fifo = dir / "pipe.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string text = "left";
+    for (const std::filesystem::path& p : {fifo, std::filesystem::path("/dev/zero"), dir.path()}) {
+        EXPECT_FALSE(vcl::TextReader().Open(p)) << p;
+        EXPECT_FALSE(vcl::ReadWholeFile(p, 1000, text)) << p;
+        EXPECT_TRUE(text.empty());
+    }
+    const std::string bytes(200000, 'x');
+    vqtest::WriteFile(dir / "f.txt", bytes);
+    ASSERT_TRUE(vcl::ReadWholeFile(dir / "f.txt", bytes.size(), text));
+    EXPECT_EQ(text, bytes);
+    EXPECT_FALSE(vcl::ReadWholeFile(dir / "f.txt", bytes.size() - 1, text));
+    EXPECT_TRUE(text.empty());
+    vqtest::WriteFile(dir / "empty.txt", "");
+    EXPECT_TRUE(vcl::ReadWholeFile(dir / "empty.txt", 10, text));
+}
+
 TEST(Windows1250, EncodesAndDecodesTheWholeCodePage) {
     std::string all;
     for (int b = 0x20; b <= 0xFF; ++b) all += static_cast<char>(b);

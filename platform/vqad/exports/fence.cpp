@@ -6,6 +6,7 @@
 #include "exports/vqad_fence.h"
 #include "model/mb_file.h"
 #include "model/mb_line.h"
+#include "text_file.h"
 #include "tools/global.h"
 #include "views/vfrm.h"
 #include "vqmodel/hostnotice.h"
@@ -60,7 +61,8 @@ void EraseFenceFrom(TVFrm* view) {
 }  // namespace
 
 int _LoadFence(const std::string& fileName, TMBFile* drawing, int redraw) {
-  if (!drawing || fileName.empty()) return 1;
+  // A pipe would block and a device never end: neither is a fence file.
+  if (!drawing || !vcl::IsRegularFile(fileName)) return 1;
   std::ifstream in(fileName, std::ios::binary);
   if (!in) return 1;
   DPoint2dVector pts;

@@ -60,10 +60,12 @@ int TMBEllipseElement::Stroke2Points(DPoint2dVector& pts, double tol, bool, void
   const bool full = Gettype() != MBK_ARC;
   const double s0 = full ? 0.0 : start;
   const double sw = full ? 2 * std::numbers::pi : sweep;
-  // Chord height r(1 - cos(step/2)) <= tol.
+  // Chord height r(1 - cos(step/2)) <= tol. The count is clamped while still a double: a huge
+  // sweep or axis (or a step that rounds to 0) must not overflow the conversion.
   double step = tol >= r ? std::numbers::pi / 2 : 2 * std::acos(1 - tol / r);
-  int n = static_cast<int>(std::ceil(std::fabs(sw) / step));
-  n = std::clamp(n, full ? 8 : 1, 100000);
+  const double want = std::ceil(std::fabs(sw) / step);
+  constexpr int kMaxSegments = 100000;
+  const int n = want < kMaxSegments ? std::max(full ? 8 : 1, static_cast<int>(want)) : kMaxSegments;
   for (int i = 0; i <= n; ++i) pts.push_back(PointAt(s0 + sw * i / n));
   if (full) pts.back() = pts.front();
   return 0;

@@ -31,10 +31,15 @@ float Up(double v) {
   return static_cast<double>(f) < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
 }
 
-// Elements without extent are kept out of the tree (an inverted box marks them); a NaN box marks a
-// position that is not indexed.
+bool Finite(const MBRange& r) {
+  return std::isfinite(r.xlow) && std::isfinite(r.ylow) && std::isfinite(r.xhigh) && std::isfinite(r.yhigh);
+}
+
+// Elements without extent, or with a range that is not finite (NaN would break the tree and could
+// never be found to be removed), are kept out of the tree (an inverted box marks them); a NaN box
+// marks a position that is not indexed.
 Box ToBox(const MBRange& r) {
-  if (r.isEmpty()) return Box(Point(1, 1), Point(0, 0));
+  if (r.isEmpty() || !Finite(r)) return Box(Point(1, 1), Point(0, 0));
   return Box(Point(Down(r.xlow), Down(r.ylow)), Point(Up(r.xhigh), Up(r.yhigh)));
 }
 bool Inverted(const Box& b) { return b.min_corner().get<0>() > b.max_corner().get<0>(); }
@@ -105,7 +110,7 @@ std::size_t ElementIndex::Size() const { return impl_->tree.size(); }
 
 void ElementIndex::Query(const MBRange& r, std::vector<std::uint32_t>& out,
                          std::vector<std::uint32_t>* uncertain) const {
-  if (r.isEmpty()) return;
+  if (r.isEmpty() || !Finite(r)) return;
   constexpr float inf = std::numeric_limits<float>::infinity();
   impl_->tree.query(bgi::intersects(ToBox(r)), boost::make_function_output_iterator([&](const Entry& e) {
                       // The true range lies within one float step inside the box; only a box edge that

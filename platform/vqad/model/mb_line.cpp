@@ -407,6 +407,9 @@ DPoint2d CatmullRom(const DPoint2d& p0, const DPoint2d& p1, const DPoint2d& p2, 
 
 double ChordHeight(const DPoint2d& p, const DPoint2d& a, const DPoint2d& b) { return Dist(FootOnSegment(p, a, b), p); }
 
+// Points one stroke of a curve makes at most; past it the remaining spans are taken as straight.
+constexpr std::size_t kMaxStrokePoints = 200000;
+
 void StrokeSpan(const DPoint2d& p0, const DPoint2d& p1, const DPoint2d& p2, const DPoint2d& p3, double u0, double u1,
                 const DPoint2d& a, const DPoint2d& b, double tol, int depth, DPoint2dVector& out) {
   const double um = (u0 + u1) / 2;
@@ -414,7 +417,8 @@ void StrokeSpan(const DPoint2d& p0, const DPoint2d& p1, const DPoint2d& p2, cons
   // Also probe the quarter points so an S-shaped span is not taken for straight.
   DPoint2d q1 = CatmullRom(p0, p1, p2, p3, (u0 + um) / 2), q3 = CatmullRom(p0, p1, p2, p3, (um + u1) / 2);
   double h = std::max({ChordHeight(m, a, b), ChordHeight(q1, a, b), ChordHeight(q3, a, b)});
-  if (depth >= 12 || h <= tol) {
+  // A height that overflowed (control points near the double range) is no reason to divide.
+  if (depth >= 12 || h <= tol || !std::isfinite(h) || out.size() >= kMaxStrokePoints) {
     out.push_back(b);
     return;
   }

@@ -12,6 +12,7 @@
 //   D  document id and its 36-byte record (hex)
 //   END
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,11 +20,11 @@
 #include <limits>
 #include <map>
 #include <set>
-#include <sstream>
 #include <system_error>
 
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
+#include "text_file.h"
 #include "vqmodel/operatlink.h"
 #include "vqmodel/vqatryb.h"
 
@@ -87,7 +88,9 @@ std::string UnhexText(const std::string& s) {
 double ParseDouble(const std::string& s) {
   double v = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size()) throw BadInput{"bad number \"" + s + "\""};
+  // from_chars takes "nan" and "inf"; no drawing holds them.
+  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
+    throw BadInput{"bad number \"" + s + "\""};
   return v;
 }
 
@@ -657,6 +660,8 @@ void VqdReader::Read(const std::string& content, TMBFile& d) {
         if (haveCount) throw BadInput{"second N record"};
         count = tk.i<filefposTYP>();
         if (count < 1 || count > TMBFile::kPosMask + 1) throw BadInput{"element count out of range"};
+        // Positions run below the count; a file cannot name more of them than it has records.
+        if (count > lines.size()) throw BadInput{"element count larger than the file's records"};
         tk.end();
         haveCount = true;
         d.slots_.resize(count);
@@ -749,7 +754,7 @@ void VqdReader::Read(const std::string& content, TMBFile& d) {
 
 bool TMBFile::SaveVqd(const std::string& path, std::string* error) const {
   std::string out;
-  out.reserve(slots_.size() * 160 + 4096);
+  out.reserve((live_ + deleted_.size()) * 160 + 4096);
   auto line = [&out](const std::string& s) {
     out += s;
     out += "\r\n";
@@ -820,16 +825,16 @@ bool TMBFile::SaveVqd(const std::string& path, std::string* error) const {
 }
 
 bool TMBFile::LoadVqd(const std::string& path, std::string* error) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
+  // Only a regular file of a drawing's size: a pipe would block and a device never end.
+  constexpr std::size_t kMaxVqdBytes = std::size_t{1} << 30;
+  std::string content;
+  if (!vcl::ReadWholeFile(path, kMaxVqdBytes, content)) {
     if (error) *error = path + ": cannot open";
     return false;
   }
-  std::ostringstream ss;
-  ss << f.rdbuf();
   TMBFile loaded(kind_);
   try {
-    VqdReader::Read(ss.str(), loaded);
+    VqdReader::Read(content, loaded);
   } catch (const BadInput& e) {
     if (error) *error = path + ": " + e.what;
     return false;

@@ -250,6 +250,11 @@ TEST(VqdFile, BadFilesGiveAClearErrorAndLeaveTheDrawingAlone) {
       {"group mismatch", replace("\r\nG\t42\t", "\r\nG\t42\t1\t"), "group 42 does not match"},
       {"unknown record", replace("\r\nEND", "\r\nZ\t1\r\nEND"), "unknown record"},
       {"huge count", replace("\r\nN\t" + std::to_string(a.ElementCount()) + "\r\n", "\r\nN\t16777300\r\n"), "element count out of range"},
+      {"count beyond the records", replace("\r\nN\t" + std::to_string(a.ElementCount()) + "\r\n", "\r\nN\t16777216\r\n"),
+       "line 2: element count larger than the file's records"},
+      {"nan", replace("\r\nU\t100\t", "\r\nU\tnan\t"), "line 3: bad number \"nan\""},
+      {"infinity", replace("\r\nU\t100\t", "\r\nU\t-inf\t"), "line 3: bad number \"-inf\""},
+      {"overflow", replace("\r\nU\t100\t", "\r\nU\t1e400\t"), "line 3: bad number \"1e400\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
