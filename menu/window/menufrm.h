@@ -1,0 +1,62 @@
+#pragma once
+// The suite's menu window: a small tool window holding only its menu bar. Items are QActions
+// named as the components of the menu (objectName); a submenu's action carries the submenu's name.
+// Tag, hint and group ride on the action: data(), statusTip() and the "group" property.
+#include <QMainWindow>
+#include <QPointer>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "menufile.h"
+
+class QAction;
+class QMenu;
+
+namespace zrnmenu {
+
+inline constexpr int kKeepTag = 2000;  // items module-menu removal never touches
+inline const char* const kStaticHint = "__BY_STATIC_MENU__";
+
+class TmenuFrm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TmenuFrm(bool hostedByEngine, QWidget* parent = nullptr);
+    ~TmenuFrm() override;
+
+    // An item of the window by its component name (null when there is none).
+    QAction* Item(const QString& name) const;
+    static qint64 Tag(const QAction* a);
+    static void SetTag(QAction* a, qint64 tag);
+
+    // The static menu from file text (empty: static menu off, modules merge their menus).
+    void BuildStaticMenuFromText(const std::string& text, double version);
+    const std::string& StaticMenuText() const { return staticText_; }
+    const TMDTree& Records() const { return tree_; }
+    void StaticItemClick(QAction* item);
+
+    // "Zakończ" registry.
+    QAction* AddModuleItem(const QString& caption, intptr_t handle, const QString& hint);
+    std::vector<QAction*> ModuleItems() const;
+    void Moduy1Click(QAction* item);
+    void OdlaczWszystkoClick();
+    // Answers 1 (no operator log-in in this system).
+    int LoginOperator() { return 1; }
+    bool HostedByEngine() const { return hostedByEngine_; }
+    std::vector<intptr_t>& LoadedHandles() { return loadedHandles_; }
+
+private:
+    QAction* NewAction(const QString& name, const QString& caption, qint64 tag = 0);
+    QMenu* NewMenu(const QString& name, const QString& caption, qint64 tag = 0);
+    QAction* AddTreeNodeItems(std::size_t node, QAction* existing);
+    void RemoveStaticItems();
+
+    bool hostedByEngine_;
+    std::string staticText_;
+    TMDTree tree_;
+    bool buildStopped_ = false;
+    std::vector<intptr_t> loadedHandles_;
+};
+
+}  // namespace zrnmenu
