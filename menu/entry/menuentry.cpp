@@ -30,7 +30,7 @@ bool g_started = false;
 
 bool MenuStarted() { return g_started; }
 
-std::string UpperCommandLine() {
+std::string CommandLine() {
     std::string line;
     if (const char* over = std::getenv("VQ_COMMAND_LINE")) {
         line = over;
@@ -42,6 +42,11 @@ std::string UpperCommandLine() {
         for (char& c : line)
             if (c == '\0') c = ' ';
     }
+    return line;
+}
+
+std::string UpperCommandLine() {
+    std::string line = CommandLine();
     for (char& c : line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return line;
 }
@@ -81,6 +86,9 @@ int EnterMenu() {
             _menuFrm = new TmenuFrm(win::GetModuleHandle("vqad.dll") != nullptr);
             SetMenuWindow(_menuFrm);
             BuildStaticMenu();
+            _menuFrm->UpdateCaption(std::string());
+            if (_menuFrm->HostedByEngine() || UpperCommandLine().find('@') != std::string::npos)
+                _menuFrm->ReloadLastModules(CommandLine());
         }
         if (_SloModulDM) return 0;
         MessageError("Niezainicjowana baza danych!", "rir");

@@ -7,6 +7,8 @@ namespace zrnmenu {
 // 0 when the menu window was created and shown, 1 otherwise.
 int EnterMenu();
 bool MenuStarted();
+// The process command line, its words joined by blanks ($VQ_COMMAND_LINE stands in for it in tests).
+std::string CommandLine();
 // The upper-cased process command line ($VQ_COMMAND_LINE stands in for it in tests).
 std::string UpperCommandLine();
 // The session library's file version as "major.minor" read with "." whatever the locale; 0 unknown.

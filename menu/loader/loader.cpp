@@ -14,6 +14,8 @@
 #include "menufrm.h"
 #include "menumerge.h"
 #include "module.h"
+#include "host_binding.h"
+#include "vqadintf.h"
 
 namespace zrnmenu {
 namespace {
@@ -112,8 +114,10 @@ QAction* LoadedItemOf(TmenuFrm& window, const std::string& base) {
     return nullptr;
 }
 
-void ReportStatus(const std::string&, int) {
-    // The host's status line is reached through its interface once the menu binds it.
+void ReportStatus(const std::string& name, int result) {
+    if (TVQadInterface* host = BindVQadInterface())
+        host->ShowStatusText(result != 0 ? "Błąd ładowania modułu " + name + " !"
+                                         : "Moduł " + name + " załadowany poprawnie.");
 }
 
 }  // namespace
@@ -125,6 +129,10 @@ int LoadModuleDll(TmenuFrm& window, const std::string& fileIn, const std::string
     if (!window.StaticMenuText().empty()) return LoadNamedModules(window, fileIn, parameter);
     const std::string file = Lower(fileIn);
     const std::string base = BaseName(file);
+    struct FitAfter {
+        TmenuFrm& w;
+        ~FitAfter() { w.FitWidth(); }
+    } fit{window};
     if (QAction* item = LoadedItemOf(window, base)) {
         auto h = reinterpret_cast<win::HMODULE>(static_cast<intptr_t>(TmenuFrm::Tag(item)));
         if (!Proc<DllActivateFn>(h, "_dllActivate")) {
@@ -241,6 +249,7 @@ void UnloadModuleOfItem(TmenuFrm& window, QAction* item) {
         // The item goes first, so a module asking again during its exit finds nothing to unload.
         if (QAction* koniec = window.Item("Koniec2")) koniec->menu()->removeAction(item);
         item->deleteLater();
+        window.MainMenu1Change();
         TmenuFrm::SetTag(item, 0);
         Discard(reinterpret_cast<win::HMODULE>(handle));
     } catch (const std::exception& e) {

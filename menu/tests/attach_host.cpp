@@ -4,6 +4,11 @@
 
 #include <QWidget>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include <vector>
 
 #include "module.h"
@@ -51,4 +56,22 @@ TEST(MenuAttach, HostLoadsShowsAndUnloadsTheMenu) {
     vqad::intf::UnloadModules();
     EXPECT_FALSE(win::GetModuleHandle("menutestmod.dll"));
     EXPECT_FALSE(win::GetModuleHandle("zrnmenu.dll"));
+}
+
+TEST(MenuAttach, RefusedBesideTheOtherEngine) {
+    Boxes boxes;
+    setenv("VQ_MODULE_MAP", "ustation.dll=libmenutestbare.so", 1);
+    void* other = dlopen(win::ModuleFileName("menutestbare.dll").c_str(), RTLD_NOW);
+    if (!other) {
+        char exe[4096] = {};
+        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        std::string dir(exe, n > 0 ? static_cast<size_t>(n) : 0);
+        other = dlopen((dir.substr(0, dir.find_last_of('/') + 1) + "libmenutestbare.so").c_str(), RTLD_NOW);
+    }
+    ASSERT_TRUE(other);
+    EXPECT_EQ(NewTVQadInterface()->LoadModule("zrnmenu.dll"), 1);
+    EXPECT_FALSE(win::GetModuleHandle("zrnmenu.dll"));
+    EXPECT_TRUE(boxes.calls.empty());
+    dlclose(other);
+    unsetenv("VQ_MODULE_MAP");
 }

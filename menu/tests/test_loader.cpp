@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdlib>
 
@@ -179,4 +181,63 @@ TEST(MenuExports, WithoutAWindow) {
     EXPECT_EQ(_dll_menuLaduj(10050), 1);
     EXPECT_EQ(_zrnm_LadujModul("menutestmod.dll"), 999);
     EXPECT_EQ(ZrnMenuBuildMenu(""), 1);
+}
+
+TEST_F(Loader, ModuleChosenByTheUserJoinsTheRecentList) {
+    std::vector<std::string> answers = {"MenuTestMod.dll", "menutestmissing.dll"};
+    win::SetFileDialogAnswerer([&answers](const win::FileDialogCall&) -> std::optional<std::string> {
+        if (answers.empty()) return std::nullopt;
+        std::string a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    });
+    EXPECT_FALSE(w.Item("Ostatniemoduy1")->isEnabled());
+    w.Item("Modu1")->trigger();
+    w.Item("Modu1")->trigger();  // a failed load is not remembered
+    w.Item("Modu1")->trigger();  // cancelled
+    win::SetFileDialogAnswerer({});
+    EXPECT_EQ(w.RecentModules(), QStringList{"MenuTestMod.dll"});
+    EXPECT_TRUE(w.Item("Ostatniemoduy1")->isEnabled());
+    EXPECT_TRUE(Loaded("menutestmod.dll"));
+    // "Wszystko" shows from two modules on.
+    EXPECT_FALSE(w.Item("Wszystko1")->isVisible());
+    ASSERT_EQ(LoadModuleDll(w, "menutestinit.dll", ""), 0);
+    EXPECT_TRUE(w.Item("Wszystko1")->isVisible());
+    w.Item("Wszystko1")->trigger();
+    EXPECT_FALSE(w.Item("Wszystko1")->isVisible());
+    EXPECT_FALSE(Loaded("menutestmod.dll"));
+    // Picking it from the recent list loads it again.
+    w.Item("Ostatniemoduy1")->menu()->actions().at(0)->trigger();
+    EXPECT_TRUE(Loaded("menutestmod.dll"));
+}
+
+TEST_F(Loader, LastModulesFileWithJunk) {
+    QTemporaryDir dir;
+    const QString list = dir.filePath("Ostatnie.txt");  // letter case as the command line spells it
+    {
+        QFile f(list);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("menutestmod.dll\n\n\x01\x02\xff junk\n14\n../../etc/passwd\nmenutestinit.dll\r\n");
+    }
+    w.ReloadLastModules("vqad @ ostatnie=" + list.toStdString() + " NOSTATMENU");
+    EXPECT_TRUE(Loaded("menutestmod.dll"));
+    EXPECT_TRUE(Loaded("menutestinit.dll"));
+    EXPECT_EQ(w.ModuleItems().size(), 2u);
+    EXPECT_TRUE(boxes.calls.empty());
+    w.ReloadLastModules("vqad OSTATNIE=" + dir.filePath("brak.txt").toStdString());  // missing: nothing
+    w.ReloadLastModules("vqad");
+    EXPECT_EQ(w.ModuleItems().size(), 2u);
+}
+
+TEST_F(Loader, WindowKeepsItsWidthAndRefusesToClose) {
+    w.FitWidth();
+    EXPECT_GE(w.width(), 180);
+    for (QAction* a : w.menuBar()->actions()) a->setVisible(false);
+    w.FitWidth();
+    EXPECT_EQ(w.width(), 180);
+    w.show();
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    w.UpdateCaption("7.3");
+    EXPECT_EQ(w.windowTitle(), "Corvid v 7.3");
 }

@@ -1,6 +1,8 @@
 #include "menufrm.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
+#include <QFile>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -10,6 +12,9 @@
 
 #include "loader.h"
 #include "menuboxes.h"
+#include "msgbox.h"
+#include "host_binding.h"
+#include "vqadintf.h"
 
 namespace zrnmenu {
 
@@ -23,7 +28,11 @@ TmenuFrm::TmenuFrm(bool hostedByEngine, QWidget* parent) : QMainWindow(parent, Q
     plik->menuAction()->setStatusTip("zrnmenu");
     bar->addMenu(plik);
     QAction* modul = NewAction("Modu1", QString::fromUtf8("Moduł ..."));
+    connect(modul, &QAction::triggered, this, [this] { Modu1Click(); });
     plik->addAction(modul);
+    QMenu* recent = NewMenu("Ostatniemoduy1", QString::fromUtf8("Ostatnie moduły..."));
+    recent->menuAction()->setEnabled(false);
+    plik->addMenu(recent);
     QAction* all = NewAction("Wyczwszystko1", QString::fromUtf8("Wyłącz wszystko"));
     connect(all, &QAction::triggered, this, [this] { OdlaczWszystkoClick(); });
     plik->addAction(all);
@@ -222,6 +231,7 @@ QAction* TmenuFrm::AddModuleItem(const QString& caption, intptr_t handle, const 
     connect(a, &QAction::triggered, this, [this, a] { Moduy1Click(a); });
     koniec->insertAction(Item("N2"), a);
     koniec->menuAction()->setVisible(true);
+    MainMenu1Change();
     return a;
 }
 
@@ -239,6 +249,87 @@ void TmenuFrm::Moduy1Click(QAction* item) {
 void TmenuFrm::OdlaczWszystkoClick() {
     const std::vector<QAction*> items = ModuleItems();
     for (auto it = items.rbegin(); it != items.rend(); ++it) Moduy1Click(*it);
+}
+
+}  // namespace zrnmenu
+
+namespace zrnmenu {
+
+void TmenuFrm::closeEvent(QCloseEvent* e) {
+    // The user hides the menu at most; it is never closed.
+    e->ignore();
+}
+
+void TmenuFrm::Modu1Click() {
+    win::FileDialogCall call;
+    call.title = "Moduł";
+    call.defaultExt = "dll";
+    call.filter = "Moduły dll (*.dll *.so);;Wszystkie (*)";
+    const std::optional<std::string> file = win::ShowFileDialog(call);
+    if (!file) return;
+    std::string lower = *file;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (LoadModuleDll(*this, lower, std::string()) == 0) AddRecentModule(QString::fromStdString(*file));
+}
+
+void TmenuFrm::AddRecentModule(const QString& file) {
+    constexpr int kCapacity = 10;
+    mru_.removeIf([&](const QString& f) { return f.compare(file, Qt::CaseInsensitive) == 0; });
+    mru_.prepend(file);
+    while (mru_.size() > kCapacity) mru_.removeLast();
+    QMenu* recent = Item("Ostatniemoduy1")->menu();
+    recent->clear();
+    for (const QString& f : mru_) {
+        QAction* a = recent->addAction(f);
+        connect(a, &QAction::triggered, this, [this, f] { LoadModuleDll(*this, f.toStdString(), std::string()); });
+    }
+    recent->menuAction()->setEnabled(!mru_.isEmpty());
+}
+
+void TmenuFrm::ReloadLastModules(const std::string& commandLine) {
+    std::string upper = commandLine;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::size_t at = upper.find("OSTATNIE=");
+    if (at == std::string::npos) return;
+    // The name as the command line spells it: file names differ by letter case here.
+    const std::size_t from = at + 9;
+    const std::size_t blank = commandLine.find(' ', from);
+    QFile f(QString::fromStdString(commandLine.substr(from, blank == std::string::npos ? blank : blank - from)));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return;
+    while (!f.atEnd()) {
+        const std::string line = f.readLine(4096).trimmed().toStdString();
+        if (line.empty()) continue;
+        bool isNumber = false;
+        const int id = QString::fromStdString(line).toInt(&isNumber);
+        if (isNumber)
+            LoadBuiltInModule(*this, id);
+        else
+            LoadModuleDll(*this, line, std::string());
+    }
+}
+
+void TmenuFrm::MainMenu1Change() {
+    int visible = 0;
+    for (QAction* a : ModuleItems())
+        if (a->isVisible()) ++visible;
+    Item("N2")->setVisible(visible > 1);
+    Item("Wszystko1")->setVisible(visible > 1);
+}
+
+void TmenuFrm::FitWidth() {
+    if (hostedByEngine_) return;
+    int width = 10;
+    for (QAction* a : menuBar()->actions())
+        if (a->isVisible()) width += menuBar()->actionGeometry(a).width();
+    resize(std::max(width, 180), height());
+}
+
+void TmenuFrm::UpdateCaption(const std::string& sessionVersion) {
+    const std::string caption = "Corvid v " + sessionVersion;
+    if (TVQadInterface* host = BindVQadInterface())
+        host->SetMainCaption(caption);
+    else
+        setWindowTitle(QString::fromStdString(caption));
 }
 
 }  // namespace zrnmenu

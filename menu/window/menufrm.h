@@ -4,6 +4,7 @@
 // Tag, hint and group ride on the action: data(), statusTip() and the "group" property.
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 
 #include <cstdint>
 #include <string>
@@ -44,6 +45,22 @@ public:
     // Answers 1 (no operator log-in in this system).
     int LoginOperator() { return 1; }
     bool HostedByEngine() const { return hostedByEngine_; }
+
+    // "Moduł ...": a module file chosen in the open dialog; loaded ones join the recent list.
+    void Modu1Click();
+    const QStringList& RecentModules() const { return mru_; }
+    void AddRecentModule(const QString& file);
+    // The modules of the file named by "OSTATNIE=" on the command line: names or built-in ids.
+    void ReloadLastModules(const std::string& commandLine);
+    // "Wszystko" and its separator show when more than one module is listed under "Zakończ".
+    void MainMenu1Change();
+    void FitWidth();
+    void UpdateCaption(const std::string& sessionVersion);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+public:
     std::vector<intptr_t>& LoadedHandles() { return loadedHandles_; }
 
 private:
@@ -57,6 +74,7 @@ private:
     TMDTree tree_;
     bool buildStopped_ = false;
     std::vector<intptr_t> loadedHandles_;
+    QStringList mru_;
 };
 
 }  // namespace zrnmenu
