@@ -104,6 +104,7 @@ void TmenuFrm::BuildStaticMenuFromText(const std::string& text, double version) 
     if (text.empty()) return;
     tree_ = ReadMenuDefinition(text, version);
     buildStopped_ = false;
+    builtNumbers_.clear();
     QMenuBar* bar = menuBar();
     int insertAt = bar->actions().isEmpty() ? 0 : 1;
     for (std::size_t top : tree_.tops) {
@@ -132,7 +133,7 @@ QAction* TmenuFrm::AddTreeNodeItems(std::size_t node, QAction* existing) {
     const TMDItem& r = tree_.records[n.record];
     if (r.hiddenA || r.hiddenB) return nullptr;
     const QString name = "MA" + QString::number(r.itemNumber);
-    if (!existing && Item(name)) {
+    if (!existing && !builtNumbers_.insert(r.itemNumber).second) {
         // A repeated item number cannot be named: the build ends here.
         buildStopped_ = true;
         return nullptr;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "menufile.h"
@@ -73,6 +74,7 @@ private:
     std::string staticText_;
     TMDTree tree_;
     bool buildStopped_ = false;
+    std::unordered_set<int32_t> builtNumbers_;  // item numbers named by this build
     std::vector<intptr_t> loadedHandles_;
     QStringList mru_;
 };
