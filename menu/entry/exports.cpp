@@ -9,6 +9,7 @@
 #include "menuentry.h"
 #include "menufrm.h"
 #include "module.h"
+#include "zqgraf_binding.h"
 
 extern "C" zrnmenu::TmenuFrm* _menuFrm;
 
@@ -55,6 +56,7 @@ ZRN_EXPORT int _dll_Koniec() {
         _menuFrm = nullptr;
         zrnmenu::SetMenuWindow(nullptr);
     }
+    vqbind::UnloadZqgrafLibrary();
     return 0;
 }
 

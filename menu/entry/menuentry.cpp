@@ -14,6 +14,7 @@
 #include "menuboxes.h"
 #include "menufrm.h"
 #include "module.h"
+#include "zqgraf_binding.h"
 
 extern "C" {
 __attribute__((visibility("default"))) zrnmenu::TmenuFrm* _menuFrm = nullptr;
@@ -81,9 +82,10 @@ void BuildStaticMenu() {
 int EnterMenu() {
     if (win::GetModuleHandle("ustation.dll")) return 1;
     try {
+        vqbind::DetectDrawingHost("");
         g_started = true;
         if (!_menuFrm) {
-            _menuFrm = new TmenuFrm(win::GetModuleHandle("vqad.dll") != nullptr);
+            _menuFrm = new TmenuFrm(vqbind::DrawingHostState().hostIsEngine == 1);
             SetMenuWindow(_menuFrm);
             BuildStaticMenu();
             _menuFrm->UpdateCaption(std::string());
