@@ -14,6 +14,8 @@
 #include "menuboxes.h"
 #include "msgbox.h"
 #include "host_binding.h"
+#include "module.h"
+#include "rsc_binding.h"
 #include "vqadintf.h"
 
 namespace zrnmenu {
@@ -59,7 +61,12 @@ TmenuFrm::TmenuFrm(bool hostedByEngine, QWidget* parent) : QMainWindow(parent, Q
     }
 }
 
-TmenuFrm::~TmenuFrm() = default;
+TmenuFrm::~TmenuFrm() {
+    try {
+        vqbind::ddlRSC_UnInit(0);
+    } catch (const std::exception&) {
+    }
+}
 
 QAction* TmenuFrm::NewAction(const QString& name, const QString& caption, qint64 tag) {
     auto* a = new QAction(caption, this);
@@ -250,6 +257,7 @@ void TmenuFrm::Moduy1Click(QAction* item) {
 void TmenuFrm::OdlaczWszystkoClick() {
     const std::vector<QAction*> items = ModuleItems();
     for (auto it = items.rbegin(); it != items.rend(); ++it) Moduy1Click(*it);
+    if (win::GetModuleHandle("resbank.dll")) vqbind::ddlRSC_PolaczZMDB("/*ROZLACZ*/", 0);
 }
 
 }  // namespace zrnmenu

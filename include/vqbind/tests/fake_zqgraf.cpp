@@ -1,7 +1,15 @@
-// Stand-ins for the drawing library and for host engines, built in several variants.
+// Stand-ins for the dictionary and drawing libraries and for host engines, built in several variants.
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
 
-#ifdef FAKE_ENGINE
+#if defined(FAKE_RSC) || defined(FAKE_RSC_OLD)
+FAKE_EXPORT int _ddlRSC_Init(int a, bool) { return a + 10; }
+#ifdef FAKE_RSC
+FAKE_EXPORT const char* _ddlRSC_RESBANKVersion() { return FAKE_RSC; }
+FAKE_EXPORT int _ddlRSC_UnInit(int) { return 0; }
+FAKE_EXPORT int _ddlRSC_AktywnaSkala() { return 500; }
+FAKE_EXPORT int _ddlRSC_PolaczZMDB(const char*, int a) { return a + 7; }
+#endif
+#elif defined(FAKE_ENGINE)
 FAKE_EXPORT const char* _ModuleProductVersion() { return FAKE_ENGINE; }
 FAKE_EXPORT int _xlowOfElem() { return 2; }
 FAKE_EXPORT int _CreateMSElement() { return 20; }
