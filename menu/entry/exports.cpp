@@ -35,7 +35,10 @@ ZRN_EXPORT int VQadPluginDetach() {
     return 1;
 }
 
-ZRN_EXPORT int _dll_ViewZrnMenu() { return 0; }
+ZRN_EXPORT int _dll_ViewZrnMenu() {
+    if (_menuFrm) _menuFrm->FormShow(true);
+    return 0;
+}
 
 ZRN_EXPORT int _dll_Koniec() {
     if (_menuFrm) {
@@ -88,3 +91,15 @@ ZRN_EXPORT int ZrnMenuBuildMenu(const char*) {
     zrnmenu::BuildStaticMenu();
     return 0;
 }
+
+namespace {
+bool g_newLineStyleFields = false;
+}
+
+// A flag the modules keep here; nothing in this library reads it.
+ZRN_EXPORT void Setnowe_pola_opisodn_typlinii(bool value) { g_newLineStyleFields = value; }
+ZRN_EXPORT bool Getnowe_pola_opisodn_typlinii() { return g_newLineStyleFields; }
+
+// The drawing's global origin against the city's row of the database: the menu has no database
+// session yet, so there is nothing to compare and the answer is 0.
+ZRN_EXPORT int _SprawdzGO(int /*fix*/) { return 0; }

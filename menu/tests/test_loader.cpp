@@ -241,3 +241,17 @@ TEST_F(Loader, WindowKeepsItsWidthAndRefusesToClose) {
     w.UpdateCaption("7.3");
     EXPECT_EQ(w.windowTitle(), "Corvid v 7.3");
 }
+
+TEST(MenuWindowPlacement, KeptUnlessHostedByTheEngine) {
+    QTemporaryDir dir;
+    const std::string ini = dir.filePath("forms.ini").toStdString();
+    for (bool hosted : {false, true}) {
+        TmenuFrm w(hosted);
+        w.SetFormsIni(ini);
+        w.resize(300, 240);
+        w.SavePlacement();
+        w.resize(250, 100);
+        w.FormShow(true);
+        EXPECT_EQ(w.height(), hosted ? 100 : 240) << hosted;
+    }
+}

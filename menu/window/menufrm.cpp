@@ -12,6 +12,7 @@
 
 #include "loader.h"
 #include "menuboxes.h"
+#include "menuini.h"
 #include "msgbox.h"
 #include "host_binding.h"
 #include "module.h"
@@ -323,6 +324,16 @@ void TmenuFrm::MainMenu1Change() {
         if (a->isVisible()) ++visible;
     Item("N2")->setVisible(visible > 1);
     Item("Wszystko1")->setVisible(visible > 1);
+}
+
+void TmenuFrm::FormShow(bool realShow) {
+    if (realShow && !hostedByEngine_ && !formsIni_.empty())
+        FormPlacementIni(formsIni_, "ZrnMenuForm", this, true, true, false);
+    FitWidth();
+}
+
+void TmenuFrm::SavePlacement() {
+    if (!hostedByEngine_ && !formsIni_.empty()) FormPlacementIni(formsIni_, "ZrnMenuForm", this, true, true, true);
 }
 
 void TmenuFrm::FitWidth() {

@@ -56,6 +56,11 @@ public:
     // "Wszystko" and its separator show when more than one module is listed under "Zakończ".
     void MainMenu1Change();
     void FitWidth();
+    // The show handler: a real show (not hosted by the engine) restores the placement kept in
+    // the forms INI file, section "ZrnMenuForm"; hiding stores it.
+    void FormShow(bool realShow);
+    void SavePlacement();
+    void SetFormsIni(const std::string& path) { formsIni_ = path; }
     void UpdateCaption(const std::string& sessionVersion);
 
 protected:
@@ -77,6 +82,7 @@ private:
     std::unordered_set<int32_t> builtNumbers_;  // item numbers named by this build
     std::vector<intptr_t> loadedHandles_;
     QStringList mru_;
+    std::string formsIni_;
 };
 
 }  // namespace zrnmenu
