@@ -12,21 +12,13 @@
 #include <vector>
 
 #include "module.h"
+#include "menu_test_support.h"
 #include "msgbox.h"
 #include "vqadintf.h"
 
 namespace {
 
-struct Boxes {
-    std::vector<win::MessageBoxCall> calls;
-    Boxes() {
-        win::SetMessageBoxAnswerer([this](const win::MessageBoxCall& c) {
-            calls.push_back(c);
-            return win::IDOK;
-        });
-    }
-    ~Boxes() { win::SetMessageBoxAnswerer({}); }
-};
+using menutest::Boxes;
 
 template <typename T>
 T Export(const char* name) {
