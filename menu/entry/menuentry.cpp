@@ -53,7 +53,12 @@ std::string UpperCommandLine() {
 }
 
 double ZqsmFileVersionNumber() {
-    const std::string text = win::GetFileProductVersion("zqsm.dll");
+    // The version of the session library's file: the loaded one, else the one it would load.
+    win::HMODULE h = win::GetModuleHandle("zqsm.dll");
+    const bool own = h == nullptr;
+    if (own) h = win::LoadLibrary("zqsm.dll");
+    const std::string text = h ? win::GetFileProductVersion(win::GetModuleFileName(h)) : std::string();
+    if (own && h) win::FreeLibrary(h);
     const std::size_t dot1 = text.find('.');
     if (dot1 == std::string::npos) return 0;
     const std::size_t dot2 = text.find('.', dot1 + 1);

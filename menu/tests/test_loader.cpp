@@ -255,3 +255,20 @@ TEST(MenuWindowPlacement, KeptUnlessHostedByTheEngine) {
         EXPECT_EQ(w.height(), hosted ? 100 : 240) << hosted;
     }
 }
+
+extern "C" zrnmenu::TmenuFrm* _menuFrm;
+
+TEST(MenuExports, BuiltInModuleIds) {
+    TmenuFrm w(false);
+    _menuFrm = &w;
+    EXPECT_EQ(_dll_menuLaduj(10014), 1);  // its exit procedure is not bound
+    EXPECT_EQ(_dll_menuLaduj(10012), 1);
+    EXPECT_EQ(_dll_menuLaduj(10050), 0);  // frees "rir" when it is there
+    EXPECT_EQ(_dll_menuLaduj(10051), 0);
+    EXPECT_EQ(_dll_menuLaduj(14), 1);     // no built-in module loads here
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(_dll_menuLaduj(1), 0);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(ZrnMenuBuildMenu("ignored"), 0);
+    _menuFrm = nullptr;
+}

@@ -6,9 +6,15 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <clocale>
 #include <memory>
 
 #include "menu_test_support.h"
+#include "menuentry.h"
 #include "menufrm.h"
 
 using zrnmenu::TmenuFrm;
@@ -122,4 +128,38 @@ TEST(MenuWindow, StaticItemsClickTheirClicker) {
         EXPECT_EQ(boxes.calls[0].style, 16u);
     }
     EXPECT_EQ(owner.clicks, 1);
+}
+
+extern "C" zrnmenu::TmenuFrm* _menuFrm;
+
+TEST(MenuWindow, StaticMenuFromTheSuiteFolderForTheSessionVersion) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("zrn/data"));
+    {
+        QFile f(dir.filePath("zrn/data/menu_wyk.mnu"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // The session library here reports 1.0: only the first line is for it.
+        f.write("Dla 1.0|vqad|NOMENUOWNER|-|0|0|0|0|0|0|1|0|1.0\n"
+                "Dla 2|vqad|NOMENUOWNER|-|0|0|0|0|0|0|2|0|2\n");
+    }
+    qputenv("XDG_DATA_HOME", dir.path().toUtf8());
+    qputenv("VQ_MODULE_MAP", "zqsm.dll=libmenutestinit.so");
+    // Versions are read and written with "." whatever the locale.
+    const char* polish = std::setlocale(LC_ALL, "pl_PL.UTF-8");
+    EXPECT_DOUBLE_EQ(zrnmenu::ZqsmFileVersionNumber(), 1.0);
+    TmenuFrm w(true);
+    _menuFrm = &w;
+    qputenv("VQ_COMMAND_LINE", "host NOSTATMENU");
+    zrnmenu::BuildStaticMenu();
+    EXPECT_FALSE(w.Item("MA1"));
+    qputenv("VQ_COMMAND_LINE", "host");
+    zrnmenu::BuildStaticMenu();
+    EXPECT_TRUE(w.Item("MA1"));
+    EXPECT_FALSE(w.Item("MA2"));
+    EXPECT_FALSE(w.StaticMenuText().empty());
+    _menuFrm = nullptr;
+    if (polish) std::setlocale(LC_ALL, "C");
+    qunsetenv("VQ_COMMAND_LINE");
+    qunsetenv("VQ_MODULE_MAP");
+    qunsetenv("XDG_DATA_HOME");
 }
