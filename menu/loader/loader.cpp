@@ -144,7 +144,10 @@ int LoadModuleDll(TmenuFrm& window, const std::string& fileIn, const std::string
     }
     win::HMODULE h = win::LoadLibrary(file);
     if (!h) return 999;
-    if (IsModuleMenuMerged(*window.menuBar(), QString::fromStdString(base))) return 0;
+    if (IsModuleMenuMerged(*window.menuBar(), QString::fromStdString(base))) {
+        win::FreeLibrary(h);  // merged already: this load's reference is not kept
+        return 0;
+    }
     int result = 0;
     try {
         std::string display = parameter;
