@@ -1,0 +1,292 @@
+#include "loader.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <array>
+#include <exception>
+
+#include "menuboxes.h"
+#include "menufrm.h"
+#include "menumerge.h"
+#include "module.h"
+#include "host_binding.h"
+#include "vqadintf.h"
+
+namespace zrnmenu {
+namespace {
+
+TmenuFrm* g_window = nullptr;
+int g_loadingId = -1;
+
+const char* const kLoadCaption = "Ładowanie modułu";
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string BaseName(const std::string& file) {
+    const std::size_t slash = file.find_last_of("\\/");
+    return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+template <typename Fn>
+Fn Proc(win::HMODULE h, const char* name) {
+    return reinterpret_cast<Fn>(win::GetProcAddress(h, name));
+}
+
+// _dllParam: 999 when missing; the value keeps its start when the module writes nothing.
+int CallDllParam(win::HMODULE h, const char* key, std::string& value) {
+    auto fn = Proc<DllParamFn>(h, "_dllParam");
+    if (!fn) return 999;
+    std::array<char, 1024> buf{};
+    value.copy(buf.data(), buf.size() - 1);
+    const int r = fn(key, buf.data(), static_cast<int>(buf.size()));
+    buf.back() = '\0';
+    value = buf.data();
+    return r;
+}
+
+int CallDllExit(win::HMODULE h) {
+    auto fn = Proc<DllExitFn>(h, "_dllExit");
+    return fn ? fn(0) : 999;
+}
+
+int CallDllActivate(win::HMODULE h, const std::string& parameter) {
+    auto fn = Proc<DllActivateFn>(h, "_dllActivate");
+    return fn ? fn(parameter.c_str()) : 999;
+}
+
+int CallDllInit(win::HMODULE h, const std::string& name) {
+    auto fn = Proc<DllInitFn>(h, "_dllInit");
+    if (!fn) {
+        MessageError("Nie mogę załadować modułu (brak procedury I)" + win::GetModuleFileName(h) +
+                         " !\nByć może należy go wybrać z menu 'Włącz' lub nie jest on przystosowany do współpracy z "
+                         "systemem !",
+                     kLoadCaption);
+        return 998;
+    }
+    const int r = fn(name.c_str());
+    if (r == 1) return 1;
+    if (r == 2) {
+        MessageError("Błąd ładowania modułu (init):\n" + name, kLoadCaption);
+        return 2;
+    }
+    return 0;
+}
+
+int CallDllInitM(win::HMODULE h, const std::string& name, QMenuBar** menu) {
+    auto fn = Proc<DllInitMFn>(h, "_dllInitM");
+    if (!fn) return CallDllInit(h, name);
+    const std::string caption = "Ładowanie modułu '" + name + "'";
+    const int r = fn(name.c_str(), menu, nullptr, &PostModuleCommand);
+    if (r == 1) {
+        MessageError("Moduł wymaga zalogowania do bazy !", caption);
+        return 1;
+    }
+    if (r == 2) {
+        MessageError("Błąd ładowania modułu (init):\n" + name, caption);
+        return 2;
+    }
+    if (r == 4) return 2;
+    return r;
+}
+
+void FreeModule(win::HMODULE h) {
+    QCoreApplication::processEvents();
+    win::FreeLibrary(h);
+}
+
+// The module's exit and unload after a failed or thrown initialisation.
+void Discard(win::HMODULE h) {
+    CallDllExit(h);
+    FreeModule(h);
+}
+
+QAction* LoadedItemOf(TmenuFrm& window, const std::string& base) {
+    for (QAction* a : window.ModuleItems())
+        if (a->statusTip().toStdString() == base) return a;
+    return nullptr;
+}
+
+void ReportStatus(const std::string& name, int result) {
+    if (TVQadInterface* host = BindVQadInterface())
+        host->ShowStatusText(result != 0 ? "Błąd ładowania modułu " + name + " !"
+                                         : "Moduł " + name + " załadowany poprawnie.");
+}
+
+}  // namespace
+
+TmenuFrm* MenuWindow() { return g_window; }
+void SetMenuWindow(TmenuFrm* window) { g_window = window; }
+
+int LoadModuleDll(TmenuFrm& window, const std::string& fileIn, const std::string& parameter) {
+    if (!window.StaticMenuText().empty()) return LoadNamedModules(window, fileIn, parameter);
+    const std::string file = Lower(fileIn);
+    const std::string base = BaseName(file);
+    struct FitAfter {
+        TmenuFrm& w;
+        ~FitAfter() { w.FitWidth(); }
+    } fit{window};
+    if (QAction* item = LoadedItemOf(window, base)) {
+        auto h = reinterpret_cast<win::HMODULE>(static_cast<intptr_t>(TmenuFrm::Tag(item)));
+        if (!Proc<DllActivateFn>(h, "_dllActivate")) {
+            MessageError("Moduł " + file + " został juz załadowany !", kLoadCaption);
+            return 999;
+        }
+        CallDllActivate(h, parameter);
+        return 0;
+    }
+    win::HMODULE h = win::LoadLibrary(file);
+    if (!h) return 999;
+    if (IsModuleMenuMerged(*window.menuBar(), QString::fromStdString(base))) {
+        win::FreeLibrary(h);  // merged already: this load's reference is not kept
+        return 0;
+    }
+    int result = 0;
+    try {
+        std::string display = parameter;
+        CallDllParam(h, "nazwa", display);
+        std::string baza;
+        CallDllParam(h, "baza", baza);
+        if (baza == "1")
+            result = window.LoginOperator() == 1 ? 1 : 0;
+        else if (baza != "0")
+            result = 999;
+        QMenuBar* menu = nullptr;
+        const std::string name = parameter.empty() ? display : parameter;
+        if (result == 0) result = CallDllInitM(h, name, &menu);
+        if (result != 0) {
+            Discard(h);
+        } else {
+            if (menu && window.StaticMenuText().empty())
+                MergeModuleMenu(*window.menuBar(), *menu, QString::fromStdString(base));
+            window.AddModuleItem(QString::fromStdString(name.empty() ? base : name), reinterpret_cast<intptr_t>(h),
+                                 QString::fromStdString(base));
+        }
+    } catch (const std::exception& e) {
+        MessageError(std::string("Błąd ładowania modułu (excpt):\n") + e.what(), kLoadCaption);
+        Discard(h);
+        result = 2;
+    }
+    return result == 3 ? 0 : result;
+}
+
+int LoadNamedModules(TmenuFrm& window, const std::string& list, const std::string& parameter) {
+    static const std::array<std::pair<const char*, const char*>, 5> kShort = {{{"yq_raporty", "yq_raporty.dll"},
+                                                                               {"ulma", "ulmagen.dll"},
+                                                                               {"zqroboty", "zqroboty.dll"},
+                                                                               {"billing", "billing.dll"},
+                                                                               {"ctrlnet", "ctrlnet.dll"}}};
+    std::string names = list;
+    if (window.HostedByEngine() && names == "Yq_Raporty;ulma") names = "ulma";
+    int result = 0;
+    std::size_t i = 0;
+    while (i < names.size()) {
+        while (i < names.size() && names[i] == ';') ++i;
+        if (i >= names.size()) break;
+        std::size_t j = names.find(';', i);
+        if (j == std::string::npos) j = names.size();
+        std::string name = Lower(names.substr(i, j - i));
+        i = j;
+        bool isShort = false;
+        for (const auto& [s, f] : kShort)
+            if (name == s) {
+                name = f;
+                isShort = true;
+            }
+        int r = 0;
+        win::HMODULE loaded = win::GetModuleHandle(name);
+        auto& handles = window.LoadedHandles();
+        if (loaded && std::find(handles.begin(), handles.end(), reinterpret_cast<intptr_t>(loaded)) != handles.end()) {
+            if (!isShort && !Proc<DllActivateFn>(loaded, "_dllActivate"))
+                MessageError("Moduł " + name + " został już załadowany !", kLoadCaption);
+            else if (!isShort)
+                CallDllActivate(loaded, parameter);
+        } else if (isShort) {
+            r = 1;
+        } else if (win::HMODULE h = win::LoadLibrary(name); !h) {
+            r = 999;
+        } else {
+            try {
+                std::string display;
+                CallDllParam(h, "nazwa", display);
+                const std::string passed = parameter.empty() ? display : parameter;
+                QMenuBar* menu = nullptr;
+                r = CallDllInitM(h, passed, &menu);
+                if (r != 0 && r != 3) {
+                    Discard(h);
+                } else if (r == 3) {
+                    Discard(h);
+                    r = 0;
+                } else {
+                    handles.push_back(reinterpret_cast<intptr_t>(h));
+                    const std::string base = BaseName(name);
+                    window.AddModuleItem(QString::fromStdString(passed.empty() ? base : passed),
+                                         reinterpret_cast<intptr_t>(h), QString::fromStdString(base));
+                }
+            } catch (const std::exception& e) {
+                MessageError(std::string("Błąd ładowania modułu (excpt):\n") + e.what(), kLoadCaption);
+                Discard(h);
+                r = 2;
+            }
+        }
+        ReportStatus(name, r);
+        result |= r;
+    }
+    return result;
+}
+
+void UnloadModuleOfItem(TmenuFrm& window, QAction* item) {
+    const intptr_t handle = static_cast<intptr_t>(TmenuFrm::Tag(item));
+    if (handle == 0) return;
+    try {
+        if (window.StaticMenuText().empty()) RemoveModuleMenu(*window.menuBar(), item->statusTip());
+        auto& handles = window.LoadedHandles();
+        handles.erase(std::remove(handles.begin(), handles.end(), handle), handles.end());
+        // The item goes first, so a module asking again during its exit finds nothing to unload.
+        if (QAction* koniec = window.Item("Koniec2")) koniec->menu()->removeAction(item);
+        item->deleteLater();
+        window.MainMenu1Change();
+        TmenuFrm::SetTag(item, 0);
+        Discard(reinterpret_cast<win::HMODULE>(handle));
+    } catch (const std::exception& e) {
+        MessageError(e.what(), "Likwidacja menu załadowanego modułu");
+    }
+}
+
+extern "C" int PostModuleCommand(intptr_t handle) {
+    TmenuFrm* window = g_window;
+    if (!window) return 0;
+    const std::vector<QAction*> items = window->ModuleItems();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (TmenuFrm::Tag(*it) != static_cast<qint64>(handle)) continue;
+        QPointer<QAction> item = *it;
+        // Queued: the module is freed only after its own call has returned.
+        return QMetaObject::invokeMethod(
+                   window, [window, item] { if (item) window->Moduy1Click(item); }, Qt::QueuedConnection)
+                   ? 1
+                   : 0;
+    }
+    return 0;
+}
+
+uint8_t LoadBuiltInModule(TmenuFrm&, int id) {
+    // No built-in module is loadable in this system.
+    if (id == g_loadingId) return 1;
+    return 1;
+}
+
+uint8_t UnloadBuiltInModule(TmenuFrm&, int id) {
+    const char* name = id == 50 ? "rir" : id == 51 ? "yqloader" : nullptr;
+    if (!name) return 1;
+    if (win::HMODULE h = win::GetModuleHandle(std::string(name) + ".dll")) win::FreeLibrary(h);
+    return 0;
+}
+
+}  // namespace zrnmenu

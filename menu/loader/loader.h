@@ -1,0 +1,36 @@
+#pragma once
+// The module-loader protocol: a module library exports _dllParam, _dllInitM or _dllInit,
+// _dllActivate and _dllExit; the menu loads it, asks "nazwa" and "baza", initialises it and lists
+// it under "Zakończ". Codes: 0 loaded, 1 needs a log-in, 2 init failed, 998 no init, 999 refused.
+#include <cstdint>
+#include <string>
+
+class QAction;
+class QMenuBar;
+
+namespace zrnmenu {
+
+class TmenuFrm;
+
+// The C boundary a module implements.
+extern "C" {
+using DllParamFn = int (*)(const char* key, char* buffer, int size);
+using DllInitMFn = int (*)(const char* name, QMenuBar** menu, void* session, int (*callback)(intptr_t));
+using DllInitFn = int (*)(const char* name);
+using DllActivateFn = int (*)(const char* parameter);
+using DllExitFn = int (*)(uint8_t flag);
+}
+
+int LoadModuleDll(TmenuFrm& window, const std::string& file, const std::string& parameter);
+int LoadNamedModules(TmenuFrm& window, const std::string& list, const std::string& parameter);
+void UnloadModuleOfItem(TmenuFrm& window, QAction* item);
+// The callback a module gets: asks for its own unload after its call has returned.
+extern "C" int PostModuleCommand(intptr_t handle);
+uint8_t LoadBuiltInModule(TmenuFrm& window, int id);
+uint8_t UnloadBuiltInModule(TmenuFrm& window, int id);
+
+// The window the callback and the exports act on (null while there is none).
+TmenuFrm* MenuWindow();
+void SetMenuWindow(TmenuFrm* window);
+
+}  // namespace zrnmenu

@@ -1,0 +1,355 @@
+#include "menufrm.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QFile>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <algorithm>
+
+#include "loader.h"
+#include "menuboxes.h"
+#include "menuini.h"
+#include "msgbox.h"
+#include "host_binding.h"
+#include "module.h"
+#include "rsc_binding.h"
+#include "vqadintf.h"
+
+namespace zrnmenu {
+
+TmenuFrm::TmenuFrm(bool hostedByEngine, QWidget* parent) : QMainWindow(parent, Qt::Tool), hostedByEngine_(hostedByEngine) {
+    setObjectName("menuFrm");
+    resize(222, 416);
+    QMenuBar* bar = menuBar();
+    bar->setObjectName("MainMenu1");
+
+    QMenu* plik = NewMenu("Plik1", hostedByEngine ? "Dane" : "Struktura", kKeepTag);
+    plik->menuAction()->setStatusTip("zrnmenu");
+    bar->addMenu(plik);
+    QAction* modul = NewAction("Modu1", QString::fromUtf8("Moduł ..."));
+    connect(modul, &QAction::triggered, this, [this] { Modu1Click(); });
+    plik->addAction(modul);
+    QMenu* recent = NewMenu("Ostatniemoduy1", QString::fromUtf8("Ostatnie moduły..."));
+    recent->menuAction()->setEnabled(false);
+    plik->addMenu(recent);
+    QAction* all = NewAction("Wyczwszystko1", QString::fromUtf8("Wyłącz wszystko"));
+    connect(all, &QAction::triggered, this, [this] { OdlaczWszystkoClick(); });
+    plik->addAction(all);
+
+    QMenu* koniec = NewMenu("Koniec2", QString::fromUtf8("Zakończ"), kKeepTag);
+    koniec->menuAction()->setStatusTip("zrnmenu");
+    koniec->menuAction()->setProperty("group", 199);
+    koniec->menuAction()->setVisible(false);
+    bar->addMenu(koniec);
+    QAction* n2 = NewAction("N2", "-", kKeepTag);
+    n2->setSeparator(true);
+    koniec->addAction(n2);
+    QAction* wszystko = NewAction("Wszystko1", "Wszystko", kKeepTag);
+    connect(wszystko, &QAction::triggered, this, [this] { OdlaczWszystkoClick(); });
+    koniec->addAction(wszystko);
+
+    QMenu* okna = NewMenu("Window1", "Okna");
+    okna->addAction(NewAction("Kaskadowo1", "Kaskadowo"));
+    QMenu* pomoc = NewMenu("Help1", "Pomoc");
+    pomoc->addAction(NewAction("Spistreci1", QString::fromUtf8("Spis treści")));
+    for (QMenu* m : {okna, pomoc}) {
+        m->menuAction()->setProperty("group", 199);
+        bar->addMenu(m);
+    }
+}
+
+TmenuFrm::~TmenuFrm() {
+    try {
+        vqbind::ddlRSC_UnInit(0);
+    } catch (const std::exception&) {
+    }
+}
+
+QAction* TmenuFrm::NewAction(const QString& name, const QString& caption, qint64 tag) {
+    auto* a = new QAction(caption, this);
+    a->setObjectName(name);
+    SetTag(a, tag);
+    return a;
+}
+
+QMenu* TmenuFrm::NewMenu(const QString& name, const QString& caption, qint64 tag) {
+    auto* m = new QMenu(caption, this);
+    m->setObjectName(name + "_menu");
+    m->menuAction()->setObjectName(name);
+    SetTag(m->menuAction(), tag);
+    return m;
+}
+
+QAction* TmenuFrm::Item(const QString& name) const { return findChild<QAction*>(name); }
+
+qint64 TmenuFrm::Tag(const QAction* a) { return a ? a->data().toLongLong() : 0; }
+void TmenuFrm::SetTag(QAction* a, qint64 tag) { a->setData(QVariant::fromValue<qlonglong>(tag)); }
+
+// --- static menu ---
+
+void TmenuFrm::RemoveStaticItems() {
+    // Deepest first: a submenu's items go before the submenu's own action.
+    const QList<QAction*> all = findChildren<QAction*>();
+    std::vector<QAction*> doomed;
+    for (QAction* a : all)
+        if (a->statusTip() == kStaticHint) doomed.push_back(a);
+    for (QAction* a : doomed) {
+        if (QMenu* m = a->menu())
+            delete m;  // takes its action with it
+        else
+            delete a;
+    }
+}
+
+void TmenuFrm::BuildStaticMenuFromText(const std::string& text, double version) {
+    RemoveStaticItems();
+    staticText_ = text;
+    tree_ = {};
+    if (text.empty()) return;
+    tree_ = ReadMenuDefinition(text, version);
+    buildStopped_ = false;
+    builtNumbers_.clear();
+    QMenuBar* bar = menuBar();
+    int insertAt = bar->actions().isEmpty() ? 0 : 1;
+    for (std::size_t top : tree_.tops) {
+        if (buildStopped_) break;
+        const std::string& caption = tree_.records[top].caption;
+        if (caption == "Struktura" || caption == "Okna") continue;
+        QAction* existing = nullptr;
+        if (!caption.empty() && caption[0] == '!') {
+            existing = Item(QString::fromUtf8(caption.substr(1)));
+            if (!existing) continue;
+        }
+        QAction* made = AddTreeNodeItems(top, existing);
+        if (existing) {
+            // A "!" line without children hides the window's item.
+            if (tree_.nodes[top].children.empty() || !made) existing->setVisible(false);
+        } else if (made) {
+            const QList<QAction*> now = bar->actions();
+            bar->insertAction(insertAt < now.size() ? now[insertAt] : nullptr, made);
+            ++insertAt;
+        }
+    }
+}
+
+QAction* TmenuFrm::AddTreeNodeItems(std::size_t node, QAction* existing) {
+    const TMDNode& n = tree_.nodes[node];
+    const TMDItem& r = tree_.records[n.record];
+    if (r.hiddenA || r.hiddenB) return nullptr;
+    const QString name = "MA" + QString::number(r.itemNumber);
+    if (!existing && !builtNumbers_.insert(r.itemNumber).second) {
+        // A repeated item number cannot be named: the build ends here.
+        buildStopped_ = true;
+        return nullptr;
+    }
+    QAction* item = existing;
+    QMenu* sub = existing ? existing->menu() : nullptr;
+    if (!item) {
+        if (n.children.empty()) {
+            item = NewAction(name, QString::fromUtf8(r.caption));
+        } else {
+            sub = NewMenu(name, QString::fromUtf8(r.caption));
+            item = sub->menuAction();
+        }
+        item->setStatusTip(kStaticHint);
+    } else if (!r.clicker.empty()) {
+        item->setText(QString::fromUtf8(r.clicker));
+    }
+    item->setVisible(true);
+    item->setEnabled(true);
+    item->setProperty("helpContext", r.helpContext);
+    SetTag(item, static_cast<qint64>(n.record));
+    item->setProperty("shortcutCode", r.shortcut);
+    if (r.caption == "-") {
+        item->setSeparator(true);
+        if (!r.module.empty() && r.module[0] == '*') item->setProperty("band", QString::fromUtf8(r.module.substr(1, 100)));
+    }
+    if (n.children.empty()) {
+        if (!existing) connect(item, &QAction::triggered, this, [this, item] { StaticItemClick(item); });
+        return item;
+    }
+    if (!sub) {  // an existing plain item cannot take children
+        item->setVisible(false);
+        return nullptr;
+    }
+    int added = 0;
+    for (std::size_t child : n.children) {
+        if (buildStopped_) break;
+        if (QAction* c = AddTreeNodeItems(child, nullptr)) {
+            sub->addAction(c);
+            ++added;
+        }
+    }
+    if (added == 0) {
+        if (existing) {
+            existing->setVisible(false);
+        } else {
+            delete sub;
+        }
+        return nullptr;
+    }
+    return item;
+}
+
+void TmenuFrm::StaticItemClick(QAction* item) {
+    const qint64 tag = Tag(item);
+    if (tag < 0 || static_cast<std::size_t>(tag) >= tree_.records.size()) return;
+    const TMDItem r = tree_.records[static_cast<std::size_t>(tag)];
+    if (r.needsLogin && LoginOperator() == 1) return;
+    if (r.module != "vqad" && LoadNamedModules(*this, r.module, std::string()) != 0) return;
+    if (r.owner == "NOMENUOWNER") return;
+    const QString caption = QString::fromUtf8("Włączanie funkcji menu");
+    QObject* owner = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QString::fromUtf8(r.owner)) owner = w;
+    if (!owner) {
+        MessageError("Brak menuowner (" + r.owner + ") w Application !", caption.toStdString());
+        return;
+    }
+    QObject* clicker = owner->findChild<QObject*>(QString::fromUtf8(r.clicker));
+    if (!clicker) {
+        MessageError("Brak komponentu klikera (" + r.clicker + " w " + r.owner + ")", caption.toStdString());
+        return;
+    }
+    // Kinds 0 to 4 all fire the clicker's default action here.
+    if (r.eventKind <= 4) {
+        if (auto* b = qobject_cast<QAbstractButton*>(clicker)) {
+            b->click();
+            return;
+        }
+        if (auto* a = qobject_cast<QAction*>(clicker)) {
+            a->trigger();
+            return;
+        }
+    }
+    MessageError("Brak OnClick", "");
+}
+
+// --- "Zakończ" ---
+
+QAction* TmenuFrm::AddModuleItem(const QString& caption, intptr_t handle, const QString& hint) {
+    QMenu* koniec = Item("Koniec2")->menu();
+    auto* a = new QAction(caption, this);
+    SetTag(a, static_cast<qint64>(handle));
+    a->setStatusTip(hint);
+    a->setProperty("moduleItem", true);
+    connect(a, &QAction::triggered, this, [this, a] { Moduy1Click(a); });
+    koniec->insertAction(Item("N2"), a);
+    koniec->menuAction()->setVisible(true);
+    MainMenu1Change();
+    return a;
+}
+
+std::vector<QAction*> TmenuFrm::ModuleItems() const {
+    std::vector<QAction*> out;
+    for (QAction* a : Item("Koniec2")->menu()->actions())
+        if (a->property("moduleItem").toBool()) out.push_back(a);
+    return out;
+}
+
+void TmenuFrm::Moduy1Click(QAction* item) {
+    UnloadModuleOfItem(*this, item);
+}
+
+void TmenuFrm::OdlaczWszystkoClick() {
+    const std::vector<QAction*> items = ModuleItems();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) Moduy1Click(*it);
+    if (win::GetModuleHandle("resbank.dll")) vqbind::ddlRSC_PolaczZMDB("/*ROZLACZ*/", 0);
+}
+
+}  // namespace zrnmenu
+
+namespace zrnmenu {
+
+void TmenuFrm::closeEvent(QCloseEvent* e) {
+    // The user hides the menu at most; it is never closed.
+    e->ignore();
+}
+
+void TmenuFrm::Modu1Click() {
+    win::FileDialogCall call;
+    call.title = "Moduł";
+    call.defaultExt = "dll";
+    call.filter = "Moduły dll (*.dll *.so);;Wszystkie (*)";
+    const std::optional<std::string> file = win::ShowFileDialog(call);
+    if (!file) return;
+    std::string lower = *file;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (LoadModuleDll(*this, lower, std::string()) == 0) AddRecentModule(QString::fromStdString(*file));
+}
+
+void TmenuFrm::AddRecentModule(const QString& file) {
+    constexpr int kCapacity = 10;
+    mru_.removeIf([&](const QString& f) { return f.compare(file, Qt::CaseInsensitive) == 0; });
+    mru_.prepend(file);
+    while (mru_.size() > kCapacity) mru_.removeLast();
+    QMenu* recent = Item("Ostatniemoduy1")->menu();
+    recent->clear();
+    for (const QString& f : mru_) {
+        QAction* a = recent->addAction(f);
+        connect(a, &QAction::triggered, this, [this, f] { LoadModuleDll(*this, f.toStdString(), std::string()); });
+    }
+    recent->menuAction()->setEnabled(!mru_.isEmpty());
+}
+
+void TmenuFrm::ReloadLastModules(const std::string& commandLine) {
+    std::string upper = commandLine;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::size_t at = upper.find("OSTATNIE=");
+    if (at == std::string::npos) return;
+    // The name as the command line spells it: file names differ by letter case here.
+    const std::size_t from = at + 9;
+    const std::size_t blank = commandLine.find(' ', from);
+    QFile f(QString::fromStdString(commandLine.substr(from, blank == std::string::npos ? blank : blank - from)));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return;
+    while (!f.atEnd()) {
+        const std::string line = f.readLine(4096).trimmed().toStdString();
+        if (line.empty()) continue;
+        bool isNumber = false;
+        const int id = QString::fromStdString(line).toInt(&isNumber);
+        if (isNumber)
+            LoadBuiltInModule(*this, id);
+        else
+            LoadModuleDll(*this, line, std::string());
+    }
+}
+
+void TmenuFrm::MainMenu1Change() {
+    int visible = 0;
+    for (QAction* a : ModuleItems())
+        if (a->isVisible()) ++visible;
+    Item("N2")->setVisible(visible > 1);
+    Item("Wszystko1")->setVisible(visible > 1);
+}
+
+void TmenuFrm::FormShow(bool realShow) {
+    if (realShow && !hostedByEngine_ && !formsIni_.empty())
+        FormPlacementIni(formsIni_, "ZrnMenuForm", this, true, true, false);
+    FitWidth();
+}
+
+void TmenuFrm::SavePlacement() {
+    if (!hostedByEngine_ && !formsIni_.empty()) FormPlacementIni(formsIni_, "ZrnMenuForm", this, true, true, true);
+}
+
+void TmenuFrm::FitWidth() {
+    if (hostedByEngine_) return;
+    int width = 10;
+    for (QAction* a : menuBar()->actions())
+        if (a->isVisible()) width += menuBar()->actionGeometry(a).width();
+    resize(std::max(width, 180), height());
+}
+
+void TmenuFrm::UpdateCaption(const std::string& sessionVersion) {
+    const std::string caption = "Corvid v " + sessionVersion;
+    if (TVQadInterface* host = BindVQadInterface())
+        host->SetMainCaption(caption);
+    else
+        setWindowTitle(QString::fromStdString(caption));
+}
+
+}  // namespace zrnmenu
