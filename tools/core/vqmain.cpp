@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "geosgeom.h"
 #include "host_binding.h"
 #include "module.h"
 #include "msgbox.h"
@@ -108,9 +109,3 @@ void PluginDetach() {
     FinishGEOS();
 }
 
-void FinishGEOS() {
-    void* geos = dlopen("libgeos_c.so.1", RTLD_LAZY | RTLD_NOLOAD);
-    if (!geos) return;
-    if (auto finish = reinterpret_cast<void (*)()>(dlsym(geos, "finishGEOS"))) finish();
-    dlclose(geos);
-}

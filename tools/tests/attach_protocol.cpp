@@ -170,7 +170,7 @@ TEST(PluginAttach, OldObjectOperationsStillLoad) {
     EXPECT_EQ(win::GetModuleHandle("vqtool.dll"), nullptr);
 }
 
-// Other modules find the matcher and its results by name.
+// Other modules find the matcher with its results, and the date helpers, by name.
 TEST(PluginExports, MaskMatcherByName) {
   void* lib = dlopen(ModuleMap::LibPath("libvqtool.so").c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr) << dlerror();
@@ -185,6 +185,10 @@ TEST(PluginExports, MaskMatcherByName) {
   EXPECT_EQ(*pos, 3);
   EXPECT_EQ(*chars, 2);
   EXPECT_FALSE(fn(nullptr, "a", false, false, 1));
+  // The date exports, one of them also under its namespace.
+  for (const char* name : {"ZQDecodeDate", "ZQEncodeDate", "packDateTime", "unpackGetDateTime",
+                           "_ZN14ZQDecodeDateNS12ZQDecodeDateERKN3vcl9TDateTimeE"})
+    EXPECT_NE(dlsym(lib, name), nullptr) << name;
   dlclose(lib);
 }
 
