@@ -7,6 +7,7 @@
 
 #include "geosgeom.h"
 #include "host_binding.h"
+#include "outside_bindings.h"
 #include "module.h"
 #include "msgbox.h"
 #include "vcl.h"
@@ -107,5 +108,6 @@ void PluginDetach() {
     DeleteWindow(AtrOperatFrm);
     DeleteWindow(PoleTekstoweOpcjeFrm);
     FinishGEOS();
+    FreeVqdbgrafModule();
 }
 

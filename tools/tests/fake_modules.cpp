@@ -1,6 +1,6 @@
 // Test stand-ins for outside modules of the suite, built once per module: the auditor records
 // its findings; the menu library records what it was asked to load and loads the file named in
-// FAKE_MENU_LOADS, if any.
+// FAKE_MENU_LOADS, if any; a host module answers its product version.
 #include <dlfcn.h>
 
 #include <cstdint>
@@ -42,5 +42,8 @@ FAKE_EXPORT int _zrnm_LadujModul(const char* file) {
   const char* load = std::getenv("FAKE_MENU_LOADS");
   return load && dlopen(load, RTLD_NOW) ? 0 : 999;
 }
+#endif
+#ifdef FAKE_PRODUCT_VERSION
+FAKE_EXPORT const char* _ModuleProductVersion() { return FAKE_PRODUCT_VERSION; }
 #endif
 }
