@@ -1,6 +1,8 @@
 #include "kryt.h"
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include "host_binding.h"
 #include "rsc_abstract.h"
@@ -85,4 +87,41 @@ bool EvaluateKrytList(const TKryt& list, const TVQAtryb& set, std::uint16_t obje
     if (list.all != r) return r;
   }
   return r;
+}
+
+bool KrytFromRow(const KrytRow& row, TKryt& out) {
+  if (!row.checked) return false;
+  TKryt k;
+  int id = 0;
+  k.id = vcl::TryStrToInt(row.field, id) ? static_cast<std::uint16_t>(id) : 0;
+  switch (row.kind) {
+    case 2: {
+      std::stringstream words(row.from);
+      std::string word;
+      while (std::getline(words, word, ',')) {
+        int v = 0;
+        k.values.push_back(static_cast<std::uint32_t>(vcl::TryStrToInt(word, v) ? v : -1));
+      }
+      k.rule = TKryt::Rule::InList;
+      break;
+    }
+    case 3:
+      if (row.from.empty()) return false;
+      k.minimum = TextToFloatDef(row.from, kUndefinedNumber);
+      k.maximum = row.to.empty() ? k.minimum : TextToFloatDef(row.to, kUndefinedNumber);
+      k.rule = TKryt::Rule::InRange;
+      break;
+    case 0:
+      k.mask = row.from;
+      k.mask.erase(std::remove(k.mask.begin(), k.mask.end(), '\''), k.mask.end());
+      if (k.mask.empty()) return false;
+      k.rule = k.id != 0 ? TKryt::Rule::MatchesText : TKryt::Rule::AnyTextMatches;
+      break;
+    default:
+      return false;  // nothing to evaluate
+  }
+  k.operatorKind = static_cast<std::uint8_t>(row.kind);
+  k.acceptUndefined = row.acceptUndefined;
+  out = std::move(k);
+  return true;
 }

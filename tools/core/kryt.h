@@ -42,3 +42,17 @@ class TKryt {
 // Walks the list node's own children: an all-list stops at the first that fails, an any-list at
 // the first that holds; the last result otherwise, false without children.
 bool EvaluateKrytList(const TKryt& list, const TVQAtryb& set, std::uint16_t objectType);
+
+// What a criteria row of the form reports: its check, field (attribute id), operator kind (0 text,
+// 2 list, 3 range) and the texts of its first and second editor.
+struct KrytRow {
+  bool checked = false;
+  std::string field;
+  int kind = 0;
+  std::string from, to;
+  bool acceptUndefined = false;
+};
+
+// The criterion of a checked row; false for an unchecked row, a row of an unknown kind, a range
+// without a minimum and a text without a mask (after its apostrophes go).
+bool KrytFromRow(const KrytRow& row, TKryt& out);

@@ -214,3 +214,57 @@ TEST_F(KrytTest, CopiesKeepEverythingAndTheirRule) {
 }
 
 }  // namespace
+
+namespace {
+
+// A form row turned into its criterion, or dropped.
+TEST_F(KrytTest, RowsToCriteria) {
+  using R = TKryt::Rule;
+  struct Case {
+    const char* what;
+    KrytRow row;
+    bool made;
+    R rule = R::None;
+    double min = 0, max = 0;
+    std::vector<std::uint32_t> values = {};
+    std::string mask = {};
+  } const cases[] = {
+      {"unchecked", {false, "7", 3, "5", "9", false}, false},
+      {"range", {true, "7", 3, "5", "9.5", false}, true, R::InRange, 5, 9.5},
+      {"range lower bound only", {true, "7", 3, "5", "", false}, true, R::InRange, 5, 5},
+      {"range without minimum", {true, "7", 3, "", "9", false}, false},
+      {"range of words", {true, "7", 3, "x", "y", false}, true, R::InRange, kUndefinedNumber, kUndefinedNumber},
+      {"list", {true, "1", 2, "12,abc,7", "", false}, true, R::InList, 0, 0, {12, 0xFFFFFFFFu, 7}},
+      {"text", {true, "9", 0, "'B%'", "", false}, true, R::MatchesText, 0, 0, {}, "B%"},
+      {"text on any attribute", {true, "0", 0, "B%", "", false}, true, R::AnyTextMatches, 0, 0, {}, "B%"},
+      {"text of apostrophes only", {true, "9", 0, "'''", "", false}, false},
+      {"unknown kind", {true, "9", 5, "x", "", false}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TKryt k;
+    ASSERT_EQ(KrytFromRow(c.row, k), c.made);
+    if (!c.made) continue;
+    EXPECT_EQ(k.rule, c.rule);
+    EXPECT_EQ(k.operatorKind, c.row.kind);
+    EXPECT_EQ(k.id, std::stoi(c.row.field));
+    EXPECT_EQ(k.minimum, c.min);
+    EXPECT_EQ(k.maximum, c.max);
+    EXPECT_EQ(k.values, c.values);
+    EXPECT_EQ(k.mask, c.mask);
+  }
+}
+
+// A range row with only its lower value selects exactly that value; "Nie zdefiniowany" takes part.
+TEST_F(KrytTest, RowCriteriaEvaluate) {
+  TKryt list;
+  list.all = true;
+  TKryt k;
+  ASSERT_TRUE(KrytFromRow({true, "7", 3, "5", "", true}, k));
+  list.children.push_back(k);
+  EXPECT_TRUE(EvaluateKrytList(list, SetWith(7, "5"), 0));
+  EXPECT_FALSE(EvaluateKrytList(list, SetWith(7, "5.5"), 0));
+  EXPECT_TRUE(EvaluateKrytList(list, SetWith(8, "1"), 0));  // lacks the attribute: undefined accepted
+}
+
+}  // namespace
