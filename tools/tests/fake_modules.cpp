@@ -8,20 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "numerix/dpoint.h"
+#include "fake_modules.h"
 
 #define FAKE_EXPORT __attribute__((visibility("default")))
 
 extern "C" {
 #ifdef FAKE_AUDITOR
-struct FakeFinding {
-  std::vector<DPoint3d> points;
-  std::vector<std::uint32_t> positions;
-  std::string text;
-  int code = 0;
-  std::uint8_t flag = 0;
-  int zero1 = -1, zero2 = -1;
-};
 FAKE_EXPORT std::vector<FakeFinding> fake_findings;
 FAKE_EXPORT int fake_clears = 0;
 

@@ -2,35 +2,19 @@
 // without it, one box per report.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "auditor_binding.h"
+#include "fake_modules.h"
 #include "model/mb_file.h"
 #include "model/mb_line.h"
 #include "msgbox.h"
 #include "tools/global.h"
 
 namespace {
-
-struct FakeFinding {
-  std::vector<DPoint3d> points;
-  std::vector<std::uint32_t> positions;
-  std::string text;
-  int code = 0;
-  std::uint8_t flag = 0;
-  int zero1 = -1, zero2 = -1;
-};
-
-std::string BinDir() {
-  char exe[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  const std::string path(exe, n > 0 ? static_cast<std::size_t>(n) : 0);
-  return path.substr(0, path.find_last_of('/') + 1);
-}
 
 class AuditorTest : public ::testing::Test {
  protected:
@@ -50,7 +34,7 @@ class AuditorTest : public ::testing::Test {
     for (auto it = handles.rbegin(); it != handles.rend(); ++it) dlclose(*it);
   }
   void* Load(const std::string& lib) {
-    void* h = dlopen((BinDir() + lib).c_str(), RTLD_NOW);
+    void* h = dlopen((TestLibPath(lib)).c_str(), RTLD_NOW);
     EXPECT_NE(h, nullptr) << dlerror();
     handles.push_back(h);
     return h;
@@ -112,7 +96,7 @@ TEST_F(AuditorTest, ReportsCarryUorPointsPositionsAndTexts) {
 
 TEST_F(AuditorTest, MenuLoadsTheMissingAuditor) {
   void* menu = Load("libfakezrnmenu.so");
-  setenv("FAKE_MENU_LOADS", (BinDir() + "libfakeauditor.so").c_str(), 1);
+  setenv("FAKE_MENU_LOADS", TestLibPath("libfakeauditor.so").c_str(), 1);
   const DPoint3d p(1, 2, 3);
   GlobBledyAddPoint(&p, "punkt", 9, 0);
   EXPECT_EQ(MenuAsked(menu), std::vector<std::string>{"auditor"});

@@ -1,24 +1,17 @@
 // Outside libraries bound by name: the graphics version, and the fixed answers without them.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "fake_modules.h"
 #include "msgbox.h"
 #include "outside_bindings.h"
 
 namespace {
-
-std::string BinLib(const std::string& lib) {
-  char exe[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  const std::string path(exe, n > 0 ? static_cast<std::size_t>(n) : 0);
-  return path.substr(0, path.find_last_of('/') + 1) + lib;
-}
 
 class OutsideBindings : public ::testing::Test {
  protected:
@@ -56,7 +49,7 @@ TEST_F(OutsideBindings, GraphicsVersionTable) {
     setenv("VQ_MODULE_MAP", c.map, 1);
     std::vector<void*> handles;
     for (const char* lib : c.loaded) {
-      handles.push_back(dlopen(BinLib(lib).c_str(), RTLD_NOW));
+      handles.push_back(dlopen(TestLibPath(lib).c_str(), RTLD_NOW));
       ASSERT_NE(handles.back(), nullptr) << dlerror();
     }
     EXPECT_EQ(DetectGraphicsVersion(), c.version);
@@ -66,7 +59,7 @@ TEST_F(OutsideBindings, GraphicsVersionTable) {
 
 TEST_F(OutsideBindings, FixedAnswersWithoutTheLibraries) {
   setenv("VQ_MODULE_MAP", "vqad.dll=libfakehostnodot.so;zqgraf.dll=libnone.so;zqsm=libnone.so;vqdbgraf.dll=libnone.so", 1);
-  void* host = dlopen(BinLib("libfakehostnodot.so").c_str(), RTLD_NOW);
+  void* host = dlopen(TestLibPath("libfakehostnodot.so").c_str(), RTLD_NOW);
   ASSERT_NE(host, nullptr);
   double x = -1, y = -1;
   EXPECT_EQ(CallZqgrAktualTrasfPunkt(&x, &y, 12.5, 7.25, 1, 2), 0);  // the point passes unchanged
@@ -89,9 +82,17 @@ TEST_F(OutsideBindings, FixedAnswersWithoutTheLibraries) {
   dlclose(host);
 }
 
+TEST_F(OutsideBindings, RegisterExchangeMissing) {
+  setenv("VQ_MODULE_MAP", "swdeio.dll=libnone.so", 1);
+  EXPECT_EQ(BindSwdeioProvider(), nullptr);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().text, "Brak modułu swdeio.dll !");
+  EXPECT_EQ(boxes.back().caption, "NewAbstSWDFDB");
+}
+
 TEST_F(OutsideBindings, MeridianBelowFivePointOneRefused) {
   setenv("VQ_MODULE_MAP", "meridian.dll=libmrdnv50.so", 1);
-  void* v50 = dlopen(BinLib("libmrdnv50.so").c_str(), RTLD_NOW);
+  void* v50 = dlopen(TestLibPath("libmrdnv50.so").c_str(), RTLD_NOW);
   ASSERT_NE(v50, nullptr) << dlerror();
   DetachMeridianModule();
   try {
@@ -100,12 +101,12 @@ TEST_F(OutsideBindings, MeridianBelowFivePointOneRefused) {
   } catch (const EMrdnVersion& e) {
     EXPECT_STREQ(e.what(), "Nieprawidłowa wersja meridian.dll (Wymagana 5.1 lub wyższa, aktualnie wgrana: 5.0) !");
   }
-  EXPECT_EQ(DetachMeridianModule(), dlopen(BinLib("libmrdnv50.so").c_str(), RTLD_NOW | RTLD_NOLOAD));
+  EXPECT_EQ(DetachMeridianModule(), dlopen(TestLibPath("libmrdnv50.so").c_str(), RTLD_NOW | RTLD_NOLOAD));
   dlclose(v50);
   dlclose(v50);
 
   setenv("VQ_MODULE_MAP", "meridian.dll=libmeridian.so", 1);
-  void* real = dlopen(BinLib("libmeridian.so").c_str(), RTLD_NOW);
+  void* real = dlopen(TestLibPath("libmeridian.so").c_str(), RTLD_NOW);
   ASSERT_NE(real, nullptr) << dlerror();
   std::unique_ptr<AbstractMRDN> ok(GetMeridianConverter());  // our library is 5.1
   EXPECT_NE(ok, nullptr);
