@@ -47,6 +47,12 @@ AbstractMRDN* NewMrdnObjectMenu(const std::string& moduleName) {
 
 void ResetMeridianModule() { g_menuModule = nullptr; }
 
+void* DetachMeridianModule() {
+    void* module = g_menuModule;
+    g_menuModule = nullptr;
+    return module;
+}
+
 AbstractMRDNS::AbstractMRDNS() : object_(NewMrdnObject()) {}
 
 AbstractMRDNS::AbstractMRDNS(AbstractMRDN* object) : object_(object) {}

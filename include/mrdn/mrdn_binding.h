@@ -30,6 +30,8 @@ AbstractMRDN* NewMrdnObject(const std::string& moduleName);
 // found kept until ResetMeridianModule, after which the next call asks the system again.
 AbstractMRDN* NewMrdnObjectMenu(const std::string& moduleName = "meridian.dll");
 void ResetMeridianModule();
+// The module the menu's copy keeps (null for none), forgotten as by ResetMeridianModule.
+void* DetachMeridianModule();
 
 // Answer of every call of the wrapper when the library is missing.
 constexpr int kMrdnMissing = 1000;

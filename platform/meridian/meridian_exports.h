@@ -4,8 +4,8 @@
 
 #define MRDN_EXPORT __attribute__((visibility("default")))
 
-// 2.3: major in the upper, minor in the lower 16 bits.
-constexpr int kMeridianVersion = 0x00020003;
+// 5.1: major in the upper, minor in the lower 16 bits.
+constexpr int kMeridianVersion = 0x00050001;
 
 extern "C" {
 MRDN_EXPORT AbstractMRDN* mrdn_NewMRDN();

@@ -5,7 +5,9 @@
 #include <exception>
 #include <filesystem>
 
+#include "geosgeom.h"
 #include "host_binding.h"
+#include "outside_bindings.h"
 #include "module.h"
 #include "msgbox.h"
 #include "vcl.h"
@@ -106,11 +108,6 @@ void PluginDetach() {
     DeleteWindow(AtrOperatFrm);
     DeleteWindow(PoleTekstoweOpcjeFrm);
     FinishGEOS();
+    FreeVqdbgrafModule();
 }
 
-void FinishGEOS() {
-    void* geos = dlopen("libgeos_c.so.1", RTLD_LAZY | RTLD_NOLOAD);
-    if (!geos) return;
-    if (auto finish = reinterpret_cast<void (*)()>(dlsym(geos, "finishGEOS"))) finish();
-    dlclose(geos);
-}

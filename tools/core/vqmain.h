@@ -21,8 +21,6 @@ extern QWidget* vqtInfoFrm;  // the object-information window (not exported)
 bool CheckHostVersion(bool showVersionMessage);
 bool PluginAttach();
 void PluginDetach();
-// Ends GEOS when it is loaded in the process; never loads it.
-void FinishGEOS();
 
 // The plug-in's own file name ("libvqtool.so").
 const char* PluginFileName();

@@ -170,4 +170,26 @@ TEST(PluginAttach, OldObjectOperationsStillLoad) {
     EXPECT_EQ(win::GetModuleHandle("vqtool.dll"), nullptr);
 }
 
+// Other modules find the matcher with its results, and the date helpers, by name.
+TEST(PluginExports, MaskMatcherByName) {
+  void* lib = dlopen(ModuleMap::LibPath("libvqtool.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  using Fn = bool (*)(const char*, const char*, bool, bool, std::uint32_t);
+  auto fn = reinterpret_cast<Fn>(dlsym(lib, "SuperMatch"));
+  auto chars = static_cast<std::int32_t*>(dlsym(lib, "SM_MATCHED_CHARS"));
+  auto pos = static_cast<std::int32_t*>(dlsym(lib, "SM_MATCHED_POSITION"));
+  ASSERT_NE(fn, nullptr);
+  ASSERT_NE(chars, nullptr);
+  ASSERT_NE(pos, nullptr);
+  EXPECT_TRUE(fn("xxab", "ab", false, true, 1));
+  EXPECT_EQ(*pos, 3);
+  EXPECT_EQ(*chars, 2);
+  EXPECT_FALSE(fn(nullptr, "a", false, false, 1));
+  // The date exports, one of them also under its namespace.
+  for (const char* name : {"ZQDecodeDate", "ZQEncodeDate", "packDateTime", "unpackGetDateTime",
+                           "_ZN14ZQDecodeDateNS12ZQDecodeDateERKN3vcl9TDateTimeE"})
+    EXPECT_NE(dlsym(lib, name), nullptr) << name;
+  dlclose(lib);
+}
+
 }  // namespace

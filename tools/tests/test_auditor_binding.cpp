@@ -1,0 +1,136 @@
+// Findings reach the auditor module, found in the process or loaded through the menu library;
+// without it, one box per report.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "auditor_binding.h"
+#include "fake_modules.h"
+#include "model/mb_file.h"
+#include "model/mb_line.h"
+#include "msgbox.h"
+#include "tools/global.h"
+
+namespace {
+
+class AuditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("VQ_MODULE_MAP", "auditor=libfakeauditor.so;zrnmenu.dll=libfakezrnmenu.so;ulmadgn.dll=libnoulmadgn.so", 1);
+    win::SetMessageBoxAnswerer([this](const win::MessageBoxCall& c) {
+      boxes.push_back(c);
+      return win::IDOK;
+    });
+    VQadGlobal().SetF(&drawing);
+  }
+  void TearDown() override {
+    VQadGlobal().SetF(nullptr);
+    win::SetMessageBoxAnswerer({});
+    unsetenv("VQ_MODULE_MAP");
+    unsetenv("FAKE_MENU_LOADS");
+    for (auto it = handles.rbegin(); it != handles.rend(); ++it) dlclose(*it);
+  }
+  void* Load(const std::string& lib) {
+    void* h = dlopen((TestLibPath(lib)).c_str(), RTLD_NOW);
+    EXPECT_NE(h, nullptr) << dlerror();
+    handles.push_back(h);
+    return h;
+  }
+  std::vector<FakeFinding>& Findings(void* auditor) {
+    return *static_cast<std::vector<FakeFinding>*>(dlsym(auditor, "fake_findings"));
+  }
+  std::vector<std::string>& MenuAsked(void* menu) {
+    return *static_cast<std::vector<std::string>*>(dlsym(menu, "fake_menu_asked"));
+  }
+  std::uint32_t AddLine(std::vector<DPoint2d> pts) {
+    TMBLineElement e;
+    for (const DPoint2d& p : pts) e.add(p);
+    return drawing.addElement(&e);  // the drawing keeps a copy
+  }
+  TMBFile drawing;
+  std::vector<win::MessageBoxCall> boxes;
+  std::vector<void*> handles;
+};
+
+TEST_F(AuditorTest, ReportsCarryUorPointsPositionsAndTexts) {
+  void* menu = Load("libfakezrnmenu.so");
+  void* auditor = Load("libfakeauditor.so");
+  drawing.uorPerMaster = 1000;
+  const std::uint32_t a = AddLine({{12.5, 3.25}, {20, 3}});
+  const std::uint32_t b = AddLine({{-1, 2}, {5, 5}});
+  ASSERT_NE(a, 0u);
+
+  const DPoint2d p(1.5, 2);
+  ReportControlError(nullptr, a, "tekst", 7, 1);  // position only: the element's first vertex
+  ReportControlError(&p, a, nullptr, 1234, 0);      // the catalogue lacks the code
+  ReportControlErrorPair(nullptr, &p, a, b, "para", 3, 2);
+  ReportControlErrors({b, a}, "lista", 4, 0);
+  ReportControlError(nullptr, 0, "nic", 5, 0);
+
+  const auto& f = Findings(auditor);
+  ASSERT_EQ(f.size(), 5u);
+  EXPECT_EQ(f[0].points, (std::vector<DPoint3d>{{12500, 3250, 0}}));
+  EXPECT_EQ(f[0].positions, std::vector<std::uint32_t>{a});
+  EXPECT_EQ(f[0].text, "tekst");
+  EXPECT_EQ(f[0].code, 7);
+  EXPECT_EQ(f[0].flag, 1);
+  EXPECT_EQ(f[0].zero1, 0);
+  EXPECT_EQ(f[0].zero2, 0);
+  EXPECT_EQ(f[1].points, (std::vector<DPoint3d>{{1500, 2000, 0}}));
+  EXPECT_EQ(f[1].text, "Błąd typu 1234");
+  // Pair: the given point first, then the first vertex of the element without one.
+  EXPECT_EQ(f[2].points, (std::vector<DPoint3d>{{1500, 2000, 0}, {12500, 3250, 0}}));
+  EXPECT_EQ(f[2].positions, (std::vector<std::uint32_t>{a, b}));
+  EXPECT_EQ(f[3].points, (std::vector<DPoint3d>{{-1000, 2000, 0}, {12500, 3250, 0}}));
+  EXPECT_EQ(f[3].positions, (std::vector<std::uint32_t>{b, a}));
+  EXPECT_TRUE(f[4].points.empty() && f[4].positions.empty());
+
+  GlobBledyClear();
+  EXPECT_EQ(*static_cast<int*>(dlsym(auditor, "fake_clears")), 1);
+  EXPECT_TRUE(MenuAsked(menu).empty());  // a loaded auditor is not asked of the menu
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(AuditorTest, MenuLoadsTheMissingAuditor) {
+  void* menu = Load("libfakezrnmenu.so");
+  setenv("FAKE_MENU_LOADS", TestLibPath("libfakeauditor.so").c_str(), 1);
+  const DPoint3d p(1, 2, 3);
+  GlobBledyAddPoint(&p, "punkt", 9, 0);
+  EXPECT_EQ(MenuAsked(menu), std::vector<std::string>{"auditor"});
+  EXPECT_TRUE(boxes.empty());
+  void* auditor = dlopen("libfakeauditor.so", RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(auditor, nullptr);
+  handles.push_back(auditor);
+  handles.push_back(auditor);  // the menu's own reference
+  ASSERT_EQ(Findings(auditor).size(), 1u);
+  EXPECT_EQ(Findings(auditor)[0].text, "punkt");
+}
+
+TEST_F(AuditorTest, WithoutTheAuditorOneBoxPerReport) {
+  void* menu = Load("libfakezrnmenu.so");
+  ReportControlError(nullptr, 0, "a", 1, 0);
+  ReportControlErrors({}, "b", 1, 0);
+  GlobBledyClear();
+  ASSERT_EQ(boxes.size(), 3u);
+  for (const auto& b : boxes) {
+    EXPECT_EQ(b.text, "Brak biblioteki auditor");
+    EXPECT_EQ(b.caption, "");
+  }
+  EXPECT_EQ(MenuAsked(menu).size(), 3u);
+}
+
+TEST_F(AuditorTest, WithoutTheMenuLibrary) {
+  EXPECT_EQ(LoadModuleViaMenu("auditor"), 999);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(CallGetCPolygonVQadInPoint(1, 2, 3, 4, 5, 6, 7), 0);
+  CallRozliczRysunek();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, "Brak biblioteki ulmadgn");
+  UlmaDgnExit();  // nothing bound: nothing to do
+  EXPECT_EQ(boxes.size(), 2u);
+}
+
+}  // namespace
