@@ -84,6 +84,7 @@ gfl::BitmapPtr CutMonoRectangle(const gfl::GflBitmap& source, int c0, int r0, in
     if (c0 < 0 || r0 < 0 || c1 <= c0 || r1 <= r0 || source.Type != gfl::BitmapType::Binary) return nullptr;
     gfl::BitmapPtr out(gfl::AllocBitmap(gfl::BitmapType::Binary, c1 - c0, r1 - r0, 4));
     if (!out) return nullptr;
+    out->Origin = source.Origin;
     const int s = c0 % 8;
     const int first = c0 / 8;
     const int srcBytes = source.BytesPerLine;

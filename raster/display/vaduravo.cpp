@@ -86,9 +86,12 @@ int ChooseResolutionLevel(const GFLIMG& raster, double viewWidth, int windowWidt
     // Near a quarter turn the cosine vanishes; the raster's own pixel size still holds.
     double c = std::fabs(std::cos(raster.Georef.AngleW * kPi / 180.0));
     if (c < 1e-6) c = 1.0;
-    const double v = factor * raster.PixelWidth * viewWidth / (c * std::fabs(raster.Georef.Width)) / windowWidth;
-    if (!(v > 0.0)) return 0;
-    return static_cast<int>(std::min(v, static_cast<double>(raster.LevelCount - 1)));
+    // Raster pixels on one window pixel; each level halves them, and the first level that brings
+    // them to at most `factor` is taken.
+    const double ratio = raster.PixelWidth * viewWidth / (c * std::fabs(raster.Georef.Width)) / windowWidth;
+    if (!(ratio > factor)) return 0;
+    const double level = std::ceil(std::log2(ratio / factor) - 1e-9);
+    return static_cast<int>(std::clamp(level, 0.0, static_cast<double>(raster.LevelCount - 1)));
 }
 
 void TVADuravo::RasterChanged(GFLIMG* raster) {
