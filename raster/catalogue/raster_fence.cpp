@@ -2,6 +2,7 @@
 #include "raster_fence.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "imgf_vqrast.h"
 #include "mono_pixels.h"
@@ -123,13 +124,21 @@ void EraseMonoPolygon(GFLIMG& raster, const CutRect& cut, const std::vector<Host
 
 gfl::BitmapPtr CopyColourPart(const GFLIMG& raster, const gfl::GflBitmap& whole, const double range[4],
                               GEOREF_& part, MessageList* messages) {
+    const GEOREF_& g = raster.Georef;
     const int pw = raster.PixelWidth, ph = raster.PixelHeight;
-    int row0 = 0, col0 = 0, row1 = 0, col1 = 0, row2 = 0, col2 = 0;
-    WorldToPixelRotated(raster.Georef, pw, ph, range[0], range[1], row0, col0);
-    WorldToPixelRotated(raster.Georef, pw, ph, range[0], range[3], row1, col1);
-    WorldToPixelRotated(raster.Georef, pw, ph, range[2], range[1], row2, col2);
-    const int w = col2 - col0, h = row1 - row0;
-    if (w < 1 || h < 1) {
+    // Raster pixel coordinates of a world point, not limited to the raster.
+    const double e = -g.AngleW * kPi / 180.0, ce = std::cos(e), se = std::sin(e);
+    const auto at = [&](double x, double y, double& col, double& row) {
+        col = (ce * (x - g.X) - se * (y - g.Y)) / g.Width * pw;
+        row = (se * (x - g.X) + ce * (y - g.Y)) / g.Height * ph;
+    };
+    double c0 = 0, r0 = 0, c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+    at(range[0], range[1], c0, r0);
+    at(range[0], range[3], c1, r1);
+    at(range[2], range[1], c2, r2);
+    const int w = TruncToInt(std::floor(c2 + 0.5) - std::floor(c0 + 0.5));
+    const int h = TruncToInt(std::floor(r1 + 0.5) - std::floor(r0 + 0.5));
+    if (w < 1 || h < 1 || g.Width == 0.0 || g.Height == 0.0) {
         ReportMessages({"E Nie udało się cofnąć rastra z macierzy 2!"}, messages);
         return nullptr;
     }
@@ -139,14 +148,14 @@ gfl::BitmapPtr CopyColourPart(const GFLIMG& raster, const gfl::GflBitmap& whole,
     out->Origin = whole.Origin;
     for (int j = 0; j < h; ++j) {
         for (int k = 0; k < w; ++k) {
-            double x = 0, y = 0;
-            PixelToWorldRotated(part, w, h, j, k, x, y);
-            int r = 0, c = 0;
-            WorldToPixelRotated(raster.Georef, pw, ph, x, y, r, c);
-            // Beyond the raster on any side the copy stays white.
-            if (r < 0 || c < 0 || r >= whole.Height || c >= whole.Width) continue;
+            // The centre of the part's pixel; beyond the raster on any side the copy stays white.
+            double col = 0, row = 0;
+            at(part.X + (k + 0.5) * part.Width / w, part.Y + (j + 0.5) * part.Height / h, col, row);
+            const double fc = std::floor(col), fr = std::floor(row);
+            if (fc < 0 || fr < 0 || fc >= whole.Width || fr >= whole.Height) continue;
             gfl::GflColor colour;
-            if (gfl::GetColorAt(&whole, c, r, &colour) == 0) gfl::SetColorAt(out.get(), k, j, colour);
+            if (gfl::GetColorAt(&whole, TruncToInt(fc), TruncToInt(fr), &colour) == 0)
+                gfl::SetColorAt(out.get(), k, j, colour);
         }
         HostProgressStep(TruncToInt(static_cast<double>(j) / h * 100.0), 1);
     }
