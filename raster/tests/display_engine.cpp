@@ -272,3 +272,24 @@ TEST(TextureLog, GoesToTheStateFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrawingEngine, PrintPassHandsOverVisibleRastersOnlyInFeedbackMode) {
+    GFLIMG colour, mono, away;
+    MakeColourRaster(colour, 128, 128, 1, 64, kX0, kY0);
+    MakeMonoRaster(mono, 64, 64, 1, 8, kX0 + 100, kY0 + 100);
+    MakeMonoRaster(away, 64, 64, 1, 8, kX0 + 5000, kY0);
+    Show(kX0, kY0, 256);
+    DrawNow({{&colour, false}, {&mono, false}, {&away, false}});
+    EXPECT_EQ(engine.LastStats.PrintHandOvers, 0);
+    std::vector<GLfloat> feedback(1 << 16);
+    glFeedbackBuffer(static_cast<GLsizei>(feedback.size()), GL_2D, feedback.data());
+    glRenderMode(GL_FEEDBACK);
+    engine.DrawRows(view, {{&colour, false}, {&mono, false}, {&away, false}}, {}, messages);
+    glRenderMode(GL_RENDER);
+    EXPECT_EQ(engine.LastStats.PrintHandOvers, 2);  // without the plotting library nothing more happens
+    EXPECT_TRUE(messages.empty());
+}
+
+}  // namespace
