@@ -53,6 +53,16 @@ bool HasLevelZero(const GFLIMG& raster) {
 
 }  // namespace
 
+GFLIMG* SingleSelectedRaster(T_treeVQrast& tree, const std::string& notOne) {
+    if (tree.tlvRast->topLevelItemCount() == 0) {
+        Warn("Brak rastrów w kartotece!");
+        return nullptr;
+    }
+    GFLIMG* raster = tree.GetSingleSelectedRaster();
+    if (!raster) Warn(notOne);
+    return raster;
+}
+
 int RebuildDisplayData(GFLIMG& raster, MessageList* messages) {
     int code = 0;
     if (raster.IsMonochrome()) {
@@ -152,15 +162,8 @@ void ErasePolygonInMonoRaster(T_treeVQrast& tree) {
         std::vector<HostPoint> polygon;
         double box[4];
         if (!host->GetFencePolygon(polygon) || !BoxOf(polygon, polygon.size(), box)) return;
-        if (tree.tlvRast->topLevelItemCount() == 0) {
-            Warn("Brak rastrów w kartotece!");
-            return;
-        }
-        GFLIMG* raster = tree.GetSingleSelectedRaster();
-        if (!raster) {
-            Warn("Zaznacz w kartotece jeden raster!");
-            return;
-        }
+        GFLIMG* raster = SingleSelectedRaster(tree, "Zaznacz w kartotece jeden raster!");
+        if (!raster) return;
         MessageList messages;
         GEOREF_ part;
         CutRect cut;
@@ -190,15 +193,8 @@ void CatalogueHostNotice(T_treeVQrast& tree, int code) {
 
 void CopyRasterPartInFence(T_treeVQrast& tree) {
     MessageList messages;
-    if (tree.tlvRast->topLevelItemCount() == 0) {
-        Warn("Brak rastrów w kartotece!");
-        return;
-    }
-    GFLIMG* raster = tree.GetSingleSelectedRaster();
-    if (!raster) {
-        Warn("Zaznacz jeden raster do wycięcia z zapisem do pliku!");
-        return;
-    }
+    GFLIMG* raster = SingleSelectedRaster(tree, "Zaznacz jeden raster do wycięcia z zapisem do pliku!");
+    if (!raster) return;
     tree.ReadHostExtents();
     if (!tree.imgfVQrast || !tree.imgfVQrast->FencePresent) {
         Warn("Brak ogrodzenia (płotu) w rysunku!");

@@ -2,6 +2,7 @@
 // The catalogue's fence commands: erase or fill the selected rasters inside the fence (or inside
 // a rectangle the user draws), erase under every fence drawn while the continuous mode is on,
 // and copy the fenced part of a raster to a new file.
+#include <string>
 #include <vector>
 
 #include "host_services.h"
@@ -22,5 +23,7 @@ void CatalogueHostNotice(T_treeVQrast& tree, int code);
 int EditRastersInFence(T_treeVQrast& tree, const std::vector<HostPoint>& polygon, FenceEdit edit);
 // Erase under the host's fence polygon on the one selected monochrome raster.
 void ErasePolygonInMonoRaster(T_treeVQrast& tree);
+// The one selected raster; null after a box: no rows, or not exactly one selected (notOne).
+GFLIMG* SingleSelectedRaster(T_treeVQrast& tree, const std::string& notOne);
 // Fresh levels or tiles from level 0 after an edit; 0 or the failing step's code.
 int RebuildDisplayData(GFLIMG& raster, MessageList* messages);

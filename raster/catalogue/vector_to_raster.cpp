@@ -20,8 +20,6 @@ namespace {
 
 const gfl::GflColor kBlack{0, 0, 0, 0};
 
-void Warn(const std::string& text) { win::MessageBox(text, "VADuravo", win::MB_OK | win::MB_ICONWARNING); }
-
 // The segment's box meets the raster's corner box (touching counts, also for a zero-size box).
 bool MeetsRaster(const double rasterBox[4], const HostPoint& a, const HostPoint& b) {
     return std::max(a.X, b.X) >= rasterBox[0] && std::min(a.X, b.X) <= rasterBox[2] &&
@@ -68,9 +66,7 @@ void RasteriseOutlines(GFLIMG& raster, const std::vector<std::vector<HostPoint>>
 void RasteriseElements(T_treeVQrast& tree, const std::vector<std::vector<HostPoint>>& outlines, int algorithm) {
     HostServices* host = Host();
     MessageList messages;
-    GFLIMG* raster = nullptr;
-    if (tree.tlvRast->topLevelItemCount() == 0) Warn("Brak rastrów w kartotece!");
-    else if (!(raster = tree.GetSingleSelectedRaster())) Warn("Zaznacz jeden raster do wymazania!");
+    GFLIMG* raster = SingleSelectedRaster(tree, "Zaznacz jeden raster do wymazania!");
     bool ready = raster != nullptr;
     if (ready && !raster->IsMonochrome()) {
         if (raster->Bitmaps.empty()) raster->Bitmaps.resize(1);

@@ -6,14 +6,14 @@
 #include <QVBoxLayout>
 
 #include "fence_commands.h"
+#include "form_helpers.h"
 #include "tree_vqrast.h"
 #include "vector_to_raster.h"
 
 namespace {
 
 QToolButton* Button(QToolBar* bar, const char* name, const char* hint) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QString::fromLatin1(name));
+    auto* b = Named(new QToolButton(bar), name);
     b->setToolTip(QString::fromUtf8(hint));
     b->setText(QString::fromUtf8(hint));
     bar->addWidget(b);
