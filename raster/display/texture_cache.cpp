@@ -18,6 +18,8 @@ unsigned TextureCache::Bind(const GFLIMG* raster, int level, int column, int row
     unsigned format = 0;
     if (!TileTextureFormat(tile, internalFormat, format) || !tile.Data || tile.Width < 1 || tile.Height < 1) return 0;
     Tile& t = rasters_[raster][Key{level, column, row}];
+    // A name the current context does not know (the host made a new context) is made afresh.
+    if (t.Name != 0 && !glIsTexture(t.Name)) t = Tile{};
     if (t.Name == 0) glGenTextures(1, &t.Name);
     glBindTexture(GL_TEXTURE_2D, t.Name);
     const bool fresh = t.Valid && t.Bitmap == &tile && t.Data == tile.Data && t.Width == tile.Width &&

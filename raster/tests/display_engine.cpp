@@ -293,3 +293,27 @@ TEST_F(DrawingEngine, PrintPassHandsOverVisibleRastersOnlyInFeedbackMode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrawingEngine, NegativeInvertsTheKeptCutOnceEachWay) {
+    GFLIMG raster;
+    MakeMonoRaster(raster, 256, 256, 1, 32, kX0, kY0);
+    Show(kX0, kY0, 256);
+    const int half = 256 * 256 / 2;
+    struct Step {
+        int negative;
+        int cuts;
+        bool inkLit;  // the ink squares are the lit ones
+    };
+    for (const Step s : {Step{1, 1, true}, Step{1, 0, true}, Step{0, 0, false}, Step{0, 0, false}, Step{1, 0, true}}) {
+        raster.Negative = s.negative;
+        DrawNow({{&raster, false}});
+        engine.LastViewRange = view.Range;
+        EXPECT_EQ(engine.LastStats.MonoCuts, s.cuts);
+        EXPECT_EQ(CountLit(), half);
+        EXPECT_EQ(gl.Pixel(5, 5)[0] == 255, s.inkLit) << s.negative;  // (5, 5) lies in an ink square
+    }
+}
+
+}  // namespace
