@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "eksport_vqrast.h"
 #include "export_record.h"
 #include "imgf_vqrast.h"
 #include "msetting_vqrast.h"
@@ -217,11 +218,14 @@ void CopyRasterPartInFence(T_treeVQrast& tree) {
             ReportMessages({"E Nie udało się cofnąć rastra z macierzy 1!"}, &messages);
     }
     std::string written;
-    if (result) {
+    // The user picks the format in the raster-format window, then the name.
+    if (result && tree.imgfVQrast->exec() == QDialog::Accepted) {
         EKSP_ record(raster->Path, raster->FileInfo.FormatIndex);
-        CopyRasterFormatSettings(raster->FileInfo.FormatIndex, record, *raster);
-        written = SaveRasterPart(result.get(), part, record, raster->Path, nullptr, &messages, kPartNameAsk, true, true,
-                                 true, GeoWriteOptions{});
+        if (const int format = GetChosenExportFormat(*tree.imgfVQrast); format >= 0) {
+            CopyFormatSettings(*tree.imgfVQrast, format, record);
+            written = SaveRasterPart(result.get(), part, record, raster->Path, nullptr, &messages, kPartNameAsk, true,
+                                     true, true, GeoWriteOptions{});
+        }
     }
     if (!written.empty()) tree.ImportRasterFiles({written}, messages);
     if (tree.transfVQrast && tree.transfVQrast->raportVQrast)

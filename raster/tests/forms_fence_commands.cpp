@@ -1,11 +1,13 @@
 // The catalogue's fence and vector commands started from its menus and the raster toolbar.
 #include <QAction>
+#include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
 
 #include "fence_commands.h"
 #include "forms_catalogue_support.h"
 #include "helper_fake_host.h"
+#include "imgf_vqrast.h"
 #include "main_vqrast.h"
 #include "vector_to_raster.h"
 
@@ -138,6 +140,40 @@ TEST_F(FenceCommands, VectorToRasterBurnsThePickedElements) {
     host.ElementsDone({{{2, 3.2, 0}, {30, 3.2, 0}}});
     EXPECT_EQ(Background().size(), before);
     EXPECT_NE(Texts().find("Zaznacz jeden raster do wymazania!"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FenceCommands, CopyOfTheFencedPartIsWrittenWithItsFilesAndLoaded) {
+    host.SetFence({{4, 2, 0}, {4, 10, 0}, {20, 10, 0}, {20, 2, 0}, {4, 2, 0}});
+    const std::string target = (dir_.path() / "part.tif").string();
+    dialogAnswers_.push_back(target);
+    cattest::OnNextModal([](QWidget* modal) {
+        auto* imgf = qobject_cast<T_imgfVQrast*>(modal);
+        if (!imgf) return;
+        for (int i = 0; i < imgf->LsbFormaty->count(); ++i)
+            if (T_imgfVQrast::FormatOf(imgf->LsbFormaty->item(i)).Index == gfl::GetFormatIndexByName("tiff"))
+                imgf->LsbFormaty->item(i)->setSelected(true);
+        // The written part is loaded next; its source dialog takes the GEO file.
+        cattest::OnNextModal([](QWidget* next) {
+            if (auto* b = next->findChild<QPushButton*>(QStringLiteral("btnGeoOutside"))) b->click();
+        });
+        imgf->btOk->click();
+    });
+    Trigger("pmi_KopiujRastDoPlikuZFence");
+    ASSERT_TRUE(cattest::fs::exists(target)) << Texts();
+    EXPECT_TRUE(cattest::fs::exists(dir_.path() / "part.TFW"));
+    EXPECT_TRUE(cattest::fs::exists(dir_.path() / "part.GEO"));
+    ASSERT_EQ(List().topLevelItemCount(), 2);
+    const GFLIMG* part = Raster(1);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->PixelWidth, 16);
+    EXPECT_EQ(part->PixelHeight, 8);
+    EXPECT_DOUBLE_EQ(part->Georef.X, 4.0);
+    EXPECT_DOUBLE_EQ(part->Georef.Y, 2.0);
+    EXPECT_TRUE(Background().empty());  // the source is unchanged
 }
 
 }  // namespace
