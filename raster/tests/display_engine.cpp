@@ -9,6 +9,7 @@
 
 #include "display_support.h"
 #include "mono_draw.h"
+#include "msgbox.h"
 #include "texture_log.h"
 #include "vaduravo.h"
 
@@ -231,7 +232,18 @@ TEST_F(DrawingEngine, RangeOfGeoreferencedRastersOnly) {
 
 TEST(DrawingExports, EngineReachableAndVersionChecked) {
     EXPECT_EQ(NewVADuravoLib(), static_cast<TVADuravoLib*>(&VADuravo()));
+    std::vector<win::MessageBoxCall> boxes;
+    win::SetMessageBoxAnswerer([&boxes](const win::MessageBoxCall& call) {
+        boxes.push_back(call);
+        return win::IDOK;
+    });
     EXPECT_EQ(VQrastVersionAktualna(7.2074), 1);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(VQrastVersionAktualna(7.2073), 0);
+    win::SetMessageBoxAnswerer({});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Brak zgodności wersji VQrast.dll, wersja: 7.2073");
+    EXPECT_EQ(boxes[0].caption, "VADuravo");
 }
 
 TEST(MonoCut, BeyondTheSourceIsBackgroundAndRowEndsAreCleared) {
