@@ -4,6 +4,7 @@
 //
 //   bench_catalogue_import [folder] [rasters] [search files]   defaults: a temp folder, 200, 2000
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,11 +49,16 @@ void WriteGeo(const fs::path& raster, double x0, double y0, double size) {
         << x0 + size << ' ' << y0 << "\n";
 }
 
+// The rasters of a folder, written unless a former run left them there.
 std::vector<std::string> MakeRasters(const fs::path& dir, int n, uint32_t pixels, double size) {
     fs::create_directories(dir);
     std::vector<std::string> files;
     for (int i = 0; i < n; ++i) {
         const fs::path p = dir / ("r" + std::to_string(i) + ".tif");
+        if (fs::exists(p)) {
+            files.push_back(p.string());
+            continue;
+        }
         WriteMonoTiff(p, pixels, pixels);
         WriteGeo(p, (i % 50) * size, (i / 50) * size, size);
         files.push_back(p.string());
@@ -65,7 +71,8 @@ std::vector<std::string> MakeRasters(const fs::path& dir, int n, uint32_t pixels
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "bench_catalogue_import";
-    const int rasters = argc > 2 ? std::atoi(argv[2]) : 200;
+    // One file alone would be followed by the georeference-source dialog.
+    const int rasters = std::max(2, argc > 2 ? std::atoi(argv[2]) : 200);
     const int searchFiles = argc > 3 ? std::atoi(argv[3]) : 2000;
     int qargc = 1;
     QApplication app(qargc, argv);

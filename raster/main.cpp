@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "chgeoref_vqrast.h"
+#include "host_binding.h"
 #include "module.h"
 #include "msgbox.h"
 #include "pixora_main.h"
@@ -11,6 +12,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pixora"));
     try {
+        // Inside a host's process its engine is bound; running alone every host step is skipped.
+        BindLoadedHost();
         MeridianModule = win::LoadLibrary("meridian.dll");
 
         PixoraMain = new T_PixoraMain;

@@ -7,11 +7,18 @@
 #include <QTreeWidget>
 #include <cmath>
 
+#include "calibration_commands.h"
+#include "coordinate_system_command.h"
+#include "denoise_commands.h"
+#include "export_manager.h"
 #include "geo_vqrast.h"
+#include "save_commands.h"
 #include "gflimg.h"
 #include "imgf_vqrast.h"
 #include "msetting_vqrast.h"
 #include "msgbox.h"
+#include "pixel_world.h"
+#include "point_writers.h"
 #include "raport_vqrast.h"
 #include "raster_rows.h"
 #include "setmmlevel_vqrast.h"
@@ -123,16 +130,25 @@ void T_treeVQrast::pmi_ChangeMipMapLevelClick() {
     QApplication::restoreOverrideCursor();
 }
 
-// Saving, calibration, the coordinate-system transformation and the denoising filters are
-// commands of their own work; until they land here their items do nothing but show the
-// transformation window where they need it.
-void T_treeVQrast::pmiManagerZapisuClick() {}
-void T_treeVQrast::pmiZapiszRasterClick() {}
-void T_treeVQrast::pmiZapiszGEOClick() {}
-void T_treeVQrast::pmiZapiszPunktyDostosowaniaClick() {}
-void T_treeVQrast::pmi_PunktyDostosowaniaDoKalibracjiClick() { ShowTransformationWindow(); }
-void T_treeVQrast::pmi_KalibrujRastryClick() {}
-void T_treeVQrast::pmi_KalibrujWstepnieRastryClick() {}
-void T_treeVQrast::pmi_ModyfGeoRefRastClick() {}
-void T_treeVQrast::pmi_TransfRastUkladClick() {}
-void T_treeVQrast::pmi_CommonOdszumianie(QAction* sender) { (void)sender; }
+// Saving, calibration, the coordinate-system move and the denoising filters run over the
+// catalogue as their context.
+void T_treeVQrast::pmiManagerZapisuClick() { ::pmiManagerZapisuClick(*this); }
+void T_treeVQrast::pmiZapiszRasterClick() { ::pmiZapiszRasterClick(*this); }
+void T_treeVQrast::pmiZapiszGEOClick() { ::pmiZapiszGEOClick(*this); }
+// Each selected raster's own adjustment points beside it (".TXT"), asking before an overwrite.
+void T_treeVQrast::pmiZapiszPunktyDostosowaniaClick() {
+    if (RowCount() < 1) return Warning("Brak rastrów w kartotece!");
+    const std::vector<GFLIMG*> selected = SelectedRasters();
+    if (selected.empty()) return Warning("Nie zaznaczono żadnych rastrów w kartotece!");
+    MessageList list;
+    for (const GFLIMG* raster : selected)
+        if (raster->AdjustPoints && !raster->AdjustPoints->empty())
+            WriteRasterPoints(*raster, ChangeFileExtension(raster->Path, ".TXT"), 1, &list);
+    ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie zapisu punktów dostosowania, czy chcesz je zobaczyć?", list);
+}
+void T_treeVQrast::pmi_PunktyDostosowaniaDoKalibracjiClick() { ::pmi_PunktyDostosowaniaDoKalibracjiClick(*this); }
+void T_treeVQrast::pmi_KalibrujRastryClick() { ::pmi_KalibrujRastryClick(*this); }
+void T_treeVQrast::pmi_KalibrujWstepnieRastryClick() { ::pmi_KalibrujWstepnieRastryClick(*this); }
+void T_treeVQrast::pmi_ModyfGeoRefRastClick() { ::pmi_ModyfGeoRefRastClick(*this); }
+void T_treeVQrast::pmi_TransfRastUkladClick() { ::pmi_TransfRastUkladClick(*this); }
+void T_treeVQrast::pmi_CommonOdszumianie(int kind) { ::pmi_CommonOdszumianie(*this, kind); }

@@ -13,6 +13,7 @@
 
 #include "chfiletype_vqrast.h"
 #include "chgeoref_vqrast.h"
+#include "folder_listing.h"
 #include "gflimg.h"
 #include "imgf_vqrast.h"
 #include "msetting_vqrast.h"
@@ -45,8 +46,7 @@ WorkDirFilter ChosenFileTypes(const T_msettingVQrast* settings) {
 }  // namespace
 
 void T_treeVQrast::ShowReport(const std::string& question, const MessageList& messages) {
-    if (transfVQrast && transfVQrast->raportVQrast)
-        transfVQrast->raportVQrast->ShowReport(question, messages, false, ReportLevel());
+    ShowCatalogueReport(*this, question, messages);
 }
 
 void T_treeVQrast::InformationBox(const std::string& text) {
@@ -63,6 +63,8 @@ void T_treeVQrast::ImportRasterFiles(const std::vector<std::string>& files, Mess
             host->SetProgressText("");
         }
         Busy = true;
+        // Companion files of the imported rasters are found in one listing of each folder.
+        const FolderListingScope listings;
         const size_t n = files.size();
         for (size_t j = 0; j < n; ++j) {
             if (host) {

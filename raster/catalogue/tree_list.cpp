@@ -53,11 +53,11 @@ GFLIMG* T_treeVQrast::GetSingleSelectedRaster() const {
 
 void T_treeVQrast::UpdateEmptyFlag() { Empty = tlvRast->topLevelItemCount() == 0; }
 
-void T_treeVQrast::RefreshHostView(bool forceA, bool forceB) {
+void T_treeVQrast::RefreshHostView(int forceA, int forceB) {
     HostServices* host = Host();
     if (!transfVQrast || !transfVQrast->drawVQrast || !host) return;
-    ForceRedrawA = forceA;
-    ForceRedrawB = forceB;
+    ForceRedrawA = forceA != 0;
+    ForceRedrawB = forceB != 0;
     host->RunCommand("Refresh");
     ForceRedrawA = false;
     ForceRedrawB = false;
@@ -194,9 +194,6 @@ bool T_treeVQrast::ShowObwodka() const {
     return imgfVQrast && imgfVQrast->msettingVQrast && imgfVQrast->msettingVQrast->chbShowObwodka->isChecked();
 }
 
-int T_treeVQrast::ReportLevel() const {
-    return imgfVQrast && imgfVQrast->msettingVQrast ? imgfVQrast->msettingVQrast->cmbIfErrWarnInf->currentIndex() : 0;
-}
 
 void T_treeVQrast::OnSelectionChanged() {
     const auto selected = SelectedRows();

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -15,6 +16,8 @@
 #include <exception>
 
 #include "blend_vqrast.h"
+#include "calibration_commands.h"
+#include "denoise_commands.h"
 #include "eksport_vqrast.h"
 #include "fence_commands.h"
 #include "form_helpers.h"
@@ -38,12 +41,6 @@ const char kCaption[] = "VADuravo";
 
 void ShowStepError(const std::string& prefix, const std::exception& e) {
     win::MessageBox(prefix + e.what(), kCaption, win::MB_OK | win::MB_ICONERROR);
-}
-
-template <class W>
-void DeleteWindow(W*& w) {
-    delete w;
-    w = nullptr;
 }
 
 }  // namespace
@@ -266,20 +263,8 @@ void T_treeVQrast::BuildMenus() {
     Item(pmModyfRast, "pmi_EfektyRastraKolorowego", "Efekty rastra kolorowego", this, [this] {
         if (blendVQrast) blendVQrast->show();
     });
-    pmi_OdszumRastraMono = Named(pmModyfRast->addMenu(QStringLiteral("Odszumianie rastra monochromatycznego")),
-                                 "pmi_OdszumRastraMono");
-    pmi_OdszumRastraMono->menuAction()->setObjectName(QStringLiteral("pmi_OdszumRastraMonoItem"));
-    const char* const filters[10] = {"Odszumianie w kwadratach 4x4x", "Odszumianie w kwadratach 4x4+",
-                                     "Odszumianie w kwadratach 9x9",  "Odszumianie w kwadratach 25x25",
-                                     "Odszumianie pionowe",           "Odszumianie poziome",
-                                     "Odszumianie ukośne LD-PG",      "Odszumianie ukośne LG-PD",
-                                     "Odszumianie 8-kierunkowe x+",   "Odszumianie w kole 5x5"};
-    for (int i = 0; i < 10; ++i) {
-        QAction* a = pmi_OdszumRastraMono->addAction(QString::fromUtf8(filters[i]));
-        a->setObjectName(QStringLiteral("pmi_Odszum%1").arg(100 + i));
-        a->setData(100 + i);  // the filter's tag
-        connect(a, &QAction::triggered, this, [this, a] { pmi_CommonOdszumianie(a); });
-    }
+    pmi_OdszumRastraMono = BuildDenoiseMenu(pmModyfRast, [this](int kind) { pmi_CommonOdszumianie(kind); });
+    pmModyfRast->addMenu(pmi_OdszumRastraMono);
 
     pmWectorRaster = NamedMenu(this, "pmWectorRaster");
     Item(pmWectorRaster, "pmi_W2RAlgorytmOkregow", "Algorytm półokręgów obróconych", this,
@@ -334,6 +319,7 @@ void T_treeVQrast::CreateDependentWindows() {
         transfVQrast->msettingVQrast = imgfVQrast->msettingVQrast;
     }
     WireDependentWindows();
+    BindCalibPointButtons(*this);
     TreeListView = tlvRast;
 }
 
@@ -341,6 +327,9 @@ void T_treeVQrast::WireDependentWindows() {
     WirePropertiesWindow();
     WireEffectsWindow();
     ijShowVQrast->onClose = [this] { PixelWindowClosed(); };
+    // The database store's mode switch would follow; the buttons follow the mode already.
+    connect(managerBazaVQrast->cmbMode, &QComboBox::currentIndexChanged, managerBazaVQrast,
+            &T_managerBazaVQrast::UpdateModeButtons);
 }
 
 // Qt filter text of a "description|pattern|..." list; patterns match in either letter case.
@@ -371,4 +360,7 @@ void T_treeVQrast::BuildDialogFilters() {
                                 "INTERGRAPH (*.TIF)|*.TIF|JPEG/JFIF (*.JPG)|*.JPG|") +
                  list;
     SaveFilter.clear();
+    svDial.kind = win::FileDialogKind::Save;
+    svDial.filter = QtFilterText(QStringLiteral("WSZYSTKIE PLIKI (*.*)|*.*")).toStdString();
+    svDialGEO.kind = win::FileDialogKind::Save;
 }

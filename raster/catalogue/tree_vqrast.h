@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "catalogue_context.h"
 #include "georef.h"
 #include "host_services.h"
+#include "msgbox.h"
 #include "report_messages.h"
 
 class QAction;
@@ -43,7 +45,7 @@ struct RasterPropertiesSnapshot {
     double MasterUnits = 1000.0, SubUnits = 1.0;
 };
 
-class T_treeVQrast : public QMainWindow {
+class T_treeVQrast : public QMainWindow, public CatalogueContext {
     Q_OBJECT
 public:
     explicit T_treeVQrast(QWidget* owner = nullptr);
@@ -54,10 +56,32 @@ public:
     std::vector<QTreeWidgetItem*> SelectedRows() const;  // in list order
     std::vector<QTreeWidgetItem*> AllRows() const;
     GFLIMG* GetSingleSelectedRaster() const;             // exactly one row selected, else null
+    QTreeWidgetItem* RowOf(const GFLIMG& raster) const;  // null when no row holds it
     void UpdateEmptyFlag();
-    void RefreshHostView(bool forceA, bool forceB);
     void ShowCatalogueState();
-    void ReadHostExtents();
+
+    // --- What the catalogue's commands reach (CatalogueContext) --------------------------------
+    int RowCount() const override;
+    std::vector<GFLIMG*> AllRasters() const override;
+    std::vector<GFLIMG*> SelectedRasters() const override;
+    void SetColumnText(GFLIMG& raster, int subItem, const std::string& text) override;
+    void RefreshRow(GFLIMG& raster) override;
+    void ShowGeorefSourceColumn(GFLIMG& raster) override;
+    // Raises the drawing's force flags as asked, has the host redraw, lowers both.
+    void RefreshHostView(int forceA, int forceB) override;
+    void ReadHostExtents() override;
+    void StartInteractiveGeoref(GFLIMG& raster, double ratio) override;
+    QWidget* DialogParent() override { return this; }
+    T_raportVQrast* Report() override;
+    int ReportLevel() const override;
+    T_transfVQrast* Transf() override { return transfVQrast; }
+    T_imgfVQrast* Imgf() override { return imgfVQrast; }
+    T_eksportVQrast* Export() override { return eksportVQrast; }
+    T_msettingVQrast* Settings() override;
+    T_geoVQrast* GeoWindow() override;
+    T_chGeoRefVQrast* GeorefSourceDialog() override;
+    win::FileDialogCall& SaveDialog() override { return svDial; }
+    win::FileDialogCall& SaveDialogGeo() override { return svDialGEO; }
     // Exchanges rows i and j with their rasters, checks and selection; nothing outside the list.
     static void SwapListRows(QTreeWidget* list, int i, int j);
 
@@ -122,11 +146,13 @@ public:
     void pmi_KalibrujWstepnieRastryClick();
     void pmi_ModyfGeoRefRastClick();
     void pmi_TransfRastUkladClick();
-    void pmi_CommonOdszumianie(QAction* sender);
+    void pmi_CommonOdszumianie(int kind);
 
     // --- Own fields ------------------------------------------------------------------------------
     QString OpenFilter;
     QString SaveFilter;
+    win::FileDialogCall svDial;     // rasters
+    win::FileDialogCall svDialGEO;  // georeference files
     bool Busy = false;
     bool Empty = true;
     bool MouseDown = false;
@@ -204,7 +230,6 @@ private:
     void PropertiesRangeSource(int kind);
     void PropertiesProportionClicked();
     void PropertiesPreviewClicked();
-    int ReportLevel() const;
     bool ShowObwodka() const;
     void ApplyChosenGeoref(QTreeWidgetItem* row, GFLIMG& raster);
     void ShowReport(const std::string& question, const MessageList& messages);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "corner_affine.h"
 #include "mrdn_binding.h"
 #include "msgbox.h"
 #include "pixel_world.h"
@@ -20,42 +21,6 @@ struct RecordGuard {
     GFLIMG* raster = new GFLIMG();
     ~RecordGuard() { FreeRasterRecord(raster); }
 };
-
-// The corners through the library, northing first; false when a corner cannot be transformed
-// (the library throws or answers non-zero).
-bool TransformCorners(AbstractMRDNS& mrdns, const double X[4], const double Y[4], double nX[4], double nY[4]) {
-    for (int i = 0; i < 4; ++i) {
-        double first = Y[i], second = X[i];
-        if (mrdns.TransformPoint(Y[i], X[i], &first, &second) != 0) return false;
-        nY[i] = first;
-        nX[i] = second;
-    }
-    return true;
-}
-
-// First-degree fit from the old corners to the new, about their centres; 0 or the fit's code.
-int FitCorners(const double X[4], const double Y[4], const double nX[4], const double nY[4], MessageList& messages,
-               TRF_& trf) {
-    PointXY source[4], target[4];
-    TransformationFit centres;
-    centres.Type = kTrfAffine1;
-    for (int i = 0; i < 4; ++i) {
-        source[i] = {X[i], Y[i]};
-        target[i] = {nX[i], nY[i]};
-        centres.SrcCentreX += X[i] * 0.25;
-        centres.SrcCentreY += Y[i] * 0.25;
-        centres.DstCentreX += nX[i] * 0.25;
-        centres.DstCentreY += nY[i] * 0.25;
-    }
-    const int count = UnknownCount(kTrfAffine1);
-    std::vector<double> coefX(static_cast<size_t>(count), 0.0), coefY(static_cast<size_t>(count), 0.0);
-    const int code =
-        FitPolynomial(kTrfAffine1, source, centres, target, 4, &messages, nullptr, coefX.data(), coefY.data());
-    if (code != 0) return code;
-    trf = TRF_(kTrfAffine1, centres.SrcCentreX, centres.SrcCentreY, centres.DstCentreX, centres.DstCentreY,
-               coefX.data(), coefY.data(), count);
-    return 0;
-}
 
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code ec;
@@ -95,7 +60,7 @@ RowImage TransformMonoAffine(const std::string& path, const std::string& targetF
     double X[4], Y[4], nX[4], nY[4];
     try {
         GeorefToCornersXY(raster.Georef, X, Y, &messages);
-        if (!TransformCorners(mrdns, X, Y, nX, nY)) throw EMrdnTransform("corner not transformed");
+        TransformCornersToSystem(mrdns, X, Y, nX, nY);
     } catch (const std::exception&) {
         ReportMessages({kNotTransformed + path,
                         "I Przypuszczalnie raster ma niewłaściwe współrzędne w stosunku do układu pierwotnego"},
@@ -104,7 +69,7 @@ RowImage TransformMonoAffine(const std::string& path, const std::string& targetF
     }
 
     TRF_ trf;
-    if (FitCorners(X, Y, nX, nY, messages, trf) != 0) {
+    if (FitCornerAffine(X, Y, nX, nY, messages, trf) != 0) {
         ReportMessages({kNotTransformed + path}, &messages);
         return RowImage::Failed;
     }

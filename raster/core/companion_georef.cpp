@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 
+#include "folder_listing.h"
 #include "georef_readers.h"
 #include "files.h"
 #include "pixel_world.h"
@@ -83,9 +84,9 @@ int FindAndReadCompanion(GFLIMG& raster, const std::string& file, bool checkProp
         if (vcl::Trim(raster.Path).empty()) return -100;
         // A reader's "0" without an extent (degenerate GEO corners, a DAN without corners) does not
         // end the search: the next kind may hold a usable georeference.
-        const CompanionFolderIndex folder(FolderOf(raster.Path));
+        const auto folder = FolderListing(FolderOf(raster.Path));
         for (int kind = 0; kind < kKindCount && !Usable(result, g); ++kind) {
-            const auto found = folder.Find(CompanionName(raster.Path, kind));
+            const auto found = folder->Find(CompanionName(raster.Path, kind));
             if (found)
                 result = ReadCompanionKind(kind, found->string(), messages, texts, g, checkProportions, raster.FileInfo,
                                            opt);

@@ -10,6 +10,10 @@ namespace {
 
 int g_cutOutCounter = 1;
 
+}  // namespace
+
+int CutOutCounter() { return g_cutOutCounter; }
+
 std::string FolderOf(const std::string& path) {
     const size_t sep = path.find_last_of("/\\");
     return sep == std::string::npos ? std::string() : path.substr(0, sep);
@@ -25,13 +29,12 @@ bool EndsWithNoCase(const std::string& name, const std::string& ext) {
     return vcl::UpperCase(name.substr(name.size() - ext.size())) == vcl::UpperCase(ext);
 }
 
-// The name the user chose, in the record; empty when the dialog was cancelled.
-std::string AskTarget(EKSP_& record, const std::string& basePath, win::FileDialogCall& dialog) {
+std::string AskRasterTarget(EKSP_& record, const std::string& directory, const std::string& proposedName,
+                            win::FileDialogCall& dialog) {
     dialog.kind = win::FileDialogKind::Save;
     dialog.title = "Podaj nazwę pliku docelowego bez rozszerzenia!";
-    dialog.directory = FolderOf(basePath);
-    dialog.proposedName =
-        WithoutExtension(FileNameOf(basePath)) + "_" + std::to_string(g_cutOutCounter) + "." + record.TargetExt;
+    dialog.directory = directory;
+    dialog.proposedName = proposedName;
     dialog.defaultExt = record.TargetExt;
     record.WriteMode = kWriteAsk;
     const std::optional<std::string> chosen = win::ShowFileDialog(dialog);
@@ -39,13 +42,17 @@ std::string AskTarget(EKSP_& record, const std::string& basePath, win::FileDialo
     record.TargetDir = FolderOf(*chosen);
     record.TargetName = FileNameOf(*chosen);
     if (!EndsWithNoCase(record.TargetName, record.TargetExt)) record.TargetName += "." + record.TargetExt;
-    if (record.TargetDir.empty()) return record.TargetName;
-    return (std::filesystem::path(record.TargetDir) / record.TargetName).string();
+    return JoinFolder(record.TargetDir, record.TargetName);
 }
 
-}  // namespace
+std::string JoinFolder(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return (std::filesystem::path(folder) / name).string();
+}
 
-int CutOutCounter() { return g_cutOutCounter; }
+std::string RecordTargetPath(const EKSP_& record) {
+    return JoinFolder(record.TargetDir, record.TargetName + "." + record.TargetExt);
+}
 
 std::string SaveRasterPart(const gfl::GflBitmap* bitmap, const GEOREF_& georef, EKSP_& record,
                            const std::string& basePath, win::FileDialogCall* dialog, MessageList* messages,
@@ -55,7 +62,10 @@ std::string SaveRasterPart(const gfl::GflBitmap* bitmap, const GEOREF_& georef, 
     std::string target;
     if (nameMode == kPartNameAsk) {
         win::FileDialogCall local;
-        target = AskTarget(record, basePath, dialog ? *dialog : local);
+        target = AskRasterTarget(record, FolderOf(basePath),
+                                 WithoutExtension(FileNameOf(basePath)) + "_" + std::to_string(g_cutOutCounter) + "." +
+                                     record.TargetExt,
+                                 dialog ? *dialog : local);
     } else if (nameMode == kPartNameGiven) {
         record.WriteMode = kWriteOverwrite;
         target = basePath;

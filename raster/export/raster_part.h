@@ -13,6 +13,25 @@
 // The program-wide cut-out counter used in proposed names; 1 at start, only grows.
 int CutOutCounter();
 
+// The folder part of a path ('/' or '\\' separates; empty without one) and a file name without
+// its last extension.
+std::string FolderOf(const std::string& path);
+std::string WithoutExtension(const std::string& fileName);
+// True when name ends with ext, letter case aside.
+bool EndsWithNoCase(const std::string& name, const std::string& ext);
+// folder + name ('/' between them; the name alone without a folder).
+std::string JoinFolder(const std::string& folder, const std::string& name);
+// Target folder + target name + "." + target extension of the record.
+std::string RecordTargetPath(const EKSP_& record);
+
+// The save dialog for a raster's target: title "Podaj nazwę pliku docelowego bez rozszerzenia!",
+// the folder and proposed name given, the record's target extension as default; the record's
+// write mode becomes 1 (ask). The chosen folder and name go into the record, the name with "." +
+// extension appended when it does not end with the extension. The target path, or empty when the
+// dialog was cancelled.
+std::string AskRasterTarget(EKSP_& record, const std::string& directory, const std::string& proposedName,
+                            win::FileDialogCall& dialog);
+
 enum RasterPartNameMode : int { kPartNameAsk = 0, kPartNameGiven = 1 };
 
 // nameMode 0: the save dialog proposes basePath's name + "_" + counter + "." + target extension

@@ -5,6 +5,13 @@
 #include <QPushButton>
 #include <QString>
 
+// Deletes a window the caller owns and clears the caller's reference to it.
+template <class W>
+void DeleteWindow(W*& w) {
+    delete w;
+    w = nullptr;
+}
+
 // Gives a control its component name (what tests and the INI store find it by).
 template <class W>
 W* Named(W* w, const char* name) {

@@ -15,6 +15,7 @@
 #include "calib_points.h"
 #include "chgeoref_vqrast.h"
 #include "files.h"
+#include "folder_listing.h"
 #include "imgf_vqrast.h"
 #include "msetting_vqrast.h"
 #include "pixel_world.h"
@@ -376,7 +377,8 @@ int T_imgfVQrast::ApplyHeaderOrientation(GFLIMG& raster, MessageList* messages, 
 int T_imgfVQrast::ReadPointsFile(GFLIMG& raster, const std::string& path, MessageList* messages) {
     const std::string file = ChangeFileExtension(path, ".TXT");
     try {
-        const auto found = win::FindFileNoCase(file);
+        const std::filesystem::path target(file);
+        const auto found = FolderListing(target.parent_path())->Find(target.filename().string());
         if (!found) return 0;
         auto points = std::make_unique<CalibPointList>();
         const int code = ReadCalibPointsFile(*found, messages, nullptr, points.get());

@@ -59,12 +59,6 @@ W* CreateStored(vcl::FormStorage* W::*storage) {
     return w;
 }
 
-template <class W>
-void DeleteWindow(W*& w) {
-    delete w;
-    w = nullptr;
-}
-
 }  // namespace
 
 T_imgfVQrast::T_imgfVQrast(QWidget* owner) : QDialog(owner) {

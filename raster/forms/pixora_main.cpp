@@ -34,12 +34,6 @@ namespace {
 
 const char* const kCaption = "Pixora";
 
-template <class W>
-void DeleteForm(W*& form) {
-    delete form;
-    form = nullptr;
-}
-
 QAction* AddItem(QMenu* menu, const char* text, const char* name, int tag = 0) {
     QAction* a = menu->addAction(QString::fromUtf8(text));
     a->setObjectName(QString::fromLatin1(name));
@@ -107,10 +101,10 @@ T_PixoraMain::~T_PixoraMain() {
     } catch (const std::exception&) {
         // Placement not stored: the next start opens at the default place.
     }
-    DeleteForm(Ustawienia);
-    DeleteForm(Imgf);
-    DeleteForm(Transf);
-    DeleteForm(Tree);
+    DeleteWindow(Ustawienia);
+    DeleteWindow(Imgf);
+    DeleteWindow(Transf);
+    DeleteWindow(Tree);
     TLVConv->clear();
     // Mrdns (and the outside object it holds) goes with the members, then the form.
 }

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "files.h"
 #include "forms_catalogue_support.h"
 #include "helper_fake_host.h"
 #include "imgf_vqrast.h"
@@ -64,6 +65,8 @@ TEST_F(CatalogueCommands, LevelCommandSetsTheChosenLevelCount) {
 TEST_F(CatalogueCommands, TransformationWindowIsShownForTheAdjustmentPoints) {
     ASSERT_NE(Tree().transfVQrast, nullptr);
     EXPECT_FALSE(Tree().transfVQrast->isVisible());
+    ImportFromDisk({MonoTiff("a.tif"), MonoTiff("b.tif")});
+    Select({1});
     Trigger("pmi_PunktyDostosowaniaDoKalibracji");
     EXPECT_TRUE(Tree().transfVQrast->isVisible());
     Tree().transfVQrast->hide();
@@ -127,6 +130,30 @@ TEST_F(CatalogueTest, ConverterCreatesTheCatalogueHidden) {
     EXPECT_TRUE(tree.isNull());
     EXPECT_TRUE(transf.isNull());
     EXPECT_EQ(TreeVQrast, nullptr);
+}
+
+}  // namespace
+}  // namespace cattest
+
+namespace cattest {
+namespace {
+
+TEST_F(CatalogueTest, SavePointsWritesEachSelectedRastersOwnPoints) {
+    const std::string a = MonoTiff("a.tif"), b = MonoTiff("b.tif");
+    vqtest::WriteFile(dir_ / "a.txt", "P1\t1.000\t2.000\t3.000\t4.000\nP2\t5.000\t6.000\t7.000\t8.000\n");
+    ImportFromDisk({a, b});
+    ASSERT_EQ(List().topLevelItemCount(), 2);
+    ASSERT_TRUE(Raster(0)->AdjustPoints);
+    std::filesystem::remove(dir_ / "a.txt");
+    QAction* item = Tree().findChild<QAction*>(QStringLiteral("pmiZapiszPunktyDostosowania"));
+    item->trigger();
+    EXPECT_NE(Texts().find("Nie zaznaczono żadnych rastrów w kartotece!"), std::string::npos);
+    Select({0, 1});
+    item->trigger();
+    const auto written = win::FindFileNoCase(dir_ / "a.TXT");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(vqtest::ReadFile(*written), "P1\t1.000\t2.000\t3.000\t4.000\r\nP2\t5.000\t6.000\t7.000\t8.000");
+    EXPECT_FALSE(win::FileExistsNoCase(dir_ / "b.TXT"));  // no points, no file
 }
 
 }  // namespace

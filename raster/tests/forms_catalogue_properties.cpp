@@ -7,6 +7,9 @@
 #include <filesystem>
 
 #include "forms_catalogue_support.h"
+#include "forms_imgf_support.h"
+#include "geo_vqrast.h"
+#include <QLineEdit>
 #include "helper_fake_host.h"
 #include "imgf_vqrast.h"
 #include "proper_vqrast.h"
@@ -165,6 +168,69 @@ TEST_F(CatalogueProperties, GeoFileRangeLeavesTheCurrentDirectory) {
     ASSERT_FALSE(dialogs_.empty());
     EXPECT_EQ(dialogs_.back().directory, dir_.path().string());
     EXPECT_DOUBLE_EQ(Raster(0)->Georef.X, 5.0);
+}
+
+}  // namespace
+}  // namespace cattest
+
+namespace cattest {
+namespace {
+
+class CatalogueGeoTexts : public CatalogueTest {};
+
+TEST_F(CatalogueGeoTexts, CheckedHeaderTextsAreShownAndWrittenIntoTheSelectedRasters) {
+    ImportFromDisk({MonoTiff("a.tif"), MonoTiff("b.tif"), MonoTiff("c.tif")});
+    Raster(0)->GeoHeaderTexts = {"arkusz 1", "2000/6", "dod", "x"};
+    const auto unselected = Raster(2)->GeoHeaderTexts;
+    Select({0, 1});
+    T_geoVQrast& geo = *Tree().imgfVQrast->geoVQrast;
+    geo.chbRaster->setChecked(true);
+    geo.chbUklad->setChecked(true);
+    geo.chbDod1->setChecked(false);
+    geo.chbDod2->setChecked(false);
+    OnNextModal([&geo](QWidget*) {
+        EXPECT_EQ(geo.edRaster->text(), QStringLiteral("arkusz 1"));
+        EXPECT_EQ(geo.edUklad->text(), QStringLiteral("2000/6"));
+        EXPECT_EQ(geo.edDod1->text(), QString());
+        EXPECT_EQ(geo.Mode, 0);
+        geo.edUklad->setText(QStringLiteral("1965/3"));
+        geo.accept();
+    });
+    Tree().findChild<QAction*>(QStringLiteral("pmiWlasciwosciPlikuGEO"))->trigger();
+    for (int i : {0, 1}) {
+        EXPECT_EQ(Raster(i)->GeoHeaderTexts[0], "arkusz 1") << i;
+        EXPECT_EQ(Raster(i)->GeoHeaderTexts[1], "1965/3") << i;
+        EXPECT_EQ(Raster(i)->GeoHeaderTexts[2], "") << i;
+    }
+    EXPECT_EQ(Raster(2)->GeoHeaderTexts, unselected);
+}
+
+TEST_F(CatalogueGeoTexts, GlobalOriginPresetRecomputesAHeaderRange) {
+    const std::string path = (dir_ / "g.tif").string();
+    imgftest::WriteGeoTiff(path, 20, 10, 1000.0, 2000.0, 0.5);
+    OnNextModal([](QWidget* modal) {
+        if (auto* b = modal->findChild<QPushButton*>(QStringLiteral("btnGeoInside"))) b->click();
+    });
+    ImportFromDisk({path});
+    ASSERT_EQ(List().topLevelItemCount(), 1);
+    ASSERT_EQ(Raster(0)->GeorefKindChosen, kGeorefHeader);
+    Select({0});
+    T_properVQrast& p = *Tree().imgfVQrast->properVQrast;
+    GEOREF_ shown;
+    OnNextModal([&p, &shown](QWidget*) {
+        p.chbCzyGO->setChecked(true);
+        p.chbCzyZakresy->setChecked(true);
+        const double before = p.seXLD->value();
+        p.GOUkad2000->trigger();
+        EXPECT_EQ(p.tbZakres->text(), QStringLiteral("Zakres z nagłówka"));
+        EXPECT_NE(p.seXLD->value(), before);
+        shown = GEOREF_{p.seYLD->value(), p.seXLD->value(), p.seDW->value(), p.seDH->value(), 0, 0};
+        p.btOk->click();
+    });
+    Tree().findChild<QAction*>(QStringLiteral("pmiWlasciwosciRastra"))->trigger();
+    EXPECT_DOUBLE_EQ(Raster(0)->GlobalOriginX, 5000000.0);
+    EXPECT_DOUBLE_EQ(Raster(0)->Georef.X, shown.X);
+    EXPECT_DOUBLE_EQ(Raster(0)->Georef.Y, shown.Y);
 }
 
 }  // namespace

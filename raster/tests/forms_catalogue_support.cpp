@@ -16,19 +16,6 @@
 
 namespace cattest {
 
-void OnNextModal(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            act(modal);
-        }
-    });
-    timer->start();
-}
-
 void CatalogueTest::SetUp() {
     iniBefore_ = vcl::ProgramIniFile();
     vcl::SetProgramIniFile(dir_ / "pixora.ini");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gflimg.h"
+#include "helper_modal.h"
 #include "msgbox.h"
 #include "test_support.h"
 #include "tree_vqrast.h"
@@ -22,8 +23,7 @@ namespace cattest {
 
 namespace fs = std::filesystem;
 
-// Runs act on the next modal dialog that opens (polled from a timer while the caller's exec runs).
-void OnNextModal(std::function<void(QWidget*)> act);
+using vqtest::OnNextModal;
 
 class CatalogueTest : public ::testing::Test {
 protected:

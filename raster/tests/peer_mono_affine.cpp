@@ -20,8 +20,9 @@
 #include "converter_mono.h"
 #include "core_export_support.h"
 #include "core_georef_support.h"
-#include "georef_writers.h"
 #include "form_storage.h"
+#include "georef_writers.h"
+#include "helper_shift_mrdn.h"
 #include "imgf_vqrast.h"
 #include "module.h"
 #include "mrdn_binding.h"
@@ -31,6 +32,7 @@
 namespace {
 
 using namespace exporttest;
+using vqtest::ShiftMrdn;
 
 constexpr int kW = 400, kH = 300;
 constexpr double kPixel = 0.5;
@@ -41,23 +43,6 @@ struct DatasetCloser {
     void operator()(GDALDataset* d) const { GDALClose(d); }
 };
 using Dataset = std::unique_ptr<GDALDataset, DatasetCloser>;
-
-// A pure shift in place of the coordinate library.
-class ShiftMrdn : public AbstractMRDN {
-public:
-    ShiftMrdn(double dx, double dy) : dx_(dx), dy_(dy) {}
-    int SetSystems(int, int) override { return 0; }
-    int TransformPoint(double first, double second, double* outFirst, double* outSecond) override {
-        *outFirst = first + dy_;
-        *outSecond = second + dx_;
-        return 0;
-    }
-    void ChosenSystems(int* s, int* t) const override { *s = *t = 0; }
-    int ChooseSystems(int, const char*) override { return 0; }
-
-private:
-    double dx_, dy_;
-};
 
 int Shell(const std::string& cmd) { return std::system((cmd + " > /dev/null 2>&1").c_str()); }
 

@@ -1,0 +1,81 @@
+#pragma once
+// What the catalogue's commands need of the catalogue window: its rows and their raster records,
+// the row columns they write, the host view, and the dependent windows they show or read. The
+// catalogue window implements it; tests use a small fake.
+#include <string>
+#include <vector>
+
+#include "report_messages.h"
+
+class QWidget;
+class T_chGeoRefVQrast;
+class T_eksportVQrast;
+class T_geoVQrast;
+class T_imgfVQrast;
+class T_msettingVQrast;
+class T_raportVQrast;
+class T_transfVQrast;
+struct GFLIMG;
+namespace win { struct FileDialogCall; }
+
+// Sub-item positions of the catalogue list's columns the commands write.
+enum CatalogueColumn : int {
+    kColumnGeoref = 3,       // "GeoRef."
+    kColumnCalibration = 4,  // "Kalibracja"
+    kColumnPoints = 5,       // "Punkty"
+};
+
+class CatalogueContext {
+public:
+    virtual ~CatalogueContext() = default;
+
+    // --- Rows ------------------------------------------------------------------------------
+    // Number of rows of the list (selected or not).
+    virtual int RowCount() const = 0;
+    // The raster record of every row, in list order.
+    virtual std::vector<GFLIMG*> AllRasters() const = 0;
+    // The raster records of the selected rows (not the checked ones), in list order.
+    virtual std::vector<GFLIMG*> SelectedRasters() const = 0;
+
+    // --- Row columns -------------------------------------------------------------------------
+    // Text of one column (CatalogueColumn) of the raster's row.
+    virtual void SetColumnText(GFLIMG& raster, int subItem, const std::string& text) = 0;
+    // Every column of the raster's row rewritten from its record (after a change of the record).
+    virtual void RefreshRow(GFLIMG& raster) = 0;
+    // "GeoRef." of the raster's row from its chosen georeference kind.
+    virtual void ShowGeorefSourceColumn(GFLIMG& raster) = 0;
+
+    // --- Host ----------------------------------------------------------------------------------
+    // The catalogue's refresh of the host view (its two flags as the window defines them); does
+    // nothing without a host.
+    virtual void RefreshHostView(int first, int second) = 0;
+    // Host view window, fence and section frame copied into the raster engine window.
+    virtual void ReadHostExtents() = 0;
+    // The interactive georeference of the raster (row remembered for the host tool); ratio is
+    // the file's pixel height / width.
+    virtual void StartInteractiveGeoref(GFLIMG& raster, double ratio) = 0;
+
+    // --- Windows -------------------------------------------------------------------------------
+    // Owner of the message boxes and modal dialogs the commands show.
+    virtual QWidget* DialogParent() = 0;
+    // The catalogue's report window and the settings' report level (cmbIfErrWarnInf).
+    virtual T_raportVQrast* Report() = 0;
+    virtual int ReportLevel() const = 0;
+    // The catalogue's own transformation window and raster engine window.
+    virtual T_transfVQrast* Transf() = 0;
+    virtual T_imgfVQrast* Imgf() = 0;
+    // The export dialog the catalogue keeps.
+    virtual T_eksportVQrast* Export() = 0;
+    // The raster settings window (cmbKindPuttingRastKalibr, cmbKindTransfRastKolor, ...).
+    virtual T_msettingVQrast* Settings() = 0;
+    // The GEO format window and the georeference-source dialog (those of the raster engine).
+    virtual T_geoVQrast* GeoWindow() = 0;
+    virtual T_chGeoRefVQrast* GeorefSourceDialog() = 0;
+    // The save dialogs' settings: svDial (rasters) and svDialGEO (georeference files).
+    virtual win::FileDialogCall& SaveDialog() = 0;
+    virtual win::FileDialogCall& SaveDialogGeo() = 0;
+};
+
+// The message list's lines offered in the context's report window with the question, appended
+// to what it holds, at the context's report level (no report window: nothing is shown).
+void ShowCatalogueReport(CatalogueContext& context, const std::string& question, const MessageList& list);

@@ -1,0 +1,29 @@
+#pragma once
+// Pieces the catalogue's commands share: the hourglass cursor, the host's progress bar, the
+// selection guards and the boxes they show.
+#include <string>
+
+// The hourglass cursor while the object lives.
+class HourglassCursor {
+public:
+    HourglassCursor();
+    ~HourglassCursor();
+    HourglassCursor(const HourglassCursor&) = delete;
+    HourglassCursor& operator=(const HourglassCursor&) = delete;
+};
+
+// With a host: StartProgress (0, 100, 1, 0), SetProgress (0), SetProgressText ("").
+void HostProgressStart();
+// With a host: SetProgressText (""), SetProgress (0), EndProgress (text), RunCommand ("Select").
+void HostProgressEnd(const std::string& endText);
+// With a host: SetProgressText (text).
+void HostProgressText(const std::string& text);
+
+// Boxes of the catalogue (caption "VADuravo").
+void CatalogueWarning(const std::string& text);
+void CatalogueInformation(const std::string& text);
+
+// Boxes of the catalogue that need no raster: the "no rows" warning.
+extern const char* const kNoRastersInCatalogue;   // "Brak rastrów w kartotece!"
+extern const char* const kNoRastersSelected;      // "Nie zaznaczono żadnych rastrów w kartotece!"
+extern const char* const kLowMemoryShort;         // "I Przypuszczalnie masz za mało pamięci operacyjnej"

@@ -1,0 +1,94 @@
+#include "export_manager.h"
+
+#include <string>
+
+#include "catalogue_context.h"
+#include "command_support.h"
+#include "eksport_vqrast.h"
+#include "geo_vqrast.h"
+#include "georef_writers.h"
+#include "gflimg.h"
+#include "host_services.h"
+#include "imgf_vqrast.h"
+#include "pixel_world.h"
+#include "point_writers.h"
+#include "raster_part.h"
+#include "raster_writers.h"
+#include "save_commands.h"
+
+namespace {
+
+// Georeference and point files beside a written raster.
+void WriteCompanions(const EKSP_& record, T_geoVQrast* geo, GFLIMG& raster, const std::string& path,
+                     MessageList& list) {
+    if (record.Georef) {
+        if (geo) geo->SetRotation(raster.Georef.AngleW);
+        if (record.GeorefKind == 0)
+            WriteGeoFile(raster, ChangeFileExtension(path, ".GEO"), 0, record.WriteMode, &list,
+                         GeoOptionsForRaster(geo, raster));
+        else if (record.GeorefKind == 1)
+            WriteTfwFile(raster, ChangeFileExtension(path, ".TFW"), record.WriteMode, &list);
+    }
+    // The raster's own points; a raster without points gets no point file.
+    if (record.Points && raster.AdjustPoints && !raster.AdjustPoints->empty())
+        WriteRasterPoints(raster, ChangeFileExtension(path, ".TXT"), record.WriteMode, &list);
+}
+
+}  // namespace
+
+void ChooseExportFormat(CatalogueContext& context) {
+    T_eksportVQrast* dialog = context.Export();
+    T_imgfVQrast* imgf = context.Imgf();
+    if (!dialog || !imgf) return;
+    if (imgf->exec() != QDialog::Accepted) return;
+    const int format = GetChosenExportFormat(*imgf);
+    if (format >= 0)
+        for (EKSP_* record : dialog->SelectedRecords()) CopyFormatSettings(*imgf, format, *record);
+    dialog->StoreAndRefresh();
+}
+
+void RunRasterExport(T_eksportVQrast& dialog, T_geoVQrast* geo, const std::vector<GFLIMG*>& rasters,
+                     MessageList& list) {
+    HostProgressStart();
+    const int n = static_cast<int>(rasters.size());
+    for (int k = 1; k <= n; ++k) {
+        EKSP_* record = dialog.RecordAt(k - 1);
+        if (!record) break;
+        if (HostServices* host = Host(); host && host->SetProgress(k * 100 / n)) {
+            ReportMessages({"W Eksport rastrów przerwany przez użytkownika przed plikiem: " + RecordTargetPath(*record)},
+                           &list);
+            break;
+        }
+        GFLIMG& raster = *rasters[static_cast<size_t>(k - 1)];
+        const std::string path = RecordTargetPath(*record);
+        HostProgressText("Eksport do pliku: " + path);
+        bool written = false;
+        WriteRasterFile(*record, record->SaveOptions.get(), path, &list, raster, &written);
+        if (written) WriteCompanions(*record, geo, raster, path, list);
+    }
+    if (HostServices* host = Host()) {
+        host->SetProgress(0);
+        host->SetProgressText("");
+    }
+}
+
+void pmiManagerZapisuClick(CatalogueContext& context) {
+    if (context.RowCount() < 1) return CatalogueWarning(kNoRastersInCatalogue);
+    const std::vector<GFLIMG*> selected = context.SelectedRasters();
+    if (selected.empty()) return CatalogueWarning(kNoRastersSelected);
+    T_eksportVQrast* dialog = context.Export();
+    if (!dialog) return;
+    MessageList list;
+    dialog->ClearExportLists();
+    CatalogueContext* c = &context;
+    dialog->FormatChooser = [c] { ChooseExportFormat(*c); };
+    for (GFLIMG* raster : selected)
+        dialog->AddExportEntry(std::make_unique<EKSP_>(raster->Path, raster->FileInfo.FormatIndex), FileNameOf(raster->Path));
+    dialog->RefreshExportView();
+    if (dialog->exec() == QDialog::Accepted) RunRasterExport(*dialog, context.GeoWindow(), selected, list);
+    dialog->ClearExportLists();
+    ShowCatalogueReport(
+        context,
+        "Wystąpiły błędy lub ostrzeżenia w czasie eksportu rastrów i plików stowarzyszonych, czy chcesz je zobaczyć?",
+        list);
+}

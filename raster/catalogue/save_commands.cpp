@@ -1,0 +1,144 @@
+#include "save_commands.h"
+
+#include <QComboBox>
+#include <string>
+#include <vector>
+
+#include "catalogue_context.h"
+#include "command_support.h"
+#include "eksport_vqrast.h"
+#include "export_record.h"
+#include "geo_vqrast.h"
+#include "georef_writers.h"
+#include "gflimg.h"
+#include "imgf_vqrast.h"
+#include "msgbox.h"
+#include "pixel_world.h"
+#include "raster_part.h"
+#include "raster_writers.h"
+
+namespace {
+
+enum GeoFormat : int { kGeoArimr = 0, kGeoTfw = 1 };
+
+bool IsRotated(const GFLIMG& raster) { return raster.Georef.AngleW != 0.0 || raster.Georef.AngleH != 0.0; }
+
+int AskOkCancel(const std::string& text) {
+    return win::MessageBox(text, "VAduravo", win::MB_OKCANCEL | win::MB_ICONINFORMATION);
+}
+
+// Every selected raster rewritten in its own format (write mode 0); true when one was written.
+bool WriteEachInOwnFormat(const std::vector<GFLIMG*>& selected, MessageList& list) {
+    bool written = false;
+    for (GFLIMG* raster : selected) {
+        EKSP_ record(raster->Path, raster->FileInfo.FormatIndex);
+        bool done = false;
+        // The writer goes through a temporary file: a failed write leaves the original whole.
+        WriteRasterFile(record, record.SaveOptions.get(), RecordTargetPath(record), &list, *raster, &done);
+        written = written || done;
+    }
+    return written;
+}
+
+// One raster in the format the user picks in the raster-format window, under a name the user
+// picks; true when written.
+bool WriteOneAsChosen(CatalogueContext& context, GFLIMG& raster, MessageList& list) {
+    T_imgfVQrast* imgf = context.Imgf();
+    if (!imgf) return false;
+    EKSP_ record(raster.Path, raster.FileInfo.FormatIndex);
+    if (imgf->exec() != QDialog::Accepted) return false;
+    const int format = GetChosenExportFormat(*imgf);
+    if (format < 0) return false;
+    CopyFormatSettings(*imgf, format, record);
+    const std::string target =
+        AskRasterTarget(record, FolderOf(raster.Path), WithoutExtension(FileNameOf(raster.Path)) + "." + record.TargetExt,
+                        context.SaveDialog());
+    if (target.empty()) return false;
+    bool done = false;
+    WriteRasterFile(record, record.SaveOptions.get(), target, &list, raster, &done);
+    return done;
+}
+
+// The GEO or TFW file of one raster under a name the user picks.
+void WriteOneGeo(CatalogueContext& context, T_geoVQrast& geo, GFLIMG& raster, MessageList& list) {
+    const bool hasSaved = !raster.SavedName.empty();
+    geo.SetHeaderTexts(hasSaved ? raster.SavedName : FileNameOf(raster.Path), raster.GeoHeaderTexts[1],
+                       raster.GeoHeaderTexts[2], raster.GeoHeaderTexts[3], true);
+    geo.SetRotation(raster.Georef.AngleW);
+    if (geo.exec() != QDialog::Accepted) return;
+    const std::string& from = hasSaved && !raster.SavedPath.empty() ? raster.SavedPath : raster.Path;
+    const std::string base = WithoutExtension(hasSaved ? raster.SavedName : FileNameOf(raster.Path));
+    const int format = geo.cmbFormatGeo->currentIndex();
+    if (format != kGeoArimr && format != kGeoTfw) return;
+    const std::string ext = format == kGeoArimr ? "GEO" : "TFW";
+    win::FileDialogCall& dialog = context.SaveDialogGeo();
+    dialog.kind = win::FileDialogKind::Save;
+    dialog.directory = FolderOf(from);
+    dialog.proposedName = base + "." + ext;
+    dialog.defaultExt = ext;
+    const std::optional<std::string> chosen = win::ShowFileDialog(dialog);
+    if (!chosen || chosen->empty()) return;
+    std::string path = *chosen;
+    if (!EndsWithNoCase(path, ext)) path += "." + ext;
+    if (format == kGeoArimr)
+        WriteGeoFile(raster, path, 1, kWriteAsk, &list, GeoOptionsForRaster(&geo, raster));
+    else
+        WriteTfwFile(raster, path, kWriteAsk, &list);
+}
+
+}  // namespace
+
+GeoWriteOptions GeoOptionsForRaster(const T_geoVQrast* geo, const GFLIMG& raster) {
+    GeoWriteOptions options = geo ? geo->WriteOptions() : GeoWriteOptions{};
+    if (IsRotated(raster)) options.CornerOn = {true, true, true, true};
+    return options;
+}
+
+void pmiZapiszRasterClick(CatalogueContext& context) {
+    if (context.RowCount() < 1) return CatalogueWarning(kNoRastersInCatalogue);
+    const std::vector<GFLIMG*> selected = context.SelectedRasters();
+    const int n = static_cast<int>(selected.size());
+    if (n < 1) return CatalogueWarning(kNoRastersSelected);
+    MessageList list;
+    bool written = false;
+    if (n > 1) {
+        if (AskOkCancel("Zaznaczono więcej niż jeden raster w kartotece - dla każdego"
+                        "\nrastra zapiszą się domyślne atrybuty rastra oraz zostaną nadpisane"
+                        "\nistniejące pliki, czy kontynuować?") == win::IDOK)
+            written = WriteEachInOwnFormat(selected, list);
+    } else {
+        written = WriteOneAsChosen(context, *selected.front(), list);
+    }
+    if (written && AskOkCancel("Czy chcesz zapisać także georeferencję dla zapisywanych rastrów?") == win::IDOK)
+        pmiZapiszGEOClick(context);
+    ShowCatalogueReport(context, "Wystąpiły błędy lub ostrzeżenia w czasie zapisu rastrów, czy chcesz je zobaczyć?", list);
+}
+
+void pmiZapiszGEOClick(CatalogueContext& context) {
+    if (context.RowCount() < 1) return CatalogueWarning(kNoRastersInCatalogue);
+    MessageList list;
+    const std::vector<GFLIMG*> selected = context.SelectedRasters();
+    T_geoVQrast* geo = context.GeoWindow();
+    if (selected.empty()) {
+        CatalogueWarning(kNoRastersSelected);
+    } else if (!geo) {
+        // No GEO window to ask: nothing is written.
+    } else if (selected.size() == 1) {
+        WriteOneGeo(context, *geo, *selected.front(), list);
+    } else {
+        geo->SetRotation(0);
+        if (geo->exec() == QDialog::Accepted) {
+            const int format = geo->cmbFormatGeo->currentIndex();
+            for (GFLIMG* raster : selected) {
+                const std::string& from = raster->SavedPath.empty() ? raster->Path : raster->SavedPath;
+                if (format == kGeoArimr)
+                    WriteGeoFile(*raster, ChangeFileExtension(from, ".GEO"), 0, kWriteOverwrite, &list,
+                                 GeoOptionsForRaster(geo, *raster));
+                else if (format == kGeoTfw)
+                    WriteTfwFile(*raster, ChangeFileExtension(from, ".TFW"), kWriteOverwrite, &list);
+            }
+        }
+    }
+    ShowCatalogueReport(context, "Wystąpiły błędy lub ostrzeżenia w czasie zapisu georeferencji, czy chcesz je zobaczyć?",
+                        list);
+}

@@ -1,0 +1,96 @@
+#include "helper_catalogue_context.h"
+
+#include "eksport_vqrast.h"
+#include "gflimg.h"
+#include "imgf_vqrast.h"
+#include "transf_vqrast.h"
+
+namespace vqtest {
+
+FakeCatalogue::FakeCatalogue(bool withWindows) {
+    if (!withWindows) return;
+    imgf_ = new T_imgfVQrast(nullptr);
+    transf_ = new T_transfVQrast(nullptr);
+    transf_->imgfVQrast = imgf_;
+    transf_->msettingVQrast = imgf_->msettingVQrast;
+    eksport_ = new T_eksportVQrast(nullptr);
+}
+
+FakeCatalogue::~FakeCatalogue() {
+    delete eksport_;
+    delete transf_;
+    delete imgf_;
+    for (Row& r : rows_) DeleteRasterRecord(r.Raster);
+}
+
+GFLIMG& FakeCatalogue::AddRow(std::unique_ptr<GFLIMG> raster, bool selected) {
+    rows_.push_back({raster.release(), selected});
+    return *rows_.back().Raster;
+}
+
+void FakeCatalogue::Select(const std::vector<int>& rows) {
+    for (Row& r : rows_) r.Selected = false;
+    for (int i : rows) rows_.at(static_cast<size_t>(i)).Selected = true;
+}
+
+std::string FakeCatalogue::Column(int row, int subItem) const {
+    const auto r = Columns.find(row);
+    if (r == Columns.end()) return {};
+    const auto c = r->second.find(subItem);
+    return c == r->second.end() ? std::string() : c->second;
+}
+
+int FakeCatalogue::RowOf(const GFLIMG& raster) const {
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].Raster == &raster) return static_cast<int>(i);
+    return -1;
+}
+
+int FakeCatalogue::RowCount() const { return static_cast<int>(rows_.size()); }
+
+std::vector<GFLIMG*> FakeCatalogue::AllRasters() const {
+    std::vector<GFLIMG*> all;
+    for (const Row& r : rows_) all.push_back(r.Raster);
+    return all;
+}
+
+std::vector<GFLIMG*> FakeCatalogue::SelectedRasters() const {
+    std::vector<GFLIMG*> selected;
+    for (const Row& r : rows_)
+        if (r.Selected) selected.push_back(r.Raster);
+    return selected;
+}
+
+void FakeCatalogue::SetColumnText(GFLIMG& raster, int subItem, const std::string& text) {
+    Columns[RowOf(raster)][subItem] = text;
+}
+
+void FakeCatalogue::RefreshRow(GFLIMG& raster) { Calls.push_back("RefreshRow " + std::to_string(RowOf(raster))); }
+
+void FakeCatalogue::ShowGeorefSourceColumn(GFLIMG& raster) {
+    Calls.push_back("ShowGeorefSourceColumn " + std::to_string(RowOf(raster)));
+}
+
+void FakeCatalogue::RefreshHostView(int first, int second) {
+    Calls.push_back("RefreshHostView " + std::to_string(first) + " " + std::to_string(second));
+}
+
+void FakeCatalogue::ReadHostExtents() { Calls.push_back("ReadHostExtents"); }
+
+void FakeCatalogue::StartInteractiveGeoref(GFLIMG& raster, double) {
+    Calls.push_back("StartInteractiveGeoref " + std::to_string(RowOf(raster)));
+}
+
+QWidget* FakeCatalogue::DialogParent() { return nullptr; }
+T_raportVQrast* FakeCatalogue::Report() { return transf_ ? transf_->raportVQrast : nullptr; }
+int FakeCatalogue::ReportLevel() const { return Level; }
+T_transfVQrast* FakeCatalogue::Transf() { return transf_; }
+T_imgfVQrast* FakeCatalogue::Imgf() { return imgf_; }
+T_eksportVQrast* FakeCatalogue::Export() { return eksport_; }
+T_msettingVQrast* FakeCatalogue::Settings() { return imgf_ ? imgf_->msettingVQrast : nullptr; }
+T_geoVQrast* FakeCatalogue::GeoWindow() { return imgf_ ? imgf_->geoVQrast : nullptr; }
+T_chGeoRefVQrast* FakeCatalogue::GeorefSourceDialog() { return imgf_ ? imgf_->chGeoRefVQrast : nullptr; }
+win::FileDialogCall& FakeCatalogue::SaveDialog() { return svDial; }
+win::FileDialogCall& FakeCatalogue::SaveDialogGeo() { return svDialGEO; }
+
+}  // namespace vqtest

@@ -1,0 +1,72 @@
+#pragma once
+// A catalogue for the catalogue commands' tests: rows of raster records with their selection and
+// the columns the commands write, the dependent windows, and the calls of the host steps.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue_context.h"
+#include "msgbox.h"
+
+class QWidget;
+
+namespace vqtest {
+
+class FakeCatalogue : public CatalogueContext {
+public:
+    // withWindows false: no dependent window at all (the commands' paths without them).
+    explicit FakeCatalogue(bool withWindows = true);
+    ~FakeCatalogue() override;
+    FakeCatalogue(const FakeCatalogue&) = delete;
+    FakeCatalogue& operator=(const FakeCatalogue&) = delete;
+
+    // A row for the record (owned from now on); returns it.
+    GFLIMG& AddRow(std::unique_ptr<GFLIMG> raster, bool selected);
+    void Select(const std::vector<int>& rows);  // exactly these rows selected
+
+    // Column texts as written by the commands: [row][subItem].
+    std::map<int, std::map<int, std::string>> Columns;
+    std::string Column(int row, int subItem) const;
+    // Calls of the window's own steps, e.g. "RefreshHostView 0 1", "RefreshRow 2", "ReadHostExtents".
+    std::vector<std::string> Calls;
+
+    int RowCount() const override;
+    std::vector<GFLIMG*> AllRasters() const override;
+    std::vector<GFLIMG*> SelectedRasters() const override;
+    void SetColumnText(GFLIMG& raster, int subItem, const std::string& text) override;
+    void RefreshRow(GFLIMG& raster) override;
+    void ShowGeorefSourceColumn(GFLIMG& raster) override;
+    void RefreshHostView(int first, int second) override;
+    void ReadHostExtents() override;
+    void StartInteractiveGeoref(GFLIMG& raster, double ratio) override;
+    QWidget* DialogParent() override;
+    T_raportVQrast* Report() override;
+    int ReportLevel() const override;
+    T_transfVQrast* Transf() override;
+    T_imgfVQrast* Imgf() override;
+    T_eksportVQrast* Export() override;
+    T_msettingVQrast* Settings() override;
+    T_geoVQrast* GeoWindow() override;
+    T_chGeoRefVQrast* GeorefSourceDialog() override;
+    win::FileDialogCall& SaveDialog() override;
+    win::FileDialogCall& SaveDialogGeo() override;
+
+    win::FileDialogCall svDial;
+    win::FileDialogCall svDialGEO;
+    int Level = 3;  // report level: every line
+
+private:
+    int RowOf(const GFLIMG& raster) const;
+
+    struct Row {
+        GFLIMG* Raster;
+        bool Selected;
+    };
+    std::vector<Row> rows_;
+    T_imgfVQrast* imgf_ = nullptr;
+    T_transfVQrast* transf_ = nullptr;
+    T_eksportVQrast* eksport_ = nullptr;
+};
+
+}  // namespace vqtest
