@@ -19,6 +19,7 @@
 #include "calibration_commands.h"
 #include "denoise_commands.h"
 #include "eksport_vqrast.h"
+#include "fence_commands.h"
 #include "form_helpers.h"
 #include "form_storage.h"
 #include "gfl.h"
@@ -29,6 +30,7 @@
 #include "msgbox.h"
 #include "raster_rows.h"
 #include "transf_vqrast.h"
+#include "vector_to_raster.h"
 
 T_treeVQrast* TreeVQrast = nullptr;
 QTreeWidget* TreeListView = nullptr;
@@ -242,24 +244,22 @@ void T_treeVQrast::BuildMenus() {
     Item(pmSaveRast, "pmiZapiszPunktyDostosowania", "Zapisz punkty dostosowania", this,
          &T::pmiZapiszPunktyDostosowaniaClick);
     pmiZapiszRasterDoBazy = Item(pmSaveRast, "pmiZapiszRasterDoBazy", "Zapisz raster do bazy", this, [] {});
-    Item(pmSaveRast, "pmi_KopiujRastDoPlikuZFence", "Kopiuj raster z ogrodzenia do pliku", this, [] {})
-        ->setEnabled(false);
+    Item(pmSaveRast, "pmi_KopiujRastDoPlikuZFence", "Kopiuj raster z ogrodzenia do pliku", this,
+         [this] { CopyRasterPartInFence(*this); });
 
     pmSettProp = NamedMenu(this, "pmSettProp");
     Item(pmSettProp, "pmiUstawieniaOglne", "Ustawienia ogólne", this, &T::pmiUstawieniaOglneClick);
     Item(pmSettProp, "pmiWlasciwosciRastra", "Właściwości rastra", this, &T::pmiWlasciwosciRastraClick);
     Item(pmSettProp, "pmiWlasciwosciPlikuGEO", "Właściwości pliku GEO", this, &T::pmiWlasciwosciPlikuGEOClick);
 
-    // Fence editing and vector rasterisation are not part of this program yet: their items stay
-    // disabled.
     pmModyfRast = NamedMenu(this, "pmModyfRast");
-    Item(pmModyfRast, "pmi_WymazAktywnyRasterZOgrodzenia", "Wymaż aktywny raster z ogrodzenia", this, [] {})
-        ->setEnabled(false);
-    Item(pmModyfRast, "pmi_WypelnijAktywnyRasterWOgrodzeniu", "Wypełnij aktywny raster w ogrodzeniu", this, [] {})
-        ->setEnabled(false);
+    Item(pmModyfRast, "pmi_WymazAktywnyRasterZOgrodzenia", "Wymaż aktywny raster z ogrodzenia", this,
+         [this] { EraseOrFillInFence(*this, FenceEdit::Erase); });
+    Item(pmModyfRast, "pmi_WypelnijAktywnyRasterWOgrodzeniu", "Wypełnij aktywny raster w ogrodzeniu", this,
+         [this] { EraseOrFillInFence(*this, FenceEdit::Fill); });
     Item(pmModyfRast, "pmi_ChangeMipMapLevel", "Zmień ilość poziomów rozdzielczości rastra", this,
          &T::pmi_ChangeMipMapLevelClick);
-    Item(pmModyfRast, "pmi_VectorToRaster", "Zamień wektor na raster", this, [] {})->setEnabled(false);
+    Item(pmModyfRast, "pmi_VectorToRaster", "Zamień wektor na raster", this, [this] { VectorToRasterBySetting(*this); });
     Item(pmModyfRast, "pmi_EfektyRastraKolorowego", "Efekty rastra kolorowego", this, [this] {
         if (blendVQrast) blendVQrast->show();
     });
@@ -267,9 +267,12 @@ void T_treeVQrast::BuildMenus() {
     pmModyfRast->addMenu(pmi_OdszumRastraMono);
 
     pmWectorRaster = NamedMenu(this, "pmWectorRaster");
-    Item(pmWectorRaster, "pmi_W2RAlgorytmOkregow", "Algorytm półokręgów obróconych", this, [] {})->setData(1);
-    Item(pmWectorRaster, "pmi_W2RAlgorytmOdleglosciOdProstej", "Algorytm odległości od prostej", this, [] {})
-        ->setData(2);
+    Item(pmWectorRaster, "pmi_W2RAlgorytmOkregow", "Algorytm półokręgów obróconych", this,
+         [this] { StartVectorToRaster(*this, kHalfCircles); })
+        ->setData(kHalfCircles);
+    Item(pmWectorRaster, "pmi_W2RAlgorytmOdleglosciOdProstej", "Algorytm odległości od prostej", this,
+         [this] { StartVectorToRaster(*this, kDistanceFromLine); })
+        ->setData(kDistanceFromLine);
 
     pmTransfrast = NamedMenu(this, "pmTransfrast");
     Item(pmTransfrast, "pmi_PunktyDostosowaniaDoKalibracji", "Punkty dostosowania do kalibracji", this,

@@ -6,6 +6,7 @@
 #include "host_services.h"
 #include "intf/vqadintf.h"
 #include "module.h"
+#include "scan/scanner.h"
 #include "tools/picks.h"
 
 namespace {
@@ -70,6 +71,33 @@ public:
         };
         tool->onEnd = [onEnd](TVQadToolObject*) {
             if (onEnd) onEnd();
+        };
+        tool->Run();
+    }
+
+    void RunElementTool(ElementsResult onResult) override {
+        TVQadToolObject* tool = obj_->CreateTool();
+        if (!tool) return;
+        tool->mode = 0;  // element picks
+        if (!tool->scanner) {
+            using NewScannerFn = TVQLokalnyScanner* (*)();
+            if (const win::HMODULE engine = win::GetModuleHandle("vqad.dll"))
+                if (auto make = reinterpret_cast<NewScannerFn>(win::GetProcAddress(engine, "_NewTVQLokalnyScanner")))
+                    tool->scanner = make();
+        }
+        if (tool->scanner) tool->scanner->Reset();
+        TVQadObiekty* obj = obj_;
+        tool->onResult = [obj, onResult](TVQadToolObject* t) {
+            std::vector<std::vector<HostPoint>> outlines;
+            for (const auto position : t->positions) {
+                DPoint2dVector points;
+                std::vector<HostPoint> outline;
+                if (obj->GetElementPoints(static_cast<std::uint32_t>(position), points))
+                    for (const auto& p : points) outline.push_back({p.x, p.y, 0.0});
+                outlines.push_back(std::move(outline));
+            }
+            if (onResult) onResult(outlines);
+            return true;
         };
         tool->Run();
     }

@@ -52,6 +52,11 @@ public:
     virtual void RunRectangleTool(double aspect, RectangleResult onResult, std::function<void()> onEnd) {
         (void)aspect; (void)onResult; (void)onEnd;
     }
+
+    // The host's element tool: the user picks elements in a view; onResult gets the vertices of
+    // each picked element's outline (curves stroked), in the order picked.
+    using ElementsResult = std::function<void(const std::vector<std::vector<HostPoint>>& outlines)>;
+    virtual void RunElementTool(ElementsResult onResult) { (void)onResult; }
 };
 
 // The bound host, or null. The binder keeps ownership; binding also routes HostProgressStep

@@ -1,0 +1,235 @@
+// The catalogue's fence commands.
+#include "fence_commands.h"
+
+#include <QComboBox>
+#include <QTreeWidget>
+#include <algorithm>
+#include <exception>
+
+#include "eksport_vqrast.h"
+#include "export_record.h"
+#include "imgf_vqrast.h"
+#include "msetting_vqrast.h"
+#include "msgbox.h"
+#include "raport_vqrast.h"
+#include "transf_vqrast.h"
+#include "raster_levels.h"
+#include "raster_part.h"
+#include "raster_rows.h"
+#include "tree_vqrast.h"
+#include "vaduravo.h"
+
+namespace {
+
+const char* const kCaption = "VADuravo";
+constexpr int kFenceVertices = 5;
+
+void Warn(const std::string& text) { win::MessageBox(text, kCaption, win::MB_OK | win::MB_ICONWARNING); }
+
+bool BoxOf(const std::vector<HostPoint>& points, size_t count, double box[4]) {
+    count = std::min(count, points.size());
+    if (count == 0) return false;
+    box[0] = box[2] = points[0].X;
+    box[1] = box[3] = points[0].Y;
+    for (size_t k = 1; k < count; ++k) {
+        box[0] = std::min(box[0], points[k].X);
+        box[2] = std::max(box[2], points[k].X);
+        box[1] = std::min(box[1], points[k].Y);
+        box[3] = std::max(box[3], points[k].Y);
+    }
+    return true;
+}
+
+bool HasLevelZero(const GFLIMG& raster) {
+    if (raster.Bitmaps.empty() || !raster.Bitmaps[0]) {
+        Warn("Nie udało się cofnąć rastra z macierzy 1!");
+        return false;
+    }
+    if (raster.Bitmaps[0]->Width < 1 || raster.Bitmaps[0]->Height < 1) {
+        Warn("Nie udało się cofnąć rastra z macierzy 2!");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+GFLIMG* SingleSelectedRaster(T_treeVQrast& tree, const std::string& notOne) {
+    if (tree.tlvRast->topLevelItemCount() == 0) {
+        Warn("Brak rastrów w kartotece!");
+        return nullptr;
+    }
+    GFLIMG* raster = tree.GetSingleSelectedRaster();
+    if (!raster) Warn(notOne);
+    return raster;
+}
+
+int RebuildDisplayData(GFLIMG& raster, MessageList* messages) {
+    int code = 0;
+    if (raster.IsMonochrome()) {
+        code = CreateBitmapMatrix(raster, messages);
+        if (code != 0)
+            Warn("E Nie udało się utworzyć tablicy bitmap rastra: " + raster.Path +
+                 "I Przypuszczalnie masz za mało pamięci operacyjnej");
+    } else {
+        code = CreateTextureMatrix(raster, raster.Bitmaps[0], messages);
+        if (code != 0)
+            Warn("E Nie udało się utworzyć macierzy tekstur rastra: " + raster.Path +
+                 "I Przypuszczalnie masz za mało pamięci operacyjnej");
+    }
+    VADuravo().RasterChanged(&raster);
+    return code;
+}
+
+int EditRastersInFence(T_treeVQrast& tree, const std::vector<HostPoint>& polygon, FenceEdit edit) {
+    const bool erase = edit == FenceEdit::Erase;
+    double box[4];
+    // Erase takes the box of every vertex, fill of the first four.
+    if (!BoxOf(polygon, erase ? polygon.size() : 4, box)) return 0;
+    if (tree.tlvRast->topLevelItemCount() == 0) {
+        Warn("Brak rastrów w kartotece!");
+        return 0;
+    }
+    const auto rows = tree.SelectedRows();
+    if (rows.empty()) {
+        Warn(erase ? "Zaznacz w kartotece przynajmniej jeden raster do wymazania!"
+                   : "Zaznacz w kartotece przynajmniej jeden raster do wypełnienia!");
+        return 0;
+    }
+    MessageList messages;
+    for (QTreeWidgetItem* row : rows) {
+        GFLIMG* raster = RasterOfRow(row);
+        if (!raster) continue;
+        GEOREF_ part;
+        CutRect cut;
+        if (IntersectRasterWithFence(*raster, box[0], box[1], box[2], box[3], false, &messages, part, cut) != 0) continue;
+        if (!raster->IsMonochrome()) {
+            if (raster->Bitmaps.empty()) raster->Bitmaps.resize(1);
+            if (AssembleRasterBitmap(*raster, raster->Bitmaps[0], &messages) != 0) break;
+        }
+        if (!HasLevelZero(*raster)) break;
+        if (raster->IsMonochrome()) {
+            try {
+                ChangeMonoRectangle(*raster->Bitmaps[0], cut, edit);
+            } catch (const std::exception&) {
+                Warn("Nie udało się wymazać rastra monochromatycznego, nastapił nieobsłużony wyjątek");
+                break;
+            }
+        } else if (const int code = ChangeColourRectangle(*raster->Bitmaps[0], cut, edit); code != 0) {
+            Warn(std::string("Nie udało się wymazać rastra kolorowego, ERROR: ") + gfl::GetErrorString(code));
+            break;
+        }
+        raster->Modified = 1;
+        RebuildDisplayData(*raster, &messages);
+    }
+    tree.RefreshHostView(false, true);
+    return 1;
+}
+
+void EraseOrFillInFence(T_treeVQrast& tree, FenceEdit edit) {
+    tree.ReadHostExtents();
+    HostServices* host = Host();
+    const T_imgfVQrast* f = tree.imgfVQrast;
+    if (!host || !f) return;
+    if (!f->FencePresent || !f->FencePolygonPresent) {
+        // No fence: the user draws a rectangle.
+        T_treeVQrast* treePtr = &tree;
+        host->RunRectangleTool(
+            0.0,
+            [treePtr, edit](const std::vector<HostPoint>& corners) {
+                EditRastersInFence(*treePtr, corners, edit);
+                return true;
+            },
+            [] {});
+        return;
+    }
+    const bool erase = edit == FenceEdit::Erase;
+    if (win::MessageBox(erase ? "W rysunku jest płot. Czy wymazać raster z płotu?"
+                              : "W rysunku jest płot. Czy wypełnić raster w płocie?",
+                        kCaption, win::MB_OKCANCEL | win::MB_ICONWARNING) != win::IDOK)
+        return;
+    // A closed fence of four corners comes as five vertices; a shorter one is taken as it is.
+    std::vector<HostPoint> polygon;
+    for (size_t k = 0; k < f->FencePolygon.size() && k < static_cast<size_t>(kFenceVertices); ++k)
+        polygon.push_back({f->FencePolygon[k].X, f->FencePolygon[k].Y, f->FencePolygon[k].Z});
+    if (polygon.size() < 2) return;
+    EditRastersInFence(tree, polygon, edit);
+}
+
+void ErasePolygonInMonoRaster(T_treeVQrast& tree) {
+    HostServices* host = Host();
+    if (!host) return;
+    try {
+        std::vector<HostPoint> polygon;
+        double box[4];
+        if (!host->GetFencePolygon(polygon) || !BoxOf(polygon, polygon.size(), box)) return;
+        GFLIMG* raster = SingleSelectedRaster(tree, "Zaznacz w kartotece jeden raster!");
+        if (!raster) return;
+        MessageList messages;
+        GEOREF_ part;
+        CutRect cut;
+        if (IntersectRasterWithFence(*raster, box[0], box[1], box[2], box[3], false, &messages, part, cut) == 0 &&
+            raster->IsMonochrome() && HasLevelZero(*raster)) {
+            EraseMonoPolygon(*raster, cut, polygon);
+            raster->Modified = 1;
+            RebuildDisplayData(*raster, &messages);
+        }
+    } catch (const std::exception&) {
+        Warn("Nie udało się wymazać rastra monochromatycznego, nastapił nieobsłużony wyjątek");
+    }
+    tree.RefreshHostView(false, true);
+}
+
+void ContinuousEraseNotice(T_treeVQrast& tree) {
+    if (!tree.ContinuousErase) return;
+    tree.ReadHostExtents();
+    if (!tree.imgfVQrast || !tree.imgfVQrast->FencePresent) return;
+    ErasePolygonInMonoRaster(tree);
+    if (HostServices* host = Host()) host->RunCommand("place fence shape");
+}
+
+void CatalogueHostNotice(T_treeVQrast& tree, int code) {
+    if (code == 12) ContinuousEraseNotice(tree);
+}
+
+void CopyRasterPartInFence(T_treeVQrast& tree) {
+    MessageList messages;
+    GFLIMG* raster = SingleSelectedRaster(tree, "Zaznacz jeden raster do wycięcia z zapisem do pliku!");
+    if (!raster) return;
+    tree.ReadHostExtents();
+    if (!tree.imgfVQrast || !tree.imgfVQrast->FencePresent) {
+        Warn("Brak ogrodzenia (płotu) w rysunku!");
+        return;
+    }
+    const auto& fence = tree.imgfVQrast->Fence;
+    const double range[4] = {fence.X1, fence.Y1, fence.X2, fence.Y2};
+    GEOREF_ part;
+    gfl::BitmapPtr result;
+    if (raster->IsMonochrome()) {
+        CutRect cut;
+        if (IntersectRasterWithFence(*raster, range[0], range[1], range[2], range[3], true, &messages, part, cut) != 0)
+            return;
+        result = CopyMonoPart(*raster, cut, &messages);
+    } else {
+        gfl::BitmapPtr whole;
+        if (AssembleRasterBitmap(*raster, whole, &messages) == 0 && whole)
+            result = CopyColourPart(*raster, *whole, range, part, &messages);
+        else
+            ReportMessages({"E Nie udało się cofnąć rastra z macierzy 1!"}, &messages);
+    }
+    std::string written;
+    // The user picks the format in the raster-format window, then the name.
+    if (result && tree.imgfVQrast->exec() == QDialog::Accepted) {
+        EKSP_ record(raster->Path, raster->FileInfo.FormatIndex);
+        if (const int format = GetChosenExportFormat(*tree.imgfVQrast); format >= 0) {
+            CopyFormatSettings(*tree.imgfVQrast, format, record);
+            written = SaveRasterPart(result.get(), part, record, raster->Path, nullptr, &messages, kPartNameAsk, true,
+                                     true, true, GeoWriteOptions{});
+        }
+    }
+    if (!written.empty()) tree.ImportRasterFiles({written}, messages);
+    if (tree.transfVQrast && tree.transfVQrast->raportVQrast)
+        tree.transfVQrast->raportVQrast->ShowReport(
+            "Wystąpiły błędy lub ostrzeżenia w czasie wycinania rastra, czy chcesz je zobaczyć?", messages, false,
+            tree.imgfVQrast->msettingVQrast ? tree.imgfVQrast->msettingVQrast->cmbIfErrWarnInf->currentIndex() : 0);
+}

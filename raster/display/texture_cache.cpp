@@ -1,0 +1,70 @@
+// Texture objects of the colour tiles.
+#include "texture_cache.h"
+
+#include "gl_api.h"
+
+bool TileTextureFormat(const gfl::GflBitmap& tile, int& internalFormat, unsigned& format) {
+    switch (tile.Type) {
+        case gfl::BitmapType::RGB: internalFormat = GL_RGB; format = GL_RGB; return true;
+        case gfl::BitmapType::RGBA: internalFormat = GL_RGBA; format = GL_RGBA; return true;
+        case gfl::BitmapType::Grey: internalFormat = GL_LUMINANCE; format = GL_LUMINANCE; return true;
+        default: return false;
+    }
+}
+
+unsigned TextureCache::Bind(const GFLIMG* raster, int level, int column, int row, const gfl::GflBitmap& tile,
+                            uint64_t effectKey, TextureUploadStats& stats) {
+    int internalFormat = 0;
+    unsigned format = 0;
+    if (!TileTextureFormat(tile, internalFormat, format) || !tile.Data || tile.Width < 1 || tile.Height < 1) return 0;
+    Tile& t = rasters_[raster][Key{level, column, row}];
+    // A name the current context does not know (the host made a new context) is made afresh.
+    if (t.Name != 0 && !glIsTexture(t.Name)) t = Tile{};
+    if (t.Name == 0) glGenTextures(1, &t.Name);
+    glBindTexture(GL_TEXTURE_2D, t.Name);
+    const bool fresh = t.Valid && t.Bitmap == &tile && t.Data == tile.Data && t.Width == tile.Width &&
+                       t.Height == tile.Height && t.EffectKey == effectKey;
+    if (!fresh) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, tile.LinePadding > 0 ? tile.LinePadding : 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, tile.Width, tile.Height, 0, format, GL_UNSIGNED_BYTE,
+                     tile.Data);
+        t = Tile{t.Name, &tile, tile.Data, tile.Width, tile.Height, effectKey, true};
+        ++stats.Uploads;
+        stats.Bytes += tile.DataSize();
+    }
+    return t.Name;
+}
+
+void TextureCache::Release(std::map<Key, Tile>& tiles) {
+    for (auto& [key, tile] : tiles)
+        if (tile.Name) glDeleteTextures(1, &tile.Name);
+    tiles.clear();
+}
+
+void TextureCache::Forget(const GFLIMG* raster) {
+    if (auto it = rasters_.find(raster); it != rasters_.end())
+        for (auto& [key, tile] : it->second) tile.Valid = false;
+}
+
+void TextureCache::ForgetAll() {
+    for (auto& [raster, tiles] : rasters_)
+        for (auto& [key, tile] : tiles) tile.Valid = false;
+}
+
+void TextureCache::Prune(const std::set<const GFLIMG*>& drawn) {
+    for (auto it = rasters_.begin(); it != rasters_.end();) {
+        if (drawn.count(it->first)) {
+            ++it;
+        } else {
+            Release(it->second);
+            it = rasters_.erase(it);
+        }
+    }
+}
+
+size_t TextureCache::TextureCount() const {
+    size_t n = 0;
+    for (const auto& [raster, tiles] : rasters_) n += tiles.size();
+    return n;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Texture objects of the colour tiles, kept while the tiles they were made from stay the same.
+// A tile is uploaded again only when its bitmap, its size or the colour effect it was made with
+// changes, or after Forget; rasters no longer drawn release their textures at the next Prune.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "gfl.h"
+
+struct GFLIMG;
+
+struct TextureUploadStats {
+    int Uploads = 0;
+    size_t Bytes = 0;
+};
+
+class TextureCache {
+public:
+    // The texture name for tile [level][column][row], bound to GL_TEXTURE_2D; uploaded now when it
+    // has none or when it is stale. effectKey identifies the pixel transfer set by the caller.
+    // 0 when the tile has no pixel format OpenGL takes.
+    unsigned Bind(const GFLIMG* raster, int level, int column, int row, const gfl::GflBitmap& tile,
+                  uint64_t effectKey, TextureUploadStats& stats);
+    void Forget(const GFLIMG* raster);  // its textures are remade at the next draw
+    void ForgetAll();
+    void Prune(const std::set<const GFLIMG*>& drawn);  // deletes the textures of the others
+    size_t TextureCount() const;
+
+private:
+    struct Tile {
+        unsigned Name = 0;
+        const gfl::GflBitmap* Bitmap = nullptr;
+        const uint8_t* Data = nullptr;
+        int Width = 0, Height = 0;
+        uint64_t EffectKey = 0;
+        bool Valid = false;
+    };
+    struct Key {
+        int Level, Column, Row;
+        auto operator<=>(const Key&) const = default;
+    };
+    std::map<const GFLIMG*, std::map<Key, Tile>> rasters_;
+    static void Release(std::map<Key, Tile>& tiles);
+};
+
+// Internal and transfer formats of a tile by its pixel layout (RGB, RGBA or luminance); false for
+// a layout no texture takes.
+bool TileTextureFormat(const gfl::GflBitmap& tile, int& internalFormat, unsigned& format);

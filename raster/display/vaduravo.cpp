@@ -1,0 +1,359 @@
+// The drawing engine: the draw over the checked catalogue rows, colour tiles, outlines, the
+// overall range, the calibration-point access and the program's exports.
+#include "vaduravo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+#include <QVariant>
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <set>
+
+#include "blend_vqrast.h"
+#include "gl_api.h"
+#include "imgf_vqrast.h"
+#include "main_vqrast.h"
+#include "mono_draw.h"
+#include "msetting_vqrast.h"
+#include "msgbox.h"
+#include "pixel_world.h"
+#include "print_pass.h"
+#include "raport_vqrast.h"
+#include "raster_rows.h"
+#include "texture_log.h"
+#include "transf_vqrast.h"
+#include "tree_vqrast.h"
+
+T_mainVQrast* _mainVQrast = nullptr;
+
+namespace {
+
+std::string FileNameOf(const GFLIMG& raster) {
+    const size_t slash = raster.Path.find_last_of("/\\");
+    return slash == std::string::npos ? raster.Path : raster.Path.substr(slash + 1);
+}
+
+void QuadOf(const WorldRange& v, Point2 q[4]) {
+    q[0] = {v[0], v[1]};
+    q[1] = {v[0], v[3]};
+    q[2] = {v[2], v[3]};
+    q[3] = {v[2], v[1]};
+}
+
+// The effect set into the pixel transfer before an upload; 0 for none.
+uint64_t ApplyEffects(const GFLIMG& raster, bool applied) {
+    const bool any = applied && std::any_of(raster.EffectOn.begin(), raster.EffectOn.end(), [](uint8_t b) { return b; });
+    double scale[4] = {1, 1, 1, 1}, bias[4] = {0, 0, 0, 0};
+    uint64_t key = 0;
+    if (any) {
+        for (int c = 0; c < 4; ++c) {
+            if (!raster.EffectOn[static_cast<size_t>(c)]) continue;
+            scale[c] = raster.EffectScale[static_cast<size_t>(c)] * 0.01;
+            bias[c] = raster.EffectBias[static_cast<size_t>(c)] * 0.01;
+        }
+        key = 1;
+        for (int c = 0; c < 4; ++c)
+            key = key * 1000003u + static_cast<uint64_t>(raster.EffectOn[static_cast<size_t>(c)]) * 7919u +
+                  static_cast<uint64_t>(raster.EffectScale[static_cast<size_t>(c)] + 100000) * 31u +
+                  static_cast<uint64_t>(raster.EffectBias[static_cast<size_t>(c)] + 100000);
+    }
+    glPixelTransferf(GL_RED_SCALE, static_cast<float>(scale[0] * scale[3]));
+    glPixelTransferf(GL_GREEN_SCALE, static_cast<float>(scale[1] * scale[3]));
+    glPixelTransferf(GL_BLUE_SCALE, static_cast<float>(scale[2] * scale[3]));
+    glPixelTransferf(GL_RED_BIAS, static_cast<float>(bias[0]));
+    glPixelTransferf(GL_GREEN_BIAS, static_cast<float>(bias[1]));
+    glPixelTransferf(GL_BLUE_BIAS, static_cast<float>(bias[2]));
+    return key;
+}
+
+}  // namespace
+
+TVADuravo& VADuravo() {
+    static TVADuravo engine;
+    return engine;
+}
+
+TVADuravo::TVADuravo() : LastViewRange{DBL_MIN, DBL_MIN, DBL_MAX, DBL_MAX} {}
+
+int ChooseResolutionLevel(const GFLIMG& raster, double viewWidth, int windowWidth, double factor) {
+    if (raster.LevelCount <= 1 || windowWidth <= 0 || raster.Georef.Width == 0.0) return 0;
+    // Near a quarter turn the cosine vanishes; the raster's own pixel size still holds.
+    double c = std::fabs(std::cos(raster.Georef.AngleW * kPi / 180.0));
+    if (c < 1e-6) c = 1.0;
+    // Raster pixels on one window pixel; each level halves them, and the first level that brings
+    // them to at most `factor` is taken.
+    const double ratio = raster.PixelWidth * viewWidth / (c * std::fabs(raster.Georef.Width)) / windowWidth;
+    if (!(ratio > factor)) return 0;
+    const double level = std::ceil(std::log2(ratio / factor) - 1e-9);
+    return static_cast<int>(std::clamp(level, 0.0, static_cast<double>(raster.LevelCount - 1)));
+}
+
+void TVADuravo::RasterChanged(GFLIMG* raster) {
+    textures_.Forget(raster);
+    if (raster) raster->DrawExtent = {-1, -1, -1, -1};
+}
+
+void TVADuravo::Draw(HostView* view) {
+    T_treeVQrast* tree = _mainVQrast ? _mainVQrast->treeVQrast : nullptr;
+    if (!view || !tree) return;
+    MessageList messages;
+    DrawOptions options;
+    options.Busy = tree->Busy;
+    T_msettingVQrast* settings = tree->imgfVQrast ? tree->imgfVQrast->msettingVQrast : nullptr;
+    if (settings) {
+        options.ShowOutline = settings->chbShowObwodka->isChecked();
+        options.OutlineDistance = settings->seOdRasterDoObwodka->value();
+    }
+    options.EffectsApplied = tree->blendVQrast && tree->blendVQrast->sbStosuj->isChecked();
+    options.ForceRebuild = ForceRedrawA || ForceRedrawB;
+    std::vector<DrawRow> rows;
+    for (QTreeWidgetItem* row : tree->AllRows())
+        if (row->checkState(0) == Qt::Checked)
+            if (GFLIMG* raster = RasterOfRow(row)) rows.push_back({raster, row->isSelected()});
+    if (view->DrawingEnabled() && !options.Busy) {
+        try {
+            tree->ReadHostExtents();
+        } catch (const std::exception& e) {
+            messages.push_back(std::string("E Nastąpił wyjątek przy rysowaniu zawartości kartoteki rastrów, ERROR: ") +
+                               e.what());
+        }
+    }
+    DrawRows(*view, rows, options, messages);
+    if (!messages.empty() && tree->transfVQrast && tree->transfVQrast->raportVQrast)
+        tree->transfVQrast->raportVQrast->ShowReport(
+            "Przy rysowaniu rastrów z kartoteki rastrów wystąpiły błędy lub ostrzeżenia, czy chcesz je zobaczyć?",
+            messages, false, settings ? settings->cmbIfErrWarnInf->currentIndex() : 0);
+}
+
+void TVADuravo::DrawRows(HostView& view, const std::vector<DrawRow>& rows, const DrawOptions& options,
+                         MessageList& messages) {
+    LastStats = DrawStats{};
+    if (!view.DrawingEnabled() || options.Busy) return;
+    try {
+        WorldRange v{};
+        view.GetViewRange(v[0], v[1], v[2], v[3]);
+        GLdouble port[4] = {0, 0, 0, 0};
+        glGetDoublev(GL_VIEWPORT, port);
+        if (options.ForceRebuild) textures_.ForgetAll();
+        MonoDrawContext mono{view, v, LastViewRange, Viewport{port[0], port[1], port[2], port[3]},
+                             options.ForceRebuild};
+        std::set<const GFLIMG*> drawn;
+        for (const DrawRow& row : rows) {
+            GFLIMG& raster = *row.Raster;
+            drawn.insert(&raster);
+            int code = 0;
+            bool outlineAllowed = false;
+            if (raster.IsMonochrome()) {
+                bool drew = false, cut = false;
+                code = DrawMonoRaster(mono, raster, messages, drew, cut);
+                LastStats.MonoCuts += cut ? 1 : 0;
+                LastStats.BitmapsDrawn += drew ? 1 : 0;
+                outlineAllowed = code == 0 && raster.WorkBitmap;
+            } else if (raster.FileInfo.BitsPerComponent > 0) {
+                DrawColour(view, raster, options, messages);
+                outlineAllowed = true;
+            }
+            if (outlineAllowed && row.Selected && options.ShowOutline)
+                DrawOutline(view, raster, options.OutlineDistance, messages);
+        }
+        textures_.Prune(drawn);
+        LastViewRange = v;
+        GLint mode = 0;
+        glGetIntegerv(GL_RENDER_MODE, &mode);
+        if (mode == GL_FEEDBACK) LastStats.PrintHandOvers = RunPrintPass(view, rows, v, messages);
+    } catch (const std::exception& e) {
+        messages.push_back(std::string("E Nastąpił wyjątek przy rysowaniu zawartości kartoteki rastrów, ERROR: ") +
+                           e.what());
+    }
+}
+
+void TVADuravo::DrawColour(HostView& view, GFLIMG& raster, const DrawOptions& options, MessageList& messages) {
+    WorldRange v{};
+    view.GetViewRange(v[0], v[1], v[2], v[3]);
+    Point2 viewQuad[4];
+    QuadOf(v, viewQuad);
+    try {
+        Point2 corners[4];
+        GeorefToCornerPoints(raster.Georef, corners, &messages);
+        if (!QuadsOverlap(corners, viewQuad)) return;
+    } catch (const std::exception& e) {
+        messages.push_back("E Nastąpił wyjątek przy sprawdzaniu widoczności rastra: " + FileNameOf(raster) +
+                           ", ERROR: " + e.what());
+        return;
+    }
+    if (raster.TextureTiles.empty() || raster.TileCorners.empty()) return;
+    try {
+        int level = ChooseResolutionLevel(raster, v[2] - v[0], view.PixelWidth(), 2.0);
+        level = std::min(level, static_cast<int>(raster.TextureTiles.size()) - 1);
+        const uint64_t effectKey = ApplyEffects(raster, options.EffectsApplied);
+        const GLboolean blendWas = glIsEnabled(GL_BLEND);
+        glEnable(GL_BLEND);
+        TextureUploadStats stats;
+        const auto& tiles = raster.TextureTiles[static_cast<size_t>(level)];
+        for (int i = 0; i < raster.TilesAcross && static_cast<size_t>(i) < tiles.size(); ++i) {
+            for (int j = 0; j < raster.TilesDown && static_cast<size_t>(j) < tiles[static_cast<size_t>(i)].size(); ++j) {
+                const gfl::GflBitmap* tile = tiles[static_cast<size_t>(i)][static_cast<size_t>(j)].get();
+                if (!tile || static_cast<size_t>(i) >= raster.TileCorners.size() ||
+                    static_cast<size_t>(j) >= raster.TileCorners[static_cast<size_t>(i)].size())
+                    continue;
+                const auto& tc = raster.TileCorners[static_cast<size_t>(i)][static_cast<size_t>(j)];
+                Point2 quad[4];
+                for (int k = 0; k < 4; ++k) quad[k] = {tc[static_cast<size_t>(k)].x, tc[static_cast<size_t>(k)].y};
+                try {
+                    if (!QuadsOverlap(quad, viewQuad)) continue;
+                } catch (const std::exception& e) {
+                    messages.push_back("E Nastąpił wyjątek przy sprawdzaniu widoczności tekstury (i=" + std::to_string(i) +
+                                       ",j=" + std::to_string(j) + ") mozaiki rastra: " + FileNameOf(raster) +
+                                       ", ERROR: " + e.what());
+                    continue;
+                }
+                const GLboolean textureWas = glIsEnabled(GL_TEXTURE_2D);
+                glEnable(GL_TEXTURE_2D);
+                if (raster.Negative == 1) glBlendFunc(GL_ONE_MINUS_SRC_COLOR, GL_ONE);
+                else if (raster.Negative == 0) glBlendFunc(GL_ONE, GL_ZERO);
+                const unsigned name = textures_.Bind(&raster, level, i, j, *tile, effectKey, stats);
+                if (const GLenum error = glGetError(); error != GL_NO_ERROR)
+                    WriteTextureLog(reinterpret_cast<const char*>(gluErrorString(error)));
+                if (name == 0) {
+                    if (!textureWas) glDisable(GL_TEXTURE_2D);
+                    continue;
+                }
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+                if (raster.Quality == 0 || raster.Quality == 1) {
+                    const GLint filter = raster.Quality == 0 ? GL_NEAREST : GL_LINEAR;
+                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+                }
+                glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+                GLint modes[2] = {GL_FILL, GL_FILL};
+                glGetIntegerv(GL_POLYGON_MODE, modes);
+                glPolygonMode(GL_FRONT, GL_FILL);
+                glPolygonMode(GL_BACK, GL_FILL);
+                static constexpr double kTex[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+                glBegin(GL_QUADS);
+                for (int k = 0; k < 4; ++k) {
+                    glTexCoord2d(kTex[k][0], kTex[k][1]);
+                    glVertex2d(view.ViewX(quad[k].x), view.ViewY(quad[k].y));
+                }
+                glEnd();
+                glPolygonMode(GL_FRONT, static_cast<GLenum>(modes[0]));
+                glPolygonMode(GL_BACK, static_cast<GLenum>(modes[1]));
+                if (!textureWas) glDisable(GL_TEXTURE_2D);
+                ++LastStats.TilesDrawn;
+            }
+        }
+        if (!blendWas) glDisable(GL_BLEND);
+        LastStats.TextureUploads += stats.Uploads;
+        LastStats.BytesUploaded += stats.Bytes;
+    } catch (const std::exception& e) {
+        messages.push_back("E Nastąpił wyjątek przy wyświetlaniu kolorowego rastra: " + FileNameOf(raster) +
+                           ", ERROR: " + e.what());
+    }
+}
+
+void TVADuravo::DrawOutline(HostView& view, const GFLIMG& raster, int distance, MessageList& messages) {
+    try {
+        if (raster.IsMonochrome())
+            glColor4d(raster.ColourR / 255.0, raster.ColourG / 255.0, raster.ColourB / 255.0, raster.ColourA);
+        else
+            glColor4d(1, 1, 1, 1);
+        const GLboolean stippleWas = glIsEnabled(GL_LINE_STIPPLE);
+        glEnable(GL_LINE_STIPPLE);
+        glLineStipple(1, 0x00FF);
+        glLineWidth(2.0f);
+        const double mx = 0.01 * distance * raster.Georef.Width, my = 0.01 * distance * raster.Georef.Height;
+        double xs[4], ys[4];
+        GeorefToSortedCorners(raster.Georef, xs, ys, &messages);
+        const double px[5] = {xs[0] - mx, xs[0] - mx, xs[3] + mx, xs[3] + mx, xs[0] - mx};
+        const double py[5] = {ys[0] - my, ys[3] + my, ys[3] + my, ys[0] - my, ys[0] - my};
+        glBegin(GL_LINE_STRIP);
+        for (int k = 0; k < 5; ++k) glVertex2d(view.ViewX(px[k]), view.ViewY(py[k]));
+        glEnd();
+        if (!stippleWas) glDisable(GL_LINE_STIPPLE);
+    } catch (const std::exception& e) {
+        messages.push_back("E Nastąpił wyjątek przy rysowaniu obwódki rastra: " + FileNameOf(raster) + ", ERROR: " +
+                           e.what());
+    }
+}
+
+int TVADuravo::RangeOf(const std::vector<GFLIMG*>& rasters, WorldRange& range) {
+    range = {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
+    int count = 0;
+    for (const GFLIMG* r : rasters) {
+        const GEOREF_& g = r->Georef;
+        if (g.X == g.Y && g.X == g.Width && g.X == g.Height) continue;
+        double xs[4], ys[4];
+        GeorefToSortedCorners(g, xs, ys, nullptr);
+        range[0] = std::min(range[0], xs[0]);
+        range[1] = std::min(range[1], ys[0]);
+        range[2] = std::max(range[2], xs[3]);
+        range[3] = std::max(range[3], ys[3]);
+        ++count;
+    }
+    return count;
+}
+
+int TVADuravo::GetRange(WorldRange& range) {
+    try {
+        std::vector<GFLIMG*> rasters;
+        if (T_treeVQrast* tree = _mainVQrast ? _mainVQrast->treeVQrast : nullptr)
+            for (QTreeWidgetItem* row : tree->AllRows())
+                if (row->checkState(0) == Qt::Checked)
+                    if (GFLIMG* r = RasterOfRow(row)) rasters.push_back(r);
+        return RangeOf(rasters, range);
+    } catch (const std::exception& e) {
+        win::MessageBox(std::string("Nastąpił wyjątek przy określaniu zakresu wszystkich rastrów, ERROR: ") + e.what(),
+                        "VADuravo", win::MB_OK | win::MB_ICONERROR);
+        return 0;
+    }
+}
+
+CalibPointBox* TVADuravo::GetCalibrationPoints() {
+    T_treeVQrast* tree = _mainVQrast ? _mainVQrast->treeVQrast : nullptr;
+    return tree && tree->transfVQrast ? &tree->transfVQrast->Points : nullptr;
+}
+
+void TVADuravo::RenumberCalibrationPoints() {
+    T_treeVQrast* tree = _mainVQrast ? _mainVQrast->treeVQrast : nullptr;
+    if (!tree || !tree->transfVQrast) return;
+    T_transfVQrast& t = *tree->transfVQrast;
+    for (CalibPointBoxItem& item : t.Points) {
+        if (!item.Point) continue;
+        PKT_& p = *item.Point;
+        if (p.Name.empty()) p.Name = std::to_string(p.Nr);
+        bool checked = item.Checked;
+        if (item.Text == "1") {
+            p.Vx = p.Vy = 0.0;
+            p.HasResiduals = false;
+            checked = true;
+        }
+        item.Text = FormatCalibPointLine(p);
+        item.Checked = checked;
+    }
+    t.ReloadPointRows();
+    t.Computed = 0;
+    t.sbComputeClick(nullptr);
+    t.ShowTransformationName();
+}
+
+int* TVADuravo::GetPointCounter() {
+    return CalibPointCounter();
+}
+
+extern "C" unsigned char VQrastVersionAktualna(double version) {
+    if (version >= 7.2074) return 1;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4f", version);
+    win::MessageBox(std::string("Brak zgodności wersji VQrast.dll, wersja: ") + text, "VADuravo",
+                    win::MB_OK | win::MB_ICONERROR);
+    return 0;
+}
+
+extern "C" TVADuravoLib* NewVADuravoLib() { return &VADuravo(); }

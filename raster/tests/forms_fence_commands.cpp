@@ -1,0 +1,179 @@
+// The catalogue's fence and vector commands started from its menus and the raster toolbar.
+#include <QAction>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "fence_commands.h"
+#include "forms_catalogue_support.h"
+#include "helper_fake_host.h"
+#include "imgf_vqrast.h"
+#include "main_vqrast.h"
+#include "vector_to_raster.h"
+
+namespace {
+
+// The recording host with a fence polygon and an element tool.
+class FenceHost : public vqtest::RecordingHost {
+public:
+    std::vector<HostPoint> Polygon;
+    ElementsResult ElementsDone;
+    bool GetFencePolygon(std::vector<HostPoint>& points) override {
+        points = Polygon;
+        return !Polygon.empty();
+    }
+    void RunElementTool(ElementsResult onResult) override { ElementsDone = std::move(onResult); }
+    void SetFence(std::vector<HostPoint> polygon) {
+        Polygon = std::move(polygon);
+        HasFence = true;
+        Fence = {Polygon[0].X, Polygon[0].Y, Polygon[0].X, Polygon[0].Y};
+        for (const HostPoint& p : Polygon)
+            Fence = {std::min(Fence.X1, p.X), std::min(Fence.Y1, p.Y), std::max(Fence.X2, p.X), std::max(Fence.Y2, p.Y)};
+    }
+};
+
+class FenceCommands : public cattest::CatalogueTest {
+protected:
+    void SetUp() override {
+        CatalogueTest::SetUp();
+        const std::string path = MonoTiff("plan.tif", 32, 16);
+        WriteGeo(path, 0, 0, 32, 16);
+        Import(path);
+        ASSERT_EQ(List().topLevelItemCount(), 1);
+        Select({0});
+        raster = Raster(0);
+        ASSERT_TRUE(raster && raster->IsMonochrome());
+        InkEverywhere();
+    }
+    // One file: the source dialog takes the GEO file.
+    void Import(const std::string& path) {
+        cattest::OnNextModal([](QWidget* modal) {
+            if (auto* b = modal->findChild<QPushButton*>(QStringLiteral("btnGeoOutside"))) b->click();
+        });
+        ImportFromDisk({path});
+    }
+    void InkEverywhere() {
+        gfl::GflBitmap& b = *raster->Bitmaps[0];
+        std::fill(b.Data, b.Data + b.DataSize(), uint8_t{0});
+    }
+    void Trigger(const char* item) { Tree().findChild<QAction*>(QString::fromLatin1(item))->trigger(); }
+    // Background pixels, as (row from the bottom, column).
+    std::vector<std::pair<int, int>> Background() const {
+        std::vector<std::pair<int, int>> set;
+        const gfl::GflBitmap& b = *raster->Bitmaps[0];
+        for (int r = 0; r < b.Height; ++r)
+            for (int c = 0; c < b.Width; ++c)
+                if (b.Row(r)[c / 8] & (0x80 >> (c % 8))) set.push_back({r, c});
+        return set;
+    }
+    static std::vector<std::pair<int, int>> Box(int r0, int r1, int c0, int c1) {
+        std::vector<std::pair<int, int>> set;
+        for (int r = r0; r < r1; ++r)
+            for (int c = c0; c < c1; ++c) set.push_back({r, c});
+        return set;
+    }
+
+    FenceHost host;
+    GFLIMG* raster = nullptr;
+};
+
+TEST_F(FenceCommands, EraseAndFillInTheFenceAfterTheQuestion) {
+    host.SetFence({{4, 2, 0}, {4, 10, 0}, {20, 10, 0}, {20, 2, 0}, {4, 2, 0}});
+    answer_ = win::IDCANCEL;
+    Trigger("pmi_WymazAktywnyRasterZOgrodzenia");
+    EXPECT_TRUE(Background().empty());
+    answer_ = win::IDOK;
+    Trigger("pmi_WymazAktywnyRasterZOgrodzenia");
+    EXPECT_EQ(Background(), Box(2, 10, 4, 20));
+    EXPECT_NE(Texts().find("W rysunku jest płot. Czy wymazać raster z płotu?"), std::string::npos);
+    Trigger("pmi_WypelnijAktywnyRasterWOgrodzeniu");
+    EXPECT_TRUE(Background().empty());
+}
+
+TEST_F(FenceCommands, AShortFenceIsTakenAsItIs) {
+    host.SetFence({{1, 1, 0}, {9, 1, 0}, {1, 5, 0}, {1, 1, 0}});  // a triangle: four vertices
+    Trigger("pmi_WymazAktywnyRasterZOgrodzenia");
+    EXPECT_EQ(Background(), Box(1, 5, 1, 9));
+}
+
+TEST_F(FenceCommands, WithoutAFenceTheUserDrawsARectangle) {
+    Trigger("pmi_WypelnijAktywnyRasterWOgrodzeniu");
+    ASSERT_TRUE(host.RectangleDone);
+    gfl::GflBitmap& b = *raster->Bitmaps[0];
+    std::fill(b.Data, b.Data + b.DataSize(), uint8_t{0xFF});
+    EXPECT_TRUE(host.RectangleDone({{8, 0, 0}, {8, 4, 0}, {16, 4, 0}, {16, 0, 0}}));
+    EXPECT_EQ(Background().size(), static_cast<size_t>(32 * 16 - 8 * 4));
+}
+
+TEST_F(FenceCommands, ContinuousEraseFollowsTheToolbarToggleAndTheFenceNotice) {
+    T_mainVQrast toolbar;
+    toolbar.treeVQrast = &Tree();
+    host.SetFence({{0, 0, 0}, {0, 8, 0}, {8, 0, 0}, {0, 0, 0}});
+    CatalogueHostNotice(Tree(), 12);
+    EXPECT_TRUE(Background().empty());  // the mode is off
+    toolbar.sbWymazAktywnyRasterZOgrodzeniaSlow->click();
+    EXPECT_TRUE(Tree().ContinuousErase);
+    host.Calls.clear();
+    CatalogueHostNotice(Tree(), 12);
+    const auto erased = Background();
+    EXPECT_GT(erased.size(), 20u);
+    for (const auto& [r, c] : erased) EXPECT_LE(c + (r + 1), 8) << r << "," << c;  // under the diagonal
+    EXPECT_NE(std::find(host.Calls.begin(), host.Calls.end(), "RunCommand place fence shape"), host.Calls.end());
+    toolbar.sbWymazAktywnyRasterZOgrodzeniaSlow->click();
+    EXPECT_FALSE(Tree().ContinuousErase);
+}
+
+TEST_F(FenceCommands, VectorToRasterBurnsThePickedElements) {
+    gfl::GflBitmap& b = *raster->Bitmaps[0];
+    std::fill(b.Data, b.Data + b.DataSize(), uint8_t{0xFF});
+    Trigger("pmi_W2RAlgorytmOkregow");
+    ASSERT_TRUE(host.ElementsDone);
+    host.ElementsDone({{{2, 8.2, 0}, {30, 8.2, 0}}});
+    EXPECT_GE(Background().size(), static_cast<size_t>(32 * 16 - 30));
+    EXPECT_LT(Background().size(), static_cast<size_t>(32 * 16 - 20));
+    // Two selected rows: nothing is drawn.
+    const std::string second = MonoTiff("second.tif", 32, 16);
+    WriteGeo(second, 0, 0, 32, 16);
+    Import(second);
+    Select({0, 1});
+    const size_t before = Background().size();
+    host.ElementsDone({{{2, 3.2, 0}, {30, 3.2, 0}}});
+    EXPECT_EQ(Background().size(), before);
+    EXPECT_NE(Texts().find("Zaznacz jeden raster do wymazania!"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FenceCommands, CopyOfTheFencedPartIsWrittenWithItsFilesAndLoaded) {
+    host.SetFence({{4, 2, 0}, {4, 10, 0}, {20, 10, 0}, {20, 2, 0}, {4, 2, 0}});
+    const std::string target = (dir_.path() / "part.tif").string();
+    dialogAnswers_.push_back(target);
+    cattest::OnNextModal([](QWidget* modal) {
+        auto* imgf = qobject_cast<T_imgfVQrast*>(modal);
+        if (!imgf) return;
+        for (int i = 0; i < imgf->LsbFormaty->count(); ++i)
+            if (T_imgfVQrast::FormatOf(imgf->LsbFormaty->item(i)).Index == gfl::GetFormatIndexByName("tiff"))
+                imgf->LsbFormaty->item(i)->setSelected(true);
+        // The written part is loaded next; its source dialog takes the GEO file.
+        cattest::OnNextModal([](QWidget* next) {
+            if (auto* b = next->findChild<QPushButton*>(QStringLiteral("btnGeoOutside"))) b->click();
+        });
+        imgf->btOk->click();
+    });
+    Trigger("pmi_KopiujRastDoPlikuZFence");
+    ASSERT_TRUE(cattest::fs::exists(target)) << Texts();
+    EXPECT_TRUE(cattest::fs::exists(dir_.path() / "part.TFW"));
+    EXPECT_TRUE(cattest::fs::exists(dir_.path() / "part.GEO"));
+    ASSERT_EQ(List().topLevelItemCount(), 2);
+    const GFLIMG* part = Raster(1);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->PixelWidth, 16);
+    EXPECT_EQ(part->PixelHeight, 8);
+    EXPECT_DOUBLE_EQ(part->Georef.X, 4.0);
+    EXPECT_DOUBLE_EQ(part->Georef.Y, 2.0);
+    EXPECT_TRUE(Background().empty());  // the source is unchanged
+}
+
+}  // namespace
