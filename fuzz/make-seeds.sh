@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build/debug-asan}
 out=fuzz/corpus
 rm -rf "$out"
-mkdir -p "$out"/{geo,world,dan,taf,points,cit_header,geotiff,tiff_info,tiff_tags,mosaic,ingr,tiff_load,resolution,vqd,wsp,ini,text_file}
+mkdir -p "$out"/{geo,world,dan,taf,points,cit_header,geotiff,tiff_info,tiff_tags,mosaic,ingr,tiff_load,resolution,vqd,wsp,ini,text_file,seed}
 
 # Text formats, CR LF as the suite writes them and LF as other programs do.
 printf '100.000 200.000\r\n300.000 500.000\r\n' >"$out/geo/two_corners.geo"
@@ -23,6 +23,14 @@ printf '1    100.000   200.000  5000.000  7000.000\r\nA2 110.5 210.25 5010 7010\
 printf '[T_FormVQrast]\r\nGeometry=@ByteArray(\\x1\\xd9\\xd0\\xcb\\0\\x3)\r\ncbSwap.Checked=true\r\nseDpi.Value=300\r\ncmbKind.ItemIndex=1\r\nedFolder.Text=/home/\\x142\r\nT_FormVQrast.Color=#ff0080\r\nLeft=12\r\n[other]\r\nx="a, b"\r\n' >"$out/ini/form.ini"
 printf '\x20Zażółć gęślą jaźń\r\nline two\n\n' >"$out/text_file/utf8.txt"
 printf '\x05\xa3\xf3\x64\x9f\r\nkrótka\nx\n' >"$out/text_file/cp1250.txt"
+# The dictionary seed: pieces of the shipped seed (every column kind, NULLs, UTF-8) and hand-made
+# edge files (escapes, CR LF, byte-order mark, Windows-1250, a kept-open last row).
+shipped=platform/resbank/seed/slownik.seed
+sed -n '1,7p;100,102p' "$shipped" >"$out/seed/layers.seed"
+sed -n '383,392p;424,428p;684,688p' "$shipped" >"$out/seed/dictionaries.seed"
+sed -n '690,692p;703,709p' "$shipped" >"$out/seed/settings.seed"
+printf '\xef\xbb\xbf# x\r\n[ulma4.rsc_ustawienia]\r\nklucz\tWARTOSC\r\nA\ttab\\there\\nnew\\\\line\r\nB\t\r\n\r\n[ULMA4.RSC_STYLE_LINII]\r\nNAZWA\tID\r\nkropki\t-8' >"$out/seed/escapes_crlf.seed"
+printf '[ULMA4.RSC_UZYTKI]\nSYMBOL\tNAZWA\n\xa3\t\xa3\xb9ka\n[ULMA4.OBSZAR]\nMSLINK\tDZIALKA_ID\n1\t12.5e3\n2\t\n' >"$out/seed/cp1250_real.seed"
 
 /usr/bin/python3 - "$out" <<'PY'
 import os, struct, sys

@@ -199,7 +199,8 @@ bool LoadSeedText(const std::string& bytes, const std::string& fileName, SeedDat
     error.file = fileName;
     std::string text = vcl::DecodeText(bytes);
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    if (text.find('\0') != std::string::npos) {
+    if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
+        error.line = 1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(nul), '\n'));
         error.text = "plik zawiera znak NUL";
         return false;
     }

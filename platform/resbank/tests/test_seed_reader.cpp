@@ -74,6 +74,7 @@ TEST(SeedReader, RefusesBadSeedsNamingLineAndColumn) {
         {"table without header", "[ULMA4.RSC_KLASY]\n", 1, 0, "brak wiersza nazw kolumn"},
         {"table twice", head + "[ULMA4.RSC_STYLE_LINII]\n", 3, 0, "po raz drugi"},
         {"bad section line", "[ULMA4.RSC_KLASY\n", 1, 0, "zły nagłówek"},
+        {"NUL byte", head + std::string("8\ta\0b\tc\n", 8), 3, 0, "znak NUL"},
     };
     for (const BadSeed& c : cases) {
         SCOPED_TRACE(c.name);
