@@ -23,7 +23,7 @@ UiPort& Ui() {
 
 }  // namespace rsc
 
-rsc::UiPort& RscUiPort() { return rsc::Ui(); }
+rsc::UiPort* RscUiPort() { return &rsc::Ui(); }
 
 namespace rsc {
 

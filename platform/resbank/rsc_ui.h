@@ -35,6 +35,6 @@ constexpr int kOwnSymbology = 16, kColor = 17, kWeight = 18;     // weight: 16-b
 
 extern "C" {
 // The same port for a host that loads the library by name.
-rsc::UiPort& RscUiPort();
-using RscUiPortFn = rsc::UiPort& (*)();
+rsc::UiPort* RscUiPort();
+using RscUiPortFn = rsc::UiPort* (*)();
 }

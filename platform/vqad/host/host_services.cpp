@@ -70,7 +70,7 @@ void StartDictionary(const std::string& name) {
   const auto port = Bind<RscUiPortFn>(m, "RscUiPort");
   if (!init || !uninit || !object) return Fail("Moduł " + name + " nie jest słownikiem");
   if (port) {
-    S().ui = &port();
+    S().ui = port();
     InstallDictionaryWindows(*S().ui);
   }
   S().stopDictionary = uninit;
