@@ -40,6 +40,11 @@ public:
     void Write(const doa::DatabaseSettings& s, const std::string& section = "Resbank") {
         doa::WriteDatabaseSettings(File(), s, section);
     }
+    // The same database for the dictionary and as the register ([Rejestr]).
+    void WriteWithRegister(const doa::DatabaseSettings& s) {
+        Write(s);
+        Write(s, "Rejestr");
+    }
     vqtest::TempDir dir_;
 };
 
@@ -130,8 +135,7 @@ TEST_P(Start, RegisterDatabaseConnectsAndDisconnects) {
     TestDatabase db(GetParam());
     VQ_REQUIRE_DB(db);
     HostIni ini;
-    ini.Write(db.Settings());
-    ini.Write(db.Settings(), "Rejestr");
+    ini.WriteWithRegister(db.Settings());
     ASSERT_EQ(_ddlRSC_Init(0, false), 1);
     std::vector<std::pair<int, int>> notices;
     VQadGlobal().noticeSink = [&](int code, int value) { notices.emplace_back(code, value); };
@@ -159,8 +163,7 @@ TEST_P(Start, RegisterTablesAreMadeAndRead) {
     TestDatabase db(GetParam());
     VQ_REQUIRE_DB(db);
     HostIni ini;
-    ini.Write(db.Settings());
-    ini.Write(db.Settings(), "Rejestr");
+    ini.WriteWithRegister(db.Settings());
     ASSERT_EQ(_ddlRSC_Init(0, false), 1);
     TRscAbstract* d = NewTRscAbstractStaticObiect();
     const std::size_t own = d->GetPrecinctList().size();
