@@ -143,6 +143,28 @@ std::string SchemaSql(bool postgres) {
     return Resource(postgres ? QStringLiteral(":/resbank/postgresql/resbank.sql") : QStringLiteral(":/resbank/sqlite/resbank.sql"));
 }
 
+// The register tables the tools read; made when missing, left alone when all are there.
+void EnsureRegisterSchema(TOracleSession& session) {
+    bool missing = false;
+    for (const char* table : {"G5OBR", "G5JDR", "G5DZE", "G5BUD"}) {
+        QSqlQuery q(session.Database());
+        missing = missing || !q.exec(QStringLiteral("SELECT 1 FROM %1 WHERE 1 = 0").arg(QLatin1String(table)));
+    }
+    if (!missing) return;
+    session.StartTransaction();
+    try {
+        TOracleScript script;
+        script.Session = &session;
+        script.Lines = Resource(session.Backend() == doa::Backend::PostgreSQL ? QStringLiteral(":/resbank/postgresql/register.sql")
+                                                                               : QStringLiteral(":/resbank/sqlite/register.sql"));
+        script.Execute();
+        session.Commit();
+    } catch (...) {
+        if (session.InTransaction()) session.Rollback();
+        throw;
+    }
+}
+
 std::string ShippedSeed() { return Resource(QStringLiteral(":/resbank/slownik.seed")); }
 
 void EnsureSchema(TOracleSession& session) {
@@ -253,6 +275,7 @@ int ConnectRegister(const std::string& text) {
             throw doa::EOracleError("Brak bazy rejestru: " + doa::DescribeTarget(db));
         auto session = std::make_unique<TOracleSession>();
         session->Open(db);
+        EnsureRegisterSchema(*session);
         S().registry = std::move(session);
         d.SetRegister(S().registry.get());
         d.SetDataMode(2);

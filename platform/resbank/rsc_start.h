@@ -18,6 +18,8 @@ std::string ShippedSeed();
 
 // Creates the dictionary tables that are missing, all in one transaction. Throws EOracleError.
 void EnsureSchema(TOracleSession& session);
+// Makes the missing register tables (G5OBR, G5JDR, G5DZE, G5BUD) of a register database.
+void EnsureRegisterSchema(TOracleSession& session);
 // Reads a seed and writes it into the tables that are empty, in one transaction; tables holding
 // rows are left alone. Returns the rows written. Throws EOracleError naming file, line and column
 // (nothing written).

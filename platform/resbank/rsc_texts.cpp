@@ -98,10 +98,13 @@ TOracleDataSet* TRscDictionary::GetRegisterDataSet(int, int, int) {
 
 std::vector<RscPrecinct> TRscDictionary::GetPrecinctList() {
     std::vector<RscPrecinct> out;
-    if (!session_) return out;
+    // The register's precincts while it is connected, else the dictionary's own.
+    const bool registry = register_ && register_->Connected();
+    if (!registry && !session_) return out;
     TOracleQuery q;
-    q.Session = session_;
-    q.SQL = "SELECT NUMER, NAZWA FROM ULMA4.RSC_OBREBY ORDER BY NUMER";
+    q.Session = registry ? register_ : session_;
+    q.SQL = registry ? "SELECT G5NRO AS NUMER, G5NAZ AS NAZWA FROM G5OBR ORDER BY G5NRO"
+                     : "SELECT NUMER, NAZWA FROM ULMA4.RSC_OBREBY ORDER BY NUMER";
     try {
         for (q.Execute(); !q.Eof(); q.Next()) {
             RscPrecinct p;

@@ -40,6 +40,11 @@ public:
     void Write(const doa::DatabaseSettings& s, const std::string& section = "Resbank") {
         doa::WriteDatabaseSettings(File(), s, section);
     }
+    // The same database for the dictionary and as the register ([Rejestr]).
+    void WriteWithRegister(const doa::DatabaseSettings& s) {
+        Write(s);
+        Write(s, "Rejestr");
+    }
     vqtest::TempDir dir_;
 };
 
@@ -130,8 +135,7 @@ TEST_P(Start, RegisterDatabaseConnectsAndDisconnects) {
     TestDatabase db(GetParam());
     VQ_REQUIRE_DB(db);
     HostIni ini;
-    ini.Write(db.Settings());
-    ini.Write(db.Settings(), "Rejestr");
+    ini.WriteWithRegister(db.Settings());
     ASSERT_EQ(_ddlRSC_Init(0, false), 1);
     std::vector<std::pair<int, int>> notices;
     VQadGlobal().noticeSink = [&](int code, int value) { notices.emplace_back(code, value); };
@@ -151,6 +155,59 @@ TEST_P(Start, RegisterDatabaseConnectsAndDisconnects) {
     EXPECT_NE(d->GetLastMessage().find("BrakSekcji"), std::string::npos);
     EXPECT_EQ(notices, (std::vector<std::pair<int, int>>{{4, 1}, {4, 0}}));
     VQadGlobal().noticeSink = nullptr;
+}
+
+// The register tables are made at connection; precincts, register units of parcels and buildings
+// are read from them as the tools query them, and a second connection keeps their rows.
+TEST_P(Start, RegisterTablesAreMadeAndRead) {
+    TestDatabase db(GetParam());
+    VQ_REQUIRE_DB(db);
+    HostIni ini;
+    ini.WriteWithRegister(db.Settings());
+    ASSERT_EQ(_ddlRSC_Init(0, false), 1);
+    TRscAbstract* d = NewTRscAbstractStaticObiect();
+    const std::size_t own = d->GetPrecinctList().size();
+    ASSERT_EQ(_ddlRSC_PolaczZMDB("", 0), 0) << d->GetLastMessage();
+    EXPECT_TRUE(d->GetPrecinctList().empty()) << "the register's precincts, none yet";
+    auto run = [d](const std::string& sql) {
+        std::unique_ptr<TOracleDataSet> ds(d->GetRegisterDataSet(1, 0, 0));
+        ASSERT_NE(ds, nullptr);
+        ds->SQL = sql;
+        ds->ExecSQL();
+    };
+    run("INSERT INTO G5OBR (G5NRO, G5NAZ) VALUES ('146501_1.0002', 'Zalesie'), ('146501_1.0001', 'Centrum')");
+    run("INSERT INTO G5JDR (ID_R, G5IJR) VALUES (1, '146501_1.0001.G12'), (2, '146501_1.0001.B7'), "
+        "(3, '146501_1.0002.G3')");
+    run("INSERT INTO G5DZE (G5IDD, G5RJDR) VALUES ('146501_1.0001.5/2', 1), ('146501_1.0001.4', 1), "
+        "('146501_1.0002.9', 3)");
+    run("INSERT INTO G5BUD (G5IDB, G5RJDR) VALUES ('146501_1.0001.4.1_BUD', 2)");
+    ASSERT_EQ(_ddlRSC_PolaczZMDB("", 0), 0) << d->GetLastMessage();
+    const std::vector<RscPrecinct> precincts = d->GetPrecinctList();
+    ASSERT_EQ(precincts.size(), 2u);
+    EXPECT_STREQ(precincts[0].number, "146501_1.0001");
+    EXPECT_STREQ(precincts[0].name, "Centrum");
+    EXPECT_STREQ(precincts[1].name, "Zalesie");
+    struct Case {
+        const char *table, *id;
+        std::vector<std::pair<std::string, std::string>> units;
+    };
+    const Case cases[] = {
+        {"G5DZE", "G5IDD", {{"4", "G12"}, {"5/2", "G12"}}},
+        {"G5BUD", "G5IDB", {{"4.1_BUD", "B7"}}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TOracleDataSet> ds(d->GetRegisterDataSet(1, 0, 0));
+        const std::string t = c.table, id = t + "." + c.id;
+        ds->SQL = "SELECT SUBSTR(" + id + ", 15, 50) AS ID, SUBSTR(G5JDR.G5IJR, 15, 50) AS JR FROM " + t +
+                  " JOIN G5JDR ON G5JDR.ID_R = " + t + ".G5RJDR WHERE " + id + " LIKE :PREFIX ORDER BY " + id;
+        ds->SetVariable("PREFIX", std::string(precincts[0].number) + ".%");
+        ds->Open();
+        std::vector<std::pair<std::string, std::string>> units;
+        for (; !ds->Eof(); ds->Next()) units.emplace_back(ds->FieldAsString("ID"), ds->FieldAsString("JR"));
+        EXPECT_EQ(units, c.units) << t;
+    }
+    EXPECT_EQ(_ddlRSC_PolaczZMDB("/*ROZLACZ*/", 0), 0);
+    EXPECT_EQ(d->GetPrecinctList().size(), own) << "the dictionary's own precincts again";
 }
 
 TEST_P(Start, FailedSchemaLeavesNoTableBehind) {

@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QVBoxLayout>
 #include <QSpinBox>
 #include <cstring>
 #include <map>
@@ -30,13 +33,11 @@ void Write(RscPresentation& p, int at, T v) {
   std::memcpy(p.bytes + at, &v, sizeof v);
 }
 
-// The highlight presentation window over the caller's record: mode 1 writes the window's
-// settings into it.
-class HighlightWindow : public QWidget {
+// The fields of a presentation record over the caller's record; Store writes them into it.
+class PresentationForm : public QWidget {
  public:
-  explicit HighlightWindow(RscPresentation& record) : QWidget(nullptr, Qt::Tool), record_(record) {
-    setObjectName("rscHighlight");
-    setWindowTitle("Wyróżnienie");
+  PresentationForm(RscPresentation& record, QWidget* parent, Qt::WindowFlags flags)
+      : QWidget(parent, flags), record_(record) {
     auto* form = new QFormLayout(this);
     fillOn_ = Check("fillOn", "Wypełnienie", form);
     fillColor_ = Spin("fillColor", "Kolor wypełnienia", 255, form);
@@ -99,6 +100,35 @@ class HighlightWindow : public QWidget {
   QDoubleSpinBox *hatchAngle_, *hatchStep_;
 };
 
+// The highlight presentation window: mode 1 writes the window's settings into the record.
+class HighlightWindow : public PresentationForm {
+ public:
+  explicit HighlightWindow(RscPresentation& record) : PresentationForm(record, nullptr, Qt::Tool) {
+    setObjectName("rscHighlight");
+    setWindowTitle("Wyróżnienie");
+  }
+};
+
+// The presentation settings dialog: OK writes the fields into the record; true when that changed it.
+bool EditPresentation(RscPresentation& p) {
+  QDialog dialog(QApplication::activeWindow());
+  dialog.setObjectName("rscPresentation");
+  dialog.setWindowTitle("Prezentacja");
+  RscPresentation edited = p;
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* form = new PresentationForm(edited, &dialog, {});
+  layout->addWidget(form);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  layout->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  form->Store();
+  if (std::memcmp(edited.bytes, p.bytes, sizeof p.bytes) == 0) return false;
+  p = edited;
+  return true;
+}
+
 // Windows made through the port and not yet closed; a handle not here is refused.
 std::set<void*>& Live() {
   static std::set<void*> live;
@@ -150,6 +180,7 @@ void InstallDictionaryWindows(rsc::UiPort& port) {
     return w;
   };
   port.showHighlight = ShowHighlight;
+  port.editPresentation = EditPresentation;
 }
 
 void CloseDictionaryWindows() {

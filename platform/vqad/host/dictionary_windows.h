@@ -1,5 +1,5 @@
 // Real windows behind the dictionary's UI port: a chooser list for object types and documents,
-// and the highlight presentation window.
+// the highlight presentation window and the presentation settings dialog.
 #pragma once
 
 namespace rsc {

@@ -183,4 +183,50 @@ TEST_F(ServicesTest, HighlightWindowShowsHidesAndWritesItsSettingsBack) {
   EXPECT_EQ(d->ShowHighlightForm(form, 3), 0);
 }
 
+// The settings dialog edits a copy: OK with a change writes it back (true), Cancel or an unchanged
+// OK leave the record as it was (false).
+TEST_F(ServicesTest, PresentationDialogWritesBackOnlyAnAcceptedChange) {
+  namespace P = rsc::presentation;
+  StartServices();
+  TRscAbstract* d = Dictionary();
+  ASSERT_NE(d, nullptr);
+  struct Case {
+    bool change, ok, changed;
+  };
+  for (const Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}}) {
+    SCOPED_TRACE(testing::Message() << "change " << c.change << ", ok " << c.ok);
+    RscPresentation record;
+    record.bytes[P::kColor] = 3;
+    const RscPresentation before = record;
+    int shownColor = -1;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->objectName(), "rscPresentation");
+      shownColor = dialog->findChild<QSpinBox*>("color")->value();
+      if (c.change) {
+        auto* fill = dialog->findChild<QCheckBox*>("fillOn");
+        QTest::mouseClick(fill, Qt::LeftButton, {}, QPoint(8, fill->height() / 2));
+        auto* weightBox = dialog->findChild<QSpinBox*>("weight");
+        weightBox->setFocus();
+        weightBox->selectAll();
+        QTest::keyClicks(weightBox, "7");
+      }
+      auto* buttons = dialog->findChild<QDialogButtonBox*>();
+      QTest::mouseClick(buttons->button(c.ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    EXPECT_EQ(d->EditPresentation(record), c.changed);
+    EXPECT_EQ(shownColor, 3);
+    if (!c.changed) {
+      EXPECT_EQ(std::memcmp(record.bytes, before.bytes, sizeof record.bytes), 0);
+      continue;
+    }
+    EXPECT_EQ(record.bytes[P::kFillOn], 1);
+    std::uint16_t weight = 0;
+    std::memcpy(&weight, record.bytes + P::kWeight, 2);
+    EXPECT_EQ(weight, 7);
+    EXPECT_EQ(record.bytes[P::kColor], 3);
+  }
+}
+
 }  // namespace vqad::host::test
