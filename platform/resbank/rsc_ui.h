@@ -24,11 +24,12 @@ struct UiPort {
 
 UiPort& Ui();
 
-// The highlight window's fields in the presentation record.
+// The fields of the presentation record, where the tools read them (fill, hatch and line switches
+// with their colours, hatch parameters and line weight); the int32 at 0 is the record's kind.
 namespace presentation {
-constexpr int kFillOn = 0, kFillColor = 1, kHatchOn = 2;
-constexpr int kHatchKind = 4, kHatchAngle = 8, kHatchStep = 12;  // 32-bit: integer, float, float
-constexpr int kOwnSymbology = 16, kColor = 17, kWeight = 18;     // weight: 16-bit
+constexpr int kFillOn = 4, kFillColor = 5, kHatchOn = 6;
+constexpr int kHatchKind = 8, kHatchAngle = 12, kHatchStep = 16;  // 32-bit: integer, float, float
+constexpr int kOwnSymbology = 20, kColor = 21, kWeight = 22;      // weight: 16-bit
 }  // namespace presentation
 
 }  // namespace rsc
