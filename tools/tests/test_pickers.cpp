@@ -4,8 +4,11 @@
 #include <QCursor>
 #include <QLineEdit>
 #include <QtTest/QTest>
+#include <dlfcn.h>
 
 #include "beep.h"
+#include "fake_modules.h"
+#include "msgbox.h"
 #include "exports/vqad_exports.h"
 #include "operat_link_ops.h"
 #include "paletakolorow.h"
@@ -35,6 +38,31 @@ TEST(ColourPicker, ValuesOutOfRangeBeepExceptTheFirst) {
     const ColorTable t = GetColorTable();
     EXPECT_EQ(p.ButtonColor(), ColorOfIndex(t, 3));
     EXPECT_EQ(ColorOfIndex(t, 0), QColor(t[3], t[4], t[5]));
+}
+
+TEST(ColourPicker, TheFirstProviderColoursTheButtonAndItsFailureShowsABox) {
+    setenv("VQ_MODULE_MAP", "ustation.dll=libfakeustation.so", 1);
+    void* provider = dlopen(TestLibPath("libfakeustation.so").c_str(), RTLD_NOW);
+    ASSERT_NE(provider, nullptr) << dlerror();
+    std::vector<win::MessageBoxCall> boxes;
+    win::SetMessageBoxAnswerer([&](const win::MessageBoxCall& c) {
+        boxes.push_back(c);
+        return win::IDOK;
+    });
+    TPaletaKolorow p(nullptr);
+    p.SetKolor(5);
+    EXPECT_EQ(p.ButtonColor(), QColor(6, 249, 7));  // entry 6 of the module loaded first
+    EXPECT_TRUE(boxes.empty());
+    setenv("FAKE_COLOR_THROWS", "1", 1);
+    p.SetKolor(9);
+    unsetenv("FAKE_COLOR_THROWS");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Bląd");
+    EXPECT_EQ(boxes[0].caption, " uu 1 ");
+    EXPECT_EQ(p.ButtonColor(), QColor(6, 249, 7));
+    win::SetMessageBoxAnswerer({});
+    unsetenv("VQ_MODULE_MAP");
+    dlclose(provider);
 }
 
 TEST(ColourPicker, TypedTextOutOfRangeBeepsAndRestores) {
