@@ -36,9 +36,19 @@ bool HasTextProperty(const QWidget* w) {
     return idx >= 0 && w->metaObject()->property(idx).isWritable();
 }
 
+// The int property a stored name maps to ("Tag" -> "tag"), or null when it is not a plain int one.
+const char* IntPropertyName(const QString& prop) {
+    if (prop == QLatin1String("Tag")) return "tag";
+    if (prop == QLatin1String("ImageIndex")) return "imageIndex";
+    return nullptr;
+}
+
 // The value the control shows for one stored property; invalid when the control does not keep it.
 QVariant ReadProperty(QWidget* w, const QString& prop) {
-    if (prop == QLatin1String("Checked") || prop == QLatin1String("Down")) {
+    if (const char* name = IntPropertyName(prop)) {
+        const QVariant held = w->property(name);
+        if (held.typeId() == QMetaType::Int) return held;
+    } else if (prop == QLatin1String("Checked") || prop == QLatin1String("Down")) {
         if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->isChecked();
     } else if (prop == QLatin1String("Value")) {
         if (auto* s = qobject_cast<QSpinBox*>(w)) return s->value();
@@ -62,7 +72,12 @@ QVariant ReadProperty(QWidget* w, const QString& prop) {
 
 void WriteProperty(QWidget* w, const QString& prop, const QVariant& v) {
     bool ok = false;
-    if (prop == QLatin1String("Checked") || prop == QLatin1String("Down")) {
+    if (const char* name = IntPropertyName(prop)) {
+        if (w->property(name).typeId() == QMetaType::Int) {
+            const int i = v.toInt(&ok);
+            if (ok) w->setProperty(name, i);
+        }
+    } else if (prop == QLatin1String("Checked") || prop == QLatin1String("Down")) {
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             if (prop == QLatin1String("Down") && !b->isCheckable()) return;
             b->setChecked(v.toBool());

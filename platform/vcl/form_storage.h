@@ -3,7 +3,8 @@
 // (QSettings, INI format), one section per form. Stored properties are named
 // "<objectName>.<Property>": Checked (check box), Value (spin box), ItemIndex (combo box),
 // Position (slider), Text (line edit), Down (checkable button), Color (colour held in the
-// widget's property "color"; an int there is a picker's chosen value, kept as a number).
+// widget's property "color"; an int there is a picker's chosen value, kept as a number), Tag and
+// ImageIndex (the int properties "tag" and "imageIndex" of controls that have them).
 #include <QString>
 #include <QStringList>
 #include <filesystem>

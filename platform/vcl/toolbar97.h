@@ -60,9 +60,12 @@ private:
     QBoxLayout* layout_;
 };
 
-// A flat button: caption (its text), group index (non-zero: it keeps a Down state), OnClick.
+// A flat button: caption (its text), group index (non-zero: it keeps a Down state), OnClick,
+// and the class library's free Tag and its image-list index (kept by the form storage).
 class TToolbarButton97 : public QToolButton {
     Q_OBJECT
+    Q_PROPERTY(int tag READ Tag WRITE SetTag)
+    Q_PROPERTY(int imageIndex READ ImageIndex WRITE SetImageIndex)
 public:
     TToolbarButton97(TCustomToolWindow97* bar, const QString& name, const QString& caption, int groupIndex = 0);
 
@@ -73,6 +76,10 @@ public:
     void SetDown(bool down) { setChecked(down); }
     void SetFlat(bool flat) { setAutoRaise(flat); }
     bool Flat() const { return autoRaise(); }
+    int Tag() const { return tag_; }
+    void SetTag(int tag) { tag_ = tag; }
+    int ImageIndex() const { return imageIndex_; }
+    void SetImageIndex(int index) { imageIndex_ = index; }
 
     // Runs on a mouse click (after the Down toggle) and when code presses the button.
     std::function<void(TToolbarButton97*)> OnClick;
@@ -80,6 +87,8 @@ public:
 private:
     QString caption_;
     int groupIndex_;
+    int tag_ = 0;
+    int imageIndex_ = -1;
 };
 
 }  // namespace vcl

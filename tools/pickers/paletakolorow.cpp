@@ -1,6 +1,7 @@
 #include "paletakolorow.h"
 
 #include <QCursor>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -11,18 +12,34 @@
 
 #include "beep.h"
 #include "module.h"
+#include "msgbox.h"
 #include "spin_edit.h"
 #include "vcl.h"
 
-ColorTable GetColorTable() {
-    ColorTable t{};
+std::optional<ColorTable> ProviderColorTable() {
     using Fn = int (*)(std::uint8_t*);
     for (const auto& [module, proc] : {std::pair{"ustation.dll", "mdlColor_getColorTable"},
                                        std::pair{"vqad.dll", "_mdlColor_getColorTable"}})
         if (const win::HMODULE h = win::GetModuleHandle(module)) {
-            if (auto fn = reinterpret_cast<Fn>(win::GetProcAddress(h, proc))) fn(t.data());
-            break;
+            auto fn = reinterpret_cast<Fn>(win::GetProcAddress(h, proc));
+            if (!fn) return std::nullopt;
+            ColorTable t{};
+            fn(t.data());
+            return t;
         }
+    return std::nullopt;
+}
+
+ColorTable GetColorTable() { return ProviderColorTable().value_or(ColorTable{}); }
+
+ColorTable GetColorTableOrResource() {
+    if (auto t = ProviderColorTable()) return *t;
+    ColorTable t{};
+    QFile f(QStringLiteral(":/COLOR256"));
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray raw = f.read(static_cast<qint64>(t.size()));
+        if (raw.size() == static_cast<qsizetype>(t.size())) std::copy(raw.begin(), raw.end(), t.begin());
+    }
     return t;
 }
 
@@ -119,28 +136,91 @@ TPaletaKolorow::TPaletaKolorow(QWidget* owner)
     : QFrame(owner), popup_(new TPaletaFrm(this)), edit_(new vcl::TRxSpinEdit(this, QStringLiteral("SpinEdit"))),
       button_(new QLabel(this)) {
     resize(80, 24);
-    edit_->setGeometry(5, 0, 45, 25);
     button_->setObjectName(QStringLiteral("Button"));
-    button_->setGeometry(55, 1, 20, 20);
+    SetEditLeft(5);
+    SetEditWysokosc(25);
+    SetEditSzerokosc(45);
+    SetEditTop(-1);
+    SetButtonLeft(55);
+    SetButtonWysokosc(20);
+    SetButtonSzerokosc(20);
+    SetButtonTop(1);
     button_->setAutoFillBackground(true);
     button_->installEventFilter(this);
     connect(edit_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) { RxSpinEditChange(t); });
 }
 
-int TPaletaKolorow::GetKolor() const { return popup_->selected; }
+template <class F>
+auto TPaletaKolorow::Guarded(const char* caption, F&& f) const -> decltype(f()) {
+    try {
+        return f();
+    } catch (...) {
+        win::MessageBox("Bląd", caption, win::MB_OK);
+    }
+    if constexpr (!std::is_void_v<decltype(f())>) return {};
+}
+
+int TPaletaKolorow::GetKolor() const {
+    return Guarded("2 ", [this] { return popup_->selected; });
+}
 
 void TPaletaKolorow::SetKolor(int k) {
-    const int chosen = std::clamp(k, 0, 254);
-    if (chosen != k && !initialising_) win::MessageBeep(win::MB_BEEP_DEFAULT);
-    popup_->selected = chosen;
-    settingText_ = true;
-    edit_->setValue(chosen);
-    settingText_ = false;
-    initialising_ = false;
-    QPalette pal = button_->palette();
-    pal.setColor(QPalette::Window, ColorOfIndex(GetColorTable(), chosen));
-    button_->setPalette(pal);
+    Guarded(" uu 1 ", [this, k] {
+        const int chosen = std::clamp(k, 0, 254);
+        if (chosen != k && !initialising_) win::MessageBeep(win::MB_BEEP_DEFAULT);
+        popup_->selected = chosen;
+        settingText_ = true;
+        edit_->setValue(chosen);
+        settingText_ = false;
+        initialising_ = false;
+        QPalette pal = button_->palette();
+        pal.setColor(QPalette::Window, ColorOfIndex(GetColorTableOrResource(), chosen));
+        button_->setPalette(pal);
+    });
 }
+
+void TPaletaKolorow::SetPart(QWidget* part, Side side, int v, const char* caption) {
+    Guarded(caption, [&] {
+        QRect g = part->geometry();
+        switch (side) {
+            case Side::Height: g.setHeight(v > 0 ? v : 25); break;
+            case Side::Width: g.setWidth(v > 0 ? v : 150); break;
+            case Side::Left: g.moveLeft(v > 0 ? v : 5); break;
+            case Side::Top: g.moveTop(v > 0 ? v : height() / 2 - g.height() / 2); break;
+        }
+        part->setGeometry(g);
+    });
+}
+
+int TPaletaKolorow::GetPart(const QWidget* part, Side side, const char* caption) const {
+    return Guarded(caption, [&] {
+        const QRect g = part->geometry();
+        switch (side) {
+            case Side::Height: return g.height();
+            case Side::Width: return g.width();
+            case Side::Left: return g.left();
+            case Side::Top: break;
+        }
+        return g.top();
+    });
+}
+
+void TPaletaKolorow::SetEditWysokosc(int v) { SetPart(edit_, Side::Height, v, " 3"); }
+int TPaletaKolorow::EditWysokosc() const { return GetPart(edit_, Side::Height, " 4"); }
+void TPaletaKolorow::SetEditSzerokosc(int v) { SetPart(edit_, Side::Width, v, " 5"); }
+int TPaletaKolorow::EditSzerokosc() const { return GetPart(edit_, Side::Width, " 6"); }
+void TPaletaKolorow::SetEditTop(int v) { SetPart(edit_, Side::Top, v, " 7"); }
+int TPaletaKolorow::EditTop() const { return GetPart(edit_, Side::Top, " 8"); }
+void TPaletaKolorow::SetEditLeft(int v) { SetPart(edit_, Side::Left, v, " 9"); }
+int TPaletaKolorow::EditLeft() const { return GetPart(edit_, Side::Left, "10 "); }
+void TPaletaKolorow::SetButtonWysokosc(int v) { SetPart(button_, Side::Height, v, "11 "); }
+int TPaletaKolorow::ButtonWysokosc() const { return GetPart(button_, Side::Height, "12 "); }
+void TPaletaKolorow::SetButtonSzerokosc(int v) { SetPart(button_, Side::Width, v, "13 "); }
+int TPaletaKolorow::ButtonSzerokosc() const { return GetPart(button_, Side::Width, "14 "); }
+void TPaletaKolorow::SetButtonTop(int v) { SetPart(button_, Side::Top, v, "15 "); }
+int TPaletaKolorow::ButtonTop() const { return GetPart(button_, Side::Top, "16 "); }
+void TPaletaKolorow::SetButtonLeft(int v) { SetPart(button_, Side::Left, v, "17 "); }
+int TPaletaKolorow::ButtonLeft() const { return GetPart(button_, Side::Left, "18 "); }
 
 QColor TPaletaKolorow::ButtonColor() const { return button_->palette().color(QPalette::Window); }
 

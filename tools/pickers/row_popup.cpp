@@ -10,11 +10,16 @@ TRowPopup::TRowPopup(QWidget* owner, const QString& name, int width, int height)
 }
 
 QColor TRowPopup::RowBack(int row) const {
-    return palette().color(row == highlighted ? QPalette::Highlight : QPalette::Button);
+    return palette().color(IsHighlighted(row) ? QPalette::Highlight : QPalette::Button);
 }
 
 QColor TRowPopup::RowPen(int row) const {
-    return row == highlighted ? palette().color(QPalette::HighlightedText) : QColor(Qt::black);
+    return IsHighlighted(row) ? palette().color(QPalette::HighlightedText) : QColor(Qt::black);
+}
+
+void TRowPopup::showEvent(QShowEvent* e) {
+    highlighted = 0;
+    QDialog::showEvent(e);
 }
 
 void TRowPopup::mousePressEvent(QMouseEvent* e) { Panel1MouseDown(e->position().toPoint().y()); }

@@ -7,7 +7,8 @@ class TRowPopup : public QDialog {
 public:
     TRowPopup(QWidget* owner, const QString& name, int width, int height);
     int selected = 0;
-    int highlighted = -1;  // the row drawn highlighted, -1 none
+    unsigned highlighted = 0;  // bit k: row k is drawn highlighted
+    bool IsHighlighted(int row) const { return row >= 0 && row < 32 && (highlighted >> row & 1u); }
     // Y within the panel (the sender's top already added).
     virtual void Panel1MouseDown(int y) = 0;
     virtual void Panel1MouseMove(int y) = 0;
@@ -16,6 +17,7 @@ protected:
     // The row's clearing colour and pen colour, highlighted or not.
     QColor RowBack(int row) const;
     QColor RowPen(int row) const;
+    void showEvent(QShowEvent* e) override;  // every opening starts without highlight
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
 };

@@ -16,7 +16,7 @@ void TGruboscFrm::Panel1MouseDown(int y) {
 
 void TGruboscFrm::Panel1MouseMove(int y) {
     const int yy = y > 4 ? y - 4 : y;
-    highlighted = yy >= 0 && yy < 256 ? yy / 16 : -1;
+    highlighted = yy >= 0 && yy < 256 ? 1u << (yy / 16) : 0u;
     update();
 }
 
@@ -41,11 +41,33 @@ TWyborGrubosci::TWyborGrubosci(QWidget* owner)
     pal.setColor(QPalette::Window, Qt::black);
     bar_->setPalette(pal);
     label_->setObjectName(QStringLiteral("Label"));
-    resize(50 + 27, 20);
-    bar_->setGeometry(4, height() / 2, 50, 1);
-    label_->move(50 + 8, 20 / 2 - 7);
+    bar_->resize(bar_->width(), 1);
+    SetShapeTop(height() / 2);
+    SetShapeLeft(4);
+    SetDlugosc(50);
     SetGrubosc(1);
+    SetWysokosc(20);
 }
+
+void TWyborGrubosci::SetWysokosc(int h) {
+    resize(width(), h);
+    bar_->move(bar_->x(), h / 2 - bar_->height() / 2);
+    label_->move(width() - 15, h / 2 - 7);
+}
+
+int TWyborGrubosci::Dlugosc() const { return bar_->width(); }
+
+void TWyborGrubosci::SetDlugosc(int a) {
+    resize(a + 27, height());
+    bar_->resize(a, bar_->height());
+    label_->move(a + 8, label_->y());
+}
+
+int TWyborGrubosci::ShapeTop() const { return bar_->y(); }
+void TWyborGrubosci::SetShapeTop(int top) { bar_->move(bar_->x(), top); }
+int TWyborGrubosci::ShapeLeft() const { return bar_->x(); }
+void TWyborGrubosci::SetShapeLeft(int left) { bar_->move(left, bar_->y()); }
+QPoint TWyborGrubosci::LabelPos() const { return label_->pos(); }
 
 int TWyborGrubosci::GetGrubosc() const { return label_->text().toInt(); }
 

@@ -23,8 +23,21 @@ protected:
 class TWyborGrubosci : public QFrame {
     Q_OBJECT
     Q_PROPERTY(int color READ GetGrubosc WRITE SetGrubosc)
+    Q_PROPERTY(int Wysokosc READ Wysokosc WRITE SetWysokosc)
+    Q_PROPERTY(int Dlugosc READ Dlugosc WRITE SetDlugosc)
+    Q_PROPERTY(int ShapeTop READ ShapeTop WRITE SetShapeTop)
+    Q_PROPERTY(int ShapeLeft READ ShapeLeft WRITE SetShapeLeft)
 public:
     explicit TWyborGrubosci(QWidget* owner);
+    int Wysokosc() const { return height(); }
+    void SetWysokosc(int h);
+    int Dlugosc() const;
+    void SetDlugosc(int a);
+    int ShapeTop() const;
+    void SetShapeTop(int top);
+    int ShapeLeft() const;
+    void SetShapeLeft(int left);
+    QPoint LabelPos() const;
     int GetGrubosc() const;  // the number the label shows
     void SetGrubosc(int n);
     QRect BarGeometry() const;

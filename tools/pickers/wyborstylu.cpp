@@ -54,7 +54,7 @@ void TStylFrm::Panel1MouseDown(int y) {
 void TStylFrm::Panel1MouseMove(int y) {
     const int yy = RowY(y);
     selected = yy / 16;
-    if (yy >= 0 && yy < 128) highlighted = yy / 16;
+    if (yy >= 0 && yy < 128) highlighted |= 1u << (yy / 16);  // earlier rows stay highlighted
     update();
 }
 
@@ -69,11 +69,37 @@ void TStylFrm::paintEvent(QPaintEvent*) {
 
 
 TWyborStylu::TWyborStylu(QWidget* owner) : QFrame(owner), label_(new QLabel(this)), popup_(new TStylFrm(this)) {
-    resize(50 + 27, 20);
     label_->setObjectName(QStringLiteral("Label"));
-    label_->move(50 + 8, 20 / 2 - 7);
+    SetImageTop(2);
+    SetImageLeft(4);
+    SetDlugosc(50);
     SetStyl(1);
+    SetWysokosc(20);
 }
+
+void TWyborStylu::SetWysokosc(int h) {
+    resize(width(), h);
+    label_->move(width() - 15, h / 2 - 7);
+}
+
+void TWyborStylu::SetDlugosc(int a) {
+    resize(a + 27, height());
+    image_.setWidth(a);
+    label_->move(a + 8, label_->y());
+    update();
+}
+
+void TWyborStylu::SetImageTop(int top) {
+    image_.moveTop(top);
+    update();
+}
+
+void TWyborStylu::SetImageLeft(int left) {
+    image_.moveLeft(left);
+    update();
+}
+
+QPoint TWyborStylu::LabelPos() const { return label_->pos(); }
 
 void TWyborStylu::SetStyl(int n) {
     if (n < 0 || n > 15) return;
@@ -86,7 +112,6 @@ QString TWyborStylu::LabelText() const { return label_->text(); }
 
 void TWyborStylu::Panel1MouseDown() {
     popup_->selected = style_;
-    popup_->highlighted = -1;
     const QPoint at = mapToGlobal(QPoint(0, 0));
     const int screenH = screen() ? screen()->geometry().height() : 0;
     popup_->move(at.x(), PopupTop(at.y(), height(), screenH, 162, 140));
@@ -97,7 +122,8 @@ void TWyborStylu::Panel1MouseDown() {
 void TWyborStylu::paintEvent(QPaintEvent* e) {
     QFrame::paintEvent(e);
     QPainter p(this);
-    p.translate(4, 2);
+    p.setClipRect(image_);
+    p.translate(image_.topLeft());
     DrawStyleRow(p, 0, style_, palette().color(QPalette::Button), Qt::black);
 }
 

@@ -33,8 +33,21 @@ protected:
 class TWyborStylu : public QFrame {
     Q_OBJECT
     Q_PROPERTY(int color READ GetStyl WRITE SetStyl)
+    Q_PROPERTY(int Wysokosc READ Wysokosc WRITE SetWysokosc)
+    Q_PROPERTY(int Dlugosc READ Dlugosc WRITE SetDlugosc)
+    Q_PROPERTY(int ImageTop READ ImageTop WRITE SetImageTop)
+    Q_PROPERTY(int ImageLeft READ ImageLeft WRITE SetImageLeft)
 public:
     explicit TWyborStylu(QWidget* owner);
+    int Wysokosc() const { return height(); }
+    void SetWysokosc(int h);
+    int Dlugosc() const { return image_.width(); }
+    void SetDlugosc(int a);
+    int ImageTop() const { return image_.top(); }
+    void SetImageTop(int top);
+    int ImageLeft() const { return image_.left(); }
+    void SetImageLeft(int left);
+    QPoint LabelPos() const;
     int GetStyl() const { return style_; }
     void SetStyl(int n);
     QString LabelText() const;
@@ -48,5 +61,6 @@ protected:
 private:
     QLabel* label_;
     TStylFrm* popup_;
+    QRect image_{0, 0, 0, 16};  // the preview, 16 high
     int style_ = 1;
 };

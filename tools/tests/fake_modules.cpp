@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,18 @@ FAKE_EXPORT int _zrnm_LadujModul(const char* file) {
   fake_menu_asked.emplace_back(file ? file : "");
   const char* load = std::getenv("FAKE_MENU_LOADS");
   return load && dlopen(load, RTLD_NOW) ? 0 : 999;
+}
+#endif
+#ifdef FAKE_COLOR_TABLE
+// Entry k holds (k, 255 - k, 7); FAKE_COLOR_THROWS set makes the provider fail with an exception.
+FAKE_EXPORT int mdlColor_getColorTable(std::uint8_t* rgb) {
+  if (std::getenv("FAKE_COLOR_THROWS")) throw std::runtime_error("colour table");
+  for (int k = 0; k < 256; ++k) {
+    rgb[3 * k] = static_cast<std::uint8_t>(k);
+    rgb[3 * k + 1] = static_cast<std::uint8_t>(255 - k);
+    rgb[3 * k + 2] = 7;
+  }
+  return 0;
 }
 #endif
 #ifdef FAKE_PRODUCT_VERSION

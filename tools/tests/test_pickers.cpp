@@ -4,8 +4,11 @@
 #include <QCursor>
 #include <QLineEdit>
 #include <QtTest/QTest>
+#include <dlfcn.h>
 
 #include "beep.h"
+#include "fake_modules.h"
+#include "msgbox.h"
 #include "exports/vqad_exports.h"
 #include "operat_link_ops.h"
 #include "paletakolorow.h"
@@ -35,6 +38,31 @@ TEST(ColourPicker, ValuesOutOfRangeBeepExceptTheFirst) {
     const ColorTable t = GetColorTable();
     EXPECT_EQ(p.ButtonColor(), ColorOfIndex(t, 3));
     EXPECT_EQ(ColorOfIndex(t, 0), QColor(t[3], t[4], t[5]));
+}
+
+TEST(ColourPicker, TheFirstProviderColoursTheButtonAndItsFailureShowsABox) {
+    setenv("VQ_MODULE_MAP", "ustation.dll=libfakeustation.so", 1);
+    void* provider = dlopen(TestLibPath("libfakeustation.so").c_str(), RTLD_NOW);
+    ASSERT_NE(provider, nullptr) << dlerror();
+    std::vector<win::MessageBoxCall> boxes;
+    win::SetMessageBoxAnswerer([&](const win::MessageBoxCall& c) {
+        boxes.push_back(c);
+        return win::IDOK;
+    });
+    TPaletaKolorow p(nullptr);
+    p.SetKolor(5);
+    EXPECT_EQ(p.ButtonColor(), QColor(6, 249, 7));  // entry 6 of the module loaded first
+    EXPECT_TRUE(boxes.empty());
+    setenv("FAKE_COLOR_THROWS", "1", 1);
+    p.SetKolor(9);
+    unsetenv("FAKE_COLOR_THROWS");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Bląd");
+    EXPECT_EQ(boxes[0].caption, " uu 1 ");
+    EXPECT_EQ(p.ButtonColor(), QColor(6, 249, 7));
+    win::SetMessageBoxAnswerer({});
+    unsetenv("VQ_MODULE_MAP");
+    dlclose(provider);
 }
 
 TEST(ColourPicker, TypedTextOutOfRangeBeepsAndRestores) {
@@ -115,7 +143,83 @@ TEST(StylePicker, ValuesAndPatterns) {
     popup.Panel1MouseDown(133);  // below row 7
     EXPECT_EQ(popup.selected, 8);
     popup.Panel1MouseMove(20);
-    EXPECT_EQ(popup.highlighted, 1);
+    EXPECT_TRUE(popup.IsHighlighted(1));
+}
+
+TEST(StylePicker, RowsStayHighlightedUntilThePopupOpensAgain) {
+    TStylFrm popup(nullptr);
+    popup.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+    QTest::mouseMove(&popup, QPoint(30, 20));  // row 1
+    QTest::mouseMove(&popup, QPoint(30, 60));  // row 3
+    popup.Panel1MouseMove(140);                // below the rows: no highlight
+    for (int row = 0; row < 8; ++row) EXPECT_EQ(popup.IsHighlighted(row), row == 1 || row == 3) << row;
+    EXPECT_EQ(popup.selected, 8);
+    popup.hide();
+    popup.show();
+    EXPECT_EQ(popup.highlighted, 0u);
+    popup.hide();
+    // The weight popup highlights only the row under the cursor.
+    TGruboscFrm weights(nullptr);
+    weights.Panel1MouseMove(24);
+    weights.Panel1MouseMove(40);
+    EXPECT_FALSE(weights.IsHighlighted(1));
+    EXPECT_TRUE(weights.IsHighlighted(2));
+}
+
+// Geometry properties set by name, as a form would; {property, value, expected read back}.
+struct GeometryCase {
+    const char* name;
+    int value, expected;
+};
+
+TEST(ColourPicker, GeometryPropertiesAndTheirDefaults) {
+    TPaletaKolorow p(nullptr);
+    const GeometryCase initial[] = {{"EditLeft", 0, 5},       {"EditWysokosc", 0, 25},  {"EditSzerokosc", 0, 45},
+                                    {"EditTop", 0, 0},        {"ButtonLeft", 0, 55},    {"ButtonWysokosc", 0, 20},
+                                    {"ButtonSzerokosc", 0, 20}, {"ButtonTop", 0, 1}};
+    for (const GeometryCase& c : initial) EXPECT_EQ(p.property(c.name).toInt(), c.expected) << c.name;
+    const GeometryCase set[] = {
+        {"EditWysokosc", 18, 18}, {"EditWysokosc", 0, 25},    {"EditSzerokosc", -4, 150}, {"EditSzerokosc", 40, 40},
+        {"EditLeft", 0, 5},       {"EditLeft", 9, 9},         {"EditTop", 3, 3},          {"EditTop", -1, 0},
+        {"ButtonWysokosc", 10, 10}, {"ButtonTop", 0, 7},      {"ButtonWysokosc", -1, 25}, {"ButtonTop", -1, 0},
+        {"ButtonSzerokosc", 0, 150}, {"ButtonLeft", 60, 60},  {"ButtonLeft", 0, 5}};
+    // Tops are centred in the control (24 high): 12 - 10/2 = 7, 12 - 25/2 = 0.
+    for (const GeometryCase& c : set) {
+        EXPECT_TRUE(p.setProperty(c.name, c.value)) << c.name;
+        EXPECT_EQ(p.property(c.name).toInt(), c.expected) << c.name << " := " << c.value;
+    }
+    EXPECT_EQ(p.SpinEdit()->geometry(), QRect(9, 0, 40, 25));
+}
+
+TEST(StyleAndWeightPickers, GeometryProperties) {
+    TWyborStylu s(nullptr);
+    EXPECT_EQ(s.size(), QSize(77, 20));
+    EXPECT_EQ(s.LabelPos(), QPoint(62, 3));  // the height sets it last: width - 15
+    const GeometryCase styleCases[] = {{"ImageTop", 0, 2}, {"ImageLeft", 0, 4}, {"Dlugosc", 0, 50}, {"Wysokosc", 0, 20}};
+    for (const GeometryCase& c : styleCases) EXPECT_EQ(s.property(c.name).toInt(), c.expected) << c.name;
+    s.setProperty("Dlugosc", 80);
+    EXPECT_EQ(s.width(), 107);
+    EXPECT_EQ(s.LabelPos().x(), 88);
+    s.setProperty("Wysokosc", 30);
+    EXPECT_EQ(s.LabelPos(), QPoint(92, 8));
+    s.setProperty("ImageTop", 5);
+    EXPECT_EQ(s.property("ImageTop").toInt(), 5);
+
+    TWyborGrubosci g(nullptr);
+    const GeometryCase weightCases[] = {{"ShapeTop", 0, 10}, {"ShapeLeft", 0, 4}, {"Dlugosc", 0, 50}, {"Wysokosc", 0, 20}};
+    for (const GeometryCase& c : weightCases) EXPECT_EQ(g.property(c.name).toInt(), c.expected) << c.name;
+    EXPECT_EQ(g.width(), 77);
+    g.SetGrubosc(7);  // 4 high, centred: 10 - 2
+    EXPECT_EQ(g.BarGeometry(), QRect(4, 8, 50, 4));
+    g.setProperty("Wysokosc", 40);
+    EXPECT_EQ(g.BarGeometry().top(), 18);
+    EXPECT_EQ(g.LabelPos(), QPoint(62, 13));
+    g.setProperty("Dlugosc", 30);
+    EXPECT_EQ(g.BarGeometry().width(), 30);
+    EXPECT_EQ(g.LabelPos().x(), 38);
+    g.setProperty("ShapeLeft", 6);
+    EXPECT_EQ(g.property("ShapeLeft").toInt(), 6);
 }
 
 TEST(WeightPicker, ValuesBarsAndClicks) {

@@ -100,6 +100,38 @@ TEST_F(ToolsWindow, StoredTextsAndHandEditedValues) {
     EXPECT_FALSE(s.contains(QStringLiteral("vqtmainFrm/Wyroznienie_Top")));
 }
 
+TEST_F(ToolsWindow, FenceCutModeKeepsItsTagAndImage) {
+    // {stored Tag, stored ImageIndex, expected Tag, expected ImageIndex}: non-numbers keep the defaults.
+    struct Case {
+        const char *tag, *image;
+        int wantTag, wantImage;
+    };
+    const QString ini = QString::fromStdString((dir / "vqad.ini").string());
+    for (const Case& c : {Case{"2", "5", 2, 5}, Case{"x", "3", 0, 3}, Case{"1", "", 1, -1}}) {
+        Detach();
+        {
+            QSettings s(ini, QSettings::IniFormat);
+            s.beginGroup(QStringLiteral("vqtmainFrm"));
+            s.setValue(QStringLiteral("WytnijPlotemModeTB.Tag"), QString::fromLatin1(c.tag));
+            s.setValue(QStringLiteral("WytnijPlotemModeTB.ImageIndex"), QString::fromLatin1(c.image));
+        }
+        Attach();
+        auto* mode = vqtmainFrm->Button(QStringLiteral("WytnijPlotemModeTB"));
+        EXPECT_EQ(mode->Tag(), c.wantTag) << c.tag;
+        EXPECT_EQ(mode->ImageIndex(), c.wantImage) << c.image;
+    }
+    // A mode chosen during the session is written back at detach.
+    auto* mode = vqtmainFrm->Button(QStringLiteral("WytnijPlotemModeTB"));
+    mode->SetTag(3);
+    mode->SetImageIndex(7);
+    Detach();
+    QSettings s(ini, QSettings::IniFormat);
+    EXPECT_EQ(s.value(QStringLiteral("vqtmainFrm/WytnijPlotemModeTB.Tag")).toInt(), 3);
+    EXPECT_EQ(s.value(QStringLiteral("vqtmainFrm/WytnijPlotemModeTB.ImageIndex")).toInt(), 7);
+    Attach();
+    EXPECT_EQ(vqtmainFrm->Button(QStringLiteral("WytnijPlotemModeTB"))->Tag(), 3);
+}
+
 TEST_F(ToolsWindow, ExistingDigitisingWindowIsKept) {
     ASSERT_NE(DigitalFrm, nullptr);
     EXPECT_NE(DigitalFrm->findChild<QCheckBox*>(QStringLiteral("AtrybutyChB")), nullptr);
