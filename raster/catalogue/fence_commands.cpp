@@ -189,7 +189,16 @@ void ContinuousEraseNotice(T_treeVQrast& tree) {
 }
 
 void CatalogueHostNotice(T_treeVQrast& tree, int code) {
-    if (code == 12) ContinuousEraseNotice(tree);
+    if (code == 4) {
+        try {
+            tree.ConnectDatabase();
+        } catch (const std::exception& e) {
+            win::MessageBox(std::string("Nastąpił wyjątek przy sprawdzaniu podłączenia do bazy ORACLE, ERROR: ") + e.what(),
+                            "VADuravo", win::MB_OK | win::MB_ICONERROR);
+        }
+    } else if (code == 12) {
+        ContinuousEraseNotice(tree);
+    }
 }
 
 void CopyRasterPartInFence(T_treeVQrast& tree) {

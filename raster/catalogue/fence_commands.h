@@ -15,7 +15,8 @@ void EraseOrFillInFence(T_treeVQrast& tree, FenceEdit edit);
 void CopyRasterPartInFence(T_treeVQrast& tree);
 // The fence notice while the continuous-erase flag is set.
 void ContinuousEraseNotice(T_treeVQrast& tree);
-// A host notice (message 0x7000) for the catalogue: code 12, the fence changed.
+// A host notice (message 0x7000) for the catalogue: code 4, the database connection changed;
+// code 12, the fence changed.
 void CatalogueHostNotice(T_treeVQrast& tree, int code);
 
 // Erase or fill the selected rasters inside the box of the polygon's vertices; 1 when it ran, 0

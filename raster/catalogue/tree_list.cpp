@@ -235,8 +235,8 @@ bool T_treeVQrast::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void T_treeVQrast::showEvent(QShowEvent* event) {
-    // The database store would connect here; without it its commands stay disabled.
     QMainWindow::showEvent(event);
+    if (!event->spontaneous()) ConnectDatabase();
 }
 
 void T_treeVQrast::closeEvent(QCloseEvent* event) {

@@ -192,7 +192,7 @@ void T_treeVQrast::BuildToolBar() {
     sbShowRasterCoordinates = ToolButton(tbPropertis, "sbShowRasterCoordinates",
                                          "Pokaż współrzędne pikselowe kursora dla zaznaczonego rastra");
     sbShowRasterCoordinates->setCheckable(true);
-    // The database store is not available: its commands stay disabled.
+    // The database commands wait for the connection; the lock button for the selection rule.
     for (QToolButton* b : {sbImportRastBaza, sbImportRastBazaWskaz, sbDeleteRastBaza, tb97BlockRastBaza})
         b->setEnabled(false);
     pmiZapiszRasterDoBazy->setEnabled(false);
@@ -327,6 +327,7 @@ void T_treeVQrast::WireDependentWindows() {
     WirePropertiesWindow();
     WireEffectsWindow();
     ijShowVQrast->onClose = [this] { PixelWindowClosed(); };
+    WireDatabaseControls();
     // The database store's mode switch would follow; the buttons follow the mode already.
     connect(managerBazaVQrast->cmbMode, &QComboBox::currentIndexChanged, managerBazaVQrast,
             &T_managerBazaVQrast::UpdateModeButtons);

@@ -11,6 +11,7 @@
 #include "georef.h"
 #include "host_services.h"
 #include "msgbox.h"
+#include "raster_store.h"
 #include "report_messages.h"
 
 class QAction;
@@ -45,7 +46,7 @@ struct RasterPropertiesSnapshot {
     double MasterUnits = 1000.0, SubUnits = 1.0;
 };
 
-class T_treeVQrast : public QMainWindow, public CatalogueContext {
+class T_treeVQrast : public QMainWindow, public CatalogueContext, public TRasterStoreUi {
     Q_OBJECT
 public:
     explicit T_treeVQrast(QWidget* owner = nullptr);
@@ -136,6 +137,20 @@ public:
     void EditGeoNames();
     std::vector<RasterPropertiesSnapshot> PropertiesSnapshots;
 
+    // --- Database connection and document kinds ----------------------------------------------
+    // Connects the raster store (on show and on host notice 4); the database controls follow.
+    int ConnectDatabase();
+    void LoadDocumentTypes();      // the settings chooser's kinds
+    void FillDocumentKindCombo();  // cmbRodzaj of the selection form
+    void SetDatabaseControlsEnabled(bool on) override;
+    void ActivateDocKindFilter() override;
+    void DeactivateDocKindFilter() override;
+    bool ShowsStructureWarnings() const override;
+    QListWidget* AvailableTypes() override;
+    QListWidget* ChosenTypes() override;
+    std::string ChosenDocKindsText() const override;
+    TRasterStore* rasterStore = nullptr;  // owned (child)
+
     // --- Commands of other work (wired when their operations land) ------------------------------
     void pmiManagerZapisuClick();
     void pmiZapiszRasterClick();
@@ -221,6 +236,7 @@ private:
     void WireDependentWindows();
     void WirePropertiesWindow();
     void WireEffectsWindow();
+    void WireDatabaseControls();
     void BuildDialogFilters();
     void DeleteRows(const std::vector<QTreeWidgetItem*>& rows);
     bool ConfirmDropUnsavedEdits(const std::vector<QTreeWidgetItem*>& rows);

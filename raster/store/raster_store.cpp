@@ -112,7 +112,8 @@ int TRasterStore::ConnectDatabase() {
         }
     };
     guarded(-2, [&] {
-        AttachHostOracleSession(this);
+        // A host session that has gone is dropped, never used through the old pointer.
+        if (AttachHostOracleSession(this) == 999) SetOracleSessionOfComponents(this, nullptr);
         TOracleSession* session = eODSStru->Session;
         eOSes->Tag = session ? session->Tag : 0;
         status = session && session->Connected() ? 0 : -1;
@@ -168,11 +169,13 @@ void TRasterStore::LoadDocumentTypes() {
     for (const Kind& k : work) AddItem(available, k);
     std::string stored = ui_->ChosenDocKindsText();
     if (stored.empty()) return;
-    // The stored ids from the last one back, each moved to the chosen list once found.
+    // The stored ids from the last one back, each moved to the chosen list once found. The
+    // settings window writes a separator before each id: an empty piece is no id.
     std::vector<int> ids;
     while (true) {
         const size_t comma = stored.rfind(',');
-        ids.push_back(vcl::StrToInt(comma == std::string::npos ? stored : stored.substr(comma + 1)));
+        const std::string piece = comma == std::string::npos ? stored : stored.substr(comma + 1);
+        if (!piece.empty()) ids.push_back(vcl::StrToInt(piece));
         if (comma == std::string::npos) break;
         stored.erase(comma);
     }

@@ -1,0 +1,172 @@
+// The catalogue and its database: shown, it connects to the program's own SQLite database (made
+// on first start in the test's data folder); the database commands, the document-kind filter and
+// the kind lists follow the connection, again on each host notice 4.
+#include <QAction>
+#include <QComboBox>
+#include <QListWidget>
+#include <QToolButton>
+#include <cstdlib>
+#include <optional>
+
+#include "chdoktype_vqrast.h"
+#include "doa.h"
+#include "fence_commands.h"
+#include "forms_catalogue_support.h"
+#include "helper_controls.h"
+#include "host_session.h"
+#include "imgf_vqrast.h"
+#include "msetting_vqrast.h"
+#include "module.h"
+#include "selbaza_vqrast.h"
+
+namespace {
+
+using cattest::CatalogueTest;
+using vqtest::Find;
+
+// The session library started on the program's settings, as the program does alone; the library
+// may stay resident after a stop, so each start is its own.
+class Session {
+    using StartFn = int (*)(const char* iniFile);
+    using StopFn = void (*)();
+
+public:
+    Session() : module_(win::LoadLibrary("zqsm.dll")) {
+        if (const auto start = module_ ? reinterpret_cast<StartFn>(win::GetProcAddress(module_, "zqsm_Start")) : nullptr)
+            start(nullptr);
+    }
+    ~Session() {
+        if (!module_) return;
+        if (const auto stop = reinterpret_cast<StopFn>(win::GetProcAddress(module_, "zqsm_Stop"))) stop();
+        win::FreeLibrary(module_);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+private:
+    win::HMODULE module_;
+};
+
+class CatalogueDatabase : public CatalogueTest {
+protected:
+    void SetUp() override {
+        CatalogueTest::SetUp();
+        const char* data = std::getenv("XDG_DATA_HOME");
+        dataBefore_ = data ? std::optional<std::string>(data) : std::nullopt;
+        setenv("XDG_DATA_HOME", dir_.path().c_str(), 1);
+        chosenBefore_ = ChosenDocKindsText;
+        filterBefore_ = DocKindFilterDown;
+    }
+    void TearDown() override {
+        CatalogueTest::TearDown();  // the catalogue goes before the session it used
+        session_.reset();
+        ChosenDocKindsText = chosenBefore_;
+        DocKindFilterDown = filterBefore_;
+        if (dataBefore_) setenv("XDG_DATA_HOME", dataBefore_->c_str(), 1);
+        else unsetenv("XDG_DATA_HOME");
+    }
+    bool StartSession() {
+        session_.emplace();
+        return GetHostSession() && GetHostSession()->Connected();
+    }
+    static void Run(const std::string& sql) {
+        TOracleQuery q;
+        q.Session = GetHostSession();
+        q.SQL = sql;
+        q.Execute();
+    }
+    // Enabled state of sbImportRastBaza, sbImportRastBazaWskaz, sbDeleteRastBaza, pmiZapiszRasterDoBazy.
+    std::vector<bool> Commands() {
+        T_treeVQrast& t = Tree();
+        return {t.sbImportRastBaza->isEnabled(), t.sbImportRastBazaWskaz->isEnabled(),
+                t.sbDeleteRastBaza->isEnabled(), t.pmiZapiszRasterDoBazy->isEnabled()};
+    }
+    T_msettingVQrast& Settings() { return *Tree().Settings(); }
+    T_ch_doktypeVQrast& Chooser() { return *Settings().ch_doktype; }
+
+    std::optional<Session> session_;
+    std::optional<std::string> dataBefore_;
+    QString chosenBefore_;
+    bool filterBefore_ = true;
+};
+
+const std::vector<bool> kOn(4, true), kOff(4, false);
+
+TEST_F(CatalogueDatabase, WithoutDatabaseTheCommandsStayOffAndTheRefreshesSaySo) {
+    Tree().show();
+    EXPECT_EQ(Commands(), kOff);
+    EXPECT_FALSE(Tree().tb97BlockRastBaza->isEnabled());
+    EXPECT_FALSE(Settings().sbFindOnlyDefDok->isEnabled());
+    EXPECT_FALSE(Settings().sbFindOnlyDefDok->isChecked());
+    EXPECT_TRUE(boxes_.empty()) << Texts();  // no host session: nothing to report
+
+    Chooser().sbRefreshTypesBaza->click();
+    Tree().imgfVQrast->selBazaVQrast->chbIfRodzaj->click();
+    Tree().imgfVQrast->selBazaVQrast->sbRefreshRodzaj->click();
+    ASSERT_EQ(boxes_.size(), 2u) << Texts();
+    for (const auto& box : boxes_) EXPECT_NE(box.text.find("nie jest połączona"), std::string::npos) << box.text;
+    EXPECT_EQ(Chooser().LbsAvailableTypesBaza->count(), 0);
+}
+
+TEST_F(CatalogueDatabase, ShownOnAFreshDatabaseItConnectsAndTheKindListsFollowTheTable) {
+    ASSERT_TRUE(StartSession());
+    Tree();  // its settings window reads the stored kinds and filter state
+    ChosenDocKindsText = QStringLiteral(",1");  // as the settings window writes it
+    DocKindFilterDown = true;
+    Tree().show();
+    EXPECT_EQ(Commands(), kOn) << Texts();
+    EXPECT_TRUE(Settings().sbFindOnlyDefDok->isEnabled());
+    EXPECT_TRUE(Settings().sbFindOnlyDefDok->isChecked());
+    EXPECT_TRUE(vqtest::Texts(Chooser().LbsAvailableTypesBaza).isEmpty());
+    EXPECT_EQ(vqtest::Texts(Chooser().LbsChoosenTypesBaza), QStringList{QStringLiteral("Dokumentacja rastrowa")});
+
+    // Kinds added later: the chooser's refresh keeps the chosen one, the combo lists all by id.
+    Run("INSERT INTO ULMA4.ARKV_RODZ (ID_RODZ_DOK, OPIS) VALUES (7, 'Mapa zasadnicza – arkusz ''A''')");
+    Run("INSERT INTO ULMA4.ARKV_RODZ (ID_RODZ_DOK, OPIS) VALUES (3, 'Szkic polowy')");
+    Chooser().sbRefreshTypesBaza->click();
+    EXPECT_EQ(vqtest::Texts(Chooser().LbsAvailableTypesBaza),
+              (QStringList{QStringLiteral("Szkic polowy"), QStringLiteral("Mapa zasadnicza – arkusz 'A'")}));
+    EXPECT_EQ(vqtest::Texts(Chooser().LbsChoosenTypesBaza), QStringList{QStringLiteral("Dokumentacja rastrowa")});
+    EXPECT_EQ(Chooser().LbsAvailableTypesBaza->item(1)->data(Qt::UserRole).toInt(), 7);
+
+    T_selBazaVQrast& selection = *Tree().imgfVQrast->selBazaVQrast;
+    QComboBox* kinds = selection.cmbRodzaj;
+    selection.chbIfRodzaj->click();
+    selection.sbRefreshRodzaj->click();
+    ASSERT_EQ(kinds->count(), 3);
+    EXPECT_EQ(kinds->itemData(0).toInt(), 1);
+    EXPECT_EQ(kinds->itemData(1).toInt(), 3);
+    EXPECT_EQ(kinds->itemText(2), QStringLiteral("Mapa zasadnicza – arkusz 'A'"));
+    EXPECT_EQ(kinds->currentIndex(), 0);
+    EXPECT_TRUE(boxes_.empty()) << Texts();
+}
+
+TEST_F(CatalogueDatabase, HostNoticeFourChecksTheConnectionAgain) {
+    ASSERT_TRUE(StartSession());
+    Tree().show();
+    ASSERT_EQ(Commands(), kOn) << Texts();
+
+    // The session stopped: nothing to say, and the catalogue no longer holds it.
+    session_.reset();
+    CatalogueHostNotice(Tree(), 4);
+    EXPECT_EQ(Commands(), kOff);
+    EXPECT_FALSE(Settings().sbFindOnlyDefDok->isEnabled());
+    EXPECT_TRUE(boxes_.empty()) << Texts();
+
+    // A new session: the commands are back.
+    ASSERT_TRUE(StartSession());
+    CatalogueHostNotice(Tree(), 4);
+    EXPECT_EQ(Commands(), kOn) << Texts();
+    EXPECT_TRUE(Settings().sbFindOnlyDefDok->isEnabled());
+
+    // The structure gone: with its warning asked for, one box; the commands go off.
+    Run("DROP TABLE ULMA4.ARKV_RODZ");
+    Settings().chbExclamIfNoStructInBase->setChecked(true);
+    CatalogueHostNotice(Tree(), 4);
+    EXPECT_EQ(Commands(), kOff);
+    ASSERT_EQ(boxes_.size(), 1u) << Texts();
+    EXPECT_EQ(boxes_[0].caption, "VADuravo");
+    EXPECT_EQ(boxes_[0].text, ConnectStatusText(-3));
+}
+
+}  // namespace
