@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -30,6 +32,11 @@ std::string ReadFile(const std::filesystem::path& p) {
     std::ostringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+void KeepMesaOnThisThread() {
+    setenv("LP_NUM_THREADS", "0", 0);
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
 }
 
 }  // namespace vqtest

@@ -22,6 +22,10 @@ private:
 void WriteFile(const std::filesystem::path& p, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& p);
 
+// Before the first OpenGL context on a real display: Mesa draws on the calling thread and its
+// software driver stays loaded to the end, so the leak check at exit sees what it keeps by name.
+void KeepMesaOnThisThread();
+
 #ifdef VQ_TEST_DATA_DIR
 // Folder of the calling test's small fixtures (tests/data beside the test).
 inline std::filesystem::path DataDir() { return VQ_TEST_DATA_DIR; }

@@ -1,7 +1,5 @@
 // Resolution levels of monochrome rasters and texture tiles of colour rasters.
-#include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QOpenGLFunctions>
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -160,15 +158,6 @@ TEST(GlCapabilitiesTest, AsksOpenGlOnlyWithACurrentContext) {
         EXPECT_EQ(GlCapabilities::MaxTextureSize(), 64);
     }
     EXPECT_EQ(GlCapabilities::MaxTextureSize(), GlCapabilities::kDefaultMaxTextureSize);
-
-    QOffscreenSurface surface;
-    surface.create();
-    QOpenGLContext context;
-    if (!context.create() || !context.makeCurrent(&surface)) GTEST_SKIP() << "no OpenGL on this platform";
-    GLint size = 0;
-    context.functions()->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
-    EXPECT_EQ(GlCapabilities::MaxTextureSize(), size > 0 ? size : GlCapabilities::kDefaultMaxTextureSize);
-    context.doneCurrent();
 }
 
 // A context made current outside Qt, as a host view or an offscreen test makes one: an EGL

@@ -2,8 +2,6 @@
 // out), a real display, settings in a private folder.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -18,10 +16,7 @@ int main(int argc, char** argv) {
   // Listing the tests (at build time) needs no display; running them does.
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--gtest_list_tests") == 0) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  // Mesa draws on this thread: no worker threads for the leak check at exit to stop.
-  setenv("LP_NUM_THREADS", "0", 0);
-  // Mesa's software driver stays loaded to the end, so that what it keeps is told by name.
-  dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+  vqtest::KeepMesaOnThisThread();
   vqad::host::HostApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
