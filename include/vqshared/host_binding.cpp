@@ -44,13 +44,13 @@ TVQadObiekty* BindVQadObiekty(std::uint8_t flag) {
     return fn(flag);
 }
 
-TVQadFileObject* BindVQadNewFileStatic(int kind) {
+TVQadFileObject* BindVQadNewFileStatic(int kind, const char* errorCaption) {
     const auto fn = reinterpret_cast<TVQadFileObject* (*)(int)>(Entry("vqad.dll", "VQadNewFileStatic"));
     if (!fn) return nullptr;
     try {
         return fn(kind);
     } catch (const std::exception& e) {
-        win::MessageBox(e.what(), "VQadNewMBFileStatic", win::MB_OK);
+        win::MessageBox(e.what(), errorCaption, win::MB_OK);
         return nullptr;
     }
 }

@@ -21,8 +21,8 @@ TVQadInterface* BindVQadInterface();
 TVQadIntf* BindVQadIntf();  // also stores the result in vi
 // The engine's object operations; an old object version is accepted all the same.
 TVQadObiekty* BindVQadObiekty(std::uint8_t flag);
-// The engine's static file object; an exception of the factory is shown ("VQadNewMBFileStatic").
-TVQadFileObject* BindVQadNewFileStatic(int kind);
+// The engine's static file object; an exception of the factory is shown under the caption.
+TVQadFileObject* BindVQadNewFileStatic(int kind, const char* errorCaption = "VQadNewMBFileStatic");
 
 // The dictionary object of resbank.dll when that library is loaded (null when not). A library
 // older than 1.56 or without the factory raises vcl::Exception with the text to show.

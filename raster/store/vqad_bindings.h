@@ -1,8 +1,6 @@
 #pragma once
 // The host's objects, bound once at start from modules already in the process; all null when the
 // program runs alone. The host never frees them and neither do we.
-#include <cstdint>
-
 class TVQadObiekty;
 class TVQadInterface;
 class TVQadFileObject;
@@ -11,8 +9,6 @@ extern TVQadObiekty* HostObiekty;
 extern TVQadInterface* HostInterface;
 extern TVQadFileObject* HostFileStatic;
 
-TVQadObiekty* BindVQadObiekty(std::uint8_t kind);
-TVQadInterface* BindVQadInterface();
-TVQadFileObject* BindVQadNewFileStatic(int kind);
-// Binds the three and, with a host, routes the raster windows' host services to it.
+// Binds the three through the shared getters (include/vqshared) and, with a host, routes the
+// raster windows' host services to it.
 void InitVQadBindings();

@@ -4,7 +4,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 
-#include "host_binding.h"
+#include "host_services_binding.h"
 #include "host_services.h"
 
 namespace {

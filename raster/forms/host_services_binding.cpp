@@ -1,4 +1,4 @@
-#include "host_binding.h"
+#include "host_services_binding.h"
 
 #include <memory>
 
