@@ -1,6 +1,11 @@
 #include "narzedzia.h"
 
+#include <string_view>
+
 #include "host_binding.h"
+#include "mbtoolcompcurve.h"
+#include "mbtoolskarpa.h"
+#include "mbwstawopis.h"
 #include "input_box.h"
 #include "model/mb_file.h"
 #include "tools/global.h"
@@ -85,10 +90,26 @@ TMBTableTool::TMBTableTool(const TToolEntry& entry, TvqtmainFrm* form) : entry_(
     }
 }
 
+namespace {
+
+// The tools that have a class of their own; the others are table tools until their issues come.
+std::unique_ptr<TMBVqTool> MakeTool(const TToolEntry& entry, TvqtmainFrm* form) {
+    const std::string_view cls = entry.className;
+    if (cls == "TMBToolCompCurve") return std::make_unique<TMBToolCompCurve>();
+    if (cls == "TMBWstawOpis") return std::make_unique<TMBWstawOpis>();
+    if (cls == "TMBToolSkarpa") return std::make_unique<TMBToolSkarpa>();
+    return std::make_unique<TMBTableTool>(entry, form);
+}
+
+}  // namespace
+
 TNarzedzia::TNarzedzia(TvqtmainFrm* form) {
     const auto& table = ToolTable();
     tools_.reserve(table.size());
-    for (const TToolEntry& entry : table) tools_.push_back(std::make_unique<TMBTableTool>(entry, form));
+    for (const TToolEntry& entry : table) {
+        tools_.push_back(MakeTool(entry, form));
+        classNames_.push_back(entry.className);
+    }
 }
 
 TNarzedzia::~TNarzedzia() {
@@ -96,8 +117,8 @@ TNarzedzia::~TNarzedzia() {
 }
 
 TMBVqTool* TNarzedzia::Find(const std::string& className) const {
-    for (const auto& t : tools_)
-        if (auto* tt = dynamic_cast<TMBTableTool*>(t.get()); tt && className == tt->Entry().className) return tt;
+    for (std::size_t i = 0; i < tools_.size(); ++i)
+        if (className == classNames_[i]) return tools_[i].get();
     return nullptr;
 }
 
