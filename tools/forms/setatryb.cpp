@@ -214,6 +214,7 @@ QWidget* TsetAtrybFrm::AddRow(const std::string& fieldLine) {
     rowLayout->addWidget(notNull);
     // Rows stand between the header and the bottom panel, in the order they were added.
     layout_->insertWidget(layout_->indexOf(bottom_) - 1, row);
+    row->setVisible(true);  // at once, also while the form is shown
     return row;
 }
 
