@@ -1,13 +1,13 @@
 #pragma once
 // The labels-to-attributes window: loose labels beside lines become their attributes.
 // First home: the window exists and shows; its controls come with its own work.
-#include <QWidget>
+#include <QPointer>
 
-class TEtyk2AtrybFrm : public QWidget {
-    Q_OBJECT
+#include "plugin_window.h"
+
+class TEtyk2AtrybFrm : public TPluginWindow {
 public:
-    explicit TEtyk2AtrybFrm(QWidget* owner);
-    ~TEtyk2AtrybFrm() override;
+    explicit TEtyk2AtrybFrm(QWidget* owner) : TPluginWindow(owner, "Etyk2AtrybFrm", "Etykiety -> atrybuty") {}
 };
 
-extern TEtyk2AtrybFrm* Etyk2AtrybFrm;  // null while the window does not exist
+extern QPointer<TEtyk2AtrybFrm> Etyk2AtrybFrm;  // null while the window does not exist

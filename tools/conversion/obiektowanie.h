@@ -1,13 +1,13 @@
 #pragma once
 // The conversion window: rules that turn imported elements into map objects.
 // First home: the window exists and shows; its controls come with its own work.
-#include <QWidget>
+#include <QPointer>
 
-class TObiektowanieFrm : public QWidget {
-    Q_OBJECT
+#include "plugin_window.h"
+
+class TObiektowanieFrm : public TPluginWindow {
 public:
-    explicit TObiektowanieFrm(QWidget* owner);
-    ~TObiektowanieFrm() override;
+    explicit TObiektowanieFrm(QWidget* owner) : TPluginWindow(owner, "ObiektowanieFrm", "Obiektowanie") {}
 };
 
-extern TObiektowanieFrm* ObiektowanieFrm;  // null while the window does not exist
+extern QPointer<TObiektowanieFrm> ObiektowanieFrm;  // null while the window does not exist

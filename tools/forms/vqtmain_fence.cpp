@@ -106,21 +106,24 @@ void TvqtmainFrm::OpenFenceTBClick(QObject* sender) {
     TMBFile* f = VQadGlobal().GetF();
     if (!f) return;
     if (fenceFile.empty()) fenceFile = (fs::path(VQadGlobal().ActiveDrawingPath()).parent_path() / "plot.wsp").string();
-    win::FileDialogCall dialog;
-    dialog.filter = kFenceFilter;
-    dialog.defaultExt = "wsp";
+    // The fence dialog with the remembered name; true with the chosen file remembered.
+    const auto ask = [this](win::FileDialogKind kind, const char* title) {
+        win::FileDialogCall dialog;
+        dialog.kind = kind;
+        dialog.title = title;
+        dialog.filter = kFenceFilter;
+        dialog.defaultExt = "wsp";
+        dialog.proposedName = fenceFile;
+        const auto chosen = win::ShowFileDialog(dialog);
+        if (chosen) fenceFile = *chosen;
+        return chosen.has_value();
+    };
     if (sender == Button(QStringLiteral("OpenFenceTB"))) {
         const fs::path folder = fs::path(fenceFile).parent_path();
         std::error_code ec;
         if (!folder.empty() && !fs::is_directory(folder, ec)) fenceFile = "plot.wsp";
-        dialog.kind = win::FileDialogKind::Open;
-        dialog.title = "Wybierz nazwę pliku";
-        dialog.proposedName = fenceFile;
-        const auto chosen = win::ShowFileDialog(dialog);
-        if (!chosen) return;
-        fenceFile = *chosen;
         // A file that is no fence leaves the fence as it was; the user is told so.
-        if (_LoadFence(fenceFile, f, 1) != 0)
+        if (ask(win::FileDialogKind::Open, "Wybierz nazwę pliku") && _LoadFence(fenceFile, f, 1) != 0)
             ErrorBox("Nieprawidłowy plik płotu:\n" + fenceFile, Hint(this, "OpenFenceTB"));
         return;
     }
@@ -129,13 +132,7 @@ void TvqtmainFrm::OpenFenceTBClick(QObject* sender) {
         InfoBox("Brak płotu !", Hint(this, "SaveFenceTB"));
         return;
     }
-    dialog.kind = win::FileDialogKind::Save;
-    dialog.title = "Wpisz nazwę pliku";
-    dialog.proposedName = fenceFile;
-    const auto chosen = win::ShowFileDialog(dialog);
-    if (!chosen) return;
-    fenceFile = *chosen;
-    if (_SaveFence(fenceFile, f, 1, 0) != 0)
+    if (ask(win::FileDialogKind::Save, "Wpisz nazwę pliku") && _SaveFence(fenceFile, f, 1, 0) != 0)
         ErrorBox("Nie można zapisać pliku:\n" + fenceFile, Hint(this, "SaveFenceTB"));
 }
 

@@ -24,7 +24,7 @@ namespace {
 
 // Makes a window on first use and shows it.
 template <typename Form, typename Global>
-void ShowOnFirstUse(Global*& global, QWidget* owner) {
+void ShowOnFirstUse(Global& global, QWidget* owner) {
     if (!global) global = new Form(owner);
     global->show();
 }

@@ -1,11 +1,9 @@
 #pragma once
-// The options window of the text fields.
+// The options window of the text fields; the plug-in's detach deletes it.
 // First home: the window exists and shows; its controls come with its own work.
-#include <QWidget>
+#include "plugin_window.h"
 
-class TPoleTekstoweOpcjeFrm : public QWidget {
-    Q_OBJECT
+class TPoleTekstoweOpcjeFrm : public TPluginWindow {
 public:
-    explicit TPoleTekstoweOpcjeFrm(QWidget* owner);
-    ~TPoleTekstoweOpcjeFrm() override;
+    explicit TPoleTekstoweOpcjeFrm(QWidget* owner) : TPluginWindow(owner, "PoleTekstoweOpcjeFrm", "Pola tekstowe") {}
 };

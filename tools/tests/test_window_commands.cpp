@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QSettings>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest/QTest>
@@ -30,6 +31,7 @@
 #include "parcel_text.h"
 #include "plugin_fixture.h"
 #include "przelrgrd.h"
+#include "rsc_ui.h"
 #include "spin_edit.h"
 #include "toolbar97.h"
 #include "vcl.h"
@@ -533,25 +535,66 @@ TEST_F(Commands, PersistentHighlightButtons) {
     EXPECT_EQ(drawing.Hilite().Count(), 0u);
 }
 
+TEST_F(Commands, HighlightSettingsWindowAndAreaPresentation) {
+    int made = 0;
+    std::vector<int> modes;
+    int token = 0;
+    rsc::Ui().createHighlight = [&](RscPresentation& p) -> void* {
+        ++made;
+        EXPECT_EQ(&p, &vqtmainFrm->highlightParams);
+        return &token;
+    };
+    rsc::Ui().showHighlight = [&](void* form, int mode) {
+        EXPECT_EQ(form, &token);
+        modes.push_back(mode);
+        return 1;
+    };
+    Press("WyroznienieSettingsTB");  // down: made and shown
+    Press("WyroznienieSettingsTB");  // up: hidden
+    Press("WyroznienieSettingsTB");  // down again: shown, not made again
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(modes, (std::vector<int>{3, 4, 3}));
+    // Placed beside the host's main window until a place is stored.
+    int left = 0, top = 0, width = 0, height = 0;
+    vqi->GetMainWindowRect(left, top, width, height);
+    EXPECT_EQ(vqtmainFrm->highlightFormPos, QPoint(left + 200, top + 200));
+    Detach();  // the window's place is kept and it is closed
+    EXPECT_EQ(modes.back(), 5);
+    QSettings s(QString::fromStdString((dir / "vqad.ini").string()), QSettings::IniFormat);
+    EXPECT_EQ(s.value(QStringLiteral("vqtmainFrm/Wyroznienie_Left")).toInt(), left + 200);
+    rsc::Ui().createHighlight = nullptr;
+    rsc::Ui().showHighlight = nullptr;
+    Attach();
+
+    bool edited = false;
+    rsc::Ui().editPresentation = [&](RscPresentation& p) {
+        edited = &p == &vqtmainFrm->areaPresentation;
+        return true;
+    };
+    Press("PomiarAreaByPktUstTB");
+    EXPECT_TRUE(edited);
+    rsc::Ui().editPresentation = nullptr;
+}
+
 TEST_F(Commands, WindowsOpenOnceOrOnEveryClick) {
     Press("E2ATB");
     ASSERT_NE(Etyk2AtrybFrm, nullptr);
     QWidget* e2a = Etyk2AtrybFrm;
     Press("E2ATB");
-    EXPECT_EQ(Etyk2AtrybFrm, e2a);
+    EXPECT_EQ(Etyk2AtrybFrm.data(), e2a);
     EXPECT_TRUE(e2a->isVisible());
     EXPECT_EQ(e2a->parentWidget(), vqtmainFrm);
     Press("PrzekladanieTB");
     Press("NarzTB");
     Action("ListaObiektowA");
-    for (QWidget* w : std::initializer_list<QWidget*>{ObiektowanieFrm, vqselNarzFrm, ListaObiektowFrm}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{ObiektowanieFrm.data(), vqselNarzFrm.data(), ListaObiektowFrm.data()}) {
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->isVisible());
     }
     Press("PrzeliczRgRdTB");
     QWidget* shift = PrzelRgRdFrm;
     Press("PrzeliczRgRdTB");
-    EXPECT_NE(PrzelRgRdFrm, shift);  // a new one on every click
+    EXPECT_NE(PrzelRgRdFrm.data(), shift);  // a new one on every click
     Press("PoleTxtOpcjeTB");
     ASSERT_NE(PoleTekstoweOpcjeFrm, nullptr);
     EXPECT_EQ(PoleTekstoweOpcjeFrm->parentWidget(), nullptr);  // the application's
@@ -574,8 +617,8 @@ TEST_F(Commands, WindowsOpenOnceOrOnEveryClick) {
     EXPECT_EQ(DigitalFrm->SetActiveObjectType(0, false, false), 2);
 
     Detach();  // the windows go with the plug-in
-    EXPECT_EQ(Etyk2AtrybFrm, nullptr);
-    EXPECT_EQ(ListaObiektowFrm, nullptr);
+    EXPECT_TRUE(Etyk2AtrybFrm.isNull());
+    EXPECT_TRUE(ListaObiektowFrm.isNull());
     EXPECT_EQ(PoleTekstoweOpcjeFrm, nullptr);
     Attach();
 }
