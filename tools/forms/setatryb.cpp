@@ -262,6 +262,11 @@ void TsetAtrybFrm::WybierzBBClick() {
     il_->setText(QStringLiteral("Ilośc obiektów, które spelniły kryterium: %1").arg(n));
 }
 
+void TsetAtrybFrm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FitHeight();
+}
+
 void TsetAtrybFrm::FitHeight() {
     int height = 0;
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))

@@ -47,6 +47,9 @@ public:
     // The list query of a dictionary-valued attribute.
     static std::string ListQuery(int id, const std::string& sloSql);
 
+protected:
+    void showEvent(QShowEvent* event) override;  // FormShow: fits the height
+
 private:
     void FormCreate();
     QWidget* AddRow(const std::string& fieldLine);

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -43,6 +44,10 @@ namespace {
 
 class Commands : public PluginTest {
 protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        VQadGlobal().View(0);  // the active view, as in a host with a drawing open
+    }
     void TearDown() override {
         vcl::SetInputBoxAnswerer({});
         win::SetFileDialogAnswerer({});
@@ -282,6 +287,27 @@ TEST_F(Commands, TextBarsPickersAndSizes) {
     EXPECT_FALSE(Shown("symbFillKolor"));
 }
 
+TEST_F(Commands, OptionEditsGiveTheKeyboardBackOnEnterOrEsc) {
+    for (const char* name : {"curvSegLen", "TxtHSE", "extLineLenED", "odstepSchody", "curvWielokIl", "TxtWSE"}) {
+        SCOPED_TRACE(name);
+        auto* edit = vqtmainFrm->findChild<vcl::TRxSpinEdit*>(QString::fromLatin1(name));
+        const double before = edit->value();
+        for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            EXPECT_TRUE(QApplication::sendEvent(edit, &press));
+            EXPECT_EQ(edit->value(), before);
+        }
+        // Other keys reach the edit.
+        edit->selectAll();
+        QTest::keyClicks(edit, "7");
+        EXPECT_EQ(edit->value(), 7.0);
+    }
+    Press("extLineLenTB");
+    EXPECT_TRUE(Shown("extLineLenED"));
+    Press("extLineLenTB");
+    EXPECT_FALSE(Shown("extLineLenED"));
+}
+
 TEST_F(Commands, LinkedListChecksChangeOnlyMarksUntilAnItemIsClicked) {
     auto* list = vqtmainFrm->findChild<QListWidget*>(QStringLiteral("WieleChLB"));
     TModPMBElementVec vec;
@@ -380,6 +406,13 @@ TEST_F(Commands, FenceFilesProposedSavedAndReadBack) {
     EXPECT_NE(boxes[0].text.find(answer), std::string::npos);
     ASSERT_TRUE(drawing.GetFencePoints(back));
     EXPECT_EQ(back.size(), 5u);
+
+    // A file that cannot be written is named in a box.
+    answer = (dir / "brak" / "b.wsp").string();
+    boxes.clear();
+    Press("SaveFenceTB");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(answer), std::string::npos);
 
     // The first open in a window whose drawing's folder is gone proposes the bare name.
     Detach();
