@@ -130,6 +130,8 @@ private:
     void BuildBars();
     void BuildActions();
     void BindHandlers();
+    // The button's click runs the handler with the button as sender.
+    void OnClick(const char* button, void (TvqtmainFrm::*handler)(QObject*));
     void BindOptionHandlers();
     void BindCommandHandlers();
     void BindWindowHandlers();

@@ -29,18 +29,20 @@ void ClearToolRubberBand(TMBToolCompCurve* tool) {
 
 }  // namespace
 
+void TvqtmainFrm::OnClick(const char* button, void (TvqtmainFrm::*handler)(QObject*)) {
+    Button(QString::fromLatin1(button))->OnClick = [this, handler](vcl::TToolbarButton97* b) { (this->*handler)(b); };
+}
+
 void TvqtmainFrm::BindHandlers() {
-    const auto on = [this](const char* name, void (TvqtmainFrm::*handler)(QObject*)) {
-        Button(QString::fromLatin1(name))->OnClick = [this, handler](vcl::TToolbarButton97* b) { (this->*handler)(b); };
-    };
-    for (const char* n : {"curvSegP", "curvSegPLock", "curvClosed", "prostopadleDo"}) on(n, &TvqtmainFrm::curvSegPClick);
+    for (const char* n : {"curvSegP", "curvSegPLock", "curvClosed", "prostopadleDo"})
+        OnClick(n, &TvqtmainFrm::curvSegPClick);
     for (const char* n : {"curvN", "curvP", "curvArc", "curvBox", "curvBoxPrzylegle", "curvWielok", "curvWielokRadTB"})
-        on(n, &TvqtmainFrm::curvNClick);
-    on("curvClose", &TvqtmainFrm::curvCloseClick);
-    on("curvUndoLastPoint", &TvqtmainFrm::curvUndoLastPointClick);
-    on("curvReversePoints", &TvqtmainFrm::curvReversePointsClick);
-    for (const char* n : {"curvSegLenOn", "curvViewDlu", "curvSegAngleOn"}) on(n, &TvqtmainFrm::curvSegLenOnClick);
-    for (const char* n : {"curvSegOrto", "curvTaktuj"}) on(n, &TvqtmainFrm::curvSegOrtoClick);
+        OnClick(n, &TvqtmainFrm::curvNClick);
+    OnClick("curvClose", &TvqtmainFrm::curvCloseClick);
+    OnClick("curvUndoLastPoint", &TvqtmainFrm::curvUndoLastPointClick);
+    OnClick("curvReversePoints", &TvqtmainFrm::curvReversePointsClick);
+    for (const char* n : {"curvSegLenOn", "curvViewDlu", "curvSegAngleOn"}) OnClick(n, &TvqtmainFrm::curvSegLenOnClick);
+    for (const char* n : {"curvSegOrto", "curvTaktuj"}) OnClick(n, &TvqtmainFrm::curvSegOrtoClick);
     for (const char* n : kOptionEdits) {
         auto* edit = findChild<vcl::TRxSpinEdit*>(QString::fromLatin1(n));
         edit->installEventFilter(this);

@@ -39,29 +39,26 @@ constexpr const char* kFenceFilter = "Współrzędne (*.wsp);;Wszystkie pliki (*
 }  // namespace
 
 void TvqtmainFrm::BindCommandHandlers() {
-    const auto on = [this](const char* name, void (TvqtmainFrm::*handler)(QObject*)) {
-        Button(QString::fromLatin1(name))->OnClick = [this, handler](vcl::TToolbarButton97* b) { (this->*handler)(b); };
-    };
     const auto onItem = [this](QAction* item, void (TvqtmainFrm::*handler)(QObject*)) {
         connect(item, &QAction::triggered, this, [this, item, handler] { (this->*handler)(item); });
     };
-    for (const char* n : {"pomiarOdlTB", "pomiarOdlSumaTB"}) on(n, &TvqtmainFrm::pomiarOdlTBClick);
-    on("pomiarStop", &TvqtmainFrm::pomiarStopClick);
-    on("PomiarAreaByPktUstTB", &TvqtmainFrm::PomiarAreaByPktUstTBClick);
-    for (const char* n : {"pomiarAreaTB", "ToolbarButton9718"}) on(n, &TvqtmainFrm::pomiarArea1Click);
+    for (const char* n : {"pomiarOdlTB", "pomiarOdlSumaTB"}) OnClick(n, &TvqtmainFrm::pomiarOdlTBClick);
+    OnClick("pomiarStop", &TvqtmainFrm::pomiarStopClick);
+    OnClick("PomiarAreaByPktUstTB", &TvqtmainFrm::PomiarAreaByPktUstTBClick);
+    for (const char* n : {"pomiarAreaTB", "ToolbarButton9718"}) OnClick(n, &TvqtmainFrm::pomiarArea1Click);
     for (QAction* item : Menu("pomiarAreaPP")->actions()) onItem(item, &TvqtmainFrm::pomiarArea1Click);
-    for (const char* n : {"PlotTB", "WstawPlotProstakatnyTB"}) on(n, &TvqtmainFrm::PlotTBClick);
-    for (const char* n : {"OpenFenceTB", "SaveFenceTB"}) on(n, &TvqtmainFrm::OpenFenceTBClick);
+    for (const char* n : {"PlotTB", "WstawPlotProstakatnyTB"}) OnClick(n, &TvqtmainFrm::PlotTBClick);
+    for (const char* n : {"OpenFenceTB", "SaveFenceTB"}) OnClick(n, &TvqtmainFrm::OpenFenceTBClick);
     for (const char* n : {"WytnijPlotemTB", "WytnijPlotemModeTB", "WytnijPlotemSelTB"})
-        on(n, &TvqtmainFrm::WytnijPlotemTBClick);
+        OnClick(n, &TvqtmainFrm::WytnijPlotemTBClick);
     for (QAction* item : Menu("FenceCutModePP")->actions()) onItem(item, &TvqtmainFrm::Rozcinanie1Click);
-    on("ToolbarButton9729", &TvqtmainFrm::ToolbarButton9729Click);
-    for (const char* n : {"TrwalyHiliteTB", "TrwalyHiliteAddObTB"}) on(n, &TvqtmainFrm::TrwalyHiliteTBClick);
-    on("TrwalyHiliteDelTB", &TvqtmainFrm::TrwalyHiliteDelTBClick);
-    on("WyroznienieSettingsTB", &TvqtmainFrm::WyroznienieSettingsTBClick);
+    OnClick("ToolbarButton9729", &TvqtmainFrm::ToolbarButton9729Click);
+    for (const char* n : {"TrwalyHiliteTB", "TrwalyHiliteAddObTB"}) OnClick(n, &TvqtmainFrm::TrwalyHiliteTBClick);
+    OnClick("TrwalyHiliteDelTB", &TvqtmainFrm::TrwalyHiliteDelTBClick);
+    OnClick("WyroznienieSettingsTB", &TvqtmainFrm::WyroznienieSettingsTBClick);
     for (const char* n : {"WyroznienieWskObTB", "WyroznienieAreaPktTB", "WyroznienieZarysTB", "Only1WyroznienieTB"})
-        on(n, &TvqtmainFrm::WyroznienieAreaPktTBClick);
-    on("ToolbarButton974", &TvqtmainFrm::ToolbarButton974Click);
+        OnClick(n, &TvqtmainFrm::WyroznienieAreaPktTBClick);
+    OnClick("ToolbarButton974", &TvqtmainFrm::ToolbarButton974Click);
     BindWindowHandlers();
 }
 

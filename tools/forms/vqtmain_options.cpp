@@ -41,25 +41,22 @@ void PressExclusive(QObject* sender) {
 }  // namespace
 
 void TvqtmainFrm::BindOptionHandlers() {
-    const auto on = [this](const char* name, void (TvqtmainFrm::*handler)(QObject*)) {
-        Button(QString::fromLatin1(name))->OnClick = [this, handler](vcl::TToolbarButton97* b) { (this->*handler)(b); };
-    };
-    on("modElWiele", &TvqtmainFrm::modElWieleClick);
-    on("symbFill", &TvqtmainFrm::symbFillClick);
+    OnClick("modElWiele", &TvqtmainFrm::modElWieleClick);
+    OnClick("symbFill", &TvqtmainFrm::symbFillClick);
     for (const char* n : {"opisProsty", "opisNa", "opisWzdluz", "opis2pt", "opisUlam", "odnAuto", "odnLeft", "odnRight"})
-        on(n, &TvqtmainFrm::opisProstyClick);
-    on("opisTxtJustTB", &TvqtmainFrm::opisTxtJustTBClick);
-    for (const char* n : {"symbNa", "symbProsty", "symb2pt", "symbRzutuj"}) on(n, &TvqtmainFrm::symbProstyClick);
+        OnClick(n, &TvqtmainFrm::opisProstyClick);
+    OnClick("opisTxtJustTB", &TvqtmainFrm::opisTxtJustTBClick);
+    for (const char* n : {"symbNa", "symbProsty", "symb2pt", "symbRzutuj"}) OnClick(n, &TvqtmainFrm::symbProstyClick);
     for (const char* n : {"rotObValTB", "rotOb2ptTB", "rotOb3ptTB", "rotObUseSelTB", "rotObUseCenterTB"})
-        on(n, &TvqtmainFrm::rotOb2ptTBClick);
+        OnClick(n, &TvqtmainFrm::rotOb2ptTBClick);
     for (const char* n : {"scaleObValTB", "scaleOb3ptTB", "scaleObUseSelTB", "scaleObUseCenterTB", "scaleLockTB"})
-        on(n, &TvqtmainFrm::scaleObValTBClick);
-    on("extLineLenTB", &TvqtmainFrm::extLineLenTBClick);
+        OnClick(n, &TvqtmainFrm::scaleObValTBClick);
+    OnClick("extLineLenTB", &TvqtmainFrm::extLineLenTBClick);
     connect(Edit(this, "extLineLenED"), &QDoubleSpinBox::valueChanged, this, [this] { extLineLenEDChange(); });
-    for (const char* n : {"skarpGora", "skarpDol", "skarpUsunSegment"}) on(n, &TvqtmainFrm::skarpGoraClick);
-    on("skarpPar", &TvqtmainFrm::skarpParClick);
-    on("skarpRefresh", &TvqtmainFrm::skarpRefreshClick);
-    on("skarpOK", &TvqtmainFrm::skarpOKClick);
+    for (const char* n : {"skarpGora", "skarpDol", "skarpUsunSegment"}) OnClick(n, &TvqtmainFrm::skarpGoraClick);
+    OnClick("skarpPar", &TvqtmainFrm::skarpParClick);
+    OnClick("skarpRefresh", &TvqtmainFrm::skarpRefreshClick);
+    OnClick("skarpOK", &TvqtmainFrm::skarpOKClick);
     connect(findChild<QListWidget*>(QStringLiteral("WieleChLB")), &QListWidget::itemChanged, this,
             [this] { WieleChLBClickCheck(); });
     for (const char* n : {"Wszystkie1", "aden1"}) {

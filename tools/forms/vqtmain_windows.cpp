@@ -36,9 +36,6 @@ void StartTool(const std::string& name) {
 }  // namespace
 
 void TvqtmainFrm::BindWindowHandlers() {
-    const auto on = [this](const char* name, void (TvqtmainFrm::*handler)(QObject*)) {
-        Button(QString::fromLatin1(name))->OnClick = [this, handler](vcl::TToolbarButton97* b) { (this->*handler)(b); };
-    };
     const auto execute = [this](const char* action, void (TvqtmainFrm::*handler)()) {
         for (TVclAction* a : actions_)
             if (a->objectName() == QLatin1String(action)) connect(a, &QAction::triggered, this, [this, handler] {
@@ -51,15 +48,15 @@ void TvqtmainFrm::BindWindowHandlers() {
     execute("AktOperatA", &TvqtmainFrm::AktOperatAExecute);
     execute("XYA", &TvqtmainFrm::XYAExecute);
     execute("ListaObiektowA", &TvqtmainFrm::ListaObiektowAExecute);
-    on("PrzekladanieTB", &TvqtmainFrm::PrzekladanieTBClick);
-    on("E2ATB", &TvqtmainFrm::E2ATBClick);
-    on("NarzTB", &TvqtmainFrm::NarzTBClick);
-    on("PrzeliczRgRdTB", &TvqtmainFrm::PrzeliczRgRdTBClick);
-    on("PoleTxtOpcjeTB", &TvqtmainFrm::PoleTxtOpcjeTBClick);
+    OnClick("PrzekladanieTB", &TvqtmainFrm::PrzekladanieTBClick);
+    OnClick("E2ATB", &TvqtmainFrm::E2ATBClick);
+    OnClick("NarzTB", &TvqtmainFrm::NarzTBClick);
+    OnClick("PrzeliczRgRdTB", &TvqtmainFrm::PrzeliczRgRdTBClick);
+    OnClick("PoleTxtOpcjeTB", &TvqtmainFrm::PoleTxtOpcjeTBClick);
     connect(MenuItem("Uczytelnianie1"), &QAction::triggered, this, [this] { Uczytelnianie1Click(); });
-    for (const char* n : {"WstawHashDzTB", "WstawWLDzTB", "WstawKUDzTB"}) on(n, &TvqtmainFrm::WstawHashDzTBClick);
-    on("ToolbarButton9725", &TvqtmainFrm::ToolbarButton9725Click);
-    on("ToolbarButton9726", &TvqtmainFrm::ToolbarButton9726Click);
+    for (const char* n : {"WstawHashDzTB", "WstawWLDzTB", "WstawKUDzTB"}) OnClick(n, &TvqtmainFrm::WstawHashDzTBClick);
+    OnClick("ToolbarButton9725", &TvqtmainFrm::ToolbarButton9725Click);
+    OnClick("ToolbarButton9726", &TvqtmainFrm::ToolbarButton9726Click);
 }
 
 void TvqtmainFrm::WybWarstweAExecute() {
