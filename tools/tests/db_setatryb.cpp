@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include "child_forms.h"
 #include "kryt_checkbox.h"
 #include "model/mb_elements.h"
 #include "vqmodel/vqatryb.h"
@@ -201,6 +202,32 @@ TEST_P(SetAtryb, ChooseSelectsTheMatchingObjects) {
     Choose();
     drawing.getSelect(selected);
     EXPECT_EQ(selected, std::vector<filefposTYP>{label});
+}
+
+// A tool registered last hears every key-in the others refuse.
+class Listener : public TMBVqTool {
+public:
+    Listener() { name = "nasłuch"; }
+    int MatchKeyIn(const std::string& keyin) override {
+        keyIns.push_back(keyin);
+        return 1;
+    }
+    std::vector<std::string> keyIns;
+};
+
+TEST_P(SetAtryb, ChoosingTheTypeAgainStartsItsPlacingCommand) {
+    Listener listener;
+    DigitalFrm->hide();
+    drawing.SetAktywnaWarstwa(1002);
+    for (TVclAction* a : vqtmainFrm->VQadToolList())
+        if (a->objectName() == QLatin1String("WybierzPonownieA")) a->trigger();
+    EXPECT_EQ(drawing.GetAktywnaWarstwa(), 1002);
+    EXPECT_EQ(listener.keyIns, std::vector<std::string>{"PLACE CELL"});
+    // A type without a placing command is only made active.
+    EXPECT_EQ(DigitalFrm->SetActiveObjectType(1001, true, true), 0);
+    EXPECT_EQ(drawing.GetAktywnaWarstwa(), 1001);
+    EXPECT_EQ(listener.keyIns.size(), 1u);
+    EXPECT_TRUE(DigitalFrm->isHidden());
 }
 
 VQ_BOTH_BACKENDS(SetAtryb);
