@@ -147,7 +147,8 @@ void TvqtmainFrm::WytnijPlotemTBClick(QObject* sender) {
         InfoBox("W rysunku do modyfikacji narzędzie nie działa !", caption);
         return;
     }
-    const bool toSelection = sender == Button(QStringLiteral("WytnijPlotemSelTB")) && vqselFrm;
+    const bool toSelection = sender == Button(QStringLiteral("WytnijPlotemSelTB"));
+    if (toSelection && !vqselFrm) return;  // only listed, never cut
     // To the selection window the cut only lists what it would cut.
     if (toSelection) std::vector<std::uint32_t>().swap(vqselFrm->candidates);
     ObcinajPoligonem(fence, Button(QStringLiteral("WytnijPlotemModeTB"))->Tag(), nullptr, 0,

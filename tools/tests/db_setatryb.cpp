@@ -204,6 +204,15 @@ TEST_P(SetAtryb, ChooseSelectsTheMatchingObjects) {
     EXPECT_EQ(selected, std::vector<filefposTYP>{label});
 }
 
+TEST_P(SetAtryb, TheAllOrAnyChoiceIsKept) {
+    form->findChild<QRadioButton*>(QStringLiteral("OrRB"))->setChecked(true);
+    Detach();
+    Attach();
+    form = vqselFrm->ShowCriteriaForm();
+    EXPECT_TRUE(form->findChild<QRadioButton*>(QStringLiteral("OrRB"))->isChecked());
+    EXPECT_FALSE(form->findChild<QRadioButton*>(QStringLiteral("AndRB"))->isChecked());
+}
+
 // A tool registered last hears every key-in the others refuse.
 class Listener : public TMBVqTool {
 public:
