@@ -1,4 +1,5 @@
 #include "modules.h"
+#include "raster_binding.h"
 
 #include <QSettings>
 #include <QStringList>
@@ -54,6 +55,8 @@ void SetIniModules(const std::vector<std::string>& modules) {
 bool LoadModuleWithMessage(const std::string& name) {
   TVQadInterface* vqi = NewTVQadInterface();
   if (vqi && vqi->LoadModule(name) == 0) {
+    // A module carrying the raster engine draws into the views from now on.
+    BindRasterEngines();
     VQadGlobal().SBI("Wczytano moduł " + name);
     return true;
   }
