@@ -2,7 +2,14 @@
 #include <QImage>
 
 #include "display_support.h"
+#include <QFile>
+#include <QPrinter>
+
 #include "main_vqrast.h"
+#include "module.h"
+#include "printing.h"
+#include "test_support.h"
+#include "vqadintf.h"
 #include "model/mb_file.h"
 #include "raster_binding.h"
 #include "raster_rows.h"
@@ -70,6 +77,62 @@ TEST_F(WindowTest, RasterEngineBoundByNameDrawsCheckedRastersUnderTheVectors) {
   view->update();
   img = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(RedPixels(img, left), 0);
+  _mainVQrast = nullptr;
+}
+
+// "Drukuj": the raster engine's print pass hands the raster to the plotting library, and the
+// view lands on the printer's page (a PDF file here) with the raster's ink on it.
+TEST_F(WindowTest, PrintHandsRastersToThePlotterAndWritesTheViewToThePage) {
+  T_treeVQrast tree;
+  T_mainVQrast toolbar;
+  toolbar.treeVQrast = &tree;
+  _mainVQrast = &toolbar;
+  auto* raster = new GFLIMG;
+  MakeMonoRaster(*raster, 128, 128, 1, 16, 0, 0);
+  RasterRow* row = AppendRasterRow(tree.tlvRast);
+  AttachRaster(row, raster);
+  row->setCheckState(0, Qt::Checked);
+  ASSERT_EQ(BindRasterEngines(), 1);
+  setenv("VQ_MODULE_MAP", "vqplt.dll=libvqadtestplt.so", 1);
+  win::HMODULE plotter = win::LoadLibrary("vqplt.dll");
+  ASSERT_TRUE(plotter);
+  const auto handed = reinterpret_cast<int (*)()>(win::GetProcAddress(plotter, "FakePltRasters"));
+  view->SetRange(MBRange(0, 0, 256, 256.0 * view->height() / view->width()));
+
+  vqtest::TempDir dir;
+  const QString pdf = QString::fromStdString((dir.path() / "widok.pdf").string());
+  int asked = 0;
+  SetPrintDialogAnswerer([&](QPrinter& printer) {
+    ++asked;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
+  });
+  NewTVQadInterface()->RunModuleAction("VQad", "DrukujTB");
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(handed(), 1);
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
+  EXPECT_GT(file.size(), 1000);
+
+  // Cancelled in the dialog: nothing printed, nothing handed over.
+  SetPrintDialogAnswerer([](QPrinter&) { return false; });
+  NewTVQadInterface()->RunModuleAction("vqadintfDM", "PrintA");
+  EXPECT_EQ(handed(), 1);
+
+  // A printer that cannot start: the box names it, nothing is written.
+  QPrinter broken(QPrinter::ScreenResolution);
+  broken.setOutputFormat(QPrinter::PdfFormat);
+  broken.setOutputFileName(QString::fromStdString((dir.path() / "brak" / "drugi.pdf").string()));
+  EXPECT_FALSE(PrintViewTo(*view, broken));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "VQad: Nie można drukować: drukarka niedostępna");
+
+  SetPrintDialogAnswerer({});
+  UnbindRasterEngines();
+  win::FreeLibrary(plotter);
+  unsetenv("VQ_MODULE_MAP");
   _mainVQrast = nullptr;
 }
 
