@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -306,4 +308,29 @@ TEST(MenuRules, MemoryFlatOverManyModuleLoads) {
     EXPECT_LT(grown, 16 * 1024) << grown << " kB";
     EXPECT_TRUE(w.ModuleItems().empty());
     zrnmenu::SetMenuWindow(nullptr);
+}
+
+// Reloading the last modules starts the dictionary first; the window's end stops it again.
+TEST(MenuRules, DictionaryStartsBeforeTheLastModules) {
+    menutest::Boxes boxes;
+    QTemporaryDir dir;
+    const QString list = dir.filePath("ostatnie.txt");
+    {
+        QFile f(list);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("menutestmod.dll\r\n16\r\n");
+    }
+    setenv("VQ_MODULE_MAP", "resbank.dll=libfakersc.so", 1);
+    {
+        TmenuFrm w(true);
+        zrnmenu::SetMenuWindow(&w);
+        EXPECT_FALSE(win::GetModuleHandle("resbank.dll"));
+        w.ReloadLastModules("vqad OSTATNIE=" + list.toStdString() + " dalej");
+        EXPECT_TRUE(win::GetModuleHandle("resbank.dll"));
+        EXPECT_EQ(w.ModuleItems().size(), 1u);
+        w.OdlaczWszystkoClick();
+        zrnmenu::SetMenuWindow(nullptr);
+    }
+    EXPECT_FALSE(win::GetModuleHandle("resbank.dll"));
+    unsetenv("VQ_MODULE_MAP");
 }
