@@ -30,7 +30,7 @@ bool BesideProgram(const std::string& name) {
 
 std::vector<std::string> SuiteModules() {
   // Each plug-in of the suite joins this list as it lands.
-  static const char* kSuite[] = {"vqtool.dll", "zrnmenu.dll", "vqdgn.dll", "veduzor.dll"};
+  static const char* kSuite[] = {"vqtool.dll", "zrnmenu.dll", "vqdgn.dll", "veduzor.dll", "vqrast.dll"};
   std::vector<std::string> out;
   for (const char* m : kSuite)
     if (BesideProgram(m)) out.emplace_back(m);

@@ -32,18 +32,27 @@ int RedPixels(const QImage& img, const QRect& area) {
   return n;
 }
 
+// The catalogue the engine reads through the toolbar form: one checked red checker raster of
+// 128 x 128 units at the origin (squares of 16).
+struct CheckedRaster {
+  T_treeVQrast tree;
+  T_mainVQrast toolbar;
+  CheckedRaster() {
+    toolbar.treeVQrast = &tree;
+    _mainVQrast = &toolbar;
+    auto* raster = new GFLIMG;
+    MakeMonoRaster(*raster, 128, 128, 1, 16, 0, 0);
+    RasterRow* row = AppendRasterRow(tree.tlvRast);
+    AttachRaster(row, raster);
+    row->setCheckState(0, Qt::Checked);
+  }
+  ~CheckedRaster() { _mainVQrast = nullptr; }
+};
+
 }  // namespace
 
 TEST_F(WindowTest, RasterEngineBoundByNameDrawsCheckedRastersUnderTheVectors) {
-  T_treeVQrast tree;
-  T_mainVQrast toolbar;
-  toolbar.treeVQrast = &tree;
-  _mainVQrast = &toolbar;
-  auto* raster = new GFLIMG;
-  MakeMonoRaster(*raster, 128, 128, 1, 16, 0, 0);
-  RasterRow* row = AppendRasterRow(tree.tlvRast);
-  AttachRaster(row, raster);
-  row->setCheckState(0, Qt::Checked);
+  CheckedRaster catalogue;
 
   EXPECT_EQ(BindRasterEngines(), 1);
   EXPECT_EQ(BindRasterEngines(), 0);  // bound once
@@ -77,21 +86,12 @@ TEST_F(WindowTest, RasterEngineBoundByNameDrawsCheckedRastersUnderTheVectors) {
   view->update();
   img = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(RedPixels(img, left), 0);
-  _mainVQrast = nullptr;
 }
 
 // "Drukuj": the raster engine's print pass hands the raster to the plotting library, and the
 // view lands on the printer's page (a PDF file here) with the raster's ink on it.
 TEST_F(WindowTest, PrintHandsRastersToThePlotterAndWritesTheViewToThePage) {
-  T_treeVQrast tree;
-  T_mainVQrast toolbar;
-  toolbar.treeVQrast = &tree;
-  _mainVQrast = &toolbar;
-  auto* raster = new GFLIMG;
-  MakeMonoRaster(*raster, 128, 128, 1, 16, 0, 0);
-  RasterRow* row = AppendRasterRow(tree.tlvRast);
-  AttachRaster(row, raster);
-  row->setCheckState(0, Qt::Checked);
+  CheckedRaster catalogue;
   ASSERT_EQ(BindRasterEngines(), 1);
   setenv("VQ_MODULE_MAP", "vqplt.dll=libvqadtestplt.so", 1);
   win::HMODULE plotter = win::LoadLibrary("vqplt.dll");
@@ -133,7 +133,6 @@ TEST_F(WindowTest, PrintHandsRastersToThePlotterAndWritesTheViewToThePage) {
   UnbindRasterEngines();
   win::FreeLibrary(plotter);
   unsetenv("VQ_MODULE_MAP");
-  _mainVQrast = nullptr;
 }
 
 }  // namespace vqad::host::test
