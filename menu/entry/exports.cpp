@@ -8,6 +8,7 @@
 #include "menuboxes.h"
 #include "menuentry.h"
 #include "menufrm.h"
+#include "menuini.h"
 #include "module.h"
 #include "session_binding.h"
 #include "zqgraf_binding.h"
@@ -38,7 +39,10 @@ ZRN_EXPORT int VQadPluginDetach() {
 }
 
 ZRN_EXPORT int _dll_ViewZrnMenu() {
-    if (_menuFrm) _menuFrm->FormShow(true);
+    if (!_menuFrm) return 0;
+    _menuFrm->FormShow(true);
+    if (_menuFrm->HostedByEngine() && !zrnmenu::FormsIniPath().empty())
+        zrnmenu::FormPlacementIni(zrnmenu::FormsIniPath(), "ZrnMenuForm", _menuFrm, true, true, false);
     return 0;
 }
 

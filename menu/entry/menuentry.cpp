@@ -25,6 +25,8 @@ __attribute__((visibility("default"))) void* _SekcjaSearchFrm = nullptr;
 __attribute__((visibility("default"))) void* _TImageListFrm = nullptr;
 }
 
+extern "C" int _dll_ViewZrnMenu();
+
 namespace zrnmenu {
 namespace {
 bool g_started = false;
@@ -104,7 +106,7 @@ int EnterMenu() {
             _menuFrm->FormCreate();
         }
         if (_SloModulDM) {
-            _menuFrm->FormShow(true);
+            _dll_ViewZrnMenu();
             return 0;
         }
         MessageError("Niezainicjowana baza danych!", "rir");
