@@ -10,7 +10,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 targets=(vqad_program vqad_sample_drawing)
 # The suite's plug-ins the host loads at start when they lie beside it.
 known=$(cmake --build "$build" --target help)
-for module in vqtool zrnmenu vqdgn veduzor; do
+for module in vqtool zrnmenu vqdgn veduzor vqrast; do
   if grep -q "^$module:" <<<"$known"; then targets+=("$module"); fi
 done
 cmake --build "$build" --target "${targets[@]}"

@@ -8,7 +8,9 @@
 #include "menuboxes.h"
 #include "menuentry.h"
 #include "menufrm.h"
+#include "menuini.h"
 #include "module.h"
+#include "session_binding.h"
 #include "zqgraf_binding.h"
 
 extern "C" zrnmenu::TmenuFrm* _menuFrm;
@@ -32,11 +34,15 @@ ZRN_EXPORT int VQadPluginAttach() {
 
 ZRN_EXPORT int VQadPluginDetach() {
     if (_menuFrm) _dll_Koniec();
+    zrnmenu::ReportsBinding().Free();
     return 1;
 }
 
 ZRN_EXPORT int _dll_ViewZrnMenu() {
-    if (_menuFrm) _menuFrm->FormShow(true);
+    if (!_menuFrm) return 0;
+    _menuFrm->FormShow(true);
+    if (_menuFrm->HostedByEngine() && !zrnmenu::FormsIniPath().empty())
+        zrnmenu::FormPlacementIni(zrnmenu::FormsIniPath(), "ZrnMenuForm", _menuFrm, true, true, false);
     return 0;
 }
 
@@ -60,6 +66,7 @@ ZRN_EXPORT int _dll_Koniec() {
         zrnmenu::SetMenuWindow(nullptr);
     }
     vqbind::UnloadZqgrafLibrary();
+    zrnmenu::EditorExit();
     return 0;
 }
 
@@ -99,7 +106,3 @@ bool g_newLineStyleFields = false;
 // A flag the modules keep here; nothing in this library reads it.
 ZRN_EXPORT void Setnowe_pola_opisodn_typlinii(bool value) { g_newLineStyleFields = value; }
 ZRN_EXPORT bool Getnowe_pola_opisodn_typlinii() { return g_newLineStyleFields; }
-
-// The drawing's global origin against the city's row of the database: the menu has no database
-// session yet, so there is nothing to compare and the answer is 0.
-ZRN_EXPORT int _SprawdzGO(int /*fix*/) { return 0; }

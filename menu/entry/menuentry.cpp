@@ -14,6 +14,7 @@
 #include "menuboxes.h"
 #include "menufrm.h"
 #include "module.h"
+#include "session_binding.h"
 #include "zqgraf_binding.h"
 
 extern "C" {
@@ -24,9 +25,12 @@ __attribute__((visibility("default"))) void* _SekcjaSearchFrm = nullptr;
 __attribute__((visibility("default"))) void* _TImageListFrm = nullptr;
 }
 
+extern "C" int _dll_ViewZrnMenu();
+
 namespace zrnmenu {
 namespace {
 bool g_started = false;
+std::string g_mainIni, g_formsIni, g_helpPath;
 }
 
 bool MenuStarted() { return g_started; }
@@ -53,25 +57,23 @@ std::string UpperCommandLine() {
 }
 
 double ZqsmFileVersionNumber() {
-    // The version of the session library's file: the loaded one, else the one it would load.
-    win::HMODULE h = win::GetModuleHandle("zqsm.dll");
-    const bool own = h == nullptr;
-    if (own) h = win::LoadLibrary("zqsm.dll");
-    const std::string text = h ? win::GetFileProductVersion(win::GetModuleFileName(h)) : std::string();
-    if (own && h) win::FreeLibrary(h);
-    const std::size_t dot1 = text.find('.');
-    if (dot1 == std::string::npos) return 0;
-    const std::size_t dot2 = text.find('.', dot1 + 1);
-    const std::string majorMinor = text.substr(0, dot2);
+    const std::string majorMinor = ZqsmFileVersion();
     double v = 0;
     const auto [end, ec] = std::from_chars(majorMinor.data(), majorMinor.data() + majorMinor.size(), v);
-    return ec == std::errc() && end == majorMinor.data() + majorMinor.size() ? v : 0;
+    return !majorMinor.empty() && ec == std::errc() && end == majorMinor.data() + majorMinor.size() ? v : 0;
 }
 
 std::string MenuDefinitionPath() {
-    const QString root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/zrn";
-    return (root + "/data/menu_wyk.mnu").toStdString();
+    std::string root = GetKorzenZRN();
+    if (root.empty())
+        root = (QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/zrn/").toStdString();
+    if (root.back() != '/') root += '/';
+    return root + "data/menu_wyk.mnu";
 }
+
+const std::string& HelpPath() { return g_helpPath; }
+const std::string& FormsIniPath() { return g_formsIni; }
+const std::string& MainIniPath() { return g_mainIni; }
 
 void BuildStaticMenu() {
     TmenuFrm* w = _menuFrm;
@@ -87,17 +89,26 @@ void BuildStaticMenu() {
 int EnterMenu() {
     if (win::GetModuleHandle("ustation.dll")) return 1;
     try {
+        const std::string dashes(72, '-');
+        for (int i = 0; i < 4; ++i) MenuLog(dashes);
+        MenuLog(dashes + "\n\n");
+        MenuLog("Wejście do MENU");
+        _SloModulDM = GetSloModulDMP();
         vqbind::DetectDrawingHost("");
+        const IniPaths ini = GetPlikiIni();
+        g_mainIni = ini.main;
+        g_formsIni = ini.forms;
+        g_helpPath = GetUlmaHelp();
         g_started = true;
         if (!_menuFrm) {
             _menuFrm = new TmenuFrm(vqbind::DrawingHostState().hostIsEngine == 1);
             SetMenuWindow(_menuFrm);
-            BuildStaticMenu();
-            _menuFrm->UpdateCaption(std::string());
-            if (_menuFrm->HostedByEngine() || UpperCommandLine().find('@') != std::string::npos)
-                _menuFrm->ReloadLastModules(CommandLine());
+            _menuFrm->FormCreate();
         }
-        if (_SloModulDM) return 0;
+        if (_SloModulDM) {
+            _dll_ViewZrnMenu();
+            return 0;
+        }
         MessageError("Niezainicjowana baza danych!", "rir");
         return 1;
     } catch (const std::exception& e) {

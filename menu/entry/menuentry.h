@@ -15,6 +15,10 @@ std::string UpperCommandLine();
 double ZqsmFileVersionNumber();
 // The menu definition file: the suite's root folder + "/data/menu_wyk.mnu".
 std::string MenuDefinitionPath();
+// Paths the session library gave at the start (empty without it).
+const std::string& HelpPath();
+const std::string& FormsIniPath();
+const std::string& MainIniPath();
 // Reads the file and builds the window's static menu (or switches it off).
 void BuildStaticMenu();
 

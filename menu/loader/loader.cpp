@@ -14,6 +14,7 @@
 #include "menufrm.h"
 #include "menumerge.h"
 #include "module.h"
+#include "session_binding.h"
 #include "host_binding.h"
 #include "vqadintf.h"
 
@@ -282,11 +283,52 @@ uint8_t LoadBuiltInModule(TmenuFrm&, int id) {
     return 1;
 }
 
-uint8_t UnloadBuiltInModule(TmenuFrm&, int id) {
-    const char* name = id == 50 ? "rir" : id == 51 ? "yqloader" : nullptr;
-    if (!name) return 1;
-    if (win::HMODULE h = win::GetModuleHandle(std::string(name) + ".dll")) win::FreeLibrary(h);
-    return 0;
+uint8_t UnloadBuiltInModule(TmenuFrm& window, int id) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::string name;
+    uint8_t result = 1;
+    try {
+        const auto viaExit = [&](std::initializer_list<const char*> lines, ModuleBinding& binding, const char* module) {
+            for (const char* line : lines) MenuLog(line);
+            if (binding.Exit() == 999) return uint8_t{1};
+            name = module;
+            return uint8_t{0};
+        };
+        switch (id) {
+            case 10:
+                result = viaExit({"Próba odłączenia modułu UlmaGen_Exit...", "odłączenie dll ulmagen ..."},
+                                 RegistryGeneratorBinding(), "ulma");
+                if (result == 0) {
+                    SessionAnalAppl(kMenuLog);
+                    result = UnloadBuiltInModule(window, 14);
+                } else {
+                    name.clear();
+                }
+                break;
+            case 11: result = viaExit({"Próba odłączenia modułu robót geodezyjnych..."}, WorkRegisterBinding(), "ZqRoboty"); break;
+            case 14: result = viaExit({"Próba odłączenia modułu raportów..."}, ReportsBinding(), "Yq_Raporty"); break;
+            case 16: result = viaExit({"Próba odłączenia modułu osnowy..."}, ControlNetworkBinding(), "ctrlnet"); break;
+            case 17: result = viaExit({"Próba odłączenia modułu faktur..."}, InvoicingBinding(), "billing"); break;
+            case 50:
+            case 51:
+                if (win::HMODULE h = win::GetModuleHandle(id == 50 ? "rir.dll" : "yqloader.dll")) win::FreeLibrary(h);
+                result = 0;
+                break;
+            default:
+                // Nothing to unload: no analysis in the log either ("Wyłącz wszystko" asks for 254 ids).
+                QApplication::restoreOverrideCursor();
+                return result;
+        }
+        if (result == 0 && !name.empty() && window.StaticMenuText().empty())
+            RemoveModuleMenu(*window.menuBar(), QString::fromStdString(name));
+        SessionAnalAppl(kMenuLog);
+        window.FitWidth();
+    } catch (const std::exception& e) {
+        MenuLog(std::string("Wyjątek:\n") + e.what());
+        result = 1;
+    }
+    QApplication::restoreOverrideCursor();
+    return result;
 }
 
 }  // namespace zrnmenu

@@ -7,7 +7,10 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <cstdlib>
+#include <string>
 
 #include <vector>
 
@@ -66,4 +69,45 @@ TEST(MenuAttach, RefusedBesideTheOtherEngine) {
     EXPECT_TRUE(boxes.calls.empty());
     dlclose(other);
     unsetenv("VQ_MODULE_MAP");
+}
+
+// With the session started first (as the host does), the menu takes its data module, writes its
+// banner to its log, asks nothing, and shows the session's version in the host's caption.
+TEST(MenuAttach, StartsOnTheSessionsDataModule) {
+    Boxes boxes;
+    char folder[] = "/tmp/zrnmenuXXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    const std::string ini = std::string(folder) + "/vqad.ini";
+    {
+        FILE* f = std::fopen(ini.c_str(), "w");
+        ASSERT_TRUE(f);
+        std::fprintf(f, "[Database]\nDriver=sqlite\nFolder=%s/db\n", folder);
+        std::fclose(f);
+    }
+    win::HMODULE session = win::LoadLibrary("zqsm.dll");
+    ASSERT_TRUE(session);
+    const auto start = reinterpret_cast<int (*)(const char*)>(win::GetProcAddress(session, "zqsm_Start"));
+    const auto stop = reinterpret_cast<void (*)()>(win::GetProcAddress(session, "zqsm_Stop"));
+    ASSERT_EQ(start(ini.c_str()), 0);
+    ASSERT_EQ(NewTVQadInterface()->LoadModule("zrnmenu.dll"), 0) << vqad::intf::LastModuleError();
+    EXPECT_TRUE(boxes.calls.empty());
+    const auto dataModule = reinterpret_cast<QObject* (*)()>(win::GetProcAddress(session, "GetSloModulDMP"));
+    EXPECT_EQ(*Export<QObject**>("_SloModulDM"), dataModule());
+    EXPECT_EQ(NewTVQadInterface()->GetMainCaption(), "Corvid v 7.3");
+    std::string log;
+    {
+        FILE* f = std::fopen((std::string(std::getenv("XDG_STATE_HOME")) + "/zrn/zrnmenu.log").c_str(), "rb");
+        ASSERT_TRUE(f);
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) log.append(buffer, n);
+        std::fclose(f);
+    }
+    EXPECT_NE(log.find(std::string(72, '-') + "\n\n"), std::string::npos);
+    EXPECT_NE(log.find("Wejście do MENU"), std::string::npos);
+    vqad::intf::UnloadModules();
+    EXPECT_FALSE(win::GetModuleHandle("zrnmenu.dll"));
+    stop();
+    win::FreeLibrary(session);
+    std::filesystem::remove_all(folder);
 }

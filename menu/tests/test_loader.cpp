@@ -127,7 +127,7 @@ TEST_F(Loader, MergedMenuAndItsRemovalRestoreTheMenu) {
     EXPECT_FALSE(Loaded("menutestmod.dll"));
     EXPECT_EQ(menutest::ModuleLog().back(), "exit");
     QApplication::processEvents();
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(Snapshot().join("|").toStdString(), before.join("|").toStdString());
 }
 
 TEST_F(Loader, SecondLoadActivatesOrRefuses) {
@@ -248,11 +248,11 @@ TEST(MenuWindowPlacement, KeptUnlessHostedByTheEngine) {
     for (bool hosted : {false, true}) {
         TmenuFrm w(hosted);
         w.SetFormsIni(ini);
-        w.resize(300, 240);
+        w.move(30, 40);
         w.SavePlacement();
-        w.resize(250, 100);
+        w.move(0, 0);
         w.FormShow(true);
-        EXPECT_EQ(w.height(), hosted ? 100 : 240) << hosted;
+        EXPECT_EQ(w.pos(), hosted ? QPoint(0, 0) : QPoint(30, 40)) << hosted;
     }
 }
 

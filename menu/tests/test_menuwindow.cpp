@@ -16,6 +16,7 @@
 #include "menu_test_support.h"
 #include "menuentry.h"
 #include "menufrm.h"
+#include "module.h"
 
 using zrnmenu::TmenuFrm;
 
@@ -61,7 +62,7 @@ QStringList TopTexts(const QMenuBar* bar) {
 TEST(MenuWindow, StaticMenuBuiltAndRebuilt) {
     TmenuFrm w(true);
     w.BuildStaticMenuFromText(kMenu, 7.3);
-    EXPECT_EQ(TopTexts(w.menuBar()), (QStringList{"Dane pliku", "Mapy", QString::fromUtf8("Zakończ"), "Okna", "Pomoc"}));
+    EXPECT_EQ(TopTexts(w.menuBar()), (QStringList{"Dane pliku", "Mapy", QString::fromUtf8("Zakończ"), "test", "Okna", "Pomoc"}));
     QAction* druk = w.Item("MA11");
     ASSERT_TRUE(druk);
     EXPECT_EQ(druk->text(), "Druk");
@@ -138,15 +139,18 @@ TEST(MenuWindow, StaticMenuFromTheSuiteFolderForTheSessionVersion) {
     {
         QFile f(dir.filePath("zrn/data/menu_wyk.mnu"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        // The session library here reports 1.0: only the first line is for it.
-        f.write("Dla 1.0|vqad|NOMENUOWNER|-|0|0|0|0|0|0|1|0|1.0\n"
+        // The session library reports 7.3: only the first line is for it.
+        f.write("Dla 7.3|vqad|NOMENUOWNER|-|0|0|0|0|0|0|1|0|7.3\n"
                 "Dla 2|vqad|NOMENUOWNER|-|0|0|0|0|0|0|2|0|2\n");
     }
     qputenv("XDG_DATA_HOME", dir.path().toUtf8());
-    qputenv("VQ_MODULE_MAP", "zqsm.dll=libmenutestinit.so");
+    // Without the session library there is no version.
+    EXPECT_DOUBLE_EQ(zrnmenu::ZqsmFileVersionNumber(), 0.0);
+    win::HMODULE session = win::LoadLibrary("zqsm.dll");
+    ASSERT_TRUE(session);
     // Versions are read and written with "." whatever the locale.
     const char* polish = std::setlocale(LC_ALL, "pl_PL.UTF-8");
-    EXPECT_DOUBLE_EQ(zrnmenu::ZqsmFileVersionNumber(), 1.0);
+    EXPECT_DOUBLE_EQ(zrnmenu::ZqsmFileVersionNumber(), 7.3);
     TmenuFrm w(true);
     _menuFrm = &w;
     qputenv("VQ_COMMAND_LINE", "host NOSTATMENU");
@@ -160,6 +164,6 @@ TEST(MenuWindow, StaticMenuFromTheSuiteFolderForTheSessionVersion) {
     _menuFrm = nullptr;
     if (polish) std::setlocale(LC_ALL, "C");
     qunsetenv("VQ_COMMAND_LINE");
-    qunsetenv("VQ_MODULE_MAP");
+    win::FreeLibrary(session);
     qunsetenv("XDG_DATA_HOME");
 }

@@ -100,3 +100,12 @@ MOD_EXPORT int _dllExit(uint8_t) {
     return 0;
 }
 #endif
+
+#ifdef MOD_EDITOR
+MOD_EXPORT int _InitDll(const char* text, char* result, int size, int flag) {
+    Log(std::string("InitDll:") + text + ":" + std::to_string(flag));
+    if (result && size > 2) std::strcpy(result, "ok");
+    return 0;
+}
+MOD_EXPORT void _ExitEdytorDll() { Log("ExitEdytorDll"); }
+#endif

@@ -1,5 +1,7 @@
 #include "menufrm.h"
 
+#include "bandstyle.h"
+
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QFile>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 
+#include "lastmodules.h"
 #include "loader.h"
 #include "menuboxes.h"
 #include "menuini.h"
@@ -17,6 +20,9 @@
 #include "host_binding.h"
 #include "module.h"
 #include "rsc_binding.h"
+#include "menuentry.h"
+#include "session_binding.h"
+#include "zqgraf_binding.h"
 #include "vqadintf.h"
 
 namespace zrnmenu {
@@ -24,42 +30,11 @@ namespace zrnmenu {
 TmenuFrm::TmenuFrm(bool hostedByEngine, QWidget* parent) : QMainWindow(parent, Qt::Tool), hostedByEngine_(hostedByEngine) {
     setObjectName("menuFrm");
     resize(222, 416);
-    QMenuBar* bar = menuBar();
-    bar->setObjectName("MainMenu1");
-
-    QMenu* plik = NewMenu("Plik1", hostedByEngine ? "Dane" : "Struktura", kKeepTag);
-    plik->menuAction()->setStatusTip("zrnmenu");
-    bar->addMenu(plik);
-    QAction* modul = NewAction("Modu1", QString::fromUtf8("Moduł ..."));
-    connect(modul, &QAction::triggered, this, [this] { Modu1Click(); });
-    plik->addAction(modul);
-    QMenu* recent = NewMenu("Ostatniemoduy1", QString::fromUtf8("Ostatnie moduły..."));
-    recent->menuAction()->setEnabled(false);
-    plik->addMenu(recent);
-    QAction* all = NewAction("Wyczwszystko1", QString::fromUtf8("Wyłącz wszystko"));
-    connect(all, &QAction::triggered, this, [this] { OdlaczWszystkoClick(); });
-    plik->addAction(all);
-
-    QMenu* koniec = NewMenu("Koniec2", QString::fromUtf8("Zakończ"), kKeepTag);
-    koniec->menuAction()->setStatusTip("zrnmenu");
-    koniec->menuAction()->setProperty("group", 199);
-    koniec->menuAction()->setVisible(false);
-    bar->addMenu(koniec);
-    QAction* n2 = NewAction("N2", "-", kKeepTag);
-    n2->setSeparator(true);
-    koniec->addAction(n2);
-    QAction* wszystko = NewAction("Wszystko1", "Wszystko", kKeepTag);
-    connect(wszystko, &QAction::triggered, this, [this] { OdlaczWszystkoClick(); });
-    koniec->addAction(wszystko);
-
-    QMenu* okna = NewMenu("Window1", "Okna");
-    okna->addAction(NewAction("Kaskadowo1", "Kaskadowo"));
-    QMenu* pomoc = NewMenu("Help1", "Pomoc");
-    pomoc->addAction(NewAction("Spistreci1", QString::fromUtf8("Spis treści")));
-    for (QMenu* m : {okna, pomoc}) {
-        m->menuAction()->setProperty("group", 199);
-        bar->addMenu(m);
-    }
+    menuBar()->setObjectName("MainMenu1");
+    bandStyle_ = new BandSeparatorStyle;
+    bandStyle_->setParent(this);
+    commandLine_ = UpperCommandLine();
+    BuildOwnItems();
 }
 
 TmenuFrm::~TmenuFrm() {
@@ -153,6 +128,7 @@ QAction* TmenuFrm::AddTreeNodeItems(std::size_t node, QAction* existing) {
             item = NewAction(name, QString::fromUtf8(r.caption));
         } else {
             sub = NewMenu(name, QString::fromUtf8(r.caption));
+            sub->setSeparatorsCollapsible(false);
             item = sub->menuAction();
         }
         item->setStatusTip(kStaticHint);
@@ -166,7 +142,11 @@ QAction* TmenuFrm::AddTreeNodeItems(std::size_t node, QAction* existing) {
     item->setProperty("shortcutCode", r.shortcut);
     if (r.caption == "-") {
         item->setSeparator(true);
-        if (!r.module.empty() && r.module[0] == '*') item->setProperty("band", QString::fromUtf8(r.module.substr(1, 100)));
+        if (!r.module.empty() && r.module[0] == '*') {
+            const QString band = QString::fromUtf8(r.module.substr(1, 100));
+            item->setProperty("band", band);
+            item->setText(band);
+        }
     }
     if (n.children.empty()) {
         if (!existing) connect(item, &QAction::triggered, this, [this, item] { StaticItemClick(item); });
@@ -181,6 +161,7 @@ QAction* TmenuFrm::AddTreeNodeItems(std::size_t node, QAction* existing) {
         if (buildStopped_) break;
         if (QAction* c = AddTreeNodeItems(child, nullptr)) {
             sub->addAction(c);
+            if (c->property("band").isValid()) sub->setStyle(bandStyle_);
             ++added;
         }
     }
@@ -256,9 +237,30 @@ void TmenuFrm::Moduy1Click(QAction* item) {
 }
 
 void TmenuFrm::OdlaczWszystkoClick() {
-    const std::vector<QAction*> items = ModuleItems();
-    for (auto it = items.rbegin(); it != items.rend(); ++it) Moduy1Click(*it);
-    if (win::GetModuleHandle("resbank.dll")) vqbind::ddlRSC_PolaczZMDB("/*ROZLACZ*/", 0);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (int id = 1; id <= 254; ++id) UnloadBuiltInModule(*this, id);
+    const QList<QAction*> items = Item("Koniec2")->menu()->actions();
+    for (int i = int(items.size()) - 1; i >= 0; --i) {
+        QAction* a = items[i];
+        if (a->statusTip().isEmpty()) continue;
+        MenuLog("Odładowanie " + a->statusTip().toStdString() + " [" + std::to_string(i) + "]");
+        a->trigger();
+    }
+    try {
+        for (int i = 0; i < 10; ++i) {
+            win::HMODULE gen = win::GetModuleHandle("zqgen.dll");
+            if (!gen) break;
+            win::FreeLibrary(gen);
+        }
+        if (win::GetModuleHandle("resbank.dll")) vqbind::ddlRSC_PolaczZMDB("/*ROZLACZ*/", 0);
+        ShowModuleItems(!hostedByEngine_);
+        if (win::GetModuleHandle("ustation.dll") && _bs_mdlSystem_unloadMdlProgram("zqv") != 0)
+            _bs_mdlSystem_unloadMdlProgram("zqvv8");
+        SessionAnalAppl(kMenuLog);
+    } catch (const std::exception&) {
+    }
+    QApplication::restoreOverrideCursor();
+    UpdateMenuItems();
 }
 
 }  // namespace zrnmenu
@@ -297,6 +299,9 @@ void TmenuFrm::AddRecentModule(const QString& file) {
 }
 
 void TmenuFrm::ReloadLastModules(const std::string& commandLine) {
+    // The dictionary is ready before any module asks for it.
+    vqbind::ddlRSC_Init(0, isVisible());
+    LoginOperator();
     std::string upper = commandLine;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const std::size_t at = upper.find("OSTATNIE=");
@@ -305,16 +310,15 @@ void TmenuFrm::ReloadLastModules(const std::string& commandLine) {
     const std::size_t from = at + 9;
     const std::size_t blank = commandLine.find(' ', from);
     QFile f(QString::fromStdString(commandLine.substr(from, blank == std::string::npos ? blank : blank - from)));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return;
-    while (!f.atEnd()) {
-        const std::string line = f.readLine(4096).trimmed().toStdString();
-        if (line.empty()) continue;
-        bool isNumber = false;
-        const int id = QString::fromStdString(line).toInt(&isNumber);
-        if (isNumber)
-            LoadBuiltInModule(*this, id);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    // A module list is short; a bigger file is no list of ours.
+    constexpr qint64 kLimit = 1 << 20;
+    const QByteArray bytes = f.read(kLimit);
+    for (const LastModule& m : ReadLastModules(std::string_view(bytes.constData(), bytes.size()))) {
+        if (m.builtIn)
+            LoadBuiltInModule(*this, m.id);
         else
-            LoadModuleDll(*this, line, std::string());
+            LoadModuleDll(*this, m.file, std::string());
     }
 }
 
@@ -324,12 +328,6 @@ void TmenuFrm::MainMenu1Change() {
         if (a->isVisible()) ++visible;
     Item("N2")->setVisible(visible > 1);
     Item("Wszystko1")->setVisible(visible > 1);
-}
-
-void TmenuFrm::FormShow(bool realShow) {
-    if (realShow && !hostedByEngine_ && !formsIni_.empty())
-        FormPlacementIni(formsIni_, "ZrnMenuForm", this, true, true, false);
-    FitWidth();
 }
 
 void TmenuFrm::SavePlacement() {
@@ -345,7 +343,13 @@ void TmenuFrm::FitWidth() {
 }
 
 void TmenuFrm::UpdateCaption(const std::string& sessionVersion) {
-    const std::string caption = "Corvid v " + sessionVersion;
+    sessionVersion_ = sessionVersion;
+    UpdateCaption();
+}
+
+void TmenuFrm::UpdateCaption() {
+    const std::string caption = "Corvid v " + sessionVersion_;
+    if (QAction* logout = Item("Wylogujzbazy1")) logout->setText(QString::fromUtf8("Rozłącz "));
     if (TVQadInterface* host = BindVQadInterface())
         host->SetMainCaption(caption);
     else

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -18,6 +19,7 @@ class QMenu;
 
 namespace zrnmenu {
 
+class BandSeparatorStyle;
 inline constexpr int kKeepTag = 2000;  // items module-menu removal never touches
 inline const char* const kStaticHint = "__BY_STATIC_MENU__";
 
@@ -62,6 +64,32 @@ public:
     void SavePlacement();
     void SetFormsIni(const std::string& path) { formsIni_ = path; }
     void UpdateCaption(const std::string& sessionVersion);
+    void UpdateCaption();
+
+    // Start: form storage, exception handler, session version, static menu, last modules.
+    void FormCreate();
+    // The visibility of the window's own items for the host and the loaded modules.
+    void UpdateMenuItems();
+    void ShowModuleItems(bool show);
+    // Opening "Zakończ": the items kept by tag 2000-9999 show when a built-in or module item does.
+    void Koniec2Click();
+    void Wylogujzbazy1Click();
+    void Wyczwszystko1Click();
+    void Koniec1Click();
+    void Mapy1Click(QAction* item);
+    void Ustawienia1Click();
+    void doSHP1Click();
+    const std::string& HelpFile() const { return helpFile_; }
+
+    // The application's exception handler while installed (not beside the engine): logs, asks,
+    // and on Yes deletes the application's components but the protected ones and ends the
+    // process through the seam (std::exit by default; tests replace it).
+    void AppException(const std::string& senderText, const std::string& message);
+    bool ExceptionHandlerInstalled() const { return exceptionHandler_; }
+    void SetExceptionHandlerInstalled(bool on) { exceptionHandler_ = on; }
+    static void SetProcessEnd(std::function<void(int)> end);
+    // Runs an item's handler; an exception goes to the handler when it is installed, else to a box.
+    void Guarded(QAction* sender, const std::function<void()>& fn);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -70,6 +98,12 @@ public:
     std::vector<intptr_t>& LoadedHandles() { return loadedHandles_; }
 
 private:
+    void BuildOwnItems();
+    QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, qint64 tag = 0, int help = 0);
+    QAction* AddHandled(QMenu* menu, const QString& name, const QString& caption, std::function<void()> fn,
+                        qint64 tag = 0, int help = 0);
+    void SetVisibleIf(const char* name, bool visible);
+    bool IsShown(const char* name) const;
     QAction* NewAction(const QString& name, const QString& caption, qint64 tag = 0);
     QMenu* NewMenu(const QString& name, const QString& caption, qint64 tag = 0);
     QAction* AddTreeNodeItems(std::size_t node, QAction* existing);
@@ -83,6 +117,12 @@ private:
     std::vector<intptr_t> loadedHandles_;
     QStringList mru_;
     std::string formsIni_;
+    std::string sessionVersion_;
+    std::string operatorText_;
+    std::string commandLine_;
+    std::string helpFile_;
+    bool exceptionHandler_ = false;
+    BandSeparatorStyle* bandStyle_ = nullptr;
 };
 
 }  // namespace zrnmenu

@@ -56,6 +56,7 @@ extern "C" int zqsm_Start(const char* iniFile) {
         if (!settings.IsPostgres()) EnsureSqliteDatabase(settings.Folder, OsUserName());
         g_session->Open(settings);
         g_session->Tag = EnsureUser(*g_session, SessionUserName(*g_session));
+        SetConnectionState(true);
         SetLastError({});
         return 0;
     } catch (const std::exception& e) {
@@ -67,6 +68,7 @@ extern "C" int zqsm_Start(const char* iniFile) {
 
 extern "C" void zqsm_Stop() {
     zqsm::RollbackOwnTransaction();
+    zqsm::SetConnectionState(false);
     delete zqsm::g_dataModule;
     zqsm::g_dataModule = nullptr;
     zqsm::g_session = nullptr;

@@ -8,26 +8,12 @@
 
 #include "calib_points.h"
 #include "vqad/hostview.h"
+#include "vqad/vaduravo_lib.h"
 #include "report_messages.h"
 #include "texture_cache.h"
 
 struct GFLIMG;
 class T_mainVQrast;
-
-using WorldRange = std::array<double, 4>;  // minimum x, minimum y, maximum x, maximum y
-
-class TVADuravoLib {
-public:
-    virtual void Draw(HostView* view) = 0;
-    virtual int GetRange(WorldRange& range) = 0;
-    // The transformation window's point list; a host adds items with the text "1".
-    virtual CalibPointBox* GetCalibrationPoints() = 0;
-    virtual void RenumberCalibrationPoints() = 0;
-    virtual int* GetPointCounter() = 0;
-
-protected:
-    ~TVADuravoLib() = default;
-};
 
 // One checked row as the engine draws it.
 struct DrawRow {

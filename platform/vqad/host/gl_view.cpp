@@ -257,6 +257,39 @@ void GlView::resizeGL(int w, int h) {
   RedrawFrame();
 }
 
+void GlView::LoadWorldMatrices(const MBRange& r) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0.0, r.xhigh - r.xlow, 0.0, r.yhigh - r.ylow, -1.0, 1.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+void GlView::DrawRasterEngines() {
+  for (TVQadRasterEngine* engine : RasterEngines()) {
+    try {
+      engine->Draw(this);
+    } catch (const std::exception& e) {
+      VQadGlobal().LogFileError(std::string("raster: ") + e.what());
+    }
+  }
+}
+
+int GlView::RunRasterPrintPass() {
+  makeCurrent();
+  const qreal dpr = devicePixelRatioF();
+  glViewport(0, 0, static_cast<GLsizei>(width() * dpr), static_cast<GLsizei>(height() * dpr));
+  LoadWorldMatrices(frame_->GetWidoczny());
+  // The engines see feedback mode and hand their rasters over instead of drawing.
+  std::vector<GLfloat> feedback(1 << 16);
+  glFeedbackBuffer(static_cast<GLsizei>(feedback.size()), GL_2D, feedback.data());
+  glRenderMode(GL_FEEDBACK);
+  DrawRasterEngines();
+  const int values = glRenderMode(GL_RENDER);
+  doneCurrent();
+  return values;
+}
+
 void GlView::paintGL() {
   const MBRange& r = frame_->GetWidoczny();
   const DPoint2d origin(r.xlow, r.ylow);
@@ -282,24 +315,10 @@ void GlView::paintGL() {
   glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   glDisable(GL_DEPTH_TEST);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0.0, r.xhigh - r.xlow, 0.0, r.yhigh - r.ylow, -1.0, 1.0);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  LoadWorldMatrices(r);
   // Rasters under the vectors; an engine's failure leaves the vectors drawn.
-  for (TVQadRasterEngine* engine : RasterEngines()) {
-    try {
-      engine->Draw(this);
-    } catch (const std::exception& e) {
-      VQadGlobal().LogFileError(std::string("raster: ") + e.what());
-    }
-  }
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0.0, r.xhigh - r.xlow, 0.0, r.yhigh - r.ylow, -1.0, 1.0);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  DrawRasterEngines();
+  LoadWorldMatrices(r);
   stats_.records = 0;
   stats_.vertices = 0;
   for (ViewLayer layer : kOrder) {

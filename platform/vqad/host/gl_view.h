@@ -47,6 +47,8 @@ class GlView : public QOpenGLWidget, public HostView {
   // View control. Every change keeps the former range for PreviousView.
   void Fit();
   void SetRange(const MBRange& range);
+  // The raster engines' pass in feedback mode (printing); the feedback values written.
+  int RunRasterPrintPass();
   // factor < 1 zooms in; the world point under pixel stays there.
   void ZoomAbout(double factor, const QPointF& pixel);
   void PanPixels(const QPointF& delta);
@@ -76,6 +78,8 @@ class GlView : public QOpenGLWidget, public HostView {
   bool Touched() const { return touched_; }
   // Draws the active drawing anew in this view.
   void RedrawFrame();
+  void LoadWorldMatrices(const MBRange& r);
+  void DrawRasterEngines();
 
   // HostView: world relative to the view's lower left corner.
   void GetViewRange(double& xmin, double& ymin, double& xmax, double& ymax) const override;

@@ -10,6 +10,7 @@
 #include "vqadintf.h"
 #include "vqmodel/hostnotice.h"
 #include "zqsm_exports.h"
+#include "zqsm_session.h"
 
 namespace vqad::host {
 
@@ -17,6 +18,7 @@ namespace {
 
 struct Services {
   ZqsmStopFn stopSession = nullptr;
+  ZqsmSetConnectionSinkFn watchSession = nullptr;
   bool connected = false;
   ddlRSC_UnInitFn stopDictionary = nullptr;
   bool dictionaryReady = false;
@@ -43,6 +45,16 @@ void Notify(int value) {
     vqi->BroadcastNotice(kHostNoticeBroadcast, THostNotice(kNoticeDatabaseChanged, value));
 }
 
+void SessionStateChanged(void*, int connected) {
+  if ((connected != 0) == S().connected) return;
+  S().connected = connected != 0;
+  if (!S().connected) {
+    VQadGlobal().LogFileError("Utracono połączenie z bazą danych");
+    VQadGlobal().SBI("Utracono połączenie z bazą danych");
+  }
+  Notify(connected != 0 ? 1 : 0);
+}
+
 void StartSession(const std::string& name) {
   win::HMODULE m = win::LoadLibrary(name);
   if (!m) return Fail("Nie można wczytać modułu " + name + "\n" + win::LastLoadError());
@@ -59,6 +71,11 @@ void StartSession(const std::string& name) {
   S().connected = true;
   VQadGlobal().SBI("Połączono z bazą danych");
   Notify(1);
+  // A connection lost meanwhile (or a module's log-out) is told to every sink as well.
+  if (const auto watch = Bind<ZqsmSetConnectionSinkFn>(m, "zqsm_SetConnectionSink")) {
+    S().watchSession = watch;
+    watch(&SessionStateChanged, nullptr);
+  }
 }
 
 void StartDictionary(const std::string& name) {
@@ -95,6 +112,7 @@ void StopServices() {
     CloseDictionaryWindows();
     *s.ui = {};
   }
+  if (s.watchSession) s.watchSession(nullptr, nullptr);
   if (s.connected) Notify(0);
   if (s.stopSession) s.stopSession();
   s = {};

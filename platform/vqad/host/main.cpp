@@ -7,6 +7,7 @@
 #include "host_services.h"
 #include "main_window.h"
 #include "modules.h"
+#include "raster_binding.h"
 #include "translations.h"
 #include "vqadintf.h"
 
@@ -26,10 +27,12 @@ int main(int argc, char** argv) {
     // The session and the dictionary come before the modules that use them, and go after them.
     vqad::host::StartServices();
     vqad::host::LoadStartModules();
+    vqad::host::BindRasterEngines();
     if (!args.positionalArguments().isEmpty())
       vqad::host::Session().Open(args.positionalArguments().front().toStdString());
     rc = QApplication::exec();
     // Modules take their forms back while the window still holds the docks.
+    vqad::host::UnbindRasterEngines();
     vqad::intf::UnloadModules();
     vqad::host::StopServices();
   }

@@ -1,4 +1,5 @@
 #include "main_window.h"
+#include "printing.h"
 
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -154,7 +155,8 @@ void MainWindow::RemovePorts() {
 }
 
 // The host's file commands as module actions, so that modules and menus run the same code (a
-// changed drawing asks before it goes). Print and reference files stay the interface library's.
+// changed drawing asks before it goes; print takes the active view). Reference files stay the
+// interface library's.
 void MainWindow::AddModuleActions() {
   TVQadInterface* vqi = Vqi();
   if (!vqi) return;
@@ -162,11 +164,17 @@ void MainWindow::AddModuleActions() {
   auto open = [] { Session().OpenAsk(); };
   auto save = [] { Session().Save(); };
   auto saveAs = [] { Session().SaveAs(); };
+  auto print = [this] {
+    GlView* active = views_.front();
+    for (GlView* v : views_)
+      if (v->Frame() == VQadGlobal().GetFACTIVEVIEW()) active = v;
+    PrintView(*active);
+  };
   for (const auto& [name, fn] : std::initializer_list<std::pair<const char*, std::function<void()>>>{
-           {"NewFileTB", fresh}, {"OpenFileTB", open}, {"SaveTB", save}})
+           {"NewFileTB", fresh}, {"OpenFileTB", open}, {"SaveTB", save}, {"DrukujTB", print}})
     vqi->RegisterModuleAction("VQad", name, fn);
   for (const auto& [name, fn] : std::initializer_list<std::pair<const char*, std::function<void()>>>{
-           {"NewFileA", fresh}, {"OpenA", open}, {"SaveA", save}, {"SaveAsA", saveAs}})
+           {"NewFileA", fresh}, {"OpenA", open}, {"SaveA", save}, {"SaveAsA", saveAs}, {"PrintA", print}})
     vqi->RegisterModuleAction("vqadintfDM", name, fn);
 }
 

@@ -1,4 +1,5 @@
 #include "modules.h"
+#include "raster_binding.h"
 
 #include <QSettings>
 #include <QStringList>
@@ -29,7 +30,7 @@ bool BesideProgram(const std::string& name) {
 
 std::vector<std::string> SuiteModules() {
   // Each plug-in of the suite joins this list as it lands.
-  static const char* kSuite[] = {"vqtool.dll", "zrnmenu.dll", "vqdgn.dll", "veduzor.dll"};
+  static const char* kSuite[] = {"vqtool.dll", "zrnmenu.dll", "vqdgn.dll", "veduzor.dll", "vqrast.dll"};
   std::vector<std::string> out;
   for (const char* m : kSuite)
     if (BesideProgram(m)) out.emplace_back(m);
@@ -54,6 +55,8 @@ void SetIniModules(const std::vector<std::string>& modules) {
 bool LoadModuleWithMessage(const std::string& name) {
   TVQadInterface* vqi = NewTVQadInterface();
   if (vqi && vqi->LoadModule(name) == 0) {
+    // A module carrying the raster engine draws into the views from now on.
+    BindRasterEngines();
     VQadGlobal().SBI("Wczytano moduł " + name);
     return true;
   }

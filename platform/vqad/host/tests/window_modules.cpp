@@ -5,7 +5,13 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include <QApplication>
+
 #include "model/mb_file.h"
+#include "modules.h"
+#include "raster_binding.h"
+#include "vaduravo_lib.h"
+#include "views/raster_engines.h"
 #include "model/mb_line.h"
 #include "module.h"
 #include "vqadintf.h"
@@ -134,6 +140,33 @@ TEST_F(WindowTest, ClosingDuringALongOperationAsksFirst) {
   vqi->EndProgress("");
   for (int i = 0; i < 100 && window->isVisible(); ++i) QTest::qWait(10);
   EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace vqad::host::test
+
+namespace vqad::host::test {
+
+// The raster program loaded as a module: its drawing engine joins the views, the host shows its
+// catalogue through the program's toolbar action, and the engine leaves before the module.
+TEST_F(WindowTest, RasterProgramModuleJoinsTheViews) {
+  ASSERT_TRUE(LoadModuleWithMessage("vqrast.dll")) << (boxes.empty() ? "" : boxes.front());
+  win::HMODULE module = win::GetModuleHandle("vqrast.dll");
+  ASSERT_TRUE(module);
+  const auto entry = reinterpret_cast<NewVADuravoLibFn>(win::GetProcAddress(module, "NewVADuravoLib"));
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(BoundRasterEngine(), entry());
+  EXPECT_EQ(RasterEngines().size(), 1u);
+  EXPECT_EQ(NewTVQadInterface()->RunModuleAction("_mainVQrast", "sbShowTreeRast"), 0);
+  QWidget* catalogue = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "_treeVQrast" && w->isVisible()) catalogue = w;
+  EXPECT_TRUE(catalogue);
+  view->update();
+  QCoreApplication::processEvents();  // a paint with the engine and an empty catalogue
+  UnbindRasterEngines();
+  vqad::intf::UnloadModules();
+  EXPECT_TRUE(RasterEngines().empty());
+  EXPECT_EQ(NewTVQadInterface()->RunModuleAction("_mainVQrast", "sbShowTreeRast"), 1);
 }
 
 }  // namespace vqad::host::test

@@ -20,6 +20,7 @@
 #include "test_support.h"
 #include "vqadintf.h"
 #include "vqmodel/hostnotice.h"
+#include "zqsm_session.h"
 #include "window_fixture.h"
 
 namespace vqad::host::test {
@@ -87,6 +88,26 @@ TEST_F(ServicesTest, SessionAndDictionaryStartWithNoticesAndStopInReverse) {
   StartServices();
   EXPECT_TRUE(DictionaryStarted());
   EXPECT_EQ(notices, (std::vector<int>{1, 0, 1}));
+}
+
+// The session's connection goes (a module logs out, or the watch finds it lost): notice 4 with 0
+// once, and the stop sends no second one.
+TEST_F(ServicesTest, ALostConnectionIsNoticedOnce) {
+  StartServices();
+  ASSERT_TRUE(SessionConnected());
+  win::HMODULE session = win::GetModuleHandle("zqsm.dll");
+  const auto logOut = reinterpret_cast<LogujDoBazyFn>(win::GetProcAddress(session, "LogujDoBazy"));
+  const auto check = reinterpret_cast<ZqsmCheckConnectionFn>(win::GetProcAddress(session, "zqsm_CheckConnection"));
+  ASSERT_TRUE(logOut && check);
+  EXPECT_EQ(logOut("__wyloguj", nullptr, 0, 0, 0), 0);
+  EXPECT_EQ(notices, (std::vector<int>{1, 0}));
+  EXPECT_FALSE(SessionConnected());
+  EXPECT_EQ(check(), 0);
+  EXPECT_EQ(notices, (std::vector<int>{1, 0}));
+  StopServices();
+  EXPECT_EQ(notices, (std::vector<int>{1, 0}));
+  PlaceLine(QPoint(50, 50), QPoint(80, 90));
+  EXPECT_EQ(Drawing()->LiveCount(), 1u);
 }
 
 TEST_F(ServicesTest, MissingModulesAreNamedAndTheHostGoesOn) {

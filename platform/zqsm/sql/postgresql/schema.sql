@@ -102,3 +102,11 @@ CREATE TABLE blob.arkv_pliki (
 );
 -- Stored rasters are mostly compressed already: keep the chunks out of line, uncompressed.
 ALTER TABLE blob.arkv_pliki ALTER COLUMN dane SET STORAGE EXTERNAL;
+
+-- The county's row: the global origin and resolution every drawing of the office uses.
+CREATE TABLE ulma4.miasto (
+  nazwa VARCHAR(128),
+  poczatek_ukladu_x DOUBLE PRECISION,
+  poczatek_ukladu_y DOUBLE PRECISION,
+  rozdzielczosc DOUBLE PRECISION
+);

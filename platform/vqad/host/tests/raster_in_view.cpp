@@ -1,0 +1,138 @@
+// The raster program's engine bound by name and drawn in the host's view before the vectors.
+#include <QImage>
+
+#include "display_support.h"
+#include <QFile>
+#include <QPrinter>
+
+#include "main_vqrast.h"
+#include "module.h"
+#include "printing.h"
+#include "test_support.h"
+#include "vqadintf.h"
+#include "model/mb_file.h"
+#include "raster_binding.h"
+#include "raster_rows.h"
+#include "tree_vqrast.h"
+#include "views/raster_engines.h"
+#include "window_fixture.h"
+
+namespace vqad::host::test {
+
+namespace {
+
+// Pixels red enough to be the raster's ink (the monochrome raster is drawn in red).
+int RedPixels(const QImage& img, const QRect& area) {
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      n += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+    }
+  return n;
+}
+
+// The catalogue the engine reads through the toolbar form: one checked red checker raster of
+// 128 x 128 units at the origin (squares of 16).
+struct CheckedRaster {
+  T_treeVQrast tree;
+  T_mainVQrast toolbar;
+  CheckedRaster() {
+    toolbar.treeVQrast = &tree;
+    _mainVQrast = &toolbar;
+    auto* raster = new GFLIMG;
+    MakeMonoRaster(*raster, 128, 128, 1, 16, 0, 0);
+    RasterRow* row = AppendRasterRow(tree.tlvRast);
+    AttachRaster(row, raster);
+    row->setCheckState(0, Qt::Checked);
+  }
+  ~CheckedRaster() { _mainVQrast = nullptr; }
+};
+
+}  // namespace
+
+TEST_F(WindowTest, RasterEngineBoundByNameDrawsCheckedRastersUnderTheVectors) {
+  CheckedRaster catalogue;
+
+  EXPECT_EQ(BindRasterEngines(), 1);
+  EXPECT_EQ(BindRasterEngines(), 0);  // bound once
+  ASSERT_EQ(BoundRasterEngine(), NewVADuravoLib());
+  ASSERT_EQ(RasterEngines().size(), 1u);
+
+  // The raster fills the left half of the view: 128 world units over half its pixels.
+  const int w = view->width(), h = view->height();
+  view->SetRange(MBRange(0, 128 - 256.0 * h / w, 256, 128));
+  view->update();
+  QImage img = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  const double scale = img.width() / double(w);
+  const QRect left(0, 0, int(w / 2 * scale) - 2, int(w / 2 * scale) - 2);
+  const QRect right(int(w / 2 * scale) + 2, 0, int(w / 2 * scale) - 4, int(w / 2 * scale) - 2);
+  const int ink = RedPixels(img, left);
+  EXPECT_NEAR(ink, left.width() * left.height() / 2, left.width() * left.height() / 10);
+  EXPECT_EQ(RedPixels(img, right), 0);
+  // The raster's top-left square (rows 112-127 from the bottom, columns 0-15) holds no ink; the
+  // square right of it does.
+  const int square = int(16 * w / 256.0 * scale);
+  EXPECT_EQ(RedPixels(img, QRect(2, 2, square - 4, square - 4)), 0);
+  EXPECT_EQ(RedPixels(img, QRect(square + 2, 2, square - 4, square - 4)), (square - 4) * (square - 4));
+
+  // A vector drawn over it stays on top.
+  PlaceLine(QPoint(10, 20), QPoint(200, 20));
+  ASSERT_EQ(Drawing()->LiveCount(), 1u);
+
+  UnbindRasterEngines();
+  EXPECT_TRUE(RasterEngines().empty());
+  view->SetRange(MBRange(0, 128 - 256.0 * h / w, 256, 128));
+  view->update();
+  img = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(RedPixels(img, left), 0);
+}
+
+// "Drukuj": the raster engine's print pass hands the raster to the plotting library, and the
+// view lands on the printer's page (a PDF file here) with the raster's ink on it.
+TEST_F(WindowTest, PrintHandsRastersToThePlotterAndWritesTheViewToThePage) {
+  CheckedRaster catalogue;
+  ASSERT_EQ(BindRasterEngines(), 1);
+  setenv("VQ_MODULE_MAP", "vqplt.dll=libvqadtestplt.so", 1);
+  win::HMODULE plotter = win::LoadLibrary("vqplt.dll");
+  ASSERT_TRUE(plotter);
+  const auto handed = reinterpret_cast<int (*)()>(win::GetProcAddress(plotter, "FakePltRasters"));
+  view->SetRange(MBRange(0, 0, 256, 256.0 * view->height() / view->width()));
+
+  vqtest::TempDir dir;
+  const QString pdf = QString::fromStdString((dir.path() / "widok.pdf").string());
+  int asked = 0;
+  SetPrintDialogAnswerer([&](QPrinter& printer) {
+    ++asked;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
+  });
+  NewTVQadInterface()->RunModuleAction("VQad", "DrukujTB");
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(handed(), 1);
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
+  EXPECT_GT(file.size(), 1000);
+
+  // Cancelled in the dialog: nothing printed, nothing handed over.
+  SetPrintDialogAnswerer([](QPrinter&) { return false; });
+  NewTVQadInterface()->RunModuleAction("vqadintfDM", "PrintA");
+  EXPECT_EQ(handed(), 1);
+
+  // A printer that cannot start: the box names it, nothing is written.
+  QPrinter broken(QPrinter::ScreenResolution);
+  broken.setOutputFormat(QPrinter::PdfFormat);
+  broken.setOutputFileName(QString::fromStdString((dir.path() / "brak" / "drugi.pdf").string()));
+  EXPECT_FALSE(PrintViewTo(*view, broken));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "VQad: Nie można drukować: drukarka niedostępna");
+
+  SetPrintDialogAnswerer({});
+  UnbindRasterEngines();
+  win::FreeLibrary(plotter);
+  unsetenv("VQ_MODULE_MAP");
+}
+
+}  // namespace vqad::host::test

@@ -1,0 +1,131 @@
+// The session library's services for the menu and the host: its folders and log, the log-out,
+// and the connection watch that tells a lost connection.
+#include <QCoreApplication>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "dbtest_support.h"
+#include "zqsm_exports.h"
+#include "zqsm_module.h"
+#include "zqsm_session.h"
+
+namespace {
+
+std::vector<int>& Reports() {
+    static std::vector<int> r;
+    return r;
+}
+void Record(void*, int connected) { Reports().push_back(connected); }
+
+std::string Text(void (*fn)(char*, int)) {
+    char buffer[512];
+    fn(buffer, sizeof buffer);
+    return buffer;
+}
+
+class ConnectionWatch : public ::testing::TestWithParam<doa::Backend> {
+protected:
+    void SetUp() override {
+        VQ_REQUIRE_DB(db_);
+        ASSERT_EQ(zqsm_Start(db_.IniFile().c_str()), 0);
+        Reports().clear();
+        zqsm_SetConnectionSink(&Record, nullptr);
+    }
+    void TearDown() override {
+        zqsm_SetConnectionSink(nullptr, nullptr);
+        zqsm_Stop();
+    }
+    dbtest::TestDatabase db_{GetParam()};
+};
+
+}  // namespace
+
+TEST_P(ConnectionWatch, ALiveConnectionIsNotReported) {
+    EXPECT_EQ(zqsm_CheckConnection(), 1);
+    EXPECT_EQ(zqsm_CheckConnection(), 1);
+    EXPECT_TRUE(Reports().empty());
+    EXPECT_NE(GetSloModulDMP(), nullptr);
+}
+
+// The server ends the session's connection (PostgreSQL), or the connection goes under the
+// session (SQLite): the next check reports it once and the session counts as closed.
+TEST_P(ConnectionWatch, ALostConnectionIsReportedOnce) {
+    if (GetParam() == doa::Backend::PostgreSQL) {
+        std::unique_ptr<TOracleSession> admin = db_.Connect();
+        TOracleQuery q;
+        q.Session = admin.get();
+        q.SQL = "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+                "AND pid <> pg_backend_pid()";
+        q.Execute();
+        q.Close();
+    } else {
+        zqsm::HostSession()->Close();
+    }
+    EXPECT_EQ(zqsm_CheckConnection(), 0);
+    EXPECT_EQ(zqsm_CheckConnection(), 0);
+    EXPECT_EQ(Reports(), std::vector<int>{0});
+    EXPECT_FALSE(zqsm::HostSession()->Connected());
+    // Started again, it is connected without a report (its caller knows).
+    ASSERT_EQ(zqsm_Start(db_.IniFile().c_str()), 0);
+    EXPECT_EQ(zqsm_CheckConnection(), 1);
+    EXPECT_EQ(Reports(), std::vector<int>{0});
+}
+
+TEST_P(ConnectionWatch, LogOutClosesTheSessionAndIsReported) {
+    EXPECT_EQ(LogujDoBazy("kowalski", "", 0, 0, 0), 1);  // only the log-out is known here
+    EXPECT_TRUE(zqsm::HostSession()->Connected());
+    EXPECT_EQ(LogujDoBazy("__wyloguj", nullptr, 0, 0, 0), 0);
+    EXPECT_FALSE(zqsm::HostSession()->Connected());
+    EXPECT_EQ(Reports(), std::vector<int>{0});
+}
+
+VQ_BOTH_BACKENDS(ConnectionWatch);
+
+TEST(SessionFolders, FoldersIniFilesAndVersion) {
+    setenv("ZRN_ROOT", "/srv/zrn", 1);
+    EXPECT_EQ(Text(&_GetKorzenZRN), "/srv/zrn/");
+    EXPECT_EQ(Text(&_GetUlmaHelp), "/srv/zrn/help/ulma.html");
+    unsetenv("ZRN_ROOT");
+    const std::string data = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    if (!data.empty()) {
+        EXPECT_EQ(Text(&_GetKorzenZRN), data + "/zrn/");
+    }
+    EXPECT_EQ(Text(&_zqsmWersja), "7.3");
+    char main[256], forms[256];
+    _GetPlikiIni(main, sizeof main, forms, sizeof forms);
+    EXPECT_EQ(std::filesystem::path(main).filename(), "zrn.ini");
+    EXPECT_EQ(std::filesystem::path(forms).filename(), "zrnforms.ini");
+    const std::string bin = Text(&_GetBinPath);
+    ASSERT_FALSE(bin.empty());
+    EXPECT_EQ(bin.back(), '/');
+    EXPECT_TRUE(std::filesystem::exists(bin + "libzqsm.so"));
+    // A tiny buffer gets a terminated prefix.
+    char small[4];
+    _zqsmWersja(small, sizeof small);
+    EXPECT_STREQ(small, "7.3");
+}
+
+// Logs land in the state folder under their bare name, whatever folder the caller names.
+TEST(SessionFolders, LogLinesStayInTheStateFolder) {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    ASSERT_NE(state, nullptr);
+    const std::filesystem::path dir = std::filesystem::path(state) / "zrn";
+    std::filesystem::remove_all(dir);
+    logFile("pierwsza", "zrnmenu.log");
+    logFile("druga", "../../elsewhere/zrnmenu.log");
+    logFile("domyślna", "");
+    std::ifstream in(dir / "zrnmenu.log", std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    EXPECT_NE(text.find("pierwsza\r\n"), std::string::npos);
+    EXPECT_NE(text.find("druga\r\n"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(dir / "zqsm.log"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(state).parent_path() / "elsewhere"));
+    AnalAppl("zrnmenu.log");
+    std::ifstream again(dir / "zrnmenu.log", std::ios::binary);
+    std::stringstream ss2;
+    ss2 << again.rdbuf();
+    EXPECT_NE(ss2.str().find("Analiza aplikacji:"), std::string::npos);
+}

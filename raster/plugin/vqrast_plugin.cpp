@@ -1,0 +1,65 @@
+// The raster program as a module of the host: attached, it makes its windows hidden (the converter
+// with its catalogue), hands the host the raster toolbar form the drawing engine reads, and lets
+// the host show the catalogue; the host finds the engine by its entry NewVADuravoLib.
+#include <QApplication>
+#include <exception>
+
+#include "chgeoref_vqrast.h"
+#include "main_vqrast.h"
+#include "module.h"
+#include "msgbox.h"
+#include "pixora_main.h"
+#include "vaduravo.h"
+#include "vqad_bindings.h"
+#include "vqadintf.h"
+
+#define VQRAST_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+T_mainVQrast* g_toolbar = nullptr;
+
+TVQadInterface* Host() {
+    win::HMODULE intf = win::GetModuleHandle("vqadintf.dll");
+    auto fn = intf ? reinterpret_cast<TVQadInterface* (*)()>(win::GetProcAddress(intf, "NewTVQadInterface")) : nullptr;
+    return fn ? fn() : nullptr;
+}
+
+}  // namespace
+
+VQRAST_EXPORT const char* _ModuleProductVersion() { return "7.2074.0.0"; }
+
+VQRAST_EXPORT int VQadPluginAttach() {
+    if (!QApplication::instance()) return 0;
+    try {
+        InitVQadBindings();
+        MeridianModule = win::LoadLibrary("meridian.dll");
+        PixoraMain = new T_PixoraMain;
+        ChGeoRefVQrast = new T_chGeoRefVQrast;
+        g_toolbar = new T_mainVQrast;
+        g_toolbar->treeVQrast = PixoraMain->Tree;
+        _mainVQrast = g_toolbar;
+        if (TVQadInterface* host = Host())
+            host->RegisterModuleAction("_mainVQrast", "sbShowTreeRast", [] {
+                if (g_toolbar) g_toolbar->sbShowTreeRastClick();
+            });
+        return 1;
+    } catch (const std::exception& e) {
+        win::MessageBox(e.what(), "Pixora", win::MB_OK | win::MB_ICONERROR);
+        return 0;
+    }
+}
+
+VQRAST_EXPORT int VQadPluginDetach() {
+    if (TVQadInterface* host = Host()) host->UnregisterModuleAction("_mainVQrast", "sbShowTreeRast");
+    _mainVQrast = nullptr;
+    delete g_toolbar;
+    g_toolbar = nullptr;
+    delete PixoraMain;
+    PixoraMain = nullptr;
+    delete ChGeoRefVQrast;
+    ChGeoRefVQrast = nullptr;
+    win::FreeLibrary(MeridianModule);
+    MeridianModule = nullptr;
+    return 1;
+}
