@@ -1,4 +1,5 @@
 // The layer file: a line per register entry, the number and its state in views 0-7.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -33,16 +34,18 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 
 bool IsSeparator(char c) { return c == ',' || c == ';' || c == ' '; }
 
-// Word k (from 1) of a line; empty when the line has fewer words.
-std::string Word(std::string_view line, int k) {
+// The first nine words of a line; the ones it lacks stay empty.
+std::array<std::string_view, 9> Words(std::string_view line) {
+  std::array<std::string_view, 9> words{};
   std::size_t i = 0;
-  for (int w = 1;; ++w) {
+  for (std::string_view& word : words) {
     while (i < line.size() && IsSeparator(line[i])) ++i;
-    if (i >= line.size()) return {};
+    if (i >= line.size()) break;
     const std::size_t start = i;
     while (i < line.size() && !IsSeparator(line[i])) ++i;
-    if (w == k) return std::string(line.substr(start, i - start));
+    word = line.substr(start, i - start);
   }
+  return words;
 }
 
 // Restores the register's current view however the caller leaves.
@@ -67,9 +70,10 @@ int ApplyLayerFileText(rejestr_warstw& reg, std::string_view text, std::string& 
   const std::vector<std::string_view> lines = SplitLines(text);
   for (std::size_t i = lines.size(); i-- > 0;) {
     try {
-      const int n = vcl::StrToInt(Word(lines[i], 1));
+      const std::array<std::string_view, 9> words = Words(lines[i]);
+      const int n = vcl::StrToInt(std::string(words[0]));
       for (int v = 0; v < 8; ++v) {
-        const int state = vcl::StrToInt(Word(lines[i], v + 2));
+        const int state = vcl::StrToInt(std::string(words[v + 1]));
         reg.SetView(static_cast<std::uint16_t>(v));
         reg.SetInView(static_cast<std::uint32_t>(n), state);
       }

@@ -72,7 +72,8 @@ void VeduzorDetach() {
   } catch (const std::exception&) {
     // The dictionary going away with an error changes nothing here.
   }
-  vqbind::UnloadZqgrafLibrary();
+  // Released and forgotten, so that a later attach in the same process binds afresh.
+  vqbind::ResetDrawingHost();
   Linkage() = LinkageProcedures{};
 }
 
