@@ -1,5 +1,6 @@
 // The layer file: a line per register entry, the number and its state in views 0-7.
 #include <array>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,14 @@ std::array<std::string_view, 9> Words(std::string_view line) {
   return words;
 }
 
+// The class library's conversion; plain decimal words skip the copy it needs.
+int ToInt(std::string_view word) {
+  int v = 0;
+  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+  if (ec == std::errc() && end == word.data() + word.size() && !word.empty()) return v;
+  return vcl::StrToInt(std::string(word));
+}
+
 // Restores the register's current view however the caller leaves.
 class CurrentViewKeeper {
  public:
@@ -71,9 +80,9 @@ int ApplyLayerFileText(rejestr_warstw& reg, std::string_view text, std::string& 
   for (std::size_t i = lines.size(); i-- > 0;) {
     try {
       const std::array<std::string_view, 9> words = Words(lines[i]);
-      const int n = vcl::StrToInt(std::string(words[0]));
+      const int n = ToInt(words[0]);
       for (int v = 0; v < 8; ++v) {
-        const int state = vcl::StrToInt(std::string(words[v + 1]));
+        const int state = ToInt(words[v + 1]);
         reg.SetView(static_cast<std::uint16_t>(v));
         reg.SetInView(static_cast<std::uint32_t>(n), state);
       }

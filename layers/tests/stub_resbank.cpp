@@ -63,6 +63,8 @@ STUB_EXPORT int _ddlRSC_UnInit(int) {
   ++stub_rsc_uninit_calls;
   return 1;
 }
+STUB_EXPORT int _ddlRSC_SygnaturaOperatWymGet() { return 0; }
+STUB_EXPORT int _ddlRSC_SygnaturaOperatWymSet() { return 0; }
 STUB_EXPORT int _ddlRSC_LoadData(int, const char*) {
   ++stub_rsc_load_calls;
   return 1;

@@ -2,6 +2,7 @@
 // order, and the dictionary calls and boxes of the library.
 #include <cstring>
 
+#include "rsc_binding.h"
 #include "vcl.h"
 #include "veduzor_test_support.h"
 
@@ -213,6 +214,13 @@ TEST_F(Definitions, DictionaryObjectVersions) {
   veduzor::StartServices();
   EXPECT_NE(veduzor::DictionaryObject(), nullptr);
   EXPECT_EQ(veduzor::OperatLinkParserSettings().order4[1], 2);
+}
+
+// This library's copy of the dictionary binding leaves one procedure out.
+TEST_F(Definitions, DictionaryBindingOfTheLayersLibrary) {
+  EXPECT_NE(vqbind::RscProcedure("_ddlRSC_SygnaturaOperatWymGet"), nullptr);
+  EXPECT_EQ(vqbind::RscProcedure("_ddlRSC_SygnaturaOperatWymSet"), nullptr);
+  EXPECT_NE(vqbind::RscProcedure("_ddlRSC_LinkiGetWarstwa"), nullptr);
 }
 
 TEST_F(Definitions, MessageBoxes) {
