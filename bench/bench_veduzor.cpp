@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -23,24 +24,22 @@
 #include "tools/global.h"
 #include "tools/locate.h"
 #include "veduzor_internal.h"
+#include "rsc_binding.h"
 #include "views/vfrm.h"
-#include "zqgraf_linkage.h"
+#include "zqgraf_binding.h"
 
 namespace {
 
+// A layer and two operats on an element, through the library's own accessors.
 void Tag(TMBElement* el, std::uint16_t layer, std::uint32_t operat) {
   CCIDLinkage c;
   c.layer = layer;
-  _zqgr_appendAttr(el, kLinkageCCID, &c, sizeof c, nullptr);
+  _appendAttrCCID(el, &c);
   AOLinkage a;
-  a.marker = 201;
-  a.r = 'r';
-  a.e = 'e';
-  a.v = 'v';
   a.flags = 1;
   a.operat1 = operat;
   a.operat2 = operat + 1;
-  _zqgr_appendAttr(el, kLinkageAO, &a, sizeof a, nullptr);
+  _appendAttrAO(el, &a);
 }
 
 TMBFile* Drawing(std::size_t n, double side) {
@@ -99,15 +98,39 @@ int main(int argc, char** argv) {
     return win::IDOK;
   });
 
+  // The host has the dictionary running before it loads the library.
+  win::HMODULE dictionary = win::LoadLibrary("resbank.dll");
+  auto start = dictionary ? reinterpret_cast<int (*)(int, bool)>(win::GetProcAddress(dictionary, "_ddlRSC_Init")) : nullptr;
+  if (!start || !start(0, true)) std::printf("the dictionary did not start\n");
   bench::Stopwatch attachWatch;
   veduzor::VeduzorAttach();
-  const double attachFirst = attachWatch.Seconds();
-  veduzor::VeduzorDetach();
-  bench::Stopwatch attachAgain;
-  veduzor::VeduzorAttach();
+  std::printf("attach with the dictionary running: %.2f ms\n", attachWatch.Seconds() * 1e3);
+
+  {
+    // Where the attach's time goes: the register, the drawing library, the dictionary.
+    double reg = 1e300, host = 1e300, dict = 1e300;
+    for (int r = 0; r < 5; ++r) {
+      bench::Stopwatch w;
+      rejestr_warstw layers(64536);
+      for (std::uint32_t n = 999; n <= 65534; ++n) layers.Add(n);
+      for (int v = 0; v < 8; ++v) {
+        layers.AddView("s");
+        layers.SetAllInView();
+      }
+      reg = std::min(reg, w.Seconds());
+      vqbind::ResetDrawingHost();
+      bench::Stopwatch h;
+      vqbind::DetectDrawingHost("");
+      host = std::min(host, h.Seconds());
+      bench::Stopwatch d;
+      vqbind::ddlRSC_Init(0, true);
+      dict = std::min(dict, d.Seconds());
+    }
+    std::printf("attach parts: register %.2f ms, drawing library %.2f ms, dictionary %.2f ms\n", reg * 1e3,
+                host * 1e3, dict * 1e3);
+    veduzor::BindLinkageProcedures();
+  }
   std::printf("linkage procedures bound: %s\n", veduzor::Linkage().extract ? "yes" : "no");
-  std::printf("attach: %.1f ms first (dictionary start), %.2f ms again\n", attachFirst * 1e3,
-              attachAgain.Seconds() * 1e3);
 
   // Hidden-element tests: layers switched off here and there, operat filter flags on.
   {
@@ -119,9 +142,14 @@ int main(int argc, char** argv) {
     }
     for (std::uint32_t n = 999; n < 65535; n += 7) _veduzor->SetInView(n, 0);
     long hidden = 0;
-    bench::Stopwatch w;
-    for (int i = 0; i < 10000000; ++i) hidden += veduzor::IsElementHidden(els[i & 4095].get(), i & 7) != 0;
-    std::printf("hidden-element test: %.0f ns a test (%ld hidden of 10^7)\n", w.Seconds() * 1e9 / 1e7, hidden);
+    double best = 1e300;
+    for (int round = 0; round < 3; ++round) {
+      hidden = 0;
+      bench::Stopwatch w;
+      for (int i = 0; i < 10000000; ++i) hidden += veduzor::IsElementHidden(els[i & 4095].get(), i & 7) != 0;
+      best = std::min(best, w.Seconds());
+    }
+    std::printf("hidden-element test: %.0f ns a test (%ld hidden of 10^7)\n", best * 1e9 / 1e7, hidden);
   }
 
   // Layer file both ways.
@@ -141,26 +169,32 @@ int main(int argc, char** argv) {
     const int rc = _LoadATD(500);
     std::printf("_LoadATD(500): %.1f ms, answer %d, %zu layers\n", w.Seconds() * 1e3, rc, _vecOfAtd.size());
   }
+  const double side = 10000;
+  std::unique_ptr<TMBFile> f(Drawing(1000000, side));
   veduzor::VeduzorDetach();
 
   // Redraw and locate with and without the library in the process.
   {
-    const std::size_t n = 1000000;
-    const double side = 10000;
-    std::unique_ptr<TMBFile> f(Drawing(n, side));
     VQadGlobal().SetF(f.get());
-    const auto without = ViewRound(side);
-    win::HMODULE lib = win::LoadLibrary("veduzor.dll");
-    if (!lib) {
-      std::printf("libveduzor.so not loaded: %s\n", win::LastLoadError().c_str());
-      return 1;
+    ViewRound(side);  // the first round builds what the view and the index keep
+    // Rounds without and with the library in turn, the best of each, against a busy machine.
+    std::pair<double, double> without{1e300, 1e300}, with{1e300, 1e300};
+    for (int turn = 0; turn < 3; ++turn) {
+      const auto a = ViewRound(side);
+      win::HMODULE lib = win::LoadLibrary("veduzor.dll");
+      if (!lib) {
+        std::printf("libveduzor.so not loaded: %s\n", win::LastLoadError().c_str());
+        return 1;
+      }
+      const auto b = ViewRound(side);
+      win::FreeLibrary(lib);
+      without = {std::min(without.first, a.first), std::min(without.second, a.second)};
+      with = {std::min(with.first, b.first), std::min(with.second, b.second)};
     }
-    const auto with = ViewRound(side);
     std::printf("redraw of 10^6: %.0f ms without, %.0f ms with the library (+%.1f %%)\n", without.first * 1e3,
                 with.first * 1e3, 100 * (with.first / without.first - 1));
     std::printf("10^4 locates: %.0f ms without, %.0f ms with the library\n", without.second * 1e3,
                 with.second * 1e3);
-    win::FreeLibrary(lib);
     VQadGlobal().SetF(nullptr);
   }
   std::filesystem::remove_all(tmp);

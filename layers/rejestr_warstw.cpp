@@ -80,6 +80,11 @@ std::int32_t rejestr_warstw::Find(std::uint32_t n) const {
     const auto it = positions_.find(n);
     return it == positions_.end() ? -1 : it->second;
   }
+  if (count == 0) return -1;
+  // Numbers without gaps (the layer register) stand at their distance from the first.
+  const std::uint32_t guess = n - numbers[0];
+  if (n >= numbers[0] && guess < static_cast<std::uint32_t>(count) && numbers[guess] == n)
+    return static_cast<std::int32_t>(guess);
   std::int32_t lo = 0, hi = count - 1;
   while (lo <= hi) {
     const std::int32_t mid = lo + (hi - lo) / 2;
@@ -93,8 +98,11 @@ std::int32_t rejestr_warstw::Find(std::uint32_t n) const {
 }
 
 int rejestr_warstw::Add(std::uint32_t n) {
-  if (!numbers || count >= capacity || Find(n) >= 0) return 1;
-  if (ascending_ && count > 0 && numbers[count - 1] > n) {
+  if (!numbers || count >= capacity) return 1;
+  // A number past the last of ascending entries is new without a search.
+  const bool past = count == 0 || numbers[count - 1] < n;
+  if (!(ascending_ && past) && Find(n) >= 0) return 1;
+  if (ascending_ && !past) {
     ascending_ = false;
     positions_.reserve(std::size_t(count) + 1);
     for (std::int32_t i = 0; i < count; ++i) positions_.emplace(numbers[i], i);

@@ -4,12 +4,21 @@
 
 namespace {
 
+// Neither ever lets an exception out of the loader.
 __attribute__((constructor)) void VeduzorLoad() {
-  veduzor::StartServices();
+  try {
+    veduzor::StartServices();
+  } catch (...) {
+  }
   veduzor::VeduzorAttach();
 }
 
-__attribute__((destructor)) void VeduzorUnload() { veduzor::VeduzorDetach(); }
+__attribute__((destructor)) void VeduzorUnload() {
+  try {
+    veduzor::VeduzorDetach();
+  } catch (...) {
+  }
+}
 
 }  // namespace
 

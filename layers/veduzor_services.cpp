@@ -19,22 +19,26 @@ void MissingBox(const char* text) { win::MessageBox(text, "", 0); }
 
 }  // namespace
 
-const void* LinkiGetWarstwa(std::uint16_t layer) {
-  auto fn = reinterpret_cast<const void* (*)(std::uint16_t)>(vqbind::RscProcedure("_ddlRSC_LinkiGetWarstwa"));
+namespace {
+
+// A record of the layer from the dictionary's procedure; null and the box when it is missing.
+const void* LayerRecord(const char* procedure, const char* missingBox, std::uint16_t layer) {
+  auto fn = reinterpret_cast<const void* (*)(std::uint16_t)>(vqbind::RscProcedure(procedure));
   if (!fn) {
-    MissingBox("Brak ddlRSC_LinkiGetWarstwa");
+    MissingBox(missingBox);
     return nullptr;
   }
   return fn(layer);
 }
 
+}  // namespace
+
+const void* LinkiGetWarstwa(std::uint16_t layer) {
+  return LayerRecord("_ddlRSC_LinkiGetWarstwa", "Brak ddlRSC_LinkiGetWarstwa", layer);
+}
+
 const void* LinkiGetFeature(std::uint16_t layer) {
-  auto fn = reinterpret_cast<const void* (*)(std::uint16_t)>(vqbind::RscProcedure("_ddlRSC_LinkiGetFeature"));
-  if (!fn) {
-    MissingBox("Brak ddlRSC_LinkiGetFeature");
-    return nullptr;
-  }
-  return fn(layer);
+  return LayerRecord("_ddlRSC_LinkiGetFeature", "Brak ddlRSC_LinkiGetFeature", layer);
 }
 
 int OperatLinkGet(OperatLink* record, TMBElement* element, int form) {

@@ -1,4 +1,5 @@
 // AO, AS and CCID records on elements: forms, older data, presence, and unbound procedures.
+#include <algorithm>
 #include <cstring>
 
 #include "veduzor_test_support.h"
@@ -183,6 +184,28 @@ TEST_F(Linkages, ExtractInfoWritesOnlyAfterARead) {
   EXPECT_EQ(scale, 50000) << "widened without sign";
   EXPECT_EQ(value, -9);
   EXPECT_EQ(_LinkiExtractInfoVeduzor(el.get(), nullptr, nullptr, nullptr, nullptr), 0);
+}
+
+// Records stored short or of odd length read as far as they go; the rest counts as zero.
+TEST_F(Linkages, ShortAndOddRecords) {
+  std::vector<std::uint8_t> bytes(50);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(0x11 * (i % 15 + 1));
+  for (int length : {0, 1, 5, 13, 27, 29, 31, 33, 45, 50}) {
+    auto el = Line();
+    ASSERT_EQ(_zqgr_appendAttr(el.get(), kLinkageAO, bytes.data(), length, nullptr), 0);
+    ASSERT_EQ(_zqgr_appendAttr(el.get(), kLinkageCCID, bytes.data(), std::min(length, 13), nullptr), 0);
+    AOLinkage ao;
+    EXPECT_EQ(_extractAttrAO(el.get(), &ao), 0) << length;
+    // Too short for the old form's first operat (bytes 12-13): it reads as zero.
+    if (length < 13) {
+      EXPECT_EQ(ao.operat1, 0u) << length;
+    }
+    CCIDLinkage c;
+    EXPECT_EQ(_extractAttrCCID(el.get(), &c), 0) << length;
+    EXPECT_EQ(c.layer, length >= 2 ? 0x2211 : length == 1 ? 0x0011 : 0) << length;
+    std::int16_t layer = 0;
+    EXPECT_EQ(_LinkiExtractInfoVeduzor(el.get(), nullptr, &layer, nullptr, nullptr), 0);
+  }
 }
 
 // Without the drawing library every accessor answers failure and touches nothing.
