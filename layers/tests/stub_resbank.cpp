@@ -2,7 +2,9 @@
 // without its layer and operat-link procedures): it counts the calls
 // it answers, and the test sets its version and its operat-link answer.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 #define STUB_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -55,6 +57,7 @@ STUB_EXPORT int _TRscWersja() { return stub_rsc_version; }
 STUB_EXPORT void* NewTRscAbstractStaticObiect() { return &g_object; }
 STUB_EXPORT const char* _ddlRSC_RESBANKVersion() { return "1.03"; }
 STUB_EXPORT int _ddlRSC_Init(int, bool) {
+  if (std::getenv("STUB_RSC_INIT_FAILS")) throw std::runtime_error("słownik nie wstał");
   ++stub_rsc_init_calls;
   Fill();
   return 1;

@@ -168,6 +168,29 @@ TEST_F(RegisterExports, OperatRegister) {
   EXPECT_EQ(_oper_disp->count, 0);
 }
 
+// An exception in the entry's work is shown and answered; what was built stays.
+TEST(RegisterAttach, FailureGivesTheWarningBox) {
+  setenv("STUB_RSC_INIT_FAILS", "1", 1);
+  setenv("VQ_MODULE_MAP", vtest::kStubs, 1);
+  std::vector<win::MessageBoxCall> boxes;
+  win::SetMessageBoxAnswerer([&](const win::MessageBoxCall& c) {
+    boxes.push_back(c);
+    return win::IDOK;
+  });
+  vqbind::ResetDrawingHost();
+  EXPECT_EQ(veduzor::VeduzorAttach(), 1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Błąd tworzenia drzewa warstw !\nsłownik nie wstał");
+  EXPECT_EQ(boxes[0].caption, "Dravex");
+  EXPECT_EQ(boxes[0].style, 0x30u);
+  EXPECT_EQ(_dllw_info_warstwa(5000), 1) << "the register was built before";
+  unsetenv("STUB_RSC_INIT_FAILS");
+  veduzor::VeduzorDetach();
+  EXPECT_EQ(_veduzor, nullptr);
+  win::SetMessageBoxAnswerer({});
+  unsetenv("VQ_MODULE_MAP");
+}
+
 TEST(RegisterExportsUnloaded, NoRegisterAnswersZero) {
   ASSERT_EQ(_veduzor, nullptr);
   EXPECT_EQ(_dllw_info_warstwa(5000), 0);
