@@ -23,6 +23,12 @@ printf '1    100.000   200.000  5000.000  7000.000\r\nA2 110.5 210.25 5010 7010\
 printf '[T_FormVQrast]\r\nGeometry=@ByteArray(\\x1\\xd9\\xd0\\xcb\\0\\x3)\r\ncbSwap.Checked=true\r\nseDpi.Value=300\r\ncmbKind.ItemIndex=1\r\nedFolder.Text=/home/\\x142\r\nT_FormVQrast.Color=#ff0080\r\nLeft=12\r\n[other]\r\nx="a, b"\r\n' >"$out/ini/form.ini"
 printf '\x20Zażółć gęślą jaźń\r\nline two\n\n' >"$out/text_file/utf8.txt"
 printf '\x05\xa3\xf3\x64\x9f\r\nkrótka\nx\n' >"$out/text_file/cp1250.txt"
+# Layer files of the layers library.
+mkdir -p "$out/layer_file"
+printf '999 1 1 1 1 1 1 1 1 \r\n5000 1 1 1 0 1 1 1 1 \r\n65534 1 1 1 1 1 1 1 1 \r\n' >"$out/layer_file/written.txt"
+printf '5000;0;0,0 0 0 0 0 0\n900 0 0 0 0 0 0 0 0\r70536 -1 2 -7 1 0 5 1 1\n' >"$out/layer_file/separators.txt"
+printf '5000 1 1 1\r\n5000 0 0 x 0 0 0 0 0\r\n\r\n' >"$out/layer_file/bad_lines.txt"
+printf '5000 \xb9\xea 0\t1\n99999999999 1\n' >"$out/layer_file/cp1250_tabs.txt"
 # The dictionary seed: pieces of the shipped seed (every column kind, NULLs, UTF-8) and hand-made
 # edge files (escapes, CR LF, byte-order mark, Windows-1250, a kept-open last row).
 shipped=platform/resbank/seed/slownik.seed

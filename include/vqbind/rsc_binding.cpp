@@ -63,10 +63,19 @@ void ForgetStaleHandle() {
 
 }  // namespace
 
+#ifdef VQBIND_LAYERS
+// The layers library's copy: one procedure fewer, and clearing reported as its own operation.
+constexpr std::string_view kNotLookedUp = "_ddlRSC_SygnaturaOperatWymSet";
+constexpr const char* kClearName = "DelRSC";
+#else
+constexpr std::string_view kNotLookedUp = "";
+constexpr const char* kClearName = "ResolveRSC";
+#endif
+
 void ResolveRSC() {
-    Wrapped("ResolveRSC", [] {
+    Wrapped(g_handle ? "ResolveRSC" : kClearName, [] {
         for (std::size_t i = 0; i < kNames.size(); ++i)
-            g_procs[i] = g_handle ? win::GetProcAddress(g_handle, kNames[i]) : nullptr;
+            g_procs[i] = g_handle && kNames[i] != kNotLookedUp ? win::GetProcAddress(g_handle, kNames[i]) : nullptr;
         return 0;
     });
 }

@@ -59,14 +59,16 @@ std::string VersionText(std::uint32_t version) {
     return std::to_string(version >> 16) + "." + std::to_string(version & 0xFFFF);
 }
 
-TRscAbstract* BindResbank() {
+TRscAbstract* BindResbank() { return BindResbank(kRscRequired); }
+
+TRscAbstract* BindResbank(std::uint32_t leastVersion) {
     const win::HMODULE h = win::GetModuleHandle("resbank.dll");
     if (!h) return nullptr;
     const auto versionFn = reinterpret_cast<int (*)()>(win::GetProcAddress(h, "_TRscWersja"));
     const std::uint32_t version = versionFn ? static_cast<std::uint32_t>(versionFn()) : 0x10000;
-    const std::string tail = VersionText(kRscRequired) + " (lub większa), w pliku resbank.dll:" + VersionText(version) +
+    const std::string tail = VersionText(leastVersion) + " (lub większa), w pliku resbank.dll:" + VersionText(version) +
                              ". Nieprawidłowy plik resbank.dll !!!";
-    if (version < kRscRequired) throw vcl::Exception("Zła wersja TRscAbstract - wymagana:" + tail);
+    if (version < leastVersion) throw vcl::Exception("Zła wersja TRscAbstract - wymagana:" + tail);
     const auto factory = reinterpret_cast<TRscAbstract* (*)()>(win::GetProcAddress(h, "NewTRscAbstractStaticObiect"));
     if (!factory) throw vcl::Exception("Brak wskaźnika na funkcję NewTRscAbstract - wymagana:" + tail);
     return factory();

@@ -27,5 +27,7 @@ TVQadFileObject* BindVQadNewFileStatic(int kind, const char* errorCaption = "VQa
 // The dictionary object of resbank.dll when that library is loaded (null when not). A library
 // older than 1.56 or without the factory raises vcl::Exception with the text to show.
 TRscAbstract* BindResbank();
+// The same with another least version (65571 = "1.35").
+TRscAbstract* BindResbank(std::uint32_t leastVersion);
 // major.minor of a 32-bit version (65592 -> "1.56").
 std::string VersionText(std::uint32_t version);

@@ -26,7 +26,7 @@ int _zqgr_extractAttr(const TMBElement* element, int id, void* data, int length,
     if (!stored) return 1;
     if (data && length > 0) {
         const std::size_t n = std::min(stored->size(), static_cast<std::size_t>(length));
-        std::memcpy(data, stored->data(), n);
+        if (n > 0) std::memcpy(data, stored->data(), n);  // an empty record has no data pointer
         std::memset(static_cast<std::uint8_t*>(data) + n, 0, static_cast<std::size_t>(length) - n);
     }
     return 0;

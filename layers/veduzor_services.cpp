@@ -1,0 +1,76 @@
+// Guarded dictionary calls, the dictionary object and operat-link settings made at start, and the
+// library's message boxes.
+#include <exception>
+#include <string>
+
+#include "host_binding.h"
+#include "msgbox.h"
+#include "rsc_binding.h"
+#include "veduzor_internal.h"
+
+namespace veduzor {
+namespace {
+
+TRscAbstract* g_dictionary = nullptr;
+constexpr OperatLinkParserUstaw kParserSettings{};
+constexpr std::uint32_t kLeastRscVersion = 65571;  // 1.35
+
+void MissingBox(const char* text) { win::MessageBox(text, "", 0); }
+
+}  // namespace
+
+namespace {
+
+// A record of the layer from the dictionary's procedure; null and the box when it is missing.
+const void* LayerRecord(const char* procedure, const char* missingBox, std::uint16_t layer) {
+  auto fn = reinterpret_cast<const void* (*)(std::uint16_t)>(vqbind::RscProcedure(procedure));
+  if (!fn) {
+    MissingBox(missingBox);
+    return nullptr;
+  }
+  return fn(layer);
+}
+
+}  // namespace
+
+const void* LinkiGetWarstwa(std::uint16_t layer) {
+  return LayerRecord("_ddlRSC_LinkiGetWarstwa", "Brak ddlRSC_LinkiGetWarstwa", layer);
+}
+
+const void* LinkiGetFeature(std::uint16_t layer) {
+  return LayerRecord("_ddlRSC_LinkiGetFeature", "Brak ddlRSC_LinkiGetFeature", layer);
+}
+
+int OperatLinkGet(OperatLink* record, TMBElement* element, int form) {
+  auto fn = reinterpret_cast<int (*)(OperatLink*, TMBElement*, int)>(vqbind::RscProcedure("_ddlRSC_OperatLinkGet"));
+  if (!fn) {
+    MissingBox("Brak ddlRSC_OperatLinkGet");
+    return 0;
+  }
+  return fn(record, element, form);
+}
+
+TRscAbstract* NewRscAbstract() { return BindResbank(kLeastRscVersion); }
+
+TRscAbstract* DictionaryObject() { return g_dictionary; }
+
+void StartServices() {
+  try {
+    g_dictionary = NewRscAbstract();
+  } catch (const std::exception& e) {
+    g_dictionary = nullptr;
+    win::MessageBox(e.what(), "Dravex", win::MB_ICONWARNING);
+  }
+}
+
+const OperatLinkParserUstaw& OperatLinkParserSettings() { return kParserSettings; }
+
+int MessageBoxText(const char* text, const char* caption, unsigned flags) {
+  return win::MessageBox(text ? text : "", caption ? caption : "", flags);
+}
+
+void ErrorBox(const char* text, const char* caption) { MessageBoxText(text, caption, win::MB_ICONERROR); }
+
+void ErrorBoxCaption(const std::string& text, const std::string& caption) { ErrorBox(text.c_str(), caption.c_str()); }
+
+}  // namespace veduzor
