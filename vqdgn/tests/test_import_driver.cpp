@@ -1,0 +1,182 @@
+// The import driver: results, status texts and progress, the 3-D warning, units by data mode,
+// cell libraries by name, refused elements, and the format handlers' registration.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "dgn_fixture.h"
+#include "format_ust.h"
+#include "host_binding.h"
+#include "model/mb_cell.h"
+#include "model/mb_text.h"
+#include "model/mb_line.h"
+#include "msgbox.h"
+#include "cpl_conv.h"
+#include "rsc_dictionary.h"
+
+using namespace vqdgn;
+using namespace vqdgn::test;
+
+namespace {
+
+struct Boxes {
+  Boxes() {
+    win::SetMessageBoxAnswerer([this](const win::MessageBoxCall& c) {
+      calls.push_back(c);
+      return win::IDOK;
+    });
+  }
+  ~Boxes() { win::SetMessageBoxAnswerer(nullptr); }
+  std::vector<win::MessageBoxCall> calls;
+};
+
+void WriteBytes(const std::filesystem::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+TEST(DgnImportDriver, FilesThatAreNoDesignFilesAreNotOpened) {
+  vqtest::TempDir dir;
+  WriteBytes(dir / "pusty.dgn", "");
+  WriteBytes(dir / "tekst.dgn", "To nie jest plik DGN\r\n");
+  std::filesystem::create_directory(dir / "folder.dgn");
+  for (const char* name : {"pusty.dgn", "tekst.dgn", "folder.dgn", "brak.dgn"}) {
+    TMBFile d;
+    std::vector<std::string> status;
+    d.StatusTextHook = [&](const std::string& t) { status.push_back(t); };
+    EXPECT_EQ(DgnImport(&d, (dir / name).string()), 2) << name;
+    EXPECT_EQ(d.ElementCount(), 1u);
+    const std::vector<std::string> want = {"Przygotowanie do importu ...", "Błąd otwarcia pliku ..."};
+    EXPECT_EQ(status, want) << name;
+  }
+}
+
+TEST(DgnImportDriver, AHeaderOnlyFileGivesAnEmptyDrawingWithProgressAndStatus) {
+  Fixture f;
+  f.Close();
+  TMBFile d;
+  std::vector<std::string> status;
+  std::vector<double> progress;
+  d.StatusTextHook = [&](const std::string& t) { status.push_back(t); };
+  d.ProgressHook = [&](double pos, double total, int, int) {
+    progress.push_back(pos);
+    EXPECT_EQ(total, static_cast<double>(std::filesystem::file_size(f.path())));
+  };
+  EXPECT_EQ(DgnImport(&d, f.path()), 0);
+  EXPECT_EQ(d.ElementCount(), 1u);
+  EXPECT_EQ(status, (std::vector<std::string>{"Przygotowanie do importu ...", ""}));
+  EXPECT_EQ(progress.size(), 3u);  // the seed's control block and two more
+  EXPECT_EQ(d.size, static_cast<double>(std::filesystem::file_size(f.path())));
+}
+
+TEST(DgnImportDriver, UnitsAndOriginFollowTheFileUnlessInDataMode1) {
+  // (national coordinates need coarse storage units: the origin in them must fit 32 bits)
+  Fixture f("plan.dgn", 5500000, 4500000, 1, 100);
+  auto t = f.w.Text("x", 5500001, 4500002, 1, 1);
+  f.w.Write(t);
+  f.Close();
+  rsc::TRscDictionary dictionary;
+  for (int mode : {0, 1, 2}) {  // 0: no dictionary at all
+    rscLib = mode ? &dictionary : nullptr;
+    dictionary.SetDataMode(mode);
+    Imported r = ImportFile(f.path());
+    if (mode == 1) {
+      EXPECT_EQ(r.d().uorPerMaster, 1000.0);
+      EXPECT_EQ(r.d().globalOrigin, DPoint3d());
+    } else {
+      EXPECT_EQ(r.d().uorPerMaster, 100.0) << mode;
+      EXPECT_EQ(r.d().globalOrigin, DPoint3d(5500000, 4500000, 0)) << mode;
+    }
+    // the host's storage units come out as the file's
+    EXPECT_EQ(As<TMBTextElement>(r.Elements().at(0))->origin, DPoint2d(5500001, 4500002));
+  }
+  rscLib = nullptr;
+}
+
+TEST(DgnImportDriver, ThreeDimensionalFilesWarnOnceAndImportInPlan) {
+  vqtest::TempDir dir;
+  const std::string path = (dir / "3d.dgn").string();
+  const char* seed3d = CPLFindFile("gdal", "seed_3d.dgn");
+  ASSERT_NE(seed3d, nullptr);
+  {
+    DgnFile h(DGNCreate(path.c_str(), seed3d, 0, 0, 0, 0, 1000, 10, "m", "mm"));
+    ASSERT_TRUE(h);
+    DGNPoint pts[2] = {{1, 2, 3}, {4, 5, 6}};
+    DgnElement e(h.get(), DGNCreateMultiPointElem(h.get(), DGNT_LINE_STRING, 2, pts));
+    DGNWriteElement(h.get(), e.get());
+  }
+  Boxes boxes;
+  Imported r = ImportFile(path);
+  EXPECT_EQ(r.rc, 0);
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].caption, "Import pliku DGN V7");
+  EXPECT_EQ(boxes.calls[0].style, 64u);
+  EXPECT_NE(boxes.calls[0].text.find("trójwymiarowy"), std::string::npos);
+  auto els = r.Elements();
+  ASSERT_EQ(els.size(), 1u);
+  EXPECT_EQ(As<TMBLineElement>(els[0])->Points()[1], DPoint2d(4, 5));
+}
+
+TEST(DgnImportDriver, RefusedElementsLeaveThePositionsAligned) {
+  Fixture f;
+  auto first = f.w.MultiPoint(DGNT_LINE, {P(0, 0), P(1, 1)});
+  f.w.Write(first);
+  std::vector<DgnElement> parts;
+  parts.push_back(f.w.MultiPoint(DGNT_LINE, {P(5, 5), P(6, 7)}));
+  auto h = f.w.CellHeader("ABC", parts, 5, 5);
+  f.w.WriteGroup(h, parts);
+  f.Close();
+  Imported r;
+  r.d().RefuseNextWrites(1);
+  r.rc = DgnImport(r.drawing.get(), f.path());
+  EXPECT_EQ(r.rc, 0);
+  auto els = r.Elements();
+  ASSERT_EQ(els.size(), 2u);
+  auto* cell = As<TMBCellElement>(els[0]);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->partCount, 2);
+  EXPECT_EQ(cell->GetRange(), MBRange(5, 5, 6, 7));
+}
+
+TEST(DgnImportDriver, CellLibrariesAreToldByTheirName) {
+  // A design file holds no cell-library cells, so the list stays as it was; only the name decides
+  // whether the import looks for them (".cel" anywhere, letter case kept).
+  Fixture f("lib.CEL");
+  f.Close();
+  std::vector<std::string> status;
+  TMBFile d;
+  d.StatusTextHook = [&](const std::string& t) { status.push_back(t); };
+  EXPECT_EQ(DgnImport(&d, f.path()), 0);
+  EXPECT_EQ(status.size(), 2u);  // upper case: not a cell library, status texts shown
+  vqtest::TempDir dir;
+  std::filesystem::create_directory(dir / "a.cel");
+  std::filesystem::copy_file(f.path(), dir / "a.cel" / "plan.dgn");
+  status.clear();
+  EXPECT_EQ(DgnImport(&d, (dir / "a.cel" / "plan.dgn").string()), 0);
+  EXPECT_TRUE(status.empty());  // a cell library shows no status texts
+}
+
+TEST(DgnFormats, TheHolderRegistersThreeHandlersInOrderAndTakesThemAway) {
+  const auto before = vqad::Formats().size();
+  {
+    TVQadMultiFormatUST holder;
+    auto all = vqad::Formats();
+    ASSERT_EQ(all.size(), before + 3);
+    EXPECT_EQ(all[before].ext, ".dgn");
+    EXPECT_EQ(all[before].handler, &holder.dgn);
+    EXPECT_EQ(all[before + 1].ext, ".rdl");
+    EXPECT_EQ(all[before + 1].description, "Plik dgn/rdl Microstation V7 (*.dgn, *.rdl)");
+    EXPECT_EQ(all[before + 2].ext, ".cel");
+    EXPECT_EQ(all[before + 2].description, "Plik celek Microstation V7 (*.cel)");
+    EXPECT_EQ(holder.dgn.params.MaxPartSize, 33554432);
+    EXPECT_EQ(holder.dgn.params.AttachLayerRecord, 1);
+    // The export is not there yet: nothing is reported as written.
+    TMBFile d;
+    EXPECT_EQ(holder.rdl.Export("x.dgn", &d, 0, nullptr), vqad::kFileCancelled);
+    EXPECT_EQ(holder.rdl.targetDrawing, &d);
+  }
+  EXPECT_EQ(vqad::Formats().size(), before);
+  EXPECT_EQ(vqad::FormatForFile("a.dgn"), nullptr);
+}
