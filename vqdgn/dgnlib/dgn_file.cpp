@@ -54,6 +54,19 @@ std::string Rad50Name(const std::string& name) {
   return out;
 }
 
+void Rad50Encode(const std::string& name, std::uint16_t words[2]) {
+  const std::string n = Rad50Name(name);
+  auto code = [](char c) -> std::uint16_t {
+    if (c >= 'A' && c <= 'Z') return static_cast<std::uint16_t>(c - 'A' + 1);
+    if (c == '$') return 27;
+    if (c == '.') return 28;
+    if (c >= '0' && c <= '9') return static_cast<std::uint16_t>(c - '0' + 30);
+    return 0;
+  };
+  for (int w = 0; w < 2; ++w)
+    words[w] = static_cast<std::uint16_t>(code(n[w * 3]) * 1600 + code(n[w * 3 + 1]) * 40 + code(n[w * 3 + 2]));
+}
+
 std::string SeedFile2d() {
   const char* f = CPLFindFile("gdal", "seed_2d.dgn");
   return f ? f : "";

@@ -2,6 +2,7 @@
 // redirection of GDAL's error messages into a sink of ours for the life of a scope.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -84,6 +85,8 @@ DgnUnits ReadUnits(DGNHandle dgn);
 // Cell names are six RAD50 characters (A-Z, 0-9, '$', '.', space), space-padded: the name as it
 // is stored (upper case, other characters as spaces, cut or padded to six).
 std::string Rad50Name(const std::string& name);
+// The two RAD50 words of a cell name as stored.
+void Rad50Encode(const std::string& name, std::uint16_t words[2]);
 
 // The file name of GDAL's 2-D seed design file; empty when GDAL has none.
 std::string SeedFile2d();

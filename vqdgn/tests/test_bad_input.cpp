@@ -90,8 +90,8 @@ TEST(DgnBadInput, LengthsAndCountsThatLie) {
   cx.push_back(f.w.MultiPoint(DGNT_LINE, {P(0, 0), P(4, 0)}));
   auto chain = f.w.ComplexHeader(DGNT_COMPLEX_CHAIN_HEADER, cx);
   // the header counts 65535 members
-  chain->raw_data[40] = 0xFF;
-  chain->raw_data[41] = 0xFF;
+  chain->raw_data[38] = 0xFF;
+  chain->raw_data[39] = 0xFF;
   f.w.WriteGroup(chain, cx);
   std::vector<DgnElement> cp;
   cp.push_back(f.w.MultiPoint(DGNT_LINE, {P(9, 9), P(8, 8)}));

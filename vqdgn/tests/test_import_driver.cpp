@@ -180,3 +180,78 @@ TEST(DgnFormats, TheHolderRegistersThreeHandlersInOrderAndTakesThemAway) {
   EXPECT_EQ(vqad::Formats().size(), before);
   EXPECT_EQ(vqad::FormatForFile("a.dgn"), nullptr);
 }
+
+namespace {
+
+// A cell library as stored: its header element, then per cell a library-cell element followed by
+// its components.
+std::string CellLibraryBytes(DgnWriter& w, const std::vector<std::pair<std::string, int>>& cells) {
+  std::string out(50, '\0');
+  out[0] = 0x08;
+  out[1] = 0x05;
+  out[2] = 0x17;
+  for (const auto& [name, lines] : cells) {
+    std::string comps;
+    for (int i = 0; i < lines; ++i) {
+      auto l = w.MultiPoint(DGNT_LINE, {P(i, 0), P(i + 1, 2)}, {3, 1, 0, 0});
+      DgnWriter::SetComplex(l, true);
+      comps.append(reinterpret_cast<const char*>(l->raw_data), l->raw_bytes);
+    }
+    std::string cell(70, '\0');
+    cell[0] = 2;  // level
+    cell[1] = DGNT_CELL_LIBRARY;
+    cell[2] = (70 - 4) / 2;
+    cell[30] = (70 - 32) / 2;  // no attribute data
+    std::uint16_t words[2];
+    Rad50Encode(name, words);
+    for (int i = 0; i < 2; ++i) {
+      cell[32 + 2 * i] = static_cast<char>(words[i] & 0xFF);
+      cell[33 + 2 * i] = static_cast<char>(words[i] >> 8);
+    }
+    const int numwords = (70 - 38 + static_cast<int>(comps.size())) / 2;
+    cell[36] = static_cast<char>(numwords & 0xFF);
+    cell[37] = static_cast<char>(numwords >> 8);
+    out += cell + comps;
+  }
+  out += "\xFF\xFF";
+  return out;
+}
+
+}  // namespace
+
+TEST(DgnImportDriver, CellLibraryCellsGoToTheHostsCellList) {
+  Fixture scratch("s.dgn", 0, 0, 1, 1);  // storage units = master units: a cell library has no control block
+  vqtest::TempDir dir;
+  const auto path = dir / "znaki.cel";
+  WriteBytes(path, CellLibraryBytes(scratch.w, {{"KAM1", 2}, {"SL", 1}}));
+  auto& cells = VQadGlobal().CellLibs();
+  Imported r = ImportFile(path.string());
+  ASSERT_EQ(r.rc, 0);
+  auto els = r.Elements();
+  ASSERT_EQ(els.size(), 5u);
+  auto* kam = As<TMBCellElement>(els[0]);
+  ASSERT_NE(kam, nullptr);
+  EXPECT_EQ(kam->Gettype(), MBK_LIBCELL);
+  EXPECT_EQ(kam->name, "KAM1");
+  EXPECT_EQ(kam->level, 2);
+  EXPECT_EQ(kam->origin, DPoint2d(0, 0));
+  EXPECT_EQ(kam->partCount, 3);
+  EXPECT_EQ(kam->GetRange(), MBRange(0, 0, 2, 2));  // its components; the origin is not joined
+  auto* sl = As<TMBCellElement>(els[3]);
+  ASSERT_NE(sl, nullptr);
+  EXPECT_EQ(sl->name, "SL");
+  EXPECT_EQ(sl->partCount, 2);
+  // Both are in the host's list with their positions, and the host finds them by name.
+  EXPECT_EQ(cells.getCellInLibraryFile("KAM1", nullptr, r.drawing.get()), kam);
+  EXPECT_EQ(cells.getCellInLibraryFile("SL", nullptr, r.drawing.get()), sl);
+  int listed = 0;
+  for (const auto& e : cells.entries()) listed += e.library == r.drawing.get();
+  EXPECT_EQ(listed, 2);
+  cells.removeLibrary(r.drawing.get());
+  // The same bytes under another name are no cell library: the cells are not listed.
+  const auto other = dir / "znaki.dgn";
+  std::filesystem::copy_file(path, other);
+  Imported plain = ImportFile(other.string());
+  EXPECT_EQ(plain.Elements().size(), 5u);
+  for (const auto& e : cells.entries()) EXPECT_NE(e.library, plain.drawing.get());
+}
