@@ -112,7 +112,9 @@ TEST(DgnPeer, FilesWrittenByGdalsDgnWriter) {
     EXPECT_EQ(ourType, want) << what;
     EXPECT_EQ(ours[i]->level, f.level) << what;
     EXPECT_EQ(ours[i]->color, f.colour) << what;
-    if (f.type == DGNT_TEXT) EXPECT_EQ(dynamic_cast<TMBTextElement*>(ours[i])->text, f.text);
+    if (f.type == DGNT_TEXT) {
+      EXPECT_EQ(dynamic_cast<TMBTextElement*>(ours[i])->text, f.text);
+    }
     ExpectSamePoints(OurPoints(ours[i]), f.pts, storageUnit, what);
   }
   EXPECT_EQ(OurPoints(ours[0]).size(), 250u);  // the 250-vertex line in one piece
