@@ -233,3 +233,52 @@ TEST(DgnComplex, ShapesChainsAndCurves) {
   EXPECT_EQ(cv->Points()[4], DPoint2d(100, 0));
   EXPECT_EQ(As<TMBTextElement>(els[3])->text, "po");
 }
+
+namespace {
+
+// A non-graphic element of a type the library only keeps raw (level, type, then zeros).
+std::vector<std::uint8_t> RawElement(int type, std::size_t bytes, bool complex = false) {
+  std::vector<std::uint8_t> e(bytes, 0);
+  e[0] = static_cast<std::uint8_t>(1 | (complex ? 0x80 : 0));
+  e[1] = static_cast<std::uint8_t>(type);
+  e[2] = static_cast<std::uint8_t>((bytes - 4) / 2);
+  e[30] = static_cast<std::uint8_t>((bytes - 32) / 2);  // no attribute data
+  return e;
+}
+
+}  // namespace
+
+TEST(DgnCells, SharedCellDefinitionsAreSkippedWithTheirComponents) {
+  Fixture f;
+  const auto def = RawElement(DGNT_SHARED_CELL_DEFN, 80);
+  f.w.WriteRaw(def.data(), def.size());
+  auto a = f.w.MultiPoint(DGNT_LINE, {P(0, 0), P(1, 1)});
+  DgnWriter::SetComplex(a, true);
+  f.w.Write(a);
+  auto b = f.w.Text("w definicji", 0, 0, 1, 1);
+  DgnWriter::SetComplex(b, true);
+  f.w.Write(b);
+  Follower(f.w);
+  Imported r = ImportFixture(f);
+  auto els = r.Elements();
+  ASSERT_EQ(els.size(), 1u);
+  EXPECT_EQ(As<TMBTextElement>(els[0])->text, "po");
+}
+
+TEST(DgnCells, TextNodesGiveNothingAndTheirTextsArriveAsComponents) {
+  Fixture f;
+  auto node = RawElement(DGNT_TEXT_NODE, 72);
+  node[38] = 2;  // two texts
+  f.w.WriteRaw(node.data(), node.size());
+  for (const char* t : {"jeden", "dwa"}) {
+    auto e = f.w.Text(t, 1, 1, 1, 1);
+    DgnWriter::SetComplex(e, true);
+    f.w.Write(e);
+  }
+  Imported r = ImportFixture(f);
+  auto els = r.Elements();
+  ASSERT_EQ(els.size(), 2u);
+  EXPECT_EQ(As<TMBTextElement>(els[0])->text, "jeden");
+  EXPECT_TRUE(els[0]->IsComplexComponent());
+  EXPECT_TRUE(els[1]->IsComplexComponent());
+}
