@@ -10,6 +10,7 @@
 #include "dgn_import.h"
 #include "dgn_writer.h"
 #include "model/mb_file.h"
+#include "msgbox.h"
 #include "test_support.h"
 #include "tools/global.h"
 
@@ -63,6 +64,18 @@ inline Imported ImportFixture(Fixture& f) {
   f.Close();
   return ImportFile(f.path());
 }
+
+// Answers every message box with OK and keeps what it was asked.
+struct Boxes {
+  Boxes() {
+    win::SetMessageBoxAnswerer([this](const win::MessageBoxCall& c) {
+      calls.push_back(c);
+      return win::IDOK;
+    });
+  }
+  ~Boxes() { win::SetMessageBoxAnswerer(nullptr); }
+  std::vector<win::MessageBoxCall> calls;
+};
 
 template <typename T>
 T* As(TMBElement* e) {

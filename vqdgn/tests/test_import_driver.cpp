@@ -20,17 +20,6 @@ using namespace vqdgn::test;
 
 namespace {
 
-struct Boxes {
-  Boxes() {
-    win::SetMessageBoxAnswerer([this](const win::MessageBoxCall& c) {
-      calls.push_back(c);
-      return win::IDOK;
-    });
-  }
-  ~Boxes() { win::SetMessageBoxAnswerer(nullptr); }
-  std::vector<win::MessageBoxCall> calls;
-};
-
 void WriteBytes(const std::filesystem::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary) << bytes;
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "dgn_fixture.h"
 #include "exports/vqad_formats.h"
 #include "format_ust.h"
 #include "host_binding.h"
@@ -14,19 +15,9 @@
 #include "vqdgn_main.h"
 
 using namespace vqdgn;
+using vqdgn::test::Boxes;
 
 namespace {
-
-struct Boxes {
-  Boxes() {
-    win::SetMessageBoxAnswerer([this](const win::MessageBoxCall& c) {
-      calls.push_back(c);
-      return win::IDOK;
-    });
-  }
-  ~Boxes() { win::SetMessageBoxAnswerer(nullptr); }
-  std::vector<win::MessageBoxCall> calls;
-};
 
 // Stands a library in for a host module for one test, loaded as the host had it.
 class Standin {
