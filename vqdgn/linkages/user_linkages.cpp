@@ -79,7 +79,8 @@ std::array<std::uint8_t, 16> MzAttributesLinkage(std::int16_t a111, std::int16_t
   Write16(a.data() + 6, static_cast<std::uint16_t>(a111));
   Write16(a.data() + 8, static_cast<std::uint16_t>(a110));
   Write16(a.data() + 10, static_cast<std::uint16_t>(a109));
-  Write16(a.data() + 12, static_cast<std::uint16_t>(a112));
+  // attribute 112 is never negative on disk
+  Write16(a.data() + 12, static_cast<std::uint16_t>(a112 < 0 ? 0 : a112));
   return a;
 }
 

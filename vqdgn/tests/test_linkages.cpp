@@ -46,7 +46,7 @@ TEST(DgnLinkages, TheSuitesLayoutsByteForByte) {
   const auto marker = TextMarkerLinkage();
   EXPECT_EQ(std::vector<std::uint8_t>(marker.begin(), marker.end()),
             Bytes({0x07, 0x10, 0xD4, 0x80, 0x08, 0x00, 0xC0, 0x65, 0x52, 0, 0, 0, 0, 0, 0, 0}));
-  const auto attrs = MzAttributesLinkage(-1, 2, -5, 0);
+  const auto attrs = MzAttributesLinkage(-1, 2, -5, -5);
   EXPECT_EQ(std::vector<std::uint8_t>(attrs.begin(), attrs.end()),
             Bytes({0x07, 0x10, 0x93, 0x27, 10, 1, 0xFF, 0xFF, 2, 0, 0xFB, 0xFF, 0, 0, 0, 0}));
   const std::uint8_t rec[12] = {0xE9, 0x03, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
