@@ -100,6 +100,8 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
   s.positions.assign(first, FPOSLEN{});
   if (!cellLibrary) Status(d, "");
 
+  // The spatial index is packed once at the end (UpdateIdentity), not grown element by element.
+  d.BeginBulkLoad();
   for (DgnElement el = s.Read(); el; el = s.Read()) {
     const int id = el->element_id;
     if (d.ProgressHook) d.ProgressHook(static_cast<double>(el->offset), d.size, 0, 0);
@@ -112,7 +114,12 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
     }
   }
 
-  const int mode = s.rsc ? s.rsc->GetDataMode() : 0;
+  int mode = 0;
+  try {
+    if (s.rsc) mode = s.rsc->GetDataMode();
+  } catch (const std::exception& e) {
+    s.Log(std::string("GetDataMode:\n") + e.what());
+  }
   if (mode != 1 && units.found) {
     d.uorPerMaster = units.uorPerMaster;
     d.subPerMaster = 1;

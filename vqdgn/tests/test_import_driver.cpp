@@ -80,6 +80,10 @@ TEST(DgnImportDriver, UnitsAndOriginFollowTheFileUnlessInDataMode1) {
     }
     // the host's storage units come out as the file's
     EXPECT_EQ(As<TMBTextElement>(r.Elements().at(0))->origin, DPoint2d(5500001, 4500002));
+    // and the drawing's spatial index holds the element
+    std::vector<filefposTYP> found;
+    r.d().QueryRange(MBRange(5500000, 4500000, 5500010, 4500010), found);
+    EXPECT_EQ(found, std::vector<filefposTYP>{1});
   }
   rscLib = nullptr;
 }
