@@ -37,4 +37,9 @@ using WybierzOperatSimplFn = int (*)(int*, char*, int, int, const char*);
 using TransakcjaFn = int (*)(const char*, const char*, const char*, std::uint8_t, std::uint8_t, std::int64_t);
 using TransakcjaInfoFn = int (*)(char*, int, char*, int, char*, int, std::uint8_t*, std::uint8_t*);
 using TransakcjaEndFn = int (*)(const char*, const char*, std::uint8_t);
+
+// The suite's temporary directory (a private folder of this process, ending in '/'): 0 done,
+// 1 when it cannot be made (the text is then empty).
+int _GetTmpPath(char* text, int size);
+using GetTmpPathFn = int (*)(char*, int);
 }

@@ -295,8 +295,10 @@ void TMBFile::Store(filefposTYP pos, std::unique_ptr<TMBElement> el) {
   if (el->IsDeleted()) {
     deleted_.insert(pos);
   } else {
-    const auto item = IndexItem(pos, *el);
-    index_.Put(pos, item.box, item.exact);
+    if (!bulkLoad_) {
+      const auto item = IndexItem(pos, *el);
+      index_.Put(pos, item.box, item.exact);
+    }
     ++live_;
   }
   GroupAdd(el->mbgrupa, pos);
@@ -448,6 +450,7 @@ int TMBFile::UpdateIdentity(filefposTYP pos, const TMBElementObiektu_id& id) {
 }
 
 std::size_t TMBFile::UpdateIdentity() {
+  bulkLoad_ = false;
   std::vector<vqad::ElementIndex::Item> live;
   live.reserve(live_);
   for (filefposTYP pos = 1; pos < slots_.size(); ++pos) {
@@ -715,6 +718,7 @@ void TMBFile::Clear() {
 void TMBFile::Swap(TMBFile& o) {
   std::swap(slots_, o.slots_);
   std::swap(live_, o.live_);
+  std::swap(bulkLoad_, o.bulkLoad_);
   std::swap(deleted_, o.deleted_);
   std::swap(groups_, o.groups_);
   std::swap(index_, o.index_);

@@ -163,6 +163,9 @@ class TMBFile {
   // identity crc) are computed afresh and the spatial index is packed anew. Not journaled. The
   // number of live elements.
   std::size_t UpdateIdentity();
+  // Bulk loading (format imports): added elements skip the spatial index until UpdateIdentity()
+  // packs it afresh and ends the bulk load; range queries meanwhile miss them.
+  void BeginBulkLoad() { bulkLoad_ = true; }
   // Test hook: the next n writes fail.
   void RefuseNextWrites(int n) { refuseWrites_ = n; }
   // Text of the last failed write ("" after a success).
@@ -332,6 +335,7 @@ class TMBFile {
   bool journaling_ = true;
   std::uint64_t changes_ = 0;
   int refuseWrites_ = 0;
+  bool bulkLoad_ = false;
   std::string lastError_;
   std::unique_ptr<TMBLineElement> fence_;
   TMBActiveSettings active_;

@@ -1,0 +1,11 @@
+// Design files (DGN V7), as the design-file plug-in imports them into a drawing.
+#include "dgn_import.h"
+#include "fuzz_support.h"
+#include "model/mb_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string path = vqfuzz::InputFile(data, size, "plan.dgn");
+    TMBFile drawing;
+    vqdgn::DgnImport(&drawing, path);
+    return 0;
+}

@@ -1,0 +1,94 @@
+// Owning handles of GDAL's DGN library: the open file, an element read from it, and the
+// redirection of GDAL's error messages into a sink of ours for the life of a scope.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "dgnlib_api.h"
+
+namespace vqdgn {
+
+struct DgnCloser {
+  void operator()(void* dgn) const {
+    if (dgn) DGNClose(dgn);
+  }
+};
+using DgnFile = std::unique_ptr<void, DgnCloser>;
+
+// An element of an open file, freed with DGNFreeElement (hand-built elements are CPLMalloc'ed,
+// so the same deleter frees them).
+class DgnElement {
+ public:
+  DgnElement() = default;
+  DgnElement(DGNHandle dgn, DGNElemCore* el) : dgn_(dgn), el_(el) {}
+  ~DgnElement() { reset(); }
+  DgnElement(DgnElement&& o) noexcept : dgn_(o.dgn_), el_(o.release()) {}
+  DgnElement& operator=(DgnElement&& o) noexcept {
+    if (this != &o) {
+      reset();
+      dgn_ = o.dgn_;
+      el_ = o.release();
+    }
+    return *this;
+  }
+  DgnElement(const DgnElement&) = delete;
+  DgnElement& operator=(const DgnElement&) = delete;
+
+  DGNElemCore* get() const { return el_; }
+  DGNElemCore* operator->() const { return el_; }
+  explicit operator bool() const { return el_ != nullptr; }
+  template <typename T>
+  T* as() const { return reinterpret_cast<T*>(el_); }
+  DGNElemCore* release() {
+    DGNElemCore* e = el_;
+    el_ = nullptr;
+    return e;
+  }
+  void reset() {
+    if (el_) DGNFreeElement(dgn_, el_);
+    el_ = nullptr;
+  }
+
+ private:
+  DGNHandle dgn_ = nullptr;
+  DGNElemCore* el_ = nullptr;
+};
+
+// Reads the next element; empty at the end of the file.
+inline DgnElement ReadElement(DGNHandle dgn) { return DgnElement(dgn, DGNReadElement(dgn)); }
+
+// GDAL's errors and warnings go to the sink while the scope lives (not to stderr).
+class ScopedDgnErrors {
+ public:
+  explicit ScopedDgnErrors(std::function<void(const std::string&)> sink);
+  ~ScopedDgnErrors();
+  ScopedDgnErrors(const ScopedDgnErrors&) = delete;
+  ScopedDgnErrors& operator=(const ScopedDgnErrors&) = delete;
+
+ private:
+  std::function<void(const std::string&)> sink_;
+};
+
+// Units and origin of a file, from its control block (the first element).
+struct DgnUnits {
+  bool found = false;
+  int dimension = 2;
+  double uorPerMaster = 1.0;  // storage units per master unit (1 / the library's scale)
+  double originX = 0.0, originY = 0.0, originZ = 0.0;  // global origin in master units
+};
+// Reads the control block and rewinds the file.
+DgnUnits ReadUnits(DGNHandle dgn);
+
+// Cell names are six RAD50 characters (A-Z, 0-9, '$', '.', space), space-padded: the name as it
+// is stored (upper case, other characters as spaces, cut or padded to six).
+std::string Rad50Name(const std::string& name);
+// The two RAD50 words of a cell name as stored.
+void Rad50Encode(const std::string& name, std::uint16_t words[2]);
+
+// The file name of GDAL's 2-D seed design file; empty when GDAL has none.
+std::string SeedFile2d();
+
+}  // namespace vqdgn

@@ -1,0 +1,126 @@
+#include "dgn_writer.h"
+
+#include <cstring>
+
+#include "cpl_conv.h"
+
+namespace vqdgn {
+
+bool DgnWriter::Create(const std::string& path, double originX, double originY, int uorPerSub, int subPerMaster,
+                       const char* masterName, const char* subName) {
+  const std::string seed = SeedFile2d();
+  if (seed.empty()) return false;
+  file_.reset(DGNCreate(path.c_str(), seed.c_str(), 0, originX, originY, 0.0, subPerMaster, uorPerSub, masterName,
+                        subName));
+  return IsOpen();
+}
+
+void DgnWriter::Apply(DgnElement& el, const DgnSymbology& s) {
+  if (el) DGNUpdateElemCore(handle(), el.get(), s.level, 0, s.color, s.weight, s.style);
+}
+
+DgnElement DgnWriter::MultiPoint(int type, const std::vector<DGNPoint>& pts, const DgnSymbology& s) {
+  std::vector<DGNPoint> copy = pts;
+  DgnElement el(handle(), DGNCreateMultiPointElem(handle(), type, static_cast<int>(copy.size()), copy.data()));
+  Apply(el, s);
+  return el;
+}
+
+DgnElement DgnWriter::Arc(int type, double x, double y, double primary, double secondary, double rotation,
+                          double start, double sweep, const DgnSymbology& s) {
+  DgnElement el(handle(), DGNCreateArcElem2D(handle(), type, x, y, primary, secondary, rotation, start, sweep));
+  Apply(el, s);
+  return el;
+}
+
+DgnElement DgnWriter::Text(const std::string& text, double x, double y, double height, double width, double rotation,
+                           int font, int just, const DgnSymbology& s) {
+  DgnElement el(handle(), DGNCreateTextElem(handle(), text.c_str(), font, just, width, height, rotation, nullptr, x,
+                                            y, 0.0));
+  Apply(el, s);
+  return el;
+}
+
+DgnElement DgnWriter::ColourTable(const std::uint8_t (&rgb)[256][3]) {
+  GByte copy[256][3];
+  std::memcpy(copy, rgb, sizeof copy);
+  return DgnElement(handle(), DGNCreateColorTableElem(handle(), 0, copy));
+}
+
+namespace {
+
+std::vector<DGNElemCore*> Raw(std::vector<DgnElement>& parts) {
+  std::vector<DGNElemCore*> raw;
+  for (DgnElement& p : parts) raw.push_back(p.get());
+  return raw;
+}
+
+}  // namespace
+
+DgnElement DgnWriter::CellHeader(const std::string& name, std::vector<DgnElement>& parts, double ox, double oy,
+                                 double scaleX, double scaleY, double rotation) {
+  std::vector<DGNElemCore*> raw = Raw(parts);
+  DGNPoint origin{ox, oy, 0.0};
+  return DgnElement(handle(), DGNCreateCellHeaderFromGroup(handle(), name.c_str(), 0, nullptr,
+                                                           static_cast<int>(raw.size()), raw.data(), &origin,
+                                                           scaleX, scaleY, rotation));
+}
+
+DgnElement DgnWriter::ComplexHeader(int type, std::vector<DgnElement>& parts) {
+  std::vector<DGNElemCore*> raw = Raw(parts);
+  DgnElement el(handle(), DGNCreateComplexHeaderFromGroup(handle(), type, static_cast<int>(raw.size()), raw.data()));
+  SetComplex(el, false);
+  return el;
+}
+
+bool DgnWriter::AddLinkage(DgnElement& el, const std::uint8_t* bytes, std::size_t n) {
+  if (!el || n % 2) return false;
+  std::vector<unsigned char> copy(bytes, bytes + n);
+  return DGNAddRawAttrLink(handle(), el.get(), static_cast<int>(n), copy.data()) >= 0;
+}
+
+void DgnWriter::SetComplex(DgnElement& el, bool on) {
+  if (!el || el->raw_bytes < 2) return;
+  el->raw_data[0] = static_cast<unsigned char>(on ? (el->raw_data[0] | 0x80) : (el->raw_data[0] & 0x7F));
+  el->complex = on ? 0x80 : 0;
+}
+
+void DgnWriter::SetDeleted(DgnElement& el, bool on) {
+  if (!el || el->raw_bytes < 2) return;
+  el->raw_data[1] = static_cast<unsigned char>(on ? (el->raw_data[1] | 0x80) : (el->raw_data[1] & 0x7F));
+  el->deleted = on ? 1 : 0;
+}
+
+bool DgnWriter::Write(DgnElement& el) {
+  if (!el) return false;
+  // Always appended: an element written before would be rewritten in its place.
+  el->offset = -1;
+  el->element_id = -1;
+  return DGNWriteElement(handle(), el.get()) != 0;
+}
+
+bool DgnWriter::WriteGroup(DgnElement& header, std::vector<DgnElement>& parts) {
+  bool ok = Write(header);
+  for (DgnElement& p : parts) {
+    SetComplex(p, true);
+    ok = Write(p) && ok;
+  }
+  return ok;
+}
+
+bool DgnWriter::WriteRaw(const std::uint8_t* bytes, std::size_t n) {
+  if (n < 4 || n % 2) return false;
+  auto* el = static_cast<DGNElemCore*>(CPLCalloc(sizeof(DGNElemCore), 1));
+  el->stype = DGNST_CORE;
+  el->offset = -1;
+  el->element_id = -1;
+  el->level = bytes[0] & 0x3F;
+  el->type = bytes[1] & 0x7F;
+  el->raw_bytes = static_cast<int>(n);
+  el->raw_data = static_cast<unsigned char*>(CPLMalloc(n));
+  std::memcpy(el->raw_data, bytes, n);
+  DgnElement owned(handle(), el);
+  return Write(owned);
+}
+
+}  // namespace vqdgn

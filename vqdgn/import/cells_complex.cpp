@@ -1,0 +1,238 @@
+// Group heads: cell library cells, cells (hachures "JEZ", leader labels "ODN", cells defined in
+// the host's library), complex chains and shapes, shared cell definitions.
+#include <array>
+#include <cstring>
+
+#include "element_convert.h"
+#include "import_session.h"
+#include "linkage_import.h"
+#include "model/mb_cell.h"
+#include "model/mb_file.h"
+#include "model/mb_line.h"
+#include "model/mb_text.h"
+#include "tools/global.h"
+
+namespace vqdgn {
+
+namespace {
+
+bool IsComponent(const DgnElement& el) { return el && el->complex != 0; }
+
+// Reads past the components that follow; the first other element is the next one read.
+void SkipComponents(ImportSession& s, DgnElement& el) {
+  el.reset();
+  DgnElement cur = s.Read();
+  while (IsComponent(cur)) cur = s.Read();
+  s.PushBack(cur);
+}
+
+DPoint2d XY(const DGNPoint& p) { return DPoint2d(p.x, p.y); }
+
+// The map object type of a cell: its header's, else the layer of its layer record.
+std::uint16_t CellLayer(const TMBCellElement& cell) {
+  if (cell.Getobiekt_typid()) return cell.Getobiekt_typid();
+  std::uint8_t rec[12];
+  if (!cell.GetCCElem(rec)) return 0;
+  return static_cast<std::uint16_t>(rec[0] | (rec[1] << 8));
+}
+
+std::unique_ptr<TMBElement> Hachure(ImportSession& s, DgnElement& el) {
+  auto jez = std::make_unique<TMBLineJezElement>();
+  ApplyElementLinkages(s, *el.get(), *jez);
+  el.reset();
+  bool first = true;
+  DgnElement cur = s.Read();
+  for (; IsComponent(cur); cur = s.Read()) {
+    if (cur->type != DGNT_LINE || cur->stype != DGNST_MULTIPOINT) continue;
+    const auto* mp = cur.as<DGNElemMultiPoint>();
+    if (mp->num_vertices < 2) continue;
+    const DPoint2d seg[2] = {XY(mp->vertices[0]), XY(mp->vertices[mp->num_vertices - 1])};
+    jez->addSegment(seg, 0);
+    if (first) {
+      jez->style = GetVQadLineStyleId(s, *cur.get(), *jez);
+      FinishElement(s, *cur.get(), *jez, false);
+      jez->SetComplexComponent(false);
+      first = false;
+    }
+  }
+  s.PushBack(cur);
+  if (jez->segmentCount() == 0) return nullptr;
+  return jez;
+}
+
+bool IsLeaderLineType(int type) {
+  return type == DGNT_LINE || type == DGNT_LINE_STRING || type == DGNT_SHAPE ||
+         type == DGNT_COMPLEX_CHAIN_HEADER || type == DGNT_COMPLEX_SHAPE_HEADER;
+}
+
+std::unique_ptr<TMBElement> LeaderLabel(ImportSession& s, DgnElement& el) {
+  const int headerId = el->element_id;
+  el.reset();
+  DgnElement cur = s.Read();
+  std::unique_ptr<TMBTextElement> first, second;
+  std::unique_ptr<TMBElement> line;
+  auto takeText = [&](std::unique_ptr<TMBTextElement>& into) {
+    std::unique_ptr<TMBElement> t = ImportDgnElement(s, cur);
+    if (auto* text = dynamic_cast<TMBTextElement*>(t.get())) {
+      t.release();
+      into.reset(text);
+    }
+    cur.reset();
+    cur = s.Read();
+  };
+  if (IsComponent(cur) && cur->type == DGNT_TEXT) {
+    takeText(first);
+    if (first) first->SetComplexComponent(false);
+  }
+  if (IsComponent(cur) && cur->type == DGNT_TEXT) takeText(second);
+  if (IsComponent(cur) && IsLeaderLineType(cur->type)) {
+    line = ImportDgnElement(s, cur);
+    cur.reset();
+    cur = s.Read();
+  }
+  const auto* leader = dynamic_cast<const TMBLineElement*>(line.get());
+  if (!first || !leader || leader->GetnumPoints() == 0) {
+    s.LogElement(headerId, "celka ODN - jest błędna (brak linii lub tekstu) !");
+    s.PushBack(cur);
+    return nullptr;
+  }
+  const DPoint2dVector& pts = leader->Points();
+  const double ref = pts.size() > 1 ? pts[1].y : pts[0].y;
+  const std::string secondText = second ? second->text : std::string();
+  if (ref < first->origin.y) first->text = first->text + "|" + secondText;
+  else first->text = secondText + "|" + first->text;
+  first->origin = pts[0];
+  first->leader = static_cast<std::uint8_t>(first->leader & ~0x7E);
+  if (pts.size() < 3) {
+    first->Setodnosnik(pts[0]);
+  } else {
+    first->Setodnosnik(pts[1]);
+    const int code = pts[2].x > pts[1].x ? 2 : 1;
+    first->leader = static_cast<std::uint8_t>(first->leader | (code << 1));
+  }
+  s.PushBack(cur);
+  return first;
+}
+
+}  // namespace
+
+std::unique_ptr<TMBElement> ImportLibraryCell(ImportSession& s, DgnElement& el) {
+  auto cell = std::make_unique<TMBCellElement>(MBK_LIBCELL);
+  if (el->stype == DGNST_CELL_LIBRARY) cell->name = TrimCellName(el.as<DGNElemCellLibrary>()->name, 7);
+  cell->origin = DPoint2d(0, 0);
+  cell->SetAngle(0.0);
+  cell->scaleX = cell->scaleY = 1.0;
+  FinishElement(s, *el.get(), *cell);
+  return cell;
+}
+
+std::unique_ptr<TMBElement> ImportCellHeader(ImportSession& s, DgnElement& el) {
+  if (el->stype != DGNST_CELL_HEADER) return nullptr;
+  const auto* ch = el.as<DGNElemCellHeader>();
+  const std::string name = TrimCellName(ch->name, sizeof ch->name);
+  if (name == "JEZ") return Hachure(s, el);
+  if (name == "ODN") return LeaderLabel(s, el);
+
+  auto cell = std::make_unique<TMBCellElement>(MBK_CELL);
+  cell->origin = XY(ch->origin);
+  cell->name = name;
+  const Rotation r = RotationFromDegrees(ch->rotation);
+  cell->angle = r.angle;
+  cell->cosA = r.cos;
+  cell->sinA = r.sin;
+  cell->scaleX = ch->xscale;
+  cell->scaleY = ch->yscale;
+  ApplyElementLinkages(s, *el.get(), *cell);
+  if (CellLayer(*cell) != 0) {
+    TVQadGlobal& g = VQadGlobal();
+    TMBFile* library = g.GetDefaultCellLibrary(cell->GetScaleIndex());
+    cell->Setcelldef(g.CellLibs().getCellInLibraryFile(name, nullptr, library));
+  }
+  if (cell->Getcelldef()) {
+    cell->name.clear();
+    cell->SetComplexComponent(el->complex != 0);
+    SkipComponents(s, el);
+    return cell;
+  }
+  FinishElement(s, *el.get(), *cell, false);
+  return cell;
+}
+
+void SkipSharedCellDefinition(ImportSession& s, DgnElement& el) { SkipComponents(s, el); }
+
+namespace {
+
+enum SlotKind { kEmpty = 0, kLine = 4, kCurve = 11, kArc = 16 };
+struct Slot {
+  DPoint2dVector pts;
+  int kind = kEmpty;
+};
+
+std::unique_ptr<TMBElement> MergeCurves(std::unique_ptr<TMBLineElement> line, const std::vector<Slot>& slots) {
+  auto curve = std::make_unique<TMBCurveElement>();
+  curve->AssignMBEl(*line);
+  curve->Settype(MBK_CURVE);
+  DPoint2dVector& pts = curve->Points();
+  pts = slots.front().pts;
+  for (std::size_t i = 1; i < slots.size(); ++i) {
+    pts.resize(pts.size() >= 3 ? pts.size() - 3 : 0);
+    pts.insert(pts.end(), slots[i].pts.begin(), slots[i].pts.end());
+  }
+  if (curve->GetnumPoints() < 6) return nullptr;
+  return curve;
+}
+
+}  // namespace
+
+std::unique_ptr<TMBElement> ImportComplex(ImportSession& s, DgnElement& el) {
+  const int count = el->stype == DGNST_COMPLEX_HEADER ? el.as<DGNElemComplexHeader>()->numelems : 0;
+  auto result = std::make_unique<TMBLineElement>();
+  FinishElement(s, *el.get(), *result);
+  const auto fill = FillColourFromLinkage(*el.get());
+
+  std::vector<Slot> slots;
+  int lines = 0, curves = 0, arcs = 0;
+  DgnElement hand = std::move(el);
+  for (int k = 0; k < count; ++k) {
+    hand.reset();
+    hand = s.Read();
+    if (!hand) break;
+    Slot& slot = slots.emplace_back();
+    if (!hand->complex) continue;
+    const int type = hand->type;
+    if ((type == DGNT_LINE || type == DGNT_LINE_STRING || type == DGNT_SHAPE || type == DGNT_CURVE) &&
+        hand->stype == DGNST_MULTIPOINT) {
+      const auto* mp = hand.as<DGNElemMultiPoint>();
+      for (int i = 0; i < mp->num_vertices; ++i) slot.pts.push_back(XY(mp->vertices[i]));
+      slot.kind = type == DGNT_CURVE ? kCurve : kLine;
+      ++(type == DGNT_CURVE ? curves : lines);
+      result->style = GetVQadLineStyleId(s, *hand.get(), *result);
+    } else if (type == DGNT_ARC && hand->stype == DGNST_ARC) {
+      std::array<DGNPoint, 10> pts{};
+      DGNStrokeArc(s.dgn, hand.as<DGNElemArc>(), static_cast<int>(pts.size()), pts.data());
+      for (const DGNPoint& p : pts) slot.pts.push_back(XY(p));
+      slot.kind = kArc;
+      ++arcs;
+    }
+  }
+  hand.reset();
+
+  if (curves > 0 && lines == 0 && arcs == 0) return MergeCurves(std::move(result), slots);
+  TMBCurveElement scratch;
+  for (Slot& slot : slots) {
+    if (slot.kind == kCurve) {
+      scratch.Points() = slot.pts;
+      scratch.Stroke2Points(slot.pts, 0.25, true, nullptr, nullptr, false);
+    }
+    result->Points().insert(result->Points().end(), slot.pts.begin(), slot.pts.end());
+  }
+  if (result->IsClosed()) {
+    result->Settype(MBK_SHAPE);
+    if (fill) result->Fill().AddFill(true, *fill);
+  } else {
+    result->Settype(MBK_LINESTRING);
+  }
+  return result;
+}
+
+}  // namespace vqdgn

@@ -1,0 +1,141 @@
+#include "dgn_import.h"
+
+#include <exception>
+
+#include "cell_ranges.h"
+#include "element_convert.h"
+#include "exports/vqad_exports.h"
+#include "host_binding.h"
+#include "import_session.h"
+#include "linkage_import.h"
+#include "model/mb_cell.h"
+#include "model/mb_file.h"
+#include "rsc_abstract.h"
+#include "text_file.h"
+#include "tools/global.h"
+#include "vqadintf.h"
+#include "vqdgn_boxes.h"
+
+namespace vqdgn {
+
+namespace {
+
+void Status(TMBFile& d, const std::string& text) {
+  if (d.StatusTextHook) d.StatusTextHook(text);
+}
+
+FPOSLEN PositionRecord(const DGNElemCore& el) {
+  FPOSLEN r;
+  r.offset = el.offset;
+  if (el.type == DGNT_CELL_HEADER && el.stype == DGNST_CELL_HEADER)
+    r.length = reinterpret_cast<const DGNElemCellHeader&>(el).totlength;
+  else if (el.type == DGNT_CELL_LIBRARY && el.stype == DGNST_CELL_LIBRARY)
+    r.length = reinterpret_cast<const DGNElemCellLibrary&>(el).numwords;
+  return r;
+}
+
+// The element goes into the drawing; its position record follows it. False when refused.
+bool AddToDrawing(ImportSession& s, std::unique_ptr<TMBElement> el, const FPOSLEN& rec, bool cellLibrary) {
+  TMBElement* raw = el.get();
+  const filefposTYP pos = s.drawing->addElement(raw, nullptr, false);
+  if (pos == 0) return false;
+  el.release();
+  if (s.positions.size() < pos) s.positions.resize(pos);
+  s.positions.push_back(rec);
+  if (cellLibrary && raw->Gettype() == MBK_LIBCELL && !raw->IsComplexComponent())
+    if (const auto* cell = dynamic_cast<const TMBCellElement*>(raw)) VQadGlobal().CellLibs().add(cell->name, s.drawing, pos);
+  return true;
+}
+
+}  // namespace
+
+int DgnImport(TMBFile* drawing, const std::string& fileName) {
+  if (!drawing) return 2;
+  TMBFile& d = *drawing;
+  const bool cellLibrary = fileName.find(".cel") != std::string::npos;
+  if (!cellLibrary) Status(d, "Przygotowanie do importu ...");
+  d.size = VQadGetFileSize(fileName.c_str());
+
+  ImportSession s;
+  s.drawing = drawing;
+  s.rsc = rscLib;
+  ScopedDgnErrors errors([&s](const std::string& text) { s.Log(text); });
+
+  DgnFile file;
+  // Only regular files: a folder or a pipe is no design file (and a pipe would block).
+  if (vcl::IsRegularFile(fileName)) {
+    try {
+      file.reset(DGNOpen(fileName.c_str(), 0));
+    } catch (const std::exception& e) {
+      const std::string text = std::string("DGNOpenDGN: ") + e.what();
+      MessageError(text, std::string("Import DGN/RDL/CEL"));
+      if (vi) vi->ShowStatusMessage(text, true);
+    }
+  }
+  if (!file) {
+    Status(d, "Błąd otwarcia pliku ...");
+    return 2;
+  }
+  s.dgn = file.get();
+  if (DGNGetDimension(s.dgn) == 3)
+    MessageInfo(
+        "Uwaga ! Wczytywany plik jest trójwymiarowy, więc niektóre informacje mogą być nieprawidłowo "
+        "konwertowane (np. kąt obrotu tekstu) !",
+        "Import pliku DGN V7");
+  const DgnUnits units = ReadUnits(s.dgn);
+
+  try {
+    PobierzWstepneInformacje(s);
+  } catch (const std::exception& e) {
+    MessageError(e.what(), std::string("Pobieranie stylów linii z pliku dgn/rdl"));
+    if (vi) vi->ShowStatusMessage(std::string("Pobieranie stylów linii z pliku dgn/rdl:") + e.what(), true);
+    DGNRewind(s.dgn);
+  }
+  try {
+    DGNSetSpatialFilter(s.dgn, 0, 0, 0, 0);
+  } catch (const std::exception& e) {
+    s.Log(std::string("DGNSetSpatialFilter:\n") + e.what());
+  }
+  const filefposTYP first = d.ElementCount();
+  s.positions.assign(first, FPOSLEN{});
+  if (!cellLibrary) Status(d, "");
+
+  // The spatial index is packed once at the end (UpdateIdentity), not grown element by element.
+  d.BeginBulkLoad();
+  for (DgnElement el = s.Read(); el; el = s.Read()) {
+    const int id = el->element_id;
+    if (d.ProgressHook) d.ProgressHook(static_cast<double>(el->offset), d.size, 0, 0);
+    const FPOSLEN rec = PositionRecord(*el.get());
+    try {
+      if (auto out = ImportDgnElement(s, el)) AddToDrawing(s, std::move(out), rec, cellLibrary);
+      el.reset();
+    } catch (const std::exception& e) {
+      s.Log("Element nr " + std::to_string(id) + "\n" + e.what());
+    }
+  }
+
+  int mode = 0;
+  try {
+    if (s.rsc) mode = s.rsc->GetDataMode();
+  } catch (const std::exception& e) {
+    s.Log(std::string("GetDataMode:\n") + e.what());
+  }
+  if (mode != 1 && units.found) {
+    d.uorPerMaster = units.uorPerMaster;
+    d.subPerMaster = 1;
+    // The host keeps its global origin in master units, as the file's control block does.
+    d.globalOrigin = DPoint3d(units.originX, units.originY, 0.0);
+  }
+  d.UpdateIdentity();
+  s.styles.Clear();
+  file.reset();
+
+  try {
+    UstawIlKomponentow(d, s.positions, first);
+  } catch (const std::exception& e) {
+    s.Log(std::string("UstawIlKomponentow:\n") + e.what());
+  }
+  return 0;
+}
+
+}  // namespace vqdgn

@@ -1,0 +1,37 @@
+#include "format_ust.h"
+
+#include "dgn_import.h"
+#include "exports/vqad_exports.h"
+#include "tools/global.h"
+
+namespace vqdgn {
+
+namespace {
+constexpr const char* kDgnDescription = "Plik dgn/rdl Microstation V7 (*.dgn, *.rdl)";
+constexpr const char* kCelDescription = "Plik celek Microstation V7 (*.cel)";
+}  // namespace
+
+int TVQadFormatUST::Import(TMBFile* target, const std::string& fileName, int, int, int) {
+  targetDrawing = target;
+  return DgnImport(target, fileName);
+}
+
+int TVQadFormatUST::Export(const std::string& fileName, TMBFile* target, int, TVQadSaveRequest*) {
+  targetDrawing = target;
+  VQadGlobal().LogFileError(fileName + ": zapis plików DGN nie jest jeszcze dostępny");
+  return vqad::kFileCancelled;
+}
+
+TVQadMultiFormatUST::TVQadMultiFormatUST() {
+  VQadRejestrujFormatDlaPliku(&dgn, ".dgn", kDgnDescription);
+  VQadRejestrujFormatDlaPliku(&rdl, ".rdl", kDgnDescription);
+  VQadRejestrujFormatDlaPliku(&cel, ".cel", kCelDescription);
+}
+
+TVQadMultiFormatUST::~TVQadMultiFormatUST() {
+  VQadOdRejestrujFormatDlaPliku(".dgn");
+  VQadOdRejestrujFormatDlaPliku(".rdl");
+  VQadOdRejestrujFormatDlaPliku(".cel");
+}
+
+}  // namespace vqdgn

@@ -1,0 +1,36 @@
+// Format handlers of design files and cell libraries, and the holder that keeps the three of
+// them registered with the host.
+#pragma once
+
+#include <string>
+
+#include "exports/vqad_formats.h"
+
+namespace vqdgn {
+
+class TVQadFormatUST : public TVQadFormat {
+ public:
+  TVQadFormatUST() = default;
+  ~TVQadFormatUST() override = default;
+
+  // Reads a ".dgn", ".rdl" or ".cel" file into the drawing: 0 read, 2 not opened.
+  int Import(TMBFile* target, const std::string& fileName, int a = 0, int b = 0, int c = 0) override;
+  // Writing design files is not built yet: nothing is written and the host hears so (999).
+  int Export(const std::string& fileName, TMBFile* target, int a, TVQadSaveRequest* request) override;
+
+  TVQadSaveDgnExParams params;
+};
+
+// Owns the ".dgn", ".rdl" and ".cel" handlers; registers them on construction, unregisters them
+// on destruction.
+class TVQadMultiFormatUST {
+ public:
+  TVQadMultiFormatUST();
+  ~TVQadMultiFormatUST();
+  TVQadMultiFormatUST(const TVQadMultiFormatUST&) = delete;
+  TVQadMultiFormatUST& operator=(const TVQadMultiFormatUST&) = delete;
+
+  TVQadFormatUST dgn, rdl, cel;
+};
+
+}  // namespace vqdgn

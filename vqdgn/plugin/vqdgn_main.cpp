@@ -1,0 +1,94 @@
+#include "vqdgn_main.h"
+
+#include <dlfcn.h>
+
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "format_ust.h"
+#include "host_binding.h"
+#include "module.h"
+#include "msgbox.h"
+#include "vcl.h"
+#include "vqdgn_boxes.h"
+
+namespace vqdgn {
+
+namespace {
+constexpr double kRequiredVersion = 7.7021;
+TVQadMultiFormatUST* formats = nullptr;
+}  // namespace
+
+const char* LibraryFileName() {
+  static std::string name;
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&LibraryFileName), &info) && info.dli_fname)
+    name = std::filesystem::path(info.dli_fname).filename().string();
+  return name.c_str();
+}
+
+bool CheckVqadVersion(bool showMessages) {
+  const std::string caption = LibraryFileName();
+  const win::HMODULE host = win::GetModuleHandle("vqad.dll");
+  if (!host) {
+    win::MessageBox("Brak vqad.dll !", caption, win::MB_ICONERROR);
+    return false;
+  }
+  const auto versionFn = reinterpret_cast<double (*)()>(win::GetProcAddress(host, "_GetVQadVersion"));
+  const double version = versionFn ? versionFn() : 0.0;
+  if (versionFn && version == kRequiredVersion) return true;
+  if (!showMessages) return false;
+  const std::string engine = win::GetModuleFileName(host);
+  win::MessageBox("Nieprawidłowa wersja VQad.dll !\nOczekiwana:" + vcl::FormatFloat("0.0000", kRequiredVersion) +
+                      "\nUżywana:" + vcl::FormatFloat("0.0000", version) + " w pliku " + engine +
+                      "\nModuł nie może współpracować z VQad.dll.",
+                  caption, win::MB_ICONERROR);
+  return false;
+}
+
+void VqdgnStartup() {
+  try {
+    BindVQadIntf();
+    vqObiekty = BindVQadObiekty(1);
+    rscLib = BindResbank();
+    vqi = BindVQadInterface();
+    if (!formats) formats = new TVQadMultiFormatUST;
+  } catch (const std::exception& e) {
+    // A dictionary that cannot be used ends the start-up here; the host goes on.
+    MessageError(e.what(), std::string(LibraryFileName()));
+  }
+}
+
+void VqdgnShutdown() {
+  delete formats;
+  formats = nullptr;
+}
+
+TVQadMultiFormatUST* Formats() { return formats; }
+
+}  // namespace vqdgn
+
+extern "C" {
+
+// The host's attach protocol: start-up, then the engine check (0 refuses the library, which the
+// host detaches and unloads again).
+__attribute__((visibility("default"))) int VQadPluginAttach() {
+  try {
+    vqdgn::VqdgnStartup();
+    return vqdgn::CheckVqadVersion(true) ? 1 : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+__attribute__((visibility("default"))) int VQadPluginDetach() {
+  try {
+    vqdgn::VqdgnShutdown();
+  } catch (const std::exception&) {
+  }
+  return 1;
+}
+
+__attribute__((visibility("default"))) const char* _ModuleProductVersion() { return "1.0.0.0"; }
+}

@@ -1,0 +1,165 @@
+// Our import against GDAL's OGR DGN driver: files written by GDAL's DGN writer (ogr2ogr from a
+// small GeoJSON kept beside the tests) and our own element fixtures, read by both.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
+#include <cstdlib>
+
+#include "dgn_fixture.h"
+#include "gdal.h"
+#include "model/mb_cell.h"
+#include "model/mb_line.h"
+#include "model/mb_text.h"
+#include "ogr_api.h"
+#include "user_linkages.h"
+
+using namespace vqdgn;
+using namespace vqdgn::test;
+
+namespace {
+
+struct OgrFeature {
+  int type = 0, level = 0, colour = 0;
+  std::string text;
+  std::vector<DPoint2d> pts;  // every vertex, consecutive repeats dropped
+  QJsonObject ulink;
+};
+
+void Collect(OGRGeometryH g, std::vector<DPoint2d>& out) {
+  const int parts = OGR_G_GetGeometryCount(g);
+  if (parts > 0) {
+    for (int i = 0; i < parts; ++i) Collect(OGR_G_GetGeometryRef(g, i), out);
+    return;
+  }
+  for (int i = 0; i < OGR_G_GetPointCount(g); ++i) {
+    const DPoint2d p(OGR_G_GetX(g, i), OGR_G_GetY(g, i));
+    if (out.empty() || !(out.back() == p)) out.push_back(p);
+  }
+}
+
+std::vector<OgrFeature> ReadWithOgr(const std::string& path) {
+  GDALAllRegister();
+  std::vector<OgrFeature> out;
+  GDALDatasetH ds = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
+  if (!ds) return out;
+  OGRLayerH layer = GDALDatasetGetLayer(ds, 0);
+  OGR_L_ResetReading(layer);
+  while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
+    OgrFeature r;
+    r.type = OGR_F_GetFieldAsInteger(f, OGR_F_GetFieldIndex(f, "Type"));
+    r.level = OGR_F_GetFieldAsInteger(f, OGR_F_GetFieldIndex(f, "Level"));
+    r.colour = OGR_F_GetFieldAsInteger(f, OGR_F_GetFieldIndex(f, "ColorIndex"));
+    r.text = OGR_F_GetFieldAsString(f, OGR_F_GetFieldIndex(f, "Text"));
+    if (OGRGeometryH g = OGR_F_GetGeometryRef(f)) Collect(g, r.pts);
+    const int ul = OGR_F_GetFieldIndex(f, "ULink");
+    if (ul >= 0 && OGR_F_IsFieldSetAndNotNull(f, ul))
+      r.ulink = QJsonDocument::fromJson(OGR_F_GetFieldAsString(f, ul)).object();
+    out.push_back(r);
+    OGR_F_Destroy(f);
+  }
+  GDALClose(ds);
+  return out;
+}
+
+std::vector<DPoint2d> OurPoints(TMBElement* e) {
+  std::vector<DPoint2d> out;
+  if (auto* t = dynamic_cast<TMBTextElement*>(e)) return {t->origin};
+  if (auto* l = dynamic_cast<TMBLineElement*>(e))
+    for (const DPoint2d& p : l->Points())
+      if (out.empty() || !(out.back() == p)) out.push_back(p);
+  return out;
+}
+
+void ExpectSamePoints(const std::vector<DPoint2d>& ours, const std::vector<DPoint2d>& theirs, double tol,
+                      const std::string& what) {
+  ASSERT_EQ(ours.size(), theirs.size()) << what;
+  for (std::size_t i = 0; i < ours.size(); ++i) {
+    EXPECT_NEAR(ours[i].x, theirs[i].x, tol) << what << " " << i;
+    EXPECT_NEAR(ours[i].y, theirs[i].y, tol) << what << " " << i;
+  }
+}
+
+}  // namespace
+
+TEST(DgnPeer, FilesWrittenByGdalsDgnWriter) {
+  vqtest::TempDir dir;
+  const std::string dgn = (dir / "gdal.dgn").string();
+  const std::string cmd =
+      "ogr2ogr -f DGN '" + dgn + "' '" VQDGN_PEER_DATA "/peer_plan.geojson' -dsco SUB_UNITS_PER_MASTER_UNIT=1000 "
+      "-dsco UOR_PER_SUB_UNIT=1 -dsco MASTER_UNIT_NAME=m -dsco SUB_UNIT_NAME=mm -dialect SQLITE -sql \"SELECT "
+      "geometry, CASE WHEN ST_GeometryType(geometry)='POINT' THEN 'LABEL(t:\\\"' || name || '\\\")' ELSE NULL END "
+      "AS OGR_STYLE FROM peer_plan\" 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const auto theirs = ReadWithOgr(dgn);
+  ASSERT_EQ(theirs.size(), 5u);
+  Imported r = ImportFile(dgn);
+  ASSERT_EQ(r.rc, 0);
+  // OGR reports the cell of the polygon with a hole by its shapes only.
+  std::vector<TMBElement*> ours;
+  for (TMBElement* e : r.Elements())
+    if (e->Gettype() != MBK_CELL) ours.push_back(e);
+  ASSERT_EQ(ours.size(), theirs.size());
+  const double storageUnit = 0.001;
+  for (std::size_t i = 0; i < ours.size(); ++i) {
+    const OgrFeature& f = theirs[i];
+    const std::string what = "feature " + std::to_string(i) + " type " + std::to_string(f.type);
+    const int ourType = ours[i]->Gettype();
+    // a chain is merged into one line
+    const int want = f.type == DGNT_COMPLEX_CHAIN_HEADER ? MBK_LINESTRING : f.type;
+    EXPECT_EQ(ourType, want) << what;
+    EXPECT_EQ(ours[i]->level, f.level) << what;
+    EXPECT_EQ(ours[i]->color, f.colour) << what;
+    if (f.type == DGNT_TEXT) {
+      EXPECT_EQ(dynamic_cast<TMBTextElement*>(ours[i])->text, f.text);
+    }
+    ExpectSamePoints(OurPoints(ours[i]), f.pts, storageUnit, what);
+  }
+  EXPECT_EQ(OurPoints(ours[0]).size(), 250u);  // the 250-vertex line in one piece
+  // The polygon with a hole: an unnamed cell of two shapes.
+  auto* cell = As<TMBCellElement>(r.Elements()[1]);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->name, "");
+  EXPECT_EQ(cell->partCount, 3);
+}
+
+TEST(DgnPeer, OurFixturesAgreeOnCoordinatesAndRawLinkages) {
+  Fixture f("fix.dgn", 1000, 2000);
+  const std::uint8_t rec[12] = {0xE9, 0x03, 0x11, 0x22, 0x33, 0x44, 0x10, 0x27, 0, 0, 0, 0};
+  const auto layer = LayerRecordLinkage(rec);
+  const auto attrs = MzAttributesLinkage(7, -2, 300, 4);
+  auto ls = f.w.MultiPoint(DGNT_LINE_STRING, {P(1001.25, 2002.5), P(1010, 2003.125), P(1020.5, 2010)}, {4, 3, 0, 0});
+  f.w.AddLinkage(ls, layer.data(), layer.size());
+  f.w.AddLinkage(ls, attrs.data(), attrs.size());
+  f.w.Write(ls);
+  auto sh = f.w.MultiPoint(DGNT_SHAPE, {P(1000, 2000), P(1005, 2000), P(1005, 2005), P(1000, 2000)}, {9, 2, 0, 0});
+  f.w.Write(sh);
+  auto t = f.w.Text("opis", 1003.5, 2004.25, 1, 1, 0, 0, 2, {2, 1, 0, 0});
+  f.w.Write(t);
+  Imported r = ImportFixture(f);
+  const auto theirs = ReadWithOgr(f.path());
+  auto ours = r.Elements();
+  ASSERT_EQ(ours.size(), theirs.size());
+  for (std::size_t i = 0; i < ours.size(); ++i) {
+    EXPECT_EQ(ours[i]->level, theirs[i].level);
+    EXPECT_EQ(ours[i]->color, theirs[i].colour);
+    ExpectSamePoints(OurPoints(ours[i]), theirs[i].pts, 1e-4, "element " + std::to_string(i));
+  }
+  // Every ULink of the line equals the linkage we keep: its words after the header and id.
+  const QJsonObject& ulink = theirs[0].ulink;
+  for (std::uint16_t id : {kLinkLayerRecord, kLinkMzAttributes}) {
+    const QJsonArray links = ulink.value(QString::number(id)).toArray();
+    ASSERT_EQ(links.size(), 1) << id;
+    const QJsonArray raw = links[0].toObject().value("raw").toArray();
+    const auto* kept = ours[0]->Hasattribdata()->get(id);
+    ASSERT_NE(kept, nullptr) << id;
+    ASSERT_EQ(static_cast<std::size_t>(raw.size()), kept->size() / 2 + 2) << id;
+    for (int w = 2; w < raw.size(); ++w) {
+      const unsigned theirsWord = raw[w].toString().toUInt(nullptr, 16);
+      const unsigned oursWord = Read16(kept->data() + (w - 2) * 2);
+      EXPECT_EQ(oursWord, theirsWord) << id << " word " << w;
+    }
+  }
+}

@@ -1,0 +1,154 @@
+// Design files are untrusted: truncated, flipped, lying about their lengths and counts, nested
+// deep. Each gives 0 or 2 and the elements read so far; the sanitizers watch every read.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "dgn_fixture.h"
+#include "model/mb_cell.h"
+#include "style_table.h"
+#include "user_linkages.h"
+
+using namespace vqdgn;
+using namespace vqdgn::test;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A file with one element of every kind the import reads.
+std::string RichFile(Fixture& f) {
+  LineStyleTableBuilder b;
+  b.Add(20, "styl");
+  for (const auto& e : b.Build()) f.w.WriteRaw(e.data(), e.size());
+  auto ls = f.w.MultiPoint(DGNT_LINE_STRING, {P(0, 0), P(1, 1), P(2, 0)});
+  const auto st = LineStyleLinkage(20);
+  f.w.AddLinkage(ls, st.data(), st.size());
+  f.w.Write(ls);
+  auto t = f.w.Text("tekst", 1, 1, 1, 1);
+  const auto mk = TextMarkerLinkage();
+  f.w.AddLinkage(t, mk.data(), mk.size());
+  f.w.Write(t);
+  auto a = f.w.Arc(DGNT_ARC, 0, 0, 2, 1, 10, 0, 90);
+  f.w.Write(a);
+  std::vector<DgnElement> parts;
+  parts.push_back(f.w.Text("a", 0, 5, 1, 1));
+  parts.push_back(f.w.MultiPoint(DGNT_LINE_STRING, {P(0, 0), P(2, 2), P(3, 2)}));
+  auto odn = f.w.CellHeader("ODN", parts, 0, 0);
+  f.w.WriteGroup(odn, parts);
+  std::vector<DgnElement> cx;
+  cx.push_back(f.w.MultiPoint(DGNT_LINE, {P(0, 0), P(4, 0)}));
+  cx.push_back(f.w.Arc(DGNT_ARC, 4, 2, 2, 2, 0, -90, 180));
+  auto chain = f.w.ComplexHeader(DGNT_COMPLEX_CHAIN_HEADER, cx);
+  f.w.WriteGroup(chain, cx);
+  std::vector<DgnElement> cp;
+  cp.push_back(f.w.MultiPoint(DGNT_LINE, {P(9, 9), P(8, 8)}));
+  auto cell = f.w.CellHeader("ABC", cp, 9, 9);
+  f.w.WriteGroup(cell, cp);
+  f.Close();
+  return ReadAll(f.path());
+}
+
+int ImportBytes(const std::filesystem::path& p, const std::string& bytes) {
+  WriteAll(p, bytes);
+  TMBFile d;
+  const int rc = DgnImport(&d, p.string());
+  EXPECT_TRUE(rc == 0 || rc == 2);
+  return rc;
+}
+
+}  // namespace
+
+TEST(DgnBadInput, TruncatedAndFlippedFiles) {
+  Fixture f;
+  const std::string good = RichFile(f);
+  ASSERT_GT(good.size(), 2048u);
+  const auto p = f.dir() / "bad.dgn";
+  for (std::size_t n = 0; n < good.size(); n += (n < 2200 ? 7 : 3)) ImportBytes(p, good.substr(0, n));
+  // flipped bytes over the elements after the seed's header
+  for (std::size_t i = 1536; i < good.size(); i += 5) {
+    std::string bad = good;
+    bad[i] = static_cast<char>(bad[i] ^ 0xA5);
+    ImportBytes(p, bad);
+  }
+  EXPECT_EQ(ImportBytes(p, good), 0);
+}
+
+TEST(DgnBadInput, LengthsAndCountsThatLie) {
+  Fixture f;
+  std::vector<DgnElement> cx;
+  cx.push_back(f.w.MultiPoint(DGNT_LINE, {P(0, 0), P(4, 0)}));
+  auto chain = f.w.ComplexHeader(DGNT_COMPLEX_CHAIN_HEADER, cx);
+  // the header counts 65535 members
+  chain->raw_data[38] = 0xFF;
+  chain->raw_data[39] = 0xFF;
+  f.w.WriteGroup(chain, cx);
+  std::vector<DgnElement> cp;
+  cp.push_back(f.w.MultiPoint(DGNT_LINE, {P(9, 9), P(8, 8)}));
+  auto cell = f.w.CellHeader("ABC", cp, 9, 9);
+  // the cell's length runs far past the file
+  cell->raw_data[36] = 0xFF;
+  cell->raw_data[37] = 0x7F;
+  f.w.WriteGroup(cell, cp);
+  // a linkage longer than its element
+  auto ls = f.w.MultiPoint(DGNT_LINE_STRING, {P(0, 0), P(1, 1)});
+  const std::uint8_t link[8] = {0x03, 0x10, 0xCE, 0x46, 1, 2, 3, 4};
+  f.w.AddLinkage(ls, link, sizeof link);
+  ls->raw_data[ls->raw_bytes - 8] = 0xF0;  // now 242 words long
+  f.w.Write(ls);
+  // a style table whose name runs to its end without a zero byte
+  StyleTableElement table{};
+  LineStyleTableBuilder b;
+  b.Add(20, std::string(63, 'n'));
+  table = b.Build()[0];
+  for (std::size_t i = 40 + 4; i < table.size(); ++i) table[i] = 'n';
+  f.w.WriteRaw(table.data(), table.size());
+  auto styled = f.w.MultiPoint(DGNT_LINE_STRING, {P(0, 0), P(1, 1)});
+  const auto st = LineStyleLinkage(20);
+  f.w.AddLinkage(styled, st.data(), st.size());
+  f.w.Write(styled);
+  Imported r = ImportFixture(f);
+  EXPECT_EQ(r.rc, 0);
+  auto els = r.Elements();
+  ASSERT_GE(els.size(), 1u);
+  // the chain ate everything after it, as its count says
+  EXPECT_EQ(els[0]->Gettype(), MBK_LINESTRING);
+}
+
+TEST(DgnBadInput, CellsNestedTenThousandDeep) {
+  Fixture f;
+  std::vector<DgnElement> cp;
+  cp.push_back(f.w.MultiPoint(DGNT_LINE, {P(1, 1), P(2, 2)}));
+  auto cell = f.w.CellHeader("ABC", cp, 0, 0);
+  const int depth = 10000;
+  // each header's length covers the rest of the nest
+  const int words = cell->raw_bytes / 2;
+  const int lineWords = 26;
+  for (int i = 0; i < depth; ++i) {
+    // (the length word has 15 bits: deeper nests are cut short)
+    const int total = std::min((depth - 1 - i) * words + lineWords + (words - 19), 0x7FFF);
+    cell->raw_data[36] = static_cast<unsigned char>(total & 0xFF);
+    cell->raw_data[37] = static_cast<unsigned char>((total >> 8) & 0x7F);
+    DgnWriter::SetComplex(cell, i > 0);
+    f.w.Write(cell);
+  }
+  DgnWriter::SetComplex(cp[0], true);
+  f.w.Write(cp[0]);
+  Imported r = ImportFixture(f);
+  EXPECT_EQ(r.rc, 0);
+  auto els = r.Elements();
+  ASSERT_EQ(els.size(), static_cast<std::size_t>(depth + 1));
+  auto* top = As<TMBCellElement>(els[0]);
+  ASSERT_NE(top, nullptr);
+  EXPECT_GT(top->partCount, 1);
+}

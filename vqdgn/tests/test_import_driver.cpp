@@ -1,0 +1,250 @@
+// The import driver: results, status texts and progress, the 3-D warning, units by data mode,
+// cell libraries by name, refused elements, and the format handlers' registration.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "dgn_fixture.h"
+#include "format_ust.h"
+#include "host_binding.h"
+#include "model/mb_cell.h"
+#include "model/mb_text.h"
+#include "model/mb_line.h"
+#include "msgbox.h"
+#include "cpl_conv.h"
+#include "rsc_dictionary.h"
+
+using namespace vqdgn;
+using namespace vqdgn::test;
+
+namespace {
+
+void WriteBytes(const std::filesystem::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+TEST(DgnImportDriver, FilesThatAreNoDesignFilesAreNotOpened) {
+  vqtest::TempDir dir;
+  WriteBytes(dir / "pusty.dgn", "");
+  WriteBytes(dir / "tekst.dgn", "To nie jest plik DGN\r\n");
+  std::filesystem::create_directory(dir / "folder.dgn");
+  for (const char* name : {"pusty.dgn", "tekst.dgn", "folder.dgn", "brak.dgn"}) {
+    TMBFile d;
+    std::vector<std::string> status;
+    d.StatusTextHook = [&](const std::string& t) { status.push_back(t); };
+    EXPECT_EQ(DgnImport(&d, (dir / name).string()), 2) << name;
+    EXPECT_EQ(d.ElementCount(), 1u);
+    const std::vector<std::string> want = {"Przygotowanie do importu ...", "Błąd otwarcia pliku ..."};
+    EXPECT_EQ(status, want) << name;
+  }
+}
+
+TEST(DgnImportDriver, AHeaderOnlyFileGivesAnEmptyDrawingWithProgressAndStatus) {
+  Fixture f;
+  f.Close();
+  TMBFile d;
+  std::vector<std::string> status;
+  std::vector<double> progress;
+  d.StatusTextHook = [&](const std::string& t) { status.push_back(t); };
+  d.ProgressHook = [&](double pos, double total, int, int) {
+    progress.push_back(pos);
+    EXPECT_EQ(total, static_cast<double>(std::filesystem::file_size(f.path())));
+  };
+  EXPECT_EQ(DgnImport(&d, f.path()), 0);
+  EXPECT_EQ(d.ElementCount(), 1u);
+  EXPECT_EQ(status, (std::vector<std::string>{"Przygotowanie do importu ...", ""}));
+  EXPECT_EQ(progress.size(), 3u);  // the seed's control block and two more
+  EXPECT_EQ(d.size, static_cast<double>(std::filesystem::file_size(f.path())));
+}
+
+TEST(DgnImportDriver, UnitsAndOriginFollowTheFileUnlessInDataMode1) {
+  // (national coordinates need coarse storage units: the origin in them must fit 32 bits)
+  Fixture f("plan.dgn", 5500000, 4500000, 1, 100);
+  auto t = f.w.Text("x", 5500001, 4500002, 1, 1);
+  f.w.Write(t);
+  f.Close();
+  rsc::TRscDictionary dictionary;
+  for (int mode : {0, 1, 2}) {  // 0: no dictionary at all
+    rscLib = mode ? &dictionary : nullptr;
+    dictionary.SetDataMode(mode);
+    Imported r = ImportFile(f.path());
+    if (mode == 1) {
+      EXPECT_EQ(r.d().uorPerMaster, 1000.0);
+      EXPECT_EQ(r.d().globalOrigin, DPoint3d());
+    } else {
+      EXPECT_EQ(r.d().uorPerMaster, 100.0) << mode;
+      EXPECT_EQ(r.d().globalOrigin, DPoint3d(5500000, 4500000, 0)) << mode;
+    }
+    // the host's storage units come out as the file's
+    EXPECT_EQ(As<TMBTextElement>(r.Elements().at(0))->origin, DPoint2d(5500001, 4500002));
+    // and the drawing's spatial index holds the element
+    std::vector<filefposTYP> found;
+    r.d().QueryRange(MBRange(5500000, 4500000, 5500010, 4500010), found);
+    EXPECT_EQ(found, std::vector<filefposTYP>{1});
+  }
+  rscLib = nullptr;
+}
+
+TEST(DgnImportDriver, ThreeDimensionalFilesWarnOnceAndImportInPlan) {
+  vqtest::TempDir dir;
+  const std::string path = (dir / "3d.dgn").string();
+  const char* seed3d = CPLFindFile("gdal", "seed_3d.dgn");
+  ASSERT_NE(seed3d, nullptr);
+  {
+    DgnFile h(DGNCreate(path.c_str(), seed3d, 0, 0, 0, 0, 1000, 10, "m", "mm"));
+    ASSERT_TRUE(h);
+    DGNPoint pts[2] = {{1, 2, 3}, {4, 5, 6}};
+    DgnElement e(h.get(), DGNCreateMultiPointElem(h.get(), DGNT_LINE_STRING, 2, pts));
+    DGNWriteElement(h.get(), e.get());
+  }
+  Boxes boxes;
+  Imported r = ImportFile(path);
+  EXPECT_EQ(r.rc, 0);
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].caption, "Import pliku DGN V7");
+  EXPECT_EQ(boxes.calls[0].style, 64u);
+  EXPECT_NE(boxes.calls[0].text.find("trójwymiarowy"), std::string::npos);
+  auto els = r.Elements();
+  ASSERT_EQ(els.size(), 1u);
+  EXPECT_EQ(As<TMBLineElement>(els[0])->Points()[1], DPoint2d(4, 5));
+}
+
+TEST(DgnImportDriver, RefusedElementsLeaveThePositionsAligned) {
+  Fixture f;
+  auto first = f.w.MultiPoint(DGNT_LINE, {P(0, 0), P(1, 1)});
+  f.w.Write(first);
+  std::vector<DgnElement> parts;
+  parts.push_back(f.w.MultiPoint(DGNT_LINE, {P(5, 5), P(6, 7)}));
+  auto h = f.w.CellHeader("ABC", parts, 5, 5);
+  f.w.WriteGroup(h, parts);
+  f.Close();
+  Imported r;
+  r.d().RefuseNextWrites(1);
+  r.rc = DgnImport(r.drawing.get(), f.path());
+  EXPECT_EQ(r.rc, 0);
+  auto els = r.Elements();
+  ASSERT_EQ(els.size(), 2u);
+  auto* cell = As<TMBCellElement>(els[0]);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->partCount, 2);
+  EXPECT_EQ(cell->GetRange(), MBRange(5, 5, 6, 7));
+}
+
+TEST(DgnImportDriver, CellLibrariesAreToldByTheirName) {
+  // A design file holds no cell-library cells, so the list stays as it was; only the name decides
+  // whether the import looks for them (".cel" anywhere, letter case kept).
+  Fixture f("lib.CEL");
+  f.Close();
+  std::vector<std::string> status;
+  TMBFile d;
+  d.StatusTextHook = [&](const std::string& t) { status.push_back(t); };
+  EXPECT_EQ(DgnImport(&d, f.path()), 0);
+  EXPECT_EQ(status.size(), 2u);  // upper case: not a cell library, status texts shown
+  vqtest::TempDir dir;
+  std::filesystem::create_directory(dir / "a.cel");
+  std::filesystem::copy_file(f.path(), dir / "a.cel" / "plan.dgn");
+  status.clear();
+  EXPECT_EQ(DgnImport(&d, (dir / "a.cel" / "plan.dgn").string()), 0);
+  EXPECT_TRUE(status.empty());  // a cell library shows no status texts
+}
+
+TEST(DgnFormats, TheHolderRegistersThreeHandlersInOrderAndTakesThemAway) {
+  const auto before = vqad::Formats().size();
+  {
+    TVQadMultiFormatUST holder;
+    auto all = vqad::Formats();
+    ASSERT_EQ(all.size(), before + 3);
+    EXPECT_EQ(all[before].ext, ".dgn");
+    EXPECT_EQ(all[before].handler, &holder.dgn);
+    EXPECT_EQ(all[before + 1].ext, ".rdl");
+    EXPECT_EQ(all[before + 1].description, "Plik dgn/rdl Microstation V7 (*.dgn, *.rdl)");
+    EXPECT_EQ(all[before + 2].ext, ".cel");
+    EXPECT_EQ(all[before + 2].description, "Plik celek Microstation V7 (*.cel)");
+    EXPECT_EQ(holder.dgn.params.MaxPartSize, 33554432);
+    EXPECT_EQ(holder.dgn.params.AttachLayerRecord, 1);
+    // The export is not there yet: nothing is reported as written.
+    TMBFile d;
+    EXPECT_EQ(holder.rdl.Export("x.dgn", &d, 0, nullptr), vqad::kFileCancelled);
+    EXPECT_EQ(holder.rdl.targetDrawing, &d);
+  }
+  EXPECT_EQ(vqad::Formats().size(), before);
+  EXPECT_EQ(vqad::FormatForFile("a.dgn"), nullptr);
+}
+
+namespace {
+
+// A cell library as stored: its header element, then per cell a library-cell element followed by
+// its components.
+std::string CellLibraryBytes(DgnWriter& w, const std::vector<std::pair<std::string, int>>& cells) {
+  std::string out(50, '\0');
+  out[0] = 0x08;
+  out[1] = 0x05;
+  out[2] = 0x17;
+  for (const auto& [name, lines] : cells) {
+    std::string comps;
+    for (int i = 0; i < lines; ++i) {
+      auto l = w.MultiPoint(DGNT_LINE, {P(i, 0), P(i + 1, 2)}, {3, 1, 0, 0});
+      DgnWriter::SetComplex(l, true);
+      comps.append(reinterpret_cast<const char*>(l->raw_data), l->raw_bytes);
+    }
+    std::string cell(70, '\0');
+    cell[0] = 2;  // level
+    cell[1] = DGNT_CELL_LIBRARY;
+    cell[2] = (70 - 4) / 2;
+    cell[30] = (70 - 32) / 2;  // no attribute data
+    std::uint16_t words[2];
+    Rad50Encode(name, words);
+    for (int i = 0; i < 2; ++i) {
+      cell[32 + 2 * i] = static_cast<char>(words[i] & 0xFF);
+      cell[33 + 2 * i] = static_cast<char>(words[i] >> 8);
+    }
+    const int numwords = (70 - 38 + static_cast<int>(comps.size())) / 2;
+    cell[36] = static_cast<char>(numwords & 0xFF);
+    cell[37] = static_cast<char>(numwords >> 8);
+    out += cell + comps;
+  }
+  out += "\xFF\xFF";
+  return out;
+}
+
+}  // namespace
+
+TEST(DgnImportDriver, CellLibraryCellsGoToTheHostsCellList) {
+  Fixture scratch("s.dgn", 0, 0, 1, 1);  // storage units = master units: a cell library has no control block
+  vqtest::TempDir dir;
+  const auto path = dir / "znaki.cel";
+  WriteBytes(path, CellLibraryBytes(scratch.w, {{"KAM1", 2}, {"SL", 1}}));
+  auto& cells = VQadGlobal().CellLibs();
+  Imported r = ImportFile(path.string());
+  ASSERT_EQ(r.rc, 0);
+  auto els = r.Elements();
+  ASSERT_EQ(els.size(), 5u);
+  auto* kam = As<TMBCellElement>(els[0]);
+  ASSERT_NE(kam, nullptr);
+  EXPECT_EQ(kam->Gettype(), MBK_LIBCELL);
+  EXPECT_EQ(kam->name, "KAM1");
+  EXPECT_EQ(kam->level, 2);
+  EXPECT_EQ(kam->origin, DPoint2d(0, 0));
+  EXPECT_EQ(kam->partCount, 3);
+  EXPECT_EQ(kam->GetRange(), MBRange(0, 0, 2, 2));  // its components; the origin is not joined
+  auto* sl = As<TMBCellElement>(els[3]);
+  ASSERT_NE(sl, nullptr);
+  EXPECT_EQ(sl->name, "SL");
+  EXPECT_EQ(sl->partCount, 2);
+  // Both are in the host's list with their positions, and the host finds them by name.
+  EXPECT_EQ(cells.getCellInLibraryFile("KAM1", nullptr, r.drawing.get()), kam);
+  EXPECT_EQ(cells.getCellInLibraryFile("SL", nullptr, r.drawing.get()), sl);
+  int listed = 0;
+  for (const auto& e : cells.entries()) listed += e.library == r.drawing.get();
+  EXPECT_EQ(listed, 2);
+  cells.removeLibrary(r.drawing.get());
+  // The same bytes under another name are no cell library: the cells are not listed.
+  const auto other = dir / "znaki.dgn";
+  std::filesystem::copy_file(path, other);
+  Imported plain = ImportFile(other.string());
+  EXPECT_EQ(plain.Elements().size(), 5u);
+  for (const auto& e : cells.entries()) EXPECT_NE(e.library, plain.drawing.get());
+}

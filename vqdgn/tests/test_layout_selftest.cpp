@@ -1,0 +1,29 @@
+// Our declarations of GDAL's DGN structures against the GDAL in the process.
+#include <gtest/gtest.h>
+
+#include "cpl_error.h"
+#include "dgn_file.h"
+#include "dgnlib_selftest.h"
+#include "test_support.h"
+
+TEST(DgnLibrary, LayoutSelfTestPasses) {
+  vqtest::TempDir dir;
+  std::string why;
+  EXPECT_TRUE(vqdgn::DgnLayoutSelfTest(dir.path().string(), why)) << why;
+}
+
+TEST(DgnLibrary, CellNamesAreRad50) {
+  EXPECT_EQ(vqdgn::Rad50Name("jez"), "JEZ   ");
+  EXPECT_EQ(vqdgn::Rad50Name("A-B$.9xyz"), "A B$.9");
+  EXPECT_EQ(vqdgn::Rad50Name(""), "      ");
+}
+
+TEST(DgnLibrary, GdalErrorsGoToTheSinkNotStderr) {
+  std::vector<std::string> got;
+  {
+    vqdgn::ScopedDgnErrors scope([&](const std::string& t) { got.push_back(t); });
+    CPLError(CE_Failure, CPLE_AppDefined, "zepsuty element");
+  }
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0], "GDAL DGN: zepsuty element");
+}
