@@ -18,6 +18,7 @@
 #include "module.h"
 #include "rsc_binding.h"
 #include "vqadintf.h"
+#include "ramka_item.h"
 
 namespace zrnmenu {
 
@@ -60,6 +61,7 @@ TmenuFrm::TmenuFrm(bool hostedByEngine, QWidget* parent) : QMainWindow(parent, Q
         m->menuAction()->setProperty("group", 199);
         bar->addMenu(m);
     }
+    InstallRamkaItem(*this);
 }
 
 TmenuFrm::~TmenuFrm() {
