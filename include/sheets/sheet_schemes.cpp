@@ -1,8 +1,6 @@
 #include "sheet_schemes.h"
 
 #include <cmath>
-#include <cstdio>
-#include <vector>
 
 #include "sheet_text.h"
 #include "vcl.h"
@@ -34,11 +32,7 @@ const Level1965* Find1965(int scale) {
     return nullptr;
 }
 
-std::string TwoDigits(int n) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d", n);
-    return buf;
-}
+std::string TwoDigits(int n) { return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)}; }
 
 // Column (or row) of the cell of n that holds v: the first whose far edge lies past v; -1 none.
 int CellIndex(double from, double cell, int n, double v) {
@@ -98,7 +92,7 @@ void Quadrant2000(DPoint3d& c, int q, double north, double east) {
 }
 
 // Suffix of the quadrant (i north, j east) of a geodetic sheet, and the corner moved to it.
-std::string QuadrantSuffix2000(DPoint3d& c, const DPoint3d& p, double north, double east) {
+const char* QuadrantSuffix2000(DPoint3d& c, const DPoint3d& p, double north, double east) {
     const int i = static_cast<int>(std::trunc((p.x - c.x) / north));
     const int j = static_cast<int>(std::trunc((p.y - c.y) / east));
     c.x += i * north;
@@ -128,16 +122,18 @@ int SheetName1965(const DPoint3d& point, int scale, std::string* name, DPoint3d*
         }
     }
     if (!zone) return -1;
-    std::vector<const Level1965*> chain;
-    for (const Level1965* l = level; l && l->division; l = Find1965(l->parent)) chain.insert(chain.begin(), l);
+    // The divisions from the zone down to the scale (at most eight steps).
+    int chain[16];
+    int steps = 0;
+    for (const Level1965* l = level; l && l->division; l = Find1965(l->parent)) chain[steps++] = l->division;
 
     std::string n(1, static_cast<char>('1' + (zone - kZones1965)));
     DPoint3d c(zone->originX, zone->originY, 0.0);
     DPoint3d s(640000.0, 400000.0, 0.0);
     // Zone 5's box reaches north of its sheet grid: those points have no sheet.
     if (point.y >= c.y + s.y || point.x >= c.x + s.x) return -1;
-    for (const Level1965* step : chain) {
-        const int d = step->division;
+    for (int k = steps - 1; k >= 0; --k) {
+        const int d = chain[k];
         const DPoint3d cell(s.x / d, s.y / d, 0.0);
         const int i = CellIndex(c.x, cell.x, d, point.x);
         const int j = CellIndex(c.y, cell.y, d, point.y);
@@ -145,12 +141,14 @@ int SheetName1965(const DPoint3d& point, int scale, std::string* name, DPoint3d*
         c.x += i * cell.x;
         c.y += j * cell.y;
         s = cell;
-        if (d == 10)
-            n += std::to_string(9 - j) + std::to_string(i);
-        else if (d == 2)
-            n += std::to_string(i - 2 * j + 3);
-        else
+        if (d == 10) {
+            n += static_cast<char>('0' + 9 - j);
+            n += static_cast<char>('0' + i);
+        } else if (d == 2) {
+            n += static_cast<char>('0' + i - 2 * j + 3);
+        } else {
             n += TwoDigits(i - 5 * j + 21);
+        }
     }
     if (name) *name = n;
     if (corner) *corner = c;
@@ -297,9 +295,10 @@ int SheetName2000(const DPoint3d& p, int scale, std::string* name, DPoint3d* cor
     const int rrr = static_cast<int>(std::trunc((p.x - kRow0) / 5000.0));
     const int cc = static_cast<int>(std::trunc((p.y - zone * 1000000.0 - kColumn0) / 8000.0));
     DPoint3d c(rrr * 5000.0 + kRow0, cc * 8000.0 + kColumn0 + zone * 1000000.0, 0.0);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%d.%03d.%02d", zone, rrr, cc);
-    std::string n = buf;
+    // "Z.RRR.CC", zero-padded (RRR is 16 to 416 and CC 0 to 83 here).
+    std::string n = {static_cast<char>('0' + zone), '.', static_cast<char>('0' + rrr / 100 % 10),
+                     static_cast<char>('0' + rrr / 10 % 10), static_cast<char>('0' + rrr % 10), '.',
+                     static_cast<char>('0' + cc / 10 % 10), static_cast<char>('0' + cc % 10)};
     if (scale == 5000) {
         n += QuadrantSuffix2000(c, p, 2500, 4000);
     } else if (scale <= 2000) {
@@ -307,7 +306,8 @@ int SheetName2000(const DPoint3d& p, int scale, std::string* name, DPoint3d* cor
         const int j = static_cast<int>(std::trunc((p.y - c.y) / 1600.0));
         c.x += i * 1000.0;
         c.y += j * 1600.0;
-        n += "." + TwoDigits((4 - i) * 5 + j + 1);
+        n += '.';
+        n += TwoDigits((4 - i) * 5 + j + 1);
         if (scale <= 1000) n += QuadrantSuffix2000(c, p, 500, 800);
         if (scale == 500) n += QuadrantSuffix2000(c, p, 250, 400);
     }
