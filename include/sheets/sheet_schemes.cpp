@@ -170,53 +170,34 @@ int SheetCorners1965(const std::string& s, DPoint3d* corner, DPoint3d* size, int
         sz = {64000.0, 40000.0, 0.0};
         sc = 100000;
     }
+    // One step down: the quadrant digit or the 5 x 5 cell pair at a position, into w x h sheets.
+    const auto quad = [&](std::size_t at, double w, double h, int nextScale) {
+        const int q = QuadDigit(s[at]);
+        if (!q) return false;
+        Quadrant(c, q, w, h);
+        sz = {w, h, 0.0};
+        sc = nextScale;
+        return true;
+    };
+    const auto cell = [&](std::size_t at, double w, double h, int nextScale) {
+        const int n = Pair25(s, at);
+        if (!n) return false;
+        Cell25(c, n, w, h);
+        sz = {w, h, 0.0};
+        sc = nextScale;
+        return true;
+    };
     // Quadrants of 1:50000, 1:25000, 1:10000 and, with seven characters, 1:5000.
+    const int quadScales[] = {50000, 25000, 10000, 5000};
     const std::size_t quads = L == 7 ? 7 : std::min<std::size_t>(L, 6);
-    for (std::size_t k = 3; k < quads; ++k) {
-        const int q = QuadDigit(s[k]);
-        if (!q) return kSheetNameError;
-        sz = {sz.x / 2, sz.y / 2, 0.0};
-        Quadrant(c, q, sz.x, sz.y);
-    }
-    if (L == 4) sc = 50000;
-    if (L == 5) sc = 25000;
-    if (L == 6) sc = 10000;
-    if (L == 7) sc = 5000;
-    if (L >= 8) {
-        const int n = Pair25(s, 6);
-        if (!n) return kSheetNameError;
-        sz = {1600.0, 1000.0, 0.0};
-        Cell25(c, n, sz.x, sz.y);
-        sc = 2000;
-    }
-    if (L >= 9) {
-        const int q = QuadDigit(s[8]);
-        if (!q) return kSheetNameError;
-        sz = {800.0, 500.0, 0.0};
-        Quadrant(c, q, sz.x, sz.y);
-        sc = 1000;
-    }
-    if (L == 10) {
-        const int q = QuadDigit(s[9]);
-        if (!q) return kSheetNameError;
-        sz = {400.0, 250.0, 0.0};
-        Quadrant(c, q, sz.x, sz.y);
-        sc = 500;
-    }
-    if (L >= 11) {
-        const int n = Pair25(s, 9);
-        if (!n) return kSheetNameError;
-        sz = {160.0, 100.0, 0.0};
-        Cell25(c, n, sz.x, sz.y);
-        sc = 200;
-        for (std::size_t k = 11; k < L; ++k) {
-            const int q = QuadDigit(s[k]);
-            if (!q) return kSheetNameError;
-            sz = {sz.x / 2, sz.y / 2, 0.0};
-            Quadrant(c, q, sz.x, sz.y);
-            sc /= 2;
-        }
-    }
+    for (std::size_t k = 3; k < quads; ++k)
+        if (!quad(k, sz.x / 2, sz.y / 2, quadScales[k - 3])) return kSheetNameError;
+    if (L >= 8 && !cell(6, 1600.0, 1000.0, 2000)) return kSheetNameError;
+    if (L >= 9 && !quad(8, 800.0, 500.0, 1000)) return kSheetNameError;
+    if (L == 10 && !quad(9, 400.0, 250.0, 500)) return kSheetNameError;
+    if (L >= 11 && !cell(9, 160.0, 100.0, 200)) return kSheetNameError;
+    for (std::size_t k = 11; k < L; ++k)
+        if (!quad(k, sz.x / 2, sz.y / 2, sc / 2)) return kSheetNameError;
     Put(corner, size, scale, c, sz, sc);
     return 0;
 }

@@ -70,17 +70,9 @@ int SheetSystems::DajNazwySekcji(std::string& names, const DPoint3d& point, int 
         case SheetScheme::System1965: code = SheetNameOfPoint1965(point, scale, &n, nullptr, nullptr); break;
         case SheetScheme::System2000: code = SheetNameOfPoint2000(point, scale, &n, nullptr, nullptr); break;
         case SheetScheme::Local: code = SheetNameOfPointLocal(point, scale, &n, nullptr, nullptr); break;
-        case SheetScheme::Definition: {
+        case SheetScheme::Definition:
             if (!DefinitionsAvailable()) return 1;
-            LoadedDefinitions& l = Loaded();
-            UkladWsp& u = Object(l.names);
-            if (l.namesSystem != system) {
-                l.namesSystem = 0;  // a refused definition leaves the object empty
-                u.SetDefinition(DajParamUkladuMapy(static_cast<unsigned>(system)));
-            }
-            l.namesSystem = system;
-            return u.SheetNameOfPoint(&names, point, scale);
-        }
+            return Definition(Loaded().names, Loaded().namesSystem, system).SheetNameOfPoint(&names, point, scale);
     }
     if (code == 0) names = n;
     return code;
@@ -95,20 +87,22 @@ int SheetSystems::DajNazweSekcji(std::string& name, DPoint3d* corner, DPoint3d* 
         case SheetScheme::System1965: code = SheetNameOfPoint1965(point, scale, &n, corner, size); break;
         case SheetScheme::System2000: code = SheetNameOfPoint2000(point, scale, &n, corner, size); break;
         case SheetScheme::Local: code = SheetNameOfPointLocal(point, scale, &n, corner, size); break;
-        case SheetScheme::Definition: {
+        case SheetScheme::Definition:
             if (!DefinitionsAvailable()) return 1;
-            LoadedDefinitions& l = Loaded();
-            UkladWsp& u = Object(l.name);
-            if (l.nameSystem != system) {
-                l.nameSystem = 0;  // a refused definition leaves the object empty
-                u.SetDefinition(DajParamUkladuMapy(static_cast<unsigned>(system)));
-            }
-            l.nameSystem = system;
-            return u.SheetOfPoint(&name, corner, size, point, scale);
-        }
+            return Definition(Loaded().name, Loaded().nameSystem, system).SheetOfPoint(&name, corner, size, point, scale);
     }
     if (code == 0) name = n;
     return code;
+}
+
+UkladWsp& SheetSystems::Definition(std::unique_ptr<UkladWsp>& slot, int& held, int system) {
+    UkladWsp& u = Object(slot);
+    if (held != system) {
+        held = 0;  // a refused definition leaves the object empty
+        u.SetDefinition(DajParamUkladuMapy(static_cast<unsigned>(system)));
+    }
+    held = system;
+    return u;
 }
 
 void SheetSystems::okresl_sekcje_w_randze(const double* range, const DPoint3d* points, int count, std::string& out,

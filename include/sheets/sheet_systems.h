@@ -2,6 +2,7 @@
 // A coordinate-system id turned into its sheet scheme: 1-5 the 1965 zones, 6-9 the 2000 zones, 99
 // the local system, any other id the definition text (PARAM) a subclass reads for it. The sheet
 // questions of the search window and of modules, and the sheets a range touches.
+#include <memory>
 #include <string>
 
 #include "numerix/dpoint.h"
@@ -36,6 +37,11 @@ public:
 
     // The library-wide definition objects forget which system they hold (tests).
     static void ForgetLoadedDefinitions();
+
+private:
+    // The library-wide object of an operation, loaded with the system's definition unless it
+    // holds that system already.
+    UkladWsp& Definition(std::unique_ptr<UkladWsp>& slot, int& held, int system);
 };
 
 // Which scheme an id names.

@@ -126,6 +126,9 @@ void TSekcjaSearchFrm::BuildControls() {
                                 QString::fromUtf8("Ustawienia graficzne|Ustala sposób wrysowania działek w grafice"),
                                 false);
     settingsButton_->setText(QStringLiteral("Ustawienia"));
+    // "short|long": the short hint as the tooltip, the long one for the status line.
+    settingsButton_->setToolTip(QStringLiteral("Ustawienia graficzne"));
+    settingsButton_->setStatusTip(QString::fromUtf8("Ustala sposób wrysowania działek w grafice"));
     baseButton_ = NewButton(toolbar_, "Sekcja2UkladBazyTB", QString::fromUtf8("Wylicz sekcję w układzie bazy/pierwotnym"),
                             false);
     for (QToolButton* b : {pointButton_, typeButton_, frameButton_}) b->setProperty("group", 80);

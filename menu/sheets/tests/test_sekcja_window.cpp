@@ -235,6 +235,21 @@ TEST_F(SheetWindow, SettingsSurviveInTheFormsIni) {
     EXPECT_EQ(Scales()->currentText(), "1:1000 ");
 }
 
+TEST_F(SheetWindow, OutsideTheMenuAndTheEngineOnlyTheModalChooserRuns) {
+    vqbind::ResetDrawingHost();
+    TSekcjaSearchFrm alone(nullptr);
+    vqbind::DetectDrawingHost("");
+    EXPECT_EQ(alone.ShowEx(0), 3);
+    EXPECT_FALSE(alone.isVisible());
+    EXPECT_TRUE(alone.findChild<QToolButton*>("Ramki4FenceTB")->isHidden());
+    // The frame object is made only from a bound drawing library: without it the settings
+    // button says so; with it (the window of the fixture) it asks the object.
+    QTest::mouseClick(alone.findChild<QToolButton*>("UstawieniaGrafTBtn"), Qt::LeftButton);
+    EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{"Ta opcja jest dostępna tylko w środowisku graficznym MicroStation !"});
+    QTest::mouseClick(Find<QToolButton>("UstawieniaGrafTBtn"), Qt::LeftButton);
+    EXPECT_EQ(boxes_.calls.size(), 1u);
+}
+
 TEST_F(SheetWindow, RamkaItemOfTheMenuOpensTheWindow) {
     zrnmenu::TmenuFrm menu(true);
     QAction* item = menu.Item("Ramka1");
