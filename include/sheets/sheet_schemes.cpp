@@ -59,6 +59,18 @@ void Cell25(DPoint3d& c, int n, double w, double h) {
     c.y += (4 - (n - 1) / 5) * h;
 }
 
+// The quarter (1 NW, 2 NE, 3 SW, 4 SE) of w x h of the sheet at c that holds p; the corner moves
+// to it and the size becomes w x h. 0 when p lies in none.
+int QuarterOfPoint(DPoint3d& c, DPoint3d& s, const DPoint3d& p, double w, double h) {
+    const int i = CellIndex(c.x, w, 2, p.x);
+    const int j = CellIndex(c.y, h, 2, p.y);
+    if (i < 0 || j < 0) return 0;
+    c.x += i * w;
+    c.y += j * h;
+    s = {w, h, 0.0};
+    return i - 2 * j + 3;
+}
+
 int QuadDigit(char c) { return c >= '1' && c <= '4' ? c - '0' : 0; }
 
 int Pair25(const std::string& s, std::size_t at) {
@@ -321,22 +333,14 @@ int SheetNameLocal(const DPoint3d& point, int scale, std::string* name, DPoint3d
     DPoint3d s(1600.0, 1000.0, 0.0);
     std::string n = std::to_string(1615 - 50 * j + i);
     if (scale <= 1000) {
-        const int qi = CellIndex(c.x, 800.0, 2, point.x);
-        const int qj = CellIndex(c.y, 500.0, 2, point.y);
-        if (qi < 0 || qj < 0) return -1;
-        c.x += qi * 800.0;
-        c.y += qj * 500.0;
-        s = {800.0, 500.0, 0.0};
-        n += static_cast<char>('A' + qi - 2 * qj + 2);
+        const int q = QuarterOfPoint(c, s, point, 800.0, 500.0);
+        if (!q) return -1;
+        n += static_cast<char>('A' + q - 1);
     }
     if (scale == 500) {
-        const int qi = CellIndex(c.x, 400.0, 2, point.x);
-        const int qj = CellIndex(c.y, 250.0, 2, point.y);
-        if (qi < 0 || qj < 0) return -1;
-        c.x += qi * 400.0;
-        c.y += qj * 250.0;
-        s = {400.0, 250.0, 0.0};
-        n += "-" + std::to_string(qi - 2 * qj + 3);
+        const int q = QuarterOfPoint(c, s, point, 400.0, 250.0);
+        if (!q) return -1;
+        n += "-" + std::to_string(q);
     }
     if (name) *name = n;
     if (corner) *corner = c;
