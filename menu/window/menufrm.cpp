@@ -24,6 +24,7 @@
 #include "session_binding.h"
 #include "zqgraf_binding.h"
 #include "vqadintf.h"
+#include "ramka_item.h"
 
 namespace zrnmenu {
 
@@ -35,6 +36,7 @@ TmenuFrm::TmenuFrm(bool hostedByEngine, QWidget* parent) : QMainWindow(parent, Q
     bandStyle_->setParent(this);
     commandLine_ = UpperCommandLine();
     BuildOwnItems();
+    InstallRamkaItem(*this);
 }
 
 TmenuFrm::~TmenuFrm() {

@@ -19,6 +19,19 @@ CREATE TABLE ulma4.operat (
   rok_zgl INTEGER
 );
 
+-- Coordinate systems; param holds the sheet scheme of systems other than the built-in ones.
+CREATE TABLE ulma4.uklady_wsp (
+  uklad_id INTEGER PRIMARY KEY,
+  nazwa VARCHAR(100) NOT NULL,
+  skrot VARCHAR(20),
+  user_id INTEGER,
+  data_d TIMESTAMP(0),
+  mian_sekcji_podst INTEGER,
+  dx_podst DOUBLE PRECISION,
+  dy_podst DOUBLE PRECISION,
+  param TEXT
+);
+
 CREATE TABLE ulma4.arkv_rodz (
   id_rodz_dok INTEGER PRIMARY KEY,
   opis VARCHAR(100) NOT NULL

@@ -1,0 +1,283 @@
+// The sheet search window driven as a user would, inside the host engine with its drawing
+// library: typing zooms the recorded view, "Wstaw" inserts frames, picks name sheets, the fence
+// button frames every sheet in the fence, and the modal chooser checks its answer.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+
+#include <set>
+
+#include "beep.h"
+#include "driver.h"
+#include "menu_test_support.h"
+#include "menufrm.h"
+#include "module.h"
+#include "model/mb_file.h"
+#include "model/mb_frame_field_tie.h"
+#include "sekcjasearch.h"
+#include "test_support.h"
+#include "tools/global.h"
+#include "views/vfrm.h"
+#include "zqgraf_binding.h"
+
+extern "C" void* _SekcjaSearchFrm;
+
+namespace {
+
+class SheetWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TSekcjaSearchFrm::SetFormsIni((dir_ / "forms.ini").string());
+        vqbind::DetectDrawingHost("");
+        ASSERT_EQ(vqbind::DrawingHostState().hostIsEngine, 1);
+        VQadGlobal().SetF(&drawing_);
+        view_ = VQadGlobal().View(0);
+        VQadGlobal().SetActiveView(view_);
+        vqad::driver::clearRecords();
+        win::ClearBeeps();
+        w_ = new TSekcjaSearchFrm(nullptr);
+        ASSERT_TRUE(w_->Created());
+    }
+    void TearDown() override {
+        delete w_.data();
+        VQadGlobal().SetF(nullptr);
+    }
+    template <class T>
+    T* Find(const char* name) {
+        T* c = w_->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    QComboBox* Systems() { return Find<QComboBox>("UkladCmB"); }
+    QComboBox* Scales() { return Find<QComboBox>("WskSkalaCmB"); }
+    QComboBox* Numer() { return Find<QComboBox>("Numer"); }
+    void ChooseSystem(const char* text) {
+        Systems()->setCurrentIndex(Systems()->findText(QString::fromUtf8(text)));
+        w_->UkladCmBChange();
+    }
+    void Type(const QString& text) {
+        Numer()->lineEdit()->clear();
+        QTest::keyClicks(Numer()->lineEdit(), text);
+    }
+    std::vector<const TMBRamkaElement*> Frames() const {
+        std::vector<const TMBRamkaElement*> out;
+        for (filefposTYP p = 1; p < drawing_.ElementCount(); ++p)
+            if (auto* r = dynamic_cast<const TMBRamkaElement*>(drawing_.getElement(p))) out.push_back(r);
+        return out;
+    }
+
+    vqtest::TempDir dir_;
+    menutest::Boxes boxes_;
+    TMBFile drawing_;
+    TVFrm* view_ = nullptr;
+    QPointer<TSekcjaSearchFrm> w_;
+};
+
+TEST_F(SheetWindow, ControlsAndTheFixedSystemList) {
+    EXPECT_EQ(w_->windowTitle(), QString::fromUtf8("Pokaż sekcję"));
+    QStringList systems;
+    for (int i = 0; i < Systems()->count(); ++i)
+        systems << Systems()->itemText(i) + "=" + Systems()->itemData(i).toString();
+    EXPECT_EQ(systems, (QStringList{"65=1", "2000=6", QString::fromUtf8("Kraków=99")}));
+    EXPECT_EQ(Scales()->currentText(), "1:500 ");
+    EXPECT_EQ(Scales()->itemText(0), "nie sprawdzaj ");
+    EXPECT_EQ(Find<QSlider>("ZoomTB")->value(), 3400);
+    EXPECT_FALSE(Find<QToolButton>("Ramki4FenceTB")->isHidden());
+    EXPECT_TRUE(Find<QToolButton>("Sekcja2UkladBazyTB")->isHidden());
+    EXPECT_EQ(w_->GetSkalaSekcji(), 500);
+    w_->SetSkalaSekcji(2000);
+    EXPECT_EQ(Scales()->currentText(), "1:2000 ");
+    w_->SetUklad_id(99);
+    EXPECT_EQ(w_->GetUklad_id(), 99);
+    w_->SetUklad_id(12345);  // unknown: nothing changes
+    EXPECT_EQ(w_->GetUklad_id(), 99);
+}
+
+TEST_F(SheetWindow, TypingZoomsTheViewAndWstawAddsOneFrame) {
+    ASSERT_EQ(w_->ShowEx(1), 1);
+    EXPECT_TRUE(Find<QToolButton>("GoToSekcja")->isChecked());
+    ChooseSystem("2000");
+    Type("6.176.28");
+    EXPECT_EQ(Scales()->currentText(), "1:10000 ");
+    // Margin factor 2 at the default slider position: 16000 x 10000 about the sheet's centre.
+    const MBRange& r = view_->GetWidoczny();
+    EXPECT_NEAR((r.xlow + r.xhigh) / 2, 6560000, 1e-6);
+    EXPECT_NEAR((r.ylow + r.yhigh) / 2, 5802500, 1e-6);
+    EXPECT_TRUE(std::fabs(r.xhigh - r.xlow - 16000) < 1e-6 || std::fabs(r.yhigh - r.ylow - 10000) < 1e-6);
+    EXPECT_GE(r.xhigh - r.xlow, 16000 - 1e-6);
+    EXPECT_GE(r.yhigh - r.ylow, 10000 - 1e-6);
+    EXPECT_TRUE(Frames().empty());  // typing only shows the frame
+
+    const std::size_t steps = drawing_.UndoStepCount();
+    QTest::mouseClick(Find<QPushButton>("WstawRamkeBB"), Qt::LeftButton);
+    const auto frames = Frames();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0]->sheet, "6.176.28");
+    EXPECT_EQ(frames[0]->scale, 10000u);
+    EXPECT_EQ(frames[0]->csId, 6);
+    EXPECT_EQ(frames[0]->lowerLeft, DPoint2d(6556000, 5800000));
+    EXPECT_EQ(frames[0]->width, 8000);
+    EXPECT_EQ(frames[0]->height, 5000);
+    EXPECT_EQ(drawing_.UndoStepCount(), steps + 1);
+
+    Type("6.176.28;6.176.29");  // both sheets together
+    EXPECT_NEAR((view_->GetWidoczny().xlow + view_->GetWidoczny().xhigh) / 2, 6564000, 1e-6);
+    // Enter clicks "Wstaw": two more frames.
+    QTest::keyClick(Numer()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(Frames().size(), 3u);
+}
+
+TEST_F(SheetWindow, BadNamesAndTheCommaKey) {
+    ASSERT_EQ(w_->ShowEx(1), 1);
+    ChooseSystem("65");
+    Type("1,90");  // a typed comma becomes a dot in the national systems
+    EXPECT_EQ(Numer()->currentText(), "1.90");
+    EXPECT_EQ(Scales()->currentText(), "1:100000 ");
+    win::ClearBeeps();
+    Type("1905");
+    EXPECT_EQ(vqad::driver::statusTexts().back(), "Błędne godło 1905");
+    EXPECT_FALSE(win::Beeps().empty());
+    const auto before = Frames().size();
+    w_->Ramka("190;1905;191", false, 1, false);  // the names after a bad one are not processed
+    EXPECT_EQ(Frames().size(), before + 1);
+    EXPECT_EQ(Frames().back()->sheet, "190");
+}
+
+TEST_F(SheetWindow, PickedPointNamesItsSheetAndFramesIt) {
+    ASSERT_EQ(w_->ShowEx(0), 1);
+    ChooseSystem("2000");
+    w_->SetSkalaSekcji(10000);
+    std::vector<std::string> chosen;
+    w_->OnSekcjaSelected = [&chosen](const std::string& n, int id, int scale) {
+        chosen.push_back(n + "/" + std::to_string(id) + "/" + std::to_string(scale));
+    };
+    vqad::driver::dataPoint(6558000, 5801000);
+    EXPECT_EQ(Numer()->currentText(), "6.176.28");
+    EXPECT_EQ(vqad::driver::statusTexts().back(), "Godło 6.176.28");
+    EXPECT_EQ(chosen, std::vector<std::string>{"6.176.28/6/10000"});
+    EXPECT_TRUE(Frames().empty());
+
+    // With "Wstaw godło przez wskazanie" the picked sheet's frame goes in.
+    QTest::mouseClick(Find<QToolButton>("DodajRamkeTB"), Qt::LeftButton);
+    EXPECT_TRUE(Find<QToolButton>("DodajRamkeTB")->isChecked());
+    EXPECT_FALSE(Find<QToolButton>("ToolbarButton971")->isChecked());
+    ChooseSystem("65");
+    w_->SetSkalaSekcji(100000);
+    vqad::driver::dataPoint(4352000, 5280000);
+    EXPECT_EQ(Numer()->currentText(), "190");
+    ASSERT_EQ(Frames().size(), 1u);
+    EXPECT_EQ(Frames()[0]->sheet, "190");
+
+    // "nie sprawdzaj": no sheet.
+    QTest::mouseClick(Find<QToolButton>("ToolbarButton971"), Qt::LeftButton);
+    ChooseSystem("2000");
+    Scales()->setCurrentIndex(0);
+    vqad::driver::dataPoint(6558000, 5801000);
+    EXPECT_EQ(vqad::driver::statusTexts().back(), "Nie znalazłem godła !");
+}
+
+TEST_F(SheetWindow, FenceButtonFramesEverySheetInTheFence) {
+    ASSERT_EQ(w_->ShowEx(2), 1);
+    ChooseSystem("2000");
+    w_->SetSkalaSekcji(500);
+    QTest::mouseClick(Find<QToolButton>("Ramki4FenceTB"), Qt::LeftButton);
+    ASSERT_EQ(boxes_.Texts(), std::vector<std::string>{"Brak płotu w rysunku !"});
+    // A fence over 2 x 3 sheets of 400 x 250.
+    drawing_.SetFence(DPoint2dVector{{6556010, 5802010}, {6556790, 5802010}, {6556790, 5802740},
+                                     {6556010, 5802740}, {6556010, 5802010}});
+    QTest::mouseClick(Find<QToolButton>("Ramki4FenceTB"), Qt::LeftButton);
+    std::set<std::string> names;
+    for (const TMBRamkaElement* f : Frames()) names.insert(f->sheet);
+    EXPECT_EQ(names.size(), 6u);
+    EXPECT_TRUE(names.count("6.176.28.11.3.3")) << *names.begin();
+}
+
+TEST_F(SheetWindow, ModalChooserRefusesAnEmptyName) {
+    std::vector<std::string> chosen;
+    w_->OnSekcjaSelected = [&chosen](const std::string& n, int id, int scale) {
+        chosen.push_back(n + "/" + std::to_string(id) + "/" + std::to_string(scale));
+    };
+    QPointer<TSekcjaSearchFrm> w = w_;
+    QTimer::singleShot(0, [this, w] {
+        ChooseSystem("2000");
+        EXPECT_TRUE(Find<QToolButton>("DodajRamkeTB")->isChecked());
+        EXPECT_FALSE(Find<QWidget>("ModalPan")->isHidden());
+        EXPECT_TRUE(Find<QWidget>("ZoomTB")->isHidden());
+        QTest::mouseClick(Find<QPushButton>("OKBtn"), Qt::LeftButton);
+        EXPECT_TRUE(w->isVisible());  // refused
+        Numer()->setEditText("6.176.28.11");
+        QTest::mouseClick(Find<QPushButton>("OKBtn"), Qt::LeftButton);
+    });
+    EXPECT_EQ(w_->ShowEx(12), QDialog::Accepted);
+    EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{"Wpisz godło !"});
+    EXPECT_EQ(chosen, std::vector<std::string>{"61762811/6/500"});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());  // freed when it closes
+}
+
+TEST_F(SheetWindow, SettingsSurviveInTheFormsIni) {
+    ChooseSystem("Kraków");
+    w_->SetSkalaSekcji(1000);
+    w_->ShowEx(0);
+    w_->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(w_.isNull());
+    w_ = new TSekcjaSearchFrm(nullptr);
+    EXPECT_EQ(w_->GetUklad_id(), 99);
+    EXPECT_EQ(Scales()->currentText(), "1:1000 ");
+}
+
+TEST_F(SheetWindow, OutsideTheMenuAndTheEngineOnlyTheModalChooserRuns) {
+    vqbind::ResetDrawingHost();
+    TSekcjaSearchFrm alone(nullptr);
+    vqbind::DetectDrawingHost("");
+    EXPECT_EQ(alone.ShowEx(0), 3);
+    EXPECT_FALSE(alone.isVisible());
+    EXPECT_TRUE(alone.findChild<QToolButton*>("Ramki4FenceTB")->isHidden());
+    // The frame object is made only from a bound drawing library: without it the settings
+    // button says so; with it (the window of the fixture) it asks the object.
+    QTest::mouseClick(alone.findChild<QToolButton*>("UstawieniaGrafTBtn"), Qt::LeftButton);
+    EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{"Ta opcja jest dostępna tylko w środowisku graficznym MicroStation !"});
+    QTest::mouseClick(Find<QToolButton>("UstawieniaGrafTBtn"), Qt::LeftButton);
+    EXPECT_EQ(boxes_.calls.size(), 1u);
+}
+
+TEST_F(SheetWindow, RamkaItemOfTheMenuOpensTheWindow) {
+    zrnmenu::TmenuFrm menu(true);
+    QAction* item = menu.Item("Ramka1");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "Ramka");
+    item->trigger();
+    auto* shown = static_cast<TSekcjaSearchFrm*>(_SekcjaSearchFrm);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(shown->findChild<QToolButton*>("ToolbarButton971")->isChecked());
+    item->trigger();  // the same window again
+    EXPECT_EQ(_SekcjaSearchFrm, shown);
+    delete shown;
+    EXPECT_EQ(_SekcjaSearchFrm, nullptr);
+}
+
+TEST_F(SheetWindow, AnOldCoordinateLibraryStopsTheCreation) {
+    win::HMODULE old = win::LoadLibrary("mrdnv50.dll");
+    ASSERT_NE(old, nullptr);
+    setenv("VQ_MODULE_MAP", "meridian.dll=libmrdnv50.so", 1);
+    boxes_.calls.clear();
+    zrnmenu::TmenuFrm menu(true);
+    menu.Item("Ramka1")->trigger();
+    unsetenv("VQ_MODULE_MAP");
+    EXPECT_EQ(_SekcjaSearchFrm, nullptr);
+    EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{
+                                  "Nieprawidłowa wersja meridian.dll (Wymagana 5.1 lub wyższa, aktualnie wgrana: 5.0) !"});
+    win::FreeLibrary(old);
+}
+
+}  // namespace

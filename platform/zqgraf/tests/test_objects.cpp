@@ -1,0 +1,91 @@
+// The drawing library's interface objects over the engine: frames, point input, view output.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "driver.h"
+#include "model/mb_file.h"
+#include "model/mb_frame_field_tie.h"
+#include "tools/global.h"
+#include "views/vfrm.h"
+#include "zqgraf_objects.h"
+
+extern "C" {
+void* ZQGrafNewRamka();
+void* ZQGrafNewUserInput();
+void* ZQGrafNewOutput();
+void* ZQGrafNewElement();
+}
+
+namespace {
+
+class ZqgrafObjects : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VQadGlobal().SetF(&drawing_);
+        view_ = VQadGlobal().View(0);
+        VQadGlobal().SetActiveView(view_);
+        view_->Recording()->ClearAll();
+        vqad::driver::clearRecords();
+    }
+    void TearDown() override { VQadGlobal().SetF(nullptr); }
+    TMBFile drawing_;
+    TVFrm* view_ = nullptr;
+};
+
+TEST_F(ZqgrafObjects, FramesAreInsertedAsOneUndoStepOrShownOnly) {
+    std::unique_ptr<AbstractRamka> ramka(static_cast<AbstractRamka*>(ZQGrafNewRamka()));
+    ramka->Prepare();
+    ramka->Reset();
+    ramka->Settings("/nonexistent/forms.ini", 1, 0);
+    ramka->systemId = 6;
+    const std::string longName(40, 'X');
+    const std::size_t steps = drawing_.UndoStepCount();
+    ASSERT_EQ(ramka->Frame(longName.c_str(), DPoint3d(6556000, 5800000), DPoint3d(8000, 5000), 10000, 0, 1), 0);
+    EXPECT_EQ(drawing_.UndoStepCount(), steps + 1);
+    ASSERT_EQ(drawing_.LiveCount(), 1u);
+    const auto* frame = dynamic_cast<const TMBRamkaElement*>(drawing_.getElement(1));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->sheet, std::string(30, 'X'));
+    EXPECT_EQ(frame->scale, 10000u);
+    EXPECT_EQ(frame->csId, 6);
+    EXPECT_EQ(frame->lowerLeft, DPoint2d(6556000, 5800000));
+    EXPECT_EQ(frame->width, 8000);
+    EXPECT_EQ(frame->height, 5000);
+    EXPECT_TRUE(drawing_.Undo());
+    EXPECT_EQ(drawing_.LiveCount(), 0u);
+
+    // Shown only: nothing in the drawing.
+    EXPECT_EQ(ramka->Frame("6.176.28", DPoint3d(6556000, 5800000), DPoint3d(8000, 5000), 10000, 0, 0), 0);
+    EXPECT_EQ(drawing_.LiveCount(), 0u);
+    // No drawing: refused.
+    VQadGlobal().SetF(nullptr);
+    EXPECT_NE(ramka->Frame("6.176.28", DPoint3d(0, 0), DPoint3d(1, 1), 10000, 0, 1), 0);
+}
+
+TEST_F(ZqgrafObjects, PointInputOutputAndZoom) {
+    std::unique_ptr<AbstractUserInput> input(static_cast<AbstractUserInput*>(ZQGrafNewUserInput()));
+    std::vector<DPoint3d> got;
+    input->callbackObject = &got;
+    input->callback = [](void* o, DPoint3d* p, int) { static_cast<std::vector<DPoint3d>*>(o)->push_back(*p); };
+    input->Start(0, 0);
+    vqad::driver::dataPoint(7, 8);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].x, 7);
+    input->Start(0, 0);
+    vqad::driver::reset();  // a reset is no point
+    EXPECT_EQ(got.size(), 1u);
+
+    std::unique_ptr<AbstractOutput> output(static_cast<AbstractOutput*>(ZQGrafNewOutput()));
+    output->Message("Godło 6.176.28");
+    EXPECT_EQ(vqad::driver::statusTexts().back(), "Godło 6.176.28");
+    output->Zoom(0, 0, 100, 50, 0, 2, 0);
+    const MBRange& r = view_->GetWidoczny();
+    EXPECT_NEAR((r.xlow + r.xhigh) / 2, 50, 1e-9);
+    EXPECT_NEAR((r.ylow + r.yhigh) / 2, 25, 1e-9);
+    EXPECT_GE(r.xhigh - r.xlow, 200 - 1e-9);
+    output->Close();
+    delete static_cast<AbstractElement*>(ZQGrafNewElement());
+}
+
+}  // namespace
