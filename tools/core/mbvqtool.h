@@ -5,23 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "modpmbelement.h"
 #include "tools/tool.h"
 
 namespace vcl {
 class TCustomToolWindow97;
 }
-
-// The elements a tool modifies together with the edited one; filled by the editing tools.
-class TModPMBElementVec {
-public:
-    void Clear() { positions_.clear(); }
-    bool Empty() const { return positions_.empty(); }
-    std::size_t Count() const { return positions_.size(); }
-    void Add(std::uint32_t position) { positions_.push_back(position); }
-
-private:
-    std::vector<std::uint32_t> positions_;
-};
 
 class TMBVqTool : public TMBTool {
 public:

@@ -3,6 +3,7 @@
 #include "host_binding.h"
 #include "input_box.h"
 #include "model/mb_file.h"
+#include "tool_factory.h"
 #include "tools/global.h"
 #include "toolbar97.h"
 #include "vqadintf.h"
@@ -88,16 +89,22 @@ TMBTableTool::TMBTableTool(const TToolEntry& entry, TvqtmainFrm* form) : entry_(
 TNarzedzia::TNarzedzia(TvqtmainFrm* form) {
     const auto& table = ToolTable();
     tools_.reserve(table.size());
-    for (const TToolEntry& entry : table) tools_.push_back(std::make_unique<TMBTableTool>(entry, form));
+    entries_.reserve(table.size());
+    for (const TToolEntry& entry : table) {
+        const TToolMaker make = FindToolMaker(entry.className);
+        tools_.push_back(make ? make(form) : std::make_unique<TMBTableTool>(entry, form));
+        entries_.push_back(&entry);
+    }
 }
 
 TNarzedzia::~TNarzedzia() {
     while (!tools_.empty()) tools_.pop_back();
+    entries_.clear();
 }
 
 TMBVqTool* TNarzedzia::Find(const std::string& className) const {
-    for (const auto& t : tools_)
-        if (auto* tt = dynamic_cast<TMBTableTool*>(t.get()); tt && className == tt->Entry().className) return tt;
+    for (std::size_t i = 0; i < tools_.size(); ++i)
+        if (className == entries_[i]->className) return tools_[i].get();
     return nullptr;
 }
 

@@ -48,6 +48,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<TMBVqTool>> tools_;
+    std::vector<const TToolEntry*> entries_;  // the table row of each tool
 };
 
 extern TNarzedzia* Narzedzia;  // the holder while it exists

@@ -1,0 +1,122 @@
+#include "curv_options.h"
+
+#include <QLayout>
+
+#include "compcurve.h"
+#include "spin_edit.h"
+#include "toolbar97.h"
+#include "vqmain.h"
+#include "vqtmain.h"
+
+namespace curvopt {
+
+namespace {
+
+vcl::TCustomToolWindow97* Bar() { return vqtmainFrm ? vqtmainFrm->Bar("curvTB") : nullptr; }
+
+vcl::TToolbarButton97* ButtonOf(const char* name) {
+    auto* bar = Bar();
+    return bar ? bar->findChild<vcl::TToolbarButton97*>(QString::fromLatin1(name)) : nullptr;
+}
+
+vcl::TRxSpinEdit* EditOf(const char* name) {
+    auto* bar = Bar();
+    return bar ? bar->findChild<vcl::TRxSpinEdit*>(QString::fromLatin1(name)) : nullptr;
+}
+
+struct ButtonDef {
+    const char* name;
+    const char* caption;
+    int group;
+};
+
+// Controls of the bar the tool reads, with their keys.
+constexpr ButtonDef kButtons[] = {
+    {"curvArc", "Y", 1},        {"curvBox", "B", 1},          {"curvBoxPrzylegle", "N", 1},
+    {"curvWielok", "K", 1},     {"curvWielokRadTB", "D", 9},  {"prostopadleDo", "F", 5},
+    {"curvSegLenOn", "D", 2},   {"curvTaktuj", "T", 6},       {"curvSegAngleOn", "I", 7},
+    {"curvViewDlu", "V", 8},    {"curvClosed", "C", 10},      {"curvClose", "A", 0},
+    {"curvUndoLastPoint", "Z", 0}, {"curvReversePoints", "R", 0},
+};
+
+struct EditDef {
+    const char* name;
+    double value, step;
+    int decimals;
+    double min, max;
+};
+
+constexpr EditDef kEdits[] = {
+    {"curvSegLen", 0, 1, 3, 0, 1e9},
+    {"curvSegAngle", 0, 1, 4, -360, 360},
+    {"curvWielokIl", 30, 1, 0, 3, 999},
+};
+
+}  // namespace
+
+bool Down(const char* name) {
+    const auto* b = ButtonOf(name);
+    return b && b->Down();
+}
+
+bool Active(const char* name) {
+    const auto* b = ButtonOf(name);
+    return b && b->Down() && !b->isHidden();
+}
+
+double Value(const char* name) {
+    const auto* e = EditOf(name);
+    return e ? e->value() : 0.0;
+}
+
+void SetValue(const char* name, double v) {
+    if (auto* e = EditOf(name)) e->setValue(v);
+}
+
+void SetDown(const char* name, bool down) {
+    if (auto* b = ButtonOf(name)) b->SetDown(down);
+}
+
+void FocusEdit(const char* name) {
+    if (auto* e = EditOf(name)) {
+        e->setFocus();
+        e->selectAll();
+    }
+}
+
+void CompleteCurvBar(TvqtmainFrm* form) {
+    vcl::TCustomToolWindow97* bar = form ? form->Bar("curvTB") : nullptr;
+    if (!bar) return;
+    for (const ButtonDef& d : kButtons) {
+        const QString name = QString::fromLatin1(d.name);
+        auto* b = bar->findChild<vcl::TToolbarButton97*>(name);
+        if (!b) {
+            b = new vcl::TToolbarButton97(bar, name, QString::fromLatin1(d.caption), d.group);
+            b->SetFlat(true);
+        }
+        if (b->OnClick) continue;
+        const std::string which = d.name;
+        if (which == "curvClose")
+            b->OnClick = [](vcl::TToolbarButton97*) {
+                if (TMBToolCompCurve* t = GetActiveCurveTool(); t && t->drawing) {
+                    t->closeRequested = true;
+                    t->ClosePolyline();
+                }
+            };
+        else if (which == "curvUndoLastPoint")
+            b->OnClick = [](vcl::TToolbarButton97*) {
+                if (TMBToolCompCurve* t = GetActiveCurveTool(); t && t->drawing) t->UndoLastPoint();
+            };
+        else if (which == "curvReversePoints")
+            b->OnClick = [](vcl::TToolbarButton97*) {
+                if (TMBToolCompCurve* t = GetActiveCurveTool()) t->ReversePoints();
+            };
+    }
+    for (const EditDef& d : kEdits) {
+        const QString name = QString::fromLatin1(d.name);
+        if (bar->findChild<vcl::TRxSpinEdit*>(name)) continue;
+        bar->layout()->addWidget(new vcl::TRxSpinEdit(bar, name, d.value, d.step, d.decimals, d.min, d.max));
+    }
+}
+
+}  // namespace curvopt
