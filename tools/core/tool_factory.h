@@ -14,3 +14,11 @@ using TToolMaker = std::function<std::unique_ptr<TMBVqTool>(TvqtmainFrm* form)>;
 bool RegisterToolMaker(const char* className, TToolMaker maker);
 // The maker of a class, empty when none is registered.
 TToolMaker FindToolMaker(const std::string& className);
+
+// Registers the maker of a tool class built from the tools window.
+template <class Tool>
+bool RegisterTool(const char* className) {
+    return RegisterToolMaker(className, [](TvqtmainFrm* form) -> std::unique_ptr<TMBVqTool> {
+        return std::make_unique<Tool>(form);
+    });
+}

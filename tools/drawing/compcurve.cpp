@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "add_element.h"
-#include "curv_options.h"
+#include "tool_options.h"
 #include "curve_geometry.h"
 #include "format_coord.h"
 #include "host_binding.h"
@@ -39,7 +39,7 @@ TMBToolCompCurve::TMBToolCompCurve(TvqtmainFrm* form) : drawn(std::make_unique<T
     modeWord = 17;
     flagByte = 1;
     if (form) {
-        curvopt::CompleteCurvBar(form);
+        toolopt::CompleteCurvBar(form);
         optionWindow1 = form->Bar("curvTB");
     }
 }
@@ -47,14 +47,14 @@ TMBToolCompCurve::TMBToolCompCurve(TvqtmainFrm* form) : drawn(std::make_unique<T
 TMBToolCompCurve::~TMBToolCompCurve() = default;
 
 bool TMBToolCompCurve::PicksFirst() const {
-    return curvopt::Active("curvBoxPrzylegle") || curvopt::Active("curvP") || IsModifyMode();
+    return toolopt::Active("curvBoxPrzylegle") || toolopt::Active("curvP") || IsModifyMode();
 }
 
-bool TMBToolCompCurve::BoxMode() const { return curvopt::Active("curvBox") || curvopt::Active("curvBoxPrzylegle"); }
+bool TMBToolCompCurve::BoxMode() const { return toolopt::Active("curvBox") || toolopt::Active("curvBoxPrzylegle"); }
 
 bool TMBToolCompCurve::DrawnClosed() const {
     const TMBFile* f = const_cast<TMBToolCompCurve*>(this)->GetF();
-    return curvopt::Down("curvClosed") || fenceShape || (f && f->GetAktywnaWarstwa() == 1899);
+    return toolopt::Down("curvClosed") || fenceShape || (f && f->GetAktywnaWarstwa() == 1899);
 }
 
 int TMBToolCompCurve::MatchKeyIn(const std::string& keyin) {
@@ -105,10 +105,10 @@ int TMBToolCompCurve::Restart() {
             SetPrompt("Wskaż punkt narożny");
             OnDataPoint = [this](DPoint3d* p) { OnBoxPoint(p); };
         }
-    } else if (curvopt::Down("curvWielok")) {
+    } else if (toolopt::Down("curvWielok")) {
         locateActive = false;
         SetCursor(crPoint);
-        if (curvopt::Active("curvWielokRadTB")) {
+        if (toolopt::Active("curvWielokRadTB")) {
             OnDataPoint = [this](DPoint3d* p) { OnPolygonPoint(p); };
             OnDynamics = [this](DPoint3d* q, int m) { BuildPolygon(q, m); };
         } else {
@@ -162,13 +162,13 @@ void TMBToolCompCurve::OnFirstPoint(DPoint3d* p) {
 void TMBToolCompCurve::SelectSegmentHandlers() {
     if (fenceShape && drawn && drawn->GetnumPoints() == 0) EraseFenceIfExists(GetF());
     const bool empty = !drawn || drawn->GetnumPoints() == 0;
-    if (curvopt::Down("curvArc")) {
+    if (toolopt::Down("curvArc")) {
         SetCursor(crPoint);
         arcPoints.clear();
         arcPoints.add(lastPoint.xy());
         OnDataPoint = [this](DPoint3d* p) { OnArcMiddlePoint(p); };
         OnDynamics = [this](DPoint3d* c, int m) { OnArcDynamics(c, m); };
-    } else if (curvopt::Down("prostopadleDo")) {
+    } else if (toolopt::Down("prostopadleDo")) {
         SetPrompt("Wskaż segmnt obiektu");
         OnDataPoint = [this](DPoint3d* p) { OnTargetPoint(p); };
         OnDynamics = nullptr;
@@ -176,10 +176,10 @@ void TMBToolCompCurve::SelectSegmentHandlers() {
         rubber.clear();
         if (GetF()) GetLocate(GetF()).resetfposy();
     } else {
-        if (!curvopt::Down("curvSegP") || empty || (backVector.x == 0 && backVector.y == 0)) {
+        if (!toolopt::Down("curvSegP") || empty || (backVector.x == 0 && backVector.y == 0)) {
             OnDataPoint = [this](DPoint3d* p) { OnFreePoint(p); };
             OnDynamics = [this](DPoint3d* c, int m) { OnFreeDynamics(c, m); };
-        } else if (curvopt::Active("curvSegPLock")) {
+        } else if (toolopt::Active("curvSegPLock")) {
             OnDataPoint = [this](DPoint3d* p) { OnLockedPerpPoint(p); };
             OnDynamics = [this](DPoint3d* c, int m) { OnLockedPerpDynamics(c, m); };
         } else {
@@ -194,10 +194,10 @@ void TMBToolCompCurve::SelectSegmentHandlers() {
 
 void TMBToolCompCurve::UpdateSegmentMode() {
     SelectSegmentHandlers();
-    const bool target = curvopt::Down("prostopadleDo");
+    const bool target = toolopt::Down("prostopadleDo");
     locateActive = target;
     SetCursor(target ? crLocate : crPoint);
-    continuing = curvopt::Down("curvArc") || target || curvopt::Down("curvN");
+    continuing = toolopt::Down("curvArc") || target || toolopt::Down("curvN");
 }
 
 void TMBToolCompCurve::SetLine(TMBLineElement& target, const DPoint2d& a, const DPoint2d& b) {
@@ -211,10 +211,10 @@ void TMBToolCompCurve::SetLine(TMBLineElement& target, const DPoint2d& a, const 
 void TMBToolCompCurve::BuildSegment(TMBLineElement& target, const DPoint2d& s, const DPoint2d& e, bool round) {
     DPoint2d s2 = s, e2 = e;
     if (e.x != s.x || e.y != s.y) {
-        if (curvopt::Down("curvSegAngleOn")) e2 = curvegeom::ApplyBearing(s, e, curvopt::Value("curvSegAngle"));
-        const double len = curvopt::Value("curvSegLen");
-        if (curvopt::Active("curvSegLenOn") && len > 0)
-            e2 = curvegeom::ApplyLength(s, e2, e, len, curvopt::Down("curvTaktuj"));
+        if (toolopt::Down("curvSegAngleOn")) e2 = curvegeom::ApplyBearing(s, e, toolopt::Value("curvSegAngle"));
+        const double len = toolopt::Value("curvSegLen");
+        if (toolopt::Active("curvSegLenOn") && len > 0)
+            e2 = curvegeom::ApplyLength(s, e2, e, len, toolopt::Down("curvTaktuj"));
     }
     if (round) {
         roundDPoint2d(s2);
@@ -336,8 +336,8 @@ void TMBToolCompCurve::RestartIfActive() {
 }
 
 void TMBToolCompCurve::FocusLengthEdit() {
-    if (curvopt::Active("curvSegLenOn") && curvopt::Value("curvSegLen") > 0 && !curvopt::Down("curvTaktuj"))
-        curvopt::FocusEdit("curvSegLen");
+    if (toolopt::Active("curvSegLenOn") && toolopt::Value("curvSegLen") > 0 && !toolopt::Down("curvTaktuj"))
+        toolopt::FocusEdit("curvSegLen");
 }
 
 void TMBToolCompCurve::ClosePolyline() {
@@ -347,7 +347,7 @@ void TMBToolCompCurve::ClosePolyline() {
         return;
     }
     if (view) view->MouseMoveClear();
-    if (curvopt::Down("curvArc") && arcPoints.size() == 2) {
+    if (toolopt::Down("curvArc") && arcPoints.size() == 2) {
         if (closeRequested) {
             DPoint3d end(drawn->Points().front());
             OnArcEndPoint(&end);
@@ -355,16 +355,16 @@ void TMBToolCompCurve::ClosePolyline() {
         return;
     }
     if (closeRequested && closingLine.GetnumPoints() == 0) {
-        if (curvopt::Down("curvSegP")) {
-            const bool lengthOn = curvopt::Active("curvSegLenOn");
-            curvopt::SetDown("curvSegLenOn", false);
+        if (toolopt::Down("curvSegP")) {
+            const bool lengthOn = toolopt::Active("curvSegLenOn");
+            toolopt::SetDown("curvSegLenOn", false);
             DPoint3d first = firstPoint;
             OnPerpPoint(&first);
-            if (lengthOn) curvopt::SetDown("curvSegLenOn", true);
+            if (lengthOn) toolopt::SetDown("curvSegLenOn", true);
             if (IsModifyMode()) BeginNewSegment();
             return;
         }
-        if (curvopt::Down("prostopadleDo")) DrawLine(rubber, 1);
+        if (toolopt::Down("prostopadleDo")) DrawLine(rubber, 1);
         SetLine(rubber, lastPoint.xy(), firstPoint.xy());
         AddSegment(rubber);
         if (drawn && drawn->IsSegmentCoded() && drawn->GetnumPoints() > 0) {
@@ -409,7 +409,7 @@ void TMBToolCompCurve::ReversePoints() {
     lastPoint = DPoint3d(pts.back());
     // The back vector follows the new last segment, so a next perpendicular refers to it.
     backVector = DPoint3d(pts[pts.size() - 2] - pts.back());
-    if (curvopt::Down("curvArc") && !arcPoints.empty()) arcPoints[0] = lastPoint.xy();
+    if (toolopt::Down("curvArc") && !arcPoints.empty()) arcPoints[0] = lastPoint.xy();
     if (view && !view->GetWidoczny().cmpPktIn(lastPoint)) {
         MBRange r = view->GetWidoczny();
         r.moveCenter2xy(lastPoint.x, lastPoint.y);
@@ -432,7 +432,7 @@ void TMBToolCompCurve::DrawLine(TMBLineElement& line, int mode) {
         const double length = roundWsp(dpmOdlegloscTab(pts));
         const std::string text = FormatCoord(length);
         VQadGlobal().SBI("Długość:" + text);
-        if (curvopt::Down("curvViewDlu") && vqObiekty && view && pts.size() >= 2) {
+        if (toolopt::Down("curvViewDlu") && vqObiekty && view && pts.size() >= 2) {
             const double b = 13 * view->GetScale(), a = 1.3 * b;
             const DPoint2d d = pts.back() - pts[pts.size() - 2];
             DPoint3d at(pts.back());

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "compcurve.h"
-#include "curv_options.h"
+#include "tool_options.h"
 #include "curve_geometry.h"
 #include "format_coord.h"
 #include "host_binding.h"
@@ -45,9 +45,9 @@ void TMBToolCompCurve::OnBoxPoint(DPoint3d* p) {
             break;
         case 2:
             SetPrompt("Wskaż ostatni punkt");
-            if (curvopt::Down("curvSegAngleOn"))
+            if (toolopt::Down("curvSegAngleOn"))
                 polygonPoints[1] =
-                    curvegeom::ApplyBearing(polygonPoints[0], polygonPoints[1], curvopt::Value("curvSegAngle"));
+                    curvegeom::ApplyBearing(polygonPoints[0], polygonPoints[1], toolopt::Value("curvSegAngle"));
             break;
         default:
             if (drawn && drawn->GetnumPoints() > 0) DrawLine(*drawn, 1);
@@ -65,7 +65,7 @@ void TMBToolCompCurve::BuildBox(DPoint3d* q, int mode) {
     if (polygonPoints.empty()) return;
     if (polygonPoints.size() == 1) {
         DPoint2d e = q->xy();
-        if (curvopt::Down("curvSegAngleOn")) e = curvegeom::ApplyBearing(polygonPoints[0], e, curvopt::Value("curvSegAngle"));
+        if (toolopt::Down("curvSegAngleOn")) e = curvegeom::ApplyBearing(polygonPoints[0], e, toolopt::Value("curvSegAngle"));
         SetLine(rubber, polygonPoints[0], e);
         DrawLine(rubber, mode);
         return;
@@ -74,7 +74,7 @@ void TMBToolCompCurve::BuildBox(DPoint3d* q, int mode) {
 }
 
 namespace {
-bool SideLock() { return curvopt::Active("curvSegPLock"); }
+bool SideLock() { return toolopt::Active("curvSegPLock"); }
 }  // namespace
 
 void TMBToolCompCurve::OnAdjacentSidePicked() {
@@ -95,7 +95,7 @@ void TMBToolCompCurve::OnAdjacentSidePicked() {
     SetCursor(crPoint);
     locateActive = false;
     f->updateElementAktywnaWarstwa(&rubber, 1);
-    if (curvopt::Down("curvBox")) OnDataPoint = [this](DPoint3d* p) { OnBoxPoint(p); };
+    if (toolopt::Down("curvBox")) OnDataPoint = [this](DPoint3d* p) { OnBoxPoint(p); };
     else OnDynamics = [this](DPoint3d* c, int m) { OnAdjacentDynamics(c, m); };
     firstClamped = secondClamped = false;
 }
@@ -144,12 +144,12 @@ void TMBToolCompCurve::OnPolygonCentre(DPoint3d* p) {
 }
 
 void TMBToolCompCurve::BuildPolygon(DPoint3d* q, int mode) {
-    int n = static_cast<int>(curvopt::Value("curvWielokIl"));
-    const bool radiusMode = curvopt::Active("curvWielokRadTB");
+    int n = static_cast<int>(toolopt::Value("curvWielokIl"));
+    const bool radiusMode = toolopt::Active("curvWielokRadTB");
     DPoint2d centre = firstPoint.xy(), vertex = q->xy();
     if (radiusMode) {
         n = std::max(n, 30);
-        double r = curvopt::Value("curvWielokRadLen");
+        double r = toolopt::Value("curvWielokRadLen");
         if (r == 0) r = 1;
         centre = q->xy();
         vertex = centre + DPoint2d{r, 0};
@@ -161,10 +161,10 @@ void TMBToolCompCurve::BuildPolygon(DPoint3d* q, int mode) {
 
 void TMBToolCompCurve::OnPolygonPoint(DPoint3d* p) {
     if (fenceShape) EraseFenceIfExists(GetF());
-    const DPoint2d centre = curvopt::Active("curvWielokRadTB") ? p->xy() : firstPoint.xy();
+    const DPoint2d centre = toolopt::Active("curvWielokRadTB") ? p->xy() : firstPoint.xy();
     DPoint2d c = centre;
     roundDPoint2d(c);
-    if (!curvopt::Active("curvWielokRadTB")) {
+    if (!toolopt::Active("curvWielokRadTB")) {
         DPoint2d v = p->xy();
         roundDPoint2d(v);
         // A polygon of zero radius is refused like a repeated point.

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "compcurve.h"
-#include "curv_options.h"
+#include "tool_options.h"
 #include "curve_geometry.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"
@@ -44,12 +44,12 @@ void TMBToolCompCurve::OnSidePicked() {
     if (!IsModifyMode()) return;
     if (drawn->IsSegmentCoded()) {
         pickedSegmentCode = drawn->segwar(loc.segment);
-        if (!BoxMode() && !curvopt::Active("curvP")) {
+        if (!BoxMode() && !toolopt::Active("curvP")) {
             lastPoint = DPoint3d(baseEnd);
             backVector = DPoint3d(baseStart - baseEnd);
             BeginNewSegment();
         }
-    } else if (!curvopt::Active("curvP")) {
+    } else if (!toolopt::Active("curvP")) {
         DPoint2dVector& pts = drawn->Points();
         const bool reverse = pts.size() > 2 ? loc.segment == 0 : Dist(loc.hitPoint.xy(), baseStart) < Dist(loc.hitPoint.xy(), baseEnd);
         if (reverse) pts.reverse();
@@ -70,8 +70,8 @@ bool SidePiece(const TMBLineElement& base, const DPoint2d& c, bool lock, DPoint2
     if (!base.projectPerpend(c, f, 0, lock, &dir)) return false;
     const DPoint2d n{-dir.y, dir.x};
     dpmRzutNaLinie(e, c, f, f + n);
-    const double len = curvopt::Value("curvSegLen");
-    if (curvopt::Active("curvSegLenOn") && len > 0) {
+    const double len = toolopt::Value("curvSegLen");
+    if (toolopt::Active("curvSegLenOn") && len > 0) {
         const double d = Dist(e, f);
         DPoint2d off = d > 0 ? (e - f) * (len / d) : DPoint2d{};
         roundDPoint2d(off);
@@ -85,7 +85,7 @@ bool SidePiece(const TMBLineElement& base, const DPoint2d& c, bool lock, DPoint2
 void TMBToolCompCurve::OnSideDynamics(DPoint3d* c, int mode) {
     if (baseLine.GetnumPoints() == 0) return;
     DPoint2d f, e;
-    if (!SidePiece(baseLine, c->xy(), curvopt::Active("curvSegPLock"), f, e)) return;
+    if (!SidePiece(baseLine, c->xy(), toolopt::Active("curvSegPLock"), f, e)) return;
     SetLine(rubber, f, e);
     DrawPieces(mode);
 }
@@ -93,7 +93,7 @@ void TMBToolCompCurve::OnSideDynamics(DPoint3d* c, int mode) {
 void TMBToolCompCurve::OnSidePoint(DPoint3d* p) {
     if (baseLine.GetnumPoints() == 0) return;
     DPoint2d f, e;
-    if (!SidePiece(baseLine, p->xy(), curvopt::Active("curvSegPLock"), f, e)) return;
+    if (!SidePiece(baseLine, p->xy(), toolopt::Active("curvSegPLock"), f, e)) return;
     SetLine(rubber, f, e);
     DrawPieces(0);
     lastPoint = DPoint3d(f);
@@ -116,7 +116,7 @@ void TMBToolCompCurve::OnTargetPicked() {
     double t1 = 0, t2 = 0;
     dpmRzutNaLinieEx(foot, lastPoint.xy(), a, b, &t1, &t2);
     roundDPoint2d(foot);
-    if (curvopt::Active("curvSegPLock")) {
+    if (toolopt::Active("curvSegPLock")) {
         if (t1 < 0) foot = a;
         else if (t2 < 0) foot = b;
     }

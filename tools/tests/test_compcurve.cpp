@@ -4,7 +4,7 @@
 
 #include "child_forms.h"
 #include "compcurve.h"
-#include "curv_options.h"
+#include "tool_options.h"
 #include "beep.h"
 #include "driver.h"
 #include "model/mb_elements.h"
@@ -157,7 +157,7 @@ TEST_F(CompCurve, SlidingPerpendicularMovesThePreviousEnd) {
 TEST_F(CompCurve, BearingAndLengthOptions) {
     drawing.SetAktywnaWarstwa(1928);
     Press("curvSegLenOn", true);
-    curvopt::SetValue("curvSegLen", 1.0);
+    toolopt::SetValue("curvSegLen", 1.0);
     Click({{0, 0}, {2.3, 0}});
     EXPECT_EQ(tool->drawn->Points().back(), (DPoint2d{1, 0}));
     Press("curvTaktuj", true);
@@ -165,10 +165,10 @@ TEST_F(CompCurve, BearingAndLengthOptions) {
     EXPECT_EQ(tool->drawn->Points().back(), (DPoint2d{1, 3}));
     Press("curvSegLenOn", false);
     Press("curvSegAngleOn", true);
-    curvopt::SetValue("curvSegAngle", 90);  // east
+    toolopt::SetValue("curvSegAngle", 90);  // east
     Click({{4, 5}});
     EXPECT_EQ(tool->drawn->Points().back(), (DPoint2d{4, 3}));
-    curvopt::SetValue("curvSegAngle", 0);  // north
+    toolopt::SetValue("curvSegAngle", 0);  // north
     Click({{7, 9}});
     EXPECT_EQ(tool->drawn->Points().back(), (DPoint2d{4, 9}));
 }
@@ -211,7 +211,7 @@ TEST_F(CompCurve, RectangleAndRegularPolygon) {
 
     Press("curvBox", false);
     Press("curvWielok", true);
-    curvopt::SetValue("curvWielokIl", 6);
+    toolopt::SetValue("curvWielokIl", 6);
     tool->CallRestart();
     Click({{0, 0}});
     win::ClearBeeps();

@@ -1,4 +1,4 @@
-#include "curv_options.h"
+#include "tool_options.h"
 
 #include <QLayout>
 
@@ -8,27 +8,17 @@
 #include "vqmain.h"
 #include "vqtmain.h"
 
-namespace curvopt {
+namespace toolopt {
 
 namespace {
 
-vcl::TCustomToolWindow97* Bar() { return vqtmainFrm ? vqtmainFrm->Bar("curvTB") : nullptr; }
-
 vcl::TToolbarButton97* ButtonOf(const char* name) {
-    auto* bar = Bar();
-    return bar ? bar->findChild<vcl::TToolbarButton97*>(QString::fromLatin1(name)) : nullptr;
+    return vqtmainFrm ? vqtmainFrm->findChild<vcl::TToolbarButton97*>(QString::fromLatin1(name)) : nullptr;
 }
 
 vcl::TRxSpinEdit* EditOf(const char* name) {
-    auto* bar = Bar();
-    return bar ? bar->findChild<vcl::TRxSpinEdit*>(QString::fromLatin1(name)) : nullptr;
+    return vqtmainFrm ? vqtmainFrm->findChild<vcl::TRxSpinEdit*>(QString::fromLatin1(name)) : nullptr;
 }
-
-struct ButtonDef {
-    const char* name;
-    const char* caption;
-    int group;
-};
 
 // Controls of the bar the tool reads, with their keys.
 constexpr ButtonDef kButtons[] = {
@@ -37,13 +27,6 @@ constexpr ButtonDef kButtons[] = {
     {"curvSegLenOn", "D", 2},   {"curvTaktuj", "T", 6},       {"curvSegAngleOn", "I", 7},
     {"curvViewDlu", "V", 8},    {"curvClosed", "C", 10},      {"curvClose", "A", 0},
     {"curvUndoLastPoint", "Z", 0}, {"curvReversePoints", "R", 0},
-};
-
-struct EditDef {
-    const char* name;
-    double value, step;
-    int decimals;
-    double min, max;
 };
 
 constexpr EditDef kEdits[] = {
@@ -77,6 +60,16 @@ void SetDown(const char* name, bool down) {
     if (auto* b = ButtonOf(name)) b->SetDown(down);
 }
 
+bool Visible(const char* name) {
+    const QString n = QString::fromLatin1(name);
+    const QWidget* w = vqtmainFrm ? vqtmainFrm->findChild<QWidget*>(n) : nullptr;
+    return w && !w->isHidden();
+}
+
+void Show(const char* name) {
+    if (QWidget* w = vqtmainFrm ? vqtmainFrm->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr) w->show();
+}
+
 void FocusEdit(const char* name) {
     if (auto* e = EditOf(name)) {
         e->setFocus();
@@ -84,17 +77,31 @@ void FocusEdit(const char* name) {
     }
 }
 
+void CompleteBar(TvqtmainFrm* form, const char* barName, std::span<const ButtonDef> buttons,
+                 std::span<const EditDef> edits) {
+    vcl::TCustomToolWindow97* bar = form ? form->Bar(barName) : nullptr;
+    if (!bar) return;
+    for (const ButtonDef& d : buttons) {
+        const QString name = QString::fromLatin1(d.name);
+        if (form->findChild<vcl::TToolbarButton97*>(name)) continue;
+        auto* b = new vcl::TToolbarButton97(bar, name, QString::fromLatin1(d.caption), d.group);
+        b->SetFlat(true);
+        b->SetDown(d.down);
+    }
+    for (const EditDef& d : edits) {
+        const QString name = QString::fromLatin1(d.name);
+        if (form->findChild<vcl::TRxSpinEdit*>(name)) continue;
+        bar->layout()->addWidget(new vcl::TRxSpinEdit(bar, name, d.value, d.step, d.decimals, d.min, d.max));
+    }
+}
+
 void CompleteCurvBar(TvqtmainFrm* form) {
+    CompleteBar(form, "curvTB", kButtons, kEdits);
     vcl::TCustomToolWindow97* bar = form ? form->Bar("curvTB") : nullptr;
     if (!bar) return;
     for (const ButtonDef& d : kButtons) {
-        const QString name = QString::fromLatin1(d.name);
-        auto* b = bar->findChild<vcl::TToolbarButton97*>(name);
-        if (!b) {
-            b = new vcl::TToolbarButton97(bar, name, QString::fromLatin1(d.caption), d.group);
-            b->SetFlat(true);
-        }
-        if (b->OnClick) continue;
+        auto* b = bar->findChild<vcl::TToolbarButton97*>(QString::fromLatin1(d.name));
+        if (!b || b->OnClick) continue;
         const std::string which = d.name;
         if (which == "curvClose")
             b->OnClick = [](vcl::TToolbarButton97*) {
@@ -112,11 +119,6 @@ void CompleteCurvBar(TvqtmainFrm* form) {
                 if (TMBToolCompCurve* t = GetActiveCurveTool()) t->ReversePoints();
             };
     }
-    for (const EditDef& d : kEdits) {
-        const QString name = QString::fromLatin1(d.name);
-        if (bar->findChild<vcl::TRxSpinEdit*>(name)) continue;
-        bar->layout()->addWidget(new vcl::TRxSpinEdit(bar, name, d.value, d.step, d.decimals, d.min, d.max));
-    }
 }
 
-}  // namespace curvopt
+}  // namespace toolopt
