@@ -70,6 +70,10 @@ void Show(const char* name) {
     if (QWidget* w = vqtmainFrm ? vqtmainFrm->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr) w->show();
 }
 
+void Hide(const char* name) {
+    if (QWidget* w = vqtmainFrm ? vqtmainFrm->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr) w->hide();
+}
+
 void FocusEdit(const char* name) {
     if (auto* e = EditOf(name)) {
         e->setFocus();

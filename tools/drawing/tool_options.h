@@ -16,6 +16,7 @@ void SetDown(const char* name, bool down);
 // Not hidden (a control the window lacks counts as hidden).
 bool Visible(const char* name);
 void Show(const char* name);
+void Hide(const char* name);
 // Focuses a number edit and selects its text.
 void FocusEdit(const char* name);
 

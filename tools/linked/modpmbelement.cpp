@@ -287,6 +287,8 @@ bool TModPMBElementVec::AddHit(const TLocate& locate, int hitIndex, int mode, co
         } else {
             if (!line->segment(s, a, b)) return false;
             const int e = Dist(point, b) < Dist(point, a) ? 1 : 0;
+            // Only an element with a vertex at the point shares it; one passing nearby keeps its shape.
+            if (!dpmRowneExEPSILGet(e ? b : a, point)) return false;
             m->vertices.push_back(line->IsSegmentCoded() ? 2 * s + e : s + e);
         }
     } else if (kind == MBK_TWOPOINT) {
