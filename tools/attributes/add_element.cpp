@@ -1,6 +1,9 @@
 #include "add_element.h"
 
 #include "child_forms.h"
+#include "msgbox.h"
+#include "vq_boxes.h"
+#include "vqmodel/vqatryb.h"
 #include "host_binding.h"
 #include "model/mb_element.h"
 #include "model/mb_file.h"
@@ -42,5 +45,27 @@ bool AddElementAskAttributes(TMBElement* el, TMBFile* drawing, filefposTYP& pos,
     if (type == 1069 || type == 1007) return true;
     if (rscLib && rscLib->HasAttributeDefinitions(type))
         StartAttributeTool(drawing, VQadGlobal().GetFACTIVEVIEW(), added, returnTool);
+    return true;
+}
+
+bool ConvertCableDescription(const std::string& text, TVQAtryb& attributes, std::uint16_t type, bool keepText) {
+    if (!rscLib) return false;
+    TVQAtryb converted;
+    std::string message;
+    const int code = rscLib->ConvertDescriptionToAttributes(type, text, message, converted);
+    if (code == 4504 || code == 4507) {
+        if (WarningYesNoBox(message + "\nCzy zmienić atrybuty ?", "Konwersja opisu przewodu na atrybuty") != win::IDYES)
+            return false;
+    } else if (code == 990) {
+        return false;
+    } else if (code > 990) {
+        InfoBox(message, "Konwersja opisu przewodu na atrybuty");
+        return false;
+    }
+    // The placements of the description stay with the new set.
+    if (const TVQAtrybValue* old = attributes.get(1))
+        if (TVQAtrybValue* now = converted.get(1)) now->CopyPlacements(old->Placements(), false);
+    if (keepText) converted.SetText(255, text);
+    attributes.Assign(converted);
     return true;
 }

@@ -21,3 +21,7 @@ int StartAttributeDescription(TMBElement* el, std::uint16_t attrId, const std::s
                               const std::string& returnTool, TVFrm* view, TMBFile* drawing);
 // Whether the digitising window's "Uzupełnienie atrybutów" is checked.
 bool AskAttributesChecked();
+// A cable or pipe description turned into attributes by the dictionary; false when it was not
+// (codes 4504 and 4507 ask first, other failures say why, 990 says nothing).
+class TVQAtryb;
+bool ConvertCableDescription(const std::string& text, TVQAtryb& attributes, std::uint16_t type, bool keepText);

@@ -7,6 +7,8 @@
 #include "curve_geometry.h"
 #include "format_coord.h"
 #include "host_binding.h"
+#include "placetext.h"
+#include "vqmodel/vqatryb.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"
 #include "rsc_abstract.h"
@@ -479,6 +481,11 @@ void TMBToolCompCurve::FinishElement() {
         std::unique_ptr<TMBElement> e(drawn->Clone());
         drawn->clear();
         drawn->Deletemzatryb();
+        if (active == 1095) {
+            DPoint2dVector pts = static_cast<TMBLineElement*>(e.get())->Points();
+            if (pts.closed() && pts.size() > 1) pts.pop_back();
+            e->Createmzatryb()->Add(103, "rmp.")->AddPlacementAt(dpmRangeCenter(pts), 0, 15);
+        }
         filefposTYP pos = 0;
         const bool added = AddElementAskAttributes(e.get(), f, pos, 1, source, false, name);
         if (added) written.push_back(pos);
@@ -498,6 +505,8 @@ void TMBToolCompCurve::FinishElement() {
             filefposTYP cpos = 0;
             if (AddElementAskAttributes(c, f, cpos, 0, 0, false, name)) written.push_back(cpos);
             else delete c;
+        } else if (stored && !AskAttributesChecked() && rscLib && rscLib->IsCableType(active)) {
+            AskCableDescription(written.back());
         }
     } else if (extended) {
         const TMBElement* el = f->getElement(extended);
@@ -514,6 +523,21 @@ void TMBToolCompCurve::FinishElement() {
         for (const filefposTYP pos : written)
             if (const TMBElement* el = f->getElement(pos); el && IsLineLikeKind(el->Gettype()))
                 TModPMBElement::SplitIntoSegments(static_cast<TMBLineElement*>(el->Clone()), pos, f);
+}
+
+void TMBToolCompCurve::AskCableDescription(filefposTYP pos) {
+    TMBFile* f = GetF();
+    const std::uint16_t active = f->GetAktywnaWarstwa();
+    std::string text;
+    if (!PickText(active, text, "Wybierz opis przewodu", 0)) return;
+    TMBElement* c = f->getElement(pos)->Clone();
+    TVQAtryb* set = c->Hasmzatryb() ? c->Getmzatryb() : c->Createmzatryb();
+    if (!ConvertCableDescription(text, *set, c->Getobiekt_typid(), true) || !f->updateElement(pos, c, false, view)) {
+        delete c;
+        return;
+    }
+    toolopt::SetDown("opisNa", true);
+    StartAttributeDescription(f->getElement(pos), 1, text, name, view, f);
 }
 
 void TMBToolCompCurve::SetBaseSegment(const TMBLineElement& line) {

@@ -32,6 +32,8 @@ public:
     void UndoLastPoint();
     void ReversePoints();
     void UpdateSegmentMode();
+    // Asks for the abscissa and ordinate ("Kartowanie łamanej"); true when confirmed.
+    bool OrthoVertex();
     bool OrthoVertex(double abscissa, double ordinate);
     // Shared with the building tools.
     void SetBaseSegment(const TMBLineElement& line);
@@ -102,6 +104,7 @@ public:
 
 protected:
     void WriteFigure(const DPoint2dVector& pts, int mode);
+    void AskCableDescription(filefposTYP pos);
     void SetLine(TMBLineElement& target, const DPoint2d& a, const DPoint2d& b);
     void StoreEnds(const TMBLineElement& piece);
     void DrawPieces(int mode);

@@ -3,6 +3,12 @@
 #include <cmath>
 
 #include "compcurve.h"
+#include <QFrame>
+
+#include "ortofrm.h"
+#include "vqtmain.h"
+#include "spin_edit.h"
+#include "vqmain.h"
 #include "tool_options.h"
 #include "curve_geometry.h"
 #include "model/mb_file.h"
@@ -200,6 +206,20 @@ void TMBToolCompCurve::BeginNewSegment() {
     locateActive = false;
     SetCursor(crPoint);
     SetPrompt("Wskaż 1 punkt segmentu");
+}
+
+bool TMBToolCompCurve::OrthoVertex() {
+    if (BoxMode()) return false;
+    if (!drawn || drawn->GetnumPoints() < 2) return OrthoVertex(0, 0);
+    if (!ORTOFrm) ORTOFrm = new TORTOFrm(vqtmainFrm);
+    ORTOFrm->OdcRzPan->show();
+    ORTOFrm->CzPan->hide();
+    const DPoint2dVector& pts = drawn->Points();
+    ORTOFrm->odc->setValue(Dist(pts[pts.size() - 2], pts.back()));
+    toolopt::SetValue("curvSegLen", 0);
+    if (view) view->MouseMoveClear();
+    if (ORTOFrm->ShowModal() != QDialog::Accepted) return false;
+    return OrthoVertex(ORTOFrm->odc->value(), ORTOFrm->rz->value());
 }
 
 bool TMBToolCompCurve::OrthoVertex(double abscissa, double ordinate) {

@@ -103,6 +103,11 @@ void CompleteCurvBar(TvqtmainFrm* form) {
     CompleteBar(form, "curvTB", kButtons, kEdits);
     vcl::TCustomToolWindow97* bar = form ? form->Bar("curvTB") : nullptr;
     if (!bar) return;
+    if (auto* o = bar->findChild<vcl::TToolbarButton97*>(QStringLiteral("curvSegOrto")); o && !o->OnClick)
+        o->OnClick = [](vcl::TToolbarButton97* b) {
+            if (TMBToolCompCurve* t = GetActiveCurveTool(); t && b->Down()) t->OrthoVertex();
+            b->SetDown(false);
+        };
     for (const ButtonDef& d : kButtons) {
         auto* b = bar->findChild<vcl::TToolbarButton97*>(QString::fromLatin1(d.name));
         if (!b || b->OnClick) continue;

@@ -24,7 +24,28 @@ namespace {
 constexpr toolopt::ButtonDef kRotateButtons[] = {{"rotObUseCenterTB", "C", 3, true}};
 constexpr toolopt::ButtonDef kScaleButtons[] = {
     {"scaleObValTB", "SK", 1, false}, {"scaleOb3ptTB", "3pt", 1, true}, {"scaleLockTB", "L", 0, false}};
+// The union of the listed elements' ranges; false when none can be read.
+bool UnionRange(const TMBFile* f, const std::vector<filefposTYP>& list, MBRange& r) {
+    bool any = false;
+    for (const filefposTYP pos : list)
+        if (const TMBElement* e = f ? f->getElement(pos) : nullptr) {
+            if (any) r.RangeUnion(e->GetRange());
+            else r = e->GetRange();
+            any = true;
+        }
+    return any;
+}
 }  // namespace
+
+TMBCentredTransformTool::TMBCentredTransformTool(TvqtmainFrm* form, const char* barName,
+                                                 std::span<const toolopt::ButtonDef> buttons) {
+    flagByte = 1;
+    modeWord = 39;
+    if (form) {
+        toolopt::CompleteBar(form, barName, buttons, {});
+        optionWindow1 = form->Bar(barName);
+    }
+}
 
 int TMBCentredTransformTool::Restart() {
     ClearTMouse(true, true, true);
@@ -63,13 +84,7 @@ void TMBCentredTransformTool::OnCentrePoint(DPoint3d* p) {
             centre = static_cast<const TMBTextElement*>(one)->snapPoint();
         } else {
             MBRange r;
-            bool any = false;
-            for (const filefposTYP pos : list)
-                if (const TMBElement* e = f->getElement(pos)) {
-                    if (any) r.RangeUnion(e->GetRange());
-                    else r = e->GetRange();
-                    any = true;
-                }
+            UnionRange(f, list, r);
             centre = {(r.xlow + r.xhigh) / 2, (r.ylow + r.yhigh) / 2};
         }
     } else {
@@ -91,15 +106,9 @@ void TMBCentredTransformTool::OnTransformPoint(DPoint3d* p) {
     if (view) view->Redraw();
 }
 
-TMBRotateElement::TMBRotateElement(TvqtmainFrm* form) {
+TMBRotateElement::TMBRotateElement(TvqtmainFrm* form) : TMBCentredTransformTool(form, "RotObiektTBar", kRotateButtons) {
     name = "rotate";
     caption = "Obróć obiekt";
-    flagByte = 1;
-    modeWord = 39;
-    if (form) {
-        toolopt::CompleteBar(form, "RotObiektTBar", kRotateButtons, {});
-        optionWindow1 = form->Bar("RotObiektTBar");
-    }
 }
 
 bool TMBRotateElement::AfterCentre(DPoint3d* p) {
@@ -122,44 +131,28 @@ void TMBRotateElement::TransformAll(DPoint3d* p, int mode) {
                                                      : dpmAngleBeetw2Lines(centre, referencePoint, centre, p->xy());
     const transformgeom::Affine t = transformgeom::Rotation(centre, theta);
     TMBFile* f = GetF();
-    if (mode != 0 && f) {
-        MBRange r;
-        bool any = false;
-        for (const filefposTYP pos : list)
-            if (const TMBElement* e = f->getElement(pos)) {
-                if (any) r.RangeUnion(e->GetRange());
-                else r = e->GetRange();
-                any = true;
-            }
-        if (any) {
-            TMBLineElement frame(MBK_SHAPE);
-            frame.Prostokat(r);
-            VQadTransformujObiekt(&frame, modyfWspByTransform, t.v);
-            frame.Adjust();
-            frame.Draw2Buff(view, mode);
-            frame.clear();
-            frame.Settype(MBK_LINESTRING);
-            frame.add(referencePoint);
-            frame.add(centre);
-            frame.add(p->xy());
-            frame.Adjust();
-            frame.Draw2Buff(view, mode);
-        }
+    if (MBRange r; mode != 0 && UnionRange(f, list, r)) {
+        TMBLineElement frame(MBK_SHAPE);
+        frame.Prostokat(r);
+        VQadTransformujObiekt(&frame, modyfWspByTransform, t.v);
+        frame.Adjust();
+        frame.Draw2Buff(view, mode);
+        frame.clear();
+        frame.Settype(MBK_LINESTRING);
+        frame.add(referencePoint);
+        frame.add(centre);
+        frame.add(p->xy());
+        frame.Adjust();
+        frame.Draw2Buff(view, mode);
     }
     const std::size_t n = list.size();
     VQadTransformujObiektyByFPos(list, modyfWspByTransform, t.v, mode, n >= 2 && n <= 99 ? view : nullptr, mode == 0, 0);
     if (mode != 4) glFlushFinish();
 }
 
-TMBScaleElement::TMBScaleElement(TvqtmainFrm* form) {
+TMBScaleElement::TMBScaleElement(TvqtmainFrm* form) : TMBCentredTransformTool(form, "ScaleObiektTB", kScaleButtons) {
     name = "skaluj";
     caption = "Skaluj obiekt";
-    flagByte = 1;
-    modeWord = 39;
-    if (form) {
-        toolopt::CompleteBar(form, "ScaleObiektTB", kScaleButtons, {});
-        optionWindow1 = form->Bar("ScaleObiektTB");
-    }
 }
 
 bool TMBScaleElement::AfterCentre(DPoint3d* p) {

@@ -1,15 +1,18 @@
 #pragma once
 // Rotate and scale: the picked element or the selection, a centre (clicked or the elements'
 // centre), a reference point and a target point, or entered values.
+#include <span>
 #include <vector>
 
 #include "mbvqtool.h"
+#include "tool_options.h"
 
 class TvqtmainFrm;
 
 // The picking both tools share; the bar's button names differ.
 class TMBCentredTransformTool : public TMBVqTool {
 public:
+    TMBCentredTransformTool(TvqtmainFrm* form, const char* bar, std::span<const toolopt::ButtonDef> buttons);
     int Restart() override;
     void OnElementPicked();
     void OnCentrePoint(DPoint3d* p);

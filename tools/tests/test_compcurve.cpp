@@ -4,6 +4,8 @@
 
 #include "child_forms.h"
 #include "compcurve.h"
+#include "ortofrm.h"
+#include "spin_edit.h"
 #include "tool_options.h"
 #include "beep.h"
 #include "driver.h"
@@ -11,6 +13,7 @@
 #include "plugin_fixture.h"
 #include "toolbar97.h"
 #include "views/vfrm.h"
+#include "vqmodel/vqatryb.h"
 
 namespace drv = vqad::driver;
 
@@ -94,6 +97,20 @@ TEST_F(CompCurve, ResetWritesAnOpenLineOfOtherTypesWhole) {
     EXPECT_EQ(lines[0]->Getobiekt_typid(), 1928);
 }
 
+TEST_F(CompCurve, RampGetsItsMarkAtTheCentre) {
+    drawing.SetAktywnaWarstwa(1095);
+    Click({{0, 0}, {4, 0}, {4, 2}, {0, 2}, {0, 0}});
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_TRUE(lines[0]->Hasmzatryb());
+    const TVQAtrybValue* v = lines[0]->Getmzatryb()->get(103);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->text, "rmp.");
+    ASSERT_EQ(v->PlacementCount(), 1u);
+    EXPECT_EQ(v->GetPlacement(0)->GetJustification(), 15);
+    EXPECT_EQ(v->GetPlacement(0)->point, (DPoint2d{2, 1}));
+}
+
 TEST_F(CompCurve, KeyInsAndFenceShape) {
     for (const char* k : {"place line", "ccplace curve xyz", "place fence shape now"}) EXPECT_EQ(tool->MatchKeyIn(k), 0) << k;
     EXPECT_TRUE(tool->fenceShape);
@@ -131,6 +148,26 @@ TEST_F(CompCurve, UndoReverseAndCloseKeys) {
     const auto lines = Lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]->Points(), (DPoint2dVector{{10, 5}, {10, 0}, {0, 0}, {10, 5}}));
+}
+
+TEST_F(CompCurve, VertexByAbscissaAndOrdinate) {
+    drawing.SetAktywnaWarstwa(1928);
+    boxes.clear();
+    Click({{0, 0}});
+    EXPECT_FALSE(tool->OrthoVertex());
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(boxes.back().text.find("Łamana musi mieć przynajmniej 1 segment"), std::string::npos);
+    Click({{10, 0}});
+    TORTOFrm::SetAnswerer([](TORTOFrm& f) {
+        EXPECT_DOUBLE_EQ(f.odc->value(), 10.0);  // preset to the last segment's length
+        EXPECT_TRUE(f.CzPan->isHidden());
+        f.rz->setValue(2);
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(drv::key('O'), 0);
+    TORTOFrm::SetAnswerer({});
+    EXPECT_EQ(tool->drawn->Points().back(), (DPoint2d{10, -2}));
+    EXPECT_FALSE(vqtmainFrm->Button(QStringLiteral("curvSegOrto"))->Down());
 }
 
 TEST_F(CompCurve, PerpendicularAfterReverseRefersToTheNewLastSegment) {
