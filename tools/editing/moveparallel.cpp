@@ -11,6 +11,7 @@
 #include "tools/locate.h"
 #include "transform_geometry.h"
 #include "views/flush.h"
+#include "vqmodel/vqatryb.h"
 #include "vqmain.h"
 #include "vqtmain.h"
 
@@ -20,6 +21,23 @@ namespace {
 // The entered distance when its field shows a value, else 0.
 double EnteredDistance() {
     return toolopt::Visible("extLineLenED") ? toolopt::Value("extLineLenED") : 0.0;
+}
+// The description placements keep their share of the distance along the line; an anchor keeps its
+// offset from its placement.
+void MoveDescriptions(const TMBLineElement& from, TMBLineElement& to) {
+    if (!to.Hasmzatryb()) return;
+    const double oldLength = from.Length();
+    const double factor = to.Length() / (oldLength == 0 ? 1.0 : oldLength);
+    for (const auto& value : to.Getmzatryb()->Values())
+        for (unsigned i = 0; i < value->PlacementCount(); ++i) {
+            TVQAtrybXYElement* pl = value->GetPlacement(i);
+            const DPoint2d before = pl->point;
+            pl->point = dpmPointAtDistance(to.Points(), from.DistanceAtPoint(before) * factor);
+            if (pl->HasAnchor()) {
+                pl->anchor += pl->point - before;
+                roundDPoint2d(pl->anchor);
+            }
+        }
 }
 }  // namespace
 
@@ -107,6 +125,8 @@ void TMBMoveParallelElement::ShowParallel(DPoint3d* p, int mode) {
         hint.Draw2Buff(view, mode);
         DPoint2dVector moved = transformgeom::ParallelOffset(work->Points(), d);
         work->Points() = moved;
+        work->Refresh();
+        MoveDescriptions(*static_cast<const TMBLineElement*>(reference), *work);
     }
     roundDPoint2dTab(work->Points().data(), work->GetnumPoints());
     work->Refresh();

@@ -264,6 +264,25 @@ TEST_F(CompCurve, RectangleAndRegularPolygon) {
     EXPECT_EQ(lines[1]->Points()[6], (DPoint2d{2, 0}));
 }
 
+TEST_F(CompCurve, RectangleOnASideTakesItsFirstCornerFromTheDataPoint) {
+    drawing.SetAktywnaWarstwa(1928);
+    auto* side = new TMBLineElement(MBK_LINESTRING);
+    side->add({0, 0});
+    side->add({10, 0});
+    side->Refresh();
+    const filefposTYP pos = drawing.addElement(side, nullptr, false);
+    Press("curvN", false);
+    Press("curvBoxPrzylegle", true);
+    tool->CallRestart();
+    EXPECT_EQ(drv::prompt(), "Wskaż segment obiektu odcinkowego");
+    ASSERT_TRUE(drv::acceptLocate(pos, 0, DPoint3d(5, 0)));
+    ASSERT_EQ(drv::keyIn("xy=3,2"), 0);  // a keyed-in first corner, no cursor motion before it
+    drv::dataPoint(7, 4);
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1]->Points(), (DPoint2dVector{{2, 0}, {2, 4}, {7, 4}, {7, 0}, {2, 0}}));
+}
+
 TEST_F(CompCurve, RefusedWriteLeavesTheDrawingUnchanged) {
     drawing.SetAktywnaWarstwa(1001);
     Click({{0, 0}, {4, 0}, {4, 3}});

@@ -8,6 +8,7 @@
 #include "plugin_fixture.h"
 #include "tool_options.h"
 #include "transform_geometry.h"
+#include "vqmodel/vqatryb.h"
 
 namespace drv = vqad::driver;
 
@@ -144,6 +145,20 @@ TEST_F(TransformTools, ParallelMoveToTheCursorAndByAFixedDistance) {
     drv::dataPoint(5, 0);  // the cursor inside: 0.5 inwards from the moved line
     EXPECT_EQ(Line(sq)->Points(), (DPoint2dVector{{-1.5, -1.5}, {11.5, -1.5}, {11.5, 11.5}, {-1.5, 11.5}, {-1.5, -1.5}}));
     EXPECT_EQ(drawing.LiveCount(), 1u);
+}
+
+TEST_F(TransformTools, ParallelMoveCarriesTheDescriptions) {
+    const filefposTYP l = AddLine({{0, 0}, {10, 0}});
+    auto* c = drawing.getElement(l)->Clone();
+    c->Createmzatryb()->Add(1, "opis")->AddPlacementAt({4, 0.5}, 0, 15);
+    ASSERT_TRUE(drawing.updateElement(l, c, false));
+    ASSERT_EQ(drv::keyIn("move parallel"), 0);
+    toolopt::SetDown("makeCopyTB", false);
+    toolopt::SetValue("extLineLenED", 0);
+    ASSERT_TRUE(drv::acceptLocate(l, 0, DPoint3d(5, 0)));
+    drv::dataPoint(5, 3);
+    const TVQAtrybXYElement* pl = drawing.getElement(l)->Getmzatryb()->get(1)->GetPlacement(0);
+    EXPECT_EQ(pl->point, (DPoint2d{4, 3}));
 }
 
 TEST_F(TransformTools, ParallelCopyOfASegmentOfACodedLine) {
