@@ -5,6 +5,7 @@
 #include "msgbox.h"
 #include "plugin_fixture.h"
 #include "tool_options.h"
+#include "vqmodel/vqatryb.h"
 
 namespace drv = vqad::driver;
 
@@ -141,6 +142,31 @@ TEST_F(VertexTools, FenceClicksByFifths) {
     ASSERT_TRUE(drawing.GetFencePoints(fence));
     EXPECT_EQ(fence, (DPoint2dVector{{-1, -1}, {10, 0}, {12, 5}, {10, 10}, {0, 10}, {-1, -1}}));
     EXPECT_FALSE(drv::notices().empty());
+}
+
+TEST_F(VertexTools, ModifyPointWithCopyMakesANewPoint) {
+    const filefposTYP known = AddPoint({70, 70}, 5);
+    auto* c = drawing.getElement(known)->Clone();
+    c->Createmzatryb()->SetText(103, "12");
+    c->Getmzatryb()->SetText(104, "SYS-1");
+    ASSERT_TRUE(drawing.updateElement(known, c, false));
+    toolopt::SetDown("modElWiele", false);
+    toolopt::SetDown("modPunktUtworzKopieTB", true);
+    ASSERT_EQ(drv::keyIn("modify punkt"), 0);
+    ASSERT_TRUE(drv::acceptLocate(known, -1, DPoint3d(70, 70)));
+    drv::dataPoint(75, 75);
+    toolopt::SetDown("modPunktUtworzKopieTB", false);
+    EXPECT_TRUE(drawing.getElement(known)->IsDeleted());
+    const TMBElement* made = nullptr;
+    for (filefposTYP p = known + 1; p < drawing.ElementCount(); ++p)
+        if (const TMBElement* e = drawing.getElement(p); e && !e->IsDeleted() && e->Gettype() == MBK_PUNKT) made = e;
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Origin(), (DPoint2d{75, 75}));
+    EXPECT_EQ(made->obiekt_id.id, 0u);
+    ASSERT_TRUE(made->Hasmzatryb());
+    EXPECT_EQ(made->Getmzatryb()->get(104), nullptr);
+    ASSERT_NE(made->Getmzatryb()->get(103), nullptr);
+    EXPECT_FALSE(made->Getmzatryb()->get(103)->text.empty());
 }
 
 TEST_F(VertexTools, ModifyPointDecisions) {
