@@ -16,6 +16,15 @@
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolCutLine>("TMBToolCutLine");
 
+bool IsCurve(const TMBLineElement& l) { return l.Gettype() == MBK_CURVE; }
+
+// A curve's control points with its tangents recomputed from its pass points.
+void SetControlPoints(TMBLineElement& l, const DPoint2dVector& cps) {
+    l.Assignp(cps);
+    if (IsCurve(l) && cps.size() >= 6) static_cast<TMBCurveElement&>(l).CalcStartEndKierp(false);
+    l.Refresh();
+}
+
 TMBLineElement* CloneWith(const TMBLineElement& model, const DPoint2dVector& pts) {
     auto* c = static_cast<TMBLineElement*>(model.Clone());
     c->Assignp(pts);
@@ -29,6 +38,10 @@ void Open(TMBLineElement& l) {
     if (l.Gettype() == MBK_CMPLX_SHAPE) l.Settype(MBK_CMPLX_CHAIN);
 }
 }  // namespace
+
+const DPoint2dVector& TMBToolCutLine::WorkPoints(const TMBLineElement& l) {
+    return IsCurve(l) ? static_cast<const TMBCurveElement&>(l).Stroked() : l.Points();
+}
 
 TMBToolCutLine::TMBToolCutLine(TvqtmainFrm*) {
     name = "cut curve";
@@ -63,7 +76,7 @@ void TMBToolCutLine::Show() {
     if (!f) return;
     TLocate& loc = GetLocate(f);
     const auto* el = dynamic_cast<const TMBLineElement*>(loc.GetElement());
-    if (!el || el->Gettype() == MBK_CURVE) return;
+    if (!el) return;
     stored = loc.GetFpos();
     FreeCopies();
     line.reset(static_cast<TMBLineElement*>(el->Clone()));
@@ -80,7 +93,7 @@ void TMBToolCutLine::Show() {
         startSegment = 0;
     }
     linegeom::Foot foot;
-    linegeom::ProjectOnLine(line->Points(), loc.hitPoint.xy(), foot);
+    linegeom::ProjectOnLine(WorkPoints(*line), loc.hitPoint.xy(), foot);
     startPoint = foot.point;
     roundDPoint2d(startPoint);
     if (foot.segment >= 0) startSegment = foot.segment;
@@ -102,6 +115,10 @@ void TMBToolCutLine::Show() {
 
 void TMBToolCutLine::OnCutDynamics(DPoint3d* c, int mode) {
     if (!line) return;
+    if (IsCurve(*line)) {
+        OnCurveCutDynamics(c, mode);
+        return;
+    }
     const DPoint2dVector& pts = line->Points();
     const int n = static_cast<int>(pts.size());
     DPoint2dVector a, b;
@@ -128,6 +145,55 @@ void TMBToolCutLine::OnCutDynamics(DPoint3d* c, int mode) {
     first->Refresh();
     second->Refresh();
     if (mode != 0) second->Draw2Buff(view, mode);
+    glDynFlushFinish();
+}
+
+void TMBToolCutLine::OnCurveCutDynamics(DPoint3d* c, int mode) {
+    const auto& curve = static_cast<const TMBCurveElement&>(*line);
+    const DPoint2dVector& cp = curve.Points();
+    const DPoint2dVector& stroked = curve.Stroked();
+    const auto at = [&](int i) { return cp[static_cast<std::size_t>(i)]; };
+    const int last = static_cast<int>(cp.size()) - 1;
+    DPoint2d s = startPoint;
+    int k = curve.seg2kierp(startSegment);
+    DPoint2dVector a, b;
+    linegeom::Foot foot;
+    const bool inside = linegeom::ProjectOnLine(stroked, c->xy(), foot);
+    int j = curve.seg2kierp(foot.segment);
+    if (k < 2 || j < 2) return;
+    DPoint2d p = foot.point;
+    roundDPoint2d(p);
+    if (inside) {
+        if (linegeom::AlongLine(stroked, s) > foot.along) {
+            std::swap(s, p);
+            std::swap(k, j);
+        }
+        for (int i = 0; i <= k; ++i) a.add(at(i));
+        a.add(s);
+        a.add(at(std::min(k + 1, last)));
+        a.add(at(std::min(k + 2, last)));
+        b.add(at(j - 1));
+        b.add(at(j));
+        b.add(p);
+        for (int i = j + 1; i <= last; ++i) b.add(at(i));
+    } else if (j == 2 && (cp.size() != 6 || std::hypot(foot.point.x - at(2).x, foot.point.y - at(2).y) <=
+                                                std::hypot(foot.point.x - at(3).x, foot.point.y - at(3).y))) {
+        b.add(at(k - 1));
+        b.add(at(k));
+        b.add(s);
+        for (int i = k + 1; i <= last; ++i) b.add(at(i));
+    } else {
+        for (int i = 0; i <= k; ++i) a.add(at(i));
+        a.add(s);
+        a.add(at(std::min(k + 1, last)));
+        a.add(at(std::min(k + 2, last)));
+    }
+    SetControlPoints(*first, a);
+    SetControlPoints(*second, b);
+    if (mode != 0) {
+        first->Draw2Buff(view, mode);
+        second->Draw2Buff(view, mode);
+    }
     glDynFlushFinish();
 }
 
@@ -168,7 +234,8 @@ void TMBToolCutLine::OnCutPoint(DPoint3d* p) {
     if (!el || !line) return;
     if (closed) OnClosedCutDynamics(p, 0);
     else OnCutDynamics(p, 0);
-    const bool hasFirst = first->GetnumPoints() >= 2, hasSecond = second->GetnumPoints() >= 2;
+    const int least = IsCurve(*line) ? 6 : 2;
+    const bool hasFirst = first->GetnumPoints() >= least, hasSecond = second->GetnumPoints() >= least;
     if (el->Gettype() == MBK_LINEJEZ) {
         auto* r = static_cast<TMBLineElement*>(el->Clone());
         const std::uint16_t code = r->segwar(pickedSegment);

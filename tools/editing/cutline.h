@@ -20,6 +20,9 @@ public:
     virtual void OnDirectionPoint(DPoint3d* p);
     virtual void OnCutPoint(DPoint3d* p);
     void FreeCopies();
+    void OnCurveCutDynamics(DPoint3d* p, int mode);
+    // The line work a cut measures on: a curve's stroked points, else the points.
+    static const DPoint2dVector& WorkPoints(const TMBLineElement& l);
 
     std::unique_ptr<TMBLineElement> line, first, second;
     bool closed = false;

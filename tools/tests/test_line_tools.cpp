@@ -69,6 +69,29 @@ TEST_F(LineTools, CuttingTheMiddleGivesTwoNewObjectsAndAnEndKeepsTheObject) {
     EXPECT_EQ(drawing.getElement(m)->obiekt_id.id, 7u);
 }
 
+TEST_F(LineTools, CuttingACurveGivesTwoCurves) {
+    auto* c = new TMBCurveElement();
+    c->Assignp(DPoint2dVector{{0, 0}, {10, 0}, {20, 0}, {30, 0}});
+    c->CalcStartEndKierp(true);
+    c->Refresh();
+    const filefposTYP pos = drawing.addElement(c, nullptr, false);
+    const auto* stored = static_cast<const TMBCurveElement*>(drawing.getElement(pos));
+    int seg = -1;
+    stored->odlOdeMnieMin({12, 0}, nullptr, &seg);
+    ASSERT_EQ(drv::keyIn("cut curve"), 0);
+    ASSERT_TRUE(drv::acceptLocate(pos, seg, DPoint3d(12, 0)));
+    drv::dataPoint(18, 0);
+    ASSERT_EQ(drawing.LiveCount(), 2u);
+    const auto* a = dynamic_cast<const TMBCurveElement*>(drawing.getElement(pos + 1));
+    const auto* b = dynamic_cast<const TMBCurveElement*>(drawing.getElement(pos + 2));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NEAR(a->Stroked().front().x, 0, 1e-9);
+    EXPECT_NEAR(a->Stroked().back().x, 12, 0.01);
+    EXPECT_NEAR(b->Stroked().front().x, 18, 0.01);
+    EXPECT_NEAR(b->Stroked().back().x, 30, 1e-9);
+}
+
 TEST_F(LineTools, CuttingAShapeLeavesAnOpenLine) {
     const filefposTYP s = AddLine({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, MBK_SHAPE);
     ASSERT_EQ(drv::keyIn("cut curve"), 0);
