@@ -103,6 +103,9 @@ void CompleteCurvBar(TvqtmainFrm* form) {
     CompleteBar(form, "curvTB", kButtons, kEdits);
     vcl::TCustomToolWindow97* bar = form ? form->Bar("curvTB") : nullptr;
     if (!bar) return;
+    // The radius button shows only in polygon mode, so "D" first means the segment length.
+    if (auto* radius = bar->findChild<vcl::TToolbarButton97*>(QStringLiteral("curvWielokRadTB")))
+        if (!Down("curvWielok")) radius->hide();
     if (auto* o = bar->findChild<vcl::TToolbarButton97*>(QStringLiteral("curvSegOrto")); o && !o->OnClick)
         o->OnClick = [](vcl::TToolbarButton97* b) {
             if (TMBToolCompCurve* t = GetActiveCurveTool(); t && b->Down()) t->OrthoVertex();
