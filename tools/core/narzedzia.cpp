@@ -1,6 +1,10 @@
 #include "narzedzia.h"
 
+#include <string_view>
+
 #include "host_binding.h"
+#include "mbtoolskarpa.h"
+#include "mbwstawopis.h"
 #include "input_box.h"
 #include "model/mb_file.h"
 #include "tool_factory.h"
@@ -86,25 +90,35 @@ TMBTableTool::TMBTableTool(const TToolEntry& entry, TvqtmainFrm* form) : entry_(
     }
 }
 
+namespace {
+
+// The tools that have a class of their own; the others are table tools until their issues come.
+std::unique_ptr<TMBVqTool> MakeTool(const TToolEntry& entry, TvqtmainFrm* form) {
+    if (const TToolMaker make = FindToolMaker(entry.className)) return make(form);
+    const std::string_view cls = entry.className;
+    if (cls == "TMBWstawOpis") return std::make_unique<TMBWstawOpis>();
+    if (cls == "TMBToolSkarpa") return std::make_unique<TMBToolSkarpa>();
+    return std::make_unique<TMBTableTool>(entry, form);
+}
+
+}  // namespace
+
 TNarzedzia::TNarzedzia(TvqtmainFrm* form) {
     const auto& table = ToolTable();
     tools_.reserve(table.size());
-    entries_.reserve(table.size());
     for (const TToolEntry& entry : table) {
-        const TToolMaker make = FindToolMaker(entry.className);
-        tools_.push_back(make ? make(form) : std::make_unique<TMBTableTool>(entry, form));
-        entries_.push_back(&entry);
+        tools_.push_back(MakeTool(entry, form));
+        classNames_.push_back(entry.className);
     }
 }
 
 TNarzedzia::~TNarzedzia() {
     while (!tools_.empty()) tools_.pop_back();
-    entries_.clear();
 }
 
 TMBVqTool* TNarzedzia::Find(const std::string& className) const {
     for (std::size_t i = 0; i < tools_.size(); ++i)
-        if (className == entries_[i]->className) return tools_[i].get();
+        if (className == classNames_[i]) return tools_[i].get();
     return nullptr;
 }
 

@@ -48,7 +48,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<TMBVqTool>> tools_;
-    std::vector<const TToolEntry*> entries_;  // the table row of each tool
+    std::vector<const char*> classNames_;  // beside tools_
 };
 
 extern TNarzedzia* Narzedzia;  // the holder while it exists

@@ -553,10 +553,3 @@ void TMBToolCompCurve::SetBaseSegment(const TMBLineElement& line) {
 void TMBToolCompCurve::ProjectOnBaseSegment(DPoint2d out[2], const DPoint2d& p, bool& clamped, bool lock) {
     curvegeom::ProjectOnSegment(baseStart, baseEnd, p, lock, out[0], out[1], clamped);
 }
-
-TMBToolCompCurve* GetActiveCurveTool() {
-    if (VQadGlobal().TemporaryTool()) return nullptr;
-    auto* t = dynamic_cast<TMBToolCompCurve*>(VQadGlobal().ActiveTool());
-    if (!t || !vqtmainFrm || t->optionWindow1 != vqtmainFrm->Bar("curvTB")) return nullptr;
-    return t;
-}

@@ -33,7 +33,7 @@ public:
     void ReversePoints();
     void UpdateSegmentMode();
     // Asks for the abscissa and ordinate ("Kartowanie łamanej"); true when confirmed.
-    bool OrthoVertex();
+    bool OrthoVertex(bool apply = true);
     bool OrthoVertex(double abscissa, double ordinate);
     // Shared with the building tools.
     void SetBaseSegment(const TMBLineElement& line);
@@ -120,5 +120,4 @@ public:
     void DrawLine(TMBLineElement& line, int mode) override;
 };
 
-// The active tool when it is the polyline tool and no temporary tool runs over it; else null.
-TMBToolCompCurve* GetActiveCurveTool();
+#include "active_curve.h"

@@ -208,7 +208,7 @@ void TMBToolCompCurve::BeginNewSegment() {
     SetPrompt("Wskaż 1 punkt segmentu");
 }
 
-bool TMBToolCompCurve::OrthoVertex() {
+bool TMBToolCompCurve::OrthoVertex(bool) {
     if (BoxMode()) return false;
     if (!drawn || drawn->GetnumPoints() < 2) return OrthoVertex(0, 0);
     if (!ORTOFrm) ORTOFrm = new TORTOFrm(vqtmainFrm);

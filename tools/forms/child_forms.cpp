@@ -5,6 +5,9 @@
 
 #include "form_storage.h"
 #include "host_binding.h"
+#include "model/mb_file.h"
+#include "rsc_abstract.h"
+#include "tools/global.h"
 #include "toolbar97.h"
 #include "vqadintf.h"
 #include "vqtmain.h"
@@ -34,6 +37,20 @@ TDigitalFrm::~TDigitalFrm() { fs_->SaveFormPlacement(); }
 bool TDigitalFrm::AtrybutyChecked() const {
     const auto* box = findChild<QCheckBox*>(QStringLiteral("AtrybutyChB"));
     return box && box->isChecked();
+}
+
+void TDigitalFrm::OpenWindow() {
+    if (!isHidden()) return;
+    if (TVQadInterface* intf = BindVQadInterface()) intf->AttachForm(this);
+    show();
+}
+
+int TDigitalFrm::SetActiveObjectType(std::uint16_t type, bool /*selectNode*/, bool startCommand) {
+    if (VQadGlobal().UstawFeature(type) == 2) return 2;
+    if (!startCommand || !rscLib) return 0;
+    if (const RscLayerParams* layer = rscLib->GetLayerParams(type); layer && !layer->command.empty())
+        if (TMBFile* f = VQadGlobal().GetF()) f->StartToolByName(layer->command);
+    return 0;
 }
 
 TKalibrTransfFrm::TKalibrTransfFrm(QWidget* owner) : QWidget(owner) {

@@ -1,6 +1,7 @@
 #pragma once
 // Windows the tools window creates with it; their own issues fill them in.
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 
 namespace vcl {
@@ -16,6 +17,12 @@ public:
     explicit TDigitalFrm(QWidget* owner);
     ~TDigitalFrm() override;
     bool AtrybutyChecked() const;
+
+    // Shows the window non-modally when it is hidden, handed to the host first.
+    void OpenWindow();
+    // Makes the object type the drawing's active one (2 when the host refuses, else 0) and, with
+    // startCommand, starts its placing command.
+    int SetActiveObjectType(std::uint16_t type, bool selectNode, bool startCommand);
 
 private:
     std::unique_ptr<vcl::FormStorage> fs_;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "child_forms.h"
+#include "mbtoolskarpa.h"
 #include "form_storage.h"
 #include "host_binding.h"
 #include "narzedzia.h"
@@ -62,6 +63,7 @@ TvqtmainFrm::TvqtmainFrm(QWidget* owner)
     setObjectName(QStringLiteral("vqtmainFrm"));
     BuildBars();
     BuildActions();
+    BindHandlers();
     vqtmainFrm = this;
     vqObiekty = BindVQadObiekty(1);
     fs_ = std::make_unique<vcl::FormStorage>(this, StoredProps());
@@ -129,7 +131,7 @@ void TvqtmainFrm::FSRestorePlacement() {
     };
     restore(kAreaKey, areaPresentation);
     restore(kHighlightKey, highlightParams);
-    RotationOptionsChanged();
+    rotOb2ptTBClick(nullptr);
 }
 
 void TvqtmainFrm::FSSavePlacement() {
@@ -139,10 +141,31 @@ void TvqtmainFrm::FSSavePlacement() {
                      QString::fromStdString(rscLib->PresentationToText(highlightParams)));
 }
 
-void TvqtmainFrm::RotationOptionsChanged() {
-    if (QWidget* angle = findChild<QWidget*>(QStringLiteral("rotAngleED")))
-        angle->setEnabled(IsDown(this, "rotObValTB"));
+QMenu* TvqtmainFrm::Menu(const char* name) const {
+    const auto it = menus_.find(name);
+    return it == menus_.end() ? nullptr : it->second;
 }
+
+QAction* TvqtmainFrm::MenuItem(const char* name) const { return findChild<QAction*>(QString::fromLatin1(name)); }
+
+TMBToolSkarpa* TvqtmainFrm::GetActiveEscarpmentTool() const {
+    TMBFile* f = VQadGlobal().GetF();
+    if (!f || !Narzedzia) return nullptr;
+    TMBVqTool* member = Narzedzia->Find("TMBToolSkarpa");
+    return member && VQadGlobal().ActiveTool() == member ? dynamic_cast<TMBToolSkarpa*>(member) : nullptr;
+}
+
+void SelectInGroup(vcl::TToolbarButton97* button, bool allowAllUp) {
+    if (!button || button->GroupIndex() == 0) return;
+    if (!allowAllUp) button->SetDown(true);
+    if (!button->Down()) return;
+    for (QObject* sibling : button->parent()->children())
+        if (auto* b = qobject_cast<vcl::TToolbarButton97*>(sibling);
+            b && b != button && b->GroupIndex() == button->GroupIndex())
+            b->SetDown(false);
+}
+
+bool IsButtonDown(const char* name) { return vqtmainFrm && IsDown(vqtmainFrm, name); }
 
 bool TvqtmainFrm::WndProc(const THostNotice& notice) {
     switch (notice.code) {

@@ -1,5 +1,7 @@
 // The tools window's bars, controls and action list, as designed.
 #include <QCheckBox>
+#include <QFrame>
+#include <functional>
 #include <QComboBox>
 #include <QListWidget>
 #include <QLayout>
@@ -52,19 +54,37 @@ struct ButtonDef {
     const char* bar;
     const char* name;
     const char* caption;  // its letter is the button's key while the bar's tool runs
-    int group;
+    int group;            // non-zero: the button keeps a Down state
+    int tag = 0;
+    const char* hint = "";
 };
 
 constexpr ButtonDef kButtons[] = {
+    // Start modes (one group: exactly one is down), then the segment options and operations.
     {"curvTB", "curvN", "Q", 1},
+    {"curvTB", "curvP", "W", 1},
+    {"curvTB", "curvArc", "Y", 1},
+    {"curvTB", "curvBox", "B", 1},
+    {"curvTB", "curvBoxPrzylegle", "N", 1},
+    {"curvTB", "curvWielok", "K", 1},
+    {"curvTB", "curvWielokRadTB", "D", 5},
+    {"curvTB", "curvClose", "A", 0},
+    {"curvTB", "curvUndoLastPoint", "Z", 0},
+    {"curvTB", "curvReversePoints", "R", 0},
+    {"curvTB", "curvSegP", "S", 3},
+    {"curvTB", "curvSegPLock", "X", 4},
+    {"curvTB", "curvClosed", "C", 6},
+    {"curvTB", "prostopadleDo", "F", 7},
+    {"curvTB", "curvSegLenOn", "D", 2},
     {"curvTB", "curvSegOrto", "O", 2},
-    {"curvTB", "curvSegP", "W", 3},
-    {"curvTB", "curvSegPLock", "S", 4},
-    {"curvTB", "curvP", "P", 0},
+    {"curvTB", "curvTaktuj", "T", 8},
+    {"curvTB", "curvViewDlu", "V", 9},
+    {"curvTB", "curvSegAngleOn", "I", 10},
     {"ToolsTB", "ToolbarButton9718", "I", 0},
     {"modifyTB", "modVertRownolegleTB", "R", 1},
     {"modifyTB", "modPunktUtworzKopieTB", "K", 2},
     {"modifyTB", "modElWiele", "W", 3},
+    {"symbTB", "symbFill", "F", 1},
     {"atrybTB", "opisProsty", "P", 1},
     {"atrybTB", "opisNa", "N", 1},
     {"atrybTB", "opisWzdluz", "W", 1},
@@ -82,27 +102,57 @@ constexpr ButtonDef kButtons[] = {
     {"symbolTB", "symbNaLock", "Z", 2},
     {"symbolTB", "symbRot180", "O", 3},
     {"symbolTB", "symbRzutuj", "R", 4},
+    {"ModObLinTB", "ToolbarButton9725", "", 0, 0, "Modyfikuj położenie opisu atrybutu"},
+    {"skarpaTB", "skarpGora", "G", 12, 0, "Wskaż obiekty góry skarpy"},
+    {"skarpaTB", "skarpDol", "D", 12, 0, "Wskaż obiekty dołu skarpy"},
+    {"skarpaTB", "skarpUsunSegment", "U", 12, 0, "Usuń wskazany obiekt z wyboru"},
+    {"skarpaTB", "skarpPar", "P", 0, 0, "Parametry skarpowania"},
+    {"skarpaTB", "skarpRefresh", "R", 0, 0, "Przemaluj skarpę"},
+    {"skarpaTB", "skarpOK", "K", 0, 0, "Zatwierdź skarpę"},
     {"PomiaryTB", "pomiarAreaTB", "", 0},
     {"pomiaryInfoTB", "pomiarOdlTB", "0.000", 0},
     {"pomiaryInfoTB", "pomiarOdlSumaTB", "0.000", 0},
     {"pomiaryInfoTB", "pomiarStop", "", 0},
+    {"pomiaryInfoTB", "PomiarAreaByPktUstTB", "", 0},
     {"eldodbudTB", "segmentLock", "L", 1},
     {"ExtendLineTB97", "extLineLenTB", "D", 1},
     {"ExtendLineTB97", "makeCopyTB", "K", 2},
+    {"ObiektowanieTB", "PrzekladanieTB", "PR", 0},
     {"ObiektowanieTB", "E2ATB", "E-A", 0},
     {"ObiektowanieTB", "NarzTB", "NA", 0},
+    {"PlotTBar", "PlotTB", "", 0, 0, "Wstaw płot"},
+    {"PlotTBar", "WstawPlotProstakatnyTB", "", 0, 0, "Wstaw płot prostokątny"},
+    {"PlotTBar", "ToolbarButton9729", "", 0, 0, "Wstaw płot przez wskazanie poligonu"},
+    {"PlotTBar", "OpenFenceTB", "", 0, 0, "Wczytaj płot z pliku"},
+    {"PlotTBar", "SaveFenceTB", "", 0, 0, "Zapisz płot do pliku"},
+    {"PlotTBar", "WytnijPlotemTB", "", 0, 0, "Wycinanie płotem"},
     {"PlotTBar", "WytnijPlotemModeTB", "", 0},
+    {"PlotTBar", "WytnijPlotemSelTB", "", 0, 0, "Wycinanie płotem do wyboru"},
     {"TrwalyHiliteTBar", "TrwalyHiliteTB", "", 1},
     {"TrwalyHiliteTBar", "TrwalyHiliteAddObTB", "", 0},
-    {"OpisTW", "WstawHashDzTB", "#", 0},
-    {"OpisTW", "WstawWLDzTB", "WL", 0},
-    {"OpisTW", "WstawKUDzTB", "KU", 0},
+    {"TrwalyHiliteTBar", "TrwalyHiliteDelTB", "", 0},
+    {"AtrybutyTB", "PrzeliczRgRdTB", "Przelicz rzędne", 0},
+    {"AtrybutyTB", "ToolbarButton9726", "pkt", 0},
+    {"PolaTekstoweTBar", "PoleTxtOpcjeTB", "", 0},
+    {"OpisTW", "WstawHashDzTB", "#", 0, 1},
+    {"OpisTW", "WstawWLDzTB", "WL", 0, 2},
+    {"OpisTW", "WstawKUDzTB", "KU", 0, 3},
     {"RotObiektTBar", "rotOb2ptTB", "2", 1},
     {"RotObiektTBar", "rotOb3ptTB", "3", 1},
     {"RotObiektTBar", "rotObValTB", "W", 1},
     {"RotObiektTBar", "rotObUseSelTB", "S", 2},
-    {"ScaleObiektTB", "scaleObUseCenterTB", "C", 1},
-    {"ScaleObiektTB", "scaleObUseSelTB", "S", 2},
+    {"RotObiektTBar", "rotObUseCenterTB", "C", 3},
+    {"WyroznienieTB", "WyroznienieSettingsTB", "", 1},
+    {"WyroznienieTB", "WyroznienieWskObTB", "", 0},
+    {"WyroznienieTB", "WyroznienieAreaPktTB", "", 0},
+    {"WyroznienieTB", "WyroznienieZarysTB", "", 0},
+    {"WyroznienieTB", "Only1WyroznienieTB", "", 0},
+    {"WyroznienieTB", "ToolbarButton974", "", 0},
+    {"ScaleObiektTB", "scaleObValTB", "W", 1},
+    {"ScaleObiektTB", "scaleOb3ptTB", "3", 1},
+    {"ScaleObiektTB", "scaleObUseCenterTB", "C", 2},
+    {"ScaleObiektTB", "scaleObUseSelTB", "S", 3},
+    {"ScaleObiektTB", "scaleLockTB", "L", 4},
 };
 
 // Buttons made visible when the window is created.
@@ -204,8 +254,58 @@ constexpr PlainActionDef kPlainActions[] = {
     {"ListaObiektowA", "Narzędzia", "ListaObiektowA", "Shift+Ctrl+O"},
 };
 
+// Menu items made visible when the window is created.
 constexpr const char* kMenuItems[] = {"Kontwdzrozl1", "Zlozdzialki1", "Rozliczbudynkiwdziakach1",
                                       "Rozliczkonturywdziakach1"};
+
+struct MenuItemDef {
+    const char* menu;
+    const char* name;
+    const char* caption;
+    int tag;
+    int image = -1;  // index in the window's image list
+};
+
+constexpr MenuItemDef kMenus[] = {
+    {"PP", "Uczytelnianie1", "Uczytelnianie", 0},
+    {"PP", "EdycjaK1M", "Wybierz warstwę", 0},
+    {"WielePP", "Wszystkie1", "Wszystkie", 1},
+    {"WielePP", "aden1", "Żaden", 0},
+    {"pomiarAreaPP", "Dziaki1", "Działki", 1001},
+    {"pomiarAreaPP", "Konturu1", "Konturu klasouż.", 1030},
+    {"pomiarAreaPP", "Kontwdz1", "Klasoużytek w dz.", 2},
+    {"pomiarAreaPP", "Kontwdzrozl1", "Rozlicz kont. w dz.", 3},
+    {"pomiarAreaPP", "Budynku1", "Budynku", 1060},
+    {"pomiarAreaPP", "Zlozdzialki1", "Złóż dzialki i klasoużytki", 4},
+    {"pomiarAreaPP", "Rozliczbudynkiwdziakach1", "Rozlicz budynki w działkach", 5},
+    {"pomiarAreaPP", "Rozliczkonturywdziakach1", "Rozlicz kontury w działkach", 6},
+    {"FenceCutModePP", "Wewntrz1", "Wewnątrz", 0, 20},
+    {"FenceCutModePP", "Wewntrzprzecinanie2", "Wewnątrz-zawieranie", 1, 21},
+    {"FenceCutModePP", "Wewntrzprzecinanie1", "Wewnątrz-przecinanie", 2, 22},
+    {"FenceCutModePP", "Zewntrz1", "Zewnątrz", 3, 23},
+    {"FenceCutModePP", "Zewntrzprzecinanie2", "Zewnątrz-zawieranie", 4, 24},
+    {"FenceCutModePP", "Zewntrzprzecinanie1", "Zewnątrz-przecinanie", 5, 25},
+    {"FenceCutModePP", "Rozcinanie1", "Rozcinanie", 6, 26},
+    {"FenceCutModePP", "Rozcinanie2", "Tylko przecięcia z płotem", 7, 27},
+};
+
+// A combo box that tells before its list drops down.
+class TDropDownComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> OnDropDown;
+    void showPopup() override {
+        if (OnDropDown) OnDropDown();
+        QComboBox::showPopup();
+    }
+};
+
+QWidget* Separator(QWidget* bar, const char* name) {
+    auto* sep = new QFrame(bar);
+    sep->setObjectName(QString::fromLatin1(name));
+    sep->setFrameShape(QFrame::VLine);
+    return sep;
+}
 
 QString ActionName(const std::string& toolName) {
     QString n = QString::fromStdString(toolName);
@@ -227,15 +327,24 @@ void TvqtmainFrm::BuildBars() {
         bar->SetDockedTo(dock_);
         bars_[d.name] = bar;
     }
-    for (const ButtonDef& b : kButtons)
-        new vcl::TToolbarButton97(bars_.at(b.bar), QString::fromLatin1(b.name), QString::fromUtf8(b.caption), b.group);
+    for (const ButtonDef& b : kButtons) {
+        auto* button =
+            new vcl::TToolbarButton97(bars_.at(b.bar), QString::fromLatin1(b.name), QString::fromUtf8(b.caption), b.group);
+        button->SetTag(b.tag);
+        button->setToolTip(QString::fromUtf8(b.hint));
+    }
     for (const char* name : kShownAtCreate) Button(QString::fromLatin1(name))->hide();
 
+    auto add = [](vcl::TCustomToolWindow97* bar, QWidget* w) { bar->layout()->addWidget(w); };
     auto* curv = bars_.at("curvTB");
-    curv->layout()->addWidget(new vcl::TRxSpinEdit(curv, QStringLiteral("curvWielokRadLen"), 0, 1, 3));
+    add(curv, Separator(curv, "curvSep2"));
+    add(curv, Separator(curv, "curvSep3"));
+    add(curv, new vcl::TRxSpinEdit(curv, QStringLiteral("curvSegLen"), 0, 1, 3, 0));
+    add(curv, new vcl::TRxSpinEdit(curv, QStringLiteral("curvSegAngle"), 0, 1, 4, -360, 360));
+    add(curv, new vcl::TRxSpinEdit(curv, QStringLiteral("curvWielokIl"), 4, 1, 0, 3, 360));
+    add(curv, new vcl::TRxSpinEdit(curv, QStringLiteral("curvWielokRadLen"), 0, 1, 3));
 
     auto* symb = bars_.at("symbTB");
-    auto add = [](vcl::TCustomToolWindow97* bar, QWidget* w) { bar->layout()->addWidget(w); };
     auto check = [&](const char* name) {
         auto* c = new QCheckBox(symb);
         c->setObjectName(QString::fromLatin1(name));
@@ -253,8 +362,9 @@ void TvqtmainFrm::BuildBars() {
     fill->setObjectName(QStringLiteral("symbFillKolor"));
     add(symb, fill);
     check("symbFillChB");
-    auto* style = new QComboBox(symb);
+    auto* style = new TDropDownComboBox(symb);
     style->setObjectName(QStringLiteral("symbStyleCmB"));
+    style->OnDropDown = [this] { symbStyleCmBDropDown(); };
     add(symb, style);
     add(symb, new vcl::TRxSpinEdit(symb, QStringLiteral("TxtHSE"), 0, 0.1, 2));
     add(symb, new vcl::TRxSpinEdit(symb, QStringLiteral("TxtWSE"), 0, 0.1, 2));
@@ -275,13 +385,24 @@ void TvqtmainFrm::BuildBars() {
     add(scale, new vcl::TRxSpinEdit(scale, QStringLiteral("scaleXED"), 1.0, 0.5, 4));
     add(scale, new vcl::TRxSpinEdit(scale, QStringLiteral("scaleYED"), 1.0, 0.5, 4));
 
-    pp_ = new QMenu(this);
-    pp_->setObjectName(QStringLiteral("PP"));
-    for (const char* item : kMenuItems) {
-        QAction* a = pp_->addAction(QString::fromLatin1(item));
-        a->setObjectName(QString::fromLatin1(item));
-        a->setVisible(false);
+    for (const MenuItemDef& d : kMenus) {
+        QMenu*& menu = menus_[d.menu];
+        if (!menu) {
+            menu = new QMenu(this);
+            menu->setObjectName(QString::fromLatin1(d.menu));
+        }
+        QAction* a = menu->addAction(QString::fromUtf8(d.caption));
+        a->setObjectName(QString::fromLatin1(d.name));
+        a->setData(d.tag);
+        a->setProperty("ImageIndex", d.image);
     }
+    for (const char* item : kMenuItems) MenuItem(item)->setVisible(false);
+    Button(QStringLiteral("pomiarAreaTB"))->setMenu(menus_.at("pomiarAreaPP"));
+    Button(QStringLiteral("WytnijPlotemModeTB"))->setMenu(menus_.at("FenceCutModePP"));
+    auto* wieleList = findChild<QListWidget*>(QStringLiteral("WieleChLB"));
+    wieleList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(wieleList, &QWidget::customContextMenuRequested, this,
+            [this, wieleList](const QPoint& p) { menus_.at("WielePP")->popup(wieleList->mapToGlobal(p)); });
 }
 
 void TvqtmainFrm::BuildActions() {
@@ -312,6 +433,5 @@ void TvqtmainFrm::BuildActions() {
 
 void TvqtmainFrm::FormCreateShowControls() {
     for (const char* name : kShownAtCreate) Button(QString::fromLatin1(name))->show();
-    for (const char* item : kMenuItems)
-        if (auto* a = pp_->findChild<QAction*>(QString::fromLatin1(item))) a->setVisible(true);
+    for (const char* item : kMenuItems) MenuItem(item)->setVisible(true);
 }

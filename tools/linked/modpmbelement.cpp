@@ -1,6 +1,7 @@
 #include "modpmbelement.h"
 
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <cmath>
 
 #include "host_binding.h"
@@ -249,6 +250,12 @@ void TModPMBElementVec::Clear() {
 
 void TModPMBElementVec::Add(TModPMBElement* m) { items_.emplace_back(m); }
 
+void TModPMBElementVec::Add(filefposTYP position) {
+    auto m = std::make_unique<TModPMBElement>(nullptr);
+    m->fpos = position;
+    items_.push_back(std::move(m));
+}
+
 bool TModPMBElementVec::Refused(const TModPMBElement& m) {
     if (!m.element) return true;
     return m.drawing && m.drawing->IsDoModyfikacji() && (m.element->hdr6 & 0x10) != 0;
@@ -421,6 +428,7 @@ void TModPMBElementVec::RefreshList() {
     vcl::TCustomToolWindow97* window = vqtmainFrm->Bar("WieleListTW");
     auto* list = window ? window->findChild<QListWidget*>(QStringLiteral("WieleChLB")) : nullptr;
     if (!list) return;
+    const QSignalBlocker quiet(list);  // rows being built are no user's checks
     list->clear();
     for (const auto& m : items_) {
         QString text;
@@ -442,5 +450,5 @@ void TModPMBElementVec::RefreshList() {
         item->setCheckState(m->active || m->fixed ? Qt::Checked : Qt::Unchecked);
     }
     window->setVisible(!items_.empty());
-    list->setProperty("Tag", QVariant::fromValue(items_.empty() ? static_cast<void*>(nullptr) : static_cast<void*>(this)));
+    list->setProperty("Tag", QVariant::fromValue(items_.empty() ? quintptr{0} : reinterpret_cast<quintptr>(this)));
 }

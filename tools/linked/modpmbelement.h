@@ -69,6 +69,13 @@ public:
     std::size_t Count() const { return items_.size(); }
     TModPMBElement* operator[](std::size_t i) const { return items_[i].get(); }
     void Add(TModPMBElement* m);  // takes it over
+    // A member known by its position only (the list's own bookkeeping).
+    void Add(filefposTYP position);
+    // The list's checks: whether member i is moved with the edited element.
+    bool IsActive(std::size_t i) const { return i < items_.size() && items_[i]->active; }
+    void SetActive(std::size_t i, bool on) {
+        if (i < items_.size()) items_[i]->active = on;
+    }
 
     // Modes: 0 move the nearer vertex, 1 insert before, 2 insert after / split, 3 append, 4 delete.
     bool AddHit(const TLocate& locate, int hitIndex, int mode, const DPoint2d& point);

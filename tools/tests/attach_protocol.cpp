@@ -189,6 +189,10 @@ TEST(PluginExports, MaskMatcherByName) {
   for (const char* name : {"ZQDecodeDate", "ZQEncodeDate", "packDateTime", "unpackGetDateTime",
                            "_ZN14ZQDecodeDateNS12ZQDecodeDateERKN3vcl9TDateTimeE"})
     EXPECT_NE(dlsym(lib, name), nullptr) << name;
+  // The criteria form, null until the selection window first shows it.
+  auto form = static_cast<void**>(dlsym(lib, "setAtrybFrm"));
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(*form, nullptr);
   dlclose(lib);
 }
 

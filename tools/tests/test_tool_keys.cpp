@@ -46,7 +46,7 @@ TEST_F(ToolKeys, OptionButtonKeys) {
         {"Ctrl with 'c' second", 'P', ssCtrl, "Pc", "curvP"},
         {"Shift and Ctrl never", 'P', ssShift | ssCtrl, "Pc", ""},
         {"empty caption", 'P', 0, "", ""},
-        {"no such letter", 'X', 0, "P", ""},
+        {"no such letter", 'J', 0, "P", ""},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -69,11 +69,11 @@ TEST_F(ToolKeys, OptionButtonKeys) {
 }
 
 TEST_F(ToolKeys, HiddenButtonsAndUngroupedButtons) {
-    Button("curvP")->hide();
-    EXPECT_EQ(vqad::driver::key('P'), 'P');
-    Button("curvP")->show();
-    EXPECT_EQ(vqad::driver::key('P'), 0);
-    EXPECT_FALSE(Button("curvP")->Down());  // ungrouped: OnClick only
+    Button("curvClose")->hide();
+    EXPECT_EQ(vqad::driver::key('A'), 'A');
+    Button("curvClose")->show();
+    EXPECT_EQ(vqad::driver::key('A'), 0);
+    EXPECT_FALSE(Button("curvClose")->Down());  // ungrouped: OnClick only
     ASSERT_EQ(clicks.size(), 1u);
 }
 
@@ -161,8 +161,8 @@ TEST_F(ToolKeys, ClickingABarButtonTogglesAGroupedOneBeforeItsHandler) {
     QTest::mouseClick(Button("curvN"), Qt::LeftButton);
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_EQ(clicks[0].second, !before);
-    QTest::mouseClick(Button("curvP"), Qt::LeftButton);
-    EXPECT_FALSE(Button("curvP")->Down());
+    QTest::mouseClick(Button("curvClose"), Qt::LeftButton);
+    EXPECT_FALSE(Button("curvClose")->Down());
     EXPECT_EQ(clicks.size(), 2u);
     vqtmainFrm->hide();
 }

@@ -1,0 +1,3 @@
+#include "etyk2atryb.h"
+
+QPointer<TEtyk2AtrybFrm> Etyk2AtrybFrm;

@@ -1,0 +1,3 @@
+#include "vqselnarz.h"
+
+QPointer<TvqselNarzFrm> vqselNarzFrm;

@@ -1,0 +1,3 @@
+#include "obiektowanie.h"
+
+QPointer<TObiektowanieFrm> ObiektowanieFrm;

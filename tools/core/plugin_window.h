@@ -1,0 +1,10 @@
+#pragma once
+// A window of the plug-in: a top-level window (beside its owner) with the name the form storage
+// and the tests find it by.
+#include <QWidget>
+
+class TPluginWindow : public QWidget {
+    Q_OBJECT
+public:
+    TPluginWindow(QWidget* owner, const char* name, const char* title);
+};

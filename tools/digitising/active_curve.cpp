@@ -1,0 +1,13 @@
+#include "active_curve.h"
+
+#include "mbtoolcompcurve.h"
+#include "tools/global.h"
+#include "vqmain.h"
+#include "vqtmain.h"
+
+TMBToolCompCurve* GetActiveCurveTool() {
+    const TVQadGlobal& g = VQadGlobal();
+    if (!g.GetF() || g.TemporaryTool() || !vqtmainFrm) return nullptr;
+    auto* tool = dynamic_cast<TMBToolCompCurve*>(g.ActiveTool());
+    return tool && tool->optionWindow1 == vqtmainFrm->Bar("curvTB") ? tool : nullptr;
+}

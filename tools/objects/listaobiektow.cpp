@@ -1,0 +1,3 @@
+#include "listaobiektow.h"
+
+QPointer<TListaObiektowFrm> ListaObiektowFrm;

@@ -1,0 +1,3 @@
+#include "przelrgrd.h"
+
+QPointer<TPrzelRgRdFrm> PrzelRgRdFrm;
