@@ -130,6 +130,8 @@ void TMBToolCompCurve::OnTargetPicked() {
     BuildSegment(rubber, lastPoint.xy(), foot, true);
     DrawLine(rubber, 2);
     OnReset = [this] { OnTargetReset(); };
+    // The next data point accepts the proposed piece (a reset asks for another segment).
+    locateActive = false;
 }
 
 void TMBToolCompCurve::OnTargetPoint(DPoint3d*) {

@@ -182,6 +182,22 @@ TEST_F(CompCurve, PerpendicularAfterReverseRefersToTheNewLastSegment) {
     EXPECT_EQ(tool->drawn->Points().back(), (DPoint2d{0, 4}));
 }
 
+TEST_F(CompCurve, NextVertexAtTheFootOnAPickedSegment) {
+    drawing.SetAktywnaWarstwa(1928);
+    auto* wall = new TMBLineElement(MBK_LINESTRING);
+    wall->add({10, -5});
+    wall->add({10, 5});
+    wall->Refresh();
+    const filefposTYP pos = drawing.addElement(wall, nullptr, false);
+    Click({{0, 0}, {3, 2}});
+    Press("prostopadleDo", true);
+    tool->UpdateSegmentMode();
+    EXPECT_TRUE(tool->locateActive);
+    ASSERT_TRUE(drv::acceptLocate(pos, 0, DPoint3d(10, 4)));
+    drv::dataPoint(50, 50);  // accepts the proposal
+    EXPECT_EQ(tool->drawn->Points().back(), (DPoint2d{10, 2}));
+}
+
 TEST_F(CompCurve, SlidingPerpendicularMovesThePreviousEnd) {
     drawing.SetAktywnaWarstwa(1928);
     Click({{0, 0}, {10, 0}});
