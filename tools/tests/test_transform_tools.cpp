@@ -93,6 +93,33 @@ TEST_F(TransformTools, CopyTwiceMakesTwoCopiesMoveTwiceMovesOneElement) {
     EXPECT_EQ(Line(a)->obiekt_id.id, 77u);  // a moved element keeps its identity
 }
 
+TEST_F(TransformTools, ReferenceCopyLandsInPlaceAndRestarts) {
+    TMBFile ref(TMBFile::Reference);
+    auto* l = new TMBLineElement(MBK_LINESTRING);
+    l->add({1, 1});
+    l->add({2, 2});
+    l->obiekt_typid = 1928;
+    l->Setobiekt_typid(9, 0, 51);
+    l->Refresh();
+    const filefposTYP inRef = ref.addElement(l, nullptr, false);
+    ASSERT_TRUE(drawing.AttachReference(1, &ref));
+    const filefposTYP own = AddLine({{5, 5}, {6, 6}});
+    ASSERT_EQ(drv::keyIn("copy element odniesienie"), 0);
+    auto* tool = drv::activeTool();
+    EXPECT_FALSE(tool->AcceptElement(drawing.getElement(own), 0, 0, false));  // only reference elements
+    ASSERT_TRUE(drv::acceptLocate((1u << TMBFile::kRefShift) | inRef, 0, DPoint3d(1, 1)));
+    drv::dataPoint(40, 40);  // the copy keeps its place
+    ASSERT_EQ(drawing.LiveCount(), 2u);
+    const auto* copy = dynamic_cast<const TMBLineElement*>(drawing.getElement(own + 1));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Points(), (DPoint2dVector{{1, 1}, {2, 2}}));
+    EXPECT_TRUE(copy->IsBackground());  // the drawing is not open for modification
+    EXPECT_EQ(copy->obiekt_id.id, 9u);
+    drv::dataPoint(50, 50);  // restarted: nothing taken, nothing copied
+    EXPECT_EQ(drawing.LiveCount(), 2u);
+    drawing.DetachReference(1);
+}
+
 TEST_F(TransformTools, EachCopyOfAGroupGetsItsOwnGroup) {
     const filefposTYP a = AddLine({{0, 0}, {1, 0}}, 1896, MBK_LINESTRING, 5);
     AddLine({{0, 1}, {1, 1}}, 1896, MBK_LINESTRING, 5);
