@@ -5,35 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "modpmbelement.h"
 #include "tools/tool.h"
 
 namespace vcl {
 class TCustomToolWindow97;
 }
-
-// The elements a tool modifies together with the edited one; filled by the editing tools.
-// Each element is active (moved with the edited one) until its check in the list is cleared.
-class TModPMBElementVec {
-public:
-    void Clear() {
-        positions_.clear();
-        active_.clear();
-    }
-    bool Empty() const { return positions_.empty(); }
-    std::size_t Count() const { return positions_.size(); }
-    void Add(std::uint32_t position) {
-        positions_.push_back(position);
-        active_.push_back(true);
-    }
-    bool IsActive(std::size_t i) const { return i < active_.size() && active_[i]; }
-    void SetActive(std::size_t i, bool on) {
-        if (i < active_.size()) active_[i] = on;
-    }
-
-private:
-    std::vector<std::uint32_t> positions_;
-    std::vector<bool> active_;
-};
 
 class TMBVqTool : public TMBTool {
 public:

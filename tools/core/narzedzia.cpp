@@ -3,11 +3,11 @@
 #include <string_view>
 
 #include "host_binding.h"
-#include "mbtoolcompcurve.h"
 #include "mbtoolskarpa.h"
 #include "mbwstawopis.h"
 #include "input_box.h"
 #include "model/mb_file.h"
+#include "tool_factory.h"
 #include "tools/global.h"
 #include "toolbar97.h"
 #include "vqadintf.h"
@@ -94,8 +94,8 @@ namespace {
 
 // The tools that have a class of their own; the others are table tools until their issues come.
 std::unique_ptr<TMBVqTool> MakeTool(const TToolEntry& entry, TvqtmainFrm* form) {
+    if (const TToolMaker make = FindToolMaker(entry.className)) return make(form);
     const std::string_view cls = entry.className;
-    if (cls == "TMBToolCompCurve") return std::make_unique<TMBToolCompCurve>();
     if (cls == "TMBWstawOpis") return std::make_unique<TMBWstawOpis>();
     if (cls == "TMBToolSkarpa") return std::make_unique<TMBToolSkarpa>();
     return std::make_unique<TMBTableTool>(entry, form);

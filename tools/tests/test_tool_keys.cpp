@@ -145,7 +145,7 @@ TEST_F(ToolKeys, DrawHighlightedSkipsEmptySlotsAndCleanUpClears) {
     EXPECT_EQ(order, (std::vector<std::uint32_t>{pos[1], pos[0]}));
 
     vqtmainFrm->Bar("curvTB")->show();
-    tool->elements.Add(pos[0]);
+    tool->elements.Add(new TModPMBElement(pos[0], f));
     tool->CleanUp();
     EXPECT_TRUE(vqtmainFrm->Bar("curvTB")->isHidden());
     EXPECT_TRUE(tool->elements.Empty());

@@ -151,9 +151,13 @@ TEST_F(Commands, StartModeClicksRestartOnlyAnIdlePolylineTool) {
     curve->continuing = true;
     Press("curvArc");
     EXPECT_TRUE(curve->drawing);  // drawing in a point mode: no restart
+    // An idle tool (no line in progress, so its bar refresh keeps it idle) restarts.
+    curve->drawing = false;
     curve->continuing = false;
+    curve->OnDataPoint = nullptr;
     Press("curvN");
     EXPECT_FALSE(curve->drawing);
+    EXPECT_TRUE(curve->OnDataPoint);  // the first-point state again
 
     // Another tool runs: only the bar changes.
     SpyTool other("inny");
@@ -172,9 +176,13 @@ TEST_F(Commands, StartModeClicksRestartOnlyAnIdlePolylineTool) {
     curve->drawing = false;
     EXPECT_EQ(vqad::driver::key('A'), 0);
     EXPECT_FALSE(curve->closeRequested);  // only while drawing
-    curve->drawing = true;
-    vqad::driver::key('A');
-    EXPECT_TRUE(curve->closeRequested);
+    EXPECT_EQ(drawing.LiveCount(), 0u);
+    vqad::driver::dataPoint(0, 0);
+    vqad::driver::dataPoint(5, 0);
+    vqad::driver::dataPoint(5, 5);
+    vqad::driver::key('A');  // closes the line in progress and writes it
+    ASSERT_EQ(drawing.LiveCount(), 1u);
+    EXPECT_FALSE(curve->drawing);
 }
 
 struct RestartCase {

@@ -1,0 +1,27 @@
+#pragma once
+// Adding a new map object and asking for its attributes: the services the drawing tools call
+// (their full forms come with the attribute window).
+#include <cstdint>
+#include <string>
+
+class TMBElement;
+class TMBFile;
+class TVFrm;
+using filefposTYP = std::uint32_t;
+
+// Adds el (mode 1: the drawing stores a copy; 0: it takes el over on success). pos := the new
+// position (0 none). Starts the attribute tool on the new object when the digitising window asks for
+// attributes. Returns whether the drawing gave the element a position.
+bool AddElementAskAttributes(TMBElement* el, TMBFile* drawing, filefposTYP& pos, int mode, filefposTYP source,
+                             bool noAsking, const std::string& returnTool = {});
+// Starts the attribute tool on an element; 1 when a tool became current, else 0.
+int StartAttributeTool(TMBFile* drawing, TVFrm* view, TMBElement* el, const std::string& returnTool);
+// Starts the attribute tool to place a description of one attribute; 1 when started, else 0.
+int StartAttributeDescription(TMBElement* el, std::uint16_t attrId, const std::string& text,
+                              const std::string& returnTool, TVFrm* view, TMBFile* drawing);
+// Whether the digitising window's "Uzupełnienie atrybutów" is checked.
+bool AskAttributesChecked();
+// A cable or pipe description turned into attributes by the dictionary; false when it was not
+// (codes 4504 and 4507 ask first, other failures say why, 990 says nothing).
+class TVQAtryb;
+bool ConvertCableDescription(const std::string& text, TVQAtryb& attributes, std::uint16_t type, bool keepText);

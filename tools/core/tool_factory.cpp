@@ -1,0 +1,22 @@
+#include "tool_factory.h"
+
+#include <map>
+
+#include "mbvqtool.h"
+
+namespace {
+std::map<std::string, TToolMaker>& Makers() {
+    static std::map<std::string, TToolMaker> makers;
+    return makers;
+}
+}  // namespace
+
+bool RegisterToolMaker(const char* className, TToolMaker maker) {
+    Makers()[className] = std::move(maker);
+    return true;
+}
+
+TToolMaker FindToolMaker(const std::string& className) {
+    const auto it = Makers().find(className);
+    return it == Makers().end() ? TToolMaker{} : it->second;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Draws a smooth curve through the data points; for contour types it asks for the height.
+#include <memory>
+
+#include "mbvqtool.h"
+
+class TMBCurveElement;
+class TvqtmainFrm;
+
+class TMBToolPlaceCurve : public TMBVqTool {
+public:
+    explicit TMBToolPlaceCurve(TvqtmainFrm* form = nullptr);
+    ~TMBToolPlaceCurve() override;
+    int Restart() override;
+    void ToolKeyDown(TVFrm* sender, std::uint16_t& key, TShiftState shift) override;
+    virtual void ShowCurve(DPoint3d* c, int mode);
+    virtual void AddPoint(DPoint3d* p);
+    virtual void FinishCurve();
+
+    DPoint2dVector points;
+    std::unique_ptr<TMBCurveElement> curve;
+};
+
+// The last contour height entered, offered again the next time.
+std::string& ContourHeightText();

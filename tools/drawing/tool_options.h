@@ -1,0 +1,45 @@
+#pragma once
+// The tools' options as the tools window's bars hold them, found by name. A control the window
+// lacks reads as up, hidden and 0.
+#include <span>
+
+class TvqtmainFrm;
+
+namespace toolopt {
+
+bool Down(const char* name);
+// Down and not hidden.
+bool Active(const char* name);
+double Value(const char* name);
+void SetValue(const char* name, double v);
+void SetDown(const char* name, bool down);
+// Not hidden (a control the window lacks counts as hidden).
+bool Visible(const char* name);
+void Show(const char* name);
+void Hide(const char* name);
+// Focuses a number edit and selects its text.
+void FocusEdit(const char* name);
+
+struct ButtonDef {
+    const char* name;
+    const char* caption;
+    int group;
+    bool down = false;
+};
+
+struct EditDef {
+    const char* name;
+    double value, step;
+    int decimals;
+    double min, max;
+};
+
+// Adds to a bar the buttons and number edits the window does not have yet.
+void CompleteBar(TvqtmainFrm* form, const char* bar, std::span<const ButtonDef> buttons,
+                 std::span<const EditDef> edits);
+
+// Adds the polyline controls the bar does not have yet; the close, undo and reverse buttons get a
+// handler calling the active polyline tool when they have none.
+void CompleteCurvBar(TvqtmainFrm* form);
+
+}  // namespace toolopt

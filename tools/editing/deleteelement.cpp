@@ -1,0 +1,91 @@
+#include "deleteelement.h"
+
+#include "exports/vqad_obiekty.h"
+#include "host_binding.h"
+#include "model/mb_file.h"
+#include "msgbox.h"
+#include "tool_factory.h"
+#include "tools/locate.h"
+#include "views/flush.h"
+#include "input_box.h"
+#include "vq_boxes.h"
+
+namespace {
+[[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolDeleteElement>("TMBToolDeleteElement");
+}  // namespace
+
+std::vector<filefposTYP> LinkedGroupMembers(const TMBElement* el) {
+    std::vector<filefposTYP> out;
+    if (el && el->Getobiekt_typid() == 1896 && vqObiekty) vqObiekty->UpdateLinkedElements(el, out);
+    return out;
+}
+
+TMBToolDeleteElement::TMBToolDeleteElement(TvqtmainFrm*) {
+    caption = "Kasuj obiekt";
+    name = "delete element";
+    shortcut = vcl::TextToShortCut("DEL");
+    commandId = 0x19000000;
+    flagByte = 1;
+    modeWord = 71;
+}
+
+int TMBToolDeleteElement::MatchKeyIn(const std::string& keyin) {
+    if (keyin.rfind("delete element", 0) != 0) return 1;
+    selectionMode = keyin.find(" selection", 14) != std::string::npos;
+    caption = selectionMode ? "Kasuj wybrane obiekty" : "Kasuj wskazany obiekt";
+    return 0;
+}
+
+int TMBToolDeleteElement::Start() {
+    TMBFile* f = GetF();
+    std::vector<filefposTYP> list;
+    if (f) f->getSelect(list);
+    if (list.empty() && selectionMode) {
+        InfoBox("Brak wybranych obiektów !", "Kasowanie obiektów z wyboru");
+        StartDefaultCommand();
+        return 1;
+    }
+    if (!list.empty() && WarningYesNoBox("Czy chcesz wykasować obiekty z wyboru ?", "Kasowanie obiektu") != win::IDYES)
+        list.clear();
+    if (!list.empty()) {
+        f->setSelect(0, filefposTYP{0});
+        for (const filefposTYP pos : list) f->delElement(pos, true, view);
+        glFlushFinish();
+        f->MarkUndo("Kasowanie obiektów z wyboru");
+        StartDefaultCommand();
+        return 0;
+    }
+    if (selectionMode) {
+        StartDefaultCommand();
+        return 0;
+    }
+    return CallRestart();
+}
+
+int TMBToolDeleteElement::Restart() {
+    locateActive = true;
+    if (TMBFile* f = GetF()) GetLocate(f).optionFlag = 0;
+    SetCursor(crDelete);
+    return 0;
+}
+
+void TMBToolDeleteElement::Reset() { StartDefaultCommand(); }
+
+void TMBToolDeleteElement::DataPoint(DPoint3d*) {
+    TMBFile* f = GetF();
+    if (!f) return;
+    const TLocate& loc = GetLocate(f);
+    const TMBElement* el = loc.GetElement();
+    if (!el) return;
+    std::vector<filefposTYP> list = LinkedGroupMembers(el);
+    if (!list.empty()) {
+        for (const filefposTYP pos : list)
+            if (const TMBElement* m = f->getElement(pos)) m->Draw2Buff(view, 2);
+        glFlushFinish();
+    } else {
+        list.push_back(loc.GetFpos());
+    }
+    for (const filefposTYP pos : list) f->delElement(pos, true, view);
+    glFlushFinish();
+    CallRestart();
+}
