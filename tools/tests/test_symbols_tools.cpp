@@ -122,6 +122,22 @@ TEST_F(SymbolTools, RemovingNorthLeavesOneArrow) {
     EXPECT_EQ(CountOfType(1897), 2u) << "one step";
 }
 
+TEST_F(SymbolTools, SpotHeightAsksItsElevation) {
+    drawing.SetAktywnaWarstwa(1915);
+    answers = {"101.25"};
+    ASSERT_EQ(drv::keyIn("ccplace cell origin"), 0);
+    drv::dataPoint(3, 3);
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0], "Wpisz rzędną punktu");
+    ASSERT_EQ(CountOfType(1915), 1u);
+    const TMBElement* spot = drawing.getElement(drawing.ElementCount() - 1);
+    ASSERT_NE(spot->Getmzatryb(), nullptr);
+    ASSERT_NE(spot->Getmzatryb()->get(2), nullptr);
+    EXPECT_DOUBLE_EQ(std::stod(spot->Getmzatryb()->get(2)->text), 101.25);
+    EXPECT_EQ(LastSymbolElevation(), spot->Getmzatryb()->get(2)->text) << "proposed next time";
+
+}
+
 TEST_F(SymbolTools, TwoPointSymbolTurnsTowardsTheSecondPoint) {
     drawing.SetAktywnaWarstwa(1928);
     ASSERT_EQ(drv::keyIn("ccplace cell 2pt"), 0);
