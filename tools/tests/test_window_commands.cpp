@@ -244,7 +244,7 @@ TEST_F(Commands, StyleListStopsAtTheFirstEmptyNameAndKeepsTheChoice) {
 }
 
 TEST_F(Commands, TextBarsPickersAndSizes) {
-    ASSERT_EQ(vqad::driver::keyIn("ccplace text"), 0);
+    ASSERT_EQ(vqad::driver::keyIn("ccplace text set text abc"), 0);
     auto* text = dynamic_cast<TMBWstawOpis*>(vqad::driver::activeTool());
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(vqad::driver::key('U'), 0);  // opisUlam
@@ -275,7 +275,7 @@ TEST_F(Commands, TextBarsPickersAndSizes) {
     answer(nullptr);
     Press("opisTxtJustTB");
     EXPECT_EQ(drawing.Active().just, 2);
-    answer("Just13");
+    answer("J13");
     Press("opisTxtJustTB");
     EXPECT_EQ(drawing.Active().just, 13);
     EXPECT_EQ(TxtJustFrm, nullptr);

@@ -1,7 +1,12 @@
 #pragma once
 // The justification picker: a 3 x 3 grid of buttons, one per text justification code
-// (6 x column + row), shown modally. First home: the grid, SetJust and GetJust.
+// (6 x column + row), shown modally with the current code's button under the mouse cursor; the
+// keys y u i / h j k / n m , pick as the grid lies.
 #include <QDialog>
+#include <QPoint>
+#include <QRect>
+
+class QToolButton;
 
 class TTxtJustFrm : public QDialog {
     Q_OBJECT
@@ -9,12 +14,32 @@ public:
     explicit TTxtJustFrm(QWidget* owner);
     ~TTxtJustFrm() override;
 
+    // Presses the button of the code (yellow, current); the others go white and up.
     void SetJust(int just);
-    // The chosen code; 15 when none is chosen.
-    int GetJust() const { return just_; }
+    // The code of the pressed button; 15 when none is pressed.
+    int GetJust() const;
+    // Where the window goes when shown (FormShow).
+    QPoint PlaceUnderCursor(const QPoint& cursor, const QRect& screen) const;
+
+    // The justification code of a key, -1 for other keys.
+    static int KeyJust(int key);
+
+    QToolButton* current = nullptr;
+    QPoint mousePos;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void done(int r) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
 
 private:
-    int just_ = 15;
+    void J6Click(QToolButton* b);
 };
 
 extern TTxtJustFrm* TxtJustFrm;  // the picker while it is open
+
+// FormShow's rule: the window's top left such that the button centre (relative to the window)
+// lies at the cursor, pulled back inside the screen.
+QPoint JustWindowPos(const QPoint& cursor, const QPoint& buttonCentre, const QSize& window, const QRect& screen);

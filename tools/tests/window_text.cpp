@@ -1,0 +1,63 @@
+// The plug-in in the interactive host: a text typed in the picker and clicked into the view.
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include "model/mb_elements.h"
+#include "model/mb_file.h"
+#include "module.h"
+#include "numerix/numerix.h"
+#include "window_fixture.h"
+
+namespace vqad::host::test {
+
+namespace {
+
+// Answers the next modal text picker: types the text and presses OK, or cancels it.
+void AnswerPicker(const QString& text) {
+    QTimer::singleShot(50, [text] {
+        QWidget* picker = QApplication::activeModalWidget();
+        ASSERT_NE(picker, nullptr);
+        ASSERT_EQ(picker->objectName(), QStringLiteral("vqtSelectTextFrm"));
+        if (text.isEmpty()) {
+            QTest::mouseClick(picker->findChild<QAbstractButton*>(QStringLiteral("CancelTB")), Qt::LeftButton);
+            return;
+        }
+        auto* edit = picker->findChild<QLineEdit*>(QStringLiteral("M"));
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        QTest::keyClicks(edit, text);
+        QTest::mouseClick(picker->findChild<QAbstractButton*>(QStringLiteral("ApplyTB")), Qt::LeftButton);
+    });
+}
+
+}  // namespace
+
+TEST_F(WindowTest, TextTypedInThePickerIsPlacedAndUndone) {
+    ASSERT_NE(win::LoadLibrary("resbank.dll"), nullptr);
+    KeyIn("load module vqtool.dll");
+    ASSERT_TRUE(boxes.empty()) << boxes.front();
+    view->SetRange(MBRange(0, 0, view->width(), view->height()));
+    Drawing()->SetAktywnaWarstwa(1928);
+    AnswerPicker(QStringLiteral("Rzeka"));
+    KeyIn("ccplace text origin");
+    ASSERT_EQ(VQadGlobal().ActiveTool()->GetName(), "ccplace text origin");
+    // The click places it; the picker asked for the next text is cancelled.
+    AnswerPicker(QString());
+    const QPoint at(200, 150);
+    QTest::mouseMove(view, at);
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Drawing()->LiveCount(), 1u);
+    const auto* text = dynamic_cast<const TMBTextElement*>(Drawing()->getElement(1));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, "Rzeka");
+    DPoint2d want = view->ToWorld(QPointF(at)).xy();
+    roundDPoint2d(want);
+    EXPECT_EQ(text->snapPoint(), want);
+    KeyIn("undo");
+    EXPECT_EQ(Drawing()->LiveCount(), 0u);
+}
+
+}  // namespace vqad::host::test

@@ -1,0 +1,68 @@
+#include "ask_text.h"
+
+#include <QApplication>
+
+#include "keys.h"
+#include "model/mb_file.h"
+#include "placetext.h"
+#include "tools/global.h"
+#include "views/vfrm.h"
+
+namespace {
+
+constexpr const char* kNewParcels = "yqd_nowe_dzialki";
+
+std::string FirstProposal(const std::string& list) {
+    const auto end = list.find_first_of(",;");
+    std::string first = list.substr(0, end);
+    const auto a = first.find_first_not_of(' ');
+    const auto b = first.find_last_not_of(' ');
+    return a == std::string::npos ? std::string() : first.substr(a, b - a + 1);
+}
+
+bool Ask(const std::string& caption, std::string& text, std::uint16_t objectType, std::string& numberText,
+         bool quiet) {
+    if (objectType == 1069 || objectType == 1007) {
+        if (!PickText(objectType, numberText, caption)) return false;
+        text = numberText;
+        return true;
+    }
+    if (CtrlHeld()) return PickText(objectType, text, caption);
+    if (objectType == 1072 || objectType == 1074) return AskBuildingNumber(text);
+    if (objectType == 1006) {
+        if (AskParcelNumber(text, quiet ? 1 : 0)) return true;
+        TMBFile* f = VQadGlobal().GetF();
+        if (f && !f->GetMetaValue(kNewParcels).empty() && f->IsDoModyfikacji()) return false;
+        return quiet ? PickText(objectType, text, caption) : false;
+    }
+    return PickText(objectType, text, caption);
+}
+
+}  // namespace
+
+bool CtrlHeld() {
+    return (QApplication::keyboardModifiers() & Qt::ControlModifier) || win::GetAsyncKeyState(win::VK_CONTROL) < 0;
+}
+
+bool AskBuildingNumber(std::string& text) { return PickText(1072, text, "Numer budynku"); }
+
+bool AskParcelNumber(std::string& text, std::uint8_t quiet) {
+    TMBFile* f = VQadGlobal().GetF();
+    const std::string proposal = f ? FirstProposal(f->GetMetaValue(kNewParcels)) : std::string();
+    if (quiet) {
+        if (proposal.empty()) return false;
+        text = proposal;
+        return true;
+    }
+    std::string chosen = proposal.empty() ? text : proposal;
+    if (!PickText(1006, chosen, "Wprowadź numer działki")) return false;
+    text = chosen;
+    return true;
+}
+
+bool AskTextForObjectType(const std::string& caption, std::string& text, std::uint16_t objectType,
+                          std::string& numberText, bool quiet) {
+    const bool given = Ask(caption, text, objectType, numberText, quiet);
+    if (TVFrm* v = VQadGlobal().GetFACTIVEVIEW()) v->MouseMoveClear();
+    return given;
+}
