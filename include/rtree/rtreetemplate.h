@@ -143,16 +143,26 @@ class RTree {
   }
 
   // Orders branches so that runs of MAXNODES lie close together: slices along the first axis,
-  // each sorted along the second.
+  // each sorted along the second; the slice count follows the data's aspect, so that long thin
+  // data (an edge along a road) packs into short boxes.
   static void SortTiles(std::vector<Branch>& v) {
     const auto centre = [](const Branch& b, int d) { return b.m_rect.m_min[d] + b.m_rect.m_max[d]; };
     std::sort(v.begin(), v.end(), [&](const Branch& a, const Branch& b) { return centre(a, 0) < centre(b, 0); });
-    if (NUMDIMS < 2) return;
+    if (NUMDIMS < 2 || v.empty()) return;
+    double lo[2] = {centre(v.front(), 0), centre(v.front(), 1)}, hi[2] = {lo[0], lo[1]};
+    for (const Branch& b : v)
+      for (int d = 0; d < 2; ++d) {
+        lo[d] = std::min(lo[d], centre(b, d));
+        hi[d] = std::max(hi[d], centre(b, d));
+      }
     const double pages = std::ceil(static_cast<double>(v.size()) / MAXNODES);
-    const std::size_t slice = static_cast<std::size_t>(std::ceil(std::sqrt(pages))) * MAXNODES;
-    for (std::size_t i = 0; i < v.size(); i += slice)
+    const double width = hi[0] - lo[0], height = hi[1] - lo[1];
+    double slices = height > 0 ? std::ceil(std::sqrt(pages * width / height)) : pages;
+    slices = std::clamp(slices, 1.0, pages);
+    const std::size_t perSlice = static_cast<std::size_t>(std::ceil(pages / slices)) * MAXNODES;
+    for (std::size_t i = 0; i < v.size(); i += perSlice)
       std::sort(v.begin() + static_cast<std::ptrdiff_t>(i),
-                v.begin() + static_cast<std::ptrdiff_t>(std::min(v.size(), i + slice)),
+                v.begin() + static_cast<std::ptrdiff_t>(std::min(v.size(), i + perSlice)),
                 [&](const Branch& a, const Branch& b) { return centre(a, 1) < centre(b, 1); });
   }
 
