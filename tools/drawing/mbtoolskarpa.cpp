@@ -1,24 +1,46 @@
 #include "mbtoolskarpa.h"
 
 #include <QString>
+#include <algorithm>
 
+#include "exports/vqad_obiekty.h"
+#include "host_binding.h"
 #include "input_box.h"
+#include "model/mb_file.h"
+#include "numerix/numerix.h"
+#include "tool_factory.h"
 #include "toolbar97.h"
+#include "tools/locate.h"
 #include "vcl.h"
+#include "views/flush.h"
 #include "vq_boxes.h"
 #include "vqmain.h"
 #include "vqtmain.h"
 
-TMBToolSkarpa::TMBToolSkarpa() {
+namespace {
+
+[[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolSkarpa>("TMBToolSkarpa");
+
+void Remove(std::vector<filefposTYP>& list, filefposTYP pos) { std::erase(list, pos); }
+
+}  // namespace
+
+TMBToolSkarpa::TMBToolSkarpa() : TMBToolSkarpa(vqtmainFrm) {}
+
+TMBToolSkarpa::TMBToolSkarpa(TvqtmainFrm* form) {
     name = "ccplace skarpa icon";
     caption = "Twórz skarpę";
     modeWord = 17;
     flagByte = 1;
-    if (vqtmainFrm) optionWindow1 = vqtmainFrm->Bar("skarpaTB");
+    if (form) optionWindow1 = form->Bar("skarpaTB");
 }
 
 int TMBToolSkarpa::Restart() {
+    topElements.clear();
+    bottomElements.clear();
+    hachure.clear();
     SetCursor(crLocate);
+    SetLineLocateTypes(GetF(), false, false);
     SelectPickMode();
     ShowOptionWindows();
     return 0;
@@ -35,8 +57,27 @@ void TMBToolSkarpa::SelectPickMode() {
         pickMode = PickMode::Remove;
     else
         pickMode = PickMode::Top;
+    const PickMode mode = pickMode;
+    OnDataPoint = [this, mode](DPoint3d*) { Pick(mode); };
+    if (TMBFile* f = GetF()) GetLocate(f).restart(view);
     locateActive = true;
     OnReset = [] {};
+    Redraw(view, 0);
+    glFlushFinish();
+}
+
+void TMBToolSkarpa::Pick(PickMode mode) {
+    TMBFile* f = GetF();
+    const filefposTYP pos = f ? GetLocate(f).GetFpos() : 0;
+    if (pos != 0) {
+        std::vector<filefposTYP>& mine = mode == PickMode::Bottom ? bottomElements : topElements;
+        std::vector<filefposTYP>& other = mode == PickMode::Bottom ? topElements : bottomElements;
+        Remove(mine, pos);
+        Remove(other, pos);
+        if (mode != PickMode::Remove) mine.push_back(pos);
+    }
+    SelectPickMode();
+    Compute();
 }
 
 void TMBToolSkarpa::AskSpacing() {
@@ -55,9 +96,68 @@ void TMBToolSkarpa::AskSpacing() {
     }
 }
 
-void TMBToolSkarpa::Compute() {}
+std::vector<TSkarpaOdcinek> TMBToolSkarpa::SegmentsOf(const std::vector<filefposTYP>& positions) const {
+    std::vector<TSkarpaOdcinek> out;
+    TMBFile* f = const_cast<TMBToolSkarpa*>(this)->GetF();
+    if (!f) return out;
+    for (const filefposTYP pos : positions) {
+        const auto* line = dynamic_cast<const TMBLineElement*>(f->getElement(pos));
+        if (!line || line->IsDeleted()) continue;
+        TSkarpaOdcinek s;
+        for (int i = 0; line->segment(i, s.a, s.b); ++i) out.push_back(s);
+    }
+    return out;
+}
+
+void TMBToolSkarpa::Compute() {
+    topSegments = SegmentsOf(topElements);
+    bottomSegments = SegmentsOf(bottomElements);
+    step = spacing != 0.0 ? spacing : 1.0;
+    if (hachure.segmentCount() > 0) {
+        hachure.Draw2Buff(view, 1);
+        hachure.clear();
+    }
+    ComputeSkarpaTicks(topSegments, bottomSegments, step, params, ticks, bisectors);
+    if (ticks.empty()) return;
+    if (const TMBFile* f = GetF()) f->updateElementAktywnaWarstwa(&hachure, 1);
+    for (TSkarpaOdcinek t : ticks) {
+        roundDPoint2d(t.a);
+        roundDPoint2d(t.b);
+        const DPoint2d seg[2] = {t.a, t.b};
+        hachure.addSegment(seg, 0);
+    }
+    hachure.Refresh();
+    TMBLineJezElement guides;
+    guides.hdr1 = 9;
+    for (const TSkarpaOdcinek& b : bisectors) {
+        const DPoint2d seg[2] = {b.a, b.b};
+        guides.addSegment(seg, 0);
+    }
+    guides.Refresh();
+    guides.Draw2Buff(view, 0);
+    hachure.Draw2Buff(view, 0);
+    glFlushFinish();
+}
 
 void TMBToolSkarpa::Accept() {
     Compute();
+    if (TMBFile* f = GetF(); f && hachure.segmentCount() > 0) f->addNarzedzieElement(&hachure, true, view);
     CallRestart();
+}
+
+void TMBToolSkarpa::DrawEdge(const std::vector<filefposTYP>& positions, int color) const {
+    TMBFile* f = const_cast<TMBToolSkarpa*>(this)->GetF();
+    if (!f || !vqObiekty) return;
+    for (const filefposTYP pos : positions) {
+        const TMBElement* el = f->getElement(pos);
+        DPoint2dVector pts;
+        if (!el || el->IsDeleted() || el->Stroke2Points(pts) != 0) continue;
+        vqObiekty->DrawHighlight(pts.data(), pts.count(), view, -2, color, 0, 0);
+    }
+}
+
+void TMBToolSkarpa::Redraw(TVFrm* /*view*/, int status) {
+    if (status != 0) return;
+    DrawEdge(topElements, 2);
+    DrawEdge(bottomElements, 5);
 }

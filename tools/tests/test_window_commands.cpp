@@ -31,6 +31,7 @@
 #include "obiektowanie.h"
 #include "parcel_text.h"
 #include "plugin_fixture.h"
+#include "pomiarulma.h"
 #include "przelrgrd.h"
 #include "rsc_ui.h"
 #include "spin_edit.h"
@@ -528,14 +529,17 @@ TEST_F(Commands, MeasureBarsAndRegistryAreaMenu) {
     Press("pomiarOdlSumaTB");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("99.000"));
 
+    // Each item starts the registry-area measure in the item's mode.
+    const auto* registry = dynamic_cast<const TMBPomiarULMAAreaByPkt*>(Narzedzia->Find("TMBPomiarULMAAreaByPkt"));
+    ASSERT_NE(registry, nullptr);
+    for (const auto& [item, mode] : {std::pair{"Dziaki1", 1001}, {"Budynku1", 1060}, {"Zlozdzialki1", 4}}) {
+        Trigger(item);
+        EXPECT_EQ(vqad::driver::temporaryTool(), registry) << item;
+        EXPECT_EQ(registry->mode, mode) << item;
+    }
     SpyTool listener("nasłuch");  // registered last: asked after every other tool
-    Trigger("Dziaki1");
-    Trigger("Budynku1");
-    Trigger("Zlozdzialki1");
-    EXPECT_EQ(listener.keyIns, (std::vector<std::string>{"measure ulmaarea punkt 1001", "measure ulmaarea punkt 1060",
-                                                          "measure ulmaarea punkt 4"}));
     Press("pomiarAreaTB");  // the button itself only drops its menu
-    EXPECT_EQ(listener.keyIns.size(), 3u);
+    EXPECT_TRUE(listener.keyIns.empty());
     Trigger("Rozliczkonturywdziakach1");
     ASSERT_NE(RozliczKwDFrm, nullptr);
     EXPECT_TRUE(RozliczKwDFrm->isVisible());

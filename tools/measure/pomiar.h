@@ -1,0 +1,83 @@
+#pragma once
+// The measuring tools: distance, coordinates, area and area by point. They run as the host's
+// temporary tool over the active one and show their results on the measure bar pomiaryInfoTB,
+// in the status line and as labels beside the cursor.
+#include <string>
+
+#include "mbvqtool.h"
+#include "ulmaarea.h"
+
+class TvqtmainFrm;
+
+class TMBPomiar : public TMBVqTool {
+public:
+    explicit TMBPomiar(TvqtmainFrm* form);
+
+    void ToolKeyDown(TVFrm* sender, std::uint16_t& key, TShiftState shift) override;
+    virtual void SetupMeasureBar(bool showSecond, const std::string& firstLabel, const std::string& secondLabel,
+                                 int width);
+
+    // The values on the bar, in the status line and in the label texts.
+    void ShowResults(const std::string& value1, const std::string& value2, bool quiet);
+    void DrawLabels(const DPoint3d& at, int drawMode, bool flush);
+    void DrawPolyline(int drawMode);
+
+    DPoint2dVector points;   // confirmed points
+    DPoint2dVector working;  // points, the cursor and the closing point
+    std::string statusText, firstText, secondText;
+};
+
+class TMBPomiarOdl : public TMBPomiar {
+public:
+    explicit TMBPomiarOdl(TvqtmainFrm* form);
+    int Start() override;
+
+private:
+    void OnDistancePoint(const DPoint3d& p);
+    void DistanceDynamics(const DPoint3d* cursor, int drawMode);
+    void OnDistanceBack();
+};
+
+class TMBPomiarXY : public TMBPomiar {
+public:
+    explicit TMBPomiarXY(TvqtmainFrm* form);
+    int Start() override;
+
+private:
+    void OnCoordPoint(const DPoint3d& p);
+};
+
+class TMBPomiarArea : public TMBPomiar {
+public:
+    explicit TMBPomiarArea(TvqtmainFrm* form);
+    int Start() override;
+    virtual void AddAreaPoint(const DPoint3d& p);
+
+    void ShowAreaResults(double area, double perimeter, bool quiet);
+
+    std::uint8_t hectares = 0;
+
+private:
+    void AreaDynamics(const DPoint3d* cursor, int drawMode);
+    void OnAreaBack();
+};
+
+class TMBPomiarAreaByPkt : public TMBPomiarArea {
+public:
+    explicit TMBPomiarAreaByPkt(TvqtmainFrm* form);
+    void CleanUp() override;
+    void SetupMeasureBar(bool showSecond, const std::string& firstLabel, const std::string& secondLabel,
+                         int width) override;
+    void AddAreaPoint(const DPoint3d& p) override;
+
+    TVQadUlmaArea finder;
+    std::uint8_t showAreaButtons = 1;
+
+protected:
+    void ClearAreaHighlight();
+    void PrepareFinder();
+};
+
+// Area and perimeter of rings that each close on their start (outline first, holes after it):
+// the outline's area less the holes', the length of every ring.
+void RingsAreaPerimeter(const DPoint2dVector& rings, double& area, double& perimeter);

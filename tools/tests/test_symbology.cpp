@@ -1,0 +1,194 @@
+// The symbology change tool: key-in modes, the selection question, text sizes, taking the look
+// over, the removal modes and one repaint for a large selection.
+#include <QCheckBox>
+#include <QComboBox>
+
+#include "driver.h"
+#include "model/mb_elements.h"
+#include "paletakolorow.h"
+#include "plugin_fixture.h"
+#include "symbology.h"
+#include "tool_options.h"
+#include "tools/global.h"
+#include "views/recording_buffer.h"
+#include "views/vfrm.h"
+#include "wyborgrubosci.h"
+
+namespace drv = vqad::driver;
+
+namespace {
+
+class Symbology : public PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        for (const char* b : {"symbSetTB", "symbUzgTB", "symbDropFillTB", "symbDropSzrafTB"}) toolopt::SetDown(b, false);
+        view = VQadGlobal().View(0);
+        MBRange r;
+        r.xlow = r.ylow = r.zlow = -100;
+        r.xhigh = r.yhigh = r.zhigh = 10000;
+        view->SetWidoczny(r);
+    }
+    filefposTYP Line(double y, std::uint8_t kind = MBK_LINESTRING, bool filled = false) {
+        auto* l = new TMBLineElement(kind);
+        l->add(DPoint2d{0, y});
+        l->add(DPoint2d{10, y});
+        l->add(DPoint2d{10, y + 1});
+        if (kind == MBK_SHAPE) l->add(DPoint2d{0, y});
+        if (filled) l->Fill().AddFill(true, 9);
+        l->color = 1;
+        l->Refresh();
+        return drawing.addElement(l, nullptr, false);
+    }
+    filefposTYP Text(double w, double h) {
+        auto* t = new TMBTextElement();
+        t->text = "12";
+        t->width = w;
+        t->height = h;
+        t->Refresh();
+        return drawing.addElement(t, nullptr, false);
+    }
+    static void Check(const char* name, bool on) { vqtmainFrm->findChild<QCheckBox*>(QString::fromLatin1(name))->setChecked(on); }
+    static void Colour(int c) { vqtmainFrm->findChild<TPaletaKolorow*>(QStringLiteral("symbKolor"))->SetKolor(c); }
+    void AnswerYes(bool yes) {
+        win::SetMessageBoxAnswerer([this, yes](const win::MessageBoxCall& c) {
+            boxes.push_back(c);
+            return yes ? win::IDYES : win::IDNO;
+        });
+    }
+    TMBToolSymb* Tool() const { return dynamic_cast<TMBToolSymb*>(drv::activeTool()); }
+    TVFrm* view = nullptr;
+};
+
+TEST_F(Symbology, KeyInPressesSetOnlyWhenNoModeIsDown) {
+    ASSERT_EQ(drv::keyIn("change symb"), 0);
+    EXPECT_TRUE(toolopt::Down("symbSetTB"));
+    EXPECT_EQ(Tool()->GetCaption(), "Zmień wygląd");
+    toolopt::SetDown("symbSetTB", false);
+    toolopt::SetDown("symbDropSzrafTB", true);
+    ASSERT_EQ(drv::keyIn("change symb drop hatch"), 0);
+    EXPECT_FALSE(toolopt::Down("symbSetTB"));
+    toolopt::SetDown("symbDropSzrafTB", false);
+    toolopt::SetDown("symbUzgTB", true);
+    ASSERT_EQ(drv::keyIn("change symb uzg"), 0);
+    EXPECT_EQ(Tool()->GetCaption(), "Uzgodnij wygląd");
+    EXPECT_NE(drv::keyIn("change sym"), 0);
+}
+
+TEST_F(Symbology, SelectionQuestionDecidesWhatChanges) {
+    const filefposTYP picked = Line(0);
+    const filefposTYP selected = Line(5);
+    drawing.setSelect(1, selected);
+    ASSERT_EQ(drv::keyIn("change symb"), 0);
+    Check("symbKolorChB", true);
+    Colour(3);
+    AnswerYes(false);
+    ASSERT_TRUE(drv::acceptLocate(picked, 0, {5, 0}));
+    EXPECT_EQ(drawing.getElement(picked)->Getcolor(), 3);
+    EXPECT_EQ(drawing.getElement(selected)->Getcolor(), 1);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, "Czy chcesz zastosować zmiany do obiektów z wyboru ?");
+
+    Colour(4);
+    AnswerYes(true);
+    ASSERT_TRUE(drv::acceptLocate(picked, 0, {5, 0}));
+    EXPECT_EQ(drawing.getElement(picked)->Getcolor(), 3);
+    EXPECT_EQ(drawing.getElement(selected)->Getcolor(), 4);
+    drawing.Undo();  // one step
+    EXPECT_EQ(drawing.getElement(selected)->Getcolor(), 1);
+}
+
+TEST_F(Symbology, TextPercentAndWidth) {
+    const filefposTYP text = Text(1.0, 2.0);
+    ASSERT_EQ(drv::keyIn("change symb"), 0);
+    Check("TxtPowChB", true);
+    toolopt::SetValue("TxtPowSE", 200);
+    ASSERT_TRUE(drv::acceptLocate(text, 0, {0, 0}));
+    auto* t = dynamic_cast<const TMBTextElement*>(drawing.getElement(text));
+    EXPECT_DOUBLE_EQ(t->width, 2.0);
+    EXPECT_DOUBLE_EQ(t->height, 4.0);
+    Check("TxtWChB", true);
+    toolopt::SetValue("TxtWSE", 0.7);
+    ASSERT_TRUE(drv::acceptLocate(text, 0, {0, 0}));
+    t = dynamic_cast<const TMBTextElement*>(drawing.getElement(text));
+    EXPECT_DOUBLE_EQ(t->width, 0.7);
+    EXPECT_DOUBLE_EQ(t->height, 8.0);
+}
+
+TEST_F(Symbology, TakeOverFillsTheBarAndAnEmptyStyleKeepsTheStyle) {
+    const filefposTYP shape = Line(0, MBK_SHAPE, true);
+    auto* c = drawing.getElement(shape)->Clone();
+    c->weight = 5;
+    c->style = 2;
+    drawing.updateElement(shape, c, false);
+    toolopt::SetDown("symbUzgTB", true);
+    ASSERT_EQ(drv::keyIn("change symb uzg"), 0);
+    ASSERT_TRUE(drv::acceptLocate(shape, 0, {5, 0}));
+    EXPECT_EQ(vqtmainFrm->findChild<TPaletaKolorow*>(QStringLiteral("symbKolor"))->GetKolor(), 1);
+    EXPECT_EQ(vqtmainFrm->findChild<TWyborGrubosci*>(QStringLiteral("symbGrub"))->GetGrubosc(), 5);
+    EXPECT_TRUE(toolopt::Down("symbFill"));
+    EXPECT_EQ(vqtmainFrm->findChild<TPaletaKolorow*>(QStringLiteral("symbFillKolor"))->GetKolor(), 9);
+
+    toolopt::SetDown("symbUzgTB", false);
+    ASSERT_EQ(drv::keyIn("change symb"), 0);
+    Check("symbStyleChB", true);
+    vqtmainFrm->findChild<QComboBox*>(QStringLiteral("symbStyleCmB"))->setEditText({});
+    Check("symbFillChB", true);
+    vqtmainFrm->findChild<TPaletaKolorow*>(QStringLiteral("symbFillKolor"))->SetKolor(12);
+    ASSERT_TRUE(drv::acceptLocate(shape, 0, {5, 0}));
+    const TMBElement* after = drawing.getElement(shape);
+    EXPECT_EQ(after->style, 2);
+    ASSERT_NE(after->GetFill(), nullptr);
+    ASSERT_EQ(after->GetFill()->fills().size(), 1u);  // the new fill replaces the old one
+    EXPECT_EQ(after->GetFill()->fills().front().color, 12);
+}
+
+TEST_F(Symbology, RemovalModesPickOnlyFilledShapesButChangeSelectedLines) {
+    const filefposTYP shape = Line(0, MBK_SHAPE, true);
+    const filefposTYP string = Line(5, MBK_LINESTRING, true);
+    toolopt::SetDown("symbDropFillTB", true);
+    ASSERT_EQ(drv::keyIn("change symb drop fill"), 0);
+    TMBToolSymb* tool = Tool();
+    EXPECT_TRUE(tool->AcceptElement(drawing.getElement(shape), 0, 0, true));
+    EXPECT_FALSE(tool->AcceptElement(drawing.getElement(string), 0, 0, true));
+    EXPECT_TRUE(tool->AcceptElement(drawing.getElement(string), 0, 0, false));
+    drawing.setSelect(1, string);
+    AnswerYes(true);
+    ASSERT_TRUE(drv::acceptLocate(shape, 0, {5, 0}));
+    const TMBFillInfoContainer* fill = drawing.getElement(string)->GetFill();
+    EXPECT_TRUE(!fill || fill->empty());
+    ASSERT_NE(drawing.getElement(shape)->GetFill(), nullptr);
+    EXPECT_FALSE(drawing.getElement(shape)->GetFill()->empty());  // not selected, not changed
+}
+
+TEST_F(Symbology, LargeSelectionRepaintsTheViewOnce) {
+    for (const std::size_t count : {std::size_t{10}, std::size_t{600}}) {
+        std::vector<filefposTYP> lines;
+        for (std::size_t i = 0; i < count; ++i) lines.push_back(Line(static_cast<double>(i)));
+        for (const filefposTYP p : lines) drawing.setSelect(1, p);
+        ASSERT_EQ(drv::keyIn("change symb"), 0);
+        Check("symbGrubChB", true);
+        vqtmainFrm->findChild<TWyborGrubosci*>(QStringLiteral("symbGrub"))->SetGrubosc(7);
+        AnswerYes(true);
+        view->Recording()->ClearLog();
+        const std::size_t finishes = view->Recording()->FlushCount(vqad::FlushMark::Finish);
+        ASSERT_TRUE(drv::acceptLocate(lines[0], 0, {5, 0}));
+        // The host's own write erases and draws each element once; the tool adds its erase only
+        // for a small selection, and a large one ends with the view drawn anew.
+        std::size_t erased = 0;
+        for (const auto& e : view->Recording()->Log())
+            if (const auto* r = e.record(); r && r->position == lines.back() && r->mode == 1) ++erased;
+        EXPECT_EQ(erased, count < 500 ? 2u : 1u) << count;
+        const std::size_t kept = view->Recording()->RecordsOf(vqad::ViewLayer::Main, lines.back()).size();
+        if (count < 500)
+            EXPECT_GT(kept, 1u);  // drawn over, never repainted
+        else
+            EXPECT_EQ(kept, 1u);  // the repaint left the element once
+        EXPECT_GT(view->Recording()->FlushCount(vqad::FlushMark::Finish), finishes);
+        for (const filefposTYP p : lines) EXPECT_EQ(drawing.getElement(p)->weight, 7);
+        drawing.setSelect(0, filefposTYP{0});
+        for (const filefposTYP p : lines) drawing.delElement(p);
+    }
+}
+
+}  // namespace
