@@ -1,3 +1,55 @@
 #include "przelrgrd.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "form_storage.h"
+#include "height_shift.h"
+#include "host_binding.h"
+#include "model/mb_file.h"
+#include "msgbox.h"
+#include "spin_edit.h"
+#include "tools/global.h"
+#include "views/vfrm.h"
+#include "vq_boxes.h"
+#include "vqadintf.h"
+
 QPointer<TPrzelRgRdFrm> PrzelRgRdFrm;
+
+TPrzelRgRdFrm::TPrzelRgRdFrm(QWidget* owner) : TPluginWindow(owner, "PrzelRgRdFrm", "Przeliczanie rzędnych") {
+    setWindowFlag(Qt::Tool);
+    auto* layout = new QHBoxLayout(this);
+    auto* label = new QLabel(QStringLiteral("Wartość przesunięcia:"), this);
+    label->setObjectName(QStringLiteral("Label1"));
+    val_ = new vcl::TRxSpinEdit(this, QStringLiteral("Val"), 0, 0.01, 3);
+    auto* run = new QPushButton(QStringLiteral("Przelicz"), this);
+    run->setObjectName(QStringLiteral("PrzeliczTB"));
+    connect(run, &QPushButton::clicked, this, [this] { PrzeliczTBClick(); });
+    layout->addWidget(label);
+    layout->addWidget(val_);
+    layout->addWidget(run);
+    fs_ = std::make_unique<vcl::FormStorage>(this, QStringList{QStringLiteral("Val.Value")});
+    if (TVQadInterface* intf = BindVQadInterface()) {
+        std::string ini;
+        intf->GetIniFileName(ini);
+        fs_->SetIniFileName(ini);
+    }
+    fs_->RestoreFormPlacement();
+}
+
+TPrzelRgRdFrm::~TPrzelRgRdFrm() { fs_->SaveFormPlacement(); }
+
+void TPrzelRgRdFrm::PrzeliczTBClick() {
+    TMBFile* f = VQadGlobal().GetF();
+    if (!f) return;
+    std::vector<std::uint32_t> positions;
+    if (f->getSelect(positions, 1, true, false) && !positions.empty() &&
+        WarningYesNoBox("Czy chcesz zastosować zmiany do obiektów z wyboru ?\nJeżeli nie to zmiany zostaną wykonane "
+                        "na wszystkich obiektach.",
+                        windowTitle().toStdString()) != win::IDYES)
+        positions.clear();
+    ShiftHeights(*f, positions, val_->value());
+    if (TVFrm* view = VQadGlobal().GetFACTIVEVIEW()) view->RedrawView();
+    f->MarkUndo("Pzreliczenie rzędnych");
+}

@@ -28,6 +28,7 @@
 #include "vqmodel/vqatryb.h"
 #include "vqtmain.h"
 #include "keys.h"
+#include "text_to_float.h"
 
 TvqtSelectTextFrm* vqtSelectTextFrm = nullptr;
 
@@ -35,11 +36,6 @@ namespace {
 TvqtSelectTextFrm::Answerer& TheAnswerer() {
     static TvqtSelectTextFrm::Answerer a;
     return a;
-}
-
-double TextToFloatDef(const std::string& text, double def) {
-    double v = 0;
-    return vcl::TryStrToFloat(text, v) ? v : def;
 }
 
 // The shortest text of a number with the user's decimal separator.
@@ -286,11 +282,11 @@ bool TvqtSelectTextFrm::ChooseNumber(std::uint16_t k, std::string& text) {
     double value = 0;
     if (!IsContour(k)) {
         FillTextList(k);
-        value = SetupSpinForKind(k, TextToFloatDef(text, 0));
+        value = SetupSpinForKind(k, vcl::TextToFloatDef(text, 0));
         if (LB->count() > 0) LB->setCurrentRow(0);
     } else {
         LB->clear();
-        value = SetupSpinForKind(k, f ? TextToFloatDef(f->GetMetaValue("last_wyswar"), 0) : 0);
+        value = SetupSpinForKind(k, f ? vcl::TextToFloatDef(f->GetMetaValue("last_wyswar"), 0) : 0);
         std::vector<std::string> list = ContourProposals(value, step_, Fl->decimals());
         if (step_ < 0) std::reverse(list.begin(), list.end());
         for (const std::string& t : list) LB->addItem(QString::fromStdString(t));

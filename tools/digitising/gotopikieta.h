@@ -1,0 +1,20 @@
+#pragma once
+// "goto pikieta": survey points found by number (within the active document unless the drawing is
+// a modification drawing), shown in the view or sent to the running command.
+#include <string>
+
+#include "mbvqtool.h"
+
+class TvqtmainFrm;
+
+class TMBGoToPikieta : public TMBVqTool {
+public:
+    explicit TMBGoToPikieta(TvqtmainFrm* form = nullptr);
+    int MatchKeyIn(const std::string& keyin) override;
+    int Start() override;
+
+    std::string searchText;
+
+private:
+    void Search();
+};

@@ -1,0 +1,11 @@
+#pragma once
+// The object information of an element. First home: the call is recorded; the information window
+// comes with its own work.
+#include <cstdint>
+#include <string>
+
+class TMBElement;
+
+void ShowObjectInfo(const TMBElement* el, const std::string& caption, std::uint32_t position, int mode);
+// The element of the last call (null before any); for the callers' tests.
+const TMBElement* LastObjectInfoElement();

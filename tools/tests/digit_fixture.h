@@ -1,0 +1,111 @@
+#pragma once
+// The plug-in attached with a small dictionary of our own: object types, trees by group, point
+// dictionaries left to the database tests.
+#include <cstdio>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "digitalfrm.h"
+#include "driver.h"
+#include "exports/vqad_obiekty.h"
+#include "host_binding.h"
+#include "plugin_fixture.h"
+#include "rsc_dictionary.h"
+#include "views/vfrm.h"
+#include "vqmodel/operatlink.h"
+
+class DigitDictionary : public rsc::TRscDictionary {
+public:
+    std::map<std::uint16_t, RscLayerParams> layers;
+    std::map<std::uint16_t, RscFeature> features;
+    std::map<int, std::vector<RscTreeNode>> trees;
+    std::map<std::uint16_t, RscTypeList> layerLists;
+    std::set<std::uint16_t> withAttributes;
+    int scale = 500;
+    bool database = false;
+    OperatLink active{};
+    bool hasActive = false;
+
+    void AddType(std::uint16_t t, const char* command, bool symbols = true, bool lines = true, bool texts = true) {
+        RscLayerParams p;
+        p.objectType = t;
+        p.name = "typ " + std::to_string(t);
+        p.command = command;
+        p.symbols = symbols;
+        p.lines = lines;
+        p.texts = texts;
+        layers[t] = p;
+        features[t] = RscFeature{};
+    }
+    const RscLayerParams* GetLayerParams(std::uint16_t t) override {
+        auto it = layers.find(t);
+        return it == layers.end() ? nullptr : &it->second;
+    }
+    const RscFeature* GetFeature(std::uint16_t t) override {
+        auto it = features.find(t);
+        return it == features.end() ? nullptr : &it->second;
+    }
+    std::string GetObjectTypeName(std::uint16_t t) override {
+        auto it = layers.find(t);
+        return it == layers.end() ? std::string() : it->second.name;
+    }
+    int GetK1Code(std::uint16_t t) override { return t % 100; }
+    std::vector<RscTreeNode> FillObjectTypeTree(int root) override { return trees[root]; }
+    int GetScale() override { return scale; }
+    bool IsScaleDefined() override { return scale > 0; }
+    bool IsDatabaseMode() override { return database; }
+    bool ChooseActiveOperat(int, int) override { return false; }
+    RscTypeList GetLayerList(std::uint16_t t) override { return layerLists[t]; }
+    bool HasAttributeDefinitions(std::uint16_t t) override { return withAttributes.count(t) > 0; }
+    bool GetActiveOperat(OperatLink& link) override {
+        if (hasActive) link = active;
+        return hasActive;
+    }
+    std::string FormatValue(std::uint16_t, double v) override {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.2f", v);
+        return buf;
+    }
+};
+
+class DigitTest : public PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        VQadGlobal().View(0);
+        savedRsc = rscLib;
+        rscLib = &dictionary;
+        for (auto [t, c] : std::initializer_list<std::pair<std::uint16_t, const char*>>{
+                 {1001, "ccplace curve"}, {1004, "ccplace cell set PKT"}, {1060, ""}, {1091, ""},
+                 {1006, "ccplace text"}, {1030, "ccplace curve"}, {1072, "ccplace text"}, {1915, "ccplace cell"},
+                 {1722, "ccplace text"}})
+            dictionary.AddType(t, c);
+        dictionary.AddType(1318, "ccplace curve", false, false, false);
+        // group 1001: "Działki" > 1001, 1006; "Budynki" > 1060; group 1600 (G7) holds 1001 again
+        dictionary.trees[1001] = {{1, 1001, "Działki", 0},      {10, 1, "Granica", 1001}, {11, 1, "Numer", 1006},
+                                  {12, 1, "Punkt", 1002},       {2, 1001, "Budynki", 0},  {20, 2, "Budynek", 1060},
+                                  {21, 2, "Schody", 1091}};
+        dictionary.trees[1600] = {{3, 1600, "G7 działki", 0}, {30, 3, "Granica G7", 1001}};
+        RecreateWindow();
+    }
+    void TearDown() override {
+        delete DigitalFrm;
+        DigitalFrm = nullptr;
+        rscLib = savedRsc;
+        VQadGlobal().objectTypeKnown = nullptr;
+        PluginTest::TearDown();
+        VQadGlobal().CloseView(0);  // zooms and marks of the searches and jumps stay here
+        VQadObiekty().GetPointDefaults() = {};
+    }
+    void RecreateWindow() {
+        delete DigitalFrm;
+        DigitalFrm = new TDigitalFrm(nullptr);
+    }
+    template <class W>
+    W* Find(const char* name) const {
+        return DigitalFrm->findChild<W*>(QString::fromLatin1(name));
+    }
+    DigitDictionary dictionary;
+    TRscAbstract* savedRsc = nullptr;
+};
