@@ -7,10 +7,6 @@
 #include "scan/scanner.h"
 #include "tools/picks.h"
 
-TVQLokalnyScanner* NewLokalnyScanner() {
-    return win::GetModuleHandle("vqad.dll") ? _NewTVQLokalnyScanner() : nullptr;
-}
-
 bool StartElementPick(std::function<bool(std::uint32_t)> onPick, bool closedShapes) {
     TVQadObiekty* objects = vqObiekty ? vqObiekty : BindVQadObiekty(1);
     TVQadPickContext* ctx = objects ? objects->CreatePickContext() : nullptr;

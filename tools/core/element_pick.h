@@ -3,10 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-class TVQLokalnyScanner;
-
-// A local (pick-area) scanner made by the host engine when it is loaded; null otherwise.
-TVQLokalnyScanner* NewLokalnyScanner();
+#include "scanners.h"
 
 // Starts a pick run over the active one; onPick gets the picked element's position and answers
 // whether the pick ends. closedShapes: closed shapes holding the clicked point are hit. False when
