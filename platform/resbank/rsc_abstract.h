@@ -190,6 +190,12 @@ public:
     virtual std::string FormatDictionaryValue(const std::string& text, std::uint16_t type) = 0;
     // Names of a K1 code: the register's network abbreviation ("" none) and object name; false unknown.
     virtual bool GetObjectTypeNames(int k1, std::string& first, std::string& second) = 0;
+    // An object type by its code text ("505" followed by a network letter); a code of digits only is
+    // the K1 code. 0 when the code names no object type.
+    virtual std::uint16_t GetObjectTypeByCodeText(const std::string& code) {
+        if (code.empty() || code.size() > 9 || code.find_first_not_of("0123456789") != std::string::npos) return 0;
+        return GetObjectTypeByCode(std::stoi(code));
+    }
 
 protected:
     virtual ~TRscAbstract() = default;

@@ -1,0 +1,93 @@
+#include "cleanup_run.h"
+
+#include <memory>
+
+#include "cleanup_shared.h"
+#include "exports/vqad_register_helpers.h"
+#include "host_binding.h"
+#include "model/mb_file.h"
+#include "scan/scanner.h"
+#include "tools/global.h"
+#include "views/vfrm.h"
+#include "vqadintf.h"
+
+TCleanupRun::TCleanupRun(TMBFile* drawing)
+    : drawing_(drawing ? drawing : VQadGlobal().GetF()), progress_(vqi ? vqi : BindVQadInterface()) {}
+
+TCleanupRun::~TCleanupRun() {
+    if (progress_ && started_) progress_->EndProgress("");
+}
+
+void TCleanupRun::Gathering(const std::string& text) {
+    if (!progress_) return;
+    progress_->SetProgress(0);
+    progress_->SetProgressText(text);
+}
+
+void TCleanupRun::StartProgress(int n, const std::string& text) {
+    if (!progress_) return;
+    progress_->StartProgress(1, n, true, 0);
+    progress_->SetProgressText(text);
+    started_ = true;
+}
+
+void TCleanupRun::ProgressText(const std::string& text) {
+    if (progress_) progress_->SetProgressText(text);
+}
+
+bool TCleanupRun::Cancelled(int position) {
+    if (progress_ && progress_->SetProgress(position)) cancelled_ = true;
+    return cancelled_;
+}
+
+TVQStaticScanner& TCleanupRun::Scanner(bool reset) {
+    TVQStaticScanner* s = NewStaticScannerForView(reset);
+    if (!s) s = &TVQStaticScanner::Instance();  // the plug-in always runs inside the host
+    if (reset) s->SetFile(drawing_);
+    return *s;
+}
+
+std::vector<TMBElement*> TCleanupRun::Found() const { return TVQStaticScanner::Instance().GetElements(); }
+
+std::vector<filefposTYP> TCleanupRun::FoundPositions() const { return TVQStaticScanner::Instance().GetPositions(); }
+
+bool TCleanupRun::Update(filefposTYP position, TMBElement* copy) {
+    std::unique_ptr<TMBElement> owned(copy);
+    if (!drawing_ || !copy || drawing_->updateElement(position, copy, false) == 0) return false;
+    owned.release();
+    ++writes_;
+    return true;
+}
+
+filefposTYP TCleanupRun::Add(TMBElement* element) {
+    std::unique_ptr<TMBElement> owned(element);
+    const filefposTYP pos = drawing_ && element ? drawing_->addElement(element, nullptr, false) : 0;
+    if (pos != 0) {
+        owned.release();
+        ++writes_;
+    }
+    return pos;
+}
+
+bool TCleanupRun::Delete(filefposTYP position) {
+    if (!drawing_ || drawing_->delElement(position) == 0) return false;
+    ++writes_;
+    return true;
+}
+
+bool TCleanupRun::Delete(TMBElement* element) {
+    TMBFile* f = element ? element->GetFile() : nullptr;
+    if (!f || f->delElement(element) == 0) return false;
+    ++writes_;
+    return true;
+}
+
+void TCleanupRun::ClearScratchMarks() { UstawPadded2(drawing_); }
+
+void TCleanupRun::MarkUndo(const std::string& caption) {
+    if (drawing_) drawing_->MarkUndo(caption);
+}
+
+void TCleanupRun::Redraw() {
+    if (TVFrm* v = VQadGlobal().GetFACTIVEVIEW()) v->Redraw();
+}

@@ -1,0 +1,61 @@
+#pragma once
+// One run of a clean-up tool over a drawing: the conventions every tool of the window keeps,
+// held once. Progress with cancel (ended when the run goes), the shared scanner with its results
+// copied, writes that hand their copies over to the drawing, scratch marks and one undo step.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TMBElement;
+class TMBFile;
+class TVQStaticScanner;
+class TVQadInterface;
+using filefposTYP = std::uint32_t;
+
+class TCleanupRun {
+public:
+    // drawing null: the host's active drawing.
+    explicit TCleanupRun(TMBFile* drawing = nullptr);
+    ~TCleanupRun();
+    TCleanupRun(const TCleanupRun&) = delete;
+    TCleanupRun& operator=(const TCleanupRun&) = delete;
+
+    TMBFile* Drawing() const { return drawing_; }
+
+    // Progress: position 0 and a gathering text; then a progress over n steps with its text.
+    void Gathering(const std::string& text);
+    void StartProgress(int n, const std::string& text);
+    void ProgressText(const std::string& text);
+    // Moves the progress; true when the user cancelled (the tool stops, keeping its work).
+    bool Cancelled(int position);
+    bool WasCancelled() const { return cancelled_; }
+
+    // The shared scanner bound to the active view and set to this run's drawing.
+    TVQStaticScanner& Scanner(bool reset);
+    // The scanner's found elements and positions, copied (the scanner is shared).
+    std::vector<TMBElement*> Found() const;
+    std::vector<filefposTYP> FoundPositions() const;
+
+    // Writes. The element is handed over: the drawing keeps it on success, the run frees it on
+    // failure. False / 0 when the drawing refused.
+    bool Update(filefposTYP position, TMBElement* copy);
+    filefposTYP Add(TMBElement* element);
+    bool Delete(filefposTYP position);
+    bool Delete(TMBElement* element);
+    int Writes() const { return writes_; }
+
+    // Clears every scratch mark of the drawing.
+    void ClearScratchMarks();
+
+    // Closes the run's writes as one undo step (an empty step records nothing).
+    void MarkUndo(const std::string& caption);
+    // Redraws the active view.
+    void Redraw();
+
+private:
+    TMBFile* drawing_;
+    TVQadInterface* progress_;
+    bool started_ = false;
+    bool cancelled_ = false;
+    int writes_ = 0;
+};

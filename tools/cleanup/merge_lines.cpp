@@ -1,0 +1,193 @@
+#include "merge_lines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "cleanup_run.h"
+#include "model/mb_elements.h"
+#include "model/mb_file.h"
+#include "rsc_abstract.h"
+#include "host_binding.h"
+#include "scan/scanner.h"
+#include "vqmodel/vqatryb.h"
+
+namespace {
+
+bool Touches(const DPoint2d& a, const DPoint2d& p, double t) {
+    return std::abs(a.x - p.x) < t && std::abs(a.y - p.y) < t;
+}
+
+bool IsCurve(const TMBElement& e) { return e.Gettype() == MBK_CURVE; }
+
+// The two ends of a line's line work (a curve's first and last pass points).
+bool Ends(const TMBLineElement& l, DPoint2d& first, DPoint2d& last) {
+    const DPoint2dVector& v = l.Points();
+    const std::size_t skip = IsCurve(l) ? 2 : 0;
+    if (v.size() < 2 * skip + 1) return false;
+    first = v[skip];
+    last = v[v.size() - 1 - skip];
+    return true;
+}
+
+bool Kept(const TMBElement& e, const TMergeSettings& s) {
+    if (s.pipesAndContours) {
+        const std::uint16_t t = e.Getobiekt_typid();
+        const bool pipe = rscLib && rscLib->IsPipeType(t);
+        if (!pipe && !(t > 1838 && t < 1847)) return false;
+    }
+    return !s.selectionOnly || e.IsSelected();
+}
+
+// One chain grown from a base element at both ends.
+class ChainBuilder {
+public:
+    ChainBuilder(TCleanupRun& run, TProcessedPositions& processed, const TMergeSettings& s)
+        : run_(run), processed_(processed), s_(s) {}
+
+    void Grow(const TMBLineElement& base) {
+        w_ = base.Points();
+        h_.reset(static_cast<TMBLineElement*>(base.Clone()));
+        merged_ = false;
+        Extend(base.GetFpos());
+        std::reverse(w_.begin(), w_.end());
+        Extend(base.GetFpos());
+        if (!merged_) return;
+        std::reverse(w_.begin(), w_.end());
+        h_->Points() = w_;
+        h_->Refresh();
+        run_.Update(base.GetFpos(), h_.release());
+    }
+
+private:
+    DPoint2d EndPoint() const { return w_[w_.size() - (IsCurve(*h_) ? 3 : 1)]; }
+
+    void Extend(std::uint32_t basePos) {
+        std::vector<TMBElement*> found;
+        while (w_.size() >= (IsCurve(*h_) ? 5u : 1u)) {
+            const DPoint2d p = EndPoint();
+            if (FindTouchingLines(processed_, found, p, *h_, basePos, s_.tolerance, s_.selectionOnly) != 1) return;
+            auto* c = static_cast<TMBLineElement*>(found.front());
+            if (IsCurve(*h_) && !IsCurve(*c)) CurveToLineString();
+            Append(*c, p);
+            merged_ = true;
+            AttributesCompatible(*h_, *c, true);
+            processed_[static_cast<std::int32_t>(c->GetFpos())] = true;
+        }
+    }
+
+    // The working curve becomes the line string of its stroked points.
+    void CurveToLineString() {
+        h_->Points() = w_;
+        h_->Refresh();
+        DPoint2dVector pts;
+        h_->Stroke2Points(pts);
+        w_ = pts;
+        auto line = std::make_unique<TMBLineElement>(MBK_LINESTRING);
+        line->AssignMBEl(*h_);
+        line->Settype(MBK_LINESTRING);
+        h_ = std::move(line);
+    }
+
+    void Append(const TMBLineElement& c, const DPoint2d& p) {
+        const bool both = IsCurve(*h_) && IsCurve(c);
+        DPoint2dVector a;
+        if (IsCurve(c) && !both)
+            c.Stroke2Points(a);
+        else
+            a = c.Points();
+        const std::size_t head = both ? 2 : 0;
+        if (a.size() <= head || !Touches(a[head], p, s_.tolerance)) std::reverse(a.begin(), a.end());
+        if (both) {
+            w_.resize(w_.size() - 2);  // its end tangent points
+            if (a.size() > 3) w_.insert(w_.end(), a.begin() + 3, a.end());
+        } else if (!a.empty()) {
+            w_.insert(w_.end(), a.begin() + 1, a.end());
+        }
+    }
+
+    TCleanupRun& run_;
+    TProcessedPositions& processed_;
+    const TMergeSettings& s_;
+    DPoint2dVector w_;
+    std::unique_ptr<TMBLineElement> h_;
+    bool merged_ = false;
+};
+
+}  // namespace
+
+bool AttributesCompatible(TMBElement& base, const TMBElement& other, bool merge) {
+    if (base.dokId != 0 && other.dokId != 0 && base.dokId != other.dokId) return false;
+    if (merge && other.dokId != 0) base.dokId = other.dokId;
+    if (!other.Hasmzatryb()) return true;
+    const TVQAtryb* theirs = other.Getmzatryb();
+    if (base.Hasmzatryb()) {
+        for (const auto& v : base.Getmzatryb()->Values()) {
+            if (v->id == 255) continue;
+            const TVQAtrybValue* o = theirs->Find(v->id);
+            if (!o) continue;
+            if (o->text != v->text) return false;
+            if (merge) v->CopyPlacements(o->Placements(), true);
+        }
+    } else if (merge) {
+        base.Assignmzatryb(theirs);
+    }
+    return true;
+}
+
+int FindTouchingLines(TProcessedPositions& processed, std::vector<TMBElement*>& result, const DPoint2d& p,
+                      const TMBElement& base, std::uint32_t basePosition, double t, bool selectionOnly) {
+    TVQStaticScanner& s = TVQStaticScanner::Instance();
+    s.SetRange(MBRange(p.x - t, p.y - t, p.x + t, p.y + t));
+    s.SetAllObjectTypes(false);
+    s.SetObjectType(base.Getobiekt_typid(), true);
+    result.clear();
+    s.Run(true);
+    for (TMBElement* e : s.GetElements()) {
+        if (selectionOnly && !e->IsSelected()) continue;
+        if (e->GetFpos() == basePosition) continue;
+        if (processed.try_emplace(static_cast<std::int32_t>(e->GetFpos()), false).first->second) continue;
+        if (e->IsClosed()) continue;
+        DPoint2d first, last;
+        if (!Ends(static_cast<const TMBLineElement&>(*e), first, last)) continue;
+        if (!Touches(first, p, t) && !Touches(last, p, t)) continue;
+        if (AttributesCompatible(const_cast<TMBElement&>(base), *e, false)) result.push_back(e);
+    }
+    s.SetAllObjectTypes(true);
+    s.SetOptionFlag(1, false);
+    return static_cast<int>(result.size());
+}
+
+void MergeLinearObjects(TCleanupRun& run, TProcessedPositions& processed, const TMergeSettings& settings) {
+    run.Gathering("Zbieranie linii ...");
+    TVQStaticScanner& s = run.Scanner(true);
+    s.SetAllTypes(false);
+    s.SetTypes({MBK_LINE, MBK_LINESTRING}, true);
+    if (settings.curves) s.SetType(MBK_CURVE, true);
+    s.SetType(255, true);
+    s.Run(true);
+    std::vector<TMBElement*> bases;
+    for (TMBElement* e : run.Found())
+        if (Kept(*e, settings)) bases.push_back(e);
+
+    processed.clear();
+    run.StartProgress(static_cast<int>(bases.size()), "Scalanie obiektów liniowych ...");
+    s.SetTypes({MBK_LINE, MBK_LINESTRING, MBK_CURVE}, true);
+    s.SetType(255, true);
+    s.SetSwitch(0);
+    s.SetOptionFlag(1, true);
+    s.SetOptionFlag(2, false);
+    s.SetRangeFilter(true);
+    ChainBuilder chain(run, processed, settings);
+    for (std::size_t j = 0; j < bases.size(); ++j) {
+        if (run.Cancelled(static_cast<int>(j))) break;
+        TMBElement* e = bases[j];
+        if (processed.try_emplace(static_cast<std::int32_t>(e->GetFpos()), false).first->second) continue;
+        if (e->IsClosed()) continue;
+        chain.Grow(static_cast<const TMBLineElement&>(*e));
+    }
+    for (const auto& [pos, merged] : processed)
+        if (merged) run.Delete(static_cast<std::uint32_t>(pos));
+    run.Redraw();
+    run.MarkUndo("Scalanie linii");
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Merging touching linear objects of one object type into chains, stopping at forks.
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "numerix/dpoint.h"
+
+class TCleanupRun;
+class TMBElement;
+
+// Position -> merged away (deleted at the end of the run). Positions compare as signed numbers.
+using TProcessedPositions = std::map<std::int32_t, bool>;
+
+struct TMergeSettings {
+    double tolerance = 0.01;      // touching: both coordinates differ by less
+    bool selectionOnly = false;   // "Użyj selekcji"
+    bool pipesAndContours = false;  // "Tylko przew.i war.."
+    bool curves = false;          // "Uwzgl. krzywe": curves are bases too
+};
+
+// The whole run; ends with one undo step "Scalanie linii".
+void MergeLinearObjects(TCleanupRun& run, TProcessedPositions& processed, const TMergeSettings& settings);
+
+// Candidates touching P with an end (the scanner as the run set it); their count.
+int FindTouchingLines(TProcessedPositions& processed, std::vector<TMBElement*>& result, const DPoint2d& p,
+                      const TMBElement& base, std::uint32_t basePosition, double tolerance, bool selectionOnly);
+
+// Documents and attribute texts allow a merge; with merge, other's document and placements (or its
+// whole set) go into base.
+bool AttributesCompatible(TMBElement& base, const TMBElement& other, bool merge);

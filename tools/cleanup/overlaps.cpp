@@ -1,0 +1,97 @@
+#include "overlaps.h"
+
+#include <algorithm>
+
+#include "auditor_binding.h"
+#include "cleanup_run.h"
+#include "model/mb_elements.h"
+#include "model/mb_file.h"
+#include "numerix/numerix.h"
+#include "scan/scanner.h"
+#include "vq_boxes.h"
+#include "vqtoolhdr.h"
+
+namespace {
+
+constexpr int kDegenerate = 4014;
+constexpr int kShared = 2010;
+
+bool Degenerate(const TMBLineElement& e) {
+    const DPoint2dVector& v = e.Points();
+    return v.size() < 2 || (v.size() == 2 && rowneDPointXYeps(v[0], v[1], 1e-8));
+}
+
+// The other lines of e's object type holding one of e's segments.
+void CheckSegments(TCleanupRun& run, TVQStaticScanner& s, TMBLineElement& e, const TOverlapSettings& settings) {
+    s.SetAllObjectTypes(false);
+    s.SetObjectType(e.Getobiekt_typid(), true);
+    for (int i = 0; i < e.segmentCount(); ++i) {
+        DPoint2d seg[2];
+        if (!e.segment(i, seg[0], seg[1])) continue;
+        e.SetScratchMark(1);
+        MBRange r(seg[0].x, seg[0].y, seg[1].x, seg[1].y);
+        s.SetRange(r);
+        s.Run(true);
+        for (TMBElement* found : s.GetElements()) {
+            auto* w = dynamic_cast<TMBLineElement*>(found);
+            if (!w || w->GetScratchMark() != 0 || w->IsDeleted()) continue;
+            if (FindSegment(seg, w->Points().data(), w->GetnumPoints()) < 0) continue;
+            if (settings.deleteContained && w->GetnumPoints() <= 2)
+                run.Delete(w);
+            else
+                ReportControlErrorPair(&seg[0], &seg[1], w->GetFpos(), e.GetFpos(), ErrorTextName(kShared), kShared,
+                                       0);
+        }
+    }
+    s.SetAllObjectTypes(true);
+}
+
+}  // namespace
+
+int FindSegment(const DPoint2d segment[2], const DPoint2d* points, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (!(points[i] == segment[0])) continue;
+        if ((i > 0 && points[i - 1] == segment[1]) || (i + 1 < n && points[i + 1] == segment[1])) return i;
+    }
+    return -1;
+}
+
+void CheckOverlaps(TCleanupRun& run, const TOverlapSettings& settings) {
+    run.ClearScratchMarks();
+    TVQStaticScanner& s = run.Scanner(true);
+    s.SetAllTypes(false);
+    s.SetModes(1, 0, 1, 1, 1);
+    s.SetType(255, true);
+    s.SetSwitch(1);
+    s.SetOptionFlag(1, true);
+    s.SetOptionFlag(2, false);
+    if (s.Run(true) == 0) {
+        InfoBox("Brak obiektów !", "");
+        return;
+    }
+    std::vector<TMBLineElement*> list;
+    for (TMBElement* e : run.Found())
+        if (auto* l = dynamic_cast<TMBLineElement*>(e)) list.push_back(l);
+    std::stable_sort(list.begin(), list.end(), [](const TMBLineElement* a, const TMBLineElement* b) {
+        return a->GetnumPoints() > b->GetnumPoints();
+    });
+    s.SetSwitch(0);
+    s.SetRangeFilter(true);
+    run.StartProgress(static_cast<int>(list.size()), "Szukanie częściowych pokryć ...");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (run.Cancelled(static_cast<int>(i + 1))) break;
+        TMBLineElement* e = list[i];
+        if (e->IsDeleted()) continue;  // deleted earlier in this run: no base, never reported
+        if (Degenerate(*e)) {
+            if (settings.deleteDegenerate) {
+                run.Delete(e);
+            } else {
+                const DPoint2d* first = e->first();
+                ReportControlError(first, e->GetFpos(), ErrorTextName(kDegenerate), kDegenerate, 0);
+            }
+            continue;
+        }
+        CheckSegments(run, s, *e, settings);
+    }
+    run.MarkUndo("Kasowanie pokryć");
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Linear objects of one object type sharing a segment, and degenerate lines.
+#include "numerix/dpoint.h"
+
+class TCleanupRun;
+
+struct TOverlapSettings {
+    bool deleteContained = false;   // "Usuń całkowicie zawarte": two-point lines on a shared segment
+    bool deleteDegenerate = false;  // "Usuń MINMY"
+};
+
+// Index of the first point equal to the segment's start whose neighbour before or after equals its
+// end (exact comparison); -1 when none.
+int FindSegment(const DPoint2d segment[2], const DPoint2d* points, int n);
+
+// The check over the whole drawing; one undo step "Kasowanie pokryć".
+void CheckOverlaps(TCleanupRun& run, const TOverlapSettings& settings);

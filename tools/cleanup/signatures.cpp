@@ -1,0 +1,63 @@
+#include "signatures.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "auditor_binding.h"
+#include "cleanup_run.h"
+#include "exports/vqad_domain_work.h"
+#include "host_binding.h"
+#include "input_box.h"
+#include "model/mb_file.h"
+#include "rsc_abstract.h"
+#include "vq_boxes.h"
+#include "vqmodel/operatlink.h"
+
+namespace {
+constexpr int kBadSignature = 2014;
+
+// The last signature typed, for as long as the plug-in is loaded.
+std::string& LastSignature() {
+    static std::string last;
+    return last;
+}
+}  // namespace
+
+void TestSignature(const std::string& caption) {
+    std::string text = LastSignature();
+    if (!vcl::InputQuery(caption, "Podaj sygnature:", text)) return;
+    LastSignature() = text;
+    OperatLink link;
+    if (rscLib) rscLib->ParseOperatLink(text, link);
+    const std::string message = rscLib ? rscLib->GetLastMessage() : std::string();
+    if (!message.empty())
+        ErrorBox(message, caption);
+    else
+        InfoBox("Po analizaie i złożeniu: " + link.ToText(), caption);
+}
+
+void CheckDrawingSignatures(TCleanupRun& run) {
+    TMBFile* d = run.Drawing();
+    if (!d || !rscLib) return;
+    std::vector<std::uint32_t> all;
+    VqFillAllElements4File(all, d);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;  // document, position
+    for (std::uint32_t pos : all)
+        if (const TMBElement* e = d->getElement(pos); e && e->dokId != 0) pairs.emplace_back(e->dokId, pos);
+    std::sort(pairs.begin(), pairs.end());
+    for (auto first = pairs.begin(); first != pairs.end();) {
+        const std::uint32_t doc = first->first;
+        auto last = std::find_if(first, pairs.end(), [doc](const auto& p) { return p.first != doc; });
+        OperatLink link;
+        d->GetTMBDokIndeks().GetDok(doc, &link, 75);
+        std::string message;
+        const bool ok = rscLib->ValidateOperatText(link.ToText(), message, 0);
+        if (!message.empty()) {
+            std::vector<std::uint32_t> positions;
+            for (auto it = first; it != last; ++it) positions.push_back(it->second);
+            ReportControlErrors(positions, message.c_str(), kBadSignature, ok ? 0 : 2);
+        }
+        first = last;
+    }
+}

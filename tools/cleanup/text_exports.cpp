@@ -1,0 +1,104 @@
+#include "text_exports.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+
+#include "cleanup_run.h"
+#include "cleanup_shared.h"
+#include "host_binding.h"
+#include "model/mb_elements.h"
+#include "model/mb_file.h"
+#include "scan/scanner.h"
+#include "scanners.h"
+#include "vq_boxes.h"
+#include "vqadintf.h"
+#include "vqffile.h"
+#include "vqmodel/vqatryb.h"
+
+namespace {
+
+constexpr std::uint16_t kBuildingNumber = 1072;
+
+std::string Fixed6(double v) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+    return std::string(buf, r.ptr);
+}
+
+bool Opened(const TVQffile& f, const std::string& path) {
+    if (f.IsOpen()) return true;
+    ErrorBox("Nie można utworzyć pliku: " + path, "");
+    return false;
+}
+
+}  // namespace
+
+std::string SelectionIdsPath() {
+    TVQadInterface* i = vqi ? vqi : BindVQadInterface();
+    const std::filesystem::path dir = i ? i->GetWorkDirectory() : std::filesystem::temp_directory_path().string();
+    return (dir / "selobiekt_id.txt").string();
+}
+
+bool ExportSelectionIds(TCleanupRun& run, const std::string& path) {
+    TMBFile* d = run.Drawing();
+    std::vector<filefposTYP> selected;
+    if (d) d->getSelect(selected, 1, true, false);
+    TVQffile f(path.c_str(), "w");
+    if (!Opened(f, path)) return false;
+    f.Line("Lista obiekt_id obiektów mz dla selekcji z rysunku: " + (d ? d->name : std::string()));
+    for (filefposTYP pos : selected) {
+        const TMBElement* e = d->getElement(pos);
+        if (!e) continue;
+        char line[64];
+        std::snprintf(line, sizeof line, "%2u %u", static_cast<unsigned>(e->obiekt_id.kind), e->obiekt_id.id);
+        f.Line(line);
+    }
+    InfoBox("Zapisano w pliku: " + path + ".", "");
+    return true;
+}
+
+bool ExportBuildingNumbers(TCleanupRun& run, const std::string& path) {
+    TVQffile f(path.c_str(), "wt");
+    if (!Opened(f, path)) return false;
+    TVQStaticScanner& s = run.Scanner(true);
+    s.SetAllTypes(false);
+    s.SetType(255, true);
+    s.SetType(MBK_TEXT, true);
+    s.RunForObjectType(kBuildingNumber, true);
+    f.Line("obiekt_typ;obiekt_id;nr_ew;x;y;opis");
+    for (TMBElement* e : run.Found()) {
+        const auto* t = dynamic_cast<const TMBTextElement*>(e);
+        if (!t) continue;
+        const DPoint2d anchor = t->snapPoint();
+        const TVQAtrybValue* opis = t->Hasmzatryb() ? t->Getmzatryb()->Find(18) : nullptr;
+        f.Line(std::to_string(t->obiekt_id.kind) + ";" + std::to_string(t->obiekt_id.id) + ";" + t->text + ";" +
+               Fixed6(anchor.x) + ";" + Fixed6(anchor.y) + ";\"" + (opis ? opis->text : std::string()) + "\"");
+    }
+    return true;
+}
+
+bool ExportGeneratedIdsScript(TCleanupRun& run, const std::string& path) {
+    TVQStaticScanner* s = NewStaticScanner(1);
+    if (!s) return false;
+    s->SetFile(run.Drawing());
+    s->SetView(nullptr);
+    s->SetDbKind(51, true);
+    s->SetDbKind(255, true);
+    TVQffile f(path.c_str(), "w");
+    if (!Opened(f, path)) return false;
+    const int n = s->Run(false);
+    if (n == 0) {
+        InfoBox("Nie znaleziono żadnych obiektów wygenerowanych z bazy !", "");
+        return true;
+    }
+    f.Line("begin");
+    for (int i = 0; i < n; ++i) {
+        const TMBElement* e = s->GetElement(i);
+        if (!e || e->obiekt_id.id == 0 || e->IsDeleted() || e->IsModified()) continue;
+        f.Line("insert into YQ_TMP_LICZBA_CALK values(" + std::to_string(e->obiekt_id.id) + ");");
+        if (i > 0 && i % 100 == 0) f.Line("end;\r\n/\r\nbegin");
+    }
+    f.Write("end;");
+    return true;
+}

@@ -1,0 +1,165 @@
+// Merging touching linear objects from the window's button.
+#include <functional>
+
+#include "test_cleanup_fixture.h"
+#include "vqadintf.h"
+#include "vqmodel/vqatryb.h"
+
+namespace {
+
+using Merge = CleanupTest;
+
+DPoint2dVector Pts(std::initializer_list<DPoint2d> p) { return DPoint2dVector(p); }
+
+TEST_F(Merge, ChainsTable) {
+    struct Case {
+        const char* name;
+        std::function<void(Merge&)> build;
+        std::vector<DPoint2dVector> expected;  // the live lines after the run, in position order
+    };
+    const std::vector<Case> cases = {
+        {"fork stops every end",
+         [](Merge& t) {
+             t.AddLine({{0, 0}, {1, 0}});
+             t.AddLine({{1, 0}, {2, 0}});
+             t.AddLine({{1, 0}, {1, 1}});
+         },
+         {Pts({{0, 0}, {1, 0}}), Pts({{1, 0}, {2, 0}}), Pts({{1, 0}, {1, 1}})}},
+        {"closed shape is neither base nor candidate",
+         [](Merge& t) {
+             t.AddLine({{0, 0}, {1, 0}, {1, 1}, {0, 0}}, 500, MBK_SHAPE);
+             t.AddLine({{0, 0}, {-1, 0}});
+         },
+         {Pts({{0, 0}, {1, 0}, {1, 1}, {0, 0}}), Pts({{0, 0}, {-1, 0}})}},
+        {"reversed candidate joins without a zigzag",
+         [](Merge& t) {
+             t.AddLine({{0, 0}, {1, 0}});
+             t.AddLine({{2, 0}, {1, 0}});
+         },
+         {Pts({{0, 0}, {1, 0}, {2, 0}})}},
+        {"chain grown from its middle",
+         [](Merge& t) {
+             t.AddLine({{1, 0}, {2, 0}});  // B
+             t.AddLine({{0, 0}, {1, 0}});  // A
+             t.AddLine({{2, 0}, {3, 0}});  // C
+         },
+         {Pts({{0, 0}, {1, 0}, {2, 0}, {3, 0}})}},
+        {"other object types stay apart",
+         [](Merge& t) {
+             t.AddLine({{0, 0}, {1, 0}}, 500);
+             t.AddLine({{1, 0}, {2, 0}}, 501);
+         },
+         {Pts({{0, 0}, {1, 0}}), Pts({{1, 0}, {2, 0}})}},
+        {"square tolerance: 0.009 both ways touches",
+         [](Merge& t) {
+             t.AddLine({{0, 0}, {1, 0}});
+             t.AddLine({{1.009, 0.009}, {2, 0}});
+         },
+         {Pts({{0, 0}, {1, 0}, {2, 0}})}},
+        {"0.01 in x does not touch",
+         [](Merge& t) {
+             t.AddLine({{0, 0}, {1, 0}});
+             t.AddLine({{1.01, 0}, {2, 0}});
+         },
+         {Pts({{0, 0}, {1, 0}}), Pts({{1.01, 0}, {2, 0}})}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drawing.Clear();
+        c.build(*this);
+        Click("ScalajLinieTB");
+        std::vector<DPoint2dVector> got;
+        for (TMBElement* e : Live()) got.push_back(static_cast<TMBLineElement*>(e)->Points());
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+TEST_F(Merge, DocumentsAndAttributeTextsDecide) {
+    const std::uint32_t a = AddLine({{0, 0}, {1, 0}});
+    const std::uint32_t b = AddLine({{1, 0}, {2, 0}});
+    Line(a)->dokId = 7;
+    Line(b)->dokId = 8;
+    Click("ScalajLinieTB");
+    EXPECT_EQ(Live().size(), 2u);  // two documents
+
+    Line(b)->dokId = 0;
+    Click("ScalajLinieTB");
+    ASSERT_EQ(Live().size(), 1u);
+    EXPECT_EQ(Line(a)->dokId, 7u);
+
+    drawing.Clear();
+    const std::uint32_t c = AddLine({{0, 0}, {1, 0}});
+    const std::uint32_t d = AddLine({{1, 0}, {2, 0}});
+    Line(c)->dokId = 0;
+    Line(d)->dokId = 9;
+    Line(c)->Createmzatryb()->SetText(2, "12.5");
+    Line(d)->Createmzatryb()->SetText(2, "12.50");
+    Click("ScalajLinieTB");
+    EXPECT_EQ(Live().size(), 2u);  // texts compare as texts
+
+    Line(d)->Getmzatryb()->SetText(2, "12.5");
+    const DPoint2d at(1.5, 0.2);
+    Line(d)->Getmzatryb()->Find(2)->AddPlacement(&at, 0, 2);
+    Line(d)->Getmzatryb()->SetText(7, "only on d");
+    Click("ScalajLinieTB");
+    ASSERT_EQ(Live().size(), 1u);
+    const TMBLineElement* merged = Line(c);
+    EXPECT_EQ(merged->dokId, 9u);  // the non-zero document comes over
+    EXPECT_EQ(merged->Getmzatryb()->Find(2)->PlacementCount(), 1u);
+    EXPECT_EQ(merged->Getmzatryb()->Find(7), nullptr);  // attributes only d has stay behind
+}
+
+TEST_F(Merge, CurvesJoinAsTheirStrokedPointsUnlessTheyAreBases) {
+    const std::uint32_t line = AddLine({{0, 0}, {10, 0}});
+    TMBCurveElement curve;
+    for (DPoint2d p : {DPoint2d{10, 0}, DPoint2d{13, 2}, DPoint2d{16, 0}, DPoint2d{20, 3}}) curve.add(p);
+    curve.CalcStartEndKierp(true);
+    curve.obiekt_typid = 500;
+    ASSERT_TRUE(curve.Refresh());
+    const std::uint32_t c = drawing.addElement(&curve);
+    Click("ScalajLinieTB");
+    ASSERT_EQ(Live().size(), 1u);
+    const DPoint2dVector& pts = Line(line)->Points();
+    EXPECT_EQ(Line(line)->Gettype(), MBK_LINESTRING);
+    EXPECT_GT(pts.size(), 4u);
+    EXPECT_EQ(pts.front(), DPoint2d(0, 0));
+    EXPECT_NEAR(pts.back().x, 20, 1e-9);
+    EXPECT_NEAR(pts.back().y, 3, 1e-9);
+    EXPECT_TRUE(drawing.getElement(c)->IsDeleted());
+}
+
+TEST_F(Merge, OneUndoStepRevertsTheRunAndACancelKeepsTheWorkDone) {
+    AddLine({{0, 0}, {1, 0}});
+    AddLine({{1, 0}, {2, 0}});
+    AddLine({{10, 0}, {11, 0}});
+    AddLine({{11, 0}, {12, 0}});
+    drawing.MarkUndo("setup");
+    const std::size_t steps = drawing.UndoStepCount();
+    Click("ScalajLinieTB");
+    EXPECT_EQ(Live().size(), 2u);
+    EXPECT_EQ(drawing.UndoStepCount(), steps + 1);
+    EXPECT_EQ(drawing.LastUndoCaption(), "Scalanie linii");
+    ASSERT_TRUE(drawing.Undo());
+    ASSERT_EQ(Live().size(), 4u);
+    EXPECT_EQ(static_cast<TMBLineElement*>(Live()[0])->Points(), Pts({{0, 0}, {1, 0}}));
+
+    vqi->ScriptCancelAt(3);  // the third step: the first chain is done, the second not
+    Click("ScalajLinieTB");
+    vqi->ScriptCancelAt(0);
+    EXPECT_EQ(Live().size(), 3u);
+    EXPECT_EQ(drawing.LastUndoCaption(), "Scalanie linii");
+    EXPECT_FALSE(vqad::intf::ProgressActive());
+}
+
+TEST_F(Merge, EmptyDrawingOrFilterChangesNothing) {
+    Click("ScalajLinieTB");
+    EXPECT_EQ(drawing.UndoStepCount(), 0u);
+    AddLine({{0, 0}, {1, 0}});
+    AddLine({{1, 0}, {2, 0}});
+    Check("scalSelekcjeChB", true);
+    Click("ScalajLinieTB");
+    EXPECT_EQ(Live().size(), 2u);
+    EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace
