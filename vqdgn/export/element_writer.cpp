@@ -14,6 +14,7 @@
 #include "text_writer.h"
 #include "tools/descriptions.h"
 #include "tools/global.h"
+#include "tools/mzatrfeat.h"
 #include "vqmodel/vqatryb.h"
 
 namespace vqdgn {
@@ -158,8 +159,8 @@ void WritePoint(const DgnExportContext& ctx, DgnElementList& list, const TMBPunk
   ApplySymbologyAndLinkages(ctx, &inner, inner.PutHeaderBefore(0, CellHeader(ctx, inner, 0, "PKT_EW", o, 1, 1, 0)),
                             point);
 
-  DescriptionTextParams tp;
-  if (!GetDescriptionTextParams(point.Getobiekt_typid(), 103, tp)) tp = DescriptionTextParams{};
+  MZAtrFeat tp;
+  if (!GetMZAtrFeat(point.Getobiekt_typid(), 103, tp)) tp = MZAtrFeat{};
   const double width = tp.width > 0 ? tp.width : 1.0;
   const double height = tp.height > 0 ? tp.height : 1.18;
   DPoint2d at = o;

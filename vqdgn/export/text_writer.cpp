@@ -12,6 +12,7 @@
 #include "symbology.h"
 #include "text_file.h"
 #include "tools/descriptions.h"
+#include "tools/mzatrfeat.h"
 #include "user_linkages.h"
 #include "vqmodel/vqatryb.h"
 
@@ -32,15 +33,6 @@ DGNElemCore* AppendText(const DgnExportContext& ctx, DgnElementList& list, const
 }
 
 }  // namespace
-
-bool GetDescriptionTextParams(std::uint16_t objectType, std::uint16_t attribute, DescriptionTextParams& out) {
-  const auto& size = VQadDictionaryPort().descriptionSize;
-  double height = 0, width = 0;
-  if (!size || !size(objectType, attribute, height, width)) return false;
-  out.height = height;
-  out.width = width;
-  return true;
-}
 
 DgnElement WriteDgnText(const DgnExportContext& ctx, const std::string& text, double x, double y, double rotation,
                         double height, double width, int justification) {
@@ -105,8 +97,8 @@ void ExportAttributeDescriptions(const DgnExportContext& ctx, DgnElementList& li
   const std::uint16_t type = host.Getobiekt_typid();
   for (const auto& value : set->Values()) {
     if (!value || value->PlacementCount() == 0) continue;
-    DescriptionTextParams tp;
-    if (!GetDescriptionTextParams(type, value->id, tp)) continue;
+    MZAtrFeat tp;
+    if (!GetMZAtrFeat(type, value->id, tp)) continue;
     const auto [first, end] = value->getbounds_xy();
     for (auto it = first; it != end; ++it) {
       const TVQAtrybXYElement* pl = it->get();

@@ -36,13 +36,4 @@ void ExportTextElement(const DgnExportContext& ctx, DgnElementList& list, const 
 // The attribute descriptions of a host element, after its own elements.
 void ExportAttributeDescriptions(const DgnExportContext& ctx, DgnElementList& list, const TMBElement& host);
 
-// Width, height, default justification and text code of an attribute's description for an
-// object type; false when the dictionary has none.
-struct DescriptionTextParams {
-  double width = 0.0, height = 0.0;
-  int justification = 2;
-  int textCode = 0;
-};
-bool GetDescriptionTextParams(std::uint16_t objectType, std::uint16_t attribute, DescriptionTextParams& out);
-
 }  // namespace vqdgn

@@ -11,6 +11,7 @@
 #include "symbology.h"
 #include "tools/descriptions.h"
 #include "tools/global.h"
+#include "tools/mzatrfeat.h"
 #include "user_linkages.h"
 #include "vqmodel/operatlink.h"
 
@@ -243,6 +244,29 @@ TEST(DgnExportElements, SurveyPointsAreNestedCellsWithTheirNumber) {
   EXPECT_EQ(els[3].colour, 2);
   EXPECT_EQ(GroupsAreWhole(els), "");
   EXPECT_EQ(els[0].offset + els[0].totlength * 2 + 38, els[3].offset + els[3].size);
+
+  // with text parameters of attribute 103 for its type, and the number's own placement
+  VQadMZAtrFeatSource() = [](std::uint16_t type, std::uint16_t attribute, MZAtrFeat& f) {
+    if (type != 1002 || attribute != 103) return false;
+    f.width = 2;
+    f.height = 3;
+    return true;
+  };
+  ExportRun r2;
+  auto* q = new TMBPunktElement;
+  q->origin = DPoint2d(50, 60);
+  q->obiekt_typid = 1002;
+  q->Createmzatryb()->Add(103, "118")->AddPlacementAt(DPoint2d(52, 61), 3.14159265358979323846 / 2, 8);
+  r2.Add(q);
+  ASSERT_EQ(r2.Run(), 0);
+  VQadMZAtrFeatSource() = nullptr;
+  const auto els2 = r2.Read();
+  ASSERT_EQ(els2.size(), 4u);
+  EXPECT_NEAR(els2[1].lengthMult, 2, 1e-3);
+  EXPECT_NEAR(els2[1].heightMult, 3, 1e-3);
+  EXPECT_EQ(els2[1].origin, DPoint2d(52, 61));
+  EXPECT_NEAR(els2[1].rotation, 90, 1e-3);
+  EXPECT_EQ(els2[1].just, 8);
 }
 
 TEST(DgnExportElements, ArcsAndEllipsesKeepTheirAnglesInDegrees) {
