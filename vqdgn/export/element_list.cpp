@@ -41,6 +41,14 @@ std::vector<DGNElemCore*> DgnElementList::Raw(std::size_t from) const {
 
 DGNElemCore* DgnElementList::PutHeaderBefore(std::size_t from, DgnElement header) {
   if (!header) return nullptr;
+  if (TotalLength(header.get()) > kMaxGroupWords) {
+    for (std::size_t i = from; i < items_.size(); ++i)
+      if (!parent_.count(items_[i].get()) && items_[i]->raw_bytes > 0) {
+        items_[i]->complex = 0;
+        items_[i]->raw_data[0] &= 0x7F;
+      }
+    return nullptr;
+  }
   DGNElemCore* h = header.get();
   for (std::size_t i = from; i < items_.size(); ++i)
     if (!parent_.count(items_[i].get())) parent_[items_[i].get()] = h;
@@ -59,6 +67,15 @@ void DgnElementList::Splice(DgnElementList& other) {
 DGNElemCore* DgnElementList::Parent(DGNElemCore* el) const {
   const auto it = parent_.find(el);
   return it == parent_.end() ? nullptr : it->second;
+}
+
+bool DgnElementList::CanGrow(DGNElemCore* el, int bytes) const {
+  const int words = bytes / 2;
+  if (el && el->stype == DGNST_CELL_HEADER && TotalLength(el) + words > kMaxGroupWords) return false;
+  if (el && el->stype == DGNST_COMPLEX_HEADER && TotalLength(el) + words > kMaxGroupWords) return false;
+  for (DGNElemCore* p = Parent(el); p; p = Parent(p))
+    if (TotalLength(p) + words > kMaxGroupWords) return false;
+  return true;
 }
 
 void DgnElementList::Grown(DGNElemCore* el, int bytes) {

@@ -45,6 +45,7 @@ int StandardLineStyle(std::uint16_t styleId) {
 bool AddLinkage(const DgnExportContext& ctx, DgnElementList* list, DGNElemCore* el, const std::uint8_t* bytes,
                 std::size_t n) {
   if (!el || n == 0 || n % 2 || el->raw_bytes + static_cast<long long>(n) > kMaxElementBytes) return false;
+  if (list && !list->CanGrow(el, static_cast<int>(n))) return false;
   std::vector<unsigned char> copy(bytes, bytes + n);
   if (DGNAddRawAttrLink(ctx.dgn, el, static_cast<int>(n), copy.data()) < 0) return false;
   if (list) list->Grown(el, static_cast<int>(n));

@@ -376,3 +376,20 @@ TEST(DgnExportElements, AttributeNumbersAndStandardStyles) {
   EXPECT_EQ(StandardLineStyle(12), -1);
   EXPECT_EQ(StandardLineStyle(99), -1);
 }
+
+TEST(DgnExportElements, ARingTooLongForOneComplexHeaderGoesOutAsLooseRuns) {
+  // 20000 points: 200 runs of 846 bytes would pass the 65535 words a header can count
+  ExportRun r;
+  r.Add(Line(MBK_LINESTRING, Zigzag(20000)));
+  r.Add(Line(MBK_LINESTRING, Zigzag(5000)));  // 50 runs: one complex chain
+  ASSERT_EQ(r.Run(), 0);
+  const auto els = r.Read();
+  ASSERT_EQ(els.size(), 200u + 1u + 50u);
+  for (std::size_t i = 0; i < 200; ++i) {
+    EXPECT_EQ(els[i].type, DGNT_LINE_STRING);
+    EXPECT_EQ(els[i].complex, 0) << i;
+  }
+  EXPECT_EQ(els[200].type, DGNT_COMPLEX_CHAIN_HEADER);
+  EXPECT_EQ(els[200].numelems, 50);
+  EXPECT_EQ(GroupsAreWhole(els), "");
+}
