@@ -10,6 +10,7 @@
 
 #include "dgn_fixture.h"
 #include "export_fixture.h"
+#include "ogr_reader.h"
 #include "gdal.h"
 #include "ogr_api.h"
 #include "tools/global.h"
@@ -19,48 +20,6 @@ using namespace vqdgn;
 using namespace vqdgn::test;
 
 namespace {
-
-struct OgrRow {
-  int type = 0, level = 0, colour = 0, weight = 0, style = 0;
-  std::string text;
-  std::vector<DPoint2d> pts;
-  QJsonObject ulink;
-};
-
-void Collect(OGRGeometryH g, std::vector<DPoint2d>& out) {
-  const int parts = OGR_G_GetGeometryCount(g);
-  if (parts > 0) {
-    for (int i = 0; i < parts; ++i) Collect(OGR_G_GetGeometryRef(g, i), out);
-    return;
-  }
-  for (int i = 0; i < OGR_G_GetPointCount(g); ++i) out.emplace_back(OGR_G_GetX(g, i), OGR_G_GetY(g, i));
-}
-
-std::vector<OgrRow> ReadWithOgr(const std::string& path) {
-  GDALAllRegister();
-  std::vector<OgrRow> out;
-  GDALDatasetH ds = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
-  if (!ds) return out;
-  OGRLayerH layer = GDALDatasetGetLayer(ds, 0);
-  while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
-    OgrRow r;
-    auto field = [&](const char* name) { return OGR_F_GetFieldAsInteger(f, OGR_F_GetFieldIndex(f, name)); };
-    r.type = field("Type");
-    r.level = field("Level");
-    r.colour = field("ColorIndex");
-    r.weight = field("Weight");
-    r.style = field("Style");
-    r.text = OGR_F_GetFieldAsString(f, OGR_F_GetFieldIndex(f, "Text"));
-    if (OGRGeometryH g = OGR_F_GetGeometryRef(f)) Collect(g, r.pts);
-    const int ul = OGR_F_GetFieldIndex(f, "ULink");
-    if (ul >= 0 && OGR_F_IsFieldSetAndNotNull(f, ul))
-      r.ulink = QJsonDocument::fromJson(OGR_F_GetFieldAsString(f, ul)).object();
-    out.push_back(r);
-    OGR_F_Destroy(f);
-  }
-  GDALClose(ds);
-  return out;
-}
 
 // ogrinfo's exit code and everything it wrote.
 std::pair<int, std::string> OgrInfo(const std::string& path) {
