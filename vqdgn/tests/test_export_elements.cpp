@@ -393,3 +393,41 @@ TEST(DgnExportElements, ARingTooLongForOneComplexHeaderGoesOutAsLooseRuns) {
   EXPECT_EQ(els[200].numelems, 50);
   EXPECT_EQ(GroupsAreWhole(els), "");
 }
+
+TEST(DgnExportElements, AStyleDrawnWithASymbolPlacesItsCellAtEveryVertex) {
+  TMBFile library;
+  auto def = std::make_shared<TMBCellDef>();
+  def->name = "STRZ";
+  def->parts.emplace_back(Line(MBK_LINE, {{0, 0}, {1, 0}}));
+  auto* libCell = new TMBCellElement(MBK_LIBCELL);
+  libCell->SetDefinition(def);
+  library.addElement(libCell, nullptr, false);
+  VQadGlobal().SetDefaultCellLibrary(0, &library);
+  VQadDictionaryPort().lineStyleSymbol = [](int style, std::string& cell, std::string& lib) {
+    if (style != 40) return false;
+    cell = "STRZ";
+    lib.clear();
+    return true;
+  };
+  ExportRun r;
+  auto* line = r.Add(Line(MBK_LINESTRING, {{10, 10}, {20, 10}, {20, 20}}));
+  line->style = 40;
+  const int rc = r.Run();
+  VQadDictionaryPort().lineStyleSymbol = nullptr;
+  VQadGlobal().SetDefaultCellLibrary(0, nullptr);
+  ASSERT_EQ(rc, 0);
+  const auto els = r.Read();
+  std::vector<std::pair<DPoint2d, double>> cells;
+  for (const Out& o : els)
+    if (o.type == DGNT_CELL_HEADER && o.name == Rad50Name("STRZ")) cells.emplace_back(o.origin, o.rotation);
+  // one at the first vertex, two at the middle one, one at the last
+  const std::vector<std::pair<DPoint2d, double>> want = {
+      {{10, 10}, 0}, {{20, 10}, 180}, {{20, 10}, 90}, {{20, 20}, 270}};
+  ASSERT_EQ(cells.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(cells[i].first, want[i].first) << i;
+    EXPECT_NEAR(std::remainder(cells[i].second - want[i].second, 360.0), 0, 1e-3) << i << ": " << cells[i].second;
+  }
+  EXPECT_EQ(els.back().type, DGNT_LINE_STRING) << "the line itself is written as well";
+  EXPECT_EQ(GroupsAreWhole(els), "");
+}
