@@ -10,8 +10,15 @@ bool DgnWriter::Create(const std::string& path, double originX, double originY, 
                        const char* masterName, const char* subName) {
   const std::string seed = SeedFile2d();
   if (seed.empty()) return false;
-  file_.reset(DGNCreate(path.c_str(), seed.c_str(), 0, originX, originY, 0.0, subPerMaster, uorPerSub, masterName,
-                        subName));
+  return CreateFromSeed(path, seed, 0, originX, originY, subPerMaster, uorPerSub, masterName, subName);
+}
+
+bool DgnWriter::CreateFromSeed(const std::string& path, const std::string& seed, int flags, double originX,
+                               double originY, int subPerMaster, int uorPerSub, const char* masterName,
+                               const char* subName) {
+  Close();
+  file_.reset(DGNCreate(path.c_str(), seed.c_str(), flags, originX, originY, 0.0, subPerMaster, uorPerSub,
+                        masterName, subName));
   return IsOpen();
 }
 
@@ -96,7 +103,9 @@ bool DgnWriter::Write(DgnElement& el) {
   // Always appended: an element written before would be rewritten in its place.
   el->offset = -1;
   el->element_id = -1;
-  return DGNWriteElement(handle(), el.get()) != 0;
+  if (!DGNWriteElement(handle(), el.get())) return false;
+  end_ = static_cast<long long>(el->offset) + el->raw_bytes;
+  return true;
 }
 
 bool DgnWriter::WriteGroup(DgnElement& header, std::vector<DgnElement>& parts) {

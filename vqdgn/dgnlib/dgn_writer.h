@@ -23,10 +23,19 @@ class DgnWriter {
   // sub-units per master unit. False (no file) when it cannot be made.
   bool Create(const std::string& path, double originX = 0, double originY = 0, int uorPerSub = 10,
               int subPerMaster = 1000, const char* masterName = "m", const char* subName = "mm");
+  // A file from any seed with the library's creation flags (8: the whole seed copied). The origin
+  // is in master units.
+  bool CreateFromSeed(const std::string& path, const std::string& seed, int flags, double originX, double originY,
+                      int subPerMaster, int uorPerSub, const char* masterName, const char* subName);
   bool IsOpen() const { return static_cast<bool>(file_); }
+  // End of the last element written through this writer (offset + length); 0 before the first.
+  long long WritePosition() const { return end_; }
   DGNHandle handle() const { return file_.get(); }
   // Closes the file (written so far).
-  void Close() { file_.reset(); }
+  void Close() {
+    file_.reset();
+    end_ = 0;
+  }
 
   DgnElement MultiPoint(int type, const std::vector<DGNPoint>& pts, const DgnSymbology& s = {});
   DgnElement Arc(int type, double x, double y, double primary, double secondary, double rotation, double start = 0,
@@ -54,6 +63,7 @@ class DgnWriter {
  private:
   void Apply(DgnElement& el, const DgnSymbology& s);
   DgnFile file_;
+  long long end_ = 0;
 };
 
 }  // namespace vqdgn

@@ -162,6 +162,7 @@ void DGNClose(DGNHandle dgn);
 DGNElemCore* DGNReadElement(DGNHandle dgn);
 void DGNFreeElement(DGNHandle dgn, DGNElemCore* element);
 void DGNRewind(DGNHandle dgn);
+void DGNSetOptions(DGNHandle dgn, int options);  // 1: keep each element's raw bytes
 int DGNGotoElement(DGNHandle dgn, int elementId);
 int DGNGetDimension(DGNHandle dgn);
 void DGNSetSpatialFilter(DGNHandle dgn, double xMin, double yMin, double xMax, double yMax);

@@ -1,8 +1,9 @@
 #include "format_ust.h"
 
+#include "dgn_export.h"
 #include "dgn_import.h"
+#include "dgnust_frm.h"
 #include "exports/vqad_exports.h"
-#include "tools/global.h"
 
 namespace vqdgn {
 
@@ -16,10 +17,13 @@ int TVQadFormatUST::Import(TMBFile* target, const std::string& fileName, int, in
   return DgnImport(target, fileName);
 }
 
-int TVQadFormatUST::Export(const std::string& fileName, TMBFile* target, int, TVQadSaveRequest*) {
-  targetDrawing = target;
-  VQadGlobal().LogFileError(fileName + ": zapis plików DGN nie jest jeszcze dostępny");
-  return vqad::kFileCancelled;
+int TVQadFormatUST::Export(const std::string& fileName, TMBFile* target, int, TVQadSaveRequest* request) {
+  return DgnExport(*this, fileName, target, request);
+}
+
+bool TVQadFormatUST::ExportOptions(TVQadSaveRequest* request) {
+  TdgnustFrm* frm = DgnustFrm();
+  return request && request->Params && frm && frm->FillParams(*request->Params);
 }
 
 TVQadMultiFormatUST::TVQadMultiFormatUST() {

@@ -15,8 +15,10 @@ class TVQadFormatUST : public TVQadFormat {
 
   // Reads a ".dgn", ".rdl" or ".cel" file into the drawing: 0 read, 2 not opened.
   int Import(TMBFile* target, const std::string& fileName, int a = 0, int b = 0, int c = 0) override;
-  // Writing design files is not built yet: nothing is written and the host hears so (999).
+  // Writes the drawing as design files: 0 written, 999 cancelled or not written.
   int Export(const std::string& fileName, TMBFile* target, int a, TVQadSaveRequest* request) override;
+  // The settings window: on "Ok" its choices go into the request's parameters (true).
+  bool ExportOptions(TVQadSaveRequest* request) override;
 
   TVQadSaveDgnExParams params;
 };

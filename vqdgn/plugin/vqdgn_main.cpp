@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "dgnust_frm.h"
 #include "format_ust.h"
 #include "host_binding.h"
 #include "module.h"
@@ -54,6 +55,7 @@ void VqdgnStartup() {
     rscLib = BindResbank();
     vqi = BindVQadInterface();
     if (!formats) formats = new TVQadMultiFormatUST;
+    DgnustFrm();
   } catch (const std::exception& e) {
     // A dictionary that cannot be used ends the start-up here; the host goes on.
     MessageError(e.what(), std::string(LibraryFileName()));
@@ -61,6 +63,7 @@ void VqdgnStartup() {
 }
 
 void VqdgnShutdown() {
+  FreeDgnustFrm();
   delete formats;
   formats = nullptr;
 }

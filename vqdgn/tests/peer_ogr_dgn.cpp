@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "dgn_fixture.h"
+#include "ogr_reader.h"
 #include "gdal.h"
 #include "model/mb_cell.h"
 #include "model/mb_line.h"
@@ -20,49 +21,6 @@ using namespace vqdgn;
 using namespace vqdgn::test;
 
 namespace {
-
-struct OgrFeature {
-  int type = 0, level = 0, colour = 0;
-  std::string text;
-  std::vector<DPoint2d> pts;  // every vertex, consecutive repeats dropped
-  QJsonObject ulink;
-};
-
-void Collect(OGRGeometryH g, std::vector<DPoint2d>& out) {
-  const int parts = OGR_G_GetGeometryCount(g);
-  if (parts > 0) {
-    for (int i = 0; i < parts; ++i) Collect(OGR_G_GetGeometryRef(g, i), out);
-    return;
-  }
-  for (int i = 0; i < OGR_G_GetPointCount(g); ++i) {
-    const DPoint2d p(OGR_G_GetX(g, i), OGR_G_GetY(g, i));
-    if (out.empty() || !(out.back() == p)) out.push_back(p);
-  }
-}
-
-std::vector<OgrFeature> ReadWithOgr(const std::string& path) {
-  GDALAllRegister();
-  std::vector<OgrFeature> out;
-  GDALDatasetH ds = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
-  if (!ds) return out;
-  OGRLayerH layer = GDALDatasetGetLayer(ds, 0);
-  OGR_L_ResetReading(layer);
-  while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
-    OgrFeature r;
-    r.type = OGR_F_GetFieldAsInteger(f, OGR_F_GetFieldIndex(f, "Type"));
-    r.level = OGR_F_GetFieldAsInteger(f, OGR_F_GetFieldIndex(f, "Level"));
-    r.colour = OGR_F_GetFieldAsInteger(f, OGR_F_GetFieldIndex(f, "ColorIndex"));
-    r.text = OGR_F_GetFieldAsString(f, OGR_F_GetFieldIndex(f, "Text"));
-    if (OGRGeometryH g = OGR_F_GetGeometryRef(f)) Collect(g, r.pts);
-    const int ul = OGR_F_GetFieldIndex(f, "ULink");
-    if (ul >= 0 && OGR_F_IsFieldSetAndNotNull(f, ul))
-      r.ulink = QJsonDocument::fromJson(OGR_F_GetFieldAsString(f, ul)).object();
-    out.push_back(r);
-    OGR_F_Destroy(f);
-  }
-  GDALClose(ds);
-  return out;
-}
 
 std::vector<DPoint2d> OurPoints(TMBElement* e) {
   std::vector<DPoint2d> out;
@@ -93,7 +51,7 @@ TEST(DgnPeer, FilesWrittenByGdalsDgnWriter) {
       "geometry, CASE WHEN ST_GeometryType(geometry)='POINT' THEN 'LABEL(t:\\\"' || name || '\\\")' ELSE NULL END "
       "AS OGR_STYLE FROM peer_plan\" 2>/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  const auto theirs = ReadWithOgr(dgn);
+  const auto theirs = ReadWithOgr(dgn, true);
   ASSERT_EQ(theirs.size(), 5u);
   Imported r = ImportFile(dgn);
   ASSERT_EQ(r.rc, 0);
@@ -104,7 +62,7 @@ TEST(DgnPeer, FilesWrittenByGdalsDgnWriter) {
   ASSERT_EQ(ours.size(), theirs.size());
   const double storageUnit = 0.001;
   for (std::size_t i = 0; i < ours.size(); ++i) {
-    const OgrFeature& f = theirs[i];
+    const OgrRow& f = theirs[i];
     const std::string what = "feature " + std::to_string(i) + " type " + std::to_string(f.type);
     const int ourType = ours[i]->Gettype();
     // a chain is merged into one line
@@ -139,7 +97,7 @@ TEST(DgnPeer, OurFixturesAgreeOnCoordinatesAndRawLinkages) {
   auto t = f.w.Text("opis", 1003.5, 2004.25, 1, 1, 0, 0, 2, {2, 1, 0, 0});
   f.w.Write(t);
   Imported r = ImportFixture(f);
-  const auto theirs = ReadWithOgr(f.path());
+  const auto theirs = ReadWithOgr(f.path(), true);
   auto ours = r.Elements();
   ASSERT_EQ(ours.size(), theirs.size());
   for (std::size_t i = 0; i < ours.size(); ++i) {

@@ -86,6 +86,40 @@ TEST(DgnPlugin, TheHostLoadsItAndOpensPlanDgnThroughItsFormats) {
     EXPECT_TRUE(d[4]->IsComplexComponent());
     EXPECT_EQ(d.name, (dir / name).string());
   }
+  // Saving through the registry: the drawing goes out as "plan.dgn" and comes back in.
+  {
+    TMBFile d;
+    auto* line = new TMBLineElement(MBK_LINESTRING);
+    line->add(DPoint2d(5001.5, 6001.25));
+    line->add(DPoint2d(5010, 6020));
+    line->color = 4;
+    line->Refresh();
+    d.addElement(line, nullptr, false);
+    auto* t = new TMBTextElement;
+    t->text = "dz. 7";
+    t->origin = DPoint2d(5003, 6002);
+    t->Refresh();
+    d.addElement(t, nullptr, false);
+    TVQadSaveDgnExParams params;
+    TVQadSaveRequest request;
+    request.Params = &params;
+    const std::string out = (dir / "zapis" / "plan.dgn").string();
+    std::filesystem::create_directory(dir / "zapis");
+    ASSERT_EQ(vqad::SaveDrawingFile(d, out, &request), vqad::kFileOk);
+    TMBFile back;
+    ASSERT_EQ(vqad::OpenDrawingFile(back, out), vqad::kFileOk);
+    std::vector<TMBElement*> els;
+    for (filefposTYP p = 1; p < back.ElementCount(); ++p)
+      if (back[p]) els.push_back(back[p]);
+    ASSERT_EQ(els.size(), 2u);
+    auto* l = dynamic_cast<TMBLineElement*>(els[0]);
+    ASSERT_NE(l, nullptr);
+    EXPECT_NEAR(l->Points()[0].x, 5001.5, 1e-3);
+    EXPECT_NEAR(l->Points()[0].y, 6001.25, 1e-3);
+    EXPECT_EQ(l->color, 4);
+    EXPECT_EQ(dynamic_cast<TMBTextElement*>(els[1])->text, "dz. 7");
+  }
+
   TMBFile bad;
   std::filesystem::path text = dir / "nie.dgn";
   { std::FILE* f = std::fopen(text.c_str(), "wb"); std::fputs("to nie jest rysunek", f); std::fclose(f); }

@@ -1,0 +1,175 @@
+#include "dgn_export.h"
+
+#include <stdlib.h>
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "element_writer.h"
+#include "exports/vqad_formats.h"
+#include "format_ust.h"
+#include "host_binding.h"
+#include "model/mb_file.h"
+#include "part_writer.h"
+#include "rsc_abstract.h"
+#include "seed_dgn.h"
+#include "style_table.h"
+#include "text_file.h"
+#include "tools/global.h"
+#include "vqdgn_boxes.h"
+
+namespace vqdgn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kPlaneCorner = 2147483648.0;  // units from the plane's centre to its lower-left corner
+
+void Status(TMBFile& d, const std::string& text) {
+  if (d.StatusTextHook) d.StatusTextHook(text);
+}
+
+bool TakesPart(const TMBElement* el, bool selectedOnly) { return el && (!selectedOnly || el->IsSelected()); }
+
+// The temporary seed: the session's temporary folder, else a private one of ours (removed after).
+class TemporarySeed {
+ public:
+  TemporarySeed() {
+    std::string dir = GetTempPathFromZqsm();
+    if (dir.empty()) {
+      std::error_code ec;
+      std::string pattern = (fs::temp_directory_path(ec) / "vqdgn-XXXXXX").string();
+      if (char* made = mkdtemp(pattern.data())) own_ = dir = made;
+    }
+    if (!dir.empty()) path_ = (fs::path(dir) / "_seed.rdl").string();
+  }
+  ~TemporarySeed() {
+    std::error_code ec;
+    if (written_) fs::remove(path_, ec);
+    if (!own_.empty()) fs::remove_all(own_, ec);
+  }
+  bool Write() { return written_ = !path_.empty() && SeedDgn::WriteTo(path_); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_, own_;
+  bool written_ = false;
+};
+
+void CollectLineStyles(const TMBFile& d, bool selectedOnly) {
+  LineStyleTableBuilder& styles = ExportLineStyles();
+  styles.Clear();
+  for (filefposTYP pos = 1; pos < d.ElementCount(); ++pos) {
+    const TMBElement* el = d.getElement(pos);
+    if (!TakesPart(el, selectedOnly)) continue;
+    const std::string name = VQadGlobal().StylID2Nazwa(el->style);
+    if (!name.empty()) styles.Add(static_cast<std::uint16_t>(el->style + 8), vcl::EncodeWindows1250(name));
+  }
+}
+
+}  // namespace
+
+LineStyleTableBuilder& ExportLineStyles() {
+  static LineStyleTableBuilder styles;
+  return styles;
+}
+
+double OriginFromWindowValue(double value) { return (-value * 1000.0 - kPlaneCorner) / 1000.0; }
+
+double WindowValueFromHostOrigin(double originMm) { return (originMm + kPlaneCorner) / -1000.0; }
+
+DPoint2d AutoGlobalOrigin(const TMBFile& drawing) {
+  if (rscLib && rscLib->GetDataMode() == 1) {
+    DPoint2d county;
+    rscLib->GetGlobalOrigin(county, false);
+    return DPoint2d(county.x / 1000.0, county.y / 1000.0);
+  }
+  const MBRange r = drawing.Lar();
+  DPoint2d corner(r.xlow, r.ylow);
+  for (double value : {5000000.0, 3000000.0, 2150000.0, 0.0}) {
+    if (corner.x > value && corner.y > value) {
+      corner = DPoint2d(value, value);
+      break;
+    }
+  }
+  return DPoint2d(OriginFromWindowValue(corner.x), OriginFromWindowValue(corner.y));
+}
+
+int DgnExport(TVQadFormatUST& handler, const std::string& fileName, TMBFile* drawing, TVQadSaveRequest* request) {
+  handler.targetDrawing = drawing;
+  if (!drawing || !request) return vqad::kFileCancelled;
+  TMBFile& d = *drawing;
+  TVQadSaveDgnExParams& params = handler.params;
+  if (!request->Params) {
+    TVQadSaveRequest local = *request;
+    local.Params = &params;
+    if (!handler.ExportOptions(&local)) return vqad::kFileCancelled;
+  } else {
+    params = *request->Params;
+    if (params.AutoOrigin) {
+      const DPoint2d o = AutoGlobalOrigin(d);
+      params.GlobalOrigin[0] = o.x;
+      params.GlobalOrigin[1] = o.y;
+    }
+  }
+  const bool selectedOnly = request->SelectedOnly != 0;
+
+  TemporarySeed temporary;
+  Status(d, "Tworzenie tablicy stylów linii ...");
+  CollectLineStyles(d, selectedOnly);
+  std::string seed = params.SeedFile;
+  std::error_code ec;
+  if (seed.empty() || !fs::exists(seed, ec)) seed = temporary.Write() ? temporary.path() : std::string();
+  const bool seedUsable = !seed.empty() && IsUsableSeed(seed);
+
+  DgnExportContext ctx;
+  ctx.useItalicFont = params.UseItalicFont != 0;
+  ctx.attachLayerRecord = params.AttachLayerRecord != 0;
+  ctx.originX = params.GlobalOrigin[0];
+  ctx.originY = params.GlobalOrigin[1];
+  ctx.log = [](const std::string& text) { VQadGlobal().LogFileError(text); };
+  ScopedDgnErrors errors(ctx.log);
+
+  DgnPartWriter parts(fileName, seed, params.GlobalOrigin[0], params.GlobalOrigin[1], ExportLineStyles());
+  auto fail = [&](int partIndex) {
+    parts.Abandon();
+    MessageError(partIndex == 0 ? "Nie udało się utworzyć pliku '" + fileName + "' !"
+                                : "Nie udało się utworzyć części pliku '" + fileName + "' !",
+                 handler.caption);
+    return vqad::kFileCancelled;
+  };
+
+  Status(d, "Eksport obiektów do pliku dgn/rdl ...");
+  const filefposTYP count = d.ElementCount();
+  for (filefposTYP pos = 1; pos < count; ++pos) {
+    const TMBElement* el = d.getElement(pos);
+    if (!TakesPart(el, selectedOnly) || el->IsDeleted()) continue;
+    if (d.ProgressHook) d.ProgressHook(static_cast<double>(pos), static_cast<double>(count - 1), 0, 0);
+    if (!parts.IsOpen()) {
+      const int index = parts.PartCount();
+      if (!seedUsable || !parts.Open()) return fail(index);
+      if (index > 0)
+        Status(d, "Eksport obiektów do pliku dgn/rdl (część:" + std::to_string(index + 1) + ") ...");
+    }
+    ctx.dgn = parts.handle();
+    DgnElementList list(ctx.dgn);
+    try {
+      ExportDgnElement(ctx, list, *el);
+    } catch (const std::exception& e) {
+      ctx.Log("Element nr " + std::to_string(pos) + ":" + e.what());
+    }
+    for (DgnElement& out : list.Take())
+      if (!parts.Write(out)) return fail(parts.PartCount() - 1);
+    if (parts.WritePosition() > params.MaxPartSize && !parts.Close()) return fail(parts.PartCount() - 1);
+  }
+  if (parts.IsOpen() && !parts.Close()) return fail(parts.PartCount() - 1);
+  if (parts.PartCount() > 1) {
+    parts.FinishSplit();
+    MessageInfo("Plik został wydany w częściach (" + std::to_string(parts.PartCount()) + ").", handler.caption);
+  }
+  return vqad::kFileOk;
+}
+
+}  // namespace vqdgn

@@ -1,0 +1,33 @@
+// The export driver: a drawing into one or more design files built from a seed.
+#pragma once
+
+#include <string>
+
+#include "numerix/dpoint.h"
+
+class TMBFile;
+struct TVQadSaveDgnExParams;
+struct TVQadSaveRequest;
+
+namespace vqdgn {
+
+class TVQadFormatUST;
+class LineStyleTableBuilder;
+
+// The line-style names of the export in progress (emptied at every export).
+LineStyleTableBuilder& ExportLineStyles();
+
+// The global origin (metres) that puts the plane's lower-left corner at a coordinate (window
+// value, metres), and back from a host origin in thousandths of a metre.
+double OriginFromWindowValue(double value);
+double WindowValueFromHostOrigin(double originMm);
+
+// The origin derived for a drawing (AutoOrigin): the county origin in data mode 1, else the
+// lower-left corner preset its range lies beyond (or the corner itself).
+DPoint2d AutoGlobalOrigin(const TMBFile& drawing);
+
+// Writes the drawing: 0 when the export ran (also when nothing took part), 999 when the settings
+// were cancelled or a file could not be made or written.
+int DgnExport(TVQadFormatUST& handler, const std::string& fileName, TMBFile* drawing, TVQadSaveRequest* request);
+
+}  // namespace vqdgn

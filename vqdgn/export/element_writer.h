@@ -1,0 +1,35 @@
+// The element writer of the export: one host element into the design-file elements that stand
+// for it, appended to a list in writing order.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "element_list.h"
+#include "export_context.h"
+#include "numerix/dpoint.h"
+
+class TMBElement;
+class TMBCellElement;
+class TMBLineElement;
+
+namespace vqdgn {
+
+// Cells nested deeper than this give nothing below (a definition holding itself ends there too).
+constexpr int kMaxCellDepth = 16;
+
+// Converts a host element; true when the list is not empty afterwards. Kinds the format has no
+// element for give nothing.
+bool ExportDgnElement(const DgnExportContext& ctx, DgnElementList& list, const TMBElement& el, int depth = 0);
+
+// A cell: its definition's members placed by the cell (rotation, scale, origin) under a header
+// named after the definition. hostCell: the header takes the cell's symbology. Nothing without a
+// definition.
+void WriteDgnCell(const DgnExportContext& ctx, DgnElementList& list, const TMBCellElement& cell, bool hostCell,
+                  int depth = 0);
+
+// The runs a ring of n points is written in, as [first, last] indexes: at most 101 points each,
+// consecutive runs sharing their joining point, none under two points.
+std::vector<std::pair<std::size_t, std::size_t>> RingRuns(std::size_t n);
+
+}  // namespace vqdgn

@@ -1,0 +1,57 @@
+// The files of one export: parts created from the seed under a temporary name in the target
+// folder and given their name when closed, numbered names for the parts after the first, and the
+// line-style name table at the start of each.
+#pragma once
+
+#include <string>
+
+#include "dgn_writer.h"
+#include "style_table.h"
+
+namespace vqdgn {
+
+class DgnPartWriter {
+ public:
+  // Origin in master units (metres).
+  DgnPartWriter(std::string requestedName, std::string seed, double originX, double originY,
+                const LineStyleTableBuilder& styles);
+  ~DgnPartWriter();
+  DgnPartWriter(const DgnPartWriter&) = delete;
+  DgnPartWriter& operator=(const DgnPartWriter&) = delete;
+
+  // The name of the next part: the requested name for the first, then the requested name with
+  // the part number ("000") before its extension.
+  static std::string PartName(const std::string& requested, int number);
+
+  // Creates the next part from the seed (whole seed copied, units m / mm, 1000 sub-units of one
+  // unit) and writes the line-style table into it. False when it cannot be made (a part whose
+  // name holds a read-only file is not made either).
+  bool Open();
+  bool IsOpen() const { return writer_.IsOpen(); }
+  DGNHandle handle() const { return writer_.handle(); }
+  // Appends an element; false when the library could not write it.
+  bool Write(DgnElement& el);
+  // Offset plus length of the last element written; 0 when no part is open.
+  long long WritePosition() const { return writer_.WritePosition(); }
+  // Closes the open part and gives it its name; false (the temporary file removed, the file of
+  // that name untouched) when it was not written whole.
+  bool Close();
+  // Removes the open part's temporary file.
+  void Abandon();
+  // Parts created so far.
+  int PartCount() const { return parts_; }
+  // After more than one part: the first part takes the number 0. A failed move is ignored.
+  void FinishSplit();
+
+ private:
+  std::string requested_;
+  std::string seed_;
+  double originX_, originY_;
+  const LineStyleTableBuilder& styles_;
+  DgnWriter writer_;
+  int parts_ = 0;
+  std::string temporary_;  // the open part's file
+  std::string final_;      // the name it takes when closed
+};
+
+}  // namespace vqdgn

@@ -1,0 +1,29 @@
+// The built-in seed design file of the export (a 2-D V7 file kept compressed: a 32-bit length
+// and a zlib stream) and the check of a seed file named by the caller.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vqdgn {
+
+extern const unsigned char kSeedDgnPacked[];
+extern const std::size_t kSeedDgnPackedSize;
+
+class SeedDgn {
+ public:
+  // The seed's bytes; empty when the stored stream does not unpack.
+  static std::vector<std::uint8_t> Bytes();
+  // Writes the seed to a file; false when it cannot be written.
+  static bool WriteTo(const std::string& path);
+};
+
+// A seed the library can create files from: a regular file whose first element is a control
+// block (type 9) of at least 1536 bytes that lies inside the file. The library copies that block
+// without checking its length.
+bool IsUsableSeed(const std::string& path);
+bool IsUsableSeedBytes(const std::uint8_t* data, std::size_t size);
+
+}  // namespace vqdgn

@@ -1,0 +1,88 @@
+#include "symbology.h"
+
+#include <charconv>
+#include <climits>
+#include <vector>
+
+#include "element_list.h"
+#include "model/mb_element.h"
+#include "tools/global.h"
+#include "user_linkages.h"
+#include "vqmodel/operatlink.h"
+#include "vqmodel/vqatryb.h"
+
+namespace vqdgn {
+
+namespace {
+
+long ParseLong(const std::string& text, long fallback) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
+  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+  if (b < e && text[b] == '+') ++b;
+  long v = 0;
+  const auto [ptr, ec] = std::from_chars(text.data() + b, text.data() + e, v);
+  if (ec != std::errc() || ptr != text.data() + e || b == e) return fallback;
+  return v;
+}
+
+std::int16_t Attribute(const TVQAtryb& set, std::uint16_t id) {
+  const TVQAtrybValue* v = set.get(id);
+  return v ? AttributeNumber(v->text) : 0;
+}
+
+}  // namespace
+
+std::int16_t AttributeNumber(const std::string& text) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(ParseLong(text, 0) & 0xFFFF));
+}
+
+int StandardLineStyle(std::uint16_t styleId) {
+  const long v = ParseLong(VQadGlobal().StylID2Nazwa(styleId), -999999);
+  return v >= 0 && v <= 7 ? static_cast<int>(v) : -1;
+}
+
+bool AddLinkage(const DgnExportContext& ctx, DgnElementList* list, DGNElemCore* el, const std::uint8_t* bytes,
+                std::size_t n) {
+  if (!el || n == 0 || n % 2 || el->raw_bytes + static_cast<long long>(n) > kMaxElementBytes) return false;
+  if (list && !list->CanGrow(el, static_cast<int>(n))) return false;
+  std::vector<unsigned char> copy(bytes, bytes + n);
+  if (DGNAddRawAttrLink(ctx.dgn, el, static_cast<int>(n), copy.data()) < 0) return false;
+  if (list) list->Grown(el, static_cast<int>(n));
+  return true;
+}
+
+void ApplySymbologyAndLinkages(const DgnExportContext& ctx, DgnElementList* list, DGNElemCore* el,
+                               const TMBElement& host) {
+  if (!el) return;
+  const bool keepsLevel = el->type == DGNT_CELL_HEADER || el->type == DGNT_SHARED_CELL_ELEM || el->type == 50;
+  const int level = keepsLevel ? el->level : (host.level & 0x3F);
+  const int standard = StandardLineStyle(host.style);
+  DGNUpdateElemCore(ctx.dgn, el, level, el->graphic_group, host.color, host.weight, standard < 0 ? 0 : standard);
+
+  if (standard < 0) {
+    const auto link = LineStyleLinkage(static_cast<std::uint16_t>(host.style + 8));
+    AddLinkage(ctx, list, el, link.data(), link.size());
+  }
+  std::uint8_t record[12];
+  if (host.Getobiekt_typid() != 0 && ctx.attachLayerRecord && host.GetCCElem(record)) {
+    const auto link = LayerRecordLinkage(record);
+    AddLinkage(ctx, list, el, link.data(), link.size());
+  }
+  if (host.dokId != 0) {
+    OperatLink rec;
+    if (host.GetDokSygn(&rec, 'K')) {
+      const auto link = OperatLinkage(rec);
+      AddLinkage(ctx, list, el, link.data(), link.size());
+    }
+  }
+  if (const TVQAtryb* set = host.Getmzatryb()) {
+    if (set->get(109) || set->get(110) || set->get(111) || set->get(112)) {
+      const auto link = MzAttributesLinkage(Attribute(*set, 111), Attribute(*set, 110), Attribute(*set, 109),
+                                            Attribute(*set, 112));
+      AddLinkage(ctx, list, el, link.data(), link.size());
+    }
+  }
+}
+
+}  // namespace vqdgn

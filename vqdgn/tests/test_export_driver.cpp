@@ -1,0 +1,286 @@
+// The export driver: parameters and the derived origin, the seed, the selection filter, parts
+// and their names, failures with their boxes, and the temporary seed.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "dgn_fixture.h"
+#include "export_fixture.h"
+#include "host_binding.h"
+#include "rsc_dictionary.h"
+#include "seed_dgn.h"
+#include "style_table.h"
+#include "user_linkages.h"
+
+using namespace vqdgn;
+using namespace vqdgn::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class OriginDictionary : public rsc::TRscDictionary {
+ public:
+  bool GetGlobalOrigin(DPoint2d& p, bool own) override {
+    p = own ? drawing : county;
+    return ok;
+  }
+  DPoint2d county{-5147483648.0, -5147483648.0}, drawing{-2147483648.0, -2147483648.0};
+  bool ok = true;
+};
+
+void AddLines(ExportRun& r, int n, double x = 100, double y = 100) {
+  for (int i = 0; i < n; ++i) r.Add(Line(MBK_LINESTRING, Zigzag(40)))->Move(x + i, y);
+}
+
+std::vector<std::string> Files(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+TEST(DgnExportDriver, TheBuiltInSeedHoldsWhatTheExportNeeds) {
+  const std::vector<std::uint8_t> seed = SeedDgn::Bytes();
+  ASSERT_EQ(seed.size(), 16896u);
+  EXPECT_TRUE(IsUsableSeedBytes(seed.data(), seed.size()));
+  vqtest::TempDir dir;
+  const std::string path = (dir / "seed.rdl").string();
+  ASSERT_TRUE(SeedDgn::WriteTo(path));
+  DgnFile f(DGNOpen(path.c_str(), 0));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(DGNGetDimension(f.get()), 2);
+  const DgnUnits u = ReadUnits(f.get());
+  EXPECT_EQ(u.uorPerMaster, 1000.0);
+  EXPECT_NEAR(OriginFromWindowValue(2150000), u.originX, 1e-6);
+  EXPECT_NEAR(u.originY, u.originX, 1e-9);
+  DGNSetOptions(f.get(), 1);
+  std::vector<std::pair<int, int>> kinds;  // type, level
+  LineStyleNameTable table;
+  bool deleted = false;
+  for (DgnElement e = ReadElement(f.get()); e; e = ReadElement(f.get())) {
+    kinds.emplace_back(e->type, e->level);
+    deleted = deleted || e->deleted;
+    if (!e->deleted) table.AddIfTable(e->raw_data, static_cast<std::size_t>(e->raw_bytes));
+  }
+  const std::vector<std::pair<int, int>> want = {{9, 8},   {8, 0},   {10, 0},  {9, 1},   {66, 8},  {66, 9},
+                                                 {66, 1},  {66, 22}, {66, 7},  {5, 1},   {66, 23}, {66, 24},
+                                                 {66, 20}, {66, 25}, {66, 21}};
+  EXPECT_EQ(kinds, want);
+  EXPECT_TRUE(deleted);
+  const std::pair<int, const char*> styles[] = {
+      {163, "219-500"}, {22, "{ Gas Line }"}, {11, "{ Batten }"}, {10, "{ Half Dash }"}, {5, "{ Ground Line }"}};
+  for (const auto& [code, name] : styles) {
+    std::uint8_t key[4];
+    Write32(key, static_cast<std::uint32_t>(-code));
+    EXPECT_EQ(table.Find(key).value_or("?"), name);
+  }
+  // a seed the library would copy past its end is refused before it is used
+  EXPECT_FALSE(IsUsableSeedBytes(seed.data(), 1000));
+  std::vector<std::uint8_t> shortBlock(seed.begin(), seed.begin() + 64);
+  shortBlock[2] = 10;
+  shortBlock[3] = 0;
+  EXPECT_FALSE(IsUsableSeedBytes(shortBlock.data(), shortBlock.size()));
+}
+
+TEST(DgnExportDriver, PartsAreNumberedAndTheFirstTakesNumberZero) {
+  const struct {
+    std::string name;
+    int maxPart;
+    int lines;
+    std::vector<std::string> files;
+    bool box;
+  } cases[] = {
+      {"plan.dgn", 0x2000000, 3, {"plan.dgn"}, false},
+      // every element in its own file
+      {"plan.dgn", 0, 3, {"plan000.dgn", "plan001.dgn", "plan002.dgn"}, true},
+      {"plan", 0, 2, {"plan000", "plan001"}, true},
+      {"plan.rdl", 17000, 20, {"plan000.rdl", "plan001.rdl"}, true},
+  };
+  for (const auto& c : cases) {
+    ExportRun r;
+    r.params.MaxPartSize = c.maxPart;
+    AddLines(r, c.lines);
+    Boxes boxes;
+    ASSERT_EQ(r.Run(c.name), 0) << c.name;
+    EXPECT_EQ(Files(r.dir.path()), c.files) << c.name << " " << c.maxPart;
+    ASSERT_EQ(boxes.calls.size(), c.box ? 1u : 0u);
+    if (c.box) {
+      EXPECT_EQ(boxes.calls[0].text, "Plik został wydany w częściach (" + std::to_string(c.files.size()) + ").");
+    }
+    std::size_t total = 0;
+    for (const std::string& f : c.files) {
+      const auto els = ReadBack(r.path(f));
+      EXPECT_FALSE(els.empty()) << f;
+      total += els.size();
+      if (c.maxPart > 0) {
+        EXPECT_LE(fs::file_size(r.path(f)), static_cast<std::uintmax_t>(c.maxPart) + 16896 + 900) << f;
+      }
+    }
+    EXPECT_EQ(total, static_cast<std::size_t>(c.lines)) << "every element in one of the parts";
+  }
+}
+
+TEST(DgnExportDriver, NothingTakingPartWritesNoFileAndSelectionFilters) {
+  ExportRun r;
+  Boxes boxes;
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_TRUE(Files(r.dir.path()).empty());
+  AddLines(r, 3);
+  r.d().getElement(2)->SetSelected(true);
+  r.d().getElement(2)->style = 12;
+  r.d().getElement(3)->style = 30;
+  VQadGlobal().styleName = [](int id) { return id == 12 ? std::string("X12") : id == 30 ? "Y30" : ""; };
+  r.request.SelectedOnly = 1;
+  EXPECT_EQ(r.Run(), 0);
+  VQadGlobal().styleName = nullptr;
+  EXPECT_EQ(r.Read().size(), 1u);
+  LineStyleNameTable table;
+  DgnFile f(DGNOpen(r.path().c_str(), 0));
+  DGNSetOptions(f.get(), 1);
+  for (DgnElement e = ReadElement(f.get()); e; e = ReadElement(f.get()))
+    if (!e->deleted) table.AddIfTable(e->raw_data, static_cast<std::size_t>(e->raw_bytes));
+  std::uint8_t key[4];
+  Write32(key, static_cast<std::uint32_t>(-20));
+  EXPECT_EQ(table.Find(key).value_or("?"), "X12");
+  Write32(key, static_cast<std::uint32_t>(-38));
+  EXPECT_FALSE(table.Find(key)) << "styles of elements left out stay out of the table";
+  EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST(DgnExportDriver, KindsThatGiveNothingStillGetTheSeedAndTheStyleTable) {
+  ExportRun r;
+  auto* lib = new TMBCellElement(MBK_LIBCELL);
+  r.Add(lib);
+  EXPECT_EQ(r.Run(), 0);
+  ASSERT_TRUE(fs::exists(r.path()));
+  EXPECT_TRUE(r.Read().empty());
+  EXPECT_GE(fs::file_size(r.path()), 9000u);
+}
+
+TEST(DgnExportDriver, FailedPartsShowTheirBoxAndLeaveNoHalfFile) {
+  // an unwritable folder: the first file
+  {
+    ExportRun r;
+    AddLines(r, 2);
+    Boxes boxes;
+    EXPECT_EQ(r.Run("brak/plan.dgn"), 999);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, "Nie udało się utworzyć pliku '" + r.path("brak/plan.dgn") + "' !");
+    EXPECT_EQ(boxes.calls[0].style & 0xF0, 16u);
+  }
+  // the second part cannot take its name (a folder has it): the first part stays, nothing is moved,
+  // no half-written part is left
+  {
+    ExportRun r;
+    r.handler.caption = "Zapis";
+    r.params.MaxPartSize = 0;
+    AddLines(r, 3);
+    fs::create_directory(r.path("plan001.dgn"));
+    fs::path inside = r.path("plan001.dgn");
+    { std::ofstream(inside / "cudzy.txt") << "cudzy"; }
+    Boxes boxes;
+    EXPECT_EQ(r.Run(), 999);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, "Nie udało się utworzyć części pliku '" + r.path() + "' !");
+    EXPECT_EQ(boxes.calls[0].caption, "Zapis");
+    EXPECT_EQ(Files(r.dir.path()), (std::vector<std::string>{"plan.dgn", "plan001.dgn"}));
+    EXPECT_EQ(ReadBack(r.path()).size(), 1u);
+    EXPECT_TRUE(fs::exists(inside / "cudzy.txt"));
+  }
+  // an existing file is replaced only by a whole part
+  {
+    ExportRun r;
+    AddLines(r, 1);
+    { std::ofstream(r.path()) << "stary"; }
+    Boxes boxes;
+    EXPECT_EQ(r.Run(), 0);
+    EXPECT_EQ(ReadBack(r.path()).size(), 1u);
+    EXPECT_EQ(Files(r.dir.path()), (std::vector<std::string>{"plan.dgn"}));
+  }
+}
+
+TEST(DgnExportDriver, ANamedSeedIsUsedAndKeptTheTemporaryOneRemoved) {
+  vqtest::TempDir seeds;
+  vqtest::TempDir tmp;
+  setenv("TMPDIR", tmp.path().c_str(), 1);
+  const std::string named = (seeds / "moj.rdl").string();
+  ASSERT_TRUE(SeedDgn::WriteTo(named));
+  const auto before = fs::file_size(named);
+  ExportRun r;
+  r.params.SeedFile = named;
+  AddLines(r, 1);
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_TRUE(fs::exists(named));
+  EXPECT_EQ(fs::file_size(named), before);
+  EXPECT_EQ(r.Read().size(), 1u);
+  // a named seed that is no design file: the file is not made
+  const std::string bad = (seeds / "zly.rdl").string();
+  { std::ofstream(bad) << "to nie jest plik dgn"; }
+  ExportRun r2;
+  r2.params.SeedFile = bad;
+  AddLines(r2, 1);
+  Boxes boxes;
+  EXPECT_EQ(r2.Run(), 999);
+  EXPECT_EQ(boxes.calls.size(), 1u);
+  EXPECT_TRUE(Files(r2.dir.path()).empty());
+  // the temporary seed went into a private folder that is gone again, never the current one
+  for (const std::string& f : Files(tmp.path())) EXPECT_NE(f.rfind("vqdgn-", 0), 0u) << f;
+  EXPECT_FALSE(fs::exists("_seed.rdl"));
+  unsetenv("TMPDIR");
+}
+
+TEST(DgnExportDriver, TheOriginIsDerivedFromTheDrawingOrTheCountyAndGoesIntoTheFile) {
+  const struct {
+    DPoint2d corner;
+    double window;  // lower-left corner of the plane, metres
+  } cases[] = {{{5500000, 5600000}, 5000000}, {{3500000, 5600000}, 3000000}, {{2200000, 2400000}, 2150000},
+               {{600000, 200000}, 0},         {{-100, 200}, -100}};
+  for (const auto& c : cases) {
+    ExportRun r;
+    r.params.AutoOrigin = 1;
+    r.Add(Line(MBK_LINE, {c.corner, {c.corner.x + 10, c.corner.y + 10}}));
+    ASSERT_EQ(r.Run(), 0);
+    const DPoint2d o = AutoGlobalOrigin(r.d());
+    EXPECT_DOUBLE_EQ(o.x, OriginFromWindowValue(c.window)) << c.corner.x;
+    DgnFile f(DGNOpen(r.path().c_str(), 0));
+    const DgnUnits u = ReadUnits(f.get());
+    EXPECT_NEAR(u.originX, OriginFromWindowValue(c.window), 1e-6);
+    const auto els = r.Read();
+    ASSERT_EQ(els.size(), 1u);
+    // the nearest storage unit; the plane's very corner (-2^31) is one unit in
+    const double tol = c.window == c.corner.x ? 1.0001e-3 : 0.5e-3;
+    EXPECT_NEAR(els[0].pts[0].x, c.corner.x, tol);
+    EXPECT_NEAR(els[0].pts[0].y, c.corner.y, tol);
+  }
+  OriginDictionary dictionary;
+  dictionary.SetDataMode(1);
+  rscLib = &dictionary;
+  ExportRun r;
+  r.Add(Line(MBK_LINE, {{10, 10}, {20, 20}}));
+  const DPoint2d o = AutoGlobalOrigin(r.d());
+  rscLib = nullptr;
+  EXPECT_DOUBLE_EQ(o.x, -5147483.648);
+  EXPECT_DOUBLE_EQ(OriginFromWindowValue(3000000), -5147483.648);
+  EXPECT_DOUBLE_EQ(OriginFromWindowValue(-2147483.648), 0.0);
+  EXPECT_DOUBLE_EQ(WindowValueFromHostOrigin(-5147483648.0), 3000000);
+}
+
+TEST(DgnExportDriver, ProgressAndStatusReachTheHost) {
+  ExportRun r;
+  r.params.MaxPartSize = 0;
+  AddLines(r, 2);
+  std::vector<std::string> status;
+  std::vector<std::pair<double, double>> progress;
+  r.d().StatusTextHook = [&](const std::string& t) { status.push_back(t); };
+  r.d().ProgressHook = [&](double a, double b, int, int) { progress.emplace_back(a, b); };
+  Boxes boxes;
+  ASSERT_EQ(r.Run(), 0);
+  EXPECT_EQ(status, (std::vector<std::string>{"Tworzenie tablicy stylów linii ...", "Eksport obiektów do pliku dgn/rdl ...",
+                                              "Eksport obiektów do pliku dgn/rdl (część:2) ..."}));
+  EXPECT_EQ(progress, (std::vector<std::pair<double, double>>{{1, 2}, {2, 2}}));
+}
