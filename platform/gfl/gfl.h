@@ -2,8 +2,10 @@
 // Image library: reading, holding, cutting and writing raster bitmaps.
 // Backed by GDAL (most formats), libtiff (TIFF) and our own Intergraph raster reader ("ingr").
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace gfl {
 
@@ -158,6 +160,25 @@ void FreeBitmap(GflBitmap* bitmap);
 // kNoMemory when the bitmap does not fit in memory.
 int LoadTiffBitmap(const std::string& path, GflBitmap** bitmap, uint16_t origin);
 
+// A bitmap cut into a grid of pieces: columns pieceWidth pixels wide and rows pieceHeight Data
+// rows high, the last column and row taking what is left; pieces are kept column by column
+// (piece (c, r) at c * down + r).
+struct PieceGrid {
+    int32_t pieceWidth = 0, pieceHeight = 0;
+    int32_t across = 0, down = 0;
+};
+
+// Reads a TIFF's first image straight into the pieces of a grid over the bitmap LoadTiffBitmap
+// would make (no whole bitmap on the way); each piece is padded to `padding` bytes with every
+// padding byte set, as AllocBitmap leaves it. 1-bit pieces need a width a multiple of 8.
+int LoadTiffPieces(const std::string& path, uint16_t origin, int32_t pieceWidth, int32_t pieceHeight, int padding,
+                   std::vector<BitmapPtr>* pieces, PieceGrid* grid = nullptr);
+
+// Threads the TIFF reader and writer use for strips and tiles (the result is the same for any
+// number); 0 sets the machine's cores, at most 8.
+void SetWorkerThreads(int threads);
+int WorkerThreads();
+
 // New bitmap, rows padded to `padding` bytes, filled with `background` (white when null).
 GflBitmap* AllocBitmap(BitmapType type, int32_t width, int32_t height, int padding = 4,
                        const GflColor* background = nullptr);
@@ -181,6 +202,15 @@ int GetColorAt(const GflBitmap* bitmap, int32_t x, int32_t y, GflColor* color);
 int SetColorAt(GflBitmap* bitmap, int32_t x, int32_t y, const GflColor& color);
 
 int SaveBitmap(const std::string& path, const GflBitmap* bitmap, const GflSaveParams& params);
+
+// Rows y0 .. y0 + rows - 1 of an image (0 = top) into band, stride bytes a row, as a bitmap of the
+// image's type holds them; called from several threads at once for different rows. False fails
+// the write.
+using TiffRowFiller = std::function<bool(int32_t y0, int32_t rows, uint8_t* band, size_t stride)>;
+// SaveBitmap of a TIFF (TIFF's save parameters) whose rows come from `fill`: no whole bitmap is
+// needed, and the file is the one SaveBitmap writes for a bitmap of the same pixels.
+int SaveTiffRows(const std::string& path, BitmapType type, int32_t width, int32_t height, const GflSaveParams& params,
+                 const TiffRowFiller& fill);
 
 // Painting. Rows and columns as in GetColorAt.
 int FillRect(GflBitmap* bitmap, const GflRect& rect, const GflColor& color);

@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "gfl_private.h"
+#include "gfl_tiff.h"
 
 namespace gfl {
 namespace detail {
@@ -105,6 +108,11 @@ void DropTemp(const std::string& tempPath) { std::remove(tempPath.c_str()); }
 using namespace detail;
 
 int GetFileInformation(const std::string& path, int formatIndex, GflFileInfo* info) {
+    return GetFileInformation(path, formatIndex, info, std::function<void(TIFF*)>());
+}
+
+int GetFileInformation(const std::string& path, int formatIndex, GflFileInfo* info,
+                       const std::function<void(TIFF*)>& visit) {
     if (!info) return kBadParameters;
     *info = GflFileInfo{};
     int index = -1;
@@ -113,7 +121,7 @@ int GetFileInformation(const std::string& path, int formatIndex, GflFileInfo* in
     GflFileInfo out;
     int e;
     if (!f) e = GdalFileInformation(path, -1, &out);
-    else if (f->backend == Backend::Tiff) e = TiffFileInformation(path, &out);
+    else if (f->backend == Backend::Tiff) e = TiffFileInformation(path, &out, visit ? &visit : nullptr);
     else if (f->backend == Backend::Ingr) e = IngrFileInformation(path, &out);
     else e = GdalFileInformation(path, index, &out);
     if (e != kNoError) return e;
@@ -151,6 +159,38 @@ int LoadTiffBitmap(const std::string& path, GflBitmap** bitmap, uint16_t origin)
     if (origin != kOriginTopLeft && origin != kOriginBottomLeft) return kBadParameters;
     if (!IsRegularFile(path)) return kFileOpen;
     return TiffLoad(path, 1, origin, bitmap);
+}
+
+int LoadTiffPieces(const std::string& path, uint16_t origin, int32_t pieceWidth, int32_t pieceHeight, int padding,
+                   std::vector<BitmapPtr>* pieces, PieceGrid* grid) {
+    if (!pieces || pieceWidth < 1 || pieceHeight < 1 || padding < 1 || padding > 4096) return kBadParameters;
+    pieces->clear();
+    if (origin != kOriginTopLeft && origin != kOriginBottomLeft) return kBadParameters;
+    if (!IsRegularFile(path)) return kFileOpen;
+    return TiffLoadPieces(path, origin, pieceWidth, pieceHeight, padding, pieces, grid);
+}
+
+namespace {
+std::atomic<int> workerThreads{0};
+}  // namespace
+
+void SetWorkerThreads(int threads) { workerThreads.store(std::max(threads, 0)); }
+
+int WorkerThreads() {
+    const int n = workerThreads.load();
+    if (n > 0) return n;
+    return static_cast<int>(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
+int SaveTiffRows(const std::string& path, BitmapType type, int32_t width, int32_t height, const GflSaveParams& params,
+                 const TiffRowFiller& fill) {
+    if (!fill || RowBytes(type, width) == 0 || height <= 0 || type == BitmapType{}) return kBadBitmap;
+    if (type != BitmapType::Binary && type != BitmapType::Grey && type != BitmapType::RGB && type != BitmapType::RGBA)
+        return kBadBitmap;
+    const int index = params.FormatIndex >= 0 ? params.FormatIndex : FormatIndexOfExtension(path);
+    const FormatEntry* f = Format(index);
+    if (!f || !f->writable || f->backend != Backend::Tiff) return kBadFormatIndex;
+    return TiffSaveRows(path, type, width, height, params, fill);
 }
 
 int SaveBitmap(const std::string& path, const GflBitmap* bitmap, const GflSaveParams& params) {

@@ -2,7 +2,9 @@
 // Inner pieces of the image library shared by its units; not for callers.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "gfl.h"
 
@@ -68,9 +70,13 @@ TIFFOpenOptions* QuietTiffOptions();
 // libtiff with those options; null when it cannot open the file.
 TIFF* OpenTiff(const std::string& path, const char* mode);
 
-int TiffFileInformation(const std::string& path, GflFileInfo* info);
+int TiffFileInformation(const std::string& path, GflFileInfo* info, const std::function<void(TIFF*)>* visit = nullptr);
 int TiffLoad(const std::string& path, int imageWanted, uint16_t origin, GflBitmap** bitmap);
+int TiffLoadPieces(const std::string& path, uint16_t origin, int32_t pieceWidth, int32_t pieceHeight, int padding,
+                   std::vector<BitmapPtr>* pieces, PieceGrid* grid);
 int TiffSave(const std::string& path, const GflBitmap* bitmap, const GflSaveParams& params);
+int TiffSaveRows(const std::string& path, BitmapType type, int32_t width, int32_t height, const GflSaveParams& params,
+                 const TiffRowFiller& fill);
 
 // A regular file (not a folder, pipe or device that would block or never end).
 bool IsRegularFile(const std::string& path);

@@ -1,8 +1,18 @@
 #pragma once
 // What the suite's own libtiff code shares with the image library's TIFF reader.
+#include <functional>
+#include <string>
+
 typedef struct tiff TIFF;
 
 namespace gfl {
+
+struct GflFileInfo;
+
+// GetFileInformation that hands a TIFF, still open, to `visit` (tags the caller reads from the
+// same opening); a TIFF is opened once, with plain reads (no memory map).
+int GetFileInformation(const std::string& path, int formatIndex, GflFileInfo* info,
+                       const std::function<void(TIFF*)>& visit);
 
 // Whether the strips or tiles of the current image can hold the rows they must decode to: every
 // byte when uncompressed, a bit a row for CCITT (whose width is bounded, one sample of one bit),

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <atomic>
 #include <vector>
 
 #include "gfl_private.h"
@@ -243,49 +245,159 @@ uint16_t PlanesUsed(const Layout& l) {
     return 1;
 }
 
-int ReadScanlines(TIFF* tif, const Layout& l, GflBitmap* b) {
+// Bitmap bytes of one sample of n pixels of the file (Bits: whole bytes, n a multiple of 8).
+size_t SourceBytes(const Layout& l, uint32_t n, bool onePlane) {
+    if (l.source == Source::Bits) return n / 8;
+    return static_cast<size_t>(n) * (onePlane ? 1u : l.spp) * (l.bps / 8u);
+}
+
+// Pieces of a bitmap as the decode's destination: file row y, columns x0.. go to the piece
+// that holds them, one conversion straight from libtiff's buffer.
+class PieceTarget {
+public:
+    PieceTarget(const Layout& l, uint16_t origin, const PieceGrid& grid, std::vector<BitmapPtr>& pieces)
+        : l_(l), origin_(origin), grid_(grid), pieces_(pieces) {}
+
+    // n pixels of row y from column x0; src holds them from its start (one plane when s >= 0).
+    void Put(uint32_t y, uint32_t x0, uint32_t n, const uint8_t* src, int s) const {
+        const int64_t dataRow = origin_ == kOriginBottomLeft ? int64_t{l_.height} - 1 - y : y;
+        const int32_t r = static_cast<int32_t>(dataRow / grid_.pieceHeight);
+        const int32_t rowIn = static_cast<int32_t>(dataRow - int64_t{r} * grid_.pieceHeight);
+        const bool plane = s >= 0 && l_.planar == PLANARCONFIG_SEPARATE;
+        uint32_t x = x0;
+        while (x < x0 + n) {
+            const int32_t c = static_cast<int32_t>(x / static_cast<uint32_t>(grid_.pieceWidth));
+            const uint32_t px0 = static_cast<uint32_t>(c) * static_cast<uint32_t>(grid_.pieceWidth);
+            GflBitmap& p = *pieces_[static_cast<size_t>(c) * static_cast<size_t>(grid_.down) + static_cast<size_t>(r)];
+            const uint32_t run = std::min(x0 + n, px0 + static_cast<uint32_t>(p.Width)) - x;
+            const uint8_t* from = src + SourceBytes(l_, x - x0, plane);
+            if (plane) ConvertPlane(l_, static_cast<uint16_t>(s), from, p.Row(rowIn), x - px0, run);
+            else ConvertContig(l_, from, p.Row(rowIn), x - px0, run);
+            x += run;
+        }
+    }
+
+private:
+    const Layout& l_;
+    uint16_t origin_;
+    const PieceGrid& grid_;
+    std::vector<BitmapPtr>& pieces_;
+};
+
+// One strip or tile of one plane.
+struct Unit {
+    uint32_t index;  // libtiff's strip or tile number
+    uint16_t plane;
+    uint32_t x0, y0, cols, rows;
+};
+
+// Largest strip decoded whole; beyond it the rows come one by one (a single huge strip).
+constexpr tmsize_t kMaxStripBuffer = tmsize_t{32} << 20;
+// Below this many decoded bytes one thread does it all.
+constexpr uint64_t kThreadedBytes = uint64_t{1} << 20;
+
+std::vector<Unit> UnitsOf(TIFF* tif, const Layout& l, bool tiled) {
+    std::vector<Unit> units;
+    const uint16_t planes = PlanesUsed(l);
+    if (tiled) {
+        uint32_t tw = 0, th = 0;
+        TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw);
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &th);
+        for (uint32_t ty = 0; ty < l.height; ty += th)
+            for (uint32_t tx = 0; tx < l.width; tx += tw)
+                for (uint16_t s = 0; s < planes; ++s)
+                    units.push_back(Unit{TIFFComputeTile(tif, tx, ty, 0, s), s, tx, ty, std::min(tw, l.width - tx),
+                                         std::min(th, l.height - ty)});
+        return units;
+    }
+    uint32_t rps = l.height;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rps);
+    rps = std::clamp<uint32_t>(rps, 1, l.height);
+    for (uint16_t s = 0; s < planes; ++s)
+        for (uint32_t y = 0; y < l.height; y += rps)
+            units.push_back(Unit{TIFFComputeStrip(tif, y, s), s, 0, y, l.width, std::min(rps, l.height - y)});
+    return units;
+}
+
+// A second handle on the same image for a worker thread.
+TiffPtr ReopenAt(const std::string& path, int imageWanted, const Layout& l) {
+    TiffPtr t(OpenTiff(path, "rm"));
+    if (!t) return t;
+    if (imageWanted > 1 && !TIFFSetDirectory(t.get(), static_cast<tdir_t>(imageWanted - 1))) return nullptr;
+    if (l.photometric == PHOTOMETRIC_YCBCR && l.compression == COMPRESSION_JPEG && l.source == Source::RGB)
+        TIFFSetField(t.get(), TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    return t;
+}
+
+// Rows one by one through libtiff's scanline reader: strips too big to hold whole.
+int ReadScanlines(TIFF* tif, const Layout& l, const PieceTarget& target) {
     const tmsize_t size = TIFFScanlineSize(tif);
     if (size <= 0) return kFileRead;
     std::unique_ptr<uint8_t[]> line(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
     if (!line) return kNoMemory;
     const uint16_t planes = PlanesUsed(l);
-    for (uint16_t s = 0; s < planes; ++s) {
+    for (uint16_t s = 0; s < planes; ++s)
         for (uint32_t y = 0; y < l.height; ++y) {
             if (TIFFReadScanline(tif, line.get(), y, s) < 0) return kFileRead;
-            uint8_t* row = DestRow(b, y);
-            if (l.planar == PLANARCONFIG_SEPARATE) ConvertPlane(l, s, line.get(), row, 0, l.width);
-            else ConvertContig(l, line.get(), row, 0, l.width);
+            target.Put(y, 0, l.width, line.get(), s);
         }
+    return kNoError;
+}
+
+// Decodes the units taken from `next` until none is left or one fails.
+int DecodeUnits(TIFF* tif, bool tiled, const std::vector<Unit>& units, std::atomic<size_t>& next,
+                std::atomic<bool>& failed, const PieceTarget& target) {
+    const tmsize_t size = tiled ? TIFFTileSize(tif) : TIFFStripSize(tif);
+    const tmsize_t rowSize = tiled ? TIFFTileRowSize(tif) : TIFFScanlineSize(tif);
+    if (size <= 0 || rowSize <= 0) return kFileRead;
+    std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
+    if (!buf) return kNoMemory;
+    for (size_t i; !failed.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < units.size();) {
+        const Unit& u = units[i];
+        const tmsize_t got = tiled ? TIFFReadEncodedTile(tif, u.index, buf.get(), size)
+                                   : TIFFReadEncodedStrip(tif, u.index, buf.get(), size);
+        if (got < 0 || (!tiled && got < rowSize * static_cast<tmsize_t>(u.rows))) return kFileRead;
+        for (uint32_t r = 0; r < u.rows; ++r)
+            target.Put(u.y0 + r, u.x0, u.cols, buf.get() + static_cast<size_t>(r) * static_cast<size_t>(rowSize),
+                       u.plane);
     }
     return kNoError;
 }
 
-int ReadTiles(TIFF* tif, const Layout& l, GflBitmap* b) {
-    uint32_t tw = 0, th = 0;
-    TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw);
-    TIFFGetField(tif, TIFFTAG_TILELENGTH, &th);
-    const tmsize_t size = TIFFTileSize(tif);
-    if (tw == 0 || th == 0 || size <= 0) return kFileRead;
-    const tmsize_t rowSize = TIFFTileRowSize(tif);
-    if (l.source == Source::Bits && tw % 8) return kUnknownFormat;  // tiles of 1-bit images start on bytes
-    std::unique_ptr<uint8_t[]> tile(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
-    if (!tile) return kNoMemory;
-    const uint16_t planes = PlanesUsed(l);
-    for (uint32_t ty = 0; ty < l.height; ty += th) {
-        const uint32_t rows = std::min(th, l.height - ty);
-        for (uint32_t tx = 0; tx < l.width; tx += tw) {
-            const uint32_t cols = std::min(tw, l.width - tx);
-            for (uint16_t s = 0; s < planes; ++s) {
-                if (TIFFReadTile(tif, tile.get(), tx, ty, 0, s) < 0) return kFileRead;
-                for (uint32_t r = 0; r < rows; ++r) {
-                    const uint8_t* src = tile.get() + static_cast<size_t>(r) * static_cast<size_t>(rowSize);
-                    uint8_t* row = DestRow(b, ty + r);
-                    if (l.planar == PLANARCONFIG_SEPARATE) ConvertPlane(l, s, src, row, tx, cols);
-                    else ConvertContig(l, src, row, tx, cols);
-                }
-            }
-        }
+// Strips or tiles on up to WorkerThreads() threads, each with its own handle on the file; the
+// pieces a unit fills are its own, so any split gives the same bytes.
+int ReadUnits(TIFF* tif, const std::string& path, int imageWanted, const Layout& l, const PieceTarget& target) {
+    const bool tiled = TIFFIsTiled(tif);
+    if (tiled) {
+        uint32_t tw = 0, th = 0;
+        TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw);
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &th);
+        if (tw == 0 || th == 0 || TIFFTileSize(tif) <= 0) return kFileRead;
+        if (l.source == Source::Bits && tw % 8) return kUnknownFormat;  // tiles of 1-bit images start on bytes
+    } else if (TIFFStripSize(tif) > kMaxStripBuffer) {
+        return ReadScanlines(tif, l, target);
     }
+    const std::vector<Unit> units = UnitsOf(tif, l, tiled);
+    const uint64_t bytes = uint64_t{l.width} * l.height * std::max<uint32_t>(1, l.spp * l.bps / 8u);
+    const size_t threads = bytes < kThreadedBytes ? 1 : std::min<size_t>(static_cast<size_t>(WorkerThreads()), units.size());
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::vector<int> results(threads, kNoError);
+    auto work = [&](size_t k, TIFF* t) {
+        TiffPtr own;
+        if (!t) {
+            own = ReopenAt(path, imageWanted, l);
+            t = own.get();
+        }
+        results[k] = t ? DecodeUnits(t, tiled, units, next, failed, target) : kFileRead;
+        if (results[k] != kNoError) failed.store(true);
+    };
+    std::vector<std::thread> pool;
+    for (size_t k = 1; k < threads; ++k) pool.emplace_back(work, k, nullptr);
+    work(0, tif);
+    for (auto& t : pool) t.join();
+    for (int e : results)
+        if (e != kNoError) return e;
     return kNoError;
 }
 
@@ -343,7 +455,7 @@ TIFFOpenOptions* QuietTiffOptions() {
 
 TIFF* OpenTiff(const std::string& path, const char* mode) { return TIFFOpenExt(path.c_str(), mode, QuietTiffOptions()); }
 
-int TiffFileInformation(const std::string& path, GflFileInfo* info) {
+int TiffFileInformation(const std::string& path, GflFileInfo* info, const std::function<void(TIFF*)>* visit) {
     TiffPtr tif(OpenTiff(path, "rm"));
     if (!tif) return kFileRead;
     Layout l;
@@ -362,31 +474,110 @@ int TiffFileInformation(const std::string& path, GflFileInfo* info) {
     if (TIFFGetField(tif.get(), TIFFTAG_XRESOLUTION, &xr)) info->Xdpi = Dpi(xr, unit);
     if (TIFFGetField(tif.get(), TIFFTAG_YRESOLUTION, &yr)) info->Ydpi = Dpi(yr, unit);
     info->NumberOfImages = std::max<int32_t>(1, static_cast<int32_t>(std::min<tdir_t>(TIFFNumberOfDirectories(tif.get()), INT32_MAX)));
+    if (visit) (*visit)(tif.get());
     return kNoError;
 }
 
-int TiffLoad(const std::string& path, int imageWanted, uint16_t origin, GflBitmap** bitmap) {
-    // Plain reads rather than a memory map: the file's pages stay out of the process's memory.
-    TiffPtr tif(OpenTiff(path, "rm"));
-    if (!tif) return kFileRead;
-    if (imageWanted > 1 && !TIFFSetDirectory(tif.get(), static_cast<tdir_t>(imageWanted - 1))) return kBadParameters;
+namespace {
+
+// The file's image opened, described and checked, ready to decode.
+struct OpenedImage {
+    TiffPtr tif;
     Layout l;
-    if (!Describe(tif.get(), &l)) return kFileRead;
+};
+
+int OpenImage(const std::string& path, int imageWanted, OpenedImage* o) {
+    // Plain reads rather than a memory map: the file's pages stay out of the process's memory.
+    o->tif.reset(OpenTiff(path, "rm"));
+    TIFF* tif = o->tif.get();
+    if (!tif) return kFileRead;
+    if (imageWanted > 1 && !TIFFSetDirectory(tif, static_cast<tdir_t>(imageWanted - 1))) return kBadParameters;
+    if (!Describe(tif, &o->l)) return kFileRead;
     // A raster beyond memory says so; one its file cannot carry is a read error.
     uint64_t line = 0, size = 0;
-    if (int e = BitmapShape(l.type, l.width, l.height, 4, &line, &size)) return e;
-    if (!TiffDataCanHoldImage(tif.get())) return kFileRead;
-    if (l.photometric == PHOTOMETRIC_YCBCR && l.compression == COMPRESSION_JPEG && l.source == Source::RGB)
-        TIFFSetField(tif.get(), TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
-    int e = kNoError;
-    std::unique_ptr<GflBitmap> b(NewBitmap(l.type, l.width, l.height, 4, origin, &e));
-    if (!b) return e;
-    if (l.source == Source::Generic) e = ReadGeneric(tif.get(), l, b.get());
-    else if (TIFFIsTiled(tif.get())) e = ReadTiles(tif.get(), l, b.get());
-    else e = ReadScanlines(tif.get(), l, b.get());
-    if (e != kNoError) return e;
-    for (int32_t y = 0; y < b->Height; ++y) ClearRowTail(b.get(), b->Row(y));
-    *bitmap = b.release();
+    if (int e = BitmapShape(o->l.type, o->l.width, o->l.height, 4, &line, &size)) return e;
+    if (!TiffDataCanHoldImage(tif)) return kFileRead;
+    if (o->l.photometric == PHOTOMETRIC_YCBCR && o->l.compression == COMPRESSION_JPEG && o->l.source == Source::RGB)
+        TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    return kNoError;
+}
+
+// Pieces of the grid, their pixels left as they are.
+int NewPieces(const Layout& l, const PieceGrid& g, int padding, uint16_t origin, std::vector<BitmapPtr>* pieces) {
+    pieces->clear();
+    pieces->reserve(static_cast<size_t>(g.across) * static_cast<size_t>(g.down));
+    for (int32_t c = 0; c < g.across; ++c)
+        for (int32_t r = 0; r < g.down; ++r) {
+            const int64_t w = c == g.across - 1 ? int64_t{l.width} - int64_t{c} * g.pieceWidth : g.pieceWidth;
+            const int64_t h = r == g.down - 1 ? int64_t{l.height} - int64_t{r} * g.pieceHeight : g.pieceHeight;
+            int e = kNoError;
+            BitmapPtr p(NewBitmap(l.type, w, h, padding, origin, &e));
+            if (!p) return e;
+            pieces->push_back(std::move(p));
+        }
+    return kNoError;
+}
+
+// Decodes the image into pieces made for the grid.
+int DecodeInto(const std::string& path, int imageWanted, OpenedImage& o, uint16_t origin, const PieceGrid& g,
+               int padding, std::vector<BitmapPtr>* pieces) {
+    const Layout& l = o.l;
+    if (l.source == Source::Generic && (g.across > 1 || g.down > 1)) {
+        // libtiff's RGBA reader fills whole rows: the image once, then cut.
+        int e = kNoError;
+        BitmapPtr whole(NewBitmap(l.type, l.width, l.height, padding, origin, &e));
+        if (!whole) return e;
+        if ((e = ReadGeneric(o.tif.get(), l, whole.get()))) return e;
+        if ((e = NewPieces(l, g, padding, origin, pieces))) return e;
+        for (int32_t c = 0; c < g.across; ++c)
+            for (int32_t r = 0; r < g.down; ++r) {
+                GflBitmap& p = *(*pieces)[static_cast<size_t>(c) * static_cast<size_t>(g.down) + static_cast<size_t>(r)];
+                BitBlt(whole.get(), GflRect{c * g.pieceWidth, r * g.pieceHeight, p.Width, p.Height}, &p, 0, 0);
+            }
+        return kNoError;
+    }
+    if (int e = NewPieces(l, g, padding, origin, pieces)) return e;
+    if (l.source == Source::Generic) return ReadGeneric(o.tif.get(), l, (*pieces)[0].get());
+    return ReadUnits(o.tif.get(), path, imageWanted, l, PieceTarget(l, origin, g, *pieces));
+}
+
+}  // namespace
+
+int TiffLoad(const std::string& path, int imageWanted, uint16_t origin, GflBitmap** bitmap) {
+    OpenedImage o;
+    if (int e = OpenImage(path, imageWanted, &o)) return e;
+    const PieceGrid whole{static_cast<int32_t>(o.l.width), static_cast<int32_t>(o.l.height), 1, 1};
+    std::vector<BitmapPtr> pieces;
+    if (int e = DecodeInto(path, imageWanted, o, origin, whole, 4, &pieces)) return e;
+    GflBitmap* b = pieces[0].get();
+    for (int32_t y = 0; y < b->Height; ++y) ClearRowTail(b, b->Row(y));
+    *bitmap = pieces[0].release();
+    return kNoError;
+}
+
+int TiffLoadPieces(const std::string& path, uint16_t origin, int32_t pieceWidth, int32_t pieceHeight, int padding,
+                   std::vector<BitmapPtr>* pieces, PieceGrid* grid) {
+    OpenedImage o;
+    if (int e = OpenImage(path, 1, &o)) return e;
+    const Layout& l = o.l;
+    if (l.type == BitmapType::Binary && pieceWidth % 8 && static_cast<uint32_t>(pieceWidth) < l.width)
+        return kBadParameters;  // 1-bit pieces start on bytes
+    PieceGrid g{pieceWidth, pieceHeight, static_cast<int32_t>((l.width + pieceWidth - 1) / static_cast<uint32_t>(pieceWidth)),
+                static_cast<int32_t>((l.height + pieceHeight - 1) / static_cast<uint32_t>(pieceHeight))};
+    std::vector<BitmapPtr> out;
+    if (int e = DecodeInto(path, 1, o, origin, g, padding, &out)) return e;
+    // Padding as AllocBitmap leaves it: every byte past the pixels set.
+    for (auto& p : out) {
+        const size_t rb = RowBytes(p->Type, p->Width);
+        const uint8_t keep = p->Type == BitmapType::Binary && (p->Width & 7) ? static_cast<uint8_t>(0xFF >> (p->Width & 7)) : 0;
+        for (int32_t y = 0; y < p->Height; ++y) {
+            uint8_t* row = p->Row(y);
+            if (keep) row[rb - 1] |= keep;
+            std::memset(row + rb, 0xFF, static_cast<size_t>(p->BytesPerLine) - rb);
+        }
+    }
+    *pieces = std::move(out);
+    if (grid) *grid = g;
     return kNoError;
 }
 

@@ -1,9 +1,16 @@
-// Writing TIFF files through libtiff, row by row.
+// Writing TIFF files through libtiff, a band of rows a strip. Strips are compressed on worker
+// threads, each into a TIFF of its own in memory, and written in order by one writer as raw
+// strips: the file has the same bytes as one written strip after strip on one thread.
 #include <tiffio.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "gfl_private.h"
@@ -11,9 +18,9 @@
 namespace gfl::detail {
 namespace {
 
-uint16_t LibtiffCompression(const GflBitmap* b, TiffCompression c, uint32_t* group3) {
+uint16_t LibtiffCompression(BitmapType type, TiffCompression c, uint32_t* group3) {
     *group3 = 0;
-    const bool bilevel = b->Type == BitmapType::Binary;
+    const bool bilevel = type == BitmapType::Binary;
     switch (c) {
         case TiffCompression::PackBits: return COMPRESSION_PACKBITS;
         case TiffCompression::LZW: return COMPRESSION_LZW;
@@ -27,45 +34,219 @@ uint16_t LibtiffCompression(const GflBitmap* b, TiffCompression c, uint32_t* gro
     }
 }
 
-int WriteTiff(const std::string& file, const GflBitmap* b, const GflSaveParams& params) {
-    const size_t rowBytes = RowBytes(b->Type, b->Width);
-    // Classic TIFF offsets end at 4 GiB; big images (and worst-case compression) go to BigTIFF.
-    const bool big = static_cast<double>(rowBytes) * b->Height > 2.0e9;
-    TIFF* raw = TIFFOpenExt(file.c_str(), big ? "w8" : "w", QuietTiffOptions());
-    if (!raw) return kFileCreate;
-    std::unique_ptr<TIFF, void (*)(TIFF*)> tif(raw, TIFFClose);
-    uint32_t group3 = 0;
-    const uint16_t compression = LibtiffCompression(b, params.Compression, &group3);
-    const bool bilevel = b->Type == BitmapType::Binary;
-    const uint16_t spp = bilevel ? 1 : b->Type == BitmapType::Grey ? 1 : b->Type == BitmapType::RGB ? 3 : 4;
-    TIFFSetField(raw, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(b->Width));
-    TIFFSetField(raw, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(b->Height));
-    TIFFSetField(raw, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(bilevel ? 1 : 8));
-    TIFFSetField(raw, TIFFTAG_SAMPLESPERPIXEL, spp);
-    TIFFSetField(raw, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+// What every TIFF of one image gets: the file and each worker's strip encoder.
+struct Tags {
+    BitmapType type;
+    uint32_t width, height, rowsPerStrip = 0;
+    uint16_t compression;
+    uint32_t group3;
+};
+
+void SetTags(TIFF* t, const Tags& g) {
+    const bool bilevel = g.type == BitmapType::Binary;
+    const uint16_t spp = bilevel ? 1 : g.type == BitmapType::Grey ? 1 : g.type == BitmapType::RGB ? 3 : 4;
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, g.width);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, g.height);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(bilevel ? 1 : 8));
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, spp);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     // A set bit is background: stored inverted as MinIsWhite, where 0 is white (as fax readers expect).
-    TIFFSetField(raw, TIFFTAG_PHOTOMETRIC,
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC,
                  bilevel ? PHOTOMETRIC_MINISWHITE : spp == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
     if (spp == 4) {
         const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
-        TIFFSetField(raw, TIFFTAG_EXTRASAMPLES, 1, &extra);
+        TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &extra);
     }
-    TIFFSetField(raw, TIFFTAG_COMPRESSION, compression);
-    if (compression == COMPRESSION_CCITTFAX3) TIFFSetField(raw, TIFFTAG_GROUP3OPTIONS, group3);
-    const uint32_t rowsPerStrip = static_cast<uint32_t>(std::clamp<size_t>((size_t{256} << 10) / rowBytes, 1, static_cast<size_t>(b->Height)));
-    TIFFSetField(raw, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(raw, rowsPerStrip));
+    TIFFSetField(t, TIFFTAG_COMPRESSION, g.compression);
+    if (g.compression == COMPRESSION_CCITTFAX3) TIFFSetField(t, TIFFTAG_GROUP3OPTIONS, g.group3);
+    if (g.rowsPerStrip) TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, g.rowsPerStrip);
+}
 
-    std::unique_ptr<uint8_t[]> line(new (std::nothrow) uint8_t[rowBytes]);
-    if (!line) return kNoMemory;
-    for (int32_t y = 0; y < b->Height; ++y) {
-        const uint8_t* src = DestRow(const_cast<GflBitmap*>(b), y);
-        if (bilevel) {
-            for (size_t i = 0; i < rowBytes; ++i) line[i] = static_cast<uint8_t>(~src[i]);
-        } else {
-            std::copy(src, src + rowBytes, line.get());
-        }
-        if (TIFFWriteScanline(raw, line.get(), static_cast<uint32_t>(y), 0) < 0) return kFileWrite;
+// A TIFF in memory that a worker encodes strips into; after each strip only the header is kept.
+class StripEncoder {
+public:
+    explicit StripEncoder(const Tags& g) {
+        tif_ = TIFFClientOpenExt("strip", "w", this, Read, Write, Seek, Close, Size, Map, Unmap, QuietTiffOptions());
+        if (tif_) SetTags(tif_, g);
+        header_ = data_.size();
     }
+    ~StripEncoder() {
+        if (tif_) TIFFCleanup(tif_);  // no directory: nothing reads this file
+    }
+    StripEncoder(const StripEncoder&) = delete;
+    StripEncoder& operator=(const StripEncoder&) = delete;
+
+    // The compressed bytes of strip `strip` of the band, or false.
+    bool Encode(uint32_t strip, uint8_t* band, tmsize_t size, std::vector<uint8_t>* out) {
+        if (!tif_) return false;
+        data_.resize(header_);
+        pos_ = header_;
+        if (TIFFWriteEncodedStrip(tif_, strip, band, size) < 0) return false;
+        const uint64_t offset = TIFFGetStrileOffset(tif_, strip), count = TIFFGetStrileByteCount(tif_, strip);
+        if (offset > data_.size() || count > data_.size() - offset) return false;
+        out->assign(data_.begin() + static_cast<std::ptrdiff_t>(offset),
+                    data_.begin() + static_cast<std::ptrdiff_t>(offset + count));
+        return true;
+    }
+
+private:
+    static StripEncoder* Of(thandle_t h) { return static_cast<StripEncoder*>(h); }
+    static tmsize_t Read(thandle_t h, void* buf, tmsize_t n) {
+        StripEncoder* e = Of(h);
+        const size_t got = e->pos_ < e->data_.size() ? std::min<size_t>(static_cast<size_t>(n), e->data_.size() - e->pos_) : 0;
+        if (got) std::memcpy(buf, e->data_.data() + e->pos_, got);
+        e->pos_ += got;
+        return static_cast<tmsize_t>(got);
+    }
+    static tmsize_t Write(thandle_t h, void* buf, tmsize_t n) {
+        StripEncoder* e = Of(h);
+        const size_t end = e->pos_ + static_cast<size_t>(n);
+        if (end > e->data_.size()) e->data_.resize(end);
+        std::memcpy(e->data_.data() + e->pos_, buf, static_cast<size_t>(n));
+        e->pos_ = end;
+        return n;
+    }
+    static toff_t Seek(thandle_t h, toff_t off, int whence) {
+        StripEncoder* e = Of(h);
+        const uint64_t base = whence == SEEK_CUR ? e->pos_ : whence == SEEK_END ? e->data_.size() : 0;
+        e->pos_ = static_cast<size_t>(base + off);
+        return e->pos_;
+    }
+    static int Close(thandle_t) { return 0; }
+    static toff_t Size(thandle_t h) { return Of(h)->data_.size(); }
+    static int Map(thandle_t, void**, toff_t*) { return 0; }
+    static void Unmap(thandle_t, void*, toff_t) {}
+
+    TIFF* tif_ = nullptr;
+    std::vector<uint8_t> data_;
+    size_t pos_ = 0, header_ = 0;
+};
+
+// Strips compressed by the workers, handed to the one writer in strip order. At most `window`
+// strips wait at a time.
+class StripQueue {
+public:
+    StripQueue(uint32_t strips, uint32_t window) : ready_(strips), window_(window) {}
+
+    // The next strip to compress, or false when none is left (or the write failed). Waits while
+    // the writer is more than the window behind.
+    bool Take(uint32_t* strip) {
+        std::unique_lock<std::mutex> lock(m_);
+        changed_.wait(lock, [&] { return failed_ || next_ >= ready_.size() || next_ < written_ + window_; });
+        if (failed_ || next_ >= ready_.size()) return false;
+        *strip = next_++;
+        return true;
+    }
+    void Put(uint32_t strip, std::vector<uint8_t>&& bytes) {
+        std::lock_guard<std::mutex> lock(m_);
+        ready_[strip] = std::move(bytes);
+        done_.push_back(strip);
+        changed_.notify_all();
+    }
+    void Fail() {
+        std::lock_guard<std::mutex> lock(m_);
+        failed_ = true;
+        changed_.notify_all();
+    }
+    // Strip `strip` once it is compressed; false when the write failed.
+    bool Wait(uint32_t strip, std::vector<uint8_t>* bytes) {
+        std::unique_lock<std::mutex> lock(m_);
+        changed_.wait(lock, [&] { return failed_ || std::find(done_.begin(), done_.end(), strip) != done_.end(); });
+        if (failed_) return false;
+        done_.erase(std::find(done_.begin(), done_.end(), strip));
+        *bytes = std::move(ready_[strip]);
+        return true;
+    }
+    void Written(uint32_t strip) {
+        std::lock_guard<std::mutex> lock(m_);
+        written_ = strip + 1;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable changed_;
+    std::vector<std::vector<uint8_t>> ready_;
+    std::deque<uint32_t> done_;
+    uint32_t window_, next_ = 0, written_ = 0;
+    bool failed_ = false;
+};
+
+// Fills the band of strip `strip` (bilevel rows inverted to the file's MinIsWhite).
+bool FillBand(const Tags& g, const TiffRowFiller& fill, uint32_t strip, size_t rowBytes, uint8_t* band, uint32_t* rows) {
+    const uint32_t y0 = strip * g.rowsPerStrip;
+    *rows = std::min(g.rowsPerStrip, g.height - y0);
+    if (!fill(static_cast<int32_t>(y0), static_cast<int32_t>(*rows), band, rowBytes)) return false;
+    if (g.type == BitmapType::Binary)
+        for (size_t i = 0, n = rowBytes * *rows; i < n; ++i) band[i] = static_cast<uint8_t>(~band[i]);
+    return true;
+}
+
+int WriteStrips(TIFF* out, const Tags& g, size_t rowBytes, const TiffRowFiller& fill) {
+    const uint32_t strips = TIFFNumberOfStrips(out);
+    const size_t bandBytes = rowBytes * g.rowsPerStrip;
+    const size_t threads = g.compression == COMPRESSION_NONE || strips < 2
+                               ? 1
+                               : std::min<size_t>(static_cast<size_t>(WorkerThreads()), strips);
+    if (threads == 1) {
+        std::unique_ptr<uint8_t[]> band(new (std::nothrow) uint8_t[bandBytes]);
+        if (!band) return kNoMemory;
+        for (uint32_t s = 0; s < strips; ++s) {
+            uint32_t rows = 0;
+            if (!FillBand(g, fill, s, rowBytes, band.get(), &rows)) return kFileWrite;
+            if (TIFFWriteEncodedStrip(out, s, band.get(), static_cast<tmsize_t>(rowBytes * rows)) < 0) return kFileWrite;
+        }
+        return kNoError;
+    }
+    StripQueue queue(strips, static_cast<uint32_t>(2 * threads));
+    std::vector<int> results(threads, kNoError);
+    auto work = [&](size_t k) {
+        std::unique_ptr<uint8_t[]> band(new (std::nothrow) uint8_t[bandBytes]);
+        StripEncoder encoder(g);
+        if (!band) results[k] = kNoMemory;
+        std::vector<uint8_t> bytes;
+        for (uint32_t s; results[k] == kNoError && queue.Take(&s);) {
+            uint32_t rows = 0;
+            if (!FillBand(g, fill, s, rowBytes, band.get(), &rows) ||
+                !encoder.Encode(s, band.get(), static_cast<tmsize_t>(rowBytes * rows), &bytes))
+                results[k] = kFileWrite;
+            else
+                queue.Put(s, std::move(bytes));
+        }
+        if (results[k] != kNoError) queue.Fail();
+    };
+    std::vector<std::thread> pool;
+    for (size_t k = 0; k < threads; ++k) pool.emplace_back(work, k);
+    int e = kNoError;
+    std::vector<uint8_t> bytes;
+    for (uint32_t s = 0; s < strips && e == kNoError; ++s) {
+        if (!queue.Wait(s, &bytes)) break;
+        if (TIFFWriteRawStrip(out, s, bytes.data(), static_cast<tmsize_t>(bytes.size())) < 0) e = kFileWrite;
+        queue.Written(s);
+    }
+    if (e != kNoError) queue.Fail();
+    for (auto& t : pool) t.join();
+    for (int r : results)
+        if (e == kNoError && r != kNoError) e = r;
+    return e;
+}
+
+int WriteTiff(const std::string& file, BitmapType type, int32_t width, int32_t height, const GflSaveParams& params,
+              const TiffRowFiller& fill) {
+    const size_t rowBytes = RowBytes(type, width);
+    // Classic TIFF offsets end at 4 GiB; big images (and worst-case compression) go to BigTIFF.
+    const bool big = static_cast<double>(rowBytes) * height > 2.0e9;
+    TIFF* raw = TIFFOpenExt(file.c_str(), big ? "w8" : "w", QuietTiffOptions());
+    if (!raw) return kFileCreate;
+    std::unique_ptr<TIFF, void (*)(TIFF*)> tif(raw, TIFFClose);
+    Tags g{type, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0, 0, 0};
+    g.compression = LibtiffCompression(type, params.Compression, &g.group3);
+    SetTags(raw, g);
+    const uint32_t rowsPerStrip =
+        static_cast<uint32_t>(std::clamp<size_t>((size_t{256} << 10) / rowBytes, 1, static_cast<size_t>(height)));
+    g.rowsPerStrip = std::clamp<uint32_t>(TIFFDefaultStripSize(raw, rowsPerStrip), 1, g.height);
+    TIFFSetField(raw, TIFFTAG_ROWSPERSTRIP, g.rowsPerStrip);
+    if (int e = WriteStrips(raw, g, rowBytes, fill)) return e;
     if (!TIFFFlush(raw)) return kFileWrite;
     return kNoError;
 }
@@ -73,7 +254,18 @@ int WriteTiff(const std::string& file, const GflBitmap* b, const GflSaveParams& 
 }  // namespace
 
 int TiffSave(const std::string& path, const GflBitmap* bitmap, const GflSaveParams& params) {
-    return WriteReplacing(path, [&](const std::string& temp) { return WriteTiff(temp, bitmap, params); });
+    const size_t rowBytes = RowBytes(bitmap->Type, bitmap->Width);
+    const TiffRowFiller rows = [bitmap, rowBytes](int32_t y0, int32_t n, uint8_t* band, size_t stride) {
+        for (int32_t i = 0; i < n; ++i)
+            std::memcpy(band + static_cast<size_t>(i) * stride, DestRow(const_cast<GflBitmap*>(bitmap), y0 + i), rowBytes);
+        return true;
+    };
+    return TiffSaveRows(path, bitmap->Type, bitmap->Width, bitmap->Height, params, rows);
+}
+
+int TiffSaveRows(const std::string& path, BitmapType type, int32_t width, int32_t height, const GflSaveParams& params,
+                 const TiffRowFiller& fill) {
+    return WriteReplacing(path, [&](const std::string& temp) { return WriteTiff(temp, type, width, height, params, fill); });
 }
 
 }  // namespace gfl::detail

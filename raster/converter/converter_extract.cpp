@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "converter_ops.h"
+#include "georef_readers_util.h"
 #include "files.h"
 #include "vcl.h"
 
@@ -94,10 +95,14 @@ RowImage ExtractHeaderGeoref(const std::string& path, int tag, const ConverterRe
                              MessageList* messages) {
     try {
         gfl::GflFileInfo info;
-        if (!ReadInfo(path, info)) return RowImage::Failed;
+        georef_io::TifTags tags;
+        bool haveTags = false;
+        if (georef_io::ReadInfoAndTifTags(path, info, tags, haveTags) != gfl::kNoError) return RowImage::Failed;
         GEOREF_ g;
         RasterCorners corners;
-        if (!ReadHeader(path, info, opt, g, &corners)) return RowImage::Failed;
+        double matrix[16] = {};
+        if (ConverterReadHeaderGeoref(path, info, g, matrix, opt, &corners, haveTags ? &tags : nullptr) != 0)
+            return RowImage::Failed;
         switch (tag) {
             case kExtractGeo:
                 return WriteGeoOfCorners(g, corners, info, ConverterOutputName(path, "GEO"), messages);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files.h"
+#include "georef_readers_util.h"
 #include "pixel_world.h"
 #include "text_file.h"
 #include "vcl.h"
@@ -90,7 +91,9 @@ int ConverterFindGeoref(const std::string& path, const ConverterReadOptions& opt
                         gfl::GflFileInfo& info) {
     try {
         gfl::GflFileInfo fi;
-        if (gfl::GetFileInformation(path, -1, &fi) != gfl::kNoError) return kNotFound;
+        georef_io::TifTags tags;
+        bool haveTags = false;
+        if (georef_io::ReadInfoAndTifTags(path, fi, tags, haveTags) != gfl::kNoError) return kNotFound;
         // GEO, (JGW of a JPEG), TFW, DAN beside the raster, then its header; a companion that cannot be read
         // hands over to the next source. The readers leave `found` alone when they refuse.
         GEOREF_ found;
@@ -107,7 +110,7 @@ int ConverterFindGeoref(const std::string& path, const ConverterReadOptions& opt
             if (const auto dan = Companion(path, "DAN")) result = ConverterReadDanFile(dan->string(), found, opt);
         if (result != 0) {
             double matrix[16] = {};
-            result = ConverterReadHeaderGeoref(path, fi, found, matrix, opt);
+            result = ConverterReadHeaderGeoref(path, fi, found, matrix, opt, nullptr, haveTags ? &tags : nullptr);
         }
         if (result != 0) return result < 0 ? result : kNotFound;
         if (!HasExtent(found)) return kNotFound;

@@ -46,10 +46,11 @@ int ConverterCitHeader(const std::string& path, const gfl::GflFileInfo& info, GE
 }
 
 int ConverterTifHeader(const std::string& path, const gfl::GflFileInfo& info, GEOREF_& result, double matrix[16],
-                       const DesignFileParams& dp, RasterCorners& corners) {
+                       const DesignFileParams& dp, RasterCorners& corners, const TifTags* given) {
     try {
-        TifTags tags;
-        if (ReadTifTags(path, tags) != 0) return -8;
+        TifTags read;
+        if (!given && ReadTifTags(path, read) != 0) return -8;
+        const TifTags& tags = given ? *given : read;
         return GeorefFromTags(tags, matrix, [&](const double* m, double unitCode) {
             try {
                 const Corners c =
@@ -132,7 +133,7 @@ int ConverterGeorefFromOrderedCorners(const double X[4], const double Y[4], GEOR
 }
 
 int ConverterReadHeaderGeoref(const std::string& path, const gfl::GflFileInfo& info, GEOREF_& result, double matrix[16],
-                              const ConverterReadOptions& opt, RasterCorners* corners) {
+                              const ConverterReadOptions& opt, RasterCorners* corners, const TifTags* tifTags) {
     std::error_code ec;
     if (path.empty() || !std::filesystem::exists(path, ec)) return -100;
     const std::string format = vcl::LowerCase(info.FormatName);
@@ -140,7 +141,7 @@ int ConverterReadHeaderGeoref(const std::string& path, const gfl::GflFileInfo& i
     RasterCorners c;
     int code = -100;
     if (format == "tiff") {
-        code = ConverterTifHeader(path, info, g, matrix, opt.Design, c);
+        code = ConverterTifHeader(path, info, g, matrix, opt.Design, c, tifTags);
     } else if (format == "ingr" || UpperExtension(path) == "CIT") {
         code = ConverterCitHeader(path, info, g, matrix, opt.Design);
         MessageList quiet;

@@ -14,6 +14,10 @@
 #include "files.h"
 #include "report_messages.h"
 
+namespace georef_io {
+struct TifTags;
+}
+
 // Settings the raster engine's companion readers consult.
 struct CompanionReadOptions {
     // GEO header lines present (GEO-format window check boxes): raster name, coordinate system,
@@ -117,5 +121,7 @@ int ConverterReadDanFile(const std::string& file, GEOREF_& g, const ConverterRea
 // -100 for a missing file, another format or a georeference of zero size; reader codes otherwise
 // (-4, -6, -8).
 // corners, when given, receives the header's own corners, which need not form a rectangle.
+// tifTags, when given, are the file's tags already read (ReadInfoAndTifTags).
 int ConverterReadHeaderGeoref(const std::string& path, const gfl::GflFileInfo& info, GEOREF_& result,
-                              double matrix[16], const ConverterReadOptions& opt, RasterCorners* corners = nullptr);
+                              double matrix[16], const ConverterReadOptions& opt, RasterCorners* corners = nullptr,
+                              const georef_io::TifTags* tifTags = nullptr);

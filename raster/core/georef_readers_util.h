@@ -54,6 +54,9 @@ struct TifTags {
 };
 // 0 with the tags of the file's first image, or -4 when libtiff cannot open it.
 int ReadTifTags(const std::string& path, TifTags& tags);
+// The file information of any raster and, for a TIFF, its tags (*haveTags set) from one opening
+// of the file; the image library's code.
+int ReadInfoAndTifTags(const std::string& path, gfl::GflFileInfo& info, TifTags& tags, bool& haveTags);
 
 // Tries the tag cases in order (three tie points, tie point and scale, model transformation,
 // Intergraph matrix): fills the matrix and the unit code of each case and calls fit until it

@@ -36,6 +36,9 @@ struct GFLIMG {
     gfl::BitmapPtr WorkBitmap;
     std::vector<std::vector<std::vector<gfl::BitmapPtr>>> TextureTiles;  // [level][column][row]
     std::vector<gfl::BitmapPtr> TextureStrips;
+    // Level 0 of a colour TIFF read straight into texture pieces (column by column), until the
+    // texture matrix takes them; Bitmaps[0] stays empty meanwhile.
+    std::vector<gfl::BitmapPtr> Level0Pieces;
     int LevelCount = 1;
     int TilesAcross = 0;
     int TilesDown = 0;

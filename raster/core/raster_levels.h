@@ -42,9 +42,24 @@ int FreeMainTextureTable(GFLIMG& raster, MessageList* messages);   // 0 or -1
 int FillTextureMemory(GFLIMG& raster, gfl::BitmapPtr& source, MessageList* messages);
 // Sizes, corners, table and tiles in turn; 0 or the failing step's code, -16 on an exception.
 int CreateTextureMatrix(GFLIMG& raster, gfl::BitmapPtr& source, MessageList* messages);
+// Full level-0 tile edges of a raster of this size (the last column and row take the rest).
+void Level0TileEdges(int width, int height, int& tileWidth, int& tileHeight);
+// FillTextureMemory and CreateTextureMatrix with level 0 already cut along those edges, the
+// pieces column by column (as the image library reads them): full tiles are taken as they are,
+// edge pieces become the strips. The pieces are consumed on success and stay the caller's when
+// level 0 fails; pieces of another grid are put together and cut again.
+int FillTextureMemoryFromPieces(GFLIMG& raster, std::vector<gfl::BitmapPtr>& pieces, MessageList* messages);
+int CreateTextureMatrixFromPieces(GFLIMG& raster, std::vector<gfl::BitmapPtr>& pieces, MessageList* messages);
 // The whole raster from the level-0 tiles and strips into slot; 0 or -1 (slot untouched on a
 // failure).
 int AssembleRasterBitmap(GFLIMG& raster, gfl::BitmapPtr& slot, MessageList* messages);
+// Whether the level-0 tiles and strips of a colour raster hold all of it, of one type and origin
+// (given back).
+bool Level0TilesComplete(const GFLIMG& raster, gfl::BitmapType* type, uint16_t* origin);
+// Rows y0 .. y0 + rows - 1 of the raster (0 = the image's top row, as the tiles' origin places
+// it) from those tiles and strips into band, stride bytes a row; false outside the raster.
+// Safe on several threads at once.
+bool CopyRasterRows(const GFLIMG& raster, int y0, int rows, uint8_t* band, size_t stride);
 // New level count of a colour raster; 0 or -16 (the old count rebuilt; should that fail too,
 // the raster keeps its pixels at one level).
 int SetResolutionLevels(GFLIMG& raster, int levels, MessageList* messages);

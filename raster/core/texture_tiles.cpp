@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -156,6 +157,64 @@ void CutLevel0(GFLIMG& raster, const gfl::GflBitmap& source, const TileGrid& g) 
     }
 }
 
+// Level 0 from pieces already cut along the grid (column by column): full tiles are taken as
+// they are, edge pieces become their strips. The edge tiles are made first, so that a failure
+// leaves every piece with the caller.
+void TakeLevel0(GFLIMG& raster, std::vector<gfl::BitmapPtr>& pieces) {
+    auto& tiles = raster.TextureTiles[0];
+    const auto at = [&](int c, int r) -> gfl::BitmapPtr& {
+        return pieces[static_cast<size_t>(c) * static_cast<size_t>(raster.TilesDown) + static_cast<size_t>(r)];
+    };
+    for (int c = 0; c < raster.TilesAcross; ++c)
+        for (int r = 0; r < raster.TilesDown; ++r)
+            if (StripIndex(raster, c, r) >= 0)
+                tiles[static_cast<size_t>(c)][static_cast<size_t>(r)] =
+                    Resized(*at(c, r), raster.TileSizes[0][static_cast<size_t>(c)][static_cast<size_t>(r)]);
+    for (int c = 0; c < raster.TilesAcross; ++c)
+        for (int r = 0; r < raster.TilesDown; ++r) {
+            const int strip = StripIndex(raster, c, r);
+            if (strip < 0) tiles[static_cast<size_t>(c)][static_cast<size_t>(r)] = std::move(at(c, r));
+            else raster.TextureStrips[static_cast<size_t>(strip)] = std::move(at(c, r));
+        }
+    pieces.clear();
+}
+
+// Whether the pieces are the grid's, column by column.
+bool PiecesFitGrid(const GFLIMG& raster, const std::vector<gfl::BitmapPtr>& pieces) {
+    if (raster.TilesAcross < 1 || raster.TilesDown < 1 ||
+        pieces.size() != static_cast<size_t>(raster.TilesAcross) * static_cast<size_t>(raster.TilesDown))
+        return false;
+    const TileGrid g = GridOf(raster);
+    const gfl::GflBitmap* like = pieces[0].get();
+    for (int c = 0; c < raster.TilesAcross; ++c)
+        for (int r = 0; r < raster.TilesDown; ++r) {
+            const gfl::GflBitmap* p = pieces[static_cast<size_t>(c) * static_cast<size_t>(raster.TilesDown) +
+                                             static_cast<size_t>(r)].get();
+            const gfl::GflRect piece = PieceOf(raster, g, c, r);
+            if (!p || !p->Data || !like || p->Type != like->Type || p->Width != piece.w || p->Height != piece.h)
+                return false;
+        }
+    return true;
+}
+
+// The pieces put together into one bitmap (pieces of another grid).
+gfl::BitmapPtr JoinPieces(const std::vector<gfl::BitmapPtr>& pieces, int width, int height) {
+    if (pieces.empty() || !pieces[0]) throw std::invalid_argument("no source pieces");
+    gfl::BitmapPtr whole = NewBitmapLike(*pieces[0], width, height);
+    int x = 0, y = 0, columnWidth = 0;
+    for (const auto& p : pieces) {
+        if (!p) throw std::invalid_argument("source piece missing");
+        if (y >= height) {
+            x += columnWidth;
+            y = 0;
+        }
+        Blit(*p, gfl::GflRect{0, 0, p->Width, p->Height}, *whole, x, y);
+        columnWidth = p->Width;
+        y += p->Height;
+    }
+    return whole;
+}
+
 void ClearTiles(GFLIMG& raster) {
     for (auto& level : raster.TextureTiles)
         for (auto& column : level)
@@ -177,6 +236,19 @@ void KeepLevel0Tiles(GFLIMG& raster) {
     if (raster.TextureTiles.size() > 1) raster.TextureTiles.resize(1);
     if (raster.TileSizes.size() > 1) raster.TileSizes.resize(1);
     raster.LevelCount = 1;
+}
+
+// Levels 1 and up, each from the one below.
+void BuildHigherLevels(GFLIMG& raster) {
+    try {
+        for (size_t k = 1; k < raster.TextureTiles.size(); ++k)
+            for (size_t c = 0; c < raster.TextureTiles[k].size(); ++c)
+                for (size_t r = 0; r < raster.TextureTiles[k][c].size(); ++r)
+                    raster.TextureTiles[k][c][r] = Resized(*raster.TextureTiles[k - 1][c][r], raster.TileSizes[k][c][r]);
+    } catch (...) {
+        KeepLevel0Tiles(raster);  // no half-built level for the drawing to trip over
+        throw;
+    }
 }
 
 // The four steps that tile level 0 of Bitmaps for the current level count.
@@ -339,16 +411,7 @@ int FillTextureMemory(GFLIMG& raster, gfl::BitmapPtr& source, MessageList* messa
         }
         // The tiles hold the pixels now: no second full copy while the levels are made.
         source.reset();
-        try {
-            for (size_t k = 1; k < raster.TextureTiles.size(); ++k)
-                for (size_t c = 0; c < raster.TextureTiles[k].size(); ++c)
-                    for (size_t r = 0; r < raster.TextureTiles[k][c].size(); ++r)
-                        raster.TextureTiles[k][c][r] =
-                            Resized(*raster.TextureTiles[k - 1][c][r], raster.TileSizes[k][c][r]);
-        } catch (...) {
-            KeepLevel0Tiles(raster);  // no half-built level for the drawing to trip over
-            throw;
-        }
+        BuildHigherLevels(raster);
         return 0;
     } catch (const std::exception& e) {
         ReportFailure(messages, "E Nastąpił wyjątek przy alokacji i wypełnianiu pamięci tablicy tekstur: " +
@@ -364,6 +427,55 @@ int CreateTextureMatrix(GFLIMG& raster, gfl::BitmapPtr& source, MessageList* mes
         if (code == 0) code = FillTextureRanges(raster, messages);
         if (code == 0) code = AllocMainTextureTable(raster, messages);
         if (code == 0) code = FillTextureMemory(raster, source, messages);
+        if (code != 0)
+            ReportMessages({"E Nie można utworzyć macierzy tekstur dla rastra: " + FileName(raster), kLowMemoryLine},
+                           messages);
+        return code;
+    } catch (const std::exception& e) {
+        ReportFailure(messages, "E Nastąpił wyjątek przy tworzeniu macierzy tekstur: " + FileName(raster) + ", ERROR: ",
+                      e, true);
+        return -16;
+    }
+}
+
+void Level0TileEdges(int width, int height, int& tileWidth, int& tileHeight) {
+    const int edge = std::max(1, GlCapabilities::MaxTextureSize() / 4);
+    int across = 0, down = 0;
+    TileEdge(edge, std::max(width, 1), tileWidth, across);
+    TileEdge(edge, std::max(height, 1), tileHeight, down);
+}
+
+int FillTextureMemoryFromPieces(GFLIMG& raster, std::vector<gfl::BitmapPtr>& pieces, MessageList* messages) {
+    try {
+        CheckTextureTable(raster);
+        if (!PiecesFitGrid(raster, pieces)) {
+            // Cut for another grid: put together and cut again.
+            gfl::BitmapPtr whole = JoinPieces(pieces, raster.PixelWidth, raster.PixelHeight);
+            pieces.clear();
+            return FillTextureMemory(raster, whole, messages);
+        }
+        try {
+            TakeLevel0(raster, pieces);
+        } catch (...) {
+            ClearTiles(raster);  // the pieces still hold the raster
+            throw;
+        }
+        BuildHigherLevels(raster);
+        return 0;
+    } catch (const std::exception& e) {
+        ReportFailure(messages, "E Nastąpił wyjątek przy alokacji i wypełnianiu pamięci tablicy tekstur: " +
+                                    FileName(raster) + ", ERROR: ",
+                      e, true);
+        return -6;
+    }
+}
+
+int CreateTextureMatrixFromPieces(GFLIMG& raster, std::vector<gfl::BitmapPtr>& pieces, MessageList* messages) {
+    try {
+        int code = ComputeTextureSizes(raster, raster.LevelCount, messages);
+        if (code == 0) code = FillTextureRanges(raster, messages);
+        if (code == 0) code = AllocMainTextureTable(raster, messages);
+        if (code == 0) code = FillTextureMemoryFromPieces(raster, pieces, messages);
         if (code != 0)
             ReportMessages({"E Nie można utworzyć macierzy tekstur dla rastra: " + FileName(raster), kLowMemoryLine},
                            messages);
@@ -415,6 +527,66 @@ int AssembleRasterBitmap(GFLIMG& raster, gfl::BitmapPtr& slot, MessageList* mess
                       e, true);
         return -1;
     }
+}
+
+namespace {
+
+// The level-0 bitmap holding piece (c, r): a full tile or an edge strip.
+const gfl::GflBitmap* Level0Piece(const GFLIMG& raster, int c, int r) {
+    const int strip = StripIndex(raster, c, r);
+    if (strip >= 0)
+        return static_cast<size_t>(strip) < raster.TextureStrips.size() ? raster.TextureStrips[static_cast<size_t>(strip)].get()
+                                                                        : nullptr;
+    if (raster.TextureTiles.empty() || static_cast<size_t>(c) >= raster.TextureTiles[0].size() ||
+        static_cast<size_t>(r) >= raster.TextureTiles[0][static_cast<size_t>(c)].size())
+        return nullptr;
+    return raster.TextureTiles[0][static_cast<size_t>(c)][static_cast<size_t>(r)].get();
+}
+
+}  // namespace
+
+bool Level0TilesComplete(const GFLIMG& raster, gfl::BitmapType* type, uint16_t* origin) {
+    try {
+        const TileGrid g = GridOf(raster);
+        const gfl::GflBitmap* like = nullptr;
+        for (int c = 0; c < raster.TilesAcross; ++c)
+            for (int r = 0; r < raster.TilesDown; ++r) {
+                const gfl::GflBitmap* b = Level0Piece(raster, c, r);
+                const gfl::GflRect piece = PieceOf(raster, g, c, r);
+                if (!b || !b->Data || b->Width != piece.w || b->Height != piece.h || b->Type == gfl::BitmapType::Binary ||
+                    (like && (b->Type != like->Type || b->Origin != like->Origin)))
+                    return false;
+                if (!like) like = b;
+            }
+        if (!like) return false;
+        *type = like->Type;
+        *origin = like->Origin;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool CopyRasterRows(const GFLIMG& raster, int y0, int rows, uint8_t* band, size_t stride) {
+    const TileGrid g = GridOf(raster);
+    for (int i = 0; i < rows; ++i) {
+        const int y = y0 + i;
+        if (y < 0 || y >= raster.PixelHeight) return false;
+        uint8_t* out = band + static_cast<size_t>(i) * stride;
+        for (int c = 0; c < raster.TilesAcross; ++c) {
+            // The first piece tells the origin; every piece shares it.
+            const gfl::GflBitmap* first = Level0Piece(raster, c, 0);
+            if (!first) return false;
+            const int dataRow = first->Origin == gfl::kOriginBottomLeft ? raster.PixelHeight - 1 - y : y;
+            const int r = dataRow / g.th;
+            const gfl::GflBitmap* b = Level0Piece(raster, c, r);
+            if (!b || dataRow - r * g.th >= b->Height) return false;
+            const size_t bytes = static_cast<size_t>(b->Width) * b->BytesPerPixel;
+            std::memcpy(out, b->Row(dataRow - r * g.th), bytes);
+            out += bytes;
+        }
+    }
+    return true;
 }
 
 namespace {

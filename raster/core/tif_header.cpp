@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "georef_readers.h"
+#include "gfl_tiff.h"
 #include "georef_readers_util.h"
 #include "pixel_world.h"
 
@@ -72,7 +73,8 @@ TiffPtr OpenQuietly(const std::string& path) {
     if (!options) return nullptr;
     TIFFOpenOptionsSetErrorHandlerExtR(options, QuietHandler, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options, QuietHandler, nullptr);
-    TiffPtr tif(TIFFOpenExt(path.c_str(), "r", options));
+    // Header work reads a few hundred bytes: plain reads, no memory map to set up and tear down.
+    TiffPtr tif(TIFFOpenExt(path.c_str(), "rm", options));
     TIFFOpenOptionsFree(options);
     return tif;
 }
@@ -142,20 +144,37 @@ size_t IntergraphCount(const std::vector<double>& v) {
 
 namespace georef_io {
 
+namespace {
+
+void TagsOf(TIFF* tif, TifTags& tags) {
+    std::vector<double> tie = TagDoubles(tif, kTagTiePoints);
+    const size_t n = tie.size();
+    tags.TiePoints = ValidTag(std::move(tie), n == 6 || n == 12 || n == 18 ? n : 0);
+    tags.PixelScale = ValidTag(TagDoubles(tif, kTagPixelScale), 3);
+    tags.Transformation = ValidTag(TagDoubles(tif, kTagTransformation), 16);
+    std::vector<double> ig = TagDoubles(tif, kTagIntergraph);
+    const size_t igCount = IntergraphCount(ig);
+    tags.Intergraph = ValidTag(std::move(ig), igCount);
+    tags.PixelIsPoint = RasterTypeIsPoint(tif);
+}
+
+}  // namespace
+
 int ReadTifTags(const std::string& path, TifTags& tags) {
     if (!IsRegularFile(path)) return -4;
     TiffPtr tif = OpenQuietly(path);
     if (!tif) return -4;
-    std::vector<double> tie = TagDoubles(tif.get(), kTagTiePoints);
-    const size_t n = tie.size();
-    tags.TiePoints = ValidTag(std::move(tie), n == 6 || n == 12 || n == 18 ? n : 0);
-    tags.PixelScale = ValidTag(TagDoubles(tif.get(), kTagPixelScale), 3);
-    tags.Transformation = ValidTag(TagDoubles(tif.get(), kTagTransformation), 16);
-    std::vector<double> ig = TagDoubles(tif.get(), kTagIntergraph);
-    const size_t igCount = IntergraphCount(ig);
-    tags.Intergraph = ValidTag(std::move(ig), igCount);
-    tags.PixelIsPoint = RasterTypeIsPoint(tif.get());
+    TagsOf(tif.get(), tags);
     return 0;
+}
+
+int ReadInfoAndTifTags(const std::string& path, gfl::GflFileInfo& info, TifTags& tags, bool& haveTags) {
+    haveTags = false;
+    InstallTagExtender();  // the image library's opening declares the GeoTIFF tags too
+    return gfl::GetFileInformation(path, -1, &info, [&](TIFF* tif) {
+        TagsOf(tif, tags);
+        haveTags = true;
+    });
 }
 
 bool SolveTiePoints(const std::vector<double>& tp, double matrix[16]) {

@@ -57,6 +57,19 @@ int Save(const gfl::GflBitmap* bitmap, const gfl::GflSaveParams* options, const 
     return kExportFailed;
 }
 
+// The format of the save options is TIFF.
+bool WritesTiff(const gfl::GflSaveParams& options) {
+    const int tiff = gfl::GetFormatIndexByName("tiff");
+    return tiff >= 0 && options.FormatIndex == tiff;
+}
+
+void Saved(GFLIMG& raster, const std::string& targetPath, bool* written) {
+    raster.SavedPath = targetPath;
+    raster.SavedName = FileNameOf(targetPath);
+    raster.Modified = 0;
+    if (written) *written = true;
+}
+
 }  // namespace
 
 std::string FileNameOf(const std::string& path) {
@@ -111,15 +124,28 @@ int WriteRasterFile(EKSP_& record, const gfl::GflSaveParams* options, const std:
             ReportMessages({SaveFailure(rasterFile, targetPath, code)}, messages);
             return kExportFailed;
         }
+        gfl::BitmapType type{};
+        uint16_t origin = 0;
+        if (!raster.IsMonochrome() && HasLevel0Tiles(raster) && WritesTiff(*options) &&
+            Level0TilesComplete(raster, &type, &origin)) {
+            // Strip bands straight from the tiles: no second whole image.
+            const int code = gfl::SaveTiffRows(targetPath, type, raster.PixelWidth, raster.PixelHeight, *options,
+                                               [&raster](int32_t y0, int32_t rows, uint8_t* band, size_t stride) {
+                                                   return CopyRasterRows(raster, y0, rows, band, stride);
+                                               });
+            if (code != gfl::kNoError) {
+                ReportMessages({SaveFailure(rasterFile, targetPath, code)}, messages);
+                return kExportFailed;
+            }
+            Saved(raster, targetPath, written);
+            return 0;
+        }
         gfl::BitmapPtr assembled;
         const gfl::GflBitmap* bitmap = WholeRasterBitmap(raster, assembled, messages);
         if (!bitmap && HasLevel0Tiles(raster)) return kExportFailed;
         if (Save(bitmap, options, targetPath, rasterFile, messages) != 0) return kExportFailed;
         assembled.reset();
-        raster.SavedPath = targetPath;
-        raster.SavedName = FileNameOf(targetPath);
-        raster.Modified = 0;
-        if (written) *written = true;
+        Saved(raster, targetPath, written);
         return 0;
     } catch (const std::bad_alloc& e) {
         ReportException(targetPath, e, true, messages);
