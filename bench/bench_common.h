@@ -67,4 +67,16 @@ inline int RunChild(const char* self, std::initializer_list<const char*> args, s
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
+// The upper median of the run times of f, in seconds.
+template <class F>
+double MedianSeconds(int runs, F&& f) {
+    std::vector<double> times(static_cast<std::size_t>(runs));
+    for (double& t : times) {
+        const Stopwatch w;
+        f();
+        t = w.Seconds();
+    }
+    return UpperMedian(times);
+}
+
 }  // namespace bench

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,16 +31,6 @@
 
 namespace {
 
-double Median(int runs, const std::function<void()>& f) {
-    std::vector<double> times(static_cast<std::size_t>(runs));
-    for (double& t : times) {
-        const bench::Stopwatch w;
-        f();
-        t = w.Seconds();
-    }
-    return bench::UpperMedian(times);
-}
-
 // A wavy top edge of n segments and a bottom edge two to three units below it.
 void Edges(std::size_t n, std::vector<TSkarpaOdcinek>& top, std::vector<TSkarpaOdcinek>& bottom) {
     top.clear();
@@ -58,7 +47,7 @@ void Escarpment(std::size_t n) {
     std::vector<TSkarpaOdcinek> top, bottom, ticks, bisectors;
     Edges(n, top, bottom);
     TMZSkarpaPar params;
-    const double t = Median(3, [&] { ComputeSkarpaTicks(top, bottom, 0.5, params, ticks, bisectors); });
+    const double t = bench::MedianSeconds(3, [&] { ComputeSkarpaTicks(top, bottom, 0.5, params, ticks, bisectors); });
     // The linear rule on a sample of the normals gives the same crossings.
     const TSkarpaKrawedz edge(bottom);
     std::size_t same = 0, sample = 0;
@@ -84,7 +73,7 @@ void AreaByPoint(int n) {
     std::vector<DPoint2d> points;
     for (int i = 0; i < 200; ++i) points.push_back(parcelgrid::LabelPoint(cell(rng), cell(rng), 10.0));
     TVQadZnajdzPolygon finder;
-    const double search = Median(3, [&] {
+    const double search = bench::MedianSeconds(3, [&] {
         for (const DPoint2d& p : points) {
             finder.clear();
             finder.createskaner(true);
@@ -93,7 +82,7 @@ void AreaByPoint(int n) {
         }
     });
     TMBPomiarAreaByPkt tool(nullptr);
-    const double click = Median(3, [&] {
+    const double click = bench::MedianSeconds(3, [&] {
         for (const DPoint2d& p : points) tool.AddAreaPoint(DPoint3d(p.x, p.y));
     });
     std::printf("area by point among %zu lines: click %.3f ms, finder search %.3f ms (ratio %.2f)\n",

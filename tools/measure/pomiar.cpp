@@ -120,6 +120,26 @@ void TMBPomiar::DrawPolyline(int drawMode) {
         vqObiekty->DrawHighlight(working.data(), working.count(), ViewOf(view), drawMode, 0, 0, 0);
 }
 
+void TMBPomiar::Begin(const std::function<void(const DPoint3d&)>& onPoint) {
+    SetCursor(crPoint);
+    OnDataPoint = [onPoint](DPoint3d* p) {
+        if (p) onPoint(*p);
+    };
+    OnReset = nullptr;
+    OnDynamics = nullptr;
+    points.clear();
+}
+
+void TMBPomiar::StepBack(const std::function<void()>& onePoint, const std::function<void()>& more) {
+    if (!points.empty()) points.del(points.count() - 1);
+    if (points.count() == 1)
+        onePoint();
+    else if (points.count() > 1)
+        more();
+    else
+        Start();
+}
+
 // --- distance ---------------------------------------------------------------------------------
 
 TMBPomiarOdl::TMBPomiarOdl(TvqtmainFrm* form) : TMBPomiar(form) {
@@ -129,13 +149,7 @@ TMBPomiarOdl::TMBPomiarOdl(TvqtmainFrm* form) : TMBPomiar(form) {
 
 int TMBPomiarOdl::Start() {
     ShowOptionWindows();
-    SetCursor(crPoint);
-    OnDataPoint = [this](DPoint3d* p) {
-        if (p) OnDistancePoint(*p);
-    };
-    OnReset = nullptr;
-    OnDynamics = nullptr;
-    points.clear();
+    Begin([this](const DPoint3d& p) { OnDistancePoint(p); });
     // The bar first, so that the zeros reach both value buttons.
     SetupMeasureBar(true, "Odl. [m]:", "Suma [m]:", 80);
     ShowResults(FormatCoord(0), FormatCoord(0), false);
@@ -163,13 +177,8 @@ void TMBPomiarOdl::DistanceDynamics(const DPoint3d* cursor, int drawMode) {
 }
 
 void TMBPomiarOdl::OnDistanceBack() {
-    if (!points.empty()) points.del(points.count() - 1);
-    if (points.count() == 1)
-        ShowResults(FormatCoord(0), FormatCoord(0), false);
-    else if (points.count() > 1)
-        DistanceDynamics(nullptr, -1);
-    else
-        Start();
+    StepBack([this] { ShowResults(FormatCoord(0), FormatCoord(0), false); },
+             [this] { DistanceDynamics(nullptr, -1); });
 }
 
 // --- coordinates ------------------------------------------------------------------------------
@@ -181,12 +190,7 @@ TMBPomiarXY::TMBPomiarXY(TvqtmainFrm* form) : TMBPomiar(form) {
 
 int TMBPomiarXY::Start() {
     ShowOptionWindows();
-    SetCursor(crPoint);
-    OnDataPoint = [this](DPoint3d* p) {
-        if (p) OnCoordPoint(*p);
-    };
-    OnReset = nullptr;
-    OnDynamics = nullptr;
+    Begin([this](const DPoint3d& p) { OnCoordPoint(p); });
     measurebar::SetCaption("pomiarOdlTB", "");
     SetupMeasureBar(false, "Współrzędne:", "", 150);
     return 0;
@@ -212,13 +216,7 @@ TMBPomiarArea::TMBPomiarArea(TvqtmainFrm* form) : TMBPomiar(form) {
 }
 
 int TMBPomiarArea::Start() {
-    SetCursor(crPoint);
-    OnDataPoint = [this](DPoint3d* p) {
-        if (p) AddAreaPoint(*p);
-    };
-    OnReset = nullptr;
-    OnDynamics = nullptr;
-    points.clear();
+    Begin([this](const DPoint3d& p) { AddAreaPoint(p); });
     ShowOptionWindows();
     SetupMeasureBar(true, hectares ? "Pow.[ha]:" : "Pow.[m2]:", "Obw. [m]:", 150);
     ShowAreaResults(0, 0, false);
@@ -247,13 +245,7 @@ void TMBPomiarArea::AreaDynamics(const DPoint3d* cursor, int drawMode) {
 }
 
 void TMBPomiarArea::OnAreaBack() {
-    if (!points.empty()) points.del(points.count() - 1);
-    if (points.count() == 1)
-        ShowAreaResults(0, 0, false);
-    else if (points.count() > 1)
-        AreaDynamics(nullptr, -1);
-    else
-        Start();
+    StepBack([this] { ShowAreaResults(0, 0, false); }, [this] { AreaDynamics(nullptr, -1); });
 }
 
 void TMBPomiarArea::ShowAreaResults(double area, double perimeter, bool quiet) {

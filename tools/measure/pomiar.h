@@ -2,6 +2,7 @@
 // The measuring tools: distance, coordinates, area and area by point. They run as the host's
 // temporary tool over the active one and show their results on the measure bar pomiaryInfoTB,
 // in the status line and as labels beside the cursor.
+#include <functional>
 #include <string>
 
 #include "mbvqtool.h"
@@ -22,6 +23,13 @@ public:
     void DrawLabels(const DPoint3d& at, int drawMode, bool flush);
     void DrawPolyline(int drawMode);
 
+protected:
+    // A new measurement: point cursor, the point handler, no reset or dynamics, no points.
+    void Begin(const std::function<void(const DPoint3d&)>& onPoint);
+    // Reset: the last point goes; one left, onePoint; more, more; none, the tool starts afresh.
+    void StepBack(const std::function<void()>& onePoint, const std::function<void()>& more);
+
+public:
     DPoint2dVector points;   // confirmed points
     DPoint2dVector working;  // points, the cursor and the closing point
     std::string statusText, firstText, secondText;

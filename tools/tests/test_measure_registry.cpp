@@ -195,3 +195,37 @@ TEST_F(MeasureRegistry, SettlementWritingColoursPartsByIndex) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MeasureRegistry, WriteAreasGivesEveryAreaWithItsLabel) {
+    parcelgrid::Make(drawing, 2, 10.0, false, false);
+    parcelgrid::AddText(drawing, 1006, {16, 16}, "extra");  // cell (1, 1): two labels, a filled error
+    TVQadUlmaArea area;
+    std::vector<std::string> progress;
+    area.progress = [&](int position, int count, const std::string& text) {
+        progress.push_back(std::to_string(position) + "/" + std::to_string(count) + " " + text);
+        return false;
+    };
+    area.LadujObiekty(1001);
+    ASSERT_EQ(area.ZlozObszary(), 4);
+    area.LadujOpisy(1006, false);
+    progress.clear();
+    area.OpenFile("obszary.vqd");
+    area.WriteAreas(1001, 1006);
+    ASSERT_TRUE(area.SaveFile());
+    EXPECT_EQ(progress.front(), "0/4 zapis obszarów");
+    EXPECT_EQ(progress.size(), 5u);
+    TMBFile back;
+    int shapes = 0, texts = 0, filled = 0;
+    for (const TMBElement* e : Load(back, "obszary.vqd")) {
+        if (e->Gettype() == 6 && e->Getobiekt_typid() == 1001) ++shapes;
+        if (e->Gettype() == 17 && e->Getobiekt_typid() == 1006) ++texts;
+        if (e->GetFill() && !e->GetFill()->empty()) ++filled;
+    }
+    EXPECT_EQ(shapes, 4);
+    EXPECT_EQ(texts, 4);
+    EXPECT_EQ(filled, 1);
+}
+
+}  // namespace
