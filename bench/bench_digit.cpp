@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -68,10 +69,14 @@ void Fill(TMBFile& f, std::size_t n) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    std::printf("%-34s %10s %10s %7s\n", "operation", "1e5 s", "1e6 s", "ratio");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // Sizes: 10^5 and 10^6, or the two given (a sanitizer build takes smaller ones).
+    const std::size_t n1 = argc > 2 ? std::strtoul(argv[1], nullptr, 10) : 100000;
+    const std::size_t n2 = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1000000;
+    std::printf("%-34s %10zu %10zu %7s (seconds)\n", "operation", n1, n2, "ratio");
     TMBFile small, large;
-    Fill(small, 100000);
-    Fill(large, 1000000);
+    Fill(small, n1);
+    Fill(large, n2);
     VQadGlobal().SetF(&small);
     const auto row = [](const char* what, double a, double b) {
         std::printf("%-34s %10.3f %10.3f %7.1f\n", what, a, b, a > 0 ? b / a : 0);
