@@ -190,6 +190,14 @@ void TDigitalFrm::BuildBudTB() {
     };
     for (const ActionButton& a : kActions)
         NewButton(bar, a.name, "", "")->OnClick = [a](TToolbarButton97*) { RunToolsAction(a.action, a.tool); };
+    // The symbol tool, projecting the symbol onto a line.
+    NewButton(bar, "symbolRzutujTB", "", "Rzutuj punkt na linię")->OnClick = [](TToolbarButton97*) {
+        RunToolsAction("SymbolModA", "ccmodify cell");
+        if (TToolbarButton97* b = vqtmainFrm ? vqtmainFrm->Button(QStringLiteral("symbRzutuj")) : nullptr) {
+            b->SetDown(true);
+            vqtmainFrm->symbProstyClick(b);
+        }
+    };
 }
 
 void TDigitalFrm::YqdUstawWarstweClick(int tag) {

@@ -193,10 +193,14 @@ void TObjectListModel::SortRows(int column, bool ascending) {
             default: return a.number < b.number;
         }
     };
+    // The keys stay in place; only their indices move.
+    std::vector<int> order(items.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
     beginResetModel();
-    std::stable_sort(items.begin(), items.end(),
-                     [&](const Item& a, const Item& b) { return ascending ? less(a, b) : less(b, a); });
-    for (std::size_t i = 0; i < items.size(); ++i) list[i] = items[i].master;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return ascending ? less(items[a], items[b]) : less(items[b], items[a]);
+    });
+    for (std::size_t i = 0; i < order.size(); ++i) list[i] = items[order[i]].master;
     endResetModel();
 }
 

@@ -5,6 +5,7 @@
 #include "digit_fixture.h"
 #include "gotopikieta.h"
 #include "model/mb_elements.h"
+#include "tools/picks.h"
 #include "toolbar97.h"
 #include "exports/vqad_obiekty.h"
 #include "vcl.h"
@@ -294,6 +295,86 @@ TEST_F(DigitTools, MissingSurveyModuleIsReportedAndNothingRuns) {
     DigitalFrm->RunSurveycalcAction("OtworzTxtA");
     EXPECT_EQ(BoxTexts(),
               std::vector<std::string>{"Błąd uruchamiania Vekta - nie udało się załadować modułu surveycalc.dll"});
+}
+
+}  // namespace
+
+namespace {
+
+class LoadTarget : public DigitTest {
+protected:
+    filefposTYP PointOf(std::uint16_t type, char mark, std::uint32_t num1, std::uint32_t group = 0) {
+        auto* p = new TMBPunktElement();
+        p->obiekt_typid = type;
+        p->mark = mark;
+        p->num1 = num1;
+        p->mbgrupa = group;
+        p->Refresh();
+        return drawing.addElement(p, nullptr, false);
+    }
+    filefposTYP LineOf(std::uint16_t type, std::uint32_t group = 0) {
+        auto* l = new TMBLineElement(MBK_SHAPE);
+        for (DPoint2d q : {DPoint2d{0, 0}, DPoint2d{5, 0}, DPoint2d{5, 5}, DPoint2d{0, 0}}) l->add(q);
+        l->obiekt_typid = type;
+        l->mbgrupa = group;
+        l->Refresh();
+        return drawing.addElement(l, nullptr, false);
+    }
+    const TMBPunktElement* PointAt(filefposTYP p) const {
+        return dynamic_cast<const TMBPunktElement*>(drawing.getElement(p));
+    }
+};
+
+TEST_F(LoadTarget, Table) {
+    const filefposTYP building = LineOf(1060);
+    EXPECT_TRUE(ChangeBuildingLoadTarget(drawing.getElement(building), true));
+    EXPECT_EQ(drawing.getElement(building)->hdr1, 5);
+
+    const filefposTYP boundary = PointOf(1004, '2', 0);
+    EXPECT_FALSE(ChangeBuildingLoadTarget(drawing.getElement(boundary), true)) << "a boundary point stays";
+
+    const filefposTYP inPlace = PointOf(1072, '3', 0);
+    EXPECT_TRUE(ChangeBuildingLoadTarget(drawing.getElement(inPlace), false));
+    EXPECT_EQ(PointAt(inPlace)->mark, 0);
+    EXPECT_EQ(PointAt(inPlace)->hdr1, 0);
+    EXPECT_TRUE(ChangeBuildingLoadTarget(drawing.getElement(inPlace), true));
+    EXPECT_EQ(PointAt(inPlace)->mark, '3');
+    EXPECT_EQ(PointAt(inPlace)->hdr1, 5);
+    EXPECT_FALSE(ChangeBuildingLoadTarget(drawing.getElement(inPlace), true)) << "already on the base map";
+
+    const filefposTYP loaded = PointOf(1072, '3', 7);
+    drawing.RefuseNextWrites(1);
+    EXPECT_FALSE(ChangeBuildingLoadTarget(drawing.getElement(loaded), false));
+    EXPECT_FALSE(drawing.getElement(loaded)->IsDeleted()) << "a refused add keeps the element";
+    const filefposTYP next = drawing.GetPositionCount();
+    EXPECT_TRUE(ChangeBuildingLoadTarget(drawing.getElement(loaded), false));
+    EXPECT_TRUE(drawing.getElement(loaded)->IsDeleted());
+    ASSERT_NE(PointAt(next), nullptr);
+    EXPECT_EQ(PointAt(next)->mark, 0);
+    EXPECT_EQ(PointAt(next)->num1, 0u);
+
+    drawing.SetDoModyfikacji(true);
+    const filefposTYP typed = PointOf(1072, '2', 0);
+    EXPECT_FALSE(ChangeBuildingLoadTarget(drawing.getElement(typed), true)) << "a modification drawing";
+    drawing.SetDoModyfikacji(false);
+    EXPECT_TRUE(ChangeBuildingLoadTarget(drawing.getElement(typed), true));
+}
+
+TEST_F(LoadTarget, ABuildingPartForTheBaseMapChangesOnlyTheParts) {
+    const filefposTYP outline = LineOf(1060, 9), part = LineOf(1009, 9), balcony = LineOf(1067, 9);
+    TVQadPickContext* ctx = vqObiekty->MakePickContext();
+    ctx->positions = {part};
+    DigitalFrm->JakoYQTBClick(1);
+    ctx->positions = {part};
+    EXPECT_TRUE(DigitalFrm->OnGroupPicked(ctx));
+    EXPECT_EQ(drawing.getElement(part)->hdr1, 5);
+    EXPECT_EQ(drawing.getElement(outline)->hdr1, 0);
+    EXPECT_EQ(drawing.getElement(balcony)->hdr1, 0) << "1067 is no building part";
+    ctx->positions = {outline};
+    EXPECT_TRUE(DigitalFrm->OnGroupPicked(ctx));
+    EXPECT_EQ(drawing.getElement(outline)->hdr1, 5);
+    EXPECT_EQ(drawing.getElement(balcony)->hdr1, 5) << "an outline for the base map takes the group";
+    vqad::driver::reset();
 }
 
 }  // namespace

@@ -1,0 +1,111 @@
+// The document attributes window on three elements of one document: the candidate, the write,
+// the signatures, cancel, an empty date and elements without a document.
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "atroperat.h"
+#include "digit_fixture.h"
+#include "model/mb_elements.h"
+#include "vqmodel/vqatryb.h"
+
+namespace {
+
+class OperatWindow : public DigitTest {
+protected:
+    void SetUp() override {
+        DigitTest::SetUp();
+        OperatLink link{};
+        link.number = 15;
+        link.year = 2019;
+        TMBPunktElement scratch;
+        doc = scratch.SetDokSygn(link, 'K');
+        OperatLink second{};
+        second.number = 16;
+        second.year = 2019;
+        other = scratch.SetDokSygn(second, 'K');
+        form = std::make_unique<TAtrOperatFrm>(nullptr);
+    }
+    filefposTYP Shape(std::uint32_t document, double x, std::initializer_list<std::pair<int, const char*>> attrs = {}) {
+        auto* l = new TMBLineElement(MBK_SHAPE);
+        for (DPoint2d p : {DPoint2d{x, 0}, DPoint2d{x + 10, 0}, DPoint2d{x + 10, 10}, DPoint2d{x, 10}, DPoint2d{x, 0}})
+            l->add(p);
+        l->obiekt_typid = 1899;
+        l->dokId = document;
+        for (auto [id, text] : attrs) l->Createmzatryb()->Add(static_cast<std::uint16_t>(id), text);
+        l->Refresh();
+        return drawing.addElement(l, nullptr, false);
+    }
+    const TVQAtrybValue* Attr(filefposTYP pos, std::uint16_t id) const {
+        const TVQAtryb* set = drawing.getElement(pos)->Getmzatryb();
+        return set ? set->get(id) : nullptr;
+    }
+    int Answer(int result, const char* zgl = nullptr) {
+        form->modalAnswerer = [result, zgl](TAtrOperatFrm* f) {
+            if (zgl) f->findChild<QLineEdit*>(QStringLiteral("DataZglDT"))->setText(QString::fromLatin1(zgl));
+            return result;
+        };
+        return result;
+    }
+    std::uint32_t doc = 0, other = 0;
+    std::unique_ptr<TAtrOperatFrm> form;
+};
+
+// Of the members with more attributes than the given one the last found is edited.
+TEST_F(OperatWindow, TheMemberWithMoreAttributesIsEditedAndTheOthersLoseThem) {
+    const filefposTYP a = Shape(doc, 0);
+    const filefposTYP b = Shape(doc, 20, {{300, "20190305"}, {302, "1"}});
+    const filefposTYP c = Shape(doc, 40, {{303, "X/1"}});
+    const filefposTYP foreign = Shape(other, 60, {{300, "20000101"}});
+    Answer(1, "07.03.2019");
+    EXPECT_EQ(form->EditElement(drawing.getElement(a)), 1);
+    EXPECT_EQ(form->Members(), (std::vector<std::uint32_t>{a, b, c}));
+    EXPECT_EQ(form->EditedElement(), drawing.getElement(c));
+    EXPECT_EQ(Attr(c, 300)->text, "20190307");
+    EXPECT_EQ(Attr(c, 303)->text, "X/1");
+    for (filefposTYP p : {a, b}) {
+        SCOPED_TRACE(p);
+        for (std::uint16_t id : {300, 301, 302, 303}) EXPECT_EQ(Attr(p, id), nullptr);
+    }
+    for (filefposTYP p : {a, b, c}) {
+        ASSERT_NE(Attr(p, 998), nullptr);
+        EXPECT_EQ(Attr(p, 998)->text, drawing.getElement(p)->GetDokSygnatura('K'));
+        EXPECT_EQ(Attr(p, 998)->PlacementCount(), 1u);
+    }
+    EXPECT_EQ(Attr(foreign, 300)->text, "20000101");
+    EXPECT_EQ(Attr(foreign, 998), nullptr);
+}
+
+TEST_F(OperatWindow, OneElementAndAnEmptyDate) {
+    const filefposTYP a = Shape(doc, 0);
+    Answer(1, "");
+    EXPECT_EQ(form->EditElement(drawing.getElement(a)), 1);
+    EXPECT_EQ(Attr(a, 300)->text, "18991230");
+    const TVQAtrybValue* sig = Attr(a, 998);
+    ASSERT_NE(sig, nullptr);
+    EXPECT_EQ(sig->GetPlacement(0)->point, (DPoint2d{5, 5}));
+    Answer(2);
+    form->EditElement(drawing.getElement(a));
+    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("DataZglDT"))->text(), QString()) << "reads back empty";
+}
+
+TEST_F(OperatWindow, CancelChangesNothing) {
+    const filefposTYP a = Shape(doc, 0, {{303, "N"}});
+    const filefposTYP b = Shape(doc, 20);
+    Answer(2, "01.01.2020");
+    EXPECT_EQ(form->EditElement(drawing.getElement(b)), 2);
+    EXPECT_EQ(form->EditedElement(), drawing.getElement(a));
+    EXPECT_EQ(Attr(a, 300), nullptr);
+    EXPECT_EQ(Attr(b, 998), nullptr);
+}
+
+TEST_F(OperatWindow, ElementsWithoutADocumentAreNotOneDocument) {
+    const filefposTYP a = Shape(0, 0, {{300, "20190101"}});
+    const filefposTYP b = Shape(0, 20, {{300, "20180101"}, {303, "Q"}});
+    Answer(1);
+    EXPECT_EQ(form->EditElement(drawing.getElement(a)), 1);
+    EXPECT_EQ(form->Members(), std::vector<std::uint32_t>{a});
+    EXPECT_EQ(Attr(b, 300)->text, "20180101") << "another element without a document keeps its attributes";
+    EXPECT_EQ(Attr(b, 303)->text, "Q");
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// The plug-in in the interactive host: a survey point typed in and drawn with "Wrysuj", found by
+// its number and undone.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+
+#include "model/mb_elements.h"
+#include "model/mb_file.h"
+#include "module.h"
+#include "vcl.h"
+#include "vqmodel/vqatryb.h"
+#include "window_fixture.h"
+
+namespace vqad::host::test {
+
+namespace {
+QWidget* DigitalWindow() {
+  for (QWidget* w : QApplication::allWidgets())  // the host may dock it
+    if (w->objectName() == QStringLiteral("DigitalFrm")) return w;
+  return nullptr;
+}
+}  // namespace
+
+TEST_F(WindowTest, SurveyPointDrawnFoundAndUndone) {
+  ASSERT_NE(win::LoadLibrary("resbank.dll"), nullptr);
+  KeyIn("load module vqtool.dll");
+  ASSERT_TRUE(boxes.empty()) << boxes.front();
+  QWidget* digital = DigitalWindow();
+  ASSERT_NE(digital, nullptr);
+  digital->show();
+  digital->findChild<QWidget*>(QStringLiteral("ParPktTB"))->show();
+  QTest::mouseClick(digital->findChild<QAbstractButton*>(QStringLiteral("xyTB")), Qt::LeftButton);
+  auto* xx = digital->findChild<QLineEdit*>(QStringLiteral("XX"));
+  auto* yy = digital->findChild<QLineEdit*>(QStringLiteral("YY"));
+  ASSERT_TRUE(xx->isVisible());
+  xx->clear();
+  QTest::keyClicks(xx, QString::fromStdString(vcl::FormatFloat("0.000", 120.5)));
+  yy->clear();
+  QTest::keyClicks(yy, QString::fromStdString(vcl::FormatFloat("0.000", 80.25)));
+  auto* nr = digital->findChild<QLineEdit*>(QStringLiteral("NR"));
+  nr->clear();
+  QTest::keyClicks(nr, QStringLiteral("501"));
+  QTest::mouseClick(digital->findChild<QAbstractButton*>(QStringLiteral("WrysujTB")), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(Drawing()->LiveCount(), 1u);
+  const TMBElement* point = nullptr;
+  for (filefposTYP p = 1; p < Drawing()->ElementCount() && !point; ++p)
+    if (const TMBElement* el = Drawing()->getElement(p); el && !el->IsDeleted()) point = el;
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(point->Gettype(), MBK_PUNKT);
+  EXPECT_EQ(point->Origin(), (DPoint2d{120.5, 80.25}));
+  EXPECT_EQ(point->Getmzatryb()->get(103)->text, "501");
+  EXPECT_EQ(nr->text(), QStringLiteral("502")) << "the number steps on";
+  KeyIn("goto pikieta 501");
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  KeyIn("goto pikieta 9999");
+  ASSERT_FALSE(boxes.empty());
+  boxes.clear();
+  KeyIn("undo");
+  EXPECT_EQ(Drawing()->LiveCount(), 0u);
+}
+
+}  // namespace vqad::host::test
