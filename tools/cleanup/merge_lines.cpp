@@ -46,13 +46,13 @@ public:
         : run_(run), processed_(processed), s_(s) {}
 
     void Grow(const TMBLineElement& base) {
+        base_ = &base;
         w_ = base.Points();
-        h_.reset(static_cast<TMBLineElement*>(base.Clone()));
-        merged_ = false;
+        h_.reset();  // cloned on the first merge only
         Extend(base.GetFpos());
         std::reverse(w_.begin(), w_.end());
         Extend(base.GetFpos());
-        if (!merged_) return;
+        if (!h_) return;
         std::reverse(w_.begin(), w_.end());
         h_->Points() = w_;
         h_->Refresh();
@@ -60,17 +60,23 @@ public:
     }
 
 private:
-    DPoint2d EndPoint() const { return w_[w_.size() - (IsCurve(*h_) ? 3 : 1)]; }
+    const TMBLineElement& Current() const { return h_ ? *h_ : *base_; }
+    TMBLineElement& Working() {
+        if (!h_) h_.reset(static_cast<TMBLineElement*>(base_->Clone()));
+        return *h_;
+    }
+    DPoint2d EndPoint() const { return w_[w_.size() - (IsCurve(Current()) ? 3 : 1)]; }
 
     void Extend(std::uint32_t basePos) {
         std::vector<TMBElement*> found;
-        while (w_.size() >= (IsCurve(*h_) ? 5u : 1u)) {
+        while (w_.size() >= (IsCurve(Current()) ? 5u : 1u)) {
             const DPoint2d p = EndPoint();
-            if (FindTouchingLines(processed_, found, p, *h_, basePos, s_.tolerance, s_.selectionOnly) != 1) return;
+            if (FindTouchingLines(processed_, found, p, Current(), basePos, s_.tolerance, s_.selectionOnly) != 1)
+                return;
             auto* c = static_cast<TMBLineElement*>(found.front());
+            Working();
             if (IsCurve(*h_) && !IsCurve(*c)) CurveToLineString();
             Append(*c, p);
-            merged_ = true;
             AttributesCompatible(*h_, *c, true);
             processed_[static_cast<std::int32_t>(c->GetFpos())] = true;
         }
@@ -111,7 +117,7 @@ private:
     const TMergeSettings& s_;
     DPoint2dVector w_;
     std::unique_ptr<TMBLineElement> h_;
-    bool merged_ = false;
+    const TMBLineElement* base_ = nullptr;
 };
 
 }  // namespace
@@ -139,7 +145,6 @@ int FindTouchingLines(TProcessedPositions& processed, std::vector<TMBElement*>& 
                       const TMBElement& base, std::uint32_t basePosition, double t, bool selectionOnly) {
     TVQStaticScanner& s = TVQStaticScanner::Instance();
     s.SetRange(MBRange(p.x - t, p.y - t, p.x + t, p.y + t));
-    s.SetAllObjectTypes(false);
     s.SetObjectType(base.Getobiekt_typid(), true);
     result.clear();
     s.Run(true);
@@ -153,7 +158,7 @@ int FindTouchingLines(TProcessedPositions& processed, std::vector<TMBElement*>& 
         if (!Touches(first, p, t) && !Touches(last, p, t)) continue;
         if (AttributesCompatible(const_cast<TMBElement&>(base), *e, false)) result.push_back(e);
     }
-    s.SetAllObjectTypes(true);
+    s.SetObjectType(base.Getobiekt_typid(), false);
     s.SetOptionFlag(1, false);
     return static_cast<int>(result.size());
 }
@@ -175,6 +180,7 @@ void MergeLinearObjects(TCleanupRun& run, TProcessedPositions& processed, const 
     s.SetTypes({MBK_LINE, MBK_LINESTRING, MBK_CURVE}, true);
     s.SetType(255, true);
     s.SetSwitch(0);
+    s.SetAllObjectTypes(false);  // the candidate search switches one type on at a time
     s.SetOptionFlag(1, true);
     s.SetOptionFlag(2, false);
     s.SetRangeFilter(true);

@@ -22,7 +22,8 @@ struct TMergeSettings {
 // The whole run; ends with one undo step "Scalanie linii".
 void MergeLinearObjects(TCleanupRun& run, TProcessedPositions& processed, const TMergeSettings& settings);
 
-// Candidates touching P with an end (the scanner as the run set it); their count.
+// Candidates touching P with an end (the scanner as the run set it, its object types all off);
+// their count.
 int FindTouchingLines(TProcessedPositions& processed, std::vector<TMBElement*>& result, const DPoint2d& p,
                       const TMBElement& base, std::uint32_t basePosition, double tolerance, bool selectionOnly);
 

@@ -23,7 +23,6 @@ bool Degenerate(const TMBLineElement& e) {
 
 // The other lines of e's object type holding one of e's segments.
 void CheckSegments(TCleanupRun& run, TVQStaticScanner& s, TMBLineElement& e, const TOverlapSettings& settings) {
-    s.SetAllObjectTypes(false);
     s.SetObjectType(e.Getobiekt_typid(), true);
     for (int i = 0; i < e.segmentCount(); ++i) {
         DPoint2d seg[2];
@@ -43,7 +42,7 @@ void CheckSegments(TCleanupRun& run, TVQStaticScanner& s, TMBLineElement& e, con
                                        0);
         }
     }
-    s.SetAllObjectTypes(true);
+    s.SetObjectType(e.Getobiekt_typid(), false);
 }
 
 }  // namespace
@@ -77,6 +76,7 @@ void CheckOverlaps(TCleanupRun& run, const TOverlapSettings& settings) {
     });
     s.SetSwitch(0);
     s.SetRangeFilter(true);
+    s.SetAllObjectTypes(false);  // each base switches its own type on and off
     run.StartProgress(static_cast<int>(list.size()), "Szukanie częściowych pokryć ...");
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (run.Cancelled(static_cast<int>(i + 1))) break;

@@ -123,7 +123,9 @@ int FindSpotPointDocument(OperatLink& result, const DPoint2d& p, double t) {
     // The search reaches as far as the tolerance, so a widened tolerance finds its points.
     const double reach = std::max(t, dpmGetEPSIL());
     s->SetRange(MBRange(p.x - reach, p.y - reach, p.x + reach, p.y + reach));
-    s->RunAll();
+    // The whole drawing within the range, through the index.
+    s->SetView(nullptr);
+    s->Run(true);
     result = OperatLink();
     for (TMBElement* e : s->GetElements()) {
         DPoint2dVector pts;
