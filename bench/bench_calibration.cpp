@@ -1,7 +1,11 @@
 // Times the calibration of a generated 20000 x 20000 1-bit raster (5% ink) and of a 6000 x 4000
 // RGB raster, beside GDAL's warper (what "gdalwarp -order 1 -r near" runs) with the same points
 // onto the same output grid. Every measurement runs in a child process of its own, so that its
-// peak memory is its own; the medians of several runs are reported.
+// peak memory is its own; the sides run interleaved round by round, and the medians and the
+// median of the per-round ratios are reported (GDAL_CACHEMAX=64, one thread each).
+// Unlike work, stated so the ratio is read right: our 1-bit calibration moves only the ink of a
+// packed bitmap, while GDAL's warper resamples every pixel of a byte-a-pixel image; the colour
+// sheet is like work on both sides.
 //
 //   bench_calibration [runs]          compare (default 5 runs of each)
 //   bench_calibration ours mono|rgb   one measurement of our calibration
@@ -90,6 +94,7 @@ TRF_ FitPoints(const Sheet& s) {
 
 void Report(const char* who, double s, long peakKb, double sourceMb, double targetMb) {
     std::printf("%s %.4f %.1f %.1f %.1f\n", who, s, peakKb / 1024.0, sourceMb, targetMb);
+    bench::Emit(s, peakKb / 1024.0);
 }
 
 int MeasureOurs(const Sheet& s) {
@@ -190,18 +195,6 @@ int MeasureGdal(const Sheet& s) {
     return result ? 0 : 1;
 }
 
-struct Run {
-    double Secs = 0, PeakMb = 0, SourceMb = 0, TargetMb = 0;
-};
-
-bool RunChild(const char* self, const char* who, const Sheet& s, Run& run) {
-    std::string out;
-    if (bench::RunChild(self, {who, s.Name}, &out) != 0) return false;
-    char name[16] = {};
-    return std::sscanf(out.c_str(), "%15s %lf %lf %lf %lf", name, &run.Secs, &run.PeakMb, &run.SourceMb,
-                       &run.TargetMb) == 5;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,31 +204,14 @@ int main(int argc, char** argv) {
         if (std::string(argv[1]) == "gdal") return MeasureGdal(s);
         return 2;
     }
+    setenv("GDAL_CACHEMAX", "64", 1);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    int rc = 0;
     for (const Sheet* s : {&kMono, &kRgb}) {
-        double median[2] = {0, 0};
-        for (int k = 0; k < 2; ++k) {
-            const char* who = k == 0 ? "ours" : "gdal";
-            std::vector<double> secs, peaks;
-            Run run;
-            for (int i = 0; i < runs; ++i) {
-                if (!RunChild(argv[0], who, *s, run)) {
-                    std::printf("%s %s: failed\n", s->Name, who);
-                    rc = 1;
-                    break;
-                }
-                secs.push_back(run.Secs);
-                peaks.push_back(run.PeakMb);
-            }
-            if (secs.empty()) continue;
-            median[k] = bench::UpperMedian(secs);
-            std::printf("%-4s %dx%d %s: median %.3f s of %zu, peak %.1f MB over start (source %.1f + target %.1f MB)\n",
-                        s->Name, s->W, s->H, who, median[k], secs.size(), *std::max_element(peaks.begin(), peaks.end()),
-                        run.SourceMb, run.TargetMb);
-        }
-        if (median[0] > 0 && median[1] > 0)
-            std::printf("%-4s ours / gdal = %.2f\n", s->Name, median[0] / median[1]);
+        const std::vector<bench::Variant> v{{"ours", {"ours", s->Name}}, {"gdal warp", {"gdal", s->Name}}};
+        const auto m = bench::RunInterleaved(argv[0], v, runs);
+        const std::string title = std::string(s->Name) + " " + std::to_string(s->W) + " x " + std::to_string(s->H) +
+                                  (s->Mono ? " (ours: ink of a packed bitmap; GDAL: every byte a pixel)" : "");
+        bench::Report(title.c_str(), v, m, {{0, 1}});
     }
-    return rc;
+    return 0;
 }

@@ -2,11 +2,13 @@
 // Helpers the benches share: memory figures from /proc, a stopwatch, medians and a measurement
 // run as a child process of the bench itself.
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
+#include <cstring>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,9 +42,14 @@ inline double UpperMedian(std::vector<double> v) {
 
 // Runs `self` with `args` in a child process and waits for it; with `out`, the child's standard
 // output is read into it. Returns the child's exit code, 1 if it did not exit normally.
+inline int RunChild(const char* self, const std::vector<std::string>& args, std::string* out = nullptr);
 inline int RunChild(const char* self, std::initializer_list<const char*> args, std::string* out = nullptr) {
+    return RunChild(self, std::vector<std::string>(args.begin(), args.end()), out);
+}
+
+inline int RunChild(const char* self, const std::vector<std::string>& args, std::string* out) {
     std::vector<char*> argv{const_cast<char*>(self)};
-    for (const char* a : args) argv.push_back(const_cast<char*>(a));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     int pipefd[2] = {-1, -1};
     if (out && pipe(pipefd) != 0) return 1;
@@ -77,6 +84,84 @@ double MedianSeconds(int runs, F&& f) {
         t = w.Seconds();
     }
     return UpperMedian(times);
+}
+
+// What a measuring child prints last: its seconds and its peak memory over its start, in MB.
+inline void Emit(double seconds, double peakMb) { std::printf("RESULT %.6f %.2f\n", seconds, peakMb); }
+// Emit of a measurement that started with `baseKb` resident (peak counted afresh at its start).
+inline void EmitSince(const Stopwatch& watch, long baseKb) {
+    const double s = watch.Seconds();
+    Emit(s, (StatusKb("VmHWM") - baseKb) / 1024.0);
+}
+
+// One side of a comparison: a name and the arguments of its measuring child.
+struct Variant {
+    std::string name;
+    std::vector<std::string> args;
+};
+
+struct Measured {
+    std::vector<double> seconds, peakMb;  // one a round; NaN for a failed run
+};
+
+// Rounds of every variant, one child each, the order turning every round so that no variant
+// always runs first (or right after another one): the machine's drift falls on all alike.
+inline std::vector<Measured> RunInterleaved(const char* self, const std::vector<Variant>& variants, int runs) {
+    std::vector<Measured> m(variants.size());
+    for (int round = 0; round < runs; ++round) {
+        for (size_t k = 0; k < variants.size(); ++k) {
+            const size_t v = (k + static_cast<size_t>(round)) % variants.size();
+            std::string out;
+            double s = NAN, mb = NAN;
+            if (RunChild(self, variants[v].args, &out) == 0) {
+                const size_t at = out.rfind("RESULT ");
+                if (at == std::string::npos || std::sscanf(out.c_str() + at, "RESULT %lf %lf", &s, &mb) != 2) s = mb = NAN;
+            } else {
+                std::fprintf(stderr, "%s failed: %s\n", variants[v].name.c_str(), out.c_str());
+            }
+            m[v].seconds.push_back(s);
+            m[v].peakMb.push_back(mb);
+        }
+    }
+    return m;
+}
+
+inline double Median(std::vector<double> v) {
+    v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return std::isnan(x); }), v.end());
+    if (v.empty()) return NAN;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// Median of the per-round ratios a / b (each round ran both sides back to back).
+inline double MedianRatio(const Measured& a, const Measured& b) {
+    std::vector<double> r;
+    for (size_t i = 0; i < a.seconds.size() && i < b.seconds.size(); ++i) r.push_back(a.seconds[i] / b.seconds[i]);
+    return Median(r);
+}
+
+// Table of medians and the asked ratios (pairs of variant indices, first over second).
+inline void Report(const char* title, const std::vector<Variant>& variants, const std::vector<Measured>& m,
+                   const std::vector<std::pair<size_t, size_t>>& ratios) {
+    const size_t runs = m.empty() ? 0 : m[0].seconds.size();
+    std::printf("%s (%zu interleaved runs each)\n", title, runs);
+    for (size_t v = 0; v < variants.size(); ++v) {
+        std::printf("  %-28s median %8.3f s   peak %8.1f MB   runs:", variants[v].name.c_str(), Median(m[v].seconds),
+                    Median(m[v].peakMb));
+        for (double s : m[v].seconds) std::printf(" %.3f", s);
+        std::printf("\n");
+    }
+    for (const auto& [a, b] : ratios)
+        std::printf("  %-28s / %-28s median of ratios %.2f (ratio of medians %.2f)\n", variants[a].name.c_str(),
+                    variants[b].name.c_str(), MedianRatio(m[a], m[b]), Median(m[a].seconds) / Median(m[b].seconds));
+    std::fflush(stdout);
+}
+
+// The machine's cores, at most 8 (what the threaded sides use).
+inline int Cores() {
+    const long n = sysconf(_SC_NPROCESSORS_ONLN);
+    return static_cast<int>(std::clamp<long>(n, 1, 8));
 }
 
 }  // namespace bench

@@ -1,11 +1,15 @@
 // Times the export's raster writer: a 20000 x 20000 1-bit raster as a Group 4 TIFF and a
 // 10000 x 8000 RGB raster (held as texture tiles, as loaded) as an LZW TIFF, beside GDAL writing
-// the same images (CreateCopy from an uncompressed copy, as gdal_translate does). Each
-// measurement runs in a child process; peak memory is counted from just before the write.
+// the same pixels from memory (CreateCopy from a MEM dataset over a buffer; GDAL holds the 1-bit
+// image a byte a pixel) and beside the libtiff floor (the strips written with libtiff from one
+// contiguous buffer). Every side has its pixels in memory before the clock starts, writes the
+// same compression and strip height, one thread and then the machine's cores (NUM_THREADS);
+// GDAL_CACHEMAX=64. Each measurement runs in a child process, the sides interleaved round by
+// round; extra memory is counted from just before the write.
 //
-//   bench_export [folder] [runs]     generate the inputs in folder and compare (default 5 runs)
-//   bench_export ours mono|rgb DIR   one measurement of our writer
-//   bench_export gdal mono|rgb DIR   one measurement of GDAL
+//   bench_export [folder] [runs]              compare (default 5 rounds)
+//   bench_export ours|gdal mono|rgb DIR N     one measurement of our writer or GDAL on N threads
+//   bench_export floor mono|rgb DIR           one measurement of the libtiff floor
 #include <QApplication>
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +18,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <cstring>
+
+#include <tiffio.h>
 
 #include <cpl_string.h>
 #include <gdal_priv.h>
@@ -48,20 +55,28 @@ gfl::BitmapPtr MakeBitmap(bool mono) {
     return b;
 }
 
-fs::path Uncompressed(const fs::path& dir, const std::string& kind) { return dir / (kind + "_plain.tif"); }
+// Rows a strip the writer gives an image of this row size (as the image library does).
+uint32_t RowsPerStrip(size_t rowBytes, int height) {
+    return static_cast<uint32_t>(std::clamp<size_t>((size_t{256} << 10) / rowBytes, 1, static_cast<size_t>(height)));
+}
 
-int MeasureOurs(const std::string& kind, const fs::path& dir) {
+size_t RowBytesOf(const gfl::GflBitmap& b) {
+    return b.Type == gfl::BitmapType::Binary ? (static_cast<size_t>(b.Width) + 7) / 8
+                                             : static_cast<size_t>(b.Width) * b.BytesPerPixel;
+}
+
+int MeasureOurs(const std::string& kind, const fs::path& dir, int threads) {
     int argc = 1;
     char name[] = "bench";
     char* argv[] = {name, nullptr};
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    gfl::SetWorkerThreads(threads);
     const bool mono = IsMono(kind);
     auto* raster = new GFLIMG;
     raster->Path = (dir / "src.tif").string();
     gfl::BitmapPtr bitmap = MakeBitmap(mono);
     if (!bitmap) return 1;
-    const double bitmapMb = bitmap->DataSize() / 1048576.0;
     raster->FileInfo.Width = raster->PixelWidth = bitmap->Width;
     raster->FileInfo.Height = raster->PixelHeight = bitmap->Height;
     raster->FileInfo.BitsPerComponent = mono ? 1 : 8;
@@ -71,7 +86,7 @@ int MeasureOurs(const std::string& kind, const fs::path& dir) {
         raster->Bitmaps[0] = std::move(bitmap);
     } else {
         // A loaded colour raster lives in its texture tiles.
-        GlCapabilities::SetMaxTextureSizeOverride(1024);
+        GlCapabilities::SetMaxTextureSizeOverride(4096);
         if (CreateTextureMatrix(*raster, bitmap, &messages) != 0) return 1;
     }
     EKSP_ record(raster->Path, gfl::GetFormatIndexByName("tiff"));
@@ -84,88 +99,127 @@ int MeasureOurs(const std::string& kind, const fs::path& dir) {
     const int code = WriteRasterFile(record, record.SaveOptions.get(), out.string(), &messages, *raster);
     const double s = watch.Seconds();
     const long peak = bench::StatusKb("VmHWM");
-    std::printf("ours %s %.3f %.1f %.1f %lld\n", kind.c_str(), s, (peak - base) / 1024.0, bitmapMb,
-                static_cast<long long>(fs::file_size(out)));
     for (const auto& m : messages) std::fprintf(stderr, "  %s\n", m.c_str());
     DeleteRasterRecord(raster);
+    bench::Emit(s, (peak - base) / 1024.0);
     return code == 0 ? 0 : 1;
 }
 
-int MeasureGdal(const std::string& kind, const fs::path& dir) {
+int MeasureGdal(const std::string& kind, const fs::path& dir, int threads) {
     GDALAllRegister();
     const bool mono = IsMono(kind);
+    gfl::BitmapPtr b = MakeBitmap(mono);
+    if (!b) return 1;
+    // The same pixels top row first, a byte a sample (a byte a pixel for 1 bit: 0 ink, 1 background).
+    const int w = b->Width, h = b->Height, bands = mono ? 1 : 3;
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * bands);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = b->Row(h - 1 - y);
+        uint8_t* d = pixels.data() + static_cast<size_t>(y) * w * bands;
+        if (mono)
+            for (int x = 0; x < w; ++x) d[x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+        else
+            std::memcpy(d, row, static_cast<size_t>(w) * 3);
+    }
+    const uint32_t rps = RowsPerStrip(RowBytesOf(*b), h);
+    b.reset();
+    const std::string mem = "MEM:::DATAPOINTER=" + std::to_string(reinterpret_cast<uintptr_t>(pixels.data())) +
+                            ",PIXELS=" + std::to_string(w) + ",LINES=" + std::to_string(h) +
+                            ",BANDS=" + std::to_string(bands) + ",DATATYPE=Byte,PIXELOFFSET=" + std::to_string(bands) +
+                            ",LINEOFFSET=" + std::to_string(static_cast<long long>(w) * bands) + ",BANDOFFSET=1";
+    std::unique_ptr<GDALDataset> src(GDALDataset::Open(mem.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
+    if (!src) return 1;
+    if (mono) src->GetRasterBand(1)->SetMetadataItem("NBITS", "1", "IMAGE_STRUCTURE");
+    CPLStringList options;
+    options.SetNameValue("COMPRESS", mono ? "CCITTFAX4" : "LZW");
+    options.SetNameValue("BLOCKYSIZE", std::to_string(rps).c_str());
+    options.SetNameValue("NUM_THREADS", std::to_string(threads).c_str());
+    if (mono) options.SetNameValue("NBITS", "1");
     const fs::path out = dir / ("gdal_" + kind + ".tif");
+    GDALDriver* gtiff = GetGDALDriverManager()->GetDriverByName("GTiff");
+
     const long base = bench::StatusKb("VmRSS");
     bench::ResetPeak();
     const bench::Stopwatch watch;
-    std::unique_ptr<GDALDataset> src(
-        GDALDataset::Open(Uncompressed(dir, kind).c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
-    if (!src) return 1;
-    CPLStringList options;
-    options.SetNameValue("COMPRESS", mono ? "CCITTFAX4" : "LZW");
-    if (mono) options.SetNameValue("NBITS", "1");
-    GDALDriver* gtiff = GetGDALDriverManager()->GetDriverByName("GTiff");
     GDALDataset* copy = gtiff->CreateCopy(out.c_str(), src.get(), FALSE, options.List(), nullptr, nullptr);
     if (!copy) return 1;
     GDALClose(copy);
-    const double s = watch.Seconds();
-    const long peak = bench::StatusKb("VmHWM");
-    std::printf("gdal %s %.3f %.1f 0 %lld\n", kind.c_str(), s, (peak - base) / 1024.0,
-                static_cast<long long>(fs::file_size(out)));
+    bench::EmitSince(watch, base);
     return 0;
 }
 
-struct Sample {
-    double seconds = 0, peakMb = 0, bitmapMb = 0;
-    long long bytes = 0;
-};
+// libtiff alone, one thread: the strips of one contiguous top-down buffer (1-bit rows as the file
+// holds them), with the writer's tags.
+int MeasureFloor(const std::string& kind, const fs::path& dir) {
+    const bool mono = IsMono(kind);
+    gfl::BitmapPtr b = MakeBitmap(mono);
+    if (!b) return 1;
+    const size_t rowBytes = RowBytesOf(*b);
+    const int w = b->Width, h = b->Height;
+    std::vector<uint8_t> pixels(rowBytes * h);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = b->Row(h - 1 - y);
+        uint8_t* d = pixels.data() + static_cast<size_t>(y) * rowBytes;
+        for (size_t i = 0; i < rowBytes; ++i) d[i] = mono ? static_cast<uint8_t>(~row[i]) : row[i];
+    }
+    b.reset();
+    const uint32_t rps = RowsPerStrip(rowBytes, h);
+    const fs::path out = dir / ("floor_" + kind + ".tif");
 
-bool RunChild(const char* self, const char* who, const std::string& kind, const fs::path& dir, Sample& s) {
-    std::string text;
-    if (bench::RunChild(self, {who, kind.c_str(), dir.c_str()}, &text) != 0) return false;
-    char w[8], k[8];
-    return std::sscanf(text.c_str(), "%7s %7s %lf %lf %lf %lld", w, k, &s.seconds, &s.peakMb, &s.bitmapMb,
-                       &s.bytes) == 6;
+    const long base = bench::StatusKb("VmRSS");
+    bench::ResetPeak();
+    const bench::Stopwatch watch;
+    TIFF* t = TIFFOpen(out.c_str(), "w");
+    if (!t) return 1;
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(w));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(h));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, mono ? 1 : 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, mono ? 1 : 3);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, mono ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, mono ? COMPRESSION_CCITTFAX4 : COMPRESSION_LZW);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rps);
+    int rc = 0;
+    for (uint32_t s = 0, y = 0; y < static_cast<uint32_t>(h); ++s, y += rps) {
+        const uint32_t rows = std::min<uint32_t>(rps, static_cast<uint32_t>(h) - y);
+        if (TIFFWriteEncodedStrip(t, s, pixels.data() + static_cast<size_t>(y) * rowBytes,
+                                  static_cast<tmsize_t>(rowBytes * rows)) < 0)
+            rc = 1;
+    }
+    TIFFClose(t);
+    bench::EmitSince(watch, base);
+    return rc;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "ours") return MeasureOurs(argv[2], argv[3]);
-    if (argc == 4 && std::string(argv[1]) == "gdal") return MeasureGdal(argv[2], argv[3]);
+    setenv("GDAL_CACHEMAX", "64", 1);
+    if (argc == 5 && std::string(argv[1]) == "ours") return MeasureOurs(argv[2], argv[3], std::atoi(argv[4]));
+    if (argc == 5 && std::string(argv[1]) == "gdal") return MeasureGdal(argv[2], argv[3], std::atoi(argv[4]));
+    if (argc == 4 && std::string(argv[1]) == "floor") return MeasureFloor(argv[2], argv[3]);
 
     const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "pixora-bench-export";
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     fs::create_directories(dir);
+    const std::string cores = std::to_string(bench::Cores());
+    std::printf("GDAL_CACHEMAX=64; strips of 256 KiB of rows (mono 104 rows, rgb 8 rows); threaded sides use %s "
+                "threads\n",
+                cores.c_str());
+    std::printf("images: mono 20000 x 20000 = %.1f MB packed (GDAL's MEM source: %.1f MB, a byte a pixel), "
+                "rgb 10000 x 8000 = %.1f MB\n",
+                20000.0 * 2500 / 1048576.0, 20000.0 * 20000 / 1048576.0, 10000.0 * 8000 * 3 / 1048576.0);
     for (const std::string kind : {"mono", "rgb"}) {
-        if (fs::exists(Uncompressed(dir, kind))) continue;
-        gfl::BitmapPtr b = MakeBitmap(IsMono(kind));
-        gfl::GflSaveParams p;
-        gfl::GetDefaultSaveParams(&p);
-        p.FormatIndex = gfl::GetFormatIndexByName("tiff");
-        p.Compression = gfl::TiffCompression::None;
-        if (!b || gfl::SaveBitmap(Uncompressed(dir, kind).string(), b.get(), p) != gfl::kNoError) return 1;
+        const std::string d = dir.string();
+        const std::vector<bench::Variant> v{
+            {"ours 1 thread", {"ours", kind, d, "1"}},
+            {"gdal 1 thread", {"gdal", kind, d, "1"}},
+            {"libtiff floor 1 thread", {"floor", kind, d}},
+            {"ours " + cores + " threads", {"ours", kind, d, cores}},
+            {"gdal " + cores + " threads", {"gdal", kind, d, cores}},
+        };
+        const auto m = bench::RunInterleaved(argv[0], v, runs);
+        bench::Report((kind + " write").c_str(), v, m, {{0, 1}, {0, 2}, {3, 4}, {3, 2}});
     }
-
-    int rc = 0;
-    for (const std::string kind : {"mono", "rgb"}) {
-        std::vector<double> ours, gdal, oursPeak, gdalPeak;
-        Sample o, g;
-        for (int i = 0; i < runs; ++i) {
-            if (!RunChild(argv[0], "ours", kind, dir, o) || !RunChild(argv[0], "gdal", kind, dir, g)) {
-                rc = 1;
-                continue;
-            }
-            ours.push_back(o.seconds);
-            gdal.push_back(g.seconds);
-            oursPeak.push_back(o.peakMb);
-            gdalPeak.push_back(g.peakMb);
-        }
-        const double mo = bench::UpperMedian(ours), mg = bench::UpperMedian(gdal);
-        std::printf("%s: ours median %.3f s, GDAL median %.3f s, ratio %.2f; peak over start: ours %.1f MB "
-                    "(bitmap %.1f MB), GDAL %.1f MB; file sizes ours %lld, GDAL %lld bytes\n",
-                    kind.c_str(), mo, mg, mg > 0 ? mo / mg : 0.0, bench::UpperMedian(oursPeak), o.bitmapMb,
-                    bench::UpperMedian(gdalPeak), o.bytes, g.bytes);
-    }
-    return rc;
+    return 0;
 }

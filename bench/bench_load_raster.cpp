@@ -1,9 +1,15 @@
-// Times loading a large 1-bit TIFF and a large RGB TIFF into the raster record, beside GDAL reading
-// the same file into memory. Each measurement runs in a child process so that peak memory is its own.
+// Times loading a large 1-bit TIFF (Group 4) and a large RGB TIFF (LZW) into the raster record,
+// beside GDAL reading the same file into memory and beside the libtiff floor (every strip decoded
+// straight into its place in one image buffer). Both sides start from the file on disk, one
+// thread each and then the machine's cores (GDAL_NUM_THREADS); GDAL's block cache is 64 MB
+// (GDAL_CACHEMAX=64). GDAL holds a 1-bit image a byte a pixel. Every measurement runs in a child
+// process of its own (peak memory is its own), the sides interleaved round by round.
 //
-//   bench_load_raster [folder]       generate the files in folder (default: a temp folder) and compare
-//   bench_load_raster ours FILE      one measurement of our loader
-//   bench_load_raster gdal FILE      one measurement of GDAL
+//   bench_load_raster [folder [runs]]      generate the files in folder (default: a temp folder)
+//                                          and compare, runs rounds (default 5)
+//   bench_load_raster ours FILE THREADS    one measurement of our loader
+//   bench_load_raster gdal FILE THREADS    one measurement of GDAL
+//   bench_load_raster floor FILE           one measurement of the libtiff floor
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +24,7 @@
 #include "bench_common.h"
 #include "gflimg.h"
 #include "imgf_vqrast.h"
+#include "raster_levels.h"
 
 namespace fs = std::filesystem;
 
@@ -51,33 +58,33 @@ void WriteTiff(const fs::path& path, uint32_t w, uint32_t h, bool mono) {
     TIFFClose(t);
 }
 
-int MeasureOurs(const std::string& file) {
+int MeasureOurs(const std::string& file, int threads) {
     int argc = 1;
     char name[] = "bench";
     char* argv[] = {name, nullptr};
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    GlCapabilities::SetMaxTextureSizeOverride(4096);  // 1024-pixel tiles, as on a usual card
+    gfl::SetWorkerThreads(threads);
     auto form = std::make_unique<T_imgfVQrast>(nullptr);
     auto* raster = new GFLIMG;
     MessageList messages;
     const long base = bench::StatusKb("VmRSS");
+    bench::ResetPeak();
     const bench::Stopwatch watch;
     const int code = form->LoadRasterRecord(file, &messages, *raster);
     const double s = watch.Seconds();
     const long peak = bench::StatusKb("VmHWM");
-    const double bitmapMb = raster->Bitmaps.empty() || !raster->Bitmaps[0]
-                                ? 0.0
-                                : raster->Bitmaps[0]->DataSize() / 1048576.0;
-    std::printf("ours  code %d  %.3f s  peak %.1f MB over start  bitmap %.1f MB\n", code, s, (peak - base) / 1024.0,
-                bitmapMb);
     for (const auto& m : messages) std::printf("  %s\n", m.c_str());
     DeleteRasterRecord(raster);
+    bench::Emit(s, (peak - base) / 1024.0);
     return code == 0 ? 0 : 1;
 }
 
-int MeasureGdal(const std::string& file) {
+int MeasureGdal(const std::string& file, int threads) {
     GDALAllRegister();
     const long base = bench::StatusKb("VmRSS");
+    bench::ResetPeak();
     const bench::Stopwatch watch;
     std::unique_ptr<GDALDataset> ds(GDALDataset::Open(file.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
     if (!ds) return 1;
@@ -85,31 +92,70 @@ int MeasureGdal(const std::string& file) {
     std::vector<uint8_t> buf(static_cast<size_t>(w) * h * bands);
     const CPLErr err = ds->RasterIO(GF_Read, 0, 0, w, h, buf.data(), w, h, GDT_Byte, bands, nullptr, bands,
                                     static_cast<GSpacing>(w) * bands, 1, nullptr);
-    const double s = watch.Seconds();
-    const long peak = bench::StatusKb("VmHWM");
-    std::printf("gdal  %.3f s  peak %.1f MB over start  buffer %.1f MB\n", s, (peak - base) / 1024.0,
-                buf.size() / 1048576.0);
+    ds.reset();
+    bench::EmitSince(watch, base);
+    (void)threads;
     return err == CE_None ? 0 : 1;
+}
+
+// libtiff alone: each strip decoded straight into its place in one buffer of the decoded image.
+int MeasureFloor(const std::string& file) {
+    const long base = bench::StatusKb("VmRSS");
+    bench::ResetPeak();
+    const bench::Stopwatch watch;
+    TIFF* t = TIFFOpen(file.c_str(), "rm");
+    if (!t) return 1;
+    const tmsize_t strip = TIFFStripSize(t);
+    const uint32_t strips = TIFFNumberOfStrips(t);
+    uint32_t h = 0;
+    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
+    const size_t total = static_cast<size_t>(TIFFScanlineSize(t)) * h;
+    std::unique_ptr<uint8_t[]> image(new uint8_t[total]);
+    int rc = 0;
+    for (uint32_t s = 0; s < strips; ++s) {
+        const size_t at = static_cast<size_t>(s) * static_cast<size_t>(strip);
+        if (TIFFReadEncodedStrip(t, s, image.get() + at, static_cast<tmsize_t>(std::min<size_t>(strip, total - at))) < 0)
+            rc = 1;
+    }
+    TIFFClose(t);
+    bench::EmitSince(watch, base);
+    return rc;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "ours") return MeasureOurs(argv[2]);
-    if (argc == 3 && std::string(argv[1]) == "gdal") return MeasureGdal(argv[2]);
+    setenv("GDAL_CACHEMAX", "64", 1);
+    if (argc == 4 && std::string(argv[1]) == "ours") return MeasureOurs(argv[2], std::atoi(argv[3]));
+    if (argc == 4 && std::string(argv[1]) == "gdal") {
+        setenv("GDAL_NUM_THREADS", argv[3], 1);
+        return MeasureGdal(argv[2], std::atoi(argv[3]));
+    }
+    if (argc == 3 && std::string(argv[1]) == "floor") return MeasureFloor(argv[2]);
 
-    fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "pixora-bench";
+    const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "pixora-bench";
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     fs::create_directories(dir);
     const fs::path mono = dir / "mono_20000x20000.tif";
     const fs::path rgb = dir / "rgb_10000x8000.tif";
     if (!fs::exists(mono)) WriteTiff(mono, 20000, 20000, true);
     if (!fs::exists(rgb)) WriteTiff(rgb, 10000, 8000, false);
 
-    int rc = 0;
+    const std::string cores = std::to_string(bench::Cores());
+    std::printf("GDAL_CACHEMAX=64; strips of 64 rows; threaded sides use %s threads\n", cores.c_str());
+    std::printf("decoded: mono 20000 x 20000 = %.1f MB packed (GDAL: %.1f MB, a byte a pixel), "
+                "rgb 10000 x 8000 = %.1f MB\n",
+                20000.0 * 2500 / 1048576.0, 20000.0 * 20000 / 1048576.0, 10000.0 * 8000 * 3 / 1048576.0);
     for (const fs::path& f : {mono, rgb}) {
-        std::printf("%s\n", f.filename().c_str());
-        rc |= bench::RunChild(argv[0], {"ours", f.c_str()});
-        rc |= bench::RunChild(argv[0], {"gdal", f.c_str()});
+        const std::vector<bench::Variant> v{
+            {"ours 1 thread", {"ours", f.string(), "1"}},
+            {"gdal 1 thread", {"gdal", f.string(), "1"}},
+            {"libtiff floor 1 thread", {"floor", f.string()}},
+            {"ours " + cores + " threads", {"ours", f.string(), cores}},
+            {"gdal " + cores + " threads", {"gdal", f.string(), cores}},
+        };
+        const auto m = bench::RunInterleaved(argv[0], v, runs);
+        bench::Report(f.filename().c_str(), v, m, {{0, 1}, {0, 2}, {3, 4}, {3, 2}});
     }
-    return rc;
+    return 0;
 }

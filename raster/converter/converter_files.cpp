@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files.h"
+#include "folder_listing.h"
 #include "georef_readers_util.h"
 #include "pixel_world.h"
 #include "text_file.h"
@@ -27,9 +28,13 @@ bool AllFinite(const double* v, int n) {
 // "X Y" of one corner with the user's decimal separator.
 std::string GeoLine(double x, double y) { return vcl::FormatFloat("0.000", x) + " " + vcl::FormatFloat("0.000", y); }
 
-// The companion beside the raster in any letter case, or nothing.
+// The companion beside the raster in any letter case, or nothing; a batch lists the folder once.
 std::optional<std::filesystem::path> Companion(const std::string& rasterPath, const char* upperExt) {
-    return win::FindFileNoCase(ConverterOutputName(rasterPath, upperExt));
+    const std::filesystem::path wanted(ConverterOutputName(rasterPath, upperExt));
+    if (wanted.filename().empty()) return std::nullopt;
+    const auto found = FolderListing(wanted.parent_path())->Find(wanted.filename().string());
+    if (!found) return std::nullopt;
+    return wanted.has_parent_path() ? *found : std::filesystem::path(found->filename());
 }
 
 bool HasExtent(const GEOREF_& g) { return g.Width != 0.0 && g.Height != 0.0; }

@@ -68,6 +68,8 @@ unsigned T_imgfVQrast::GlPixelFormat(gfl::BitmapType type) { return ::GlPixelFor
 int T_imgfVQrast::BuildLevelMatrices(GFLIMG& raster, MessageList* messages) {
     if (raster.IsMonochrome()) return ::CreateBitmapMatrix(raster, messages);
     if (raster.Bitmaps.empty()) raster.Bitmaps.resize(1);
+    if (!raster.Level0Pieces.empty() && !raster.Bitmaps[0])
+        return ::CreateTextureMatrixFromPieces(raster, raster.Level0Pieces, messages);
     return ::CreateTextureMatrix(raster, raster.Bitmaps[0], messages);
 }
 

@@ -82,6 +82,29 @@ RasterLoadPath ChooseRasterLoadPath(const gfl::GflFileInfo& info) {
 
 namespace {
 
+// A colour TIFF is read straight into its level-0 texture pieces; anything else whole.
+bool ReadsIntoPieces(const GFLIMG& raster) {
+    const int tiff = gfl::GetFormatIndexByName("tiff");
+    return !raster.IsMonochrome() && tiff >= 0 && raster.FileInfo.FormatIndex == tiff &&
+           raster.LoadParams.ImageWanted <= 1;
+}
+
+// The pieces into Level0Pieces (Bitmaps[0] left empty); the library's code, the image's size.
+int LoadLevel0Pieces(GFLIMG& raster, const std::string& path, uint16_t origin, int* width, int* height) {
+    int tw = 0, th = 0;
+    Level0TileEdges(raster.FileInfo.Width, raster.FileInfo.Height, tw, th);
+    gfl::PieceGrid grid;
+    std::vector<gfl::BitmapPtr> pieces;
+    const int code = gfl::LoadTiffPieces(path, origin, tw, th, 4, &pieces, &grid);
+    if (code != 0 || pieces.empty()) return code != 0 ? code : gfl::kFileRead;
+    *width = (grid.across - 1) * tw + pieces.back()->Width;
+    *height = (grid.down - 1) * th + pieces.back()->Height;
+    if (raster.Bitmaps.empty()) raster.Bitmaps.resize(1);
+    raster.Bitmaps[0].reset();
+    raster.Level0Pieces = std::move(pieces);
+    return 0;
+}
+
 // Tags of a very large TIFF into the record: size, depth and resolution.
 int ReadVeryLargeTiffTags(GFLIMG& raster, const std::string& path, MessageList& messages) {
     try {
@@ -103,17 +126,25 @@ int LoadVeryLargeTiffPixels(GFLIMG& raster, const std::string& path, MessageList
     const std::string noMemory = "E Za mało pamięci operacyjnej na raster: " + path;
     try {
         gfl::GflBitmap* loaded = nullptr;
-        const int code = gfl::LoadTiffBitmap(path, &loaded, gfl::kOriginBottomLeft);
+        int width = 0, height = 0;
+        const bool pieces = ReadsIntoPieces(raster);
+        const int code = pieces ? LoadLevel0Pieces(raster, path, gfl::kOriginBottomLeft, &width, &height)
+                                : gfl::LoadTiffBitmap(path, &loaded, gfl::kOriginBottomLeft);
         gfl::BitmapPtr bitmap(loaded);
         if (code == gfl::kNoMemory) {
             Report(&messages, {noMemory, kLowMemoryLine});
             return -4;
         }
-        if (code != 0 || !bitmap) {
+        if (code != 0 || (!bitmap && !pieces)) {
             Report(&messages, {"E Nie udało się wczytać pliku: " + path + ", ERROR: " + ErrorText(code)});
             return -4;
         }
-        if (bitmap->Width != raster.FileInfo.Width || bitmap->Height != raster.FileInfo.Height) {
+        if (bitmap) {
+            width = bitmap->Width;
+            height = bitmap->Height;
+        }
+        if (width != raster.FileInfo.Width || height != raster.FileInfo.Height) {
+            raster.Level0Pieces.clear();
             Report(&messages, {"E Raster: " + path +
                                    " ma niewłaściwy format, aby wczytać przetwórz go w innym programie graficznym",
                                "I Wymiary rastra w funkcji INFO o rastrze są inne niż w funkcji LOAD - uwaga dla "
@@ -121,7 +152,7 @@ int LoadVeryLargeTiffPixels(GFLIMG& raster, const std::string& path, MessageList
             return -5;
         }
         if (raster.Bitmaps.empty()) raster.Bitmaps.resize(1);
-        raster.Bitmaps[0] = std::move(bitmap);
+        if (bitmap) raster.Bitmaps[0] = std::move(bitmap);
         return 0;
     } catch (const std::bad_alloc&) {
         Report(&messages, {noMemory, kLowMemoryLine});
@@ -156,20 +187,28 @@ int T_imgfVQrast::AllocBitmapTable(GFLIMG& raster, const std::string& path, Mess
 
 int T_imgfVQrast::LoadLevel0(GFLIMG& raster, const std::string& path, bool compareSize, MessageList& messages) {
     gfl::GflBitmap* loaded = nullptr;
-    const int code = gfl::LoadBitmap(path, &loaded, raster.LoadParams, nullptr);
+    int width = 0, height = 0;
+    const bool pieces = ReadsIntoPieces(raster);
+    const int code = pieces ? LoadLevel0Pieces(raster, path, raster.LoadParams.Origin, &width, &height)
+                            : gfl::LoadBitmap(path, &loaded, raster.LoadParams, nullptr);
     gfl::BitmapPtr bitmap(loaded);
-    if (code != 0 || !bitmap) {
+    if (code != 0 || (!bitmap && !pieces)) {
         Report(&messages, {"E Nie udało się wczytać pliku: " + path + ", ERROR: " + ErrorText(code)});
         return -4;
     }
-    if (compareSize && (bitmap->Width != raster.FileInfo.Width || bitmap->Height != raster.FileInfo.Height)) {
+    if (bitmap) {
+        width = bitmap->Width;
+        height = bitmap->Height;
+    }
+    if (compareSize && (width != raster.FileInfo.Width || height != raster.FileInfo.Height)) {
+        raster.Level0Pieces.clear();
         Report(&messages, {"E Raster: " + path +
                                " ma niewłaściwy format, aby wczytać przetwórz go w innym programie graficznym",
                            "I Wymiary rastra w funkcji INFO o rastrze są inne niż w funkcji LOAD - uwaga dla "
                            "programisty"});
         return -5;
     }
-    raster.Bitmaps[0] = std::move(bitmap);
+    if (bitmap) raster.Bitmaps[0] = std::move(bitmap);
     return 0;
 }
 

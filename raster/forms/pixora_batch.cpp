@@ -10,6 +10,7 @@
 #include "converter_mono.h"
 #include "converter_ops.h"
 #include "eksport_vqrast.h"
+#include "folder_listing.h"
 #include "geo_vqrast.h"
 #include "imgf_vqrast.h"
 #include "msgbox.h"
@@ -71,6 +72,8 @@ void T_PixoraMain::RunBatch(const BatchFrame& frame, const RowWork& work) {
 
     const long long max = progBar->maximum();
     int k = 0;
+    // Companion files of the rasters of one folder: the folder is listed once for the batch.
+    const FolderListingScope listings;
     try {
         for (int i = 0; i < count; ++i) {
             QTreeWidgetItem* row = rows[static_cast<size_t>(i)];

@@ -45,6 +45,11 @@ Box ToBox(const MBRange& r) {
 bool Inverted(const Box& b) { return b.min_corner().get<0>() > b.max_corner().get<0>(); }
 bool Absent(const Box& b) { return std::isnan(b.min_corner().get<0>()); }
 const Box kAbsent(Point(std::numeric_limits<float>::quiet_NaN(), 0), Point(0, 0));
+
+// The entry's value: the position, its top bit set for a grown box, so that a query answers from
+// the tree's own nodes without a second lookup (positions stay far below that bit).
+constexpr std::uint32_t kGrownBit = 0x80000000u;
+std::uint32_t Value(std::uint32_t pos, bool grown) { return grown ? pos | kGrownBit : pos; }
 }  // namespace
 
 struct ElementIndex::Impl {
@@ -69,13 +74,13 @@ void ElementIndex::Put(std::uint32_t pos, const MBRange& box, bool exact) {
   Box b = ToBox(box);
   impl_->boxes[pos] = b;
   impl_->grown[pos] = !exact;
-  if (!Inverted(b)) impl_->tree.insert(Entry(b, pos));
+  if (!Inverted(b)) impl_->tree.insert(Entry(b, Value(pos, !exact)));
 }
 
 void ElementIndex::Remove(std::uint32_t pos) {
   if (!Contains(pos)) return;
   const Box& b = impl_->boxes[pos];
-  if (!Inverted(b)) impl_->tree.remove(Entry(b, pos));
+  if (!Inverted(b)) impl_->tree.remove(Entry(b, Value(pos, impl_->grown[pos])));
   impl_->boxes[pos] = kAbsent;
 }
 
@@ -95,7 +100,7 @@ void ElementIndex::Rebuild(const std::vector<Item>& entries) {
     Box b = ToBox(e.box);
     impl_->boxes[e.pos] = b;
     impl_->grown[e.pos] = !e.exact;
-    if (!Inverted(b)) packed.emplace_back(b, e.pos);
+    if (!Inverted(b)) packed.emplace_back(b, Value(e.pos, !e.exact));
   }
   impl_->tree = Tree(packed.begin(), packed.end());
 }
@@ -116,13 +121,14 @@ void ElementIndex::Query(const MBRange& r, std::vector<std::uint32_t>& out,
                       // The true range lies within one float step inside the box; only a box edge that
                       // close to the query's edge leaves the answer open.
                       const Box& b = e.first;
-                      const bool sure = !impl_->grown[e.second] &&
+                      const bool sure = !(e.second & kGrownBit) &&
                                         std::nextafter(b.min_corner().get<0>(), inf) <= r.xhigh &&
                                         std::nextafter(b.max_corner().get<0>(), -inf) >= r.xlow &&
                                         std::nextafter(b.min_corner().get<1>(), inf) <= r.yhigh &&
                                         std::nextafter(b.max_corner().get<1>(), -inf) >= r.ylow;
-                      if (sure || !uncertain) out.push_back(e.second);
-                      else uncertain->push_back(e.second);
+                      const std::uint32_t pos = e.second & ~kGrownBit;
+                      if (sure || !uncertain) out.push_back(pos);
+                      else uncertain->push_back(pos);
                     }));
 }
 
