@@ -431,3 +431,33 @@ TEST(DgnExportElements, AStyleDrawnWithASymbolPlacesItsCellAtEveryVertex) {
   EXPECT_EQ(els.back().type, DGNT_LINE_STRING) << "the line itself is written as well";
   EXPECT_EQ(GroupsAreWhole(els), "");
 }
+
+TEST(DgnExportElements, CurvesGoOutAsCurvesOrLongOnesAsTheirStrokedLine) {
+  for (std::size_t n : {std::size_t{20}, std::size_t{150}}) {
+    ExportRun r;
+    auto* curve = new TMBCurveElement;
+    for (std::size_t i = 0; i < n; ++i)
+      curve->add(DPoint2d(100.0 + static_cast<double>(i), 100.0 + 5 * std::sin(static_cast<double>(i) / 5)));
+    r.Add(curve);
+    ASSERT_EQ(r.Run(), 0);
+    const auto els = r.Read();
+    ASSERT_FALSE(els.empty());
+    if (n <= 101) {
+      ASSERT_EQ(els.size(), 1u);
+      EXPECT_EQ(els[0].type, DGNT_CURVE);
+      EXPECT_EQ(els[0].pts.size(), n);
+      continue;
+    }
+    EXPECT_EQ(els[0].type, DGNT_COMPLEX_CHAIN_HEADER);
+    std::vector<DPoint2d> all;
+    for (std::size_t i = 1; i < els.size(); ++i) {
+      EXPECT_EQ(els[i].type, DGNT_LINE_STRING);
+      if (!all.empty()) all.pop_back();
+      all.insert(all.end(), els[i].pts.begin(), els[i].pts.end());
+    }
+    const DPoint2dVector& stroked = curve->Stroked();
+    ASSERT_EQ(all.size(), stroked.size());
+    EXPECT_NEAR(all.back().x, stroked.back().x, 1e-3);
+    EXPECT_EQ(GroupsAreWhole(els), "");
+  }
+}
