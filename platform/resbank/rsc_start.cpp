@@ -13,6 +13,7 @@
 #include "seed_reader.h"
 #include "tools/descriptions.h"
 #include "tools/global.h"
+#include "tools/mzatrfeat.h"
 #include "tools/segment_symbols.h"
 #include "zqsm_module.h"
 #include "zqsm_schema.h"
@@ -75,6 +76,7 @@ void InstallHostPorts(TRscDictionary* d) {
         g.styleName = nullptr;
         g.styleId = nullptr;
         port = {};
+        VQadMZAtrFeatSource() = nullptr;
         VQadJezLineSymbols().clear();
         return;
     }
@@ -92,6 +94,14 @@ void InstallHostPorts(TRscDictionary* d) {
         if (!f || f->textHeight <= 0) return false;
         height = f->textHeight;
         width = f->textWidth;
+        return true;
+    };
+    VQadMZAtrFeatSource() = [d](std::uint16_t type, std::uint16_t attribute, MZAtrFeat& feat) {
+        const RscFeature* f = d->GetDescriptionFeature(type, attribute);
+        if (!f || f->textHeight <= 0) return false;
+        feat.height = f->textHeight;
+        feat.width = f->textWidth;
+        if (f->justification >= 0) feat.justification = f->justification;
         return true;
     };
     port.lineStyleSymbol = [d](int style, std::string& cell, std::string& library) {

@@ -10,6 +10,9 @@
 #include "model/mb_elements.h"
 #include "resbank_exports.h"
 #include "rsc_abstract.h"
+#include "rsc_dictionary.h"
+#include "rsc_start.h"
+#include "tools/mzatrfeat.h"
 #include "test_support.h"
 #include "vqmodel/vqatryb.h"
 
@@ -143,6 +146,20 @@ TEST_P(Domain, ObjectTypeTakesItsFeature) {
     EXPECT_EQ(built->Getcolor(), 1);
     EXPECT_EQ(built->level, 63);
     o.EndBuild();
+}
+
+TEST_P(Domain, DescriptionParametersComeFromTheDictionary) {
+    const RscFeature* f = rsc::Dictionary().GetDescriptionFeature(1740, 2);
+    ASSERT_NE(f, nullptr);
+    MZAtrFeat feat;
+    ASSERT_TRUE(GetMZAtrFeat(1740, 2, feat));
+    EXPECT_DOUBLE_EQ(feat.height, f->textHeight);
+    EXPECT_EQ(feat.justification, f->justification >= 0 && f->justification <= 14 && f->justification % 6 <= 2
+                                      ? f->justification : 15);
+    EXPECT_FALSE(GetMZAtrFeat(1740, 17, feat)) << "no description of that attribute";
+    _ddlRSC_UnInit(0);
+    EXPECT_FALSE(GetMZAtrFeat(1740, 2, feat)) << "no dictionary, no description";
+    ASSERT_EQ(_ddlRSC_Init(0, false), 1);
 }
 
 TEST_P(Domain, FinderTakesLabelTypesFromTheDictionary) {
