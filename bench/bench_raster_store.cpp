@@ -86,6 +86,10 @@ void ManagerBench(const std::string& ini, const std::string& dir) {
         Ui ui;
         TRasterStore store(&ui);
         store.ConnectDatabase();
+        TOracleScript clear;  // the ids of the filled journal came from no sequence
+        clear.Session = store.eODSStru->Session;
+        clear.Lines = "DELETE FROM ULMA4.ARKV_WSK; DELETE FROM ULMA4.ARKV_DZIENNIK;";
+        clear.Execute();
         TStoredRasters docs(store);
         const RecordLoader load = [](const std::string& path, MessageList*, GFLIMG& r) {
             r.Path = path;
@@ -106,6 +110,7 @@ void ManagerBench(const std::string& ini, const std::string& dir) {
         const double all = w.Seconds();
         std::printf("  manager storing: %.3f ms a file over the first 100, %.3f ms over the last 900 (%zu errors)\n",
                     1000.0 * at100 / 100, 1000.0 * (all - at100) / 900, report.size());
+        if (!report.empty()) std::printf("  first: %s\n", report.front().c_str());
     }
     zqsm_Stop();
 }
