@@ -49,6 +49,16 @@ std::string MakeFolder(const std::filesystem::path& parent, const char* prefix) 
 
 std::string g_runFolder;
 
+// The widest stored raster (and a little more): a raster reaching x starts at x - width or later,
+// so the range index reads only that slice of the journal.
+double WidestRaster(TOracleDataSet& ds) {
+    ds.SQL = "SELECT MAX(HIGH_X - LOW_X) AS W FROM ULMA4.ARKV_DZIENNIK";
+    ds.Open();
+    const double w = ds.FieldAsFloat("W");
+    ds.Close();
+    return w + 1.0;
+}
+
 }  // namespace
 
 std::string BaseTempFolder() {
@@ -90,12 +100,15 @@ int TStoredRasters::CountKinds(const std::vector<int>& kinds) {
 std::vector<int> TStoredRasters::FindAtPoint(double x, double y, const std::vector<int>* kinds) {
     ClearSql clear{store_.eODSStru};
     TOracleDataSet& ds = *store_.eODSStru;
+    const double widest = WidestRaster(ds);
     ds.SQL = "SELECT D.RDOK_ID FROM ULMA4.ARKV_DZIENNIK D JOIN ULMA4.ARKV_WSK W ON W.ID_GR = D.RDOK_ID "
-             "WHERE W.WL = :WL AND D.LOW_X <= :X AND D.HIGH_X >= :X AND D.LOW_Y <= :Y AND D.HIGH_Y >= :Y";
+             "WHERE W.WL = :WL AND D.LOW_X >= :XMIN AND D.LOW_X <= :X AND D.HIGH_X >= :X AND D.LOW_Y <= :Y "
+             "AND D.HIGH_Y >= :Y";
     if (kinds) ds.SQL += " AND W.ID_RODZ_DOK IN (:KINDS)";
     ds.SQL += " ORDER BY D.RDOK_ID";
     ds.SetVariable("WL", kRasterLink);
     ds.SetVariable("X", Three(x));
+    ds.SetVariable("XMIN", Three(x) - widest);
     ds.SetVariable("Y", Three(y));
     if (kinds) ds.SetVariable("KINDS", Bound(*kinds));
     return ReadIds(ds);
@@ -105,6 +118,7 @@ std::vector<int> TStoredRasters::FindByAttributes(const StoredRasterCriteria& c)
     ClearSql clear{store_.eODSStru};
     TOracleDataSet& ds = *store_.eODSStru;
     const doa::Dialect& d = ds.Session->Dialect();
+    const double widest = c.ByRange ? WidestRaster(ds) : 0.0;
     ds.SQL = "SELECT D.RDOK_ID FROM ULMA4.ARKV_DZIENNIK D JOIN ULMA4.ARKV_WSK W ON W.ID_GR = D.RDOK_ID "
              "WHERE W.WL = :WL";
     ds.SetVariable("WL", kRasterLink);
@@ -118,7 +132,8 @@ std::vector<int> TStoredRasters::FindByAttributes(const StoredRasterCriteria& c)
         ds.SetVariable("D2", DayText(c.Stop.addDays(1)));
     }
     if (c.ByRange) {
-        ds.SQL += " AND D.LOW_X <= :HX AND D.LOW_Y <= :HY AND D.HIGH_X >= :LX AND D.HIGH_Y >= :LY";
+        ds.SQL += " AND D.LOW_X >= :LXMIN AND D.LOW_X <= :HX AND D.LOW_Y <= :HY AND D.HIGH_X >= :LX AND D.HIGH_Y >= :LY";
+        ds.SetVariable("LXMIN", Three(c.LowX) - widest);
         ds.SetVariable("HX", Three(c.HighX));
         ds.SetVariable("HY", Three(c.HighY));
         ds.SetVariable("LX", Three(c.LowX));

@@ -58,122 +58,97 @@ int TStoredRasters::DocumentKind(int documentId) {
     return ds.Eof() ? 0 : static_cast<int>(ds.FieldAsInteger("ID_RODZ_DOK"));
 }
 
-int TStoredRasters::CreateLock(GFLIMG& raster, const std::string& operatId, const RastBaza* archivalCopy,
-                               const JournalAttributes& attributes, const RecordLoader& load, MessageList& report) {
-    const TransactionName& t = kCreateBlockRasterInBase;
+int TStoredRasters::Transacted(const TransactionName& t, const std::string& failure, MessageList& report,
+                               const std::function<int()>& body) {
     if (!store_.StartTransaction(t.Name, t.Description)) {
         store_.RollbackTransaction(t.Name);
         return -100;
     }
-    int result = 0;
+    int result = -100;
     try {
-        if (!LockIsActive(raster.DbRasterId, 0)) {
-            ReportMessages({"E Raster jest już zablokowany w bazie, raster: " + raster.Path}, &report);
-            result = -100;
-        }
-        QVariant archiveId = QVariant(QMetaType::fromType<qlonglong>());
-        if (result == 0 && archivalCopy) {
-            int kind = DocumentKind(raster.DbRasterId);
-            int group = -1;
-            if (StoreFileIn(*archivalCopy, kind, "1", &group, report, attributes, load) != 0)
-                result = -100;
-            else if (group > 0)
-                archiveId = static_cast<qlonglong>(group);
-        }
-        if (result == 0) {
-            ClearSql clear{store_.eODSBlock};
-            TOracleDataSet& ds = *store_.eODSBlock;
-            ds.SQL = ds.Session->Dialect().NextValue("ULMA4.ARKV_BLOKADYSQ");
-            ds.Open();
-            const long long lockId = ds.FieldAsInteger("NEXTVAL");
-            ds.Close();
-            ds.SQL = "INSERT INTO ULMA4.ARKV_BLOKADY (BLOKADA_ID, OPERAT_ID, RASTER_ID, RASTER_H_ID, USERU_ID) "
-                     "VALUES (:ID, :OPERAT, :RID, :HID, :USERID)";
-            ds.SetVariable("ID", lockId);
-            ds.SetVariable("OPERAT", IdOrNull(operatId));
-            ds.SetVariable("RID", raster.DbRasterId);
-            ds.SetVariable("HID", archiveId);
-            ds.SetVariable("USERID", store_.eOSes->Tag);
-            ds.ExecSQL();
-        }
+        result = body();
     } catch (const std::exception& e) {
-        ReportMessages({"E Nastąpił wyjątek przy tworzeniu blokady rastra w bazie, raster: " + raster.Path +
-                        ", ERROR: " + e.what()},
-                       &report);
+        ReportMessages({failure + ", ERROR: " + e.what()}, &report);
         result = -100;
     }
     if (result == 0) return Commit(t, report) ? 0 : -100;
     store_.RollbackTransaction(t.Name);
     return -100;
+}
+
+int TStoredRasters::CreateLock(GFLIMG& raster, const std::string& operatId, const RastBaza* archivalCopy,
+                               const JournalAttributes& attributes, const RecordLoader& load, MessageList& report) {
+    const std::string failure = "E Nastąpił wyjątek przy tworzeniu blokady rastra w bazie, raster: " + raster.Path;
+    return Transacted(kCreateBlockRasterInBase, failure, report, [&] {
+        if (!LockIsActive(raster.DbRasterId, 0)) {
+            ReportMessages({"E Raster jest już zablokowany w bazie, raster: " + raster.Path}, &report);
+            return -100;
+        }
+        QVariant archiveId = QVariant(QMetaType::fromType<qlonglong>());
+        if (archivalCopy) {
+            int kind = DocumentKind(raster.DbRasterId);
+            int group = -1;
+            if (StoreFileIn(*archivalCopy, kind, "1", &group, report, attributes, load) != 0) return -100;
+            if (group > 0) archiveId = static_cast<qlonglong>(group);
+        }
+        ClearSql clear{store_.eODSBlock};
+        TOracleDataSet& ds = *store_.eODSBlock;
+        ds.SQL = ds.Session->Dialect().NextValue("ULMA4.ARKV_BLOKADYSQ");
+        ds.Open();
+        const long long lockId = ds.FieldAsInteger("NEXTVAL");
+        ds.Close();
+        ds.SQL = "INSERT INTO ULMA4.ARKV_BLOKADY (BLOKADA_ID, OPERAT_ID, RASTER_ID, RASTER_H_ID, USERU_ID) "
+                 "VALUES (:ID, :OPERAT, :RID, :HID, :USERID)";
+        ds.SetVariable("ID", lockId);
+        ds.SetVariable("OPERAT", IdOrNull(operatId));
+        ds.SetVariable("RID", raster.DbRasterId);
+        ds.SetVariable("HID", archiveId);
+        ds.SetVariable("USERID", store_.eOSes->Tag);
+        ds.ExecSQL();
+        return 0;
+    });
 }
 
 int TStoredRasters::SaveBack(GFLIMG& raster, long long lockId, const SaveBackWriter& write, MessageList& report) {
-    const TransactionName& t = kUpdateRasterInBase;
-    if (!store_.StartTransaction(t.Name, t.Description)) {
-        store_.RollbackTransaction(t.Name);
-        return -100;
-    }
-    int result = 0;
-    try {
+    const std::string failure = "E Nastąpił wyjątek przy zapisie zablokowanego rastra w bazie, raster: " + raster.Path;
+    return Transacted(kUpdateRasterInBase, failure, report, [&] {
         if (!LockIsActive(raster.DbRasterId, lockId)) {
             ReportMessages({"E Blokada rastra nie jest już aktywna, raster nie został zapisany do bazy: " + raster.Path},
                            &report);
-            result = -100;
-        } else {
-            const std::string written = write ? write(report) : std::string();
-            if (written.empty()) {
-                ReportMessages({"E Nie zapisano rastra do pliku, raster nie został zapisany do bazy: " + raster.Path},
-                               &report);
-                result = -100;
-            } else {
-                if (!ArkvLib || !ArkvLib->HasStore()) throw vcl::Exception("Brak obsługi dokumentacji rastrowej w bazie");
-                ArkvLib->UpdateFile(written, raster.ArchiveDocId);
-                store_.UpdateJournalRange(raster.Georef, raster.DbRasterId);
-            }
+            return -100;
         }
-    } catch (const std::exception& e) {
-        ReportMessages({"E Nastąpił wyjątek przy zapisie zablokowanego rastra w bazie, raster: " + raster.Path +
-                        ", ERROR: " + e.what()},
-                       &report);
-        result = -100;
-    }
-    if (result == 0) return Commit(t, report) ? 0 : -100;
-    store_.RollbackTransaction(t.Name);
-    return -100;
+        // A write that failed never reaches the store.
+        const std::string written = write ? write(report) : std::string();
+        if (written.empty()) {
+            ReportMessages({"E Nie zapisano rastra do pliku, raster nie został zapisany do bazy: " + raster.Path},
+                           &report);
+            return -100;
+        }
+        if (!ArkvLib || !ArkvLib->HasStore()) throw vcl::Exception("Brak obsługi dokumentacji rastrowej w bazie");
+        ArkvLib->UpdateFile(written, raster.ArchiveDocId);
+        store_.UpdateJournalRange(raster.Georef, raster.DbRasterId);
+        return 0;
+    });
 }
 
 int TStoredRasters::CancelLock(int documentId, long long lockId, const std::string& reason, MessageList& report) {
-    const TransactionName& t = kDelBlockRasterInBase;
-    if (!store_.StartTransaction(t.Name, t.Description)) {
-        store_.RollbackTransaction(t.Name);
-        return -100;
-    }
-    int result = 0;
-    try {
+    const std::string document = std::to_string(documentId);
+    const std::string failure = "E Nastąpił wyjątek przy usuwaniu blokady rastra w bazie, dokument: " + document;
+    return Transacted(kDelBlockRasterInBase, failure, report, [&] {
         if (!LockIsActive(documentId, lockId)) {
-            ReportMessages({"E Blokada rastra nie jest już aktywna, nie została zdjęta, dokument: " +
-                            std::to_string(documentId)},
-                           &report);
-            result = -100;
-        } else {
-            ClearSql clear{store_.eODSBlock};
-            TOracleDataSet& ds = *store_.eODSBlock;
-            ds.SQL = "UPDATE ULMA4.ARKV_BLOKADY SET DATA_KAS = " + ds.Session->Dialect().SysDate() +
-                     ", USERK_ID = :USERID, POWOD_KAS = :POWOD WHERE BLOKADA_ID = :ID";
-            ds.SetVariable("USERID", store_.eOSes->Tag);
-            ds.SetVariable("POWOD", QString::fromStdString(reason).toUpper());
-            ds.SetVariable("ID", lockId);
-            ds.ExecSQL();
+            ReportMessages({"E Blokada rastra nie jest już aktywna, nie została zdjęta, dokument: " + document}, &report);
+            return -100;
         }
-    } catch (const std::exception& e) {
-        ReportMessages({"E Nastąpił wyjątek przy usuwaniu blokady rastra w bazie, dokument: " +
-                        std::to_string(documentId) + ", ERROR: " + e.what()},
-                       &report);
-        result = -100;
-    }
-    if (result == 0) return Commit(t, report) ? 0 : -100;
-    store_.RollbackTransaction(t.Name);
-    return -100;
+        ClearSql clear{store_.eODSBlock};
+        TOracleDataSet& ds = *store_.eODSBlock;
+        ds.SQL = "UPDATE ULMA4.ARKV_BLOKADY SET DATA_KAS = " + ds.Session->Dialect().SysDate() +
+                 ", USERK_ID = :USERID, POWOD_KAS = :POWOD WHERE BLOKADA_ID = :ID";
+        ds.SetVariable("USERID", store_.eOSes->Tag);
+        ds.SetVariable("POWOD", QString::fromStdString(reason).toUpper());
+        ds.SetVariable("ID", lockId);
+        ds.ExecSQL();
+        return 0;
+    });
 }
 
 std::vector<LockListRow> TStoredRasters::LockList(int documentId) {

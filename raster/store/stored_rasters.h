@@ -131,6 +131,10 @@ private:
     int StoreFileIn(const RastBaza& line, int& storeValue, const std::string& archival, int* groupId,
                     MessageList& report, const JournalAttributes& attributes, const RecordLoader& load);
     bool Commit(const TransactionName& t, MessageList& report);
+    // Body (0 or -100) inside the named transaction: committed on 0, else rolled back; an
+    // exception is reported as failure + its text.
+    int Transacted(const TransactionName& t, const std::string& failure, MessageList& report,
+                   const std::function<int()>& body);
     TRasterStore& store_;
 };
 
