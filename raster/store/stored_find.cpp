@@ -101,11 +101,12 @@ std::vector<int> TStoredRasters::FindAtPoint(double x, double y, const std::vect
     ClearSql clear{store_.eODSStru};
     TOracleDataSet& ds = *store_.eODSStru;
     const double widest = WidestRaster(ds);
-    ds.SQL = "SELECT D.RDOK_ID FROM ULMA4.ARKV_DZIENNIK D JOIN ULMA4.ARKV_WSK W ON W.ID_GR = D.RDOK_ID "
-             "WHERE W.WL = :WL AND D.LOW_X >= :XMIN AND D.LOW_X <= :X AND D.HIGH_X >= :X AND D.LOW_Y <= :Y "
+    // The journal's range index first (SQLite keeps the written join order of CROSS JOIN).
+    ds.SQL = "SELECT D.RDOK_ID FROM ULMA4.ARKV_DZIENNIK D CROSS JOIN ULMA4.ARKV_WSK W "
+             "WHERE W.ID_GR = D.RDOK_ID AND W.WL = :WL AND D.LOW_X >= :XMIN AND D.LOW_X <= :X AND D.HIGH_X >= :X AND D.LOW_Y <= :Y "
              "AND D.HIGH_Y >= :Y";
     if (kinds) ds.SQL += " AND W.ID_RODZ_DOK IN (:KINDS)";
-    ds.SQL += " ORDER BY D.RDOK_ID";
+    ds.SQL += " ORDER BY D.RDOK_ID + 0";
     ds.SetVariable("WL", kRasterLink);
     ds.SetVariable("X", Three(x));
     ds.SetVariable("XMIN", Three(x) - widest);
@@ -119,8 +120,8 @@ std::vector<int> TStoredRasters::FindByAttributes(const StoredRasterCriteria& c)
     TOracleDataSet& ds = *store_.eODSStru;
     const doa::Dialect& d = ds.Session->Dialect();
     const double widest = c.ByRange ? WidestRaster(ds) : 0.0;
-    ds.SQL = "SELECT D.RDOK_ID FROM ULMA4.ARKV_DZIENNIK D JOIN ULMA4.ARKV_WSK W ON W.ID_GR = D.RDOK_ID "
-             "WHERE W.WL = :WL";
+    ds.SQL = "SELECT D.RDOK_ID FROM ULMA4.ARKV_DZIENNIK D CROSS JOIN ULMA4.ARKV_WSK W "
+             "WHERE W.ID_GR = D.RDOK_ID AND W.WL = :WL";
     ds.SetVariable("WL", kRasterLink);
     if (c.ByKind) {
         ds.SQL += " AND W.ID_RODZ_DOK = :KIND";
@@ -139,7 +140,7 @@ std::vector<int> TStoredRasters::FindByAttributes(const StoredRasterCriteria& c)
         ds.SetVariable("LX", Three(c.LowX));
         ds.SetVariable("LY", Three(c.LowY));
     }
-    ds.SQL += " ORDER BY D.RDOK_ID";
+    ds.SQL += " ORDER BY D.RDOK_ID + 0";
     return ReadIds(ds);
 }
 
