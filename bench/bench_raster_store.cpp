@@ -33,7 +33,8 @@ std::string FillSql(bool pg, int n) {
     const std::string series = pg ? "generate_series(1, " + std::to_string(n) + ") g(n)"
                                   : "(WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < " +
                                         std::to_string(n) + ") SELECT n FROM s) g";
-    const std::string x = "(5500000 + (n * 7919) % 50000)", y = "(5700000 + (n * 104729) % 50000)";
+    const std::string x = "(5500000 + (CAST(n AS BIGINT) * 7919) % 50000)",
+                      y = "(5700000 + (CAST(n AS BIGINT) * 104729) % 50000)";
     const std::string now = pg ? "LOCALTIMESTAMP(0)" : "datetime('now','localtime')";
     return "DELETE FROM ULMA4.ARKV_WSK; DELETE FROM ULMA4.ARKV_DZIENNIK;"
            "INSERT INTO ULMA4.ARKV_DZIENNIK (RDOK_ID, ROK, NR_KOL, LOW_X, LOW_Y, HIGH_X, HIGH_Y) SELECT n, 2000 + n % 20, "
