@@ -23,6 +23,7 @@ enum CatalogueColumn : int {
     kColumnGeoref = 3,       // "GeoRef."
     kColumnCalibration = 4,  // "Kalibracja"
     kColumnPoints = 5,       // "Punkty"
+    kColumnLock = 6,         // "Blokada"
 };
 
 class CatalogueContext {

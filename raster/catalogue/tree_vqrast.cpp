@@ -16,6 +16,7 @@
 #include <exception>
 
 #include "blend_vqrast.h"
+#include "blockbaza_vqrast.h"
 #include "calibration_commands.h"
 #include "denoise_commands.h"
 #include "eksport_vqrast.h"
@@ -29,6 +30,7 @@
 #include "managerbaza_vqrast.h"
 #include "msgbox.h"
 #include "raster_rows.h"
+#include "stored_rasters.h"
 #include "transf_vqrast.h"
 #include "vector_to_raster.h"
 
@@ -94,6 +96,9 @@ T_treeVQrast::~T_treeVQrast() {
         DeleteWindow(ijShowVQrast);
         DeleteWindow(blendVQrast);
         DeleteWindow(managerBazaVQrast);
+        DeleteWindow(addblockbazaVQrast);
+        DeleteWindow(delblockbazaVQrast);
+        DeleteWindow(blockbazaListVQrast);
         TreeListView = nullptr;
     } catch (const std::exception& e) {
         win::MessageBox(std::string("Nastąpił wyjątek przy zwalnianiu klas wizualnych kartoteki rastrów (destruktor), "
@@ -243,7 +248,8 @@ void T_treeVQrast::BuildMenus() {
     Item(pmSaveRast, "pmiZapiszGEO", "Zapisz GEO", this, &T::pmiZapiszGEOClick);
     Item(pmSaveRast, "pmiZapiszPunktyDostosowania", "Zapisz punkty dostosowania", this,
          &T::pmiZapiszPunktyDostosowaniaClick);
-    pmiZapiszRasterDoBazy = Item(pmSaveRast, "pmiZapiszRasterDoBazy", "Zapisz raster do bazy", this, [] {});
+    pmiZapiszRasterDoBazy =
+        Item(pmSaveRast, "pmiZapiszRasterDoBazy", "Zapisz raster do bazy", this, &T::pmiZapiszRasterDoBazyClick);
     Item(pmSaveRast, "pmi_KopiujRastDoPlikuZFence", "Kopiuj raster z ogrodzenia do pliku", this,
          [this] { CopyRasterPartInFence(*this); });
 
@@ -285,10 +291,15 @@ void T_treeVQrast::BuildMenus() {
          &T::pmi_TransfRastUkladClick);
 
     pmModyfBaza = NamedMenu(this, "pmModyfBaza");
-    Item(pmModyfBaza, "pmi_BlockRastBaza", "Zablokuj raster w bazie", this, [] {})->setEnabled(false);
-    Item(pmModyfBaza, "pmi_DelBlockRastBaza", "Zdejmij blokadę rastra w bazie/zapisz raster do bazy", this, [] {})
-        ->setEnabled(false);
-    Item(pmModyfBaza, "pmi_ListBlockRastBaza", "Lista blokad dla rastra", this, [] {})->setEnabled(false);
+    pmi_BlockRastBaza =
+        Item(pmModyfBaza, "pmi_BlockRastBaza", "Zablokuj raster w bazie", this, &T::pmi_BlockRastBazaClick);
+    pmi_DelBlockRastBaza = Item(pmModyfBaza, "pmi_DelBlockRastBaza",
+                                "Zdejmij blokadę rastra w bazie/zapisz raster do bazy", this,
+                                &T::pmi_DelBlockRastBazaClick);
+    pmi_ListBlockRastBaza =
+        Item(pmModyfBaza, "pmi_ListBlockRastBaza", "Lista blokad dla rastra", this, &T::pmi_ListBlockRastBazaClick);
+    for (QAction* a : {pmi_BlockRastBaza, pmi_DelBlockRastBaza, pmi_ListBlockRastBaza}) a->setEnabled(false);
+    connect(pmModyfBaza, &QMenu::aboutToShow, this, &T::pmModyfBazaPopup);
 }
 
 void T_treeVQrast::CreateDependentWindows() {
@@ -310,10 +321,9 @@ void T_treeVQrast::CreateDependentWindows() {
     blendVQrast = new T_blendVQrast(nullptr);
     blendVQrast->fStorage_blend->SetIniFileName(vcl::ProgramIniFile());
     blendVQrast->fStorage_blend->RestoreFormPlacement();
-    // The lock windows belong to the database store, which is not part of this program yet.
-    delblockbazaVQrast = nullptr;
-    addblockbazaVQrast = nullptr;
-    blockbazaListVQrast = nullptr;
+    addblockbazaVQrast = new T_addblockbazaVQrast(nullptr);
+    delblockbazaVQrast = new T_delblockbazaVQrast(nullptr);
+    blockbazaListVQrast = new T_blockbazaListVQrast(nullptr);
     if (transfVQrast) {
         transfVQrast->imgfVQrast = imgfVQrast;
         transfVQrast->msettingVQrast = imgfVQrast->msettingVQrast;
@@ -328,9 +338,7 @@ void T_treeVQrast::WireDependentWindows() {
     WireEffectsWindow();
     ijShowVQrast->onClose = [this] { PixelWindowClosed(); };
     WireDatabaseControls();
-    // The database store's mode switch would follow; the buttons follow the mode already.
-    connect(managerBazaVQrast->cmbMode, &QComboBox::currentIndexChanged, managerBazaVQrast,
-            &T_managerBazaVQrast::UpdateModeButtons);
+    WireStoreCommands();
 }
 
 // Qt filter text of a "description|pattern|..." list; patterns match in either letter case.

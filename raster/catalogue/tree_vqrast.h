@@ -27,7 +27,12 @@ class T_eksportVQrast;
 class T_experymVQrast;
 class T_ijShowVQrast;
 class T_imgfVQrast;
+class T_addblockbazaVQrast;
+class T_blockbazaListVQrast;
+class T_delblockbazaVQrast;
 class T_managerBazaVQrast;
+class TStoredRasters;
+struct RastBaza;
 class T_transfVQrast;
 struct GFLIMG;
 namespace vcl { class FormStorage; }
@@ -150,6 +155,45 @@ public:
     QListWidget* ChosenTypes() override;
     std::string ChosenDocKindsText() const override;
     TRasterStore* rasterStore = nullptr;  // owned (child)
+    std::unique_ptr<TStoredRasters> storedRasters;
+
+    // --- Raster store: saving, deleting, the manager ------------------------------------------
+    void pmiZapiszRasterDoBazyClick();
+    int ListModifiedSelectedRows(std::vector<std::string>& paths) const;
+    void SaveListedFilesToBase();
+    void sbDeleteRastBazaClick();
+    int DeleteRasterFromBase(GFLIMG& raster, QTreeWidgetItem* row, bool removeRow);
+    int DeleteStoredDocument(int documentId, int fileId, const std::string& linkKind);
+    void DeleteSelectedStoredRasters();
+    // Right button released over sbDeleteRastBaza with Ctrl held: the manager.
+    void sbDeleteRastBazaMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void RefreshStoredRasterList();
+    void ChangeManagerMode();
+    void AddFilesToManagerList();
+    void RemoveFromManagerList();
+    static std::string PadText(const std::string& text, int width);
+
+    // --- Raster store: finding and loading --------------------------------------------------------
+    void sbImportRastBazaWskazClick();
+    static void OnBasePointPicked(void* context, double x, double y, double z);
+    void sbImportRastBazaClick();
+    void SelectRastersByAttributes();
+    int LoadStoredRasterById(int documentId);
+    std::string GetBaseTempFolder();  // "" after the box when none can be made
+    // Loads each document as a new row; how many rows were added.
+    int LoadStoredRasters(const std::vector<int>& ids, const std::string& tempFolder, MessageList& report);
+
+    // --- Raster store: locks -------------------------------------------------------------------
+    void pmModyfBazaPopup();
+    void pmi_BlockRastBazaClick();
+    void pmi_DelBlockRastBazaClick();
+    void pmi_ListBlockRastBazaClick();
+    int CutFenceRaster(GFLIMG& raster, bool addToCatalogue, const std::string& suffix, MessageList& report,
+                       std::string& path);
+    void AddSelectedArchivalStates();
+    void AddAllArchivalStates();
+    // The whole raster written into the temporary folder (tiled rasters assembled); its path.
+    std::string WriteWholeRaster(GFLIMG& raster, const std::string& folder, MessageList& report);
 
     // --- Commands of other work (wired when their operations land) ------------------------------
     void pmiManagerZapisuClick();
@@ -181,10 +225,10 @@ public:
     T_managerBazaVQrast* managerBazaVQrast = nullptr;
     T_experymVQrast* experymVQrast = nullptr;
     T_ijShowVQrast* ijShowVQrast = nullptr;
-    QWidget* delblockbazaVQrast = nullptr;
-    QWidget* addblockbazaVQrast = nullptr;
+    T_delblockbazaVQrast* delblockbazaVQrast = nullptr;
+    T_addblockbazaVQrast* addblockbazaVQrast = nullptr;
     T_blendVQrast* blendVQrast = nullptr;
-    QWidget* blockbazaListVQrast = nullptr;
+    T_blockbazaListVQrast* blockbazaListVQrast = nullptr;
 
     // --- Controls --------------------------------------------------------------------------------
     QTreeWidget* tlvRast = nullptr;
@@ -219,6 +263,9 @@ public:
     QMenu* pmTransfrast = nullptr;
     QMenu* pmModyfBaza = nullptr;
     QAction* pmiZapiszRasterDoBazy = nullptr;
+    QAction* pmi_BlockRastBaza = nullptr;
+    QAction* pmi_DelBlockRastBaza = nullptr;
+    QAction* pmi_ListBlockRastBaza = nullptr;
     std::unique_ptr<vcl::FormStorage> fPlacement_tree;
 
 protected:
@@ -237,6 +284,8 @@ private:
     void WirePropertiesWindow();
     void WireEffectsWindow();
     void WireDatabaseControls();
+    void WireStoreCommands();
+    void WireLockList();
     void BuildDialogFilters();
     void DeleteRows(const std::vector<QTreeWidgetItem*>& rows);
     bool ConfirmDropUnsavedEdits(const std::vector<QTreeWidgetItem*>& rows);

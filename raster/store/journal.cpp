@@ -38,6 +38,26 @@ long long NextRunningNumber(TOracleDataSet& ds, int year) {
     return nr;
 }
 
+void InsertAreaRow(TOracleDataSet& ds, long long id, const GEOREF_& georef) {
+    double sx[4], sy[4], cx[4], cy[4];
+    GeorefToSortedCorners(georef, sx, sy, nullptr);
+    GeorefToCornersXY(georef, cx, cy, nullptr);
+    ds.DeleteVariables();
+    ds.SQL = "INSERT INTO ULMA4.ARKV_DZ_OBSZARY (RDOK_ID, POLIGON, KOLEJNY, IL_W, LOW_X, LOW_Y, HIGH_X, "
+             "HIGH_Y, WP_X, WP_Y, W1_X, W1_Y, W2_X, W2_Y, W3_X, W3_Y, WK_X, WK_Y) VALUES (:ID, 1, 0, 5, "
+             ":LX, :LY, :HX, :HY, :X0, :Y0, :X1, :Y1, :X2, :Y2, :X3, :Y3, :X0, :Y0)";
+    ds.SetVariable("ID", id);
+    ds.SetVariable("LX", Three(sx[0]));
+    ds.SetVariable("LY", Three(sy[0]));
+    ds.SetVariable("HX", Three(sx[3]));
+    ds.SetVariable("HY", Three(sy[3]));
+    for (int i = 0; i < 4; ++i) {
+        ds.SetVariable("X" + std::to_string(i), Three(cx[i]));
+        ds.SetVariable("Y" + std::to_string(i), Three(cy[i]));
+    }
+    ds.ExecSQL();
+}
+
 QVariant Archival(const std::string& text) {
     if (text == "NULL") return QVariant(QMetaType::fromType<int>());
     return std::stoi(text);
@@ -84,9 +104,8 @@ int TRasterStore::InsertJournalEntry(GFLIMG& raster, MessageList* report, const 
         ClearSql clear{eODSStru};
         const doa::Dialect& d = eODSStru->Session->Dialect();
         const std::string signature = signatureOverride.empty() ? attributes.Signature : signatureOverride;
-        double sx[4], sy[4], cx[4], cy[4];
+        double sx[4], sy[4];
         GeorefToSortedCorners(raster.Georef, sx, sy, nullptr);
-        GeorefToCornersXY(raster.Georef, cx, cy, nullptr);
         const QString description = QString::fromStdString(attributes.Description);
 
         eODSStru->SQL = "INSERT INTO ULMA4.ARKV_DZIENNIK (RDOK_ID, SYGNATURA, ROK, NR_KOL, DATA_UPRAW, LOW_X, LOW_Y, "
@@ -110,22 +129,7 @@ int TRasterStore::InsertJournalEntry(GFLIMG& raster, MessageList* report, const 
         if (descriptions) descriptions->push_back(attributes.Description);
 
         // A turned or sheared raster keeps its outline, so it reloads where it was.
-        if (raster.Georef.AngleW != 0.0 || raster.Georef.AngleH != 0.0) {
-            eODSStru->DeleteVariables();
-            eODSStru->SQL = "INSERT INTO ULMA4.ARKV_DZ_OBSZARY (RDOK_ID, POLIGON, KOLEJNY, IL_W, LOW_X, LOW_Y, HIGH_X, "
-                            "HIGH_Y, WP_X, WP_Y, W1_X, W1_Y, W2_X, W2_Y, W3_X, W3_Y, WK_X, WK_Y) VALUES (:ID, 1, 0, 5, "
-                            ":LX, :LY, :HX, :HY, :X0, :Y0, :X1, :Y1, :X2, :Y2, :X3, :Y3, :X0, :Y0)";
-            eODSStru->SetVariable("ID", id);
-            eODSStru->SetVariable("LX", Three(sx[0]));
-            eODSStru->SetVariable("LY", Three(sy[0]));
-            eODSStru->SetVariable("HX", Three(sx[3]));
-            eODSStru->SetVariable("HY", Three(sy[3]));
-            for (int i = 0; i < 4; ++i) {
-                eODSStru->SetVariable("X" + std::to_string(i), Three(cx[i]));
-                eODSStru->SetVariable("Y" + std::to_string(i), Three(cy[i]));
-            }
-            eODSStru->ExecSQL();
-        }
+        if (raster.Georef.AngleW != 0.0 || raster.Georef.AngleH != 0.0) InsertAreaRow(*eODSStru, id, raster.Georef);
         if (raster.DbRasterId < 1) raster.DbRasterId = static_cast<int>(id);
         raster.DbArchival = archival == "1" ? 1 : 0;
         return 0;
@@ -135,4 +139,25 @@ int TRasterStore::InsertJournalEntry(GFLIMG& raster, MessageList* report, const 
                        report);
         return -6;
     }
+}
+
+void TRasterStore::UpdateJournalRange(const GEOREF_& georef, long long id) {
+    ClearSql clear{eODSStru};
+    double sx[4], sy[4];
+    GeorefToSortedCorners(georef, sx, sy, nullptr);
+    eODSStru->SQL = "UPDATE ULMA4.ARKV_DZIENNIK SET LOW_X = :LX, LOW_Y = :LY, HIGH_X = :HX, HIGH_Y = :HY, DATA_M = " +
+                    eODSStru->Session->Dialect().ToDate(":DZIS") + " WHERE RDOK_ID = :ID";
+    eODSStru->SetVariable("LX", Three(sx[0]));
+    eODSStru->SetVariable("LY", Three(sy[0]));
+    eODSStru->SetVariable("HX", Three(sx[3]));
+    eODSStru->SetVariable("HY", Three(sy[3]));
+    eODSStru->SetVariable("DZIS", DateText(QDate::currentDate()));
+    eODSStru->SetVariable("ID", id);
+    eODSStru->ExecSQL();
+    if (eODSStru->RowsProcessed() < 1) throw doa::EOracleError("Brak dokumentu " + std::to_string(id) + " w dzienniku");
+    eODSStru->DeleteVariables();
+    eODSStru->SQL = "DELETE FROM ULMA4.ARKV_DZ_OBSZARY WHERE RDOK_ID = :ID";
+    eODSStru->SetVariable("ID", id);
+    eODSStru->ExecSQL();
+    if (georef.AngleW != 0.0 || georef.AngleH != 0.0) InsertAreaRow(*eODSStru, id, georef);
 }

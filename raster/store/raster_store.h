@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "georef.h"
 #include "report_messages.h"
 
 class QComboBox;
@@ -73,6 +74,9 @@ public:
     int InsertJournalEntry(GFLIMG& raster, MessageList* report, const std::string& archival,
                            const std::string& signatureOverride, const JournalAttributes& attributes,
                            std::vector<std::string>* descriptions, std::vector<std::string>* ids);
+
+    // The journal row's range and area row from a georeference (a saved-back raster).
+    void UpdateJournalRange(const GEOREF_& georef, long long id);
 
     TOracleSession* eOSes = nullptr;
     TOracleDataSet* eODSStru = nullptr;

@@ -13,6 +13,7 @@
 #include "fence_commands.h"
 #include "forms_catalogue_support.h"
 #include "helper_controls.h"
+#include "helper_session.h"
 #include "host_session.h"
 #include "imgf_vqrast.h"
 #include "msetting_vqrast.h"
@@ -24,28 +25,7 @@ namespace {
 using cattest::CatalogueTest;
 using vqtest::Find;
 
-// The session library started on the program's settings, as the program does alone; the library
-// may stay resident after a stop, so each start is its own.
-class Session {
-    using StartFn = int (*)(const char* iniFile);
-    using StopFn = void (*)();
-
-public:
-    Session() : module_(win::LoadLibrary("zqsm.dll")) {
-        if (const auto start = module_ ? reinterpret_cast<StartFn>(win::GetProcAddress(module_, "zqsm_Start")) : nullptr)
-            start(nullptr);
-    }
-    ~Session() {
-        if (!module_) return;
-        if (const auto stop = reinterpret_cast<StopFn>(win::GetProcAddress(module_, "zqsm_Stop"))) stop();
-        win::FreeLibrary(module_);
-    }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-
-private:
-    win::HMODULE module_;
-};
+using Session = vqtest::ProgramSession;
 
 class CatalogueDatabase : public CatalogueTest {
 protected:

@@ -55,6 +55,8 @@ CREATE TABLE ulma4.arkv_dziennik (
 );
 CREATE INDEX arkv_dziennik_rok ON ulma4.arkv_dziennik (rok);
 CREATE INDEX arkv_dziennik_zakres ON ulma4.arkv_dziennik (low_x, high_x, low_y, high_y);
+-- The widest raster bounds a search by range from below.
+CREATE INDEX arkv_dziennik_szerokosc ON ulma4.arkv_dziennik ((high_x - low_x));
 
 CREATE TABLE ulma4.arkv_dz_obszary (
   rdok_id INTEGER NOT NULL REFERENCES ulma4.arkv_dziennik ON DELETE CASCADE,

@@ -1,0 +1,220 @@
+// The catalogue's locks of stored rasters: lock (with an archival copy of the fenced part), save
+// back, cancel, and the lock list with its archival states.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "baza_vqrast.h"
+#include "blockbaza_vqrast.h"
+#include "command_support.h"
+#include "doa.h"
+#include "export_record.h"
+#include "imgf_vqrast.h"
+#include "proper_vqrast.h"
+#include "raster_fence.h"
+#include "raster_part.h"
+#include "raster_rows.h"
+#include "raster_writers.h"
+#include "stored_rasters.h"
+#include "tree_vqrast.h"
+
+namespace {
+
+// Does the fence rectangle cover part of the raster with a positive area?
+bool FenceOverlapsRaster(const GFLIMG& raster, const T_imgfVQrast::Range2& fence) {
+    GEOREF_ part;
+    CutRect cut;
+    return IntersectRasterWithFence(raster, fence.X1, fence.Y1, fence.X2, fence.Y2, false, nullptr, part, cut) == 0;
+}
+
+std::string DateOfNow() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).left(10).toStdString();
+}
+
+}  // namespace
+
+void T_treeVQrast::WireLockList() {
+    T_blockbazaListVQrast* list = blockbazaListVQrast;
+    connect(list->pmi_DodajKartZaznArch, &QAction::triggered, this, &T_treeVQrast::AddSelectedArchivalStates);
+    connect(list->pmi_DodajKartWszystArch, &QAction::triggered, this, &T_treeVQrast::AddAllArchivalStates);
+}
+
+void T_treeVQrast::pmModyfBazaPopup() {
+    for (QAction* a : {pmi_BlockRastBaza, pmi_DelBlockRastBaza, pmi_ListBlockRastBaza}) a->setEnabled(false);
+    GFLIMG* raster = tlvRast->topLevelItemCount() > 0 ? GetSingleSelectedRaster() : nullptr;
+    if (!raster || raster->DbRasterId < 0 || raster->DbArchival == 1) return;
+    try {
+        const LockRow lock = storedRasters->NewestLock(raster->DbRasterId);
+        if (lock.LockId == 0) {
+            pmi_BlockRastBaza->setEnabled(true);
+            return;
+        }
+        pmi_BlockRastBaza->setEnabled(!lock.Active);
+        pmi_DelBlockRastBaza->setEnabled(lock.Active);
+        pmi_ListBlockRastBaza->setEnabled(true);
+    } catch (const std::exception& e) {
+        win::MessageBox(e.what(), "VADuravo", win::MB_OK | win::MB_ICONERROR);
+    }
+}
+
+int T_treeVQrast::CutFenceRaster(GFLIMG& raster, bool addToCatalogue, const std::string& suffix, MessageList& report,
+                                 std::string& path) {
+    path.clear();
+    if (!imgfVQrast->FencePresent) return -100;
+    const T_imgfVQrast::Range2& fence = imgfVQrast->Fence;
+    GEOREF_ part;
+    CutRect cut;
+    if (IntersectRasterWithFence(raster, fence.X1, fence.Y1, fence.X2, fence.Y2, true, &report, part, cut) != 0)
+        return -100;
+    gfl::BitmapPtr assembled;
+    const gfl::GflBitmap* whole = WholeRasterBitmap(raster, assembled, &report);
+    if (!whole) {
+        ReportMessages({"E Nie udało się cofnąć rastra z macierzy 1!"}, &report);
+        return -100;
+    }
+    if (whole->Width < 1 || whole->Height < 1) {
+        ReportMessages({"E Nie udało się cofnąć rastra z macierzy 2!"}, &report);
+        return -100;
+    }
+    gfl::BitmapPtr cropped(gfl::CloneBitmap(whole));
+    assembled.reset();
+    if (!cropped) return -100;
+    // Monochrome cuts count rows from the upper edge, the bitmap from the lower one.
+    const int y = raster.IsMonochrome() ? cropped->Height - cut.y - cut.h : cut.y;
+    if (const int code = gfl::Crop(cropped.get(), gfl::GflRect{cut.x, y, cut.w, cut.h}); code != 0) {
+        ReportMessages({std::string("E Nie udało się wyciąć rastra, ERROR: ") + gfl::GetErrorString(code)}, &report);
+        return -100;
+    }
+    const std::string folder = GetBaseTempFolder();
+    if (folder.empty()) return -100;
+    EKSP_ record(raster.Path, raster.FileInfo.FormatIndex);
+    CopyRasterFormatSettings(raster.FileInfo.FormatIndex, record, raster);
+    const std::string target = JoinFolder(folder, record.TargetName + suffix + "." + record.TargetExt);
+    path = SaveRasterPart(cropped.get(), part, record, target, nullptr, &report, kPartNameGiven, true, true, false,
+                          GeoWriteOptions{});
+    if (addToCatalogue && !path.empty()) ImportRasterFiles({path}, report);
+    return path.empty() ? -100 : 0;
+}
+
+std::string T_treeVQrast::WriteWholeRaster(GFLIMG& raster, const std::string& folder, MessageList& report) {
+    gfl::BitmapPtr assembled;
+    const gfl::GflBitmap* whole = WholeRasterBitmap(raster, assembled, &report);
+    if (!whole) return {};
+    EKSP_ record(raster.Path, raster.FileInfo.FormatIndex);
+    CopyRasterFormatSettings(raster.FileInfo.FormatIndex, record, raster);
+    const std::string target = JoinFolder(folder, record.TargetName + "." + record.TargetExt);
+    return SaveRasterPart(whole, raster.Georef, record, target, &svDial, &report, kPartNameGiven, true, true, false,
+                          GeoWriteOptions{});
+}
+
+void T_treeVQrast::pmi_BlockRastBazaClick() {
+    GFLIMG* raster = GetSingleSelectedRaster();
+    if (!raster) return;
+    MessageList report;
+    ReadHostExtents();
+    T_addblockbazaVQrast* dialog = addblockbazaVQrast;
+    if (imgfVQrast->FencePresent) {
+        dialog->FenceOverlaps = FenceOverlapsRaster(*raster, imgfVQrast->Fence);
+        dialog->chbMakeArchiwRast->setChecked(dialog->FenceOverlaps);
+        dialog->chbMakeArchiwRast->setEnabled(dialog->FenceOverlaps);
+    }
+    if (dialog->exec() != QDialog::Accepted) return;
+    const std::string operatId = dialog->OperatId;
+    RastBaza copy;
+    const bool archive = dialog->chbMakeArchiwRast->isChecked();
+    if (archive) {
+        std::string path;
+        if (CutFenceRaster(*raster, false, "_A", report, path) != 0)
+            return ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie tworzenia blokady rastra, czy chcesz je "
+                              "zobaczyć?",
+                              report);
+        copy = {-1, -1, "", 0, std::filesystem::path(path).filename().string(), path};
+    }
+    T_bazaVQrast* baza = imgfVQrast->bazaVQrast;
+    baza->SetDate(QDate::currentDate());
+    const RecordLoader load = [this](const std::string& p, MessageList* messages, GFLIMG& r) {
+        return imgfVQrast->LoadRasterRecord(p, messages, r);
+    };
+    if (storedRasters->CreateLock(*raster, operatId, archive ? &copy : nullptr, baza->Attributes(), load, report) == 0)
+        SetColumnText(*raster, kColumnLock, DateOfNow());
+    ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie tworzenia blokady rastra, czy chcesz je zobaczyć?", report);
+}
+
+void T_treeVQrast::pmi_DelBlockRastBazaClick() {
+    GFLIMG* raster = GetSingleSelectedRaster();
+    if (!raster) return;
+    MessageList report;
+    T_delblockbazaVQrast* dialog = delblockbazaVQrast;
+    long long lockId = 0;
+    try {
+        const LockRow lock = storedRasters->NewestLock(raster->DbRasterId);
+        lockId = lock.LockId;
+        dialog->LbDataUserUtwBlok->setText(
+            QString::fromStdString(lock.Created + " / " + storedRasters->UserName(lock.CreatorId)));
+        dialog->LbDataUserKasBlok->setText(QString::fromStdString(
+            storedRasters->DatabaseTime() + " / " + storedRasters->UserName(rasterStore->eOSes->Tag)));
+    } catch (const std::exception& e) {
+        win::MessageBox(e.what(), "VADuravo", win::MB_OK | win::MB_ICONERROR);
+        return;
+    }
+    dialog->chbUsunBlokClick();
+    if (dialog->exec() != QDialog::Accepted) return;
+    if (dialog->chbSaveRasterBaza->isChecked()) {
+        const std::string folder = GetBaseTempFolder();
+        if (!folder.empty())
+            storedRasters->SaveBack(*raster, lockId,
+                                    [&](MessageList& r) { return WriteWholeRaster(*raster, folder, r); }, report);
+    }
+    if (dialog->chbUsunBlok->isChecked() &&
+        storedRasters->CancelLock(raster->DbRasterId, lockId, dialog->cmbPowodKasBlokada->currentText().toStdString(),
+                                  report) == 0)
+        SetColumnText(*raster, kColumnLock, "");
+    ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie zapisu zablokowanego rastra do bazy, czy chcesz je "
+               "zobaczyć?",
+               report);
+}
+
+void T_treeVQrast::pmi_ListBlockRastBazaClick() {
+    GFLIMG* raster = GetSingleSelectedRaster();
+    if (!raster) return;
+    T_blockbazaListVQrast* list = blockbazaListVQrast;
+    list->show();
+    list->RID = raster->DbRasterId;
+    try {
+        list->Fill(storedRasters->LockList(raster->DbRasterId));
+    } catch (const std::exception& e) {
+        win::MessageBox(e.what(), "VADuravo", win::MB_OK | win::MB_ICONERROR);
+    }
+}
+
+namespace {
+
+void MarkArchivalColour(T_treeVQrast& tree) {
+    if (tree.imgfVQrast && tree.imgfVQrast->properVQrast) tree.imgfVQrast->properVQrast->SetColour(QColor(255, 0, 0));
+}
+
+}  // namespace
+
+void T_treeVQrast::AddSelectedArchivalStates() {
+    MarkArchivalColour(*this);
+    T_blockbazaListVQrast* list = blockbazaListVQrast;
+    for (const int r : list->SelectedRows()) {
+        const std::string id = list->Text(r, T_blockbazaListVQrast::kRasterHId);
+        if (!id.empty() && list->Text(r, T_blockbazaListVQrast::kArchiwum) == "Jest")
+            LoadStoredRasterById(std::stoi(id));
+    }
+}
+
+void T_treeVQrast::AddAllArchivalStates() {
+    MarkArchivalColour(*this);
+    T_blockbazaListVQrast* list = blockbazaListVQrast;
+    for (int r = 0; r < list->RowCount(); ++r) {
+        const std::string id = list->Text(r, T_blockbazaListVQrast::kRasterHId);
+        if (!id.empty() && list->Text(r, T_blockbazaListVQrast::kArchiwum) == "Jest")
+            LoadStoredRasterById(std::stoi(id));
+    }
+}

@@ -1,0 +1,101 @@
+// A second user of the raster store for the tests: store_session <ini>. Reads one command a line
+// and answers one line:
+//   newest <doc>                          -> NEWEST <lock id> <0|1 active>
+//   lock <doc>                            -> LOCK <rc>
+//   saveback <doc> <lock> <file> <x> <y> <w> <h> <file id> -> SAVEBACK <rc>
+//   cancel <doc> <lock>                   -> CANCEL <rc>
+//   hold / release                        -> HOLD <rc> / RELEASE <rc> (a named transaction kept open)
+//   fetch <doc> <folder>                  -> FETCH <rc> <path>
+//   quit
+#include <QApplication>
+#include <QListWidget>
+#include <iostream>
+#include <sstream>
+
+#include "gflimg.h"
+#include "msgbox.h"
+#include "raster_store.h"
+#include "stored_rasters.h"
+#include "zqsm_exports.h"
+
+namespace {
+
+class Ui : public TRasterStoreUi {
+public:
+    void SetDatabaseControlsEnabled(bool) override {}
+    void ActivateDocKindFilter() override {}
+    void DeactivateDocKindFilter() override {}
+    bool ShowsStructureWarnings() const override { return false; }
+    QListWidget* AvailableTypes() override { return &available; }
+    QListWidget* ChosenTypes() override { return &chosen; }
+    std::string ChosenDocKindsText() const override { return {}; }
+    QListWidget available, chosen;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2 || zqsm_Start(argv[1]) != 0) {
+        std::cout << "ERROR start" << std::endl;
+        return 1;
+    }
+    win::SetMessageBoxAnswerer([](const win::MessageBoxCall&) { return win::IDOK; });
+    int rc = 0;
+    {
+        Ui ui;
+        TRasterStore store(&ui);
+        if (store.ConnectDatabase() != 0) {
+            std::cout << "ERROR connect" << std::endl;
+            rc = 1;
+        }
+        TStoredRasters docs(store);
+        std::string line;
+        while (rc == 0 && std::getline(std::cin, line)) {
+            std::istringstream in(line);
+            std::string command;
+            in >> command;
+            MessageList report;
+            GFLIMG raster;
+            if (command == "newest") {
+                int doc = 0;
+                in >> doc;
+                const LockRow row = docs.NewestLock(doc);
+                std::cout << "NEWEST " << row.LockId << " " << (row.Active ? 1 : 0) << std::endl;
+            } else if (command == "lock") {
+                in >> raster.DbRasterId;
+                std::cout << "LOCK " << docs.CreateLock(raster, "NULL", nullptr, {}, {}, report) << std::endl;
+            } else if (command == "saveback") {
+                long long lock = 0;
+                std::string file;
+                in >> raster.DbRasterId >> lock >> file >> raster.Georef.X >> raster.Georef.Y >> raster.Georef.Width >>
+                    raster.Georef.Height >> raster.ArchiveDocId;
+                std::cout << "SAVEBACK "
+                          << docs.SaveBack(raster, lock, [&](MessageList&) { return file; }, report) << std::endl;
+            } else if (command == "cancel") {
+                int doc = 0;
+                long long lock = 0;
+                in >> doc >> lock;
+                std::cout << "CANCEL " << docs.CancelLock(doc, lock, "koniec", report) << std::endl;
+            } else if (command == "hold") {
+                std::cout << "HOLD "
+                          << (store.StartTransaction(kUpdateRasterInBase.Name, kUpdateRasterInBase.Description) ? 0 : 1)
+                          << std::endl;
+            } else if (command == "release") {
+                std::cout << "RELEASE " << (store.CommitTransaction(kUpdateRasterInBase.Name) ? 0 : 1) << std::endl;
+            } else if (command == "fetch") {
+                int doc = 0;
+                std::string folder;
+                in >> doc >> folder;
+                FetchedRaster fetched;
+                const int r = docs.FetchStoredRaster(doc, folder, fetched, report);
+                std::cout << "FETCH " << r << " " << fetched.Path << std::endl;
+            } else if (command == "quit") {
+                break;
+            }
+        }
+    }
+    zqsm_Stop();
+    return rc;
+}

@@ -1,0 +1,328 @@
+// Stored rasters: saving, deleting, finding, fetching and locks on both back ends.
+#include <QCryptographicHash>
+#include <QFile>
+#include <sys/stat.h>
+
+#include "gflimg.h"
+#include "store_fixture.h"
+#include "stored_rasters.h"
+#include "tarkv_lib.h"
+#include "test_support.h"
+
+namespace {
+
+std::string Md5(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) return "<none>";
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex().toStdString();
+}
+
+bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+class Stored : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(store_->ConnectDatabase(), 0);
+        docs_ = std::make_unique<TStoredRasters>(*store_);
+        Run("INSERT INTO ULMA4.YQ_USER (ID, USER_NAME) VALUES (7, 'anna')");
+        store_->eOSes->Tag = 7;
+    }
+    void TearDown() override {
+        docs_.reset();
+        StoreTest::TearDown();
+    }
+    std::string File(const std::string& name, const std::string& content) {
+        vqtest::WriteFile(dir_ / name, content);
+        return (dir_ / name).string();
+    }
+    // A loader standing in for the catalogue's: the file and a fixed georeference.
+    RecordLoader Loader(GEOREF_ georef = {1000.0, 2000.0, 300.0, 200.0, 0.0, 0.0}) {
+        return [georef](const std::string& path, MessageList*, GFLIMG& r) {
+            r.Path = path;
+            r.Georef = georef;
+            return 0;
+        };
+    }
+    // Stores a file as a new document: its id.
+    int StoreFile(const std::string& path, GEOREF_ georef = {1000.0, 2000.0, 300.0, 200.0, 0.0, 0.0},
+                  const std::string& archival = "NULL") {
+        int value = 1, group = -1;
+        EXPECT_EQ(docs_->StoreRasterFile({-1, -1, "", 0, "", path}, value, archival, &group, report_,
+                                         {QDate(2024, 3, 1), "", "opis"}, Loader(georef)),
+                  0);
+        return group;
+    }
+    int Count(const std::string& table, const std::string& where) {
+        return std::stoi(One("SELECT COUNT(*) AS V FROM " + table + " WHERE " + where));
+    }
+    bool NoTransaction() {
+        const bool free = store_->StartTransaction("probe", "probe");
+        if (free) store_->RollbackTransaction("probe");
+        return free;
+    }
+    vqtest::TempDir dir_;
+    std::unique_ptr<TStoredRasters> docs_;
+    MessageList report_;
+};
+
+TEST_P(Stored, SingleSaveStoresTheWrittenCopyAndARollbackLeavesTheRecordAsItWas) {
+    GFLIMG raster;
+    raster.Path = File("scan.tif", "loaded");
+    raster.Modified = 1;
+    raster.SavedPath = File("scan_1.tif", "written copy");
+    raster.Georef = {100.0, 200.0, 50.0, 40.0, 0.0, 0.0};
+    EXPECT_EQ(DefaultSignature(StoredSourcePath(raster)), "scan_1");
+    ASSERT_TRUE(store_->StartTransaction(kSaveRasterInBase.Name, kSaveRasterInBase.Description));
+    ASSERT_EQ(docs_->SaveRasterInBase(raster, {QDate(2024, 1, 2), "S1", "opis"}, report_), 0);
+    EXPECT_GT(raster.DbRasterId, 0);
+    EXPECT_GT(raster.ArchiveDocId, 0.0);
+    EXPECT_EQ(raster.DbArchival, 0);
+    EXPECT_EQ(One("SELECT NAZWA AS V FROM ULMA4.ARKV_WSK WHERE ID_GR = " + std::to_string(raster.DbRasterId)),
+              "scan_1.tif");
+    EXPECT_TRUE(NoTransaction());
+
+    // The written copy vanished: the entry and the link roll back, the record stays unstored.
+    GFLIMG second;
+    second.Path = File("b.tif", "b");
+    second.Modified = 1;
+    second.SavedPath = (dir_ / "gone.tif").string();
+    ASSERT_TRUE(store_->StartTransaction(kSaveRasterInBase.Name, kSaveRasterInBase.Description));
+    EXPECT_EQ(docs_->SaveRasterInBase(second, {QDate(2024, 1, 2), "S2", ""}, report_), -100);
+    EXPECT_EQ(second.DbRasterId, -1);
+    EXPECT_EQ(second.DbArchival, -1);
+    EXPECT_EQ(second.ArchiveDocId, -1.0);
+    ASSERT_FALSE(report_.empty());
+    EXPECT_TRUE(StartsWith(report_.back(), "E Nastąpił wyjątek przy zapisie rastra w bazie, plik: " + second.SavedPath));
+    EXPECT_EQ(Count("ULMA4.ARKV_DZIENNIK", "1 = 1"), 1);
+    EXPECT_TRUE(NoTransaction());
+}
+
+TEST_P(Stored, StoringFilesSkipsTheMissingOneAndStoresTheOthers) {
+    const std::vector<std::string> paths = {File("a.tif", "a"), (dir_ / "brak.tif").string(), File("c", "c")};
+    int value = 1, stored = 0;
+    for (const std::string& p : paths) {
+        int group = -1;
+        if (docs_->StoreRasterFile({-1, -1, "", 0, "", p}, value, "NULL", &group, report_, {QDate(2024, 3, 1), "", "o"},
+                                   Loader()) == 0) {
+            ++stored;
+            EXPECT_GT(group, 0);
+        }
+    }
+    EXPECT_EQ(stored, 2);
+    EXPECT_EQ(report_, MessageList{"E Nie odnaleziono pliku rastra, plik: " + paths[1]});
+    EXPECT_EQ(One("SELECT COUNT(*) AS V FROM ULMA4.ARKV_DZIENNIK WHERE SYGNATURA IS NULL"), "1");  // "c" has no dot
+    EXPECT_EQ(One("SELECT SYGNATURA AS V FROM ULMA4.ARKV_DZIENNIK WHERE SYGNATURA IS NOT NULL"), "a");
+    EXPECT_TRUE(NoTransaction());
+}
+
+TEST_P(Stored, DeletingRemovesEveryFileOfTheDocumentAtOnce) {
+    const int doc = StoreFile(File("a.tif", "a"));
+    ASSERT_GT(doc, 0);
+    ASSERT_TRUE(store_->StartTransaction(kSaveRasterInBase.Name, ""));
+    ASSERT_GT(ArkvLib->AddFile(File("a2.tif", "newer"), kRasterLink, doc, 1, ""), 0);
+    ASSERT_TRUE(store_->CommitTransaction(kSaveRasterInBase.Name));
+    const int other = StoreFile(File("b.tif", "b"), {0, 0, 10, 10, 30, 30});
+    const std::string d = std::to_string(doc);
+    ASSERT_EQ(Count("ULMA4.ARKV_WSK", "ID_GR = " + d), 2);
+
+    EXPECT_EQ(docs_->DeleteDocument(doc), 0);
+    EXPECT_EQ(Count("ULMA4.ARKV_WSK", "ID_GR = " + d), 0);
+    EXPECT_EQ(Count("ULMA4.ARKV_DZIENNIK", "RDOK_ID = " + d), 0);
+    EXPECT_EQ(Count("BLOB.ARKV_PLIKI", "1 = 1"), 1);  // only the other document's content
+    EXPECT_EQ(Count("ULMA4.ARKV_DZ_OBSZARY", "RDOK_ID = " + std::to_string(other)), 1);
+
+    // Gone meanwhile, or another transaction running: nothing deleted, nothing left open.
+    EXPECT_EQ(docs_->DeleteDocument(doc), -100);
+    ASSERT_TRUE(store_->StartTransaction("inny", ""));
+    EXPECT_EQ(docs_->DeleteDocument(other), -100);
+    store_->RollbackTransaction("inny");
+    EXPECT_EQ(docs_->DeleteDocument(other), 0);
+    EXPECT_EQ(Count("ULMA4.ARKV_DZ_OBSZARY", "1 = 1"), 0);
+    EXPECT_EQ(Count("BLOB.ARKV_PLIKI", "1 = 1"), 0);
+    EXPECT_TRUE(NoTransaction());
+}
+
+TEST_P(Stored, ManagerListAndPaddedLines) {
+    StoreFile(File("zeta.tif", "z"));
+    StoreFile(File("alfa.tif", "a"));
+    const std::vector<StoredRasterRow> rows = docs_->ListStoredRasters();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].Signature, "alfa");
+    EXPECT_EQ(rows[0].KindText, "Dokumentacja rastrowa");
+    EXPECT_EQ(rows[0].Record.LinkKind, kRasterLink);
+    EXPECT_EQ(rows[0].Record.State, 1);
+    EXPECT_EQ(rows[0].EntryDate.size(), 19u);
+    EXPECT_EQ(PadText("abcdefghijklmnopqrstuvwxy", 20), "abcdefghijklmnopqrst");
+    EXPECT_EQ(PadText("żab", 20), "żab" + std::string(17, ' '));
+}
+
+TEST_P(Stored, FindingByPointKindsDateAndRange) {
+    Run("INSERT INTO ULMA4.ARKV_RODZ (ID_RODZ_DOK, OPIS) VALUES (2, 'Mapa')");
+    const int a = StoreFile(File("a.tif", "a"), {0, 0, 100, 100, 0, 0});
+    int two = 2, group = -1;
+    ASSERT_EQ(docs_->StoreRasterFile({-1, -1, "", 0, "", File("b.tif", "b")}, two, "NULL", &group, report_,
+                                     {QDate(2024, 3, 1), "", ""}, Loader({50, 50, 100, 100, 0, 0})),
+              0);
+    const int b = group;
+    EXPECT_EQ(docs_->FindAtPoint(60, 60, nullptr), (std::vector<int>{a, b}));
+    EXPECT_EQ(docs_->FindAtPoint(10, 10, nullptr), (std::vector<int>{a}));
+    const std::vector<int> kinds{2, 99};
+    EXPECT_EQ(docs_->FindAtPoint(60, 60, &kinds), (std::vector<int>{b}));
+    EXPECT_EQ(docs_->CountKinds(kinds), 1);
+    EXPECT_EQ(docs_->CountKinds({98, 99}), 0);
+
+    StoredRasterCriteria c;
+    c.ByKind = true;
+    c.Kind = 1;
+    EXPECT_EQ(docs_->FindByAttributes(c), (std::vector<int>{a}));
+    c = {};
+    c.ByDate = true;
+    c.Start = c.Stop = QDate::currentDate();
+    EXPECT_EQ(docs_->FindByAttributes(c), (std::vector<int>{a, b}));
+    c.Start = c.Stop = QDate::currentDate().addDays(-2);
+    EXPECT_TRUE(docs_->FindByAttributes(c).empty());
+    c = {};
+    c.ByRange = true;
+    c.LowX = 120;
+    c.LowY = 0;
+    c.HighX = 200;
+    c.HighY = 200;
+    EXPECT_EQ(docs_->FindByAttributes(c), (std::vector<int>{b}));
+}
+
+TEST_P(Stored, FetchedDocumentsOfOneNameKeepTheirOwnFilesAndGeoreference) {
+    std::filesystem::create_directories(dir_ / "y");
+    const int a = StoreFile(File("x.tif", "pierwszy"), {0, 0, 100, 50, 0, 0});
+    const int b = StoreFile(File("y/x.tif", "drugi"), {10, 20, 30, 40, 25, 25});
+    const std::string temp = (dir_ / "tmp").string();
+    std::filesystem::create_directories(temp);
+    FetchedRaster fa, fb, fa2;
+    ASSERT_EQ(docs_->FetchStoredRaster(a, temp, fa, report_), 0);
+    ASSERT_EQ(docs_->FetchStoredRaster(b, temp, fb, report_), 0);
+    ASSERT_EQ(docs_->FetchStoredRaster(a, temp, fa2, report_), 0);
+    EXPECT_NE(fa.Path, fa2.Path);
+    EXPECT_EQ(Md5(fa.Path), Md5((dir_ / "x.tif").string()));
+    EXPECT_EQ(Md5(fb.Path), Md5((dir_ / "y/x.tif").string()));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(fa.Path).replace_extension(".GEO")));
+    EXPECT_EQ(fa.Georef.AngleW, 0.0);
+    EXPECT_NEAR(fa.Georef.Width, 100.0, 1e-9);
+    EXPECT_NEAR(fb.Georef.AngleW, 25.0, 1e-2);  // corners travel with three decimals
+    EXPECT_NEAR(fb.Georef.X, 10.0, 1e-3);
+    EXPECT_EQ(fa.LockText, "");
+    EXPECT_GT(fa.FileId, 0.0);
+
+    FetchedRaster gone;
+    EXPECT_EQ(docs_->FetchStoredRaster(987, temp, gone, report_), 1);
+    EXPECT_TRUE(report_.empty());
+}
+
+TEST_P(Stored, LockWithArchivalCopyIsOneTransactionAndASecondLockIsRefused) {
+    GFLIMG raster;
+    raster.Path = File("m.tif", "m");
+    raster.DbRasterId = StoreFile(raster.Path);
+    const RastBaza copy{-1, -1, "", 0, "m_A.tif", File("m_A.tif", "part")};
+    ASSERT_EQ(docs_->CreateLock(raster, "NULL", &copy, {QDate(2024, 4, 1), "", ""}, Loader(), report_), 0);
+    const LockRow lock = docs_->NewestLock(raster.DbRasterId);
+    EXPECT_TRUE(lock.Active);
+    EXPECT_EQ(lock.CreatorId, 7);
+    EXPECT_EQ(docs_->ActiveLockDateText(raster.DbRasterId), lock.Created.substr(0, 10));
+    const std::string archive = One("SELECT RASTER_H_ID AS V FROM ULMA4.ARKV_BLOKADY");
+    EXPECT_EQ(One("SELECT ARCHIWALNY AS V FROM ULMA4.ARKV_DZIENNIK WHERE RDOK_ID = " + archive), "1");
+
+    // Locked meanwhile by the other session: refused with its line, nothing written.
+    EXPECT_EQ(docs_->CreateLock(raster, "NULL", &copy, {QDate(2024, 4, 1), "", ""}, Loader(), report_), -100);
+    EXPECT_EQ(report_, MessageList{"E Raster jest już zablokowany w bazie, raster: " + raster.Path});
+    EXPECT_EQ(Count("ULMA4.ARKV_BLOKADY", "1 = 1"), 1);
+    EXPECT_EQ(Count("ULMA4.ARKV_DZIENNIK", "ARCHIWALNY = 1"), 1);
+    EXPECT_TRUE(NoTransaction());
+}
+
+TEST_P(Stored, AFailedArchivalCopyLeavesNoLockAndNoOrphan) {
+    GFLIMG raster;
+    raster.Path = File("m.tif", "m");
+    raster.DbRasterId = StoreFile(raster.Path);
+    const RastBaza copy{-1, -1, "", 0, "", (dir_ / "brak_A.tif").string()};
+    EXPECT_EQ(docs_->CreateLock(raster, "NULL", &copy, {QDate(2024, 4, 1), "", ""}, Loader(), report_), -100);
+    EXPECT_EQ(report_, MessageList{"E Nie odnaleziono pliku rastra, plik: " + copy.Path});
+    EXPECT_EQ(Count("ULMA4.ARKV_BLOKADY", "1 = 1"), 0);
+    EXPECT_EQ(Count("ULMA4.ARKV_DZIENNIK", "1 = 1"), 1);
+    EXPECT_FALSE(docs_->NewestLock(raster.DbRasterId).Active);
+}
+
+TEST_P(Stored, SaveBackAndCancelHonourTheLockShown) {
+    Run("INSERT INTO ULMA4.OPERAT (MSLINK, SEKCJA, NR_KOL, ROK_ZGL) VALUES (5, 'A1', 12, 2020)");
+    Run("INSERT INTO ULMA4.OPERAT (MSLINK, SEKCJA, NR_KOL, ROK_ZGL) VALUES (6, NULL, 3, 2021)");
+    GFLIMG raster;
+    raster.Path = File("m.tif", "m");
+    raster.DbRasterId = StoreFile(raster.Path);
+    raster.ArchiveDocId = docs_->StoredFileId(raster.DbRasterId);
+    ASSERT_EQ(docs_->CreateLock(raster, "5", nullptr, {}, Loader(), report_), 0);
+    const long long first = docs_->NewestLock(raster.DbRasterId).LockId;
+    ASSERT_EQ(docs_->CancelLock(raster.DbRasterId, first, "zakończenie modyfikacji rastra", report_), 0);
+    EXPECT_EQ(One("SELECT POWOD_KAS AS V FROM ULMA4.ARKV_BLOKADY"), "ZAKOŃCZENIE MODYFIKACJI RASTRA");
+    EXPECT_EQ(One("SELECT USERK_ID AS V FROM ULMA4.ARKV_BLOKADY"), "7");
+    ASSERT_EQ(docs_->CreateLock(raster, "6", nullptr, {}, Loader(), report_), 0);
+    const long long second = docs_->NewestLock(raster.DbRasterId).LockId;
+
+    // The dialog still shows the first lock: save-back and cancel are refused.
+    int writes = 0;
+    const SaveBackWriter writer = [&](MessageList&) {
+        ++writes;
+        return File("m_new.tif", "edited");
+    };
+    EXPECT_EQ(docs_->SaveBack(raster, first, writer, report_), -100);
+    EXPECT_EQ(docs_->CancelLock(raster.DbRasterId, first, "x", report_), -100);
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(report_.size(), 2u);
+
+    // A failed write never reaches the store.
+    report_.clear();
+    EXPECT_EQ(docs_->SaveBack(raster, second, [](MessageList&) { return std::string(); }, report_), -100);
+    EXPECT_EQ(report_.size(), 1u);
+
+    raster.Georef = {500.0, 600.0, 10.0, 20.0, 0.0, 0.0};
+    ASSERT_EQ(docs_->SaveBack(raster, second, writer, report_), 0);
+    const std::string temp = (dir_ / "tmp").string();
+    std::filesystem::create_directories(temp);
+    FetchedRaster back;
+    ASSERT_EQ(docs_->FetchStoredRaster(raster.DbRasterId, temp, back, report_), 0);
+    EXPECT_EQ(Md5(back.Path), Md5((dir_ / "m_new.tif").string()));
+    EXPECT_NEAR(back.Georef.X, 500.0, 1e-9);
+    EXPECT_NEAR(back.Georef.Height, 20.0, 1e-9);
+    EXPECT_EQ(back.LockText.size(), 10u);
+
+    const std::vector<LockListRow> list = docs_->LockList(raster.DbRasterId);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].Lp, 1);
+    EXPECT_EQ(list[0].Operat, "A1-12/2020");
+    EXPECT_EQ(list[1].Operat, "3/2021");
+    EXPECT_EQ(list[0].Archive, "Brak");
+    EXPECT_FALSE(list[0].Cancelled.empty());
+    EXPECT_TRUE(list[1].Cancelled.empty());
+    EXPECT_EQ(docs_->UserName(7), "anna");
+    EXPECT_EQ(docs_->DatabaseTime().size(), 19u);
+    EXPECT_TRUE(NoTransaction());
+}
+
+VQ_BOTH_BACKENDS(Stored);
+
+TEST(BaseTempFolder, PrivateFolderUnderTheCacheHome) {
+    vqtest::TempDir cache;
+    ::setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+    const std::string folder = BaseTempFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(std::filesystem::path(folder).parent_path(), cache / "pixora");
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(BaseTempFolder(), folder);  // one per run
+    std::filesystem::remove_all(folder);
+    const std::string again = BaseTempFolder();
+    EXPECT_NE(again, folder);
+    EXPECT_TRUE(std::filesystem::is_directory(again));
+    ::unsetenv("XDG_CACHE_HOME");
+}
+
+}  // namespace

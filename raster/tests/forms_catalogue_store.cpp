@@ -1,0 +1,236 @@
+// The catalogue's raster store driven as a user: store a raster, find it by a picked point, lock it
+// with an archive of the fenced part, edit it, save it back, unlock it and load it again; the
+// manager's lines; deleting.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+#include "baza_vqrast.h"
+#include "blockbaza_vqrast.h"
+#include "doa.h"
+#include "forms_catalogue_support.h"
+#include "helper_fake_host.h"
+#include "helper_session.h"
+#include "host_session.h"
+#include "imgf_vqrast.h"
+#include "msetting_vqrast.h"
+#include "managerbaza_vqrast.h"
+#include "raster_rows.h"
+#include "stored_rasters.h"
+
+namespace {
+
+class CatalogueStore : public cattest::CatalogueTest {
+protected:
+    void SetUp() override {
+        CatalogueTest::SetUp();
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+            const char* v = std::getenv(name);
+            before_.push_back(v ? std::optional<std::string>(v) : std::nullopt);
+            setenv(name, dir_.path().c_str(), 1);
+        }
+        session_.emplace();
+        ASSERT_TRUE(GetHostSession() && GetHostSession()->Connected());
+        Tree().show();
+        ASSERT_TRUE(Tree().pmiZapiszRasterDoBazy->isEnabled()) << Texts();
+        Tree().Settings()->sbFindOnlyDefDok->setChecked(false);  // every kind
+    }
+    void TearDown() override {
+        CatalogueTest::TearDown();
+        session_.reset();
+        const char* names[] = {"XDG_DATA_HOME", "XDG_CACHE_HOME"};
+        for (size_t i = 0; i < before_.size(); ++i) {
+            if (before_[i]) setenv(names[i], before_[i]->c_str(), 1);
+            else unsetenv(names[i]);
+        }
+    }
+    static std::string One(const std::string& sql) {
+        TOracleQuery q;
+        q.Session = GetHostSession();
+        q.SQL = sql;
+        q.Execute();
+        return q.Eof() ? "<none>" : q.FieldAsString("V");
+    }
+    void Import(const std::string& path) {
+        cattest::OnNextModal([](QWidget* modal) {
+            if (auto* b = modal->findChild<QPushButton*>(QStringLiteral("btnGeoOutside"))) b->click();
+        });
+        ImportFromDisk({path});
+    }
+    void Trigger(QAction* a) { a->trigger(); }
+    // The one row's level-0 bytes.
+    std::vector<uint8_t> Pixels(int row) {
+        const gfl::GflBitmap& b = *Raster(row)->Bitmaps.at(0);
+        return std::vector<uint8_t>(b.Data, b.Data + b.DataSize());
+    }
+    void RemoveAllRows() {
+        while (List().topLevelItemCount() > 0) delete List().topLevelItem(0);
+    }
+    void PickAt(double x, double y) {
+        Tree().sbImportRastBazaWskaz->click();
+        ASSERT_TRUE(host_.Picked);
+        host_.Picked(host_.PickContext, x, y, 0.0);
+    }
+
+    vqtest::RecordingHost host_;
+    std::optional<vqtest::ProgramSession> session_;
+    std::vector<std::optional<std::string>> before_;
+};
+
+TEST_F(CatalogueStore, StoreFindLockEditSaveBackUnlockAndReload) {
+    const std::string path = MonoTiff("plan.tif", 32, 16);
+    WriteGeo(path, 0, 0, 32, 16);
+    Import(path);
+    ASSERT_EQ(List().topLevelItemCount(), 1);
+    Select({0});
+
+    // Store: the dialog gets the file name as signature.
+    cattest::OnNextModal([](QWidget* modal) {
+        auto* baza = qobject_cast<T_bazaVQrast*>(modal);
+        ASSERT_TRUE(baza);
+        EXPECT_EQ(baza->edSygnatura->text(), QStringLiteral("plan"));
+        baza->chbNazwaSygnatura->setChecked(false);
+        baza->btOk->click();
+    });
+    Trigger(Tree().pmiZapiszRasterDoBazy);
+    const int doc = Raster(0)->DbRasterId;
+    ASSERT_GT(doc, 0) << Texts();
+    EXPECT_EQ(One("SELECT SYGNATURA AS V FROM ULMA4.ARKV_DZIENNIK WHERE RDOK_ID = " + std::to_string(doc)), "plan");
+    // Saving it again is refused: it comes from the base now.
+    boxes_.clear();
+    Trigger(Tree().pmiZapiszRasterDoBazy);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text.rfind("Raster, który chcesz zapisać pochodzi z bazy danych", 0), 0u);
+
+    // Found by a point: only what the catalogue does not hold yet.
+    boxes_.clear();
+    PickAt(5, 5);
+    EXPECT_EQ(List().topLevelItemCount(), 1);
+    RemoveAllRows();
+    PickAt(5, 5);
+    ASSERT_EQ(List().topLevelItemCount(), 1) << Texts();
+    Select({0});
+    GFLIMG* loaded = Raster(0);
+    EXPECT_EQ(loaded->DbRasterId, doc);
+    EXPECT_GT(loaded->ArchiveDocId, 0.0);
+    EXPECT_NEAR(loaded->Georef.Width, 32.0, 1e-9);
+
+    // Lock with an archive of the fenced part.
+    host_.HasFence = true;
+    host_.Fence = {8, 4, 16, 12};
+    Tree().pmModyfBazaPopup();
+    EXPECT_TRUE(Tree().pmi_BlockRastBaza->isEnabled());
+    EXPECT_FALSE(Tree().pmi_DelBlockRastBaza->isEnabled());
+    cattest::OnNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<T_addblockbazaVQrast*>(modal);
+        ASSERT_TRUE(dialog);
+        EXPECT_TRUE(dialog->chbMakeArchiwRast->isChecked());
+        EXPECT_TRUE(dialog->chbMakeArchiwRast->isEnabled());
+        dialog->btOk->click();
+    });
+    Trigger(Tree().pmi_BlockRastBaza);
+    EXPECT_EQ(List().topLevelItem(0)->text(7).size(), 10) << Texts();
+    const std::string archive = One("SELECT RASTER_H_ID AS V FROM ULMA4.ARKV_BLOKADY WHERE RASTER_ID = " +
+                                    std::to_string(doc));
+    EXPECT_EQ(One("SELECT ARCHIWALNY AS V FROM ULMA4.ARKV_DZIENNIK WHERE RDOK_ID = " + archive), "1");
+    Tree().pmModyfBazaPopup();
+    EXPECT_FALSE(Tree().pmi_BlockRastBaza->isEnabled());
+    EXPECT_TRUE(Tree().pmi_DelBlockRastBaza->isEnabled());
+
+    // Edit, save back and unlock in one confirmation.
+    gfl::GflBitmap& bitmap = *loaded->Bitmaps.at(0);
+    std::fill(bitmap.Data, bitmap.Data + bitmap.DataSize(), uint8_t{0});
+    const std::vector<uint8_t> edited = Pixels(0);
+    cattest::OnNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<T_delblockbazaVQrast*>(modal);
+        ASSERT_TRUE(dialog);
+        dialog->chbSaveRasterBaza->setChecked(true);
+        dialog->chbUsunBlok->setChecked(true);
+        dialog->cmbPowodKasBlokada->setCurrentText(QStringLiteral("zakończenie"));
+        dialog->btOk->click();
+    });
+    Trigger(Tree().pmi_DelBlockRastBaza);
+    EXPECT_EQ(List().topLevelItem(0)->text(7), QString()) << Texts();
+    EXPECT_EQ(One("SELECT POWOD_KAS AS V FROM ULMA4.ARKV_BLOKADY WHERE RASTER_ID = " + std::to_string(doc)),
+              "ZAKOŃCZENIE");
+
+    // The lock list offers the archival state; it loads as a new row marked "Arch.".
+    Trigger(Tree().pmi_ListBlockRastBaza);
+    T_blockbazaListVQrast& list = *Tree().blockbazaListVQrast;
+    ASSERT_EQ(list.RowCount(), 1);
+    EXPECT_EQ(list.Text(0, T_blockbazaListVQrast::kArchiwum), "Jest");
+    list.pmi_DodajKartWszystArch->trigger();
+    ASSERT_EQ(List().topLevelItemCount(), 2) << Texts();
+    EXPECT_EQ(List().topLevelItem(1)->text(7), QStringLiteral("Arch."));
+    EXPECT_EQ(Raster(1)->DbArchival, 1);
+    EXPECT_EQ(Raster(1)->PixelWidth, 8);
+    list.hide();
+
+    // Reloaded, the raster shows the edit.
+    RemoveAllRows();
+    PickAt(5, 5);
+    ASSERT_GE(List().topLevelItemCount(), 1) << Texts();
+    int row = 0;
+    while (row < List().topLevelItemCount() && Raster(row)->DbRasterId != doc) ++row;
+    ASSERT_LT(row, List().topLevelItemCount());
+    EXPECT_EQ(Pixels(row), edited);
+}
+
+TEST_F(CatalogueStore, ManagerListsStoresAndDeletes) {
+    const std::string a = MonoTiff("alfa.tif", 8, 8), b = MonoTiff("beta.tif", 8, 8);
+    WriteGeo(a, 0, 0, 8, 8);
+    WriteGeo(b, 10, 10, 18, 18);
+    T_managerBazaVQrast& m = *Tree().managerBazaVQrast;
+    m.cmbMode->addItem(QStringLiteral("Tryb: Add"));
+    m.cmbMode->setCurrentIndex(1);
+    EXPECT_EQ(m.lbRastryBaza->count(), 0);
+    dialogAnswers_.push_back(a + "\n" + (dir_ / "brak.tif").string() + "\n" + b);
+    m.sbAddFilesToList->click();
+    ASSERT_EQ(m.lbRastryBaza->count(), 3);
+    EXPECT_EQ(m.lbRastryBaza->item(0)->text().toStdString(),
+              "F " + PadText("alfa.tif", 30) + PadText("--/----", 20) + PadText("--/--/----", 20) + "----" +
+                  std::string(26, ' '));
+    EXPECT_EQ(m.LbIlosc->text(), QStringLiteral("0/3"));
+    boxes_.clear();
+    answer_ = win::IDNO;  // the report's question
+    m.sbSaveFilesToBaza->click();
+    EXPECT_EQ(m.lbRastryBaza->item(0)->text().left(2), QStringLiteral("B "));
+    EXPECT_EQ(m.lbRastryBaza->item(1)->text().left(2), QStringLiteral("F "));
+    EXPECT_EQ(m.lbRastryBaza->item(2)->text().left(2), QStringLiteral("B "));
+    EXPECT_NE(Texts().find("Załadowano 2 rastrów"), std::string::npos) << Texts();
+    EXPECT_EQ(One("SELECT COUNT(*) AS V FROM ULMA4.ARKV_DZIENNIK"), "2");
+
+    // Back in the delete mode the stored rasters are listed; deleting one keeps the other line.
+    answer_ = win::IDOK;
+    m.cmbMode->setCurrentIndex(0);
+    ASSERT_EQ(m.lbRastryBaza->count(), 2);
+    EXPECT_EQ(m.lbRastryBaza->item(0)->text().left(22), QStringLiteral("B alfa                "));
+    m.lbRastryBaza->item(0)->setSelected(true);
+    m.sbDeleteRasterBaza->click();
+    ASSERT_EQ(m.lbRastryBaza->count(), 1);
+    EXPECT_EQ(m.lbRastryBaza->item(0)->text().left(6), QStringLiteral("B beta"));
+    EXPECT_EQ(One("SELECT COUNT(*) AS V FROM ULMA4.ARKV_DZIENNIK"), "1");
+    EXPECT_EQ(One("SELECT COUNT(*) AS V FROM ULMA4.ARKV_WSK"), "1");
+
+    // The catalogue's own delete: a row not from the base stays.
+    Import(a);
+    PickAt(15, 15);
+    ASSERT_EQ(List().topLevelItemCount(), 2) << Texts();
+    Select({0, 1});
+    Tree().sbDeleteRastBaza->click();
+    ASSERT_EQ(List().topLevelItemCount(), 1);
+    EXPECT_EQ(Raster(0)->DbRasterId, -1);
+    EXPECT_EQ(One("SELECT COUNT(*) AS V FROM ULMA4.ARKV_DZIENNIK"), "0");
+}
+
+}  // namespace
