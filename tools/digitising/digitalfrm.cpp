@@ -228,7 +228,9 @@ int TDigitalFrm::SetActiveObjectType(std::uint16_t t, bool selectNode, bool star
         intf->ShowStatusMessage("Brak stylu linii: " + style, false);
     if (selectNode) ShowObjectType(t);
     if (!startCommand) return 0;
-    if (TMBFile* f = g.GetF()) f->StartToolByName(PlacingCommand(t, layer->command));
+    // A type without a placing command is only made active.
+    const std::string command = PlacingCommand(t, layer->command);
+    if (TMBFile* f = g.GetF(); f && !command.empty()) f->StartToolByName(command);
     return 0;
 }
 

@@ -140,12 +140,18 @@ TEST(PluginAttach, AcceptedHostRegistersTheToolsInOrderAndUnloadFreesThem) {
     EXPECT_TRUE(boxes.calls.empty());
     const std::vector<std::string> all = RegisteredNames();
     const std::vector<std::string> added(all.begin() + static_cast<std::ptrdiff_t>(before.size()), all.end());
-    ASSERT_EQ(added.size(), 54u);
-    EXPECT_EQ(added.front(), "ccplace curve");
-    EXPECT_EQ(added[1], "delete element");
-    EXPECT_EQ(added[30], "ccplace skarpa icon");
-    EXPECT_EQ(added[52], "wyroznienie");
-    EXPECT_EQ(added[53], "select obszar");
+    std::string list;
+    for (const std::string& n : added) list += n + "; ";
+    // The digitising window, made first, registers its own pick tool; then the holder's 53 tools
+    // in their order and the area-selection tool.
+    ASSERT_EQ(added.size(), 55u) << list;
+    EXPECT_EQ(added.front(), "wybierz warstwe");
+    const std::vector<std::string> holder(added.begin() + 1, added.end());
+    EXPECT_EQ(holder.front(), "ccplace curve");
+    EXPECT_EQ(holder[1], "delete element");
+    EXPECT_EQ(holder[30], "ccplace skarpa icon");
+    EXPECT_EQ(holder[52], "wyroznienie");
+    EXPECT_EQ(holder[53], "select obszar");
 
     // One of the plug-in's tools runs when it goes: the host falls back to its default command.
     EXPECT_EQ(vqad::driver::keyIn("ccplace curve"), 0);
