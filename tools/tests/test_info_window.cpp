@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include "driver.h"
 #include "host_binding.h"
 #include "rich_save.h"
+#include "views/recording_buffer.h"
 #include "format_coord.h"
 #include "htmlviewer.h"
 #include "infofrm.h"
@@ -74,6 +77,19 @@ TEST_F(InfoWindowTest, SelectInfoShowsTheElementAndKeepsTheSelection) {
     ASSERT_NE(w->PointList().PointOfLine(2), nullptr);
     EXPECT_EQ(w->PointList().PointOfLine(2)->x, 110);
     EXPECT_TRUE(w->SelAllTB->isVisibleTo(w));
+    // A click on the third line (the second vertex) marks it; a header line only redraws.
+    vqad::RecordingViewBuffer* log = vqad::driver::drawLog();
+    ASSERT_NE(log, nullptr);
+    const std::size_t markers = log->Count(vqad::ViewLayer::Markers);
+    w->PktM->setTextCursor(QTextCursor(w->PktM->document()->findBlockByNumber(0)));
+    w->PktM->setTextCursor(QTextCursor(w->PktM->document()->findBlockByNumber(2)));
+    const auto& layer = log->Layer(vqad::ViewLayer::Markers);
+    ASSERT_GE(layer.size(), 1u);
+    const auto& box = layer.back().points;
+    ASSERT_EQ(box.size(), 5u);
+    EXPECT_DOUBLE_EQ((box[0].x + box[2].x) / 2, 110);
+    EXPECT_DOUBLE_EQ((box[0].y + box[2].y) / 2, 100);
+    (void)markers;
     // The tool waits for the next pick.
     EXPECT_EQ(vqad::driver::currentToolName(), "select");
 }
