@@ -216,7 +216,9 @@ void TvqtmainFrm::WyroznienieSettingsTBClick(QObject* /*sender*/) {
     }
 }
 
-void TvqtmainFrm::WyroznienieAreaPktTBClick(QObject* /*sender*/) {
+void TvqtmainFrm::WyroznienieAreaPktTBClick(QObject* sender) {
+    // The three area modes: exactly one is down.
+    if (auto* b = qobject_cast<vcl::TToolbarButton97*>(sender); b && b->GroupIndex() == 1) SelectInGroup(b, false);
     if (vqi) vqi->RunCommand("wyroznienie");
 }
 

@@ -1,9 +1,14 @@
 #include "objectinfo.h"
 
+#include "object_info.h"
+
 namespace {
 const TMBElement* lastShown = nullptr;
 }  // namespace
 
-void ShowObjectInfo(const TMBElement* el, const std::string&, std::uint32_t, int) { lastShown = el; }
+void ShowObjectInfo(const TMBElement* el, const std::string& caption, std::uint32_t position, int) {
+    lastShown = el;
+    ShowObjectInfo(el, caption, position, static_cast<TMBFile*>(nullptr));
+}
 
 const TMBElement* LastObjectInfoElement() { return lastShown; }

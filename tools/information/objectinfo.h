@@ -1,6 +1,5 @@
 #pragma once
-// The object information of an element. First home: the call is recorded; the information window
-// comes with its own work.
+// The object information of an element as the object list asks for it: the information window.
 #include <cstdint>
 #include <string>
 

@@ -25,3 +25,13 @@ bool TVQffile::Write(const std::string& text) {
 }
 
 bool TVQffile::Line(const std::string& text) { return Write(text) && Write("\r\n"); }
+
+bool WriteTextFile(const std::string& path, const std::string& text) {
+    bool ok = false;
+    {
+        TVQffile f(path, "w");
+        if (!f.IsOpen()) return false;
+        ok = std::fputs(text.c_str(), f.File()) >= 0 && std::fflush(f.File()) == 0;
+    }
+    return ok;
+}

@@ -6,6 +6,7 @@
 class TVQffile {
 public:
     TVQffile(const char* path, const char* mode);
+    TVQffile(const std::string& path, const std::string& mode) : TVQffile(path.c_str(), mode.c_str()) {}
     ~TVQffile();
     TVQffile(const TVQffile&) = delete;
     TVQffile& operator=(const TVQffile&) = delete;
@@ -26,3 +27,6 @@ private:
     bool owns_ = false;
     char* path_ = nullptr;
 };
+
+// Creates or truncates the file and writes the text; false when it cannot be created or written.
+bool WriteTextFile(const std::string& path, const std::string& text);

@@ -1,0 +1,65 @@
+#include "rich_save.h"
+
+#include <QList>
+#include <QString>
+#include <cstdio>
+#include <fstream>
+
+#include "text_file.h"
+
+namespace vcl {
+
+namespace {
+
+std::string PlainLines(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') continue;
+        if (text[i] == '\n') out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string RichTextDocument(const std::string& text, const std::string& font, int points) {
+    std::string out = "{\\rtf1\\ansi\\ansicpg1250\\deff0\\uc1{\\fonttbl{\\f0\\fmodern\\fcharset238 " + font +
+                      ";}}\n\\pard\\plain\\f0\\fs" + std::to_string(points * 2) + " ";
+    const QString q = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    char buf[32];
+    for (const char32_t cp : q.toUcs4()) {
+        switch (cp) {
+        case '\r': continue;
+        case '\n': out += "\\par\n"; continue;
+        case '\\': out += "\\\\"; continue;
+        case '{': out += "\\{"; continue;
+        case '}': out += "\\}"; continue;
+        case '\t': out += "\\tab "; continue;
+        default: break;
+        }
+        if (cp < 0x80 || cp > 0xFFFF) {
+            out += cp < 0x80 ? static_cast<char>(cp) : '?';
+            continue;
+        }
+        // Unicode with the code page's byte for readers that know no Unicode.
+        const std::string fallback = EncodeWindows1250(QString::fromUcs4(&cp, 1).toStdString());
+        const int signedCp = cp > 0x7FFF ? static_cast<int>(cp) - 0x10000 : static_cast<int>(cp);
+        std::snprintf(buf, sizeof buf, "\\u%d\\'%02x", signedCp,
+                      fallback.empty() ? '?' : static_cast<unsigned char>(fallback[0]));
+        out += buf;
+    }
+    out += "\\par\n}\n";
+    return out;
+}
+
+bool SaveRichEditText(const std::string& path, const std::string& text, bool rich, const std::string& font, int points) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f) return false;
+    const std::string body = rich ? RichTextDocument(text, font, points) : EncodeWindows1250(PlainLines(text));
+    f.write(body.data(), static_cast<std::streamsize>(body.size()));
+    return static_cast<bool>(f.flush());
+}
+
+}  // namespace vcl
