@@ -173,7 +173,7 @@ TEST_F(Repairs, JustificationKeepsTheAnchorOfTextsOnly) {
             if (TxtJustFrm) TxtJustFrm->findChild<QToolButton*>(QString::fromLatin1(code))->click();
         });
     };
-    choose("Just6");
+    choose("J6");
     Click("ZmJustTekstuTB");  // an empty selection: the box after the picker
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().text, "Wybierz teksty do selekcji.");
@@ -181,7 +181,7 @@ TEST_F(Repairs, JustificationKeepsTheAnchorOfTextsOnly) {
     drawing.setSelect(1, text);
     drawing.setSelect(1, line);
     drawing.MarkUndo("select");
-    choose("Just12");
+    choose("J12");
     Click("ZmJustTekstuTB");
     const auto* after = static_cast<TMBTextElement*>(drawing.getElement(text));
     EXPECT_EQ(after->just, 12);

@@ -10,6 +10,8 @@
 #include "exports/vqad_obiekty.h"
 #include "vcl.h"
 #include "vqmodel/vqatryb.h"
+#include "placetext.h"
+#include "spin_edit.h"
 
 namespace {
 
@@ -59,7 +61,20 @@ protected:
     int answer = win::IDYES;
 };
 
+// The text tool that a parcel-number type starts asks for its text: answered with "12".
+struct AnsweredTextPrompt {
+    AnsweredTextPrompt() {
+        TvqtSelectTextFrm::SetAnswerer([](TvqtSelectTextFrm& w) {
+            if (w.numberMode) w.Fl->setValue(12);
+            else w.M->setText(QStringLiteral("12"));
+            return int(QDialog::Accepted);
+        });
+    }
+    ~AnsweredTextPrompt() { TvqtSelectTextFrm::SetAnswerer({}); }
+};
+
 TEST_F(DigitTools, WybierzWarstweKeyInsAndPick) {
+    const AnsweredTextPrompt prompt;
     vqad::driver::keyIn("wybierz warstwe nostart 1060");
     EXPECT_EQ(drawing.GetAktywnaWarstwa(), 1060);
     EXPECT_NE(vqad::driver::currentToolName(), "place budynek");
@@ -68,7 +83,7 @@ TEST_F(DigitTools, WybierzWarstweKeyInsAndPick) {
     const filefposTYP text = Text(1006);
     Pick(text);
     EXPECT_EQ(drawing.GetAktywnaWarstwa(), 1006);
-    EXPECT_EQ(vqad::driver::currentToolName(), "ccplace text");
+    EXPECT_EQ(vqad::driver::currentToolName().rfind("ccplace text", 0), 0u) << vqad::driver::currentToolName();
     vqad::driver::keyIn("wybierz warstwe x");
     EXPECT_EQ(vqad::driver::currentToolName(), "wybierz warstwe");
 }

@@ -14,6 +14,8 @@
 #include "model/mb_elements.h"
 #include "toolbar97.h"
 #include "vqmodel/hostnotice.h"
+#include "placetext.h"
+#include "spin_edit.h"
 
 namespace {
 
@@ -51,7 +53,20 @@ TEST_F(DigitWindow, G7NodeByDatabaseMode) {
     EXPECT_EQ(DigitalFrm->FindObjectTypeNode(0), nullptr);
 }
 
+// The text tool that a parcel-number type starts asks for its text: answered with "12".
+struct AnsweredTextPrompt {
+    AnsweredTextPrompt() {
+        TvqtSelectTextFrm::SetAnswerer([](TvqtSelectTextFrm& w) {
+            if (w.numberMode) w.Fl->setValue(12);
+            else w.M->setText(QStringLiteral("12"));
+            return int(QDialog::Accepted);
+        });
+    }
+    ~AnsweredTextPrompt() { TvqtSelectTextFrm::SetAnswerer({}); }
+};
+
 TEST_F(DigitWindow, ALeafClickActivatesItsTypeAndStartsItsCommand) {
+    const AnsweredTextPrompt prompt;
     auto* tree = Find<QTreeWidget>("YQTV");
     Find<QTabWidget>("PgC")->setCurrentIndex(0);
     DigitalFrm->show();
@@ -96,8 +111,8 @@ TEST_F(DigitWindow, ActivationTable) {
     } cases[] = {
         {1060, true, true, 0, "place budynek", nullptr},
         {1091, true, false, 0, "select element", nullptr},
-        {1004, false, true, 0, nullptr, "ccplace cell origin"},
-        {1722, false, true, 0, nullptr, "ccplace text set text j.asf."},
+        {1004, false, true, 0, "ccplace cell", nullptr},  // "ccplace cell origin"
+        {1722, false, true, 0, "ccplace text", nullptr},  // "ccplace text set text j.asf."
         {4444, true, true, 2, "select element", nullptr},  // no layer parameters
     };
     for (const Case& c : cases) {
@@ -106,10 +121,13 @@ TEST_F(DigitWindow, ActivationTable) {
         recorder.seen.clear();
         EXPECT_EQ(ActivateObjectType(c.type, c.select, c.start), c.result);
         if (c.tool) {
-            EXPECT_EQ(vqad::driver::currentToolName(), c.tool);
+            const std::string running = vqad::driver::currentToolName();
+            EXPECT_EQ(running.rfind(c.tool, 0), 0u) << running;
         }
         if (c.keyIn) {
             EXPECT_EQ(recorder.seen, std::vector<std::string>{c.keyIn});
+        } else {
+            EXPECT_TRUE(recorder.seen.empty()) << recorder.seen.front();
         }
     }
     VQadGlobal().UnRegisterZewnTool(&recorder);
