@@ -1,6 +1,7 @@
 #pragma once
 // The plug-in attached with a small dictionary of our own: object types, trees by group, point
 // dictionaries left to the database tests.
+#include <QLineEdit>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -10,10 +11,24 @@
 #include "driver.h"
 #include "exports/vqad_obiekty.h"
 #include "host_binding.h"
+#include "placetext.h"
 #include "plugin_fixture.h"
 #include "rsc_dictionary.h"
+#include "spin_edit.h"
 #include "views/vfrm.h"
 #include "vqmodel/operatlink.h"
+
+// The text tool that a parcel-number type starts asks for its text: answered with "12".
+struct AnsweredTextPrompt {
+    AnsweredTextPrompt() {
+        TvqtSelectTextFrm::SetAnswerer([](TvqtSelectTextFrm& w) {
+            if (w.numberMode) w.Fl->setValue(12);
+            else w.M->setText(QStringLiteral("12"));
+            return int(QDialog::Accepted);
+        });
+    }
+    ~AnsweredTextPrompt() { TvqtSelectTextFrm::SetAnswerer({}); }
+};
 
 class DigitDictionary : public rsc::TRscDictionary {
 public:

@@ -10,8 +10,6 @@
 #include "exports/vqad_obiekty.h"
 #include "vcl.h"
 #include "vqmodel/vqatryb.h"
-#include "placetext.h"
-#include "spin_edit.h"
 
 namespace {
 
@@ -59,18 +57,6 @@ protected:
         return out;
     }
     int answer = win::IDYES;
-};
-
-// The text tool that a parcel-number type starts asks for its text: answered with "12".
-struct AnsweredTextPrompt {
-    AnsweredTextPrompt() {
-        TvqtSelectTextFrm::SetAnswerer([](TvqtSelectTextFrm& w) {
-            if (w.numberMode) w.Fl->setValue(12);
-            else w.M->setText(QStringLiteral("12"));
-            return int(QDialog::Accepted);
-        });
-    }
-    ~AnsweredTextPrompt() { TvqtSelectTextFrm::SetAnswerer({}); }
 };
 
 TEST_F(DigitTools, WybierzWarstweKeyInsAndPick) {

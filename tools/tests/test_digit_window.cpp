@@ -14,8 +14,6 @@
 #include "model/mb_elements.h"
 #include "toolbar97.h"
 #include "vqmodel/hostnotice.h"
-#include "placetext.h"
-#include "spin_edit.h"
 
 namespace {
 
@@ -52,18 +50,6 @@ TEST_F(DigitWindow, G7NodeByDatabaseMode) {
     EXPECT_EQ(DigitalFrm->FindObjectTypeNode(1001)->treeWidget()->objectName(), QStringLiteral("YQTV"));
     EXPECT_EQ(DigitalFrm->FindObjectTypeNode(0), nullptr);
 }
-
-// The text tool that a parcel-number type starts asks for its text: answered with "12".
-struct AnsweredTextPrompt {
-    AnsweredTextPrompt() {
-        TvqtSelectTextFrm::SetAnswerer([](TvqtSelectTextFrm& w) {
-            if (w.numberMode) w.Fl->setValue(12);
-            else w.M->setText(QStringLiteral("12"));
-            return int(QDialog::Accepted);
-        });
-    }
-    ~AnsweredTextPrompt() { TvqtSelectTextFrm::SetAnswerer({}); }
-};
 
 TEST_F(DigitWindow, ALeafClickActivatesItsTypeAndStartsItsCommand) {
     const AnsweredTextPrompt prompt;
