@@ -421,12 +421,16 @@ int FillTextureMemory(GFLIMG& raster, gfl::BitmapPtr& source, MessageList* messa
     }
 }
 
-int CreateTextureMatrix(GFLIMG& raster, gfl::BitmapPtr& source, MessageList* messages) {
+namespace {
+
+// Sizes, ranges and the table, then the level-0 fill the caller names; one failure report for all.
+template <class Fill>
+int BuildTextureMatrix(GFLIMG& raster, MessageList* messages, Fill fill) {
     try {
         int code = ComputeTextureSizes(raster, raster.LevelCount, messages);
         if (code == 0) code = FillTextureRanges(raster, messages);
         if (code == 0) code = AllocMainTextureTable(raster, messages);
-        if (code == 0) code = FillTextureMemory(raster, source, messages);
+        if (code == 0) code = fill();
         if (code != 0)
             ReportMessages({"E Nie można utworzyć macierzy tekstur dla rastra: " + FileName(raster), kLowMemoryLine},
                            messages);
@@ -436,6 +440,12 @@ int CreateTextureMatrix(GFLIMG& raster, gfl::BitmapPtr& source, MessageList* mes
                       e, true);
         return -16;
     }
+}
+
+}  // namespace
+
+int CreateTextureMatrix(GFLIMG& raster, gfl::BitmapPtr& source, MessageList* messages) {
+    return BuildTextureMatrix(raster, messages, [&] { return FillTextureMemory(raster, source, messages); });
 }
 
 void Level0TileEdges(int width, int height, int& tileWidth, int& tileHeight) {
@@ -471,20 +481,7 @@ int FillTextureMemoryFromPieces(GFLIMG& raster, std::vector<gfl::BitmapPtr>& pie
 }
 
 int CreateTextureMatrixFromPieces(GFLIMG& raster, std::vector<gfl::BitmapPtr>& pieces, MessageList* messages) {
-    try {
-        int code = ComputeTextureSizes(raster, raster.LevelCount, messages);
-        if (code == 0) code = FillTextureRanges(raster, messages);
-        if (code == 0) code = AllocMainTextureTable(raster, messages);
-        if (code == 0) code = FillTextureMemoryFromPieces(raster, pieces, messages);
-        if (code != 0)
-            ReportMessages({"E Nie można utworzyć macierzy tekstur dla rastra: " + FileName(raster), kLowMemoryLine},
-                           messages);
-        return code;
-    } catch (const std::exception& e) {
-        ReportFailure(messages, "E Nastąpił wyjątek przy tworzeniu macierzy tekstur: " + FileName(raster) + ", ERROR: ",
-                      e, true);
-        return -16;
-    }
+    return BuildTextureMatrix(raster, messages, [&] { return FillTextureMemoryFromPieces(raster, pieces, messages); });
 }
 
 int AssembleRasterBitmap(GFLIMG& raster, gfl::BitmapPtr& slot, MessageList* messages) {

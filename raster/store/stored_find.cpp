@@ -181,15 +181,19 @@ std::string TStoredRasters::ArchivalText(int documentId) {
     return ds.Eof() ? std::string() : ds.FieldAsString("ARCHIWALNY");
 }
 
-double TStoredRasters::StoredFileId(int documentId) {
-    ClearSql clear{store_.eODSStru};
-    TOracleDataSet& ds = *store_.eODSStru;
+long long TStoredRasters::FirstRasterLinkValue(TOracleDataSet& ds, int documentId, const char* field,
+                                               long long none) {
+    ClearSql clear{&ds};
     ds.SQL = ds.Session->Dialect().FirstRows(
-        "SELECT ID_FILE FROM ULMA4.ARKV_WSK WHERE ID_GR = :ID AND WL = :WL ORDER BY ID_FILE", 1);
+        std::string("SELECT ") + field + " FROM ULMA4.ARKV_WSK WHERE ID_GR = :ID AND WL = :WL ORDER BY ID_FILE", 1);
     ds.SetVariable("ID", documentId);
     ds.SetVariable("WL", kRasterLink);
     ds.Open();
-    return ds.Eof() ? -1.0 : static_cast<double>(ds.FieldAsInteger("ID_FILE"));
+    return ds.Eof() ? none : ds.FieldAsInteger(field);
+}
+
+double TStoredRasters::StoredFileId(int documentId) {
+    return static_cast<double>(FirstRasterLinkValue(*store_.eODSStru, documentId, "ID_FILE", -1));
 }
 
 int TStoredRasters::FetchStoredRaster(int documentId, const std::string& tempRoot, FetchedRaster& out,

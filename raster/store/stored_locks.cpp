@@ -48,14 +48,7 @@ bool TStoredRasters::LockIsActive(int documentId, long long lockId) {
 }
 
 int TStoredRasters::DocumentKind(int documentId) {
-    ClearSql clear{store_.eODSBlock};
-    TOracleDataSet& ds = *store_.eODSBlock;
-    ds.SQL = ds.Session->Dialect().FirstRows(
-        "SELECT ID_RODZ_DOK FROM ULMA4.ARKV_WSK WHERE ID_GR = :ID AND WL = :WL ORDER BY ID_FILE", 1);
-    ds.SetVariable("ID", documentId);
-    ds.SetVariable("WL", kRasterLink);
-    ds.Open();
-    return ds.Eof() ? 0 : static_cast<int>(ds.FieldAsInteger("ID_RODZ_DOK"));
+    return static_cast<int>(FirstRasterLinkValue(*store_.eODSBlock, documentId, "ID_RODZ_DOK", 0));
 }
 
 int TStoredRasters::Transacted(const TransactionName& t, const std::string& failure, MessageList& report,
