@@ -4,7 +4,6 @@
 // Usage: bench_database [--pg <socket folder of a running server, user postgres>] [--mb 512]
 #include <QApplication>
 #include <QDir>
-#include <QListWidget>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -13,23 +12,13 @@
 #include "bench_common.h"
 #include "doa.h"
 #include "gflimg.h"
+#include "headless_store_ui.h"
 #include "raster_store.h"
 #include "tarkv_lib.h"
 #include "zqsm_exports.h"
 #include "zqsm_schema.h"
 
 namespace {
-
-struct Ui : TRasterStoreUi {
-    void SetDatabaseControlsEnabled(bool) override {}
-    void ActivateDocKindFilter() override {}
-    void DeactivateDocKindFilter() override {}
-    bool ShowsStructureWarnings() const override { return false; }
-    QListWidget* AvailableTypes() override { return &a; }
-    QListWidget* ChosenTypes() override { return &c; }
-    std::string ChosenDocKindsText() const override { return {}; }
-    QListWidget a, c;
-};
 
 double Timed(const std::string& command) {
     bench::Stopwatch w;
@@ -79,7 +68,7 @@ void StoreBench(TOracleSession& s, const std::string& dir, const std::string& fi
 void JournalBench(const std::string& ini, bool pg, const std::string& dir) {
     for (const int rows : {1000, 100000}) {
         zqsm_Start(ini.c_str());
-        Ui ui;
+        HeadlessStoreUi ui;
         TRasterStore store(&ui);
         store.ConnectDatabase();
         TOracleScript fill;

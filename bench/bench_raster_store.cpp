@@ -2,7 +2,6 @@
 // documents, and the manager's storing of 1000 small files (time per file after 100 and 1000).
 // Usage: bench_raster_store [--pg <socket folder of a running server, user postgres>]
 #include <QApplication>
-#include <QListWidget>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -10,23 +9,13 @@
 #include "bench_common.h"
 #include "doa.h"
 #include "gflimg.h"
+#include "headless_store_ui.h"
 #include "raster_store.h"
 #include "stored_rasters.h"
 #include "zqsm_exports.h"
 #include "zqsm_schema.h"
 
 namespace {
-
-struct Ui : TRasterStoreUi {
-    void SetDatabaseControlsEnabled(bool) override {}
-    void ActivateDocKindFilter() override {}
-    void DeactivateDocKindFilter() override {}
-    bool ShowsStructureWarnings() const override { return false; }
-    QListWidget* AvailableTypes() override { return &a; }
-    QListWidget* ChosenTypes() override { return &c; }
-    std::string ChosenDocKindsText() const override { return {}; }
-    QListWidget a, c;
-};
 
 // n documents of 500 x 400 m sheets spread over a 50 km square, each with its raster link.
 std::string FillSql(bool pg, int n) {
@@ -47,7 +36,7 @@ void FindBench(const std::string& ini, bool pg) {
     for (const int n : {10000, 100000}) {
         zqsm_Start(ini.c_str());
         {
-            Ui ui;
+            HeadlessStoreUi ui;
             TRasterStore store(&ui);
             store.ConnectDatabase();
             TOracleScript fill;
@@ -84,7 +73,7 @@ void FindBench(const std::string& ini, bool pg) {
 void ManagerBench(const std::string& ini, const std::string& dir) {
     zqsm_Start(ini.c_str());
     {
-        Ui ui;
+        HeadlessStoreUi ui;
         TRasterStore store(&ui);
         store.ConnectDatabase();
         TOracleScript clear;  // the ids of the filled journal came from no sequence

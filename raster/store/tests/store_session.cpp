@@ -8,31 +8,15 @@
 //   fetch <doc> <folder>                  -> FETCH <rc> <path>
 //   quit
 #include <QApplication>
-#include <QListWidget>
 #include <iostream>
 #include <sstream>
 
 #include "gflimg.h"
 #include "msgbox.h"
+#include "headless_store_ui.h"
 #include "raster_store.h"
 #include "stored_rasters.h"
 #include "zqsm_exports.h"
-
-namespace {
-
-class Ui : public TRasterStoreUi {
-public:
-    void SetDatabaseControlsEnabled(bool) override {}
-    void ActivateDocKindFilter() override {}
-    void DeactivateDocKindFilter() override {}
-    bool ShowsStructureWarnings() const override { return false; }
-    QListWidget* AvailableTypes() override { return &available; }
-    QListWidget* ChosenTypes() override { return &chosen; }
-    std::string ChosenDocKindsText() const override { return {}; }
-    QListWidget available, chosen;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -44,7 +28,7 @@ int main(int argc, char** argv) {
     win::SetMessageBoxAnswerer([](const win::MessageBoxCall&) { return win::IDOK; });
     int rc = 0;
     {
-        Ui ui;
+        HeadlessStoreUi ui;
         TRasterStore store(&ui);
         if (store.ConnectDatabase() != 0) {
             std::cout << "ERROR connect" << std::endl;
