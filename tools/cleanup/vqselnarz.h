@@ -9,6 +9,7 @@
 
 #include "fixups.h"
 #include "merge_lines.h"
+#include "parcel_contours.h"
 #include "plugin_window.h"
 
 class QCheckBox;
@@ -129,6 +130,7 @@ private:
     std::unique_ptr<vcl::FormStorage> fs_;
     std::map<std::string, vcl::TToolbarButton97*> buttons_;
     TFixupPick pick_;
+    TParcelContourSearch contours_;
 };
 
 extern QPointer<TvqselNarzFrm> vqselNarzFrm;  // null while the window does not exist

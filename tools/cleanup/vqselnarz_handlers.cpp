@@ -233,6 +233,5 @@ void TvqselNarzFrm::ToolbarButton974Click(QObject* /*sender*/) {
 }
 
 void TvqselNarzFrm::ToolbarButton979Click(QObject* /*sender*/) {
-    // The parcel outline comes from the graph-database library; without it its boxes tell so.
-    pick_.Start([](TCleanupRun&, const std::vector<std::uint32_t>&) { BindVqdbgraf(0, 2); });
+    contours_.Start(CaptionOf("ToolbarButton979"));
 }

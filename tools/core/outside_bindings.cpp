@@ -140,14 +140,14 @@ void* BindSwdeioProvider() {
   return create();
 }
 
-void* BindVqdbgraf(std::intptr_t a, std::intptr_t b) {
+TvqdbgrafAbstract* BindVqdbgraf(std::intptr_t a, std::intptr_t b) {
   constexpr const char* kCaption = "GetStaticTvqdbgrafAbstract";
   if (!vqdbgrafHandle) vqdbgrafHandle = win::LoadLibrary("vqdbgraf.dll");
   if (!vqdbgrafHandle) {
     AppBox("Brak modułu vqdbgraf.dll !", kCaption);
     return nullptr;
   }
-  auto get = reinterpret_cast<void* (*)(std::intptr_t, std::intptr_t)>(
+  auto get = reinterpret_cast<TvqdbgrafAbstract* (*)(std::intptr_t, std::intptr_t)>(
       win::GetProcAddress(vqdbgrafHandle, "_GetStaticTvqdbgraf"));
   if (!get) {
     AppBox("Brak funkcji GetStaticTvqdbgraf w module vqdbgraf.dll !", kCaption);

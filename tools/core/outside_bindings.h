@@ -34,5 +34,6 @@ int CallWybierzOperatSimpl(void* a, void* b, int c, const char* text);
 void* BindSwdeioProvider();
 
 // The graphic-database object; null with a box when the library or its entry is missing.
-void* BindVqdbgraf(std::intptr_t a, std::intptr_t b);
+class TvqdbgrafAbstract;
+TvqdbgrafAbstract* BindVqdbgraf(std::intptr_t a, std::intptr_t b);
 void FreeVqdbgrafModule();

@@ -1,0 +1,117 @@
+#include "parcel_contours.h"
+
+#include "cleanup_run.h"
+#include "doa.h"
+#include "exports/vqad_obiekty.h"
+#include "host_binding.h"
+#include "model/mb_elements.h"
+#include "outside_bindings.h"
+#include "rsc_abstract.h"
+#include "tools/global.h"
+#include "tools/picks.h"
+#include "views/vfrm.h"
+#include "vq_boxes.h"
+#include "vqdbgraf.h"
+
+namespace {
+
+constexpr std::uint16_t kOutlineType = 2418;
+constexpr std::uint16_t kContourType = 2419;
+
+// The dictionary's feature of the type over the element's symbology; fields it leaves unset stay.
+void FromDictionaryFeature(TMBElement& e, std::uint16_t type) {
+    const RscFeature* f = rscLib ? rscLib->GetFeature(type) : nullptr;
+    TMBFeature m{e.Getcolor(), e.weight, e.style, e.level};
+    if (f) {
+        if (f->color >= 0) m.color = static_cast<std::uint8_t>(f->color);
+        if (f->weight >= 0) m.weight = static_cast<std::uint8_t>(f->weight);
+        if (f->style >= 0) m.style = static_cast<std::uint16_t>(f->style);
+        if (f->level >= 0) m.level = static_cast<std::uint16_t>(f->level);
+    }
+    e.FromFeat(m);
+}
+
+// A line of the type through the points, added to the drawing and drawn in the active view.
+void AddTypedLine(TCleanupRun& run, const DPoint2dVector& points, std::uint16_t type) {
+    if (points.size() < 2) return;
+    auto line = std::make_unique<TMBLineElement>();
+    line->Assignp(points);
+    FromDictionaryFeature(*line, type);
+    line->obiekt_typid = type;
+    line->Adjust(nullptr, 0);
+    TMBLineElement* stored = line.get();
+    if (run.Add(line.release()) == 0) return;
+    if (TVFrm* view = VQadGlobal().GetFACTIVEVIEW()) stored->Draw2Buff(view, 0, false, nullptr, 0);
+}
+
+// The parcel id of an outline's mslink; 0 without a row.
+double ParcelIdOf(TGrafDB& db, std::int64_t mslink) {
+    TOracleQuery* q = db.Query();
+    if (!q) return 0;
+    q->SQL = "select dzialka_id from ulma4.obszar where mslink = :MSLINK";
+    q->DeleteVariables();
+    q->SetVariable("MSLINK", QVariant(static_cast<qlonglong>(mslink)));
+    q->Execute();
+    const double id = q->Eof() ? 0 : q->FieldAsFloat("dzialka_id");
+    q->Close();
+    return id;
+}
+
+}  // namespace
+
+TParcelContourSearch::TParcelContourSearch() = default;
+
+TParcelContourSearch::~TParcelContourSearch() {
+    // The host's context outlives the window: it must not call back into a freed one.
+    if (ctx_ && state_ == State::Picking) ctx_->callback = nullptr;
+}
+
+bool TParcelContourSearch::Start(std::string caption) {
+    TVQadObiekty* objects = vqObiekty ? vqObiekty : BindVQadObiekty(1);
+    TVQadPickContext* ctx = objects ? objects->NewPickContext() : nullptr;
+    if (!ctx) return false;
+    // Every click is offered, a point inside a parcel hits no element.
+    ctx->optionFlag = 1;
+    ctx->pointCallback = nullptr;
+    ctx->secondCallback = nullptr;
+    ctx->callback = [this](TVQadPickContext* c) {
+        if (state_ != State::Picking) return true;
+        TCleanupRun run;
+        const bool found = OnFindContourPick(run, DPoint2d(c->point.x, c->point.y)) != 0;
+        if (found) state_ = State::Idle;
+        return found;
+    };
+    caption_ = std::move(caption);
+    ctx_ = ctx;
+    state_ = State::Picking;
+    if (ctx->Run() != 0) state_ = State::Idle;
+    return state_ == State::Picking;
+}
+
+bool TParcelContourSearch::FindOutline(const DPoint2d& at, DPoint2dVector& outline) {
+    if (!grafDb_) {
+        TvqdbgrafAbstract* g = BindVqdbgraf(0, 2);
+        if (!g) return false;
+        grafDb_ = g->NewGrafDB();
+        if (!grafDb_) return false;
+    }
+    if (grafDb_->ObrysDlaPunktu(outline, nullptr, nullptr, at, 1) != 0) return true;
+    ErrorBox("We wskazanym punkcie działka nie ma adresu !", "");
+    return false;
+}
+
+int TParcelContourSearch::OnFindContourPick(TCleanupRun& run, const DPoint2d& at) {
+    DPoint2dVector outline;
+    if (!FindOutline(at, outline)) return 0;
+    AddTypedLine(run, outline, kOutlineType);
+    if (TvqdbgrafAbstract* g = BindVqdbgraf(0, 2)) {
+        const double parcel = ParcelIdOf(*grafDb_, grafDb_->OutlineMslink());
+        for (const TGrafKey& key : g->ContourKeys({parcel})) {
+            DPoint2dVector points;
+            g->ContourPolygon(key).calosc(points);
+            AddTypedLine(run, points, kContourType);
+        }
+    }
+    run.MarkUndo(caption_);
+    return 1;
+}
