@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <functional>
 
@@ -56,6 +57,7 @@ void TRscDictionary::Attach(TOracleSession* session) { session_ = session; }
 void TRscDictionary::Clear() {
     types_.clear();
     byK1_.clear();
+    byK1Letter_.clear();
     attributes_.clear();
     styles_.clear();
     settings_.clear();
@@ -138,6 +140,12 @@ void TRscDictionary::LoadTypes() {
             for (std::size_t i = 0; i < kinds.size(); ++i)
                 if (kinds[i] == e.params.networkKind) e.params.networkIndex = int(i) + 1;
         if (e.params.k1 > 0) byK1_.emplace(e.params.k1, type);
+        if (e.params.k1 > 0 && e.params.networkIndex > 0 &&
+            static_cast<std::size_t>(e.params.networkIndex) <= networkLetters_.size()) {
+            const auto letter = static_cast<unsigned char>(
+                std::toupper(static_cast<unsigned char>(networkLetters_[std::size_t(e.params.networkIndex - 1)])));
+            byK1Letter_.emplace(std::int64_t{e.params.k1} * 256 + letter, type);
+        }
         BuildRecords(e.atd, e.record, e.params, e.feature);
     }
     q.Close();
@@ -297,6 +305,17 @@ int TRscDictionary::GetK1Code(std::uint16_t type) {
 std::uint16_t TRscDictionary::GetObjectTypeByCode(int k1) {
     auto it = byK1_.find(k1);
     return it == byK1_.end() ? 0 : it->second;
+}
+
+std::uint16_t TRscDictionary::GetObjectTypeByCodeText(const std::string& code) {
+    const std::size_t digits = code.find_first_not_of("0123456789");
+    const std::size_t n = digits == std::string::npos ? code.size() : digits;
+    if (n == 0 || n > 9 || code.size() > n + 1) return 0;
+    const int k1 = std::stoi(code.substr(0, n));
+    if (n == code.size()) return GetObjectTypeByCode(k1);
+    const auto letter = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(code[n])));
+    auto it = byK1Letter_.find(std::int64_t{k1} * 256 + letter);
+    return it == byK1Letter_.end() ? 0 : it->second;
 }
 
 bool TRscDictionary::HasAttributeDefinitions(std::uint16_t type) {

@@ -59,6 +59,8 @@ public:
     std::string GetObjectTypeName(std::uint16_t type) override;
     int GetK1Code(std::uint16_t type) override;
     std::uint16_t GetObjectTypeByCode(int k1) override;
+    // K1 digits, then at most one network letter ("775W").
+    std::uint16_t GetObjectTypeByCodeText(const std::string& code) override;
     bool HasAttributeDefinitions(std::uint16_t type) override;
     RscTypeList GetLayerList(std::uint16_t type) override;
     std::vector<RscTreeNode> FillObjectTypeTree(int root) override;
@@ -159,6 +161,7 @@ private:
     std::string networkLetters_;
     std::unordered_map<std::uint16_t, TypeEntry> types_;
     std::unordered_map<int, std::uint16_t> byK1_;
+    std::unordered_map<std::int64_t, std::uint16_t> byK1Letter_;  // K1 * 256 + network letter
     std::unordered_map<std::uint16_t, AttributeDef> attributes_;
     std::map<int, Style> styles_;
     std::map<std::string, std::string> settings_;

@@ -157,6 +157,11 @@ TEST_P(Dictionary, ObjectTypes) {
 TEST_P(Dictionary, NetworksLabelsAndNumbers) {
     LoadShipped();
     EXPECT_EQ(dict_.NetworkLetters(), "WKGCETN");
+    // Code texts: the K1 digits, then the letter of the type's network.
+    const std::pair<const char*, std::uint16_t> codes[] = {{"521W", 1700}, {"521w", 1700}, {"521", 1700},
+                                                           {"521K", 0},    {"521WW", 0},   {"W521", 0},
+                                                           {"", 0},        {"9999999999", 0}};
+    for (const auto& [code, type] : codes) EXPECT_EQ(dict_.GetObjectTypeByCodeText(code), type) << code;
     const std::tuple<std::uint16_t, int, int, bool, bool, bool> cases[] = {
         {1700, 1, 1, true, true, false},   {1720, 3, 3, true, true, false},   {1760, 6, 6, true, false, true},
         {1775, 1, 1, true, true, false},   {1001, 0, 0, false, false, false}, {1741, 0, 0, false, false, false},
