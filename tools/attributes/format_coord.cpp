@@ -11,6 +11,6 @@ std::string FormatCoordPair(double a, double b, const std::string& separator) {
 
 std::string FormatPoint2d(const DPoint2d& p) { return FormatCoordPair(p.y, p.x, ","); }
 
-std::string FormatNumber(double v) { return vcl::FormatFloat(roundMask(2), v); }
+std::string FormatNumber(double v) { return vcl::FormatFloat(roundMask(0), v); }
 
 std::string FormatArea(double squareMetres) { return vcl::FormatFloat(roundCurrPowMask(), squareMetres * 0.0001); }

@@ -168,6 +168,9 @@ TEST(InfoFormatters, Tables) {
     EXPECT_TRUE(IsBuildingElementType(2500));
     EXPECT_FALSE(IsBuildingElementType(1061));
     EXPECT_EQ(FormatPoint2d({10, 20}), FormatCoord(20) + "," + FormatCoord(10));
+    // Square metres with the default mask: whole metres.
+    EXPECT_EQ(FormatNumber(10000.4), "10000");
+    EXPECT_EQ(FormatNumber(2.6), "3");
     EXPECT_EQ(RealToText(0.1), "0.1");
     EXPECT_EQ(RealToText(12.5), "12.5");
     EXPECT_EQ(FormatDateTimeStamp(45000.5), "2023.03.15 12:00:00");
