@@ -1,5 +1,6 @@
-// The point-attribute menus of the digitising window against what the database's own client lists
-// from the seed tables, on both back ends.
+// The point-attribute menus of the digitising window and the document window's works list against
+// what the database's own client lists from the seed tables, on both back ends.
+#include <QComboBox>
 #include <QMenu>
 #include <sstream>
 
@@ -9,6 +10,7 @@
 #include "exports/vqad_obiekty.h"
 #include "host_binding.h"
 #include "plugin_fixture.h"
+#include "atroperat.h"
 #include "toolbar97.h"
 
 namespace {
@@ -76,6 +78,20 @@ TEST_P(DigitMenusPeer, FeatureSetsItsDefaults) {
     EXPECT_EQ(vqObiekty->GetPointDefaults().stabilisation, 9);
     DigitalFrm->SetPointAttribute('C', 99);  // no row: the plain caption
     EXPECT_EQ(caption("CB"), "C-99");
+}
+
+TEST_P(DigitMenusPeer, WorksListEqualsTheClientsRows) {
+    TAtrOperatFrm window(nullptr);
+    window.LoadWorksDictionary();
+    auto* list = window.findChild<QComboBox*>(QStringLiteral("OpracLCmB"));
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> shown;
+    for (int i = 0; i < list->count(); ++i)
+        shown.push_back(list->itemData(i).toString().toStdString() + "|" + list->itemText(i).toStdString());
+    const std::vector<std::string> expected =
+        Lines(dbtest::PeerQuery(*db, "SELECT robota_id || '|' || nazwa FROM ULMA4.SLO_ROBOT WHERE typ = 1 ORDER BY skrot"));
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(shown, expected);
 }
 
 VQ_BOTH_BACKENDS(DigitMenusPeer);
