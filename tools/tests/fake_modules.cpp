@@ -1,6 +1,7 @@
 // Test stand-ins for outside modules of the suite, built once per module: the auditor records
 // its findings; the menu library records what it was asked to load and loads the file named in
-// FAKE_MENU_LOADS, if any; a host module answers its product version.
+// FAKE_MENU_LOADS, if any; a host module answers its product version; a module with windows
+// registers their actions with the host when attached and records each run.
 #include <dlfcn.h>
 
 #include <cstdint>
@@ -10,6 +11,9 @@
 #include <vector>
 
 #include "fake_modules.h"
+#ifdef FAKE_ACTIONS
+#include "vqadintf.h"
+#endif
 
 #define FAKE_EXPORT __attribute__((visibility("default")))
 
@@ -50,5 +54,35 @@ FAKE_EXPORT int mdlColor_getColorTable(std::uint8_t* rgb) {
 #endif
 #ifdef FAKE_PRODUCT_VERSION
 FAKE_EXPORT const char* _ModuleProductVersion() { return FAKE_PRODUCT_VERSION; }
+#endif
+#ifdef FAKE_ACTIONS
+FAKE_EXPORT std::vector<std::string> fake_actions_run;
+}
+
+namespace {
+// Module window, action, module window, action, ...
+const char* const kActions[] = {FAKE_ACTIONS};
+
+TVQadInterface* Host() {
+  auto fn = reinterpret_cast<TVQadInterface* (*)()>(dlsym(RTLD_DEFAULT, "NewTVQadInterface"));
+  return fn ? fn() : nullptr;
+}
+}  // namespace
+
+extern "C" {
+FAKE_EXPORT int VQadPluginAttach() {
+  TVQadInterface* host = Host();
+  if (!host) return 0;
+  for (std::size_t i = 0; i + 1 < std::size(kActions); i += 2) {
+    const std::string run = std::string(kActions[i]) + "." + kActions[i + 1];
+    host->RegisterModuleAction(kActions[i], kActions[i + 1], [run] { fake_actions_run.push_back(run); });
+  }
+  return 1;
+}
+FAKE_EXPORT int VQadPluginDetach() {
+  if (TVQadInterface* host = Host())
+    for (std::size_t i = 0; i + 1 < std::size(kActions); i += 2) host->UnregisterModuleAction(kActions[i], kActions[i + 1]);
+  return 1;
+}
 #endif
 }

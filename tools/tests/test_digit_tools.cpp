@@ -1,8 +1,10 @@
 // The layer, kerg and point-search tools and the point toolbar, driven as the user drives them.
 #include <QLineEdit>
 #include <QtTest/QTest>
+#include <dlfcn.h>
 
 #include "digit_fixture.h"
+#include "fake_modules.h"
 #include "gotopikieta.h"
 #include "model/mb_elements.h"
 #include "tools/picks.h"
@@ -296,6 +298,45 @@ TEST_F(DigitTools, MissingSurveyModuleIsReportedAndNothingRuns) {
     DigitalFrm->RunSurveycalcAction("OtworzTxtA");
     EXPECT_EQ(BoxTexts(),
               std::vector<std::string>{"Błąd uruchamiania Vekta - nie udało się załadować modułu surveycalc.dll"});
+}
+
+// The buttons run the actions of the modules' windows, each module loaded by the host on first use.
+TEST_F(DigitTools, ModuleButtonsRunTheirModulesActions) {
+    const struct {
+        const char* modules;  // module map
+        const char* button;
+        const char* library;  // whose record is read, null: none loaded
+        std::vector<std::string> run;
+    } cases[] = {
+        {"surveycalc.dll=libfakesurveycalc.so", "OtworzPlikPikietTB", "libfakesurveycalc.so",
+         {"SurveycalcDM.OtworzTxtA"}},
+        {"surveycalc.dll=libfakesurveycalc.so", "BiegOrtoTB", "libfakesurveycalc.so", {"SurveycalcDM.BiegOrtoA"}},
+        {"surveycalc.dll=libfakesurveycalc.so", "ToolbarButton976", "libfakesurveycalc.so",
+         {"SurveycalcDM.Zmianaparampikiet1"}},
+        {"sealbook.dll=libfakesealbook.so;zqgen.dll=libfakezqgen.so", "ZapiszDoBazyTB", "libfakezqgen.so",
+         {"LadRysunekFrm.ZapisMapyB"}},
+        {"sealbook.dll=libfakesealbook.so", "FileInfoTB", "libfakesealbook.so", {"blokadyMainFrm.Informacjaorysunku1"}},
+        // Without the register exchange the save does nothing and says nothing.
+        {"sealbook.dll=libfakesealbook.so;zqgen.dll=libnozqgen.so", "ZapiszDoBazyTB", nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        setenv("VQ_MODULE_MAP", c.modules, 1);
+        boxes.clear();
+        auto* b = DigitalFrm->findChild<vcl::TToolbarButton97*>(QString::fromLatin1(c.button));
+        ASSERT_NE(b, nullptr);
+        b->OnClick(b);
+        EXPECT_TRUE(boxes.empty());
+        if (!c.library) continue;
+        void* lib = dlopen(TestLibPath(c.library).c_str(), RTLD_NOW | RTLD_NOLOAD);
+        ASSERT_NE(lib, nullptr) << "the host loaded the module";
+        auto* run = static_cast<std::vector<std::string>*>(dlsym(lib, "fake_actions_run"));
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(*run, c.run);
+        run->clear();
+        dlclose(lib);
+    }
+    unsetenv("VQ_MODULE_MAP");
 }
 
 }  // namespace
