@@ -425,22 +425,15 @@ bool LoadTargetType(int t) {
                      1093, 1094, 1095, 1097, 1906, 1908, 2220, 2222, 2224, 2226, 2229, 2500});
 }
 
-// The load-target mark lives on survey points only in this host; other kinds have none.
-char MarkOf(const TMBElement* e) {
-    const auto* p = dynamic_cast<const TMBPunktElement*>(e);
-    return p ? p->mark : 0;
-}
+char MarkOf(const TMBElement* e) { return e->GetLoadMark().mark; }
 
-std::uint32_t FirstNumberOf(const TMBElement* e) {
-    const auto* p = dynamic_cast<const TMBPunktElement*>(e);
-    return p ? p->num1 : 0;
-}
+std::uint32_t FirstNumberOf(const TMBElement* e) { return e->GetLoadMark().num1; }
 
 void SetMark(TMBElement* e, char mark) {
-    if (auto* p = dynamic_cast<TMBPunktElement*>(e)) {
-        p->mark = mark;
-        p->num1 = 0;
-    }
+    TMBLoadMark m = e->GetLoadMark();
+    m.mark = mark;
+    m.num1 = 0;
+    e->SetLoadMark(m);
 }
 
 bool BuildingPart(int t) {

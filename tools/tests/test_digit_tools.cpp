@@ -368,9 +368,22 @@ protected:
 };
 
 TEST_F(LoadTarget, Table) {
+    // Every kind carries the mark: a building outline goes to the base map and back.
     const filefposTYP building = LineOf(1060);
     EXPECT_TRUE(ChangeBuildingLoadTarget(drawing.getElement(building), true));
     EXPECT_EQ(drawing.getElement(building)->hdr1, 5);
+    EXPECT_EQ(drawing.getElement(building)->GetLoadMark().mark, '3');
+    EXPECT_FALSE(ChangeBuildingLoadTarget(drawing.getElement(building), true)) << "already on the base map";
+    EXPECT_TRUE(ChangeBuildingLoadTarget(drawing.getElement(building), false));
+    EXPECT_EQ(drawing.getElement(building)->GetLoadMark(), TMBLoadMark{});
+    EXPECT_EQ(drawing.getElement(building)->hdr1, 0);
+    // A loaded outline (its first number set) is replaced by an unmarked copy.
+    drawing.getElement(building)->SetLoadMark({'3', 12, 5});
+    const filefposTYP copyAt = drawing.GetPositionCount();
+    EXPECT_TRUE(ChangeBuildingLoadTarget(drawing.getElement(building), false));
+    EXPECT_TRUE(drawing.getElement(building)->IsDeleted());
+    ASSERT_NE(drawing.getElement(copyAt), nullptr);
+    EXPECT_EQ(drawing.getElement(copyAt)->GetLoadMark(), (TMBLoadMark{0, 0, 5}));
 
     const filefposTYP boundary = PointOf(1004, '2', 0);
     EXPECT_FALSE(ChangeBuildingLoadTarget(drawing.getElement(boundary), true)) << "a boundary point stays";

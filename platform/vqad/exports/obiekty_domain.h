@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "exports/vqad_obiekty.h"
+#include "model/point_number_index.h"
 
 class TVQadObiektyDomain : public TVQadObiekty {
  public:
@@ -28,4 +29,7 @@ class TVQadObiektyDomain : public TVQadObiekty {
   bool LayoutLeaderText(const std::string& upper, const std::string& lower, const DPoint2d& origin,
                                 const DPoint2d& leaderPoint, int side, double height, double width, DPoint2d& upperPos,
                                 DPoint2d& lowerPos, DPoint2d leader[3]) override;
+
+ private:
+  TPointNumberIndex pointNumbers_;
 };

@@ -22,12 +22,6 @@ namespace {
 
 constexpr int kPointDefaultsChanged = 7;
 
-std::string Trimmed(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
 // A whole number in decimal (an optional sign, digits only).
 bool WholeNumber(const std::string& s, long& out) {
   if (s.empty()) return false;
@@ -50,7 +44,7 @@ bool TVQadObiektyDomain::StepPointNumber(int step, long doc, int) {
   TMBFile* f = VQadGlobal().GetF();
   std::string& number = GetPointDefaults().number;
   if (!f) return false;
-  const std::string text = Trimmed(number);
+  const std::string text = TPointNumberIndex::Key(number);
   long n = 0;
   if (text.empty()) {
     n = f->PunktIndeks().NextNumer(doc < 0 ? 0u : static_cast<std::uint32_t>(doc));
@@ -81,7 +75,7 @@ bool TVQadObiektyDomain::AddElementWithAttributes(int, int, int, int, int, TMBEl
   if (!el) return false;
   const PointDefaults& d = GetPointDefaults();
   TVQAtryb* set = el->Createmzatryb();
-  if (!Trimmed(d.number).empty()) set->SetText(103, Trimmed(d.number));
+  if (!TPointNumberIndex::Key(d.number).empty()) set->SetText(103, TPointNumberIndex::Key(d.number));
   if (d.stabilisation != 0) set->SetText(109, std::to_string(d.stabilisation));
   if (d.origin != 0) set->SetText(110, std::to_string(d.origin));
   if (d.positionError != 0) set->SetText(111, std::to_string(d.positionError));
@@ -108,15 +102,11 @@ std::vector<TMBElement*> TVQadObiektyDomain::FindPointsByNumber(const std::strin
                                                           int, int) {
   std::vector<TMBElement*> out;
   TMBFile* f = VQadGlobal().GetF();
-  const std::string want = Trimmed(number);
   std::uint32_t docId = 0;
-  if (!f || want.empty() || (doc && !vqad::DocumentIdOf(*doc, docId))) return out;
-  for (filefposTYP p = 1; p < f->ElementCount(); ++p) {
+  if (!f || TPointNumberIndex::Key(number).empty() || (doc && !vqad::DocumentIdOf(*doc, docId))) return out;
+  for (filefposTYP p : pointNumbers_.Find(*f, number)) {
     TMBElement* el = f->getElement(p);
-    if (!el || el->IsDeleted() || el->Gettype() != MBK_PUNKT || !el->Getmzatryb()) continue;
-    if (doc && el->dokId != docId) continue;
-    const TVQAtrybValue* v = el->Getmzatryb()->get(103);
-    if (v && Trimmed(v->text) == want) out.push_back(el);
+    if (!doc || el->dokId == docId) out.push_back(el);
   }
   return out;
 }

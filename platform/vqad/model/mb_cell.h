@@ -70,6 +70,12 @@ class TMBPunktElement : public TMBCellElement {
   double Rad() const { return rad; }
   // The point number as a view shows it (text of attribute 103).
   std::string NumerWyswietlany(const TPunktDisplayParams& params = {}) const;
+  TMBLoadMark GetLoadMark() const override { return {mark, num1, num2}; }
+  void SetLoadMark(const TMBLoadMark& m) override {
+    mark = m.mark;
+    num1 = m.num1;
+    num2 = m.num2;
+  }
 
   char mark = '2';
   std::uint32_t num1 = 0, num2 = 0;  // numbers beside the mark

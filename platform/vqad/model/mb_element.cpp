@@ -38,7 +38,8 @@ bool TAttribDataContainer::remove(std::uint16_t id) {
 }
 
 bool TMBElementExtras::empty() const {
-  return attribData.empty() && fill.empty() && linkFlags == 0 && hatch == 0 && arcKind.empty() && !hasRegister;
+  return attribData.empty() && fill.empty() && linkFlags == 0 && hatch == 0 && arcKind.empty() && !hasRegister &&
+         load == TMBLoadMark{};
 }
 
 // ---- transformations

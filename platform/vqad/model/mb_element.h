@@ -111,6 +111,13 @@ class TMBFillInfoContainer {
 };
 
 // Rarely used parts of an element, allocated on first use.
+// Load-target mark: '2' or '3' (0 none) and its two numbers.
+struct TMBLoadMark {
+  char mark = 0;
+  std::uint32_t num1 = 0, num2 = 0;
+  friend bool operator==(const TMBLoadMark&, const TMBLoadMark&) = default;
+};
+
 struct TMBElementExtras {
   TAttribDataContainer attribData;
   TMBFillInfoContainer fill;
@@ -119,6 +126,7 @@ struct TMBElementExtras {
   std::string arcKind;            // arc mark ("ARC")
   bool hasRegister = false;
   TMBRegisterRecord reg;
+  TMBLoadMark load;
   bool empty() const;
   friend bool operator==(const TMBElementExtras&, const TMBElementExtras&) = default;
 };
@@ -213,6 +221,11 @@ class MBElementStru {
   TMBElementExtras& Extras();
   const TMBRegisterRecord* GetRegisterRecord() const;
   void SetRegisterRecord(const TMBRegisterRecord* r);
+  // Load-target mark; a survey point keeps its own, other kinds keep it with the extras.
+  virtual TMBLoadMark GetLoadMark() const { return extras ? extras->load : TMBLoadMark{}; }
+  virtual void SetLoadMark(const TMBLoadMark& m) {
+    if (extras || m != TMBLoadMark{}) Extras().load = m;
+  }
   TMBFillInfoContainer* GetFill() const;
   TMBFillInfoContainer& Fill();
 

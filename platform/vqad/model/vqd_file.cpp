@@ -150,6 +150,7 @@ class BlobReader {
     at_ += n;
     return v;
   }
+  bool done() const { return at_ == b_.size(); }
   void end() const {
     if (at_ != b_.size()) throw BadInput{"trailing bytes in a data block"};
   }
@@ -237,6 +238,12 @@ std::string ExtrasBlob(const TMBElementExtras& x) {
     w.u32(static_cast<std::uint32_t>(e.data.size()));
     w.raw(e.data.data(), e.data.size());
   }
+  // Added later: blocks written before end here.
+  if (x.load != TMBLoadMark{}) {
+    w.u8(static_cast<std::uint8_t>(x.load.mark));
+    w.u32(x.load.num1);
+    w.u32(x.load.num2);
+  }
   return Hex(w.bytes());
 }
 
@@ -258,6 +265,11 @@ void ReadExtras(const std::string& hex, TMBElementExtras& x) {
     std::uint32_t len = r.u32();
     auto data = r.bytes(len);
     x.attribData.set(id, data.data(), data.size());
+  }
+  if (!r.done()) {
+    x.load.mark = static_cast<char>(r.u8());
+    x.load.num1 = r.u32();
+    x.load.num2 = r.u32();
   }
   r.end();
 }

@@ -100,6 +100,29 @@ TEST_F(ObiektyDomain, FindPointsByNumberInOneDocument) {
   EXPECT_TRUE(o.FindPointsByNumber("7", nullptr).empty());
 }
 
+// The number index follows the drawing between searches: renumbered, added, deleted and a number
+// changed in place.
+TEST_F(ObiektyDomain, FindPointsByNumberFollowsChangesBetweenSearches) {
+  const filefposTYP p = Point(0, 0, "5", 0);
+  const auto positions = [&](const std::string& n) {
+    std::vector<filefposTYP> out;
+    for (TMBElement* e : o.FindPointsByNumber(n, nullptr)) out.push_back(e->GetFpos());
+    return out;
+  };
+  EXPECT_EQ(positions("5"), std::vector<filefposTYP>{p});
+  std::unique_ptr<TMBElement> copy(f.getElement(p)->Clone());
+  copy->Getmzatryb()->SetText(103, "8");
+  ASSERT_TRUE(f.updateElement(p, copy.release(), false, nullptr));
+  EXPECT_TRUE(positions("5").empty());
+  EXPECT_EQ(positions("8"), std::vector<filefposTYP>{p});
+  const filefposTYP q = Point(1, 0, "8", 0);
+  EXPECT_EQ(positions("8"), (std::vector<filefposTYP>{p, q}));
+  f.delElement(p);
+  EXPECT_EQ(positions("8"), std::vector<filefposTYP>{q});
+  f.getElement(q)->Getmzatryb()->SetText(103, "9");  // in place, not journaled
+  EXPECT_TRUE(positions("8").empty());
+}
+
 TEST_F(ObiektyDomain, MarkFoundPointsShowsOrSendsThePoint) {
   const filefposTYP p = Point(300, 200, "1", 0);
   TVFrm* view = VQadGlobal().View(0);

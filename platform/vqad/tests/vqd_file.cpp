@@ -85,6 +85,7 @@ void Fill(TMBFile& f) {
   arc->primary = 2;
   arc->secondary = 1;
   arc->sweep = -1;
+  arc->SetLoadMark({'3', 7, 9});
   f.addElement(arc.get());
   auto ell = std::make_unique<TMBEllipseElement>();
   ell->primary = ell->secondary = 1;
@@ -189,6 +190,12 @@ TEST(VqdFile, SaveLoadRoundTripsExactly) {
   EXPECT_EQ(static_cast<const TMBCurveElement*>(b.getElement(3))->Stroked(),
             static_cast<const TMBCurveElement*>(a.getElement(3))->Stroked());
   EXPECT_EQ(static_cast<const TMBTextElement*>(b.getElement(4))->text, "Zażółć\t\"gęślą\"\r\n");
+  // Load-target marks of every kind: the arc's with its extras, the point's with the point.
+  for (filefposTYP p = 1; p < b.ElementCount(); ++p) {
+    const TMBElement* y = b.getElement(p);
+    if (dynamic_cast<const TMBArcElement*>(y)) EXPECT_EQ(y->GetLoadMark(), (TMBLoadMark{'3', 7, 9}));
+    if (dynamic_cast<const TMBPunktElement*>(y)) EXPECT_EQ(y->GetLoadMark(), (TMBLoadMark{'3', 4, 0}));
+  }
   std::vector<filefposTYP> qa, qb;
   a.QueryRange(MBRange(-1e9, -1e9, 1e9, 1e9), qa);
   b.QueryRange(MBRange(-1e9, -1e9, 1e9, 1e9), qb);
