@@ -183,7 +183,7 @@ void TMBToolEt2Ob::DrawHighlighted(int mode) {
             shown->color = 12;
             shown->weight = 2;
         }
-        shown->Draw2Buff(view, mode == 2 ? 0 : mode);
+        shown->Draw2Buff(VQadGlobal().GetFACTIVEVIEW(), mode == 2 ? 0 : mode);
     }
     TMBVqTool::DrawHighlighted(mode);
     glFlushFinish();
