@@ -54,7 +54,10 @@ public:
         const TVQAtrybValue* v = set.Find(121);
         return "D" + (v ? v->text : std::string());
     }
-    bool ParseOperatLink(const std::string&, OperatLink&) override { return false; }
+    // "number-part/year" texts are document signatures.
+    bool ParseOperatLink(const std::string& text, OperatLink&) override {
+        return text.find('-') != std::string::npos && text.find('/') != std::string::npos;
+    }
 };
 
 class LabelTest : public PluginTest {

@@ -69,6 +69,28 @@ TEST_F(Et2Ob, LabelsOfAUtilityLineBecomeItsDescription) {
     EXPECT_EQ(Attr(line, 1), nullptr);
 }
 
+// "ZU" down: a description may begin or end with a document signature, which the parser takes off.
+TEST_F(Et2Ob, TheZuButtonLetsASignatureLead) {
+    const std::uint32_t line = AddLine({{0, 0}, {100, 0}}, 1700);
+    vcl::TToolbarButton97* zu = vqtmainFrm->Button(QStringLiteral("et2obZUDTB"));
+    ASSERT_NE(zu, nullptr);
+    for (const bool down : {false, true}) {
+        SCOPED_TRACE(down);
+        El(line)->Deletemzatryb();
+        const std::uint32_t sig = AddText("7442-100/2006", {10, 0.3}, 0);
+        const std::uint32_t pe = AddText("PE", {30, 0.3}, 0);
+        zu->SetDown(down);
+        keyIn("etyk2obiekt");
+        Pick(line);
+        Pick(sig);
+        Pick(pe);
+        reset();
+        EXPECT_EQ(AttrText(line, 1), down ? "PE" : "7442-100/2006 PE");
+        EXPECT_EQ(AttrText(line, 998), down ? "7442-100/2006" : "<none>");
+    }
+    zu->SetDown(false);
+}
+
 TEST_F(Et2Ob, ResetWithoutYesOrWithoutElementsWritesNothing) {
     const std::uint32_t line = AddLine({{0, 0}, {100, 0}}, 1700);
     const std::uint32_t pe = AddText("PE", {10, 0.3}, 0);
@@ -141,25 +163,29 @@ TEST_F(Et2Ob, ADescribedContourGainsPlacementsTurnedWithItsLabels) {
     // Centres at (61.5, 50.3) and (31.5, 50.5): one read against the line, one along it.
     const std::uint32_t turned = AddText("150", {63, 50.8}, 180, 2250);
     const std::uint32_t along = AddText("150", {30, 50}, 0, 2250);
+    const std::uint32_t nearlyAlong = AddText("150", {80, 50.2}, 359, 2250);  // a degree short of a turn
     const std::uint32_t other = AddLine({{0, 52}, {5, 52}}, 1001);
     keyIn("etyk2obiekt");
     Pick(contour);
     Pick(turned);
     Pick(along);
+    Pick(nearlyAlong);
     Pick(other);
     reset();
     const TVQAtrybValue* h = Attr(contour, 2);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->text, "150");
-    ASSERT_EQ(h->PlacementCount(), 2u);
+    ASSERT_EQ(h->PlacementCount(), 3u);
     const TVQAtrybXYElement* p0 = h->GetPlacement(0);
     EXPECT_NEAR(p0->point.x, 61.5, 1e-9);
     EXPECT_NEAR(p0->point.y, 50.0, 1e-9);
     EXPECT_NEAR(p0->angle, 3.1416, 1e-6);
     EXPECT_EQ(p0->GetJustification(), 15);
     EXPECT_NEAR(h->GetPlacement(1)->angle, 0.0, 1e-9);
+    EXPECT_NEAR(h->GetPlacement(2)->angle, 0.0, 1e-9);  // the shorter way round, not half a turn
     EXPECT_TRUE(Deleted(turned));
     EXPECT_TRUE(Deleted(along));
+    EXPECT_TRUE(Deleted(nearlyAlong));
     EXPECT_FALSE(Deleted(other));  // a line gives no placement and stays
 }
 
