@@ -153,6 +153,11 @@ constexpr ButtonDef kButtons[] = {
     {"ScaleObiektTB", "scaleObUseCenterTB", "C", 2},
     {"ScaleObiektTB", "scaleObUseSelTB", "S", 3},
     {"ScaleObiektTB", "scaleLockTB", "L", 4},
+    // The labels tool's parser flags: a description may begin or end with a ZUDP signature.
+    {"ObiektowanieTB", "et2obZUDTB", "ZU", 1, 0,
+     "Powoduje, że podczas etykietowania przewodów, opis przewodu będzie w formacie [sygnatura zud][atrybuty] np. "
+     "7442-100/2006eN.\nZ takiego opisu zostanie wyciągnięta sygnatura sprawy ZUDP i atrybuty przewodu. Atrybuty "
+     "przewodu nie mogą zawierać cyfr !!!"},
 };
 
 // Buttons made visible when the window is created.
