@@ -85,6 +85,30 @@ QLineEdit* AddIntEdit(QWidget* parent, QLayout* layout, const char* name, const 
 
 TVFrm* ActiveView() { return VQadGlobal().GetFACTIVEVIEW(); }
 
+struct ButtonDef {
+    const char* name;
+    const char* caption;
+    const char* hint;
+};
+
+template <std::size_t N>
+void AddButtons(vcl::TToolbar97* bar, const ButtonDef (&defs)[N]) {
+    for (const ButtonDef& b : defs) {
+        auto* button = new vcl::TToolbarButton97(bar, QString::fromLatin1(b.name), QString::fromUtf8(b.caption));
+        button->setToolTip(QString::fromUtf8(b.hint));
+    }
+}
+
+// The static scanner of the object-type criteria: reference drawings out, every object type on.
+TVQStaticScanner* ObjectTypeScanner() {
+    TVQStaticScanner* scanner = NewStaticScanner(1);
+    if (!scanner) return nullptr;
+    scanner->SetOptionFlag(2, false);
+    scanner->SetOptionFlag(1, true);
+    scanner->SetAllObjectTypes(true);
+    return scanner;
+}
+
 const std::uint16_t kBuildings[] = {1069, 1067, 1072, 1060, 1120};
 const std::uint16_t kAdditions[] = {1094, 1062, 1064, 1066, 1065, 1093, 1097, 1095,
                                     1090, 1063, 1091, 1906, 1009, 2500, 1908};
@@ -114,20 +138,13 @@ void TvqselFrm::BuildControls() {
     auto* layout = new QVBoxLayout(this);
     selekcjaTB_ = new vcl::TToolbar97(this, QStringLiteral("SelekcjaTB"), QStringLiteral("Selekcja obiektów"));
     layout->addWidget(selekcjaTB_);
-    const struct {
-        const char* name;
-        const char* caption;
-        const char* hint;
-    } buttons[] = {{"selWewnPlotu", "&o", ""},
+    const ButtonDef buttons[] = {{"selWewnPlotu", "&o", ""},
                    {"selAtrybuty", "&a", ""},
                    {"TxtTB", "txt", "Wybór tekstów"},
                    {"WarTB", "W", "Wybierz po warstwie obiektów"},
                    {"KrgTB", "KRG", "Wybierz po kergu"},
                    {"selDelTB", "", "Kasuje wybrane obiekty"}};
-    for (const auto& b : buttons) {
-        auto* button = new vcl::TToolbarButton97(selekcjaTB_, QString::fromLatin1(b.name), QString::fromUtf8(b.caption));
-        button->setToolTip(QString::fromUtf8(b.hint));
-    }
+    AddButtons(selekcjaTB_, buttons);
     trybRG_ = new QGroupBox(QString::fromUtf8(" Wpływ na istniejacy wybór: "), this);
     trybRG_->setObjectName(QStringLiteral("TrybRG"));
     auto* modes = new QVBoxLayout(trybRG_);
@@ -154,11 +171,7 @@ void TvqselFrm::BuildControls() {
     extra->addWidget(kolorPK_);
     auto* extraBar = new vcl::TToolbar97(dodatkoweGB_, QStringLiteral("DodatkoweTB"), QString());
     extra->addWidget(extraBar);
-    const struct {
-        const char* name;
-        const char* caption;
-        const char* hint;
-    } extras[] = {{"fposTB", "fpos", ""},
+    const ButtonDef extras[] = {{"fposTB", "fpos", ""},
                   {"oidTB", "oid", ""},
                   {"WygenZBazyTB", "Wygenerowane z bazy", ""},
                   {"linnasymbTB", "elem. liniowe na warstwach NIEliniowych", ""},
@@ -167,10 +180,7 @@ void TvqselFrm::BuildControls() {
                   {"DodNieWMZTB", "Dodatki (nie ład do MZ)", ""},
                   {"KolorTB", "kolor", ""},
                   {"ObiektyTlaTB", "Obiekty tła", ""}};
-    for (const auto& b : extras) {
-        auto* button = new vcl::TToolbarButton97(extraBar, QString::fromLatin1(b.name), QString::fromUtf8(b.caption));
-        button->setToolTip(QString::fromUtf8(b.hint));
-    }
+    AddButtons(extraBar, extras);
     layout->addWidget(dodatkoweGB_);
 
     const std::map<std::string, std::function<void()>> handlers = {
@@ -409,11 +419,8 @@ void TvqselFrm::oidTBClick() {
 
 void TvqselFrm::WygenZBazyTBClick() {
     Candidates.clear();
-    TVQStaticScanner* scanner = NewStaticScanner(1);
+    TVQStaticScanner* scanner = ObjectTypeScanner();
     if (!scanner) return;
-    scanner->SetOptionFlag(2, false);
-    scanner->SetOptionFlag(1, true);
-    scanner->SetAllObjectTypes(true);
     scanner->SetDbKind(255, true);
     scanner->SetAllDbKinds(true);
     scanner->SetDbKind(0, false);
@@ -424,11 +431,8 @@ void TvqselFrm::WygenZBazyTBClick() {
 void TvqselFrm::linnasymbTBClick() {
     Candidates.clear();
     TRscAbstract* rsc = rscLib ? rscLib : BindResbank();
-    TVQStaticScanner* scanner = NewStaticScanner(1);
-    if (!scanner || !rsc) return;
-    scanner->SetOptionFlag(2, false);
-    scanner->SetOptionFlag(1, true);
-    scanner->SetAllObjectTypes(true);
+    TVQStaticScanner* scanner = rsc ? ObjectTypeScanner() : nullptr;
+    if (!scanner) return;
     SetScanTypes(scanner, false);
     scanner->SetTypes({MBK_LINE, MBK_LINESTRING, MBK_SHAPE, MBK_CURVE, 255}, true);
     CollectFound(*scanner, [rsc](const TMBElement& el) {
@@ -440,11 +444,8 @@ void TvqselFrm::linnasymbTBClick() {
 
 void TvqselFrm::BudNieWMZTBClick(bool additions) {
     Candidates.clear();
-    TVQStaticScanner* scanner = NewStaticScanner(1);
+    TVQStaticScanner* scanner = ObjectTypeScanner();
     if (!scanner) return;
-    scanner->SetOptionFlag(2, false);
-    scanner->SetOptionFlag(1, true);
-    scanner->SetAllObjectTypes(true);
     CollectFound(*scanner, [additions](const TMBElement& el) {
         const std::uint16_t t = el.Getobiekt_typid();
         if (additions) return std::find(std::begin(kAdditions), std::end(kAdditions), t) != std::end(kAdditions);
