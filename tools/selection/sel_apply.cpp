@@ -98,6 +98,13 @@ bool FitViewToSelection(const TMBFile& f, TVFrm* view, bool main, bool ref) {
             range.RangeUnion(el->GetRange());
     if (range.isEmpty()) return false;
     const MBRange fitted = FitRange(range);
+    if (fitted.width() == 0 && fitted.height() == 0) {
+        // A single point has no size to fit: the view keeps its scale and is centred on it.
+        MBRange shown = view->GetWidoczny();
+        shown.move2CenterOf(fitted);
+        view->SetWidoczny(shown);
+        return true;
+    }
     view->SetWidoczny(fitted);
     MBRange shown = view->GetWidoczny();
     shown.move2CenterOf(fitted);

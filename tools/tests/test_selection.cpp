@@ -281,6 +281,19 @@ TEST_F(Selection, ViewFitsTheSelection) {
     EXPECT_GE(shown.xhigh, 220 - 1e-9);
     EXPECT_LE(shown.ylow, 190 + 1e-9);
     EXPECT_GE(shown.yhigh, 260 - 1e-9);
+    // A lone point has no size: the view keeps its size and centres on it.
+    auto* tie = new TMBLacznyPunktElement;
+    tie->mapPoint = {400, 300};
+    tie->Refresh();
+    const std::uint32_t text = Add(tie);
+    view->SetWidoczny(MBRange(0, 0, 1000, 1000));
+    const double width = view->GetWidoczny().width();
+    Mode(0);
+    vqselFrm->Candidates = {text};
+    ASSERT_EQ(vqselFrm->ApplyCandidates(), 1);
+    EXPECT_DOUBLE_EQ(view->GetWidoczny().width(), width);
+    EXPECT_NEAR(view->GetWidoczny().center().x, 400, 1e-9);
+    EXPECT_NEAR(view->GetWidoczny().center().y, 300, 1e-9);
     Check("WpasujWidokChB")->setChecked(false);
 }
 
