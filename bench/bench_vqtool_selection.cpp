@@ -88,16 +88,22 @@ void Run(std::size_t n) {
         else
             geoms.push_back(GEOSGeom_createPointFromXY_r(h, el->Origin().x, el->Origin().y));
     }
-    bench::Stopwatch ours;
-    std::size_t a = 0;
-    for (filefposTYP p : cands) a += fence.Takes(*f.getElement(p));
-    const double tOurs = ours.Seconds();
-    bench::Stopwatch ref;
-    std::size_t b = 0;
-    for (std::size_t i = 0; i < geoms.size(); ++i)
-        b += GEOSGeomTypeId_r(h, geoms[i]) == GEOS_POINT ? GEOSPreparedContains_r(h, prep, geoms[i]) == 1
-                                                         : GEOSPreparedIntersects_r(h, prep, geoms[i]) == 1;
-    const double tRef = ref.Seconds();
+    // Interleaved runs, the median of each: the machine may be busy.
+    std::vector<double> oursT, refT;
+    std::size_t a = 0, b = 0;
+    for (int run = 0; run < 7; ++run) {
+        bench::Stopwatch ours;
+        a = 0;
+        for (filefposTYP p : cands) a += fence.Takes(*f.getElement(p));
+        oursT.push_back(ours.Seconds());
+        bench::Stopwatch ref;
+        b = 0;
+        for (std::size_t i = 0; i < geoms.size(); ++i)
+            b += GEOSGeomTypeId_r(h, geoms[i]) == GEOS_POINT ? GEOSPreparedContains_r(h, prep, geoms[i]) == 1
+                                                             : GEOSPreparedIntersects_r(h, prep, geoms[i]) == 1;
+        refT.push_back(ref.Seconds());
+    }
+    const double tOurs = bench::UpperMedian(oursT), tRef = bench::UpperMedian(refT);
 
     // Common part: half the drawing selected, a third of it the candidates.
     for (filefposTYP p = 1; p < f.ElementCount(); p += 2) f.setSelect(1, p);

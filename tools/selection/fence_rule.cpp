@@ -48,7 +48,9 @@ FenceShape::FenceShape(const DPoint2dVector& vertices) {
     range_ = MBRange(ring[0]);
     edges_.reserve(ring.size() - 1);
     for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
-        edges_.push_back({ring[i], ring[i + 1]});
+        const DPoint2d& a = ring[i];
+        const DPoint2d& b = ring[i + 1];
+        edges_.push_back({a, b, std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)});
         range_.RangeUnion(ring[i + 1]);
     }
     const std::size_t count = std::max<std::size_t>(1, edges_.size());
@@ -58,7 +60,7 @@ FenceShape::FenceShape(const DPoint2dVector& vertices) {
     bands_.assign(h > 0 ? count : 1, {});
     for (std::uint32_t i = 0; i < edges_.size(); ++i) {
         const Edge& e = edges_[i];
-        const std::size_t lo = BandOf(std::min(e.a.y, e.b.y)), hi = BandOf(std::max(e.a.y, e.b.y));
+        const std::size_t lo = BandOf(e.ylo), hi = BandOf(e.yhi);
         for (std::size_t b = lo; b <= hi; ++b) bands_[b].push_back(i);
     }
 }
@@ -74,6 +76,12 @@ bool FenceShape::Contains(const DPoint2d& p) const {
     bool inside = false;
     for (const std::uint32_t i : bands_[BandOf(p.y)]) {
         const Edge& e = edges_[i];
+        // Edges beside the point's height, or wholly left of it, neither hold nor cross.
+        if (p.y < e.ylo || p.y > e.yhi || p.x > e.xhi) continue;
+        if (p.x < e.xlo) {
+            if ((e.a.y > p.y) != (e.b.y > p.y)) inside = !inside;
+            continue;
+        }
         if (OnSegment(e.a, e.b, p)) return true;
         if ((e.a.y > p.y) != (e.b.y > p.y)) {
             const double x = e.a.x + (p.y - e.a.y) * (e.b.x - e.a.x) / (e.b.y - e.a.y);
@@ -90,7 +98,7 @@ bool FenceShape::SegmentMeetsEdges(const DPoint2d& p, const DPoint2d& q) const {
     for (std::size_t b = lo; b <= hi; ++b)
         for (const std::uint32_t i : bands_[b]) {
             const Edge& e = edges_[i];
-            if (std::max(e.a.x, e.b.x) < box.xlow || std::min(e.a.x, e.b.x) > box.xhigh) continue;
+            if (e.xhi < box.xlow || e.xlo > box.xhigh || e.yhi < box.ylow || e.ylo > box.yhigh) continue;
             if (SegmentsMeet(p, q, e.a, e.b)) return true;
         }
     return false;

@@ -34,6 +34,7 @@ public:
 private:
     struct Edge {
         DPoint2d a, b;
+        double xlo, xhi, ylo, yhi;
     };
     std::size_t BandOf(double y) const;
     bool SegmentMeetsEdges(const DPoint2d& p, const DPoint2d& q) const;
