@@ -438,6 +438,17 @@ TEST_F(Selection, AllNoneToggleAndTheCount) {
     EXPECT_TRUE(Selected().empty());
 }
 
+TEST_F(Selection, ActionsStartTheAreaAndDeletionTools) {
+    for (QAction* act : vqselFrm->actions())
+        if (act->objectName() == QLatin1String("SelZakresA")) act->trigger();
+    EXPECT_EQ(vqad::driver::currentToolName(), "select area");
+    // The deletion of the selection, with nothing selected, says so.
+    boxes.clear();
+    Press("selDelTB");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Brak wybranych obiektów !");
+}
+
 TEST_F(Selection, StoredSettingsComeBack) {
     Mode(3);
     Check("selREF")->setChecked(true);
