@@ -12,12 +12,7 @@
 #include "vqadintf.h"
 #include "vqtmain.h"
 
-TKalibrTransfFrm* KalibrTransfFrm = nullptr;
 TUczytFrm* UczytFrm = nullptr;
-
-TKalibrTransfFrm::TKalibrTransfFrm(QWidget* owner) : QWidget(owner) {
-    setObjectName(QStringLiteral("KalibrTransfFrm"));
-}
 
 TUczytFrm::TUczytFrm(QWidget* owner) : QWidget(owner) {
     setObjectName(QStringLiteral("UczytFrm"));

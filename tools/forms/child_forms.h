@@ -5,18 +5,12 @@
 #include <memory>
 
 #include "digitalfrm.h"
+#include "kalibrtransf.h"
 
 namespace vcl {
 class FormStorage;
 class TToolWindow97;
 }  // namespace vcl
-
-// The raster calibration window.
-class TKalibrTransfFrm : public QWidget {
-    Q_OBJECT
-public:
-    explicit TKalibrTransfFrm(QWidget* owner);
-};
 
 // The legibility tool bar window; its tool window UczytTW is shown from the menu.
 class TUczytFrm : public QWidget {
@@ -26,5 +20,4 @@ public:
     vcl::TToolWindow97* UczytTW = nullptr;
 };
 
-extern TKalibrTransfFrm* KalibrTransfFrm;
 extern TUczytFrm* UczytFrm;

@@ -150,9 +150,9 @@ void TvqtmainFrm::WytnijPlotemTBClick(QObject* sender) {
     const bool toSelection = sender == Button(QStringLiteral("WytnijPlotemSelTB"));
     if (toSelection && !vqselFrm) return;  // only listed, never cut
     // To the selection window the cut only lists what it would cut.
-    if (toSelection) std::vector<std::uint32_t>().swap(vqselFrm->candidates);
+    if (toSelection) std::vector<std::uint32_t>().swap(vqselFrm->Candidates);
     ObcinajPoligonem(fence, Button(QStringLiteral("WytnijPlotemModeTB"))->Tag(), nullptr, 0,
-                     toSelection ? &vqselFrm->candidates : nullptr);
+                     toSelection ? &vqselFrm->Candidates : nullptr);
     if (toSelection) vqselFrm->ApplyCandidates();
     RedrawActiveView();
     f->MarkUndo(caption);

@@ -18,7 +18,8 @@ TMBToolSelect::TMBToolSelect(TvqtmainFrm*) {
 }
 
 int TMBToolSelect::MatchKeyIn(const std::string& keyin) {
-    if (keyin.rfind(name, 0) != 0) return 1;
+    // "select" and its information mode "select info"; other "select ..." key-ins name other tools.
+    if (keyin != name && keyin.rfind(name + " info", 0) != 0) return 1;
     infoMode = keyin.find(" info") != std::string::npos;
     return 0;
 }

@@ -151,7 +151,7 @@ TEST(PluginAttach, AcceptedHostRegistersTheToolsInOrderAndUnloadFreesThem) {
     EXPECT_EQ(holder[1], "delete element");
     EXPECT_EQ(holder[30], "ccplace skarpa icon");
     EXPECT_EQ(holder[52], "wyroznienie");
-    EXPECT_EQ(holder[53], "select obszar");
+    EXPECT_EQ(holder[53], "select area");
 
     // One of the plug-in's tools runs when it goes: the host falls back to its default command.
     EXPECT_EQ(vqad::driver::keyIn("ccplace curve"), 0);

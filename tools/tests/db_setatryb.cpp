@@ -1,6 +1,7 @@
 // The attribute criteria form on the dictionary of a test database (SQLite and PostgreSQL):
 // attribute list, rows and their field lines, criteria from the rows, deferred delete, the search.
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QtTest/QTest>
 
 #include "child_forms.h"
+#include "driver.h"
 #include "kryt_checkbox.h"
 #include "model/mb_elements.h"
 #include "vqmodel/vqatryb.h"
@@ -183,8 +185,15 @@ TEST_P(SetAtryb, ChooseSelectsTheMatchingObjects) {
     QWidget* range = AddRow(2);
     Type(range, "Od", "5");
     Control(range)->SetChecked(true);
+    vqad::driver::clearRecords();
     Choose();
     EXPECT_EQ(Result(), QStringLiteral("Ilośc obiektów, które spelniły kryterium: 1"));
+    // The search shows its progress and always ends it.
+    const std::vector<std::string>& progress = vqad::driver::progressLog();
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front().rfind("start 0 ", 0), 0u) << progress.front();
+    EXPECT_NE(std::find(progress.begin(), progress.end(), "text Trwa wyszukiwanie ..."), progress.end());
+    EXPECT_EQ(progress.back().rfind("end", 0), 0u) << progress.back();
     std::vector<filefposTYP> selected;
     drawing.getSelect(selected);
     EXPECT_EQ(selected, std::vector<filefposTYP>{five});

@@ -59,7 +59,7 @@ TEST_F(ToolsWindow, BarsStartHiddenExceptTheKeptOnesAndButtonsAreFlat) {
     EXPECT_NE(UczytFrm->findChild<QWidget*>(QStringLiteral("UczytTW")), nullptr);
     EXPECT_NE(KalibrTransfFrm, nullptr);
     ASSERT_NE(vqselFrm, nullptr);
-    EXPECT_TRUE(vqselFrm->candidates.empty());
+    EXPECT_TRUE(vqselFrm->Candidates.empty());
 }
 
 TEST_F(ToolsWindow, StoredTextsAndHandEditedValues) {

@@ -451,9 +451,9 @@ TEST_F(Commands, FenceCutRefusalsSelectionAndOneUndoStep) {
     drawing.setSelect(1, outside);
 
     // To the selection window: the cut's candidates become the selection, nothing is cut.
-    vqselFrm->candidates = {99};
+    vqselFrm->Candidates = {99};
     Press("WytnijPlotemSelTB");
-    EXPECT_EQ(vqselFrm->candidates, std::vector<std::uint32_t>{inside});
+    EXPECT_EQ(vqselFrm->Candidates, std::vector<std::uint32_t>{inside});
     std::vector<filefposTYP> selected;
     drawing.getSelect(selected);
     EXPECT_EQ(selected, std::vector<filefposTYP>{inside});
@@ -465,11 +465,11 @@ TEST_F(Commands, FenceCutRefusalsSelectionAndOneUndoStep) {
     EXPECT_EQ(B("WytnijPlotemModeTB")->ImageIndex(), 23);
     Trigger("Wewntrz1");
     const std::size_t steps = drawing.UndoStepCount();
-    vqselFrm->candidates = {inside};
+    vqselFrm->Candidates = {inside};
     Press("WytnijPlotemTB");
     EXPECT_TRUE(drawing.getElement(inside)->IsDeleted());
     EXPECT_FALSE(drawing.getElement(outside)->IsDeleted());
-    EXPECT_EQ(vqselFrm->candidates, std::vector<std::uint32_t>{inside});  // left alone
+    EXPECT_EQ(vqselFrm->Candidates, std::vector<std::uint32_t>{inside});  // left alone
     EXPECT_EQ(drawing.UndoStepCount(), steps + 1);
     EXPECT_EQ(drawing.LastUndoCaption(), "Wycinanie płotem");
     ASSERT_TRUE(drawing.Undo());
