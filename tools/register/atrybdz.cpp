@@ -24,6 +24,7 @@
 #include "rsc_abstract.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
+#include "vqmain.h"
 #include "vqmodel/vqatryb.h"
 
 namespace {
@@ -317,4 +318,10 @@ int TAtrybDzFrm::EditElement(TMBElement* el) {
     }
     fs_->SaveFormPlacement();
     return 1;
+}
+
+int EditParcelLandUse(TMBElement* el) {
+    auto* form = qobject_cast<TAtrybDzFrm*>(AtrybDzFrm);
+    if (!form) AtrybDzFrm = form = new TAtrybDzFrm(nullptr);
+    return form->EditElement(el);
 }

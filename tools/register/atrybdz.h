@@ -55,3 +55,7 @@ private:
     QLabel* blad_;
     std::unique_ptr<vcl::FormStorage> fs_;
 };
+
+// The attribute tool's way in for a parcel label: the window made on first use (kept in
+// AtrybDzFrm until the plug-in unloads), then TAtrybDzFrm::EditElement.
+int EditParcelLandUse(TMBElement* el);

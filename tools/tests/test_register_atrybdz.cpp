@@ -10,6 +10,7 @@
 #include <QtTest/QTest>
 
 #include "atrybdz.h"
+#include "vqmain.h"
 #include "settle_fixture.h"
 
 namespace {
@@ -196,6 +197,25 @@ TEST_F(AtrybDz, RefusedUpdateIsReportedAndChangesNothing) {
     EXPECT_EQ(boxes[0].caption, "Błąd");
     EXPECT_EQ(Attr(pos, 136), "150.4");
     EXPECT_EQ(form->EditElement(nullptr), 2) << "nothing to load";
+}
+
+TEST_F(AtrybDz, AttributeToolOpensOneWindowForTheUnloadToFree) {
+    const filefposTYP pos = ParcelLabel(true);
+    form.reset();
+    for (int i = 0; i < 2; ++i) {
+        QTimer::singleShot(0, [] {
+            auto* w = qobject_cast<TAtrybDzFrm*>(AtrybDzFrm);
+            ASSERT_NE(w, nullptr);
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("CancelBB")), Qt::LeftButton);
+        });
+        const QWidget* before = AtrybDzFrm;
+        EXPECT_EQ(EditParcelLandUse(drawing.getElement(pos)), 2);
+        if (i == 1) EXPECT_EQ(AtrybDzFrm, before) << "made once";
+    }
+    ASSERT_NE(AtrybDzFrm, nullptr);
+    Detach();
+    EXPECT_EQ(AtrybDzFrm, nullptr);
+    Attach();
 }
 
 }  // namespace
