@@ -18,6 +18,7 @@
 #include "rozlicz_settle.h"
 #include "tests/parcel_grid.h"
 #include "tools/global.h"
+#include "ulmaarea.h"
 #include "vqadintf.h"
 #include "vqmain.h"
 #include "vqtoolhdr.h"
@@ -77,6 +78,24 @@ double GeosReference(const std::vector<DPoint2dVector>& parcels, const std::vect
     return t;
 }
 
+// The run's parts alone: both assemblies with their labels, then the pairing of the areas.
+void Parts(TMBFile& f) {
+    TVQadUlmaArea parcels, contours;
+    parcels.plik = contours.plik = &f;
+    bench::Stopwatch w;
+    parcels.LadujObiekty(1001);
+    parcels.ZlozObszary();
+    parcels.LadujOpisy(1006, true);
+    contours.LadujObiekty(1030);
+    contours.ZlozObszary();
+    contours.LadujOpisy(1031, true);
+    const double assembly = w.Seconds();
+    w = bench::Stopwatch();
+    TVQadZnajdzPolygonRoliczenieVEC results;
+    parcels.RozliczPoligony(results, contours, true);
+    std::printf("  assembly %.3f s, pairing %.3f s\n", assembly, w.Seconds());
+}
+
 void Settle(int n) {
     TMBFile f;
     const std::vector<DPoint2dVector> contours = Draw(f, n);
@@ -102,6 +121,7 @@ void Settle(int n) {
     const double ref = GeosReference(parcels, contours, area);
     std::printf("settling %d parcels: %.3f s (%s, %d settled, %d errors); GEOS polygonize + area %.3f s; ratio %.2f\n",
                 n * n, t, done ? "done" : "stopped", s.Settled(), s.Errors(), ref, t / ref);
+    Parts(f);
     VQadGlobal().SetF(nullptr);
 }
 
