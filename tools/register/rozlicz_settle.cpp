@@ -155,7 +155,7 @@ bool TParcelSettlement::RunParcels(TMBFile* drawing) {
     errors_ = settled_ = 0;
     TCleanupRun run(drawing);
     if (!run.Drawing() || !LoadUnits(false)) return false;
-    run.StartProgress(0, "Składanie działek: ");
+    run.StartProgress(1, "Składanie działek: ");
     const auto progressTo = [&run](const std::string& caption) {
         return [&run, caption](int, int, const std::string& text) {
             if (!text.empty()) run.ProgressText(caption + text);
@@ -191,7 +191,7 @@ bool TParcelSettlement::RunParcels(TMBFile* drawing) {
     }
     TVQadZnajdzPolygonRoliczenieVEC results;
     parcels.RozliczPoligony(results, contours, true);
-    run.StartProgress(static_cast<int>(results.size()), "Rozliczanie konturów w działkach");
+    run.StartProgress(std::max<int>(1, static_cast<int>(results.size())), kCaption);
     for (std::size_t i = 0; i < results.size(); ++i) {
         if (run.Cancelled(static_cast<int>(i))) break;
         SettleParcel(results[i], run);
