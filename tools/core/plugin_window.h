@@ -3,8 +3,13 @@
 // and the tests find it by.
 #include <QWidget>
 
+class QAbstractButton;
+
 class TPluginWindow : public QWidget {
     Q_OBJECT
 public:
     TPluginWindow(QWidget* owner, const char* name, const char* title);
+
+    // Shows the window application-modal until ok (1) or cancel (2) is clicked, then hides it.
+    int ShowModalUntil(QAbstractButton* ok, QAbstractButton* cancel);
 };

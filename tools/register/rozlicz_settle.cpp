@@ -1,0 +1,247 @@
+#include "rozlicz_settle.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "cleanup_run.h"
+#include "scanners.h"
+#include "exports/vqad_obiekty.h"
+#include "format_coord.h"
+#include "host_binding.h"
+#include "model/mb_elements.h"
+#include "model/mb_file.h"
+#include "numerix/numerix.h"
+#include "rozlicz_units.h"
+#include "rsc_abstract.h"
+#include "scan/scanner.h"
+#include "ulmaarea.h"
+#include "vq_boxes.h"
+#include "vqmodel/vqatryb.h"
+
+namespace {
+
+constexpr int kParcel = 1001, kParcelLabel = 1006, kContour = 1030, kContourLabel = 1031, kBuildingLabel = 1072,
+              kMarker = 1901;
+constexpr std::uint16_t kAttrPrecinct = 133, kAttrUnit = 134, kAttrArea = 136;
+constexpr const char* kCaption = "Rozliczanie konturów w działkach";
+
+// The finder of the error drawings, for the whole life of the plug-in.
+TVQadUlmaArea& ErrorDrawings() {
+    static TVQadUlmaArea finder;
+    return finder;
+}
+
+DPoint2d LabelOrigin(const TVQadZnajdzPolygonWynik& w) {
+    if (w.opis) return w.opis->Origin();
+    return w.points.empty() ? DPoint2d{} : w.points[0];
+}
+
+void SetAttribute(TMBElement& el, std::uint16_t id, const std::string& text) { el.Createmzatryb()->SetText(id, text); }
+
+}  // namespace
+
+int DistributeDifference(std::vector<TVQadKlasouz>& records, int d) {
+    double sum = 0;
+    for (const auto& r : records) sum += r.pole;
+    if (d == 0 || records.empty() || sum <= 0) return std::abs(d);
+    std::stable_sort(records.begin(), records.end(),
+                     [](const TVQadKlasouz& a, const TVQadKlasouz& b) { return a.pole > b.pole; });
+    std::vector<int> shares;
+    shares.reserve(records.size());
+    for (const auto& r : records) shares.push_back(_round2int(d * r.pole / sum));
+    const int sign = d < 0 ? -1 : 1;
+    int m = std::abs(d);
+    for (std::size_t k = 0; k < records.size() && m > 0; ++k) {
+        const int s = shares[k];
+        records[k].pole += m - std::abs(s) >= 0 ? s : sign * m;
+        m -= std::abs(s);
+    }
+    return std::max(m, 0);
+}
+
+std::string SettlementDrawingName(const std::string& label) {
+    std::string name = "rozlicz_";
+    for (char c : label) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '/') name += '_';
+        else if (std::isalnum(u) && u < 0x80) name += c;
+        else if (c == '-' || c == '.' || c == '_') name += c;
+        if (name.size() >= 200) break;
+    }
+    return name + ".vqd";
+}
+
+void MarkSettlementError(const DPoint2d& at, const std::string& text, const TVQadZnajdzPolygonRoliczenie* parcel) {
+    TVQadObiekty* objects = vqObiekty ? vqObiekty : BindVQadObiekty(1);
+    if (!objects) return;
+    if (TMBElement* marker = objects->NewObjectText(kMarker, DPoint3d(at.x, at.y), 0.0, text))
+        objects->CommitObject(marker);
+    if (!parcel || !parcel->HasOpis()) return;
+    TVQadUlmaArea& out = ErrorDrawings();
+    out.OpenFile(SettlementDrawingName(parcel->opisText));
+    out.AddPolygon(*parcel, kParcel);
+    out.AddElement(parcel->opis.get(), true);
+    for (const auto& part : parcel->czesci) {
+        out.AddPolygon(part, kContour);
+        if (part.HasOpis()) out.AddElement(part.opis.get(), true);
+    }
+    out.SaveFile();
+}
+
+bool TParcelSettlement::ParseLabel(const std::string& label, TVQadKlasouz& record, std::string& message) const {
+    if (parseLabel) return parseLabel(label, record, message);
+    if (rscLib && rscLib->ParseLandUseLabel(label, record.uzytek, record.klasa)) return true;
+    message = "Nieprawidłowy opis klasoużytku: " + label;
+    return false;
+}
+
+bool TParcelSettlement::LoadUnits(bool buildings) const {
+    RegisterUnits().clear();
+    if (!(buildings ? options_.jrBuildings : options_.jrParcels)) return true;
+    return LoadRegisterUnits(options_.precinct, buildings) == TRegisterLoad::Loaded;
+}
+
+bool TParcelSettlement::SettleParcel(TVQadZnajdzPolygonRoliczenie& r, TCleanupRun& run) {
+    if (r.IsBlad()) {
+        std::string text = r.bladTekst;
+        if (!r.czesci.empty()) text += ", Obiekt: " + r.czesci.back().opisText;
+        MarkSettlementError(r.points.empty() ? DPoint2d{} : r.points[0], text, nullptr);
+        ++errors_;
+        return false;
+    }
+    const double f = Factor();
+    const int parcelArea = _round2int(r.area * f);
+    const DPoint2d origin = LabelOrigin(r);
+    std::vector<TVQadKlasouz> records;
+    int sum = 0;
+    for (const auto& part : r.czesci) {
+        const int a = _round2int(part.area * f);
+        if (a == 0) continue;
+        TVQadKlasouz record;
+        std::string message;
+        if (!ParseLabel(part.opisText, record, message)) MarkSettlementError(origin, message, nullptr);
+        record.pole = a;
+        sum += a;
+        records.push_back(std::move(record));
+    }
+    const int d = parcelArea - sum;
+    if (std::abs(d) > 5) MarkSettlementError(origin, "Różnica = " + std::to_string(std::abs(d)) + "!", &r);
+    if (d != 0) DistributeDifference(records, d);
+    ++settled_;
+
+    const TSettlementOptions& o = options_;
+    if (!(o.areaParcels || o.gusParcels || o.jrParcels || o.landUse)) return true;
+    TMBFile* file = r.opisFile ? r.opisFile : run.Drawing();
+    const TMBElement* label = file && r.opisPos ? file->getElement(r.opisPos) : nullptr;
+    if (!label) return true;
+    std::unique_ptr<TMBElement> copy(label->Clone());
+    if (o.landUse && vqObiekty) vqObiekty->ApplyLandUse(records, 0, copy.get());
+    if (o.gusParcels) SetAttribute(*copy, kAttrPrecinct, o.precinct);
+    if (o.jrParcels) {
+        const std::string unit = LookupRegisterUnit(r.opisText, false);
+        if (unit.empty()) MarkSettlementError(origin, "Brak JR !", nullptr);
+        else SetAttribute(*copy, kAttrUnit, unit);
+    }
+    if (o.areaParcels) SetAttribute(*copy, kAttrArea, FormatNumber(parcelArea));
+    const filefposTYP pos = r.opisPos;
+    if (file == run.Drawing() && run.Update(pos, copy.release())) TVQadZnajdzPolygonWynik_assignopis(r, file->getElement(pos));
+    return true;
+}
+
+bool TParcelSettlement::RunParcels(TMBFile* drawing) {
+    errors_ = settled_ = 0;
+    TCleanupRun run(drawing);
+    if (!run.Drawing() || !LoadUnits(false)) return false;
+    run.StartProgress(1, "Składanie działek: ");
+    const auto progressTo = [&run](const std::string& caption) {
+        return [&run, caption](int, int, const std::string& text) {
+            if (!text.empty()) run.ProgressText(caption + text);
+            return false;
+        };
+    };
+    TVQadUlmaArea parcels, contours;
+    parcels.plik = contours.plik = run.Drawing();
+    parcels.progress = progressTo("Składanie działek: ");
+    parcels.OpenFile("ttt.vqd");
+    parcels.LadujObiekty(kParcel);
+    bool failed = parcels.ZlozObszary() < 0;
+    failed = parcels.LadujOpisy(kParcelLabel, true) > 0 || failed;
+    parcels.WriteAreas(kParcel, kParcelLabel);
+    if (failed) {
+        InfoBox("Wystąpiły błędy podczas składania działek !", "");
+        parcels.SaveFile();
+        return false;
+    }
+    contours.clearTopoSkladacz();
+    contours.progress = progressTo("Składanie konturów: ");
+    run.ProgressText("Składanie konturów: ");
+    contours.LadujObiekty(kContour);
+    failed = contours.ZlozObszary() < 0;
+    failed = contours.LadujOpisy(kContourLabel, true) > 0 || failed;
+    contours.tempFile = parcels.tempFile;  // the same temporary drawing
+    contours.WriteAreas(kContour, kContourLabel);
+    contours.tempFile = nullptr;
+    if (failed) {
+        InfoBox("Wystąpiły błędy podczas składania konturów !", "");
+        parcels.SaveFile();
+        return false;
+    }
+    TVQadZnajdzPolygonRoliczenieVEC results;
+    parcels.RozliczPoligony(results, contours, true);
+    run.StartProgress(std::max<int>(1, static_cast<int>(results.size())), kCaption);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (run.Cancelled(static_cast<int>(i))) break;
+        SettleParcel(results[i], run);
+    }
+    clearPTVQadZnajdzPolygonRoliczenieVEC(results);
+    InfoBoxCaption(errors_ ? "Wystąpiło " + std::to_string(errors_) + " błędów !"
+                           : std::string("Rozliczenie zakończone (bez błędów) !"),
+                   kCaption);
+    run.MarkUndo("Rozliczenie kluz. w działkach");
+    parcels.SaveFile();
+    return true;
+}
+
+bool TParcelSettlement::RunBuildings(TMBFile* drawing) {
+    errors_ = settled_ = 0;
+    TCleanupRun run(drawing);
+    if (!run.Drawing() || !LoadUnits(true)) return false;
+    std::unique_ptr<TVQLokalnyScanner> scanner(NewLokalnyScanner());
+    if (!scanner) return false;
+    scanner->SetAllTypes(false);
+    scanner->SetType(MBK_TEXT, true);
+    scanner->SetType(255, true);
+    scanner->SetAllObjectTypes(false);
+    scanner->SetObjectType(kBuildingLabel, true);
+    scanner->SetOptionFlag(1, true);
+    scanner->SetOptionFlag(2, false);
+    scanner->SetFile(run.Drawing());
+    scanner->Scan();
+    const std::vector<filefposTYP> positions = scanner->GetPositions();
+    scanner.reset();
+    for (filefposTYP pos : positions) {
+        const auto* text = dynamic_cast<const TMBTextElement*>(run.Drawing()->getElement(pos));
+        if (!text) continue;
+        std::unique_ptr<TMBElement> copy(text->Clone());
+        bool set = false;
+        if (options_.gusBuildings) {
+            SetAttribute(*copy, kAttrPrecinct, options_.precinct);
+            set = true;
+        }
+        if (options_.jrBuildings) {
+            const std::string unit = LookupRegisterUnit(text->text, true);
+            if (unit.empty()) {
+                MarkSettlementError(text->Origin(), "Brak JR !", nullptr);
+            } else {
+                SetAttribute(*copy, kAttrUnit, unit);
+                set = true;
+            }
+        }
+        if (set && run.Update(pos, copy.release())) ++settled_;
+    }
+    run.MarkUndo("Przypisanie JR do budynków");
+    return true;
+}
