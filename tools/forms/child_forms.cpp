@@ -13,16 +13,9 @@
 #include "vqtmain.h"
 
 TKalibrTransfFrm* KalibrTransfFrm = nullptr;
-TUczytFrm* UczytFrm = nullptr;
 
 TKalibrTransfFrm::TKalibrTransfFrm(QWidget* owner) : QWidget(owner) {
     setObjectName(QStringLiteral("KalibrTransfFrm"));
-}
-
-TUczytFrm::TUczytFrm(QWidget* owner) : QWidget(owner) {
-    setObjectName(QStringLiteral("UczytFrm"));
-    UczytTW = new vcl::TToolWindow97(this, QStringLiteral("UczytTW"), QStringLiteral("Uczytelnianie"));
-    UczytTW->hide();
 }
 
 void TvqtmainFrm::EnsureDigitalForm() {

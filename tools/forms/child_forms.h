@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "digitalfrm.h"
+#include "uczytfrm.h"
 
 namespace vcl {
 class FormStorage;
@@ -18,13 +19,4 @@ public:
     explicit TKalibrTransfFrm(QWidget* owner);
 };
 
-// The legibility tool bar window; its tool window UczytTW is shown from the menu.
-class TUczytFrm : public QWidget {
-    Q_OBJECT
-public:
-    explicit TUczytFrm(QWidget* owner);
-    vcl::TToolWindow97* UczytTW = nullptr;
-};
-
 extern TKalibrTransfFrm* KalibrTransfFrm;
-extern TUczytFrm* UczytFrm;
