@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QSettings>
 #include <QToolButton>
 
 #include "driver.h"
@@ -123,6 +124,32 @@ TEST_F(TextFieldTest, ResetStartsOverWithoutWriting) {
     vqad::driver::dataPoint(50, 50);  // a leader again, not a corner
     EXPECT_EQ(drawing.ElementCount(), before);
     EXPECT_EQ(vqad::driver::currentToolName(), "wstaw dymek");
+}
+
+TEST_F(TextFieldTest, StoredOptionsAndSpoiltOnes) {
+    delete opts;
+    {
+        QSettings ini(QString::fromStdString((dir / "vqad.ini").string()), QSettings::IniFormat);
+        ini.beginGroup(QStringLiteral("PoleTekstoweOpcjeFrm"));
+        ini.setValue(QStringLiteral("SzerTabChB.Checked"), QStringLiteral("tak"));
+        ini.setValue(QStringLiteral("TxtHeightSE.Value"), QStringLiteral("abc"));
+        ini.setValue(QStringLiteral("SzerTabSE.Value"), QStringLiteral("12.5"));
+        ini.setValue(QStringLiteral("NaOdnosnikuChB.Checked"), false);
+        ini.setValue(QStringLiteral("OdnPrawyRB.Checked"), true);
+        ini.setValue(QStringLiteral("OdnLewyRB.Checked"), false);
+    }
+    opts = PoleTekstoweOpcje();
+    EXPECT_FALSE(opts->SzerTabChB->isChecked());  // spoilt: the default
+    EXPECT_DOUBLE_EQ(opts->TxtHeightSE->value(), 1.0);
+    EXPECT_DOUBLE_EQ(opts->SzerTabSE->value(), 12.5);
+    EXPECT_FALSE(opts->NaOdnosnikuChB->isChecked());
+    EXPECT_TRUE(opts->OdnPrawyRB->isChecked());
+    EXPECT_TRUE(opts->RysujObramowanieChB->isChecked());  // missing: the default
+    // Changed options are kept for the next start.
+    opts->FillChB->setChecked(false);
+    delete opts;
+    opts = PoleTekstoweOpcje();
+    EXPECT_FALSE(opts->FillChB->isChecked());
 }
 
 TEST_F(TextFieldTest, ATextOfABuildingNumberStartsTheLeader) {
