@@ -2,6 +2,7 @@
 // buildings, its stored choice, and a field built from a picked building's chosen attributes.
 #include <QCheckBox>
 #include <QListWidget>
+#include <QMenu>
 #include <QSettings>
 
 #include "dbtest_support.h"
@@ -12,6 +13,8 @@
 #include "plugin_fixture.h"
 #include "poletekstoweopcje.h"
 #include "spin_edit.h"
+#include "toolbar97.h"
+#include "uczytfrm.h"
 #include "vqmodel/vqatryb.h"
 
 namespace {
@@ -165,6 +168,29 @@ TEST_P(TextFieldDb, NoChosenAttributeOrNoBuildingWritesNothing) {
         vqad::driver::dataPoint(50, 50);  // the tool picks again: no field
         EXPECT_EQ(drawing.ElementCount(), before);
     }
+}
+
+TEST_P(TextFieldDb, LegibilityCommandsMakeTheirTypesActive) {
+    ASSERT_NE(UczytFrm, nullptr);
+    UczytFrm->dodatkTekstPPPopup();
+    std::vector<std::string> items;
+    for (QAction* a : UczytFrm->dodatkTekstPP->actions())
+        items.push_back(a->isSeparator() ? "-" : a->objectName().toStdString() + " " + a->text().toStdString());
+    EXPECT_EQ(items, (std::vector<std::string>{"dodatkTekstMI1904 Tekst dodatkowy", "dodatkTekstMI1905 Tekst objaśniający",
+                                               "-", "dodatkTekstMI1008 Tekst dodatkowy działki",
+                                               "dodatkTekstMI1037 Tekst dodatkowy budynku",
+                                               "dodatkTekstMI1040 Tekst dodatkowy adresu"}));
+    UczytFrm->dodatkTekstPP->actions()[3]->trigger();
+    EXPECT_EQ(drawing.GetAktywnaWarstwa(), 1008);
+    UczytFrm->ButtonOf("ObszOpracTB")->click();
+    EXPECT_EQ(drawing.GetAktywnaWarstwa(), 1895);
+    UczytFrm->ButtonOf("czerwonaLiniaTB")->click();
+    EXPECT_EQ(drawing.GetAktywnaWarstwa(), 1896);
+    EXPECT_EQ(vqad::driver::currentToolName().rfind("ccplace curve", 0), 0u);
+    EXPECT_EQ(drawing.Active().feature.color, 3);
+    EXPECT_EQ(drawing.Active().feature.weight, 1);
+    UczytFrm->ButtonOf("WstawPolnocTB")->click();
+    EXPECT_EQ(drawing.GetAktywnaWarstwa(), 1897);
 }
 
 VQ_BOTH_BACKENDS(TextFieldDb);
