@@ -85,6 +85,13 @@ int TMBUczytAtrybOpisz::Restart() {
     return 0;
 }
 
+void TMBUczytAtrybOpisz::CleanUp() {
+    // The next tool finds every element type again.
+    if (TMBFile* f = GetF()) GetLocate(f).setAllTypesSearch(true);
+    symbol = nullptr;
+    TMBWstawOpis::CleanUp();
+}
+
 bool TMBUczytAtrybOpisz::AcceptElement(TMBElement* el, int, int, bool) { return IsNumberedPoint(el); }
 
 void TMBUczytAtrybOpisz::OnSymbolPicked() {

@@ -33,6 +33,7 @@ public:
     int MatchKeyIn(const std::string& keyin) override;
     std::string GetName() override { return name; }
     int Restart() override;
+    void CleanUp() override;
     bool AcceptElement(TMBElement* el, int i1, int i2, bool check) override;
     bool AcceptText(TMBTextElement* el) override;
     void FinishPlacement() override;
