@@ -80,7 +80,10 @@ void WriteProperty(QWidget* w, const QString& prop, const QVariant& v) {
     } else if (prop == QLatin1String("Checked") || prop == QLatin1String("Down")) {
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             if (prop == QLatin1String("Down") && !b->isCheckable()) return;
-            b->setChecked(v.toBool());
+            // Only a stored truth value counts; any other text leaves the control as it is.
+            const QString t = v.toString().trimmed().toLower();
+            if (t == QLatin1String("true") || t == QLatin1String("1")) b->setChecked(true);
+            else if (t == QLatin1String("false") || t == QLatin1String("0")) b->setChecked(false);
         }
     } else if (prop == QLatin1String("Value")) {
         if (auto* s = qobject_cast<QSpinBox*>(w)) {

@@ -12,14 +12,6 @@
 #include "vqadintf.h"
 #include "vqtmain.h"
 
-TUczytFrm* UczytFrm = nullptr;
-
-TUczytFrm::TUczytFrm(QWidget* owner) : QWidget(owner) {
-    setObjectName(QStringLiteral("UczytFrm"));
-    UczytTW = new vcl::TToolWindow97(this, QStringLiteral("UczytTW"), QStringLiteral("Uczytelnianie"));
-    UczytTW->hide();
-}
-
 void TvqtmainFrm::EnsureDigitalForm() {
     if (!DigitalFrm) DigitalFrm = new TDigitalFrm(nullptr);
 }

@@ -1,16 +1,113 @@
 #include "parcel_text.h"
 
-#include "element_pick.h"
+#include <algorithm>
+
+#include "exports/vqad_obiekty.h"
+#include "exports/vqad_znajdz_polygon.h"
+#include "host_binding.h"
+#include "model/mb_file.h"
+#include "model/mb_text.h"
+#include "outside_bindings.h"
+#include "register_provider.h"
+#include "tools/global.h"
+#include "tools/picks.h"
+#include "views/vfrm.h"
+#include "vq_boxes.h"
+#include "vqmodel/vqatryb.h"
 
 namespace {
+
 int parcelTextMode = 0;
+bool firstPick = false;
+
+constexpr std::uint16_t kPrecinctAttribute = 133;
+constexpr double kTextPixels = 12.0;
+
+}  // namespace
+
+std::unique_ptr<RegisterDataProvider> NewRegisterDataProvider() {
+    return std::unique_ptr<RegisterDataProvider>(static_cast<RegisterDataProvider*>(BindSwdeioProvider()));
+}
+
+std::string ParcelRegisterKey(const std::string& number, bool building) {
+    std::string key = number;
+    if (const auto u = number.find('_'); u != std::string::npos)
+        key = "AR_" + number.substr(u + 1, 50) + "." + number.substr(0, u);
+    if (building) key += "_BUD";
+    return key;
+}
+
+bool ParcelIdOf(const TMBElement& numberText, std::string& id) {
+    const TVQAtryb* set = numberText.Getmzatryb();
+    const TVQAtrybValue* precinct = set ? set->Find(kPrecinctAttribute) : nullptr;
+    if (!precinct) return false;
+    const auto* text = dynamic_cast<const TMBTextElement*>(&numberText);
+    id = precinct->text + "." + ParcelRegisterKey(text ? text->text : std::string());
+    return true;
+}
+
+void DressParcelText(TMBTextElement& text, const DPoint2d& at, int mode, double viewScale) {
+    text.origin = at;
+    text.height = viewScale * kTextPixels;
+    text.width = 0.9 * text.height;
+    text.color = static_cast<std::uint8_t>(std::clamp(mode - 1, 0, 2));
+    text.weight = 3;
+    text.Adjust(nullptr, 0);
 }
 
 void StartParcelTextPick(int mode) {
     parcelTextMode = mode;
-    StartElementPick(PlaceParcelTextField);
+    TVQadObiekty* objects = vqObiekty ? vqObiekty : BindVQadObiekty(1);
+    TVQadPickContext* ctx = objects ? objects->MakePickContext() : nullptr;
+    if (!ctx) return;
+    // The host's context is shared: every field of an earlier run is set again.
+    ctx->callback = [](TVQadPickContext*) { return false; };  // the run goes on until reset
+    ctx->pointCallback = [](TVQadPickContext*, const DPoint3d& p) { OnParcelPoint(p); };
+    ctx->secondCallback = [](TVQadPickContext* c) { RestartParcelPick(c); };
+    ctx->optionFlag = 1;  // every click, on a parcel's inside as well
+    ctx->pickFlag = 0;
+    RestartParcelPick(ctx);
 }
 
 int ParcelTextPickMode() { return parcelTextMode; }
 
-bool PlaceParcelTextField(std::uint32_t /*position*/) { return true; }
+void RestartParcelPick(TVQadPickContext* context) {
+    if (context) context->Run();
+    if (TMBFile* f = VQadGlobal().GetF()) {
+        f->Hilite().Draw(kTextFieldHiliteCategory, VQadGlobal().GetFACTIVEVIEW(), true);
+        f->Hilite().Clear(kTextFieldHiliteCategory);
+    }
+    firstPick = true;
+}
+
+void OnParcelPoint(const DPoint3d& point) {
+    TMBFile* f = VQadGlobal().GetF();
+    if (!f) return;
+    TVQadZnajdzPolygon finder;
+    finder.plik = f;
+    finder.punkt = point.xy();
+    if (!finder.ZnajdzPoligonZNumerem4Warstwa(1001)) {
+        ErrorBoxCaption("Błąd poszukiwania poligonu:" + finder.Komunikat() + " !", "");
+        return;
+    }
+    const TVQadZnajdzPolygonWynik& found = finder.Wynik();
+    const auto* number = dynamic_cast<const TMBTextElement*>(found.opis.get());
+    std::string id;
+    if (!number || !ParcelIdOf(*number, id)) {
+        ErrorBox("Działka nie ma przypisanego gusu obrębu !", "");
+        return;
+    }
+    std::unique_ptr<RegisterDataProvider> provider = NewRegisterDataProvider();
+    if (!provider) {
+        ErrorBox("Brak funkcji do pobierania danych z swdeio !", "");
+        return;
+    }
+    TMBTextElement text(*number);
+    text.text = provider->ParcelText(id, parcelTextMode, firstPick);
+    provider.reset();
+    TVFrm* view = VQadGlobal().GetFACTIVEVIEW();
+    DressParcelText(text, point.xy(), parcelTextMode, view ? view->GetScale() : 1.0);
+    f->Hilite().Add(&text, true, kTextFieldHiliteCategory, false);
+    f->Hilite().Draw(kTextFieldHiliteCategory, nullptr, false);
+    firstPick = false;
+}

@@ -119,8 +119,11 @@ TEST(FormStorage, BadStoredValuesAreIgnored) {
     vqtest::TempDir dir;
     vqtest::WriteFile(dir / "x.ini",
                       "[T_msettingVQrast]\r\nseNMipMapLevel.Value=abc\r\ncmbKolejnoscGEO.ItemIndex=7\r\n"
-                      "pnKolor.Color=nie-kolor\r\nGeometry=zzz\r\n");
+                      "pnKolor.Color=nie-kolor\r\nGeometry=zzz\r\nchbShowObwodka.Checked=tak\r\n"
+                      "sbFindOnlyDefFile.Down=1\r\n");
     Form f;
+    f.check->setChecked(false);
+    f.toggle->setChecked(false);
     f.spin->setValue(4);
     f.combo->setCurrentIndex(1);
     vcl::FormStorage s(&f.dlg, kProps);
@@ -129,6 +132,8 @@ TEST(FormStorage, BadStoredValuesAreIgnored) {
     EXPECT_EQ(f.spin->value(), 4);
     EXPECT_EQ(f.combo->currentIndex(), 1);
     EXPECT_EQ(f.swatch->property("color").value<QColor>(), QColor(Qt::white));
+    EXPECT_FALSE(f.check->isChecked());  // "tak" is no truth value
+    EXPECT_TRUE(f.toggle->isChecked());
 }
 
 TEST(FormStorage, PlainKeysReadBackExactly) {
