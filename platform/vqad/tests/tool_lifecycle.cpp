@@ -120,15 +120,61 @@ TEST_F(ToolLifecycle, KeyInsAskToolsInRegistrationOrderAndTheFirstTakes) {
   (void)a;
 }
 
+TEST_F(ToolLifecycle, TheToolNamedExactlyByTheKeyInIsAskedFirst) {
+  ScriptTool& wide = Add("atryb");
+  wide.prefix = "atryb";  // takes every key-in beginning with "atryb"
+  ScriptTool& del = Add("atryb del");
+  ScriptTool& opisz = Add("atryb opisz");
+  Take();
+
+  const struct {
+    const char* keyin;
+    ScriptTool* taker;
+    Log asked;  // MatchKeyIn calls in order
+  } cases[] = {
+      {"atryb del", &del, {"atryb del.Match"}},
+      {"atryb opisz", &opisz, {"atryb opisz.Match"}},
+      {"atryb", &wide, {"atryb.Match"}},
+      // Options after the command words still reach the named tool first.
+      {"atryb -nocleanup", &wide, {"atryb.Match"}},
+      // "atryb delete" names no tool but "atryb": the word boundary counts.
+      {"atryb delete", &wide, {"atryb.Match"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(drv::keyIn(c.keyin), 0) << c.keyin;
+    EXPECT_EQ(drv::activeTool(), c.taker) << c.keyin;
+    Log got = Take();
+    Log asked;
+    for (const std::string& line : got)
+      if (line.ends_with(".Match")) asked.push_back(line);
+    EXPECT_EQ(asked, c.asked) << c.keyin;
+  }
+
+  // A named tool that declines leaves the key-in to the others in registration order.
+  ScriptTool& picky = Add("picky");
+  picky.prefix = "never";
+  ScriptTool& grab = Add("grab");
+  grab.prefix = "picky";
+  Take();
+  EXPECT_EQ(drv::keyIn("picky"), 0);
+  EXPECT_EQ(drv::activeTool(), &grab);
+  Log asked;
+  for (const std::string& line : Take())
+    if (line.ends_with(".Match")) asked.push_back(line);
+  EXPECT_EQ(asked, (Log{"picky.Match", "atryb.Match", "atryb del.Match", "atryb opisz.Match", "picky.Match",
+                        "grab.Match"}));
+}
+
 TEST_F(ToolLifecycle, CleanUpComesBeforeStartEvenForTheSameTool) {
   Add("alpha");
   Add("beta");
   drv::keyIn("alpha");
   Take();
+  // The tool named exactly by the key-in is asked first.
   drv::keyIn("beta");
-  EXPECT_EQ(Take(), (Log{"alpha.Match", "beta.Match", "alpha.CleanUp", "beta.Start", "beta.Restart"}));
+  EXPECT_EQ(Take(), (Log{"beta.Match", "alpha.CleanUp", "beta.Start", "beta.Restart"}));
   drv::keyIn("beta");
-  EXPECT_EQ(Take(), (Log{"alpha.Match", "beta.Match", "beta.CleanUp", "beta.Start", "beta.Restart"}));
+  EXPECT_EQ(Take(), (Log{"beta.Match", "beta.CleanUp", "beta.Start", "beta.Restart"}));
 }
 
 TEST_F(ToolLifecycle, RefusedStartFallsBackToTheDefaultCommand) {

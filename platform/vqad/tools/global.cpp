@@ -158,6 +158,9 @@ int TVQadGlobal::StartToolByName(const std::string& keyin, TVFrm* view) {
     KeyInPoint(p, "", view);
     return 0;
   }
+  // The tool named exactly by the key-in's command words is asked first, so "atryb del" reaches its
+  // own tool although "atryb" takes every key-in beginning with "atryb".
+  if (TMBTool* named = ToolNamedBy(keyin); named && named->MatchKeyIn(keyin) == 0) return TakeTool(named, view);
   // Copy: a tool's MatchKeyIn may register or unregister tools.
   const std::vector<TMBTool*> tools = tools_;
   for (TMBTool* t : tools) {
@@ -165,6 +168,19 @@ int TVQadGlobal::StartToolByName(const std::string& keyin, TVFrm* view) {
     if (t->MatchKeyIn(keyin) == 0) return TakeTool(t, view);
   }
   return StartHostCommand(keyin, view) ? 0 : 1;
+}
+
+TMBTool* TVQadGlobal::ToolNamedBy(const std::string& keyin) const {
+  // The longest registered name that is the whole key-in or its leading words.
+  TMBTool* best = nullptr;
+  for (TMBTool* t : tools_) {
+    if (!IsLiveTool(t) || !IsRegistered(t)) continue;
+    const std::string& n = t->name;
+    if (n.empty() || keyin.compare(0, n.size(), n) != 0) continue;
+    if (keyin.size() != n.size() && keyin[n.size()] != ' ') continue;
+    if (!best || n.size() > best->name.size()) best = t;
+  }
+  return best;
 }
 
 bool TVQadGlobal::StartHostCommand(const std::string& keyin, TVFrm* view) {

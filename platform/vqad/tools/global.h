@@ -157,6 +157,8 @@ class TVQadGlobal {
  private:
   void EndCurrent(TMBTool* tool);
   bool StartHostCommand(const std::string& keyin, TVFrm* view);
+  // The registered tool whose name is the key-in's command words (longest such name), or none.
+  TMBTool* ToolNamedBy(const std::string& keyin) const;
   int StartChosen(TMBTool* tool, TVFrm* view);
   int TakeActive(TMBTool* tool, TVFrm* view);
 
