@@ -405,6 +405,15 @@ QVariant Statement::Field(const std::string& name) const {
     return d_->query->value(index);
 }
 
+int Statement::FieldCount() const { return d_->query ? d_->query->record().count() : 0; }
+
+QVariant Statement::FieldAt(int index) const {
+    if (!d_->query || eof_) throw EOracleError("Brak bieżącego wiersza dla pola " + std::to_string(index));
+    if (index < 0 || index >= d_->query->record().count())
+        throw EOracleError("Pole " + std::to_string(index) + " nie istnieje");
+    return d_->query->value(index);
+}
+
 bool Statement::FieldIsNull(const std::string& name) const { return Field(name).isNull(); }
 
 std::string Statement::FieldAsString(const std::string& name) const {

@@ -86,6 +86,9 @@ public:
 
     bool FieldIsNull(const std::string& name) const;
     QVariant Field(const std::string& name) const;
+    // Columns by position (0-based), for a caller's own select whose column names are not fixed.
+    int FieldCount() const;
+    QVariant FieldAt(int index) const;
     std::string FieldAsString(const std::string& name) const;  // NULL -> ""
     long long FieldAsInteger(const std::string& name) const;    // NULL -> 0
     double FieldAsFloat(const std::string& name) const;         // NULL -> 0

@@ -57,13 +57,18 @@ std::string FormatFloat(const std::string& pattern, double value) {
 
     int intZeros = 0;
     int decimals = 0;
+    int optional = 0;  // '#' after the dot: shown only when not a trailing zero
     bool afterDot = false;
     for (char c : pattern) {
         if (c == '.')
             afterDot = true;
         else if (c == '0')
             ++(afterDot ? decimals : intZeros);
+        else if (c == '#' && afterDot)
+            ++optional;
     }
+    const int required = decimals;
+    decimals += optional;
 
     // The magnitude as kFormatDigits decimal digits d1 d2 ... with the point after pointPos of them.
     char buf[64];
@@ -105,6 +110,8 @@ std::string FormatFloat(const std::string& pattern, double value) {
         intPart.insert(0, static_cast<size_t>(intZeros) - intPart.size(), '0');
     std::string fracPart;
     for (int i = 0; i < decimals; ++i) fracPart += digitAt(pointPos + i);
+    while (static_cast<int>(fracPart.size()) > required && fracPart.back() == '0') fracPart.pop_back();
+    decimals = static_cast<int>(fracPart.size());
 
     const bool zero = (intPart + fracPart).find_first_not_of('0') == std::string::npos;
     std::string out = (value < 0 && !zero) ? "-" : "";

@@ -24,6 +24,7 @@ void SetDecimalSeparator(char c);
 
 // Formats with a pattern of the kind "0", "0.000" or "0.000000000000": the count of zeros after
 // the dot gives the decimals, rounded half away from zero; the user's decimal separator.
+// A '#' after the dot is an optional decimal ("0.0#": 12.5 -> "12.5", 12.25 -> "12.25").
 // Rounding works on the value's 15 significant decimal digits (2.675 -> "2.68"); a value that
 // rounds to zero has no minus sign.
 std::string FormatFloat(const std::string& pattern, double value);

@@ -19,9 +19,12 @@ int StartAttributeTool(TMBFile* drawing, TVFrm* view, TMBElement* el, const std:
 // Starts the attribute tool to place a description of one attribute; 1 when started, else 0.
 int StartAttributeDescription(TMBElement* el, std::uint16_t attrId, const std::string& text,
                               const std::string& returnTool, TVFrm* view, TMBFile* drawing);
+// Gives the new element the group of a building or building part when the active object type is
+// a building part; false when not.
+bool CopyGroupToNewElement(TMBFile* drawing, filefposTYP pos, filefposTYP source);
 // Whether the digitising window's "Uzupełnienie atrybutów" is checked.
 bool AskAttributesChecked();
 // A cable or pipe description turned into attributes by the dictionary; false when it was not
-// (codes 4504 and 4507 ask first, other failures say why, 990 says nothing).
+// (codes up to 990 succeed; 4504 and 4507 ask first, other codes say why).
 class TVQAtryb;
 bool ConvertCableDescription(const std::string& text, TVQAtryb& attributes, std::uint16_t type, bool keepText);

@@ -44,6 +44,13 @@ TEST(FormatFloat, RoundsTheDecimalFormHalfAwayFromZero) {
         {"0.000000000000", 1.0 / 3.0, "0.333333333333"},
         {"0.000000000000", 0.1 + 0.2, "0.300000000000"},
         {"0.000", -1.25, "-1.250"},
+        // Optional decimals: trailing zeros of the '#' places are dropped.
+        {"0.0#", 12.5, "12.5"},
+        {"0.0#", 12.25, "12.25"},
+        {"0.0#", 12.0, "12.0"},
+        {"0.0#", 12.255, "12.26"},
+        {"0.##", 3.0, "3"},
+        {"0.##", 2.999, "3"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(vcl::FormatFloat(c.pattern, c.value), c.expected) << c.pattern << " " << c.value;

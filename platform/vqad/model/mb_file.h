@@ -241,6 +241,11 @@ class TMBFile {
   std::string GetMetaValue(const std::string& key) const;
   void SetMetaValue(const std::string& key, const std::string& value);
   const std::map<std::string, std::string>& MetaValues() const { return meta_; }
+  // The drawing's setting "register units edited with buildings" (a meta value, so saved with it):
+  // the attribute window then edits a building's precinct and register unit.
+  static constexpr const char* kRegisterUnitsKey = "register units edited with buildings";
+  bool IsRegisterUnitsWithBuildings() const { return GetMetaValue(kRegisterUnitsKey) == "1"; }
+  void SetRegisterUnitsWithBuildings(bool on) { SetMetaValue(kRegisterUnitsKey, on ? "1" : "0"); }
 
   // Indexes.
   TMBDokIndeks& GetTMBDokIndeks() const { return ::GetTMBDokIndeks(); }

@@ -204,6 +204,20 @@ TEST(VqdFile, SaveLoadRoundTripsExactly) {
   EXPECT_FALSE(b.Undo()) << "a loaded drawing starts without undo steps";
 }
 
+TEST(VqdFile, RegisterUnitsWithBuildingsIsSavedWithTheDrawing) {
+  vqtest::TempDir dir;
+  for (const bool on : {true, false}) {
+    TMBFile a;
+    EXPECT_FALSE(a.IsRegisterUnitsWithBuildings()) << "off in a new drawing";
+    a.SetRegisterUnitsWithBuildings(on);
+    SaveText(a, dir, "r.vqd");
+    TMBFile b;
+    std::string err;
+    ASSERT_TRUE(b.LoadVqd((dir / "r.vqd").string(), &err)) << err;
+    EXPECT_EQ(b.IsRegisterUnitsWithBuildings(), on);
+  }
+}
+
 TEST(VqdFile, BadFilesGiveAClearErrorAndLeaveTheDrawingAlone) {
   vqtest::TempDir dir;
   TMBFile a;

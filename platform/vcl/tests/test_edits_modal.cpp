@@ -1,0 +1,163 @@
+// The number and masked edits as the attribute editors use them, and the modal seam a test
+// scripts instead of the event loop.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "float_edit.h"
+#include "mask_edit.h"
+#include "modal.h"
+#include "vcl.h"
+
+namespace {
+
+class Separator {
+public:
+    explicit Separator(char c) : old_(vcl::DecimalSeparator()) { vcl::SetDecimalSeparator(c); }
+    ~Separator() { vcl::SetDecimalSeparator(old_); }
+
+private:
+    char old_;
+};
+
+TEST(FloatEdit, ValueThroughTheFormatUnderEitherSeparator) {
+    struct Case {
+        char sep;
+        const char* format;
+        double value;
+        const char* shown;
+    } const cases[] = {
+        {'.', "0.00", 12.5, "12.50"}, {',', "0.00", 12.5, "12,50"}, {'.', "0.0#", 12.25, "12.25"},
+        {',', "0.0", 104.96, "105,0"}, {'.', "", 0.1, "0.1"},       {',', "", -3.25, "-3,25"},
+    };
+    for (const Case& c : cases) {
+        Separator sep(c.sep);
+        vcl::TRsFloatEdit e(nullptr, QStringLiteral("_2"));
+        e.Format = c.format;
+        e.SetFloatValue(c.value);
+        EXPECT_EQ(e.text().toStdString(), c.shown) << c.format << " " << c.value;
+        EXPECT_FALSE(e.isModified());
+        EXPECT_DOUBLE_EQ(e.GetFloatValue(), vcl::StrToFloat(c.shown));
+    }
+    Separator sep('.');
+    vcl::TRsFloatEdit e;
+    e.setText(QStringLiteral("abc"));
+    EXPECT_EQ(e.GetFloatValue(), 0.0) << "no number reads 0";
+}
+
+// The edit as the user leaves it.
+void LeaveEdit(QWidget* w) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &out);
+}
+
+TEST(FloatEdit, FormatOnExitReformatsATypedNumberOnly) {
+    Separator sep('.');
+    QWidget form;
+    auto* a = new vcl::TRsFloatEdit(&form, QStringLiteral("YY"));
+    auto* b = new vcl::TRsFloatEdit(&form, QStringLiteral("XX"));
+    a->Format = b->Format = "0.00";
+    a->FormatOnExit = true;
+    ASSERT_TRUE(vcl::FillEditor(form, QStringLiteral("YY"), QStringLiteral("5.1")));
+    ASSERT_TRUE(vcl::FillEditor(form, QStringLiteral("XX"), QStringLiteral("7.1")));
+    LeaveEdit(a);
+    LeaveEdit(b);
+    EXPECT_EQ(a->text(), QStringLiteral("5.10"));
+    EXPECT_TRUE(a->isModified()) << "reformatting keeps the user's change visible";
+    EXPECT_EQ(b->text(), QStringLiteral("7.1")) << "the setting is off";
+    ASSERT_TRUE(vcl::FillEditor(form, QStringLiteral("YY"), QStringLiteral("x1")));
+    LeaveEdit(a);
+    EXPECT_EQ(a->text(), QStringLiteral("x1")) << "a text that is no number stays";
+}
+
+TEST(MaskEdit, MasksInTheClassLibrarysNotation) {
+    struct Case {
+        const char* mask;
+        const char* qt;
+    } const cases[] = {
+        {"", ""},
+        {"000-00;1;_", "999-99;_"},
+        {"!99/99;0; ", "00/00; "},
+        {">LL 0;1;*", ">AA 9;*"},
+        {"\\A00", "\\A99;_"},
+        {"<>cC", "!xX;_"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(vcl::QtInputMask(c.mask).toStdString(), c.qt) << c.mask;
+}
+
+TEST(MaskEdit, EditTextKeepsLiteralsAndIsEmptyWhenNothingWasTyped) {
+    vcl::TMaskEdit e(nullptr, QStringLiteral("_17"));
+    e.SetEditMask("000-00;1;_");
+    EXPECT_EQ(e.EditText(), "") << "only literals";
+    e.SetEditText("12345");
+    EXPECT_EQ(e.EditText(), "123-45");
+    vcl::TMaskEdit plain;
+    plain.SetEditText("Wolna 5");
+    EXPECT_EQ(plain.EditText(), "Wolna 5");
+}
+
+// A small form: an edit, a list combo, OK that refuses an empty edit (as a close query does).
+class Form : public QDialog {
+public:
+    Form() {
+        auto* l = new QVBoxLayout(this);
+        edit = new vcl::TMaskEdit(this, QStringLiteral("_1"));
+        combo = new QComboBox(this);
+        combo->setObjectName(QStringLiteral("_116"));
+        combo->addItems({QStringLiteral("Bd - Brak danych"), QStringLiteral("m - mieszkalny")});
+        ok = new QPushButton(QStringLiteral("&OK"), this);
+        ok->setObjectName(QStringLiteral("OkBB"));
+        l->addWidget(edit);
+        l->addWidget(combo);
+        l->addWidget(ok);
+        connect(ok, &QPushButton::clicked, this, [this] { done(1); });
+    }
+    void done(int r) override {
+        if (r == 1 && edit->EditText().empty()) {
+            ++refused;
+            return;
+        }
+        QDialog::done(r);
+    }
+    vcl::TMaskEdit* edit;
+    QComboBox* combo;
+    QPushButton* ok;
+    int refused = 0;
+};
+
+TEST(ModalSeam, AScriptPlaysTheUserAndTheFormClosesWithItsResult) {
+    Form f;
+    int runs = 0;
+    {
+        vcl::ScopedModalScript s([&](QDialog& form) {
+            ++runs;
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_TRUE(vcl::ClickButton(form, QStringLiteral("OkBB")));  // refused: the edit is empty
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_TRUE(vcl::FillEditor(form, QStringLiteral("_1"), QStringLiteral("opis")));
+            EXPECT_TRUE(vcl::FillEditor(form, QStringLiteral("_116"), QStringLiteral("m")));
+            EXPECT_FALSE(vcl::FillEditor(form, QStringLiteral("_116"), QStringLiteral("z")));
+            EXPECT_FALSE(vcl::FillEditor(form, QStringLiteral("none"), QStringLiteral("1")));
+            EXPECT_TRUE(vcl::ClickButton(form, QStringLiteral("OkBB")));
+        });
+        EXPECT_EQ(vcl::ShowModal(f), 1);
+    }
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(f.refused, 1);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.edit->EditText(), "opis");
+    EXPECT_EQ(f.combo->currentIndex(), 1);
+
+    // A script that leaves the form open: closed as cancelled, nothing blocks.
+    vcl::ScopedModalScript idle([](QDialog&) {});
+    Form g;
+    EXPECT_EQ(vcl::ShowModal(g), 2);
+    EXPECT_FALSE(g.isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,359 @@
+// The upper panel of the attribute window: definitions read from the dictionary, one editor per
+// row, the panels below it, and the editors read back.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <memory>
+
+#include "atrybed.h"
+#include "doa.h"
+#include "float_edit.h"
+#include "host_binding.h"
+#include "mask_edit.h"
+#include "model/mb_element.h"
+#include "model/mb_file.h"
+#include "register_lists.h"
+#include "rsc_abstract.h"
+#include "tools/global.h"
+#include "vq_boxes.h"
+
+namespace {
+
+// Light green of the values taken from the remembered ones.
+const QColor kRememberedColour(155, 255, 205);
+
+void Paint(QWidget* w, bool remembered) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Base, remembered ? kRememberedColour : QApplication::palette().color(QPalette::Base));
+    w->setPalette(pal);
+    w->setProperty("remembered", remembered);
+}
+
+int GetLayerNetworkKind(std::uint16_t t) {
+    const RscLayerParams* p = rscLib ? rscLib->GetLayerParams(t) : nullptr;
+    return p ? p->networkKind : 0;
+}
+
+// Every row with a text, its code as the item's data; 0 filled, 1 empty.
+int FillItemsFromDataSet(QComboBox* items, doa::Statement& ds, int textColumn, int codeColumn) {
+    if (ds.Eof()) return 1;
+    for (; !ds.Eof(); ds.Next()) {
+        const QString text = ds.FieldAt(textColumn).toString();
+        if (!text.isEmpty()) items->addItem(text, ds.FieldAt(codeColumn).toInt());
+    }
+    return 0;
+}
+
+}  // namespace
+
+int TOknoAtrybFrm::DodajKontrolki(std::uint16_t t) {
+    defs_.clear();
+    hasDefinitions_ = false;
+    if (!rscLib) return 2;
+    const std::string sql = DefinitionsQuery(t, rscLib->IsUtilityLineType(t));
+    std::unique_ptr<TOracleDataSet> ds(rscLib->OpenDataSet(sql, "", "", "", this));
+    if (!ds) return 2;
+    try {
+        defs_ = ReadDefinitions(*ds);
+    } catch (const std::exception& e) {
+        ErrorBox(e.what(), "");
+        defs_.clear();
+    }
+    hasDefinitions_ = true;
+    return 0;
+}
+
+int TOknoAtrybFrm::LoadDefinitions(std::uint16_t t) {
+    ClearEditors();
+    if (DodajKontrolki(t) != 0) return 2;
+    if (defs_.empty()) {
+        hasDefinitions_ = false;
+        return 1;
+    }
+    BuildEditors();
+    return 0;
+}
+
+void TOknoAtrybFrm::ClearEditors() {
+    const QObjectList children = GoraPan->children();
+    for (QObject* c : children)
+        if (c->isWidgetType()) delete c;
+    editors_.clear();
+    describeList_.clear();
+}
+
+std::uint16_t TOknoAtrybFrm::FindDescriptionObjectType(std::uint16_t t, std::uint16_t a) {
+    descriptionRows_.clear();
+    if (!rscLib) return 0;
+    std::string filter = "obiekt_nr_w = " + std::to_string(t);
+    if (a) filter += " and mzatrybut_id = " + std::to_string(a);
+    std::unique_ptr<TOracleDataSet> ds(rscLib->OpenDataSet("ULMA4.MZ_ATRYB_VEDUZOR_OPISOW", "", filter, "", this));
+    if (!ds) return 0;
+    try {
+        for (; !ds->Eof(); ds->Next())
+            descriptionRows_.push_back({static_cast<std::uint16_t>(ds->FieldAsInteger("mzatrybut_id")),
+                                        static_cast<std::uint16_t>(ds->FieldAsInteger("opis_nr_w"))});
+    } catch (const std::exception&) {
+        descriptionRows_.clear();
+    }
+    if (descriptionRows_.empty()) return 0;
+    if (!a) return descriptionRows_.front().type;
+    for (const DescriptionRow& r : descriptionRows_)
+        if (r.attribute == a) return r.type;
+    return 0;
+}
+
+void TOknoAtrybFrm::BuildEditors() {
+    rowTop_ = 4;
+    tabOrder_ = 0;
+    ClearEditors();
+    if (defs_.empty()) return;
+    const TAttrDefinition& first = defs_.front();
+    groupName_ = first.grupa;
+    descriptionRows_.clear();
+    if (first.hasNrW) FindDescriptionObjectType(static_cast<std::uint16_t>(first.nrW), 0);
+    // The rows' describe buttons use the rows just loaded; a later lookup replaces them.
+    const std::vector<DescriptionRow> rows = descriptionRows_;
+    describeCount_ = 0;
+    labelWidth_ = 0;
+    const QFontMetrics fm(GoraPan->font());
+    for (const TAttrDefinition& d : defs_)
+        labelWidth_ = std::max(labelWidth_, fm.horizontalAdvance(QString::fromStdString(d.nazwa)));
+    labelWidth_ = std::min(labelWidth_, 195);
+    rightEdge_ = 0;
+    BuildPanels();
+    GoraPan->hide();
+    editors_.clear();
+    for (const TAttrDefinition& d : defs_) {
+        descriptionRows_ = rows;
+        AddAttributeEditor(d);
+    }
+    descriptionRows_ = rows;
+    GoraPan->show();
+    GoraPan->setMinimumSize(rightEdge_ + 9, rowTop_);
+    fullHeight_ = sizeHint().height();
+    if (!OpisPrzewPan->isVisibleTo(this) || OpisPrzewPan->findChild<QCheckBox*>(QStringLiteral("CaleOknoChB"))->isChecked())
+        resize(std::max(width(), rightEdge_ + 9), fullHeight_);
+    setMinimumWidth(rightEdge_ + 9);
+    CaleOknoChBClick();
+}
+
+void TOknoAtrybFrm::BuildPanels() {
+    const TAttrDefinition& first = defs_.front();
+    OpisPrzewPan->setVisible(groupName_ == "1123");
+    const bool point = element && !element->GetFile() &&
+                       (element->Gettype() == 2 || element->Gettype() == 35 || element->Gettype() == 50);
+    WspPan->setVisible(point);
+    if (OpisPrzewPan->isVisibleTo(this) && rscLib) {
+        const int k = rscLib->GetNetworkKind(static_cast<std::uint16_t>(first.nrW));
+        const std::string letters = rscLib->NetworkLetters();
+        if (k > 0 && k <= static_cast<int>(letters.size())) {
+            const QString letter = QString(QChar(letters[static_cast<std::size_t>(k - 1)]));
+            if (OpisPrzewED->text().isEmpty() || !OpisPrzewED->text().startsWith(letter)) {
+                OpisPrzewED->setText(letter);
+                OpisPrzewED->end(false);
+            }
+        }
+    }
+    if (point) {
+        const DPoint2d o = element->Origin();
+        YY->SetFloatValue(o.x);
+        XX->SetFloatValue(o.y);
+    }
+    TMBFile* f = VQadGlobal().GetF();
+    const bool building = first.nrW == 1072 && f && f->IsRegisterUnitsWithBuildings();
+    BudPan->setVisible(building);
+    if (building) {
+        ObrebCmB->clear();
+        const std::vector<std::string> precincts = PrecinctNames();
+        for (const std::string& p : precincts) ObrebCmB->addItem(QString::fromStdString(p));
+        JRCmB->clear();
+        ObrebCmB->setEditText(precincts.size() == 1 ? QString::fromStdString(precincts.front()) : QString());
+        if (atryb) {
+            if (const TVQAtrybValue* v = atryb->get(134)) JRCmB->setEditText(QString::fromStdString(v->text));
+            if (const TVQAtrybValue* v = atryb->get(133)) ObrebCmB->setEditText(QString::fromStdString(v->text));
+        }
+    }
+    const bool kerg = f && !f->IsDoModyfikacji();
+    KergPan->setVisible(kerg);
+    if (kerg) KergCmB->setEditText(element ? QString::fromStdString(element->GetDokSygnatura(75)) : QString());
+}
+
+void TOknoAtrybFrm::AddAttributeEditor(const TAttrDefinition& d) {
+    const std::uint16_t a = d.id;
+    // 1. The value: the row's own, else the element's.
+    std::string value;
+    if (d.hasWartosc) value = d.wartosc;
+    else if (atryb)
+        if (const TVQAtrybValue* v = atryb->get(a)) value = v->text;
+    // 2. Object-type defaults of 7 and 19.
+    if (value.empty() && (a == 7 || a == 19) && rscLib) value = ObjectTypeDefault(a, rscLib->GetObjectTypeRecord(objectType_));
+    // 3. The remembered value for a new object.
+    const std::string& r = remembered_[RememberKey(objectType_, a)];
+    bool remembered = false;
+    if (TakesRemembered(a, value, copy_.Empty(), r)) {
+        value = r;
+        remembered = true;
+    }
+    // 4. The definition's default.
+    if (value.empty()) value = d.defWartosc;
+
+    auto* label = new QLabel(GoraPan);
+    label->move(9, rowTop_);
+    const QString nazwa = QString::fromStdString(d.nazwa);
+    if (label->fontMetrics().horizontalAdvance(nazwa) > labelWidth_) {
+        label->setText(QString::fromStdString(d.skrot));
+        label->setToolTip(nazwa);
+    } else {
+        label->setText(nazwa);
+    }
+    label->adjustSize();
+
+    QWidget* editor = nullptr;
+    const QString name = QStringLiteral("_%1").arg(a);
+    switch (EditorKindFor(d)) {
+    case TEditorKind::Number: {
+        auto* e = new vcl::TRsFloatEdit(GoraPan, name);
+        e->resize(121, e->sizeHint().height());
+        bool asStored = false;
+        e->Format = NumberFormatFor(objectType_, d.format, asStored);
+        e->FormatOnExit = false;
+        double v = 0;
+        if (ReadStoredNumber(value, v)) {
+            if (asStored) e->setText(QString::fromStdString(value));
+            else e->SetFloatValue(v);
+        }
+        editor = e;
+        break;
+    }
+    case TEditorKind::Mask: {
+        auto* e = new vcl::TMaskEdit(GoraPan, name);
+        e->resize(a == 17 ? 250 : 121, e->sizeHint().height());
+        e->SetEditMask(d.format);
+        if (a == 17 && value.empty()) {
+            const std::string text = d.hasNrW && rscLib ? rscLib->GetDictionaryText(static_cast<std::uint16_t>(d.nrW)) : "???";
+            e->SetEditText(text);
+            if (!text.empty()) e->setEnabled(false);
+        } else {
+            e->SetEditText(value);
+        }
+        editor = e;
+        break;
+    }
+    case TEditorKind::DictionaryCombo:
+    case TEditorKind::QueryCombo: {
+        auto* combo = new QComboBox(GoraPan);
+        combo->setObjectName(name);
+        combo->resize(250, combo->sizeHint().height());
+        try {
+            FillCombo(combo, d, value);
+            editor = combo;
+        } catch (const std::exception& e) {
+            delete combo;
+            label->setText(label->text() + QStringLiteral(" zła def. mzatrybut_id = %1").arg(a));
+            label->setToolTip(QString::fromUtf8(e.what()));
+            label->adjustSize();
+        }
+        break;
+    }
+    case TEditorKind::None:
+        break;
+    }
+    int right = labelWidth_ + 18 + 259;
+    int height = label->height();
+    if (editor) {
+        Paint(editor, remembered);
+        const int left = labelWidth_ + 18;
+        editor->move(left, rowTop_);
+        editor->setProperty("tabOrder", tabOrder_++);
+        editor->setProperty("Tag", a);
+        if (a == 18) editor->resize(right - left - 9, editor->height());
+        label->move(9, rowTop_ + (editor->height() - label->height()) / 2);
+        editor->show();
+        editors_.push_back(editor);
+        if (!editors_.empty() && editors_.size() > 1) setTabOrder(editors_[editors_.size() - 2], editor);
+        height = editor->height();
+    }
+    const bool describable = std::any_of(descriptionRows_.begin(), descriptionRows_.end(),
+                                         [a](const DescriptionRow& r) { return r.attribute == a; });
+    if (describable) {
+        auto* b = new QPushButton(GoraPan);
+        b->setObjectName(QStringLiteral("B%1").arg(a));
+        b->setFont(OpiszSB->font());
+        b->setAutoDefault(false);
+        ++describeCount_;
+        b->setText(QStringLiteral("&%1 ").arg(describeCount_) + OpiszSB->text());
+        b->resize(b->sizeHint().width(), std::max(height, b->sizeHint().height()));
+        b->move(right, rowTop_);
+        b->show();
+        connect(b, &QPushButton::clicked, this, [this, b] { OpiszSBClick(b); });
+        describeList_.push_back(a);
+        right += b->width();
+    }
+    rightEdge_ = std::max(rightEdge_, right);
+    rowTop_ += height + 2;
+}
+
+void TOknoAtrybFrm::FillCombo(QComboBox* combo, const TAttrDefinition& d, const std::string& value) {
+    const std::uint16_t a = d.id;
+    if (EditorKindFor(d) == TEditorKind::DictionaryCombo) {
+        for (int code = 0; code < 400; ++code) {
+            const std::string text = rscLib ? rscLib->FormatAttribute(a, code, 2) : std::string();
+            if (!text.empty()) combo->addItem(QString::fromStdString(text), code);
+        }
+    } else {
+        if (!rscLib) throw std::runtime_error("Brak słownika");
+        const std::string sql = ComboQueryText(d.sloSql, d.hasNrW, GetLayerNetworkKind(static_cast<std::uint16_t>(d.nrW)));
+        std::unique_ptr<TOracleDataSet> ds(rscLib->OpenDataSet(sql, "", "", "", this));
+        if (!ds) throw std::runtime_error(rscLib->GetLastMessage());
+        if (ds->FieldCount() < 2) throw std::runtime_error("Zapytanie słownika musi dać kod i tekst");
+        FillItemsFromDataSet(combo, *ds, 1, 0);
+    }
+    combo->setMaxVisibleItems(std::max(1, DropDownCountFor(combo->count())));
+    int code = 0;
+    if (!vcl::TryStrToInt(value, code)) code = 0;
+    const int index = combo->findData(code);
+    if (index >= 0) {
+        combo->setCurrentIndex(index);
+        return;
+    }
+    if (a != 109) combo->insertItem(0, QStringLiteral("Bd - Brak danych"), 0);
+    combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+}
+
+QWidget* TOknoAtrybFrm::Editor(std::uint16_t a) const {
+    return GoraPan->findChild<QWidget*>(QStringLiteral("_%1").arg(a), Qt::FindDirectChildrenOnly);
+}
+
+std::string TOknoAtrybFrm::GetEditorValue(std::uint16_t a, bool asCode, int mode) const {
+    QWidget* w = Editor(a);
+    if (!w) return {};
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        if (combo->currentIndex() < 0) return {};
+        const int code = combo->currentData().toInt();
+        if (asCode) return std::to_string(code);
+        return rscLib ? rscLib->FormatAttribute(a, code, mode == 0 || mode == 1 ? mode : 3) : std::string();
+    }
+    if (auto* e = qobject_cast<vcl::TMaskEdit*>(w)) return e->EditText();
+    if (auto* e = qobject_cast<vcl::TRsFloatEdit*>(w)) {
+        const std::string text = e->text().toStdString();
+        if (text.empty()) return {};
+        if (a == 2 || a == 3) return text;
+        return e->FormatValue(e->GetFloatValue());
+    }
+    return {};
+}
+
+void TOknoAtrybFrm::CzyscDefBBClick() {
+    for (QWidget* w : editors_) {
+        if (!w->property("remembered").toBool()) continue;
+        if (auto* combo = qobject_cast<QComboBox*>(w)) combo->setCurrentIndex(-1);
+        else if (auto* line = qobject_cast<QLineEdit*>(w)) line->clear();
+        Paint(w, false);
+    }
+}
