@@ -50,7 +50,13 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     win::SetMessageBoxAnswerer([](const win::MessageBoxCall&) { return win::IDYES; });
-    const double small = GroupSelection(10000), large = GroupSelection(100000);
+    // The median of three runs each: the machine may be busy.
+    const auto median = [](std::size_t n) {
+        std::vector<double> t;
+        for (int i = 0; i < 3; ++i) t.push_back(GroupSelection(n));
+        return bench::UpperMedian(t);
+    };
+    const double small = median(10000), large = median(100000);
     std::printf("grouping a selection: 10^4 %.4f s, 10^5 %.4f s, ratio %.1f (n log n: under 13)\n", small, large,
                 large / small);
     return 0;
