@@ -114,6 +114,8 @@ public:
     virtual std::string GetAttributeCaption(std::uint16_t attribute, int mode) = 0;
     virtual std::string GetInfoText(std::uint16_t attribute) = 0;  // the attribute's name, "" unknown
     virtual bool CheckBuildingFunction(int code) = 0;              // a code of attribute 116
+    // A text led by a building function: its first character is the abbreviation of a code of 116.
+    virtual bool CheckBuildingFunction(const std::string& /*text*/) { return false; }
     virtual std::string FormatValue(std::uint16_t type, double value) = 0;  // the type's decimals
     virtual double RoundValue(std::uint16_t type, double value) = 0;        // the type's step, else decimals
 

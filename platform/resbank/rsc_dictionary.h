@@ -82,6 +82,7 @@ public:
     std::string GetAttributeCaption(std::uint16_t attribute, int mode) override;
     std::string GetInfoText(std::uint16_t attribute) override { return GetAttributeCaption(attribute, 1); }
     bool CheckBuildingFunction(int code) override { return !FormatAttribute(116, code, 0).empty(); }
+    bool CheckBuildingFunction(const std::string& text) override;
     std::string FormatValue(std::uint16_t type, double value) override;
     double RoundValue(std::uint16_t type, double value) override;
     int ConvertDescriptionToAttributes(std::uint16_t type, const std::string& text, std::string& message,

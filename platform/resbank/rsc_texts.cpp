@@ -152,6 +152,18 @@ std::string TRscDictionary::FormatAttribute(std::uint16_t attribute, int code, i
     }
 }
 
+bool TRscDictionary::CheckBuildingFunction(const std::string& text) {
+    const AttributeDef* a = Attribute(116);
+    if (!a || text.empty()) return false;
+    // The first character, whole when it is a multi-byte one.
+    std::size_t n = 1;
+    while (n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) ++n;
+    const std::string first = text.substr(0, n);
+    for (const auto& [code, texts] : a->byCode)
+        if (texts.first == first) return true;
+    return false;
+}
+
 std::string TRscDictionary::GetAttributeCaption(std::uint16_t attribute, int mode) {
     const AttributeDef* a = Attribute(attribute);
     if (!a) return {};

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <memory>
 
+#include "atrybdz.h"
 #include "atrybed.h"
 #include "atroperat.h"
 #include "attr_description.h"
@@ -29,11 +30,6 @@ constexpr const char* kCaption = "Modyfikuj/dodaj atrybuty";
 bool NeverEdited(std::uint16_t t) { return t == 1069 || t == 1007; }
 
 }  // namespace
-
-std::function<int(TMBElement*)>& LandUseEditor() {
-    static std::function<int(TMBElement*)> editor;
-    return editor;
-}
 
 TMBModyfAtryb::TMBModyfAtryb(TvqtmainFrm* form) : TMBModyfOpis(form) {
     name = "atryb";
@@ -113,7 +109,7 @@ int TMBModyfAtryb::EditElement() {
         if (!AtrOperatFrm) AtrOperatFrm = new TAtrOperatFrm(nullptr);
         return static_cast<TAtrOperatFrm*>(AtrOperatFrm)->EditElement(e);
     }
-    if (t == 1006) return LandUseEditor() ? LandUseEditor()(e) : 2;
+    if (t == 1006) return EditParcelLandUse(e);
 
     TOknoAtrybFrm* w = CreateAttributeWindow();
     w->DescribeMissingButton()->setVisible(true);

@@ -34,9 +34,5 @@ public:
     filefposTYP elementPos = 0;
 };
 
-// The land-use window's edit of a parcel-number text (1 written, 2 cancelled); empty until the
-// window that owns it registers itself.
-std::function<int(TMBElement*)>& LandUseEditor();
-
 // Starts "atryb" on an element of the drawing and edits it; the previous tool comes back after.
 bool StartAttributeToolForElement(TMBFile* drawing, TVFrm* view, TMBElement* element, const std::string& previous);

@@ -78,7 +78,11 @@ TEST_F(ToolKeys, HiddenButtonsAndUngroupedButtons) {
 }
 
 TEST_F(ToolKeys, SecondWindowAnswersOnlyWithAFirst) {
-    ASSERT_EQ(vqad::driver::keyIn("place budynek"), 0);
+    TMBVqTool both;
+    both.name = "both bars";
+    both.optionWindow1 = vqtmainFrm->Bar("curvTB");
+    both.optionWindow2 = vqtmainFrm->Bar("eldodbudTB");
+    ASSERT_EQ(vqad::driver::keyIn("both bars"), 0);
     EXPECT_EQ(vqad::driver::key('L'), 0);  // segmentLock on the second bar
     EXPECT_TRUE(Button("segmentLock")->Down());
 

@@ -1,10 +1,13 @@
 #pragma once
 // The text and symbol tools driven as a user works: prompts answered from a script, boxes
 // answered yes or no, and small drawings to work on.
+#include <QComboBox>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <deque>
 #include <string>
 
+#include "budnrporz.h"
 #include "driver.h"
 #include "model/mb_elements.h"
 #include "placetext.h"
@@ -33,8 +36,24 @@ protected:
             else w.M->setText(QString::fromStdString(a));
             return int(QDialog::Accepted);
         });
+        // The building and parcel number prompt takes the next answer as a typed number.
+        TBudNrPorzFrm::SetAnswerer([this](TBudNrPorzFrm& w) {
+            prompts.push_back(w.windowTitle().toStdString());
+            shown.push_back(w.BuildingPageShown() ? w.NumberText() : w.nrDz->currentText().toStdString());
+            if (answers.empty()) return int(QDialog::Rejected);
+            const std::string a = answers.front();
+            answers.pop_front();
+            if (w.BuildingPageShown()) {
+                w.NrRB->setChecked(true);
+                w.SetNumberText(a);
+            } else {
+                w.nrDz->setEditText(QString::fromStdString(a));
+            }
+            return int(QDialog::Accepted);
+        });
     }
     void TearDown() override {
+        TBudNrPorzFrm::SetAnswerer({});
         TvqtSelectTextFrm::SetAnswerer({});
         vqad::driver::setModifiers(false, false);
         PluginTest::TearDown();

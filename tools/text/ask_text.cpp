@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "budnrporz.h"
 #include "keys.h"
 #include "model/mb_file.h"
 #include "placetext.h"
@@ -11,14 +12,6 @@
 namespace {
 
 constexpr const char* kNewParcels = "yqd_nowe_dzialki";
-
-std::string FirstProposal(const std::string& list) {
-    const auto end = list.find_first_of(",;");
-    std::string first = list.substr(0, end);
-    const auto a = first.find_first_not_of(' ');
-    const auto b = first.find_last_not_of(' ');
-    return a == std::string::npos ? std::string() : first.substr(a, b - a + 1);
-}
 
 bool Ask(const std::string& caption, std::string& text, std::uint16_t objectType, std::string& numberText,
          bool quiet) {
@@ -42,22 +35,6 @@ bool Ask(const std::string& caption, std::string& text, std::uint16_t objectType
 
 bool CtrlHeld() {
     return (QApplication::keyboardModifiers() & Qt::ControlModifier) || win::GetAsyncKeyState(win::VK_CONTROL) < 0;
-}
-
-bool AskBuildingNumber(std::string& text) { return PickText(1072, text, "Numer budynku"); }
-
-bool AskParcelNumber(std::string& text, std::uint8_t quiet) {
-    TMBFile* f = VQadGlobal().GetF();
-    const std::string proposal = f ? FirstProposal(f->GetMetaValue(kNewParcels)) : std::string();
-    if (quiet) {
-        if (proposal.empty()) return false;
-        text = proposal;
-        return true;
-    }
-    std::string chosen = proposal.empty() ? text : proposal;
-    if (!PickText(1006, chosen, "Wprowadź numer działki")) return false;
-    text = chosen;
-    return true;
 }
 
 bool AskTextForObjectType(const std::string& caption, std::string& text, std::uint16_t objectType,

@@ -11,9 +11,3 @@ bool AskTextForObjectType(const std::string& caption, std::string& text, std::ui
 
 // Whether Ctrl is held.
 bool CtrlHeld();
-
-// The building number prompt; false when cancelled.
-bool AskBuildingNumber(std::string& text);
-// The next parcel number (first of the drawing's meta value "yqd_nowe_dzialki", a comma or
-// semicolon list), asked with it as proposal unless quiet; false when none is given.
-bool AskParcelNumber(std::string& text, std::uint8_t quiet);

@@ -204,6 +204,9 @@ TEST_P(Dictionary, AttributeTexts) {
     EXPECT_EQ(dict_.GetInfoText(4000), "");
     EXPECT_TRUE(dict_.CheckBuildingFunction(1));
     EXPECT_FALSE(dict_.CheckBuildingFunction(77));
+    // A storeys text led by a function letter.
+    for (const char* t : {"m4", "g", "m2.5"}) EXPECT_TRUE(dict_.CheckBuildingFunction(std::string(t))) << t;
+    for (const char* t : {"", "x4", "M4", "4"}) EXPECT_FALSE(dict_.CheckBuildingFunction(std::string(t))) << t;
     EXPECT_EQ(dict_.FormatValue(1740, 12.3449), "12.34");
     EXPECT_DOUBLE_EQ(dict_.RoundValue(1839, 12.3), 12.5) << "contours step by 0.5";
     EXPECT_EQ(dict_.FormatValue(1839, 12.3), "12.5");

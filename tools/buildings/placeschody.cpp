@@ -1,0 +1,38 @@
+#include "placeschody.h"
+
+#include "model/mb_file.h"
+#include "tool_factory.h"
+#include "vqmain.h"
+#include "vqtmain.h"
+
+namespace {
+[[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolPlaceSchody>("TMBToolPlaceSchody");
+}  // namespace
+
+TMBToolPlaceSchody::TMBToolPlaceSchody(TvqtmainFrm* form) : TMBToolPlaceBudynek(form) {
+    name = "ccplace domek schody";
+    caption = "Wstaw schody";
+    modeWord = 273;
+    drawn = std::make_unique<TMBLineJezElement>();
+}
+
+int TMBToolPlaceSchody::MatchKeyIn(const std::string& keyin) {
+    fenceShape = false;
+    parcelWithContour = false;
+    if (keyin.rfind(name, 0) != 0) return 1;
+    appendMode = keyin.find(" dolancz", name.size()) != std::string::npos;
+    caption = appendMode ? "Dostaw schody do budynku" : "Wstaw schody";
+    return 0;
+}
+
+int TMBToolPlaceSchody::Start() {
+    if (vqtmainFrm) vqtmainFrm->SetCurvPVisible(true);
+    // Appending replaces the drawn line by the picked one; new stairs are a segmented line again.
+    if (!appendMode && (!drawn || drawn->Gettype() != MBK_LINEJEZ)) drawn = std::make_unique<TMBLineJezElement>();
+    return CallRestart();
+}
+
+std::uint16_t TMBToolPlaceSchody::SegmentCode() {
+    const TMBFile* f = GetF();
+    return f ? f->GetAktywnaWarstwa() : 0;
+}

@@ -1,0 +1,28 @@
+#include "usundodatki.h"
+
+#include "model/mb_file.h"
+#include "tool_factory.h"
+
+namespace {
+[[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolUsunDodatki>("TMBToolUsunDodatki");
+}  // namespace
+
+TMBToolUsunDodatki::TMBToolUsunDodatki(TvqtmainFrm* form) : TMBToolDodajDodatki(form) {
+    name = "odepnij dodatek";
+    caption = "Odepnij dodatek od budynku (num. porządkowego)";
+    modeWord = 33;
+}
+
+int TMBToolUsunDodatki::Restart() {
+    TMBToolDodajDodatki::Restart();
+    SetPrompt("Wskaż element budynku");
+    return 0;
+}
+
+bool TMBToolUsunDodatki::AcceptElement(TMBElement* el, int, int, bool check) {
+    return !check || (el && el->Getmbgrupa() != 0);
+}
+
+void TMBToolUsunDodatki::ApplyGroup() {
+    if (TMBFile* f = GetF()) f->updateMBgrupa(highlighted, 0);
+}
