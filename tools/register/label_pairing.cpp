@@ -101,13 +101,14 @@ void CheckIntersectingSpots(TCleanupRun& run, const std::vector<TDluCellText>& p
     s.SetSwitch(0);
     s.SetRangeFilter(true);
     std::sort(linked.begin(), linked.end());
+    s.SetObjectTypeList({});
     TRemoval removal;
     for (const TDluCellText& pair : pairs) {
         if (!pair.used) continue;
         TMBElement* m = f->getElement(pair.object);
         auto* v = const_cast<TVQAtrybValue*>(ValueOf(m, kElevation));
         if (!v || v->PlacementCount() == 0) continue;
-        s.SetObjectTypeList({m->Getobiekt_typid()});
+        s.SetObjectType(m->Getobiekt_typid(), true);
         s.SetRange(m->GetRange());
         std::vector<filefposTYP> n{pair.object};
         filefposTYP x = pair.text;
@@ -130,7 +131,7 @@ void CheckIntersectingSpots(TCleanupRun& run, const std::vector<TDluCellText>& p
         }
         if (n.size() > 1) ReportControlErrors(n, "Przecinają się rangi punktów", 6000, 1);
         if (x != 0) run.Delete(x);
-        s.SetObjectTypeList({});
+        s.SetObjectType(m->Getobiekt_typid(), false);
     }
     for (const auto& [value, placement] : removal) value->RemovePlacement(placement);
 }
@@ -146,12 +147,13 @@ void CheckIntersectingObjects(TCleanupRun& run, const std::vector<TDluCellText>&
     s.SetType(255, true);
     s.SetSwitch(0);
     s.SetRangeFilter(true);
+    s.SetObjectTypeList({});
     for (const TDluCellText& pair : pairs) {
         if (!pair.used) continue;
         TMBElement* m = f->getElement(pair.object);
         const TVQAtrybValue* v = ValueOf(m, attribute);
         if (v && v->PlacementCount() > 0) {
-            s.SetObjectTypeList({m->Getobiekt_typid()});
+            s.SetObjectType(m->Getobiekt_typid(), true);
             s.SetRange(m->GetRange());
             std::vector<filefposTYP> n{pair.object};
             s.Run();
@@ -164,7 +166,7 @@ void CheckIntersectingObjects(TCleanupRun& run, const std::vector<TDluCellText>&
             if (n.size() >= 2) ReportControlErrors(n, "Przecinają się rangi obiektów", 6000, 1);
         }
         run.Delete(pair.text);
-        s.SetObjectTypeList({});
+        if (m) s.SetObjectType(m->Getobiekt_typid(), false);
     }
 }
 
@@ -240,6 +242,7 @@ bool LinkSpotHeights(TCleanupRun& run, double distance) {
     s.SetType(MBK_TEXT, true);
     s.SetSwitch(0);
     s.SetRangeFilter(true);
+    s.SetObjectTypeList({});
     TMBLineElement work(MBK_SHAPE);
     run.ClearScratchMarks();
 
@@ -251,7 +254,8 @@ bool LinkSpotHeights(TCleanupRun& run, double distance) {
         std::uint16_t label = 0;
         for (const auto& [spot, l] : kSpotLabels)
             if (spot == p->Getobiekt_typid()) label = l;
-        s.SetObjectTypeList({label, p->Getobiekt_typid()});
+        s.SetObjectType(label, true);
+        s.SetObjectType(p->Getobiekt_typid(), true);
         const DPoint2d at = p->Origin();
         MBRange r(at);
         r.grow(-distance, distance, distance, -distance);
@@ -269,7 +273,8 @@ bool LinkSpotHeights(TCleanupRun& run, double distance) {
             }
             ++k;
         }
-        s.SetObjectTypeList({});
+        s.SetObjectType(label, false);
+        s.SetObjectType(p->Getobiekt_typid(), false);
     }
     SortPairs(pairs);
 
@@ -330,15 +335,42 @@ bool LinkObjectTypeWithLabels(TCleanupRun& run, const std::vector<std::uint16_t>
     const std::vector<filefposTYP> objects = run.FoundPositions();
     if (objects.empty()) return false;
 
+    run.ClearScratchMarks();
+    std::vector<TDluCellText> pairs = FindObjectLabelPairs(run, objects, labelTypes, attribute, distance);
+    for (TDluCellText& pair : pairs) {
+        TMBTextElement* t = TextAt(f, pair.text);
+        const TMBElement* o = f->getElement(pair.object);
+        if (!t || !o || t->GetScratchMark() != 0 || HasText(o, attribute)) continue;
+        TMBElement* g = In(kPointTypes, o->Getobiekt_typid()) && o->Gettype() != MBK_PUNKT
+                            ? NewPointFrom(*o, o->Origin())
+                            : o->Clone();
+        std::string upper, lower;
+        t->LiczMian(upper, lower);
+        TVQAtrybValue* v = SetAttributeText(g, attribute, upper);
+        if (attribute == kElevation && IsFloatText(lower)) SetAttributeText(g, kLowerElevation, lower);
+        PlaceLikeText(*v, *t);
+        if (!run.Update(pair.object, g)) continue;
+        pair.used = true;
+        t->SetScratchMark(1);
+    }
+    CheckIntersectingObjects(run, pairs, attribute);
+    run.MarkUndo("Wiązanie obiektu z opisem");
+    return true;
+}
+
+std::vector<TDluCellText> FindObjectLabelPairs(TCleanupRun& run, const std::vector<filefposTYP>& objects,
+                                               const std::vector<std::uint16_t>& labelTypes, std::uint16_t attribute,
+                                               double distance) {
+    TMBFile* f = run.Drawing();
+    std::vector<TDluCellText> pairs;
+    if (!f) return pairs;
+    TVQStaticScanner& s = run.Scanner(false);
     s.SetAllTypes(false);
     s.SetType(MBK_TEXT, true);
     const std::vector<std::uint16_t> labelList = ZeroTerminated(labelTypes);
     s.SetObjectTypeList(labelList.data());
     s.SetRangeFilter(true);
     TMBLineElement work(MBK_SHAPE);
-    run.ClearScratchMarks();
-
-    std::vector<TDluCellText> pairs;
     for (filefposTYP op : objects) {
         const TMBElement* o = f->getElement(op);
         if (!o || HasText(o, attribute)) continue;
@@ -361,26 +393,7 @@ bool LinkObjectTypeWithLabels(TCleanupRun& run, const std::vector<std::uint16_t>
         }
     }
     SortPairs(pairs);
-
-    for (TDluCellText& pair : pairs) {
-        TMBTextElement* t = TextAt(f, pair.text);
-        const TMBElement* o = f->getElement(pair.object);
-        if (!t || !o || t->GetScratchMark() != 0 || HasText(o, attribute)) continue;
-        TMBElement* g = In(kPointTypes, o->Getobiekt_typid()) && o->Gettype() != MBK_PUNKT
-                            ? NewPointFrom(*o, o->Origin())
-                            : o->Clone();
-        std::string upper, lower;
-        t->LiczMian(upper, lower);
-        TVQAtrybValue* v = SetAttributeText(g, attribute, upper);
-        if (attribute == kElevation && IsFloatText(lower)) SetAttributeText(g, kLowerElevation, lower);
-        PlaceLikeText(*v, *t);
-        if (!run.Update(pair.object, g)) continue;
-        pair.used = true;
-        t->SetScratchMark(1);
-    }
-    CheckIntersectingObjects(run, pairs, attribute);
-    run.MarkUndo("Wiązanie obiektu z opisem");
-    return true;
+    return pairs;
 }
 
 void LinkObjectsWithLabels(TCleanupRun& run, std::uint16_t attribute, double distance) {

@@ -42,5 +42,10 @@ void LinkObjectsWithLabels(TCleanupRun& run, std::uint16_t attribute, double dis
 bool LinkObjectTypeWithLabels(TCleanupRun& run, const std::vector<std::uint16_t>& types,
                               const std::optional<std::vector<std::uint16_t>>& labels, std::uint16_t attribute,
                               double distance);
+// The candidate pairs of the objects with label texts of the types within the distance (numeric
+// labels for the elevation, others for other attributes), sorted.
+std::vector<TDluCellText> FindObjectLabelPairs(TCleanupRun& run, const std::vector<filefposTYP>& objects,
+                                               const std::vector<std::uint16_t>& labelTypes, std::uint16_t attribute,
+                                               double distance);
 // Label texts still loose in the drawing, reported as error 2012.
 void ReportUnlinkedLabels(TCleanupRun& run);
