@@ -215,12 +215,12 @@ void TvqselNarzFrm::BuildTesty(QWidget* p) {
 
 void TvqselNarzFrm::BuildN4(QWidget* p) {
     AddButton(p, "rzpWykonajTB", "Analizuj i popraw rzędne przewodu");
-    rzpTekstKolkoChB = AddCheck(p, "rzpTekstKolkoChB", "Tekst w kółku", true);
-    rzpTekst2SymbolChB = AddCheck(p, "rzpTekst2SymbolChB", "Tekst na symbol", true);
-    rzpHdHgChB = AddCheck(p, "rzpHdHgChB", "Hd/Hg", true);
+    rzpTekstKolkoChB = AddCheck(p, "rzpTekstKolkoChB", "Łącz tekst z kólkiem w pkt wstaw.", true);
+    rzpTekst2SymbolChB = AddCheck(p, "rzpTekst2SymbolChB", "Tekst na symbol (gdy brak)", true);
+    rzpHdHgChB = AddCheck(p, "rzpHdHgChB", "Rz.dolna -> górna (gdy brak g.)", true);
     rzpRzut2PrzewChB = AddCheck(p, "rzpRzut2PrzewChB", "Rzuć na przewód", true);
     rzpObrocRzednDoPrzewChB = AddCheck(p, "rzpObrocRzednDoPrzewChB", "Obróć rzędną do przewodu", true);
-    rzpOpiszAtrChB = AddCheck(p, "rzpOpiszAtrChB", "Opisz atrybut", true);
+    rzpOpiszAtrChB = AddCheck(p, "rzpOpiszAtrChB", "Opisz atrybut gdy brak", true);
     rzpRzutTekstChB = AddCheck(p, "rzpRzutTekstChB", "Rzuć opis rzędnej na przewód");
     rzpTolOdlSE = AddSpin(p, "rzpTolOdlSE", "Tolerancja odległ.", 0.5, 0.01, 2);
     rzpTolKatSE = AddSpin(p, "rzpTolKatSE", "Tolerancja kąta.", 2.0, 0.5, 4);

@@ -107,6 +107,17 @@ public:
     void ToolbarButton974Click(QObject* sender);
     void ToolbarButton979Click(QObject* sender);
     void ToolbarButton976Click(QObject* sender);
+    // Register preparation (labels, register points, pipe elevations, buildings, spot heights).
+    void PowiazPikietyZRzTBClick(QObject* sender);
+    void ToolbarButton971Click(QObject* sender);
+    void TekstCelka2PktEwTBClick(QObject* sender);
+    void rzpWykonajTBClick(QObject* sender);
+    void rzpWidokClick(QObject* sender);
+    void UsunEtykBudTBClick(QObject* sender);
+    void UsunZdublTarasyTBClick(QObject* sender);
+    void zanNrEwBudTBClick(QObject* sender);
+    void ToolbarButton975Click(QObject* sender);
+    void porzPikTBClick(QObject* sender);
     // Commands without a function (hidden).
     void Mslink2OperatLinkTBClick(QObject*) {}
     void redobsz1Click(QObject*) {}
@@ -121,6 +132,7 @@ private:
     void BuildBud(QWidget* page);
     void BuildPik(QWidget* page);
     void BindHandlers();
+    void BindRegisterHandlers();
     vcl::TToolbarButton97* AddButton(QWidget* page, const char* name, const char* caption, int tag = 0);
     QCheckBox* AddCheck(QWidget* page, const char* name, const char* caption, bool checked = false);
     vcl::TRxSpinEdit* AddSpin(QWidget* page, const char* name, const char* label, double value, double step,

@@ -75,6 +75,7 @@ void TvqselNarzFrm::BindHandlers() {
     for (const auto& [name, handler] : table)
         if (vcl::TToolbarButton97* b = Button(name))
             b->OnClick = [this, handler](vcl::TToolbarButton97* sender) { (this->*handler)(sender); };
+    BindRegisterHandlers();
 }
 
 void TvqselNarzFrm::ScalajLinieTBClick(QObject* /*sender*/) {
