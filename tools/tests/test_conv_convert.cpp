@@ -339,3 +339,25 @@ TEST(ConvLinkages, StyleNameAndBuildingRecordBounds) {
     auto f = convlink::DecodeBuilding(BuildingBlock(inf, -inf, 0, 0, 0).data(), 20);
     EXPECT_FALSE(f->hasA || f->hasB);
 }
+
+TEST_F(ConvConvert, TextsOfASymbolBecomeAttributesAndTheirLabelsStandAtTheirPlacement) {
+    dictionary.options[{1001, 17}] = 0;  // the type keeps no attribute 17: it becomes a label
+    TMBFile& ref = Ref(1);
+    const filefposTYP s = Symbol(ref, "XYZ", {1, 1}, {Text("ABC", {7, 8})});
+    TMBElement* r = ConvertElement(nullptr, ref.getElement(s), out.items, 1001, 0, 0, false, options);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(out.items.size(), 1u);
+    ASSERT_EQ(r->Gettype(), MBK_TEXT);
+    const auto* label = static_cast<const TMBTextElement*>(r);
+    EXPECT_EQ(label->text, "ABC");
+    EXPECT_EQ(label->origin, (DPoint2d{7, 8}));  // not the drawing's origin
+    EXPECT_EQ(label->obiekt_typid, 1001);
+    // Kept as an attribute: the copy of the symbol carries it.
+    dictionary.options[{1001, 17}] = 1;
+    for (TMBElement* e : out.items) delete e;
+    out.items.clear();
+    r = ConvertElement(nullptr, ref.getElement(s), out.items, 1001, 0, 0, false, options);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Gettype(), MBK_CELL);
+    EXPECT_EQ(Attr(r, 17), "ABC");
+}
