@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <functional>
 #include <set>
 
 #include "convert_element.h"
@@ -39,6 +40,19 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 void ChooseText(QComboBox* box, const QString& text) { box->setCurrentIndex(box->findText(text)); }
 
+// An editable list that is filled when it opens empty.
+class TFilledOnDropDown : public QComboBox {
+public:
+    TFilledOnDropDown(QWidget* parent, std::function<void()> fill) : QComboBox(parent), fill_(std::move(fill)) {}
+    void showPopup() override {
+        if (count() == 0 && fill_) fill_();
+        QComboBox::showPopup();
+    }
+
+private:
+    std::function<void()> fill_;
+};
+
 }  // namespace
 
 TObiektParFrm::TObiektParFrm(QWidget* owner) : TPluginWindow(owner, "ObiektParFrm", "Parametry konwersji") {
@@ -51,7 +65,7 @@ TObiektParFrm::TObiektParFrm(QWidget* owner) : TPluginWindow(owner, "ObiektParFr
         return c;
     };
     auto combo = [&](const char* name, bool editable, int row, int col = 1) {
-        auto* c = new QComboBox(this);
+        QComboBox* c = editable ? new TFilledOnDropDown(this, [this] { FillLists(); }) : new QComboBox(this);
         c->setObjectName(QString::fromLatin1(name));
         c->setEditable(editable);
         g->addWidget(c, row, col, 1, 2);

@@ -358,6 +358,14 @@ TEST_F(ConvEditor, ApplyChecksAndRestore) {
     ed->StylChB->setChecked(false);
     ed->findChild<QPushButton*>("RestoreTB")->click();
     EXPECT_TRUE(ed->StylChB->isChecked());
+    // Closing empties the style and cell lists; opening an empty one fills them again.
+    ed->show();
+    ed->close();
+    EXPECT_EQ(ed->Styl->count(), 0);
+    ed->Styl->showPopup();
+    EXPECT_GE(ed->Styl->count(), 8);
+    EXPECT_EQ(ed->Styl->itemText(7).toStdString(), "7");
+    ed->Styl->hidePopup();
 }
 
 TEST_F(ConvEditor, PointingTakesTheFilters) {
