@@ -97,14 +97,25 @@ int main(int argc, char** argv) {
         }
     }
     {
-        // The point search asks the host by number; the cost per number of 100 numbers.
+        // "goto pikieta" of a 10^4-number range: the host's point index is built by the first search
+        // after a change, then each number is one look-up.
         const auto perNumber = [](TMBFile& f) {
             VQadGlobal().SetF(&f);
+            VQadObiekty().FindPointsByNumber("1", nullptr);
             return Time([&] {
-                       for (int i = 1; i <= 100; ++i) VQadObiekty().FindPointsByNumber(std::to_string(i * 3 + 1), nullptr);
+                       for (int i = 1; i <= 10000; ++i) VQadObiekty().FindPointsByNumber(std::to_string(i), nullptr);
                    }) /
-                   100;
+                   10000;
         };
+        const auto firstSearch = [](TMBFile& f) {
+            VQadGlobal().SetF(&f);
+            TMBFile other;
+            VQadGlobal().SetF(&other);
+            VQadObiekty().FindPointsByNumber("1", nullptr);  // the index now holds another drawing
+            VQadGlobal().SetF(&f);
+            return Time([&] { VQadObiekty().FindPointsByNumber("1", nullptr); });
+        };
+        row("point index build (first search)", firstSearch(small), firstSearch(large));
         row("point search, per number", perNumber(small), perNumber(large));
     }
     {

@@ -466,8 +466,14 @@ std::size_t TMBFile::UpdateIdentity() {
 // ---- undo
 
 void TMBFile::MarkUndo(const std::string& caption) {
-  if (open_.empty()) return;
-  steps_.push_back({caption, std::move(open_)});
+  std::vector<std::pair<TMBFile*, std::vector<UndoEntry>>> refEntries;
+  for (const auto& [slot, f] : refs_)
+    if (!f->open_.empty()) {
+      refEntries.emplace_back(f, std::move(f->open_));
+      f->open_.clear();
+    }
+  if (open_.empty() && refEntries.empty()) return;
+  steps_.push_back({caption, std::move(open_), std::move(refEntries)});
   open_.clear();
   if (steps_.size() > undoLimit_) steps_.erase(steps_.begin(), steps_.begin() + (steps_.size() - undoLimit_));
 }
@@ -480,7 +486,15 @@ bool TMBFile::Undo() {
     return true;
   }
   if (steps_.empty()) return false;
-  Revert(steps_.back().entries);
+  UndoStep& step = steps_.back();
+  Revert(step.entries);
+  for (auto it = step.refEntries.rbegin(); it != step.refEntries.rend(); ++it)
+    for (const auto& [slot, f] : refs_)
+      if (f == it->first) {
+        ++f->changes_;
+        f->Revert(it->second);
+        break;
+      }
   steps_.pop_back();
   return true;
 }

@@ -180,6 +180,8 @@ class TMBFile {
 
   // Undo: every write joins the open group; MarkUndo closes it as one step (an empty group records
   // nothing); Undo reverts the open group when non-empty, else the last step. False: nothing to undo.
+  // MarkUndo also takes the open groups of the attached reference drawings into the step, and
+  // Undo reverts them in the references still attached.
   void MarkUndo(const std::string& caption);
   bool Undo();
   bool HasOpenUndo() const { return !open_.empty(); }
@@ -308,6 +310,8 @@ class TMBFile {
   struct UndoStep {
     std::string caption;
     std::vector<UndoEntry> entries;
+    // Writes to attached reference drawings made in the same step.
+    std::vector<std::pair<TMBFile*, std::vector<UndoEntry>>> refEntries;
   };
 
   bool Refused();

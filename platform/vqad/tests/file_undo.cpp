@@ -150,3 +150,34 @@ TEST(FileUndo, IdentityChangesAreUndone) {
   f.Undo();
   EXPECT_EQ(f.getElement(a)->obiekt_id, TMBElementObiektu_id{});
 }
+
+TEST(FileUndo, AStepOfTheMainDrawingTakesItsReferencesWrites) {
+  TMBFile main, ref(TMBFile::Reference), detached(TMBFile::Reference);
+  const filefposTYP r1 = AddLine(ref, 1), r2 = AddLine(ref, 2);
+  AddLine(detached, 3);
+  ref.ClearUndo();
+  detached.ClearUndo();
+  ASSERT_TRUE(main.AttachReference(3, &ref));
+  const State refBefore = Capture(ref);
+  // A batch: adds in the main drawing, deletions in the reference, one mark.
+  AddLine(main, 5);
+  ASSERT_NE(ref.delElement(r1), 0);
+  main.MarkUndo("batch");
+  EXPECT_FALSE(ref.HasOpenUndo());
+  EXPECT_EQ(main.UndoStepCount(), 1u);
+  // Only reference writes still make a step.
+  ASSERT_NE(ref.delElement(r2), 0);
+  main.MarkUndo("refs only");
+  EXPECT_EQ(main.UndoStepCount(), 2u);
+  ASSERT_TRUE(main.Undo());
+  EXPECT_FALSE(ref.getElement(r2)->IsDeleted());
+  ASSERT_TRUE(main.Undo());
+  EXPECT_EQ(Capture(ref), refBefore);
+  EXPECT_EQ(main.LiveCount(), 0u);
+  // A reference detached before the undo is left alone.
+  ASSERT_NE(ref.delElement(r1), 0);
+  main.MarkUndo("then detached");
+  main.DetachReference(3);
+  ASSERT_TRUE(main.Undo());
+  EXPECT_TRUE(ref.getElement(r1)->IsDeleted());
+}
