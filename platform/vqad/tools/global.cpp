@@ -262,6 +262,8 @@ void TVQadGlobal::EndTemporaryTool() {
   if (!t) return;
   temporary_ = nullptr;
   t->CleanUp();
+  // Its clean-up may have started a temporary tool again (a pick that restarts itself on reset).
+  if (temporary_) return;
   if (active_) {
     if (active_->CallRestart() != 0) StartDefaultCommand(nullptr);
   } else {
