@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDialogButtonBox>
-#include <QEventLoop>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -185,22 +184,8 @@ void TAtrOperatFrm::StoreElementValues(TMBElement* el) const {
 
 int TAtrOperatFrm::ShowModalChoice() {
     if (modalAnswerer) return modalAnswerer(this);
-    int result = 2;
-    QEventLoop loop;
-    auto* ok = findChild<QPushButton*>(QStringLiteral("BitBtn1"));
-    auto* cancel = findChild<QPushButton*>(QStringLiteral("BitBtn2"));
-    const auto a = connect(ok, &QPushButton::clicked, &loop, [&] {
-        result = 1;
-        loop.quit();
-    });
-    const auto b = connect(cancel, &QPushButton::clicked, &loop, [&] { loop.quit(); });
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    loop.exec();
-    hide();
-    disconnect(a);
-    disconnect(b);
-    return result;
+    return ShowModalUntil(findChild<QPushButton*>(QStringLiteral("BitBtn1")),
+                          findChild<QPushButton*>(QStringLiteral("BitBtn2")));
 }
 
 int TAtrOperatFrm::EditElement(TMBElement* el) {
