@@ -10,7 +10,7 @@ packages=(
   libgl-dev libglu1-mesa-dev libosmesa6-dev xvfb xauth
   libboost-dev
   libqt6sql6-psql libsqlite3-dev libpq-dev postgresql sqlite3
-  qt6-translations-l10n python3-gdal
+  qt6-translations-l10n python3-gdal unrtf
 )
 # Callers may ask for more (scripts/fuzz.sh: clang and libFuzzer).
 packages+=("$@")
