@@ -2,70 +2,20 @@
 // year, material and function typed into the attribute window and accepted; undo takes them back.
 #include <QApplication>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <optional>
 
-#include "host_services.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "module.h"
-#include "vqadintf.h"
 #include "vqmodel/vqatryb.h"
-#include "window_fixture.h"
-#include "window_watchdog.h"
+#include "window_plugin.h"
 
 namespace vqad::host::test {
 
 namespace {
 
-class AttributeWindowTest : public WindowTest {
- protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    ASSERT_TRUE(Session().Open(VQAD_SAMPLE));
-    StartServices();
-    ASSERT_TRUE(DictionaryStarted()) << (boxes.empty() ? "" : boxes.front());
-    watchdog.emplace(20);
-    // The digitising window asks for the active survey work as the plug-in comes up: none here.
-    QPointer<QTimer> chooser = WhenModal(QStringLiteral("rscChooser"), [](QWidget& w) {
-      QTest::mouseClick(w.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
-    });
-    KeyIn("load module vqtool.dll");
-    delete chooser.data();
-    ASSERT_TRUE(boxes.empty()) << boxes.front();
-  }
-  void TearDown() override {
-    vqad::intf::UnloadModules();
-    StopServices();
-    watchdog.reset();
-    WindowTest::TearDown();
-  }
-
-  // The first building of the sample, shown large in the view.
-  filefposTYP Building() {
-    const TMBFile* f = Drawing();
-    for (filefposTYP p = 1; p < f->ElementCount(); ++p)
-      if (const TMBElement* el = f->getElement(p); el && !el->IsDeleted() && el->Getobiekt_typid() == 1060) {
-        const MBRange r = el->GetRange();
-        view->SetRange(MBRange(r.xlow - 10, r.ylow - 10, r.xhigh + 10, r.yhigh + 10));
-        return p;
-      }
-    return 0;
-  }
-
-  // A click on the middle of the building's lower wall.
-  void ClickWall(filefposTYP building) {
-    const MBRange r = Drawing()->getElement(building)->GetRange();
-    const QPoint at = view->ToPixel((r.xlow + r.xhigh) / 2, r.ylow).toPoint();
-    QTest::mouseMove(view, at);
-    QTest::mouseClick(view, Qt::LeftButton, {}, at);
-    QCoreApplication::processEvents();
-  }
-
-  std::optional<ModalWatchdog> watchdog;
-};
+using AttributeWindowTest = PluginWindowTest;
 
 // Types into the window's editor of an attribute as a person does: a line edit is cleared and
 // typed into, a list is opened on the item.
@@ -95,7 +45,7 @@ std::string Value(const TMBElement* e, std::uint16_t a) {
 }  // namespace
 
 TEST_F(AttributeWindowTest, BuildingYearMaterialAndFunctionTypedInAndUndone) {
-  const filefposTYP building = Building();
+  const filefposTYP building = ShowFirst(1060);
   ASSERT_NE(building, 0u);
   ASSERT_FALSE(Drawing()->getElement(building)->Hasmzatryb() &&
                !Drawing()->getElement(building)->Getmzatryb()->Empty());
@@ -115,7 +65,8 @@ TEST_F(AttributeWindowTest, BuildingYearMaterialAndFunctionTypedInAndUndone) {
     QTest::mouseClick(ok, Qt::LeftButton);
   });
   KeyIn("atryb");
-  ClickWall(building);
+  const MBRange r = Drawing()->getElement(building)->GetRange();
+  ClickAt((r.xlow + r.xhigh) / 2, r.ylow);  // the middle of its lower wall
   EXPECT_TRUE(answered);
   EXPECT_FALSE(watchdog->Fired());
   const TMBElement* e = Drawing()->getElement(building);

@@ -1,11 +1,15 @@
-// A modal window in the interactive host is answered by timers; the watchdog closes whatever is
-// still modal after its time and fails the test, so a window left open never hangs the run.
+// The plug-in in the interactive host as a person starts it: the host's services (session and
+// dictionary), the sample drawing, the plug-in loaded. Modal windows are answered by timers; the
+// watchdog closes whatever is still modal after its time and fails the test, so a window left
+// open never hangs the run.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QTimer>
 #include <atomic>
@@ -14,7 +18,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <thread>
+
+#include "host_services.h"
+#include "model/mb_file.h"
+#include "vqadintf.h"
+#include "window_fixture.h"
 
 namespace vqad::host::test {
 
@@ -82,5 +92,51 @@ QPointer<QTimer> WhenModal(const QString& name, Act act) {
   poll->start();
   return poll;
 }
+
+class PluginWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    ASSERT_TRUE(Session().Open(VQAD_SAMPLE));
+    StartServices();
+    ASSERT_TRUE(DictionaryStarted()) << (boxes.empty() ? "" : boxes.front());
+    watchdog.emplace(20);
+    // The digitising window asks for the active survey work as the plug-in comes up: none here.
+    QPointer<QTimer> chooser = WhenModal(QStringLiteral("rscChooser"), [](QWidget& w) {
+      QTest::mouseClick(w.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    KeyIn("load module vqtool.dll");
+    delete chooser.data();
+    ASSERT_TRUE(boxes.empty()) << boxes.front();
+  }
+  void TearDown() override {
+    vqad::intf::UnloadModules();
+    StopServices();
+    watchdog.reset();
+    WindowTest::TearDown();
+  }
+
+  // The first live element of the type in the drawing, shown with a margin in the view.
+  filefposTYP ShowFirst(std::uint16_t type, double margin = 10) {
+    const TMBFile* f = Drawing();
+    for (filefposTYP p = 1; p < f->ElementCount(); ++p)
+      if (const TMBElement* el = f->getElement(p); el && !el->IsDeleted() && el->Getobiekt_typid() == type) {
+        const MBRange r = el->GetRange();
+        view->SetRange(MBRange(r.xlow - margin, r.ylow - margin, r.xhigh + margin, r.yhigh + margin));
+        return p;
+      }
+    return 0;
+  }
+
+  // A click into the view at a drawing point.
+  void ClickAt(double x, double y) {
+    const QPoint at = view->ToPixel(x, y).toPoint();
+    QTest::mouseMove(view, at);
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+  }
+
+  std::optional<ModalWatchdog> watchdog;
+};
 
 }  // namespace vqad::host::test
