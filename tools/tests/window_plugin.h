@@ -87,7 +87,11 @@ QPointer<QTimer> WhenModal(const QString& name, Act act) {
     if (!found && ++ticks < 1500) return;
     poll->stop();
     poll->deleteLater();
-    if (found) act(*w);
+    if (!found) return;
+    // No window manager under Xvfb: the window is made active for its keys, as a manager would.
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w)) << name.toStdString();
+    act(*w);
   });
   poll->start();
   return poll;
