@@ -59,7 +59,8 @@ TEST_F(AttributeWindowTest, BuildingYearMaterialAndFunctionTypedInAndUndone) {
     Type(form, "_120", QStringLiteral("999"));
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Nieprawidłowy rok"), std::string::npos) << boxes[0];
     boxes.clear();
     Type(form, "_120", QStringLiteral("1999"));
     QTest::mouseClick(ok, Qt::LeftButton);

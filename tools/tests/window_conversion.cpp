@@ -22,23 +22,6 @@ namespace {
 
 using ConversionWindowTest = PluginWindowTest;
 
-template <typename T>
-T* Find(const char* name) {
-  for (QWidget* w : QApplication::allWidgets())
-    if (w->objectName() == QLatin1String(name))
-      if (auto* t = qobject_cast<T*>(w)) return t;
-  return nullptr;
-}
-
-// A click as a person makes it; a button of a bar the host keeps hidden is pressed directly.
-void Press(QAbstractButton* b) {
-  if (b->isVisible())
-    QTest::mouseClick(b, Qt::LeftButton);
-  else
-    b->click();
-  QCoreApplication::processEvents();
-}
-
 // The drawing to convert: by colour, parcel lines (3), building outlines (5), parcel numbers (4);
 // a line of colour 7 no rule takes.
 constexpr double kX = 7500200.0, kY = 5600000.0;
@@ -115,10 +98,10 @@ TEST_F(ConversionWindowTest, RuleFileReadReferenceConvertedAndOneUndo) {
   ASSERT_NE(ref, nullptr);
   ASSERT_EQ(ref->LiveCount(), 8u);
 
-  auto* open = Find<QAbstractButton>("PrzekladanieTB");
+  auto* open = FindWidget<QAbstractButton>("PrzekladanieTB");
   ASSERT_NE(open, nullptr);
   Press(open);
-  QWidget* frm = Find<QWidget>("ObiektowanieFrm");
+  QWidget* frm = FindWidget<QWidget>("ObiektowanieFrm");
   ASSERT_NE(frm, nullptr);
   ASSERT_TRUE(frm->isVisible());
   auto* list = frm->findChild<QTreeWidget*>();

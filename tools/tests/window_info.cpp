@@ -19,12 +19,6 @@ namespace {
 
 using InfoWindowTest = PluginWindowTest;
 
-QWidget* InfoWindow() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == QStringLiteral("vqtInfoFrm") && w->isVisible()) return w;
-  return nullptr;
-}
-
 // The point list's rows: "Lp X Y [distance]", X northing and Y easting; no distance is -1.
 struct Listed {
   DPoint2d p;
@@ -56,8 +50,9 @@ TEST_F(InfoWindowTest, ParcelReportAndItsVertices) {
   const MBRange r = shape->GetRange();
   KeyIn("select info");
   ClickAt((r.xlow + r.xhigh) / 2, r.ylow);  // its street-side edge, shared with no other parcel
-  QWidget* info = InfoWindow();
+  QWidget* info = FindWidget<QWidget>("vqtInfoFrm");
   ASSERT_NE(info, nullptr);
+  ASSERT_TRUE(info->isVisible());
   EXPECT_TRUE(boxes.empty()) << boxes.front();
 
   // The report: the parcel's 30 x 40 m outline.

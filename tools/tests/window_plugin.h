@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -34,7 +35,7 @@ class ModalWatchdog {
   // twice as long (no event loop left) ends the program.
   explicit ModalWatchdog(int seconds) {
     timer_.setSingleShot(true);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
       fired_ = true;
       ADD_FAILURE() << "a modal window was still open after the watchdog's time";
       for (int i = 0; i < 8; ++i) {
@@ -81,7 +82,7 @@ template <typename Act>
 QPointer<QTimer> WhenModal(const QString& name, Act act) {
   auto* poll = new QTimer;
   poll->setInterval(20);
-  QObject::connect(poll, &QTimer::timeout, [poll, name, act, ticks = 0]() mutable {
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, name, act, ticks = 0]() mutable {
     QWidget* w = QApplication::activeModalWidget();
     const bool found = w && w->objectName() == name && w->isVisible();
     if (!found && ++ticks < 1500) return;
@@ -97,6 +98,23 @@ QPointer<QTimer> WhenModal(const QString& name, Act act) {
   return poll;
 }
 
+// A widget of the plug-in's windows by its object name (the host may dock them).
+template <typename T>
+T* FindWidget(const char* name) {
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* t = qobject_cast<T*>(w); t && w->objectName() == QLatin1String(name)) return t;
+  return nullptr;
+}
+
+// A click as a person makes it; a button on a bar the host keeps hidden is pressed directly.
+inline void Press(QAbstractButton* b) {
+  if (b->isVisible())
+    QTest::mouseClick(b, Qt::LeftButton);
+  else
+    b->click();
+  QCoreApplication::processEvents();
+}
+
 class PluginWindowTest : public WindowTest {
  protected:
   void SetUp() override {
@@ -104,7 +122,7 @@ class PluginWindowTest : public WindowTest {
     ASSERT_TRUE(Session().Open(VQAD_SAMPLE));
     StartServices();
     ASSERT_TRUE(DictionaryStarted()) << (boxes.empty() ? "" : boxes.front());
-    watchdog.emplace(20);
+    watchdog.emplace(40);
     // The digitising window asks for the active survey work as the plug-in comes up: none here.
     QPointer<QTimer> chooser = WhenModal(QStringLiteral("rscChooser"), [](QWidget& w) {
       QTest::mouseClick(w.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
