@@ -1,13 +1,11 @@
 // The attribute tool in the interactive host: "atryb" keyed in, a sample building clicked, its
 // year, material and function typed into the attribute window and accepted; undo takes them back.
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
-#include "module.h"
 #include "vqmodel/vqatryb.h"
 #include "window_plugin.h"
 

@@ -3,7 +3,6 @@
 // of the sample drawing, and one undo bringing everything back.
 #include <QAbstractButton>
 #include <QAction>
-#include <QApplication>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <fstream>
@@ -13,7 +12,6 @@
 #include "model/mb_file.h"
 #include "model/mb_line.h"
 #include "model/mb_text.h"
-#include "module.h"
 #include "window_plugin.h"
 
 namespace vqad::host::test {

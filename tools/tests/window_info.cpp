@@ -1,6 +1,5 @@
 // Object information in the interactive host: "select info" keyed in, a sample parcel clicked; the
 // information window shows its report, and its "Punkty" page lists the parcel's vertices.
-#include <QApplication>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -10,7 +9,6 @@
 
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
-#include "module.h"
 #include "window_plugin.h"
 
 namespace vqad::host::test {
