@@ -81,7 +81,7 @@ public:
     std::string FormatAttribute(std::uint16_t attribute, int code, int mode) override;
     std::string GetAttributeCaption(std::uint16_t attribute, int mode) override;
     std::string GetInfoText(std::uint16_t attribute) override { return GetAttributeCaption(attribute, 1); }
-    bool CheckBuildingFunction(int code) override { return !FormatAttribute(116, code, 0).empty(); }
+    bool CheckBuildingFunction(int code) override { return !FormatAttribute(117, code, 0).empty(); }
     bool CheckBuildingFunction(const std::string& text) override;
     std::string FormatValue(std::uint16_t type, double value) override;
     double RoundValue(std::uint16_t type, double value) override;
@@ -130,6 +130,7 @@ public:
     bool GetObjectTypeNames(int k1, std::string& first, std::string& second) override;
 
 private:
+    std::string FunctionAbbreviation(const std::string& text);
     struct TypeEntry {
         RscLayerParams params;
         RscFeature feature;

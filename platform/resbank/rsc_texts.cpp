@@ -153,7 +153,7 @@ std::string TRscDictionary::FormatAttribute(std::uint16_t attribute, int code, i
 }
 
 bool TRscDictionary::CheckBuildingFunction(const std::string& text) {
-    const AttributeDef* a = Attribute(116);
+    const AttributeDef* a = Attribute(117);
     if (!a || text.empty()) return false;
     // The first character, whole when it is a multi-byte one.
     std::size_t n = 1;
@@ -202,20 +202,41 @@ std::string TRscDictionary::FormatDictionaryValue(const std::string& text, std::
 
 std::string TRscDictionary::BuildAttributeText(const std::string& text117, const std::string& text118,
                                                const TVQAtryb& attributes) {
-    std::string out;
-    if (const TVQAtrybValue* f = attributes.Find(116)) {
-        bool ok = false;
-        const int code = QString::fromStdString(f->text).toInt(&ok);
-        out = ok ? FormatAttribute(116, code, 0) : std::string();
-    }
-    const auto storeys = [](const std::string& t) {
-        bool ok = false;
-        const double n = QString::fromStdString(t).trimmed().toDouble(&ok);
-        return ok ? (n > 0 ? QString::number(n, 'g', 6).toStdString() : std::string()) : QString::fromStdString(t).trimmed().toStdString();
+    // Function (117) as its abbreviation, storeys (118), "/" storeys below ground (119, from the set).
+    const auto number = [](const std::string& t, bool& ok) {
+        return QString::fromStdString(t).trimmed().replace(',', '.').toDouble(&ok);
     };
-    out += storeys(text117);
-    if (const std::string below = storeys(text118); !below.empty()) out += "/" + below;
+    const auto storeys = [&number](const std::string& t) {
+        bool ok = false;
+        const double n = number(t, ok);
+        return ok ? (n > 0 ? QString::number(n, 'g', 6).toStdString() : std::string())
+                  : QString::fromStdString(t).trimmed().toStdString();
+    };
+    std::string out = FunctionAbbreviation(text117);
+    if (out.empty())
+        if (const TVQAtrybValue* f = attributes.Find(117)) out = FunctionAbbreviation(f->text);
+    out += storeys(text118);
+    if (const TVQAtrybValue* below = attributes.Find(119)) {
+        bool ok = false;
+        const double n = number(below->text, ok);
+        if (ok && n > 0) out += "/" + QString::number(n, 'g', 6).toStdString();
+    }
     return out;
+}
+
+// A function as its code, its list text ("m - mieszkalny") or its name: the abbreviation, else "".
+std::string TRscDictionary::FunctionAbbreviation(const std::string& text) {
+    const AttributeDef* a = Attribute(117);
+    const QString t = QString::fromStdString(text).trimmed();
+    if (!a || t.isEmpty()) return {};
+    bool ok = false;
+    const int code = t.toInt(&ok);
+    if (ok) return FormatAttribute(117, code, 0);
+    for (const auto& [c, texts] : a->byCode)
+        if (t == QString::fromStdString(texts.first + " - " + texts.second) || t == QString::fromStdString(texts.second) ||
+            t == QString::fromStdString(texts.first))
+            return texts.first;
+    return {};
 }
 
 int TRscDictionary::ConvertDescriptionToAttributes(std::uint16_t type, const std::string& text, std::string& message,

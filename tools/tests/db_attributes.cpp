@@ -53,12 +53,13 @@ TEST_P(AttrWindow, EditorsFollowTheDefinitionsOfTheObjectType) {
     w->atryb = &set;
     ASSERT_EQ(w->LoadDefinitions(1060), 0);
     EXPECT_TRUE(w->findChild<QComboBox*>(QStringLiteral("_116")));
-    EXPECT_TRUE(w->findChild<vcl::TRsFloatEdit*>(QStringLiteral("_117")));
+    EXPECT_TRUE(w->findChild<QComboBox*>(QStringLiteral("_117")));
+    EXPECT_TRUE(w->findChild<vcl::TRsFloatEdit*>(QStringLiteral("_118")));
     EXPECT_TRUE(w->findChild<vcl::TMaskEdit*>(QStringLiteral("_120")));
     std::vector<std::string> captions;
     for (std::uint16_t a : w->DescribeList())
         captions.push_back(w->findChild<QPushButton*>(QStringLiteral("B%1").arg(a))->text().toStdString());
-    ASSERT_EQ(captions.size(), 4u);
+    ASSERT_EQ(captions.size(), 3u);
     EXPECT_EQ(captions[0], "&1 OPISZ");
     EXPECT_EQ(captions[2], "&3 OPISZ");
     // 18 of a utility line is the wide one.
@@ -121,7 +122,8 @@ TEST_P(AttrWindow, BuildingFilledAcceptedAndUndone) {
     vcl::ScopedModalScript script([&](QDialog& f) {
         if (++shown > 1) return;
         ASSERT_TRUE(vcl::FillEditor(f, QStringLiteral("_120"), QStringLiteral("999")));
-        ASSERT_TRUE(vcl::FillEditor(f, QStringLiteral("_116"), QStringLiteral("m")));
+        ASSERT_TRUE(vcl::FillEditor(f, QStringLiteral("_116"), QStringLiteral("mur")));
+        ASSERT_TRUE(vcl::FillEditor(f, QStringLiteral("_117"), QStringLiteral("m")));
         ASSERT_TRUE(vcl::ClickButton(f, QStringLiteral("OkBB")));
         EXPECT_TRUE(f.isVisible()) << "a three-digit year is refused";
         ASSERT_TRUE(vcl::FillEditor(f, QStringLiteral("_120"), QStringLiteral("1999")));
@@ -136,8 +138,8 @@ TEST_P(AttrWindow, BuildingFilledAcceptedAndUndone) {
     ASSERT_TRUE(set);
     ASSERT_TRUE(set->get(120));
     EXPECT_EQ(set->get(120)->text, "1999");
-    ASSERT_TRUE(set->get(116));
-    EXPECT_EQ(set->get(116)->text, "1");
+    ASSERT_TRUE(set->get(117));
+    EXPECT_EQ(set->get(117)->text, "1");
     ASSERT_TRUE(set->get(118));
     EXPECT_EQ(drv::activeTool(), VQadGlobal().DefaultTool()) << "accepted: the host's reset ends the tool";
     EXPECT_TRUE(drawing.Undo());
@@ -204,7 +206,8 @@ TEST_P(AttrWindow, RememberedValuesFillTheNextNewObject) {
     const filefposTYP first = Shape(1060);
     const filefposTYP second = Shape(1060, 50);
     vcl::ScopedModalScript fill([&](QDialog& f) {
-        vcl::FillEditor(f, QStringLiteral("_116"), QStringLiteral("m"));
+        vcl::FillEditor(f, QStringLiteral("_116"), QStringLiteral("mur"));
+        vcl::FillEditor(f, QStringLiteral("_117"), QStringLiteral("m"));
         vcl::FillEditor(f, QStringLiteral("_120"), QStringLiteral("1975"));
         vcl::ClickButton(f, QStringLiteral("OkBB"));
     });

@@ -65,9 +65,9 @@ protected:
 TEST_P(TextFieldDb, FirstUseChecksEveryAttributeOfTheBuildingGroupInGroupOrder) {
     ASSERT_TRUE(Stored().isEmpty());
     auto* w = PoleTekstoweOpcje();
-    EXPECT_EQ(Items(*w), (std::vector<std::string>{"*[fb] Funkcja budynku", "*[kn] Kondygnacje nadziemne",
-                                                   "*[kp] Kondygnacje podziemne", "*[ms] Materiał ścian",
-                                                   "*[np] Numer porządkowy", "*[op] Opis", "*[et] Etykieta",
+    EXPECT_EQ(Items(*w), (std::vector<std::string>{"*[ms] Materiał ścian", "*[fb] Funkcja budynku",
+                                                   "*[kn] Kondygnacje nadziemne", "*[kp] Kondygnacje podziemne",
+                                                   "*[rb] Rok budowy", "*[op] Opis", "*[et] Etykieta",
                                                    "*[uw] Uwagi"}));
     // The choice is kept on the way out and read back in.
     w->AtrBudChLB->item(0)->setCheckState(Qt::Unchecked);
@@ -95,7 +95,7 @@ TEST_P(TextFieldDb, StoredChoiceAndSpoiltValues) {
 }
 
 TEST_P(TextFieldDb, PickedBuildingWithFixedWidthOfTen) {
-    Store("117,120");
+    Store("118,120");
     auto* w = PoleTekstoweOpcje();
     w->PrzezWskazanieChB->setChecked(true);
     w->NaOdnosnikuChB->setChecked(false);
@@ -106,8 +106,8 @@ TEST_P(TextFieldDb, PickedBuildingWithFixedWidthOfTen) {
     TMBLineElement building(MBK_SHAPE);
     for (DPoint2d p : {DPoint2d{0, 0}, DPoint2d{8, 0}, DPoint2d{8, 6}, DPoint2d{0, 6}, DPoint2d{0, 0}}) building.add(p);
     building.obiekt_typid = 1072;
-    building.Createmzatryb()->SetText(117, "3");
-    building.Createmzatryb()->SetText(120, "12A");
+    building.Createmzatryb()->SetText(118, "3");
+    building.Createmzatryb()->SetText(120, "1975");
     const filefposTYP pos = drawing.addElement(&building);
     const filefposTYP before = drawing.ElementCount();
 
@@ -118,7 +118,7 @@ TEST_P(TextFieldDb, PickedBuildingWithFixedWidthOfTen) {
     ASSERT_EQ(drawing.ElementCount(), before + 1);
     const auto* field = dynamic_cast<const TMBPoleTekstoweElement*>(drawing.getElement(before));
     ASSERT_NE(field, nullptr);
-    EXPECT_EQ(field->table, "~Ko|3.00~Nu|12A");  // the dictionary's display format
+    EXPECT_EQ(field->table, "~Ko|3.00~Ro|1975");  // the dictionary's display format
     EXPECT_EQ(field->rowCount, 2);
     EXPECT_EQ(field->columnWidths, (std::vector<std::uint16_t>{0, 0}));
     EXPECT_EQ(field->flags & (4 | 8), 4 | 8);
@@ -140,7 +140,7 @@ TEST_P(TextFieldDb, PickedBuildingWithFixedWidthOfTen) {
     ASSERT_TRUE(boxes.empty());
     const auto* empty = dynamic_cast<const TMBPoleTekstoweElement*>(drawing.getElement(drawing.ElementCount() - 1));
     ASSERT_NE(empty, nullptr);
-    EXPECT_EQ(empty->table, "~Ko|~Nu|");
+    EXPECT_EQ(empty->table, "~Ko|~Ro|");
 }
 
 TEST_P(TextFieldDb, NoChosenAttributeOrNoBuildingWritesNothing) {

@@ -51,8 +51,8 @@ TEST_F(AttributeWindowTest, BuildingYearMaterialAndFunctionTypedInAndUndone) {
   WhenModal(QStringLiteral("OknoAtrybFrm"), [&](QWidget& form) {
     answered = true;
     auto* ok = form.findChild<QPushButton*>(QStringLiteral("OkBB"));
-    Type(form, "_119", QStringLiteral("murowany"));
-    Type(form, "_116", QStringLiteral("mieszkalny"));
+    Type(form, "_116", QStringLiteral("murowany"));
+    Type(form, "_117", QStringLiteral("mieszkalny"));
     // A three-digit year is refused with a message and the window stays.
     Type(form, "_120", QStringLiteral("999"));
     QTest::mouseClick(ok, Qt::LeftButton);
@@ -70,15 +70,15 @@ TEST_F(AttributeWindowTest, BuildingYearMaterialAndFunctionTypedInAndUndone) {
   EXPECT_FALSE(watchdog->Fired());
   const TMBElement* e = Drawing()->getElement(building);
   EXPECT_EQ(Value(e, 120), "1999");
-  EXPECT_EQ(Value(e, 119), "1");
   EXPECT_EQ(Value(e, 116), "1");
+  EXPECT_EQ(Value(e, 117), "1");
   EXPECT_TRUE(boxes.empty()) << boxes.front();
 
   KeyIn("undo");
   e = Drawing()->getElement(building);
   EXPECT_EQ(Value(e, 120), "<none>");
-  EXPECT_EQ(Value(e, 119), "<none>");
   EXPECT_EQ(Value(e, 116), "<none>");
+  EXPECT_EQ(Value(e, 117), "<none>");
 }
 
 }  // namespace vqad::host::test

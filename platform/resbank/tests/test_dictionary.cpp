@@ -178,8 +178,8 @@ TEST_P(Dictionary, NetworksLabelsAndNumbers) {
     EXPECT_EQ(dict_.GetNumberText(1007, 2), "pkt.");
     EXPECT_EQ(dict_.GetNumberText(1007, 9), "");
     const RscTypeList d = dict_.GetDescriptionLayer(1060);
-    EXPECT_EQ(d.count, 3);
-    EXPECT_EQ(dict_.GetDescriptionType(1060, 120), 1072);
+    EXPECT_EQ(d.count, 2);
+    EXPECT_EQ(dict_.GetDescriptionType(1060, 117), 1074);
     EXPECT_EQ(dict_.GetDescriptionType(1060, 999), 0);
     ASSERT_NE(dict_.GetDescriptionFeature(1740, 2), nullptr);
     EXPECT_DOUBLE_EQ(dict_.GetDescriptionFeature(1740, 2)->textHeight, 1.5);
@@ -195,12 +195,14 @@ TEST_P(Dictionary, NetworksLabelsAndNumbers) {
 TEST_P(Dictionary, AttributeTexts) {
     LoadShipped();
     const std::tuple<std::uint16_t, int, int, const char*> cases[] = {
-        {116, 1, 0, "m"}, {116, 1, 1, "mieszkalny"}, {116, 1, 2, "m - mieszkalny"}, {116, 1, 3, "mieszkalny"},
-        {116, 77, 2, ""}, {4000, 1, 2, ""}, {121, 1, 0, "PE"}};
+        {117, 1, 0, "m"}, {117, 1, 1, "mieszkalny"}, {117, 1, 2, "m - mieszkalny"}, {117, 1, 3, "mieszkalny"},
+        {117, 77, 2, ""}, {116, 1, 1, "murowany"}, {4000, 1, 2, ""}, {121, 1, 0, "PE"}};
     for (const auto& [attr, code, mode, text] : cases) EXPECT_EQ(dict_.FormatAttribute(attr, code, mode), text);
     EXPECT_EQ(dict_.GetAttributeCaption(103, 0), "rmp.");
     EXPECT_EQ(dict_.GetAttributeCaption(103, 1), "Numer punktu");
-    EXPECT_EQ(dict_.GetInfoText(116), "Funkcja budynku");
+    EXPECT_EQ(dict_.GetInfoText(116), "Materiał ścian");
+    EXPECT_EQ(dict_.GetInfoText(117), "Funkcja budynku");
+    EXPECT_EQ(dict_.GetInfoText(120), "Rok budowy");
     EXPECT_EQ(dict_.GetInfoText(4000), "");
     EXPECT_TRUE(dict_.CheckBuildingFunction(1));
     EXPECT_FALSE(dict_.CheckBuildingFunction(77));
@@ -387,14 +389,22 @@ TEST_P(Dictionary, TypeOptionsLabelsAndValueTexts) {
         EXPECT_EQ(dict_.FormatValue(v.type, v.value), v.text);
     }
 
-    // Building description: function, storeys above, "/" storeys below.
-    TVQAtryb building;
-    building.SetText(116, "1");
-    const std::string function = dict_.FormatAttribute(116, 1, 0);
+    // Building description: function (117 as typed or from the set), storeys (118), "/" below ground (119).
+    const std::string function = dict_.FormatAttribute(117, 1, 0);
     ASSERT_FALSE(function.empty());
-    EXPECT_EQ(dict_.BuildAttributeText("3", "1", building), function + "3/1");
-    EXPECT_EQ(dict_.BuildAttributeText("2.00", "0", building), function + "2");
-    EXPECT_EQ(dict_.BuildAttributeText("", "", TVQAtryb()), "");
+    TVQAtryb building;
+    building.SetText(117, "1");
+    building.SetText(119, "1");
+    const struct { const char* f; const char* storeys; const TVQAtryb* set; std::string text; } descriptions[] = {
+        {"1", "3", &building, function + "3/1"},
+        {"m - mieszkalny", "2.00", &building, function + "2/1"},
+        {"mieszkalny", "2", nullptr, function + "2"},
+        {"", "4", &building, function + "4/1"},
+        {"", "", nullptr, ""},
+        {"nieznana", "0", nullptr, ""},
+    };
+    for (const auto& d : descriptions)
+        EXPECT_EQ(dict_.BuildAttributeText(d.f, d.storeys, d.set ? *d.set : TVQAtryb()), d.text) << d.f;
 
     // Elevation texts normalised for the type; other texts as they are.
     const struct { const char* in; const char* out; } elevations[] = {

@@ -79,10 +79,10 @@ TEST_P(Start, OpensMakesTheSchemaLoadsTheSeedOnce) {
 
     // The engine's description texts and extents ask the dictionary too.
     TVQAtryb set;
-    set.SetText(116, "1");
+    set.SetText(117, "1");
     set.SetText(2, "12.3456");
-    EXPECT_EQ(OpisAtrybutuGetValue(&set, set.Find(116), 1060, false), "m - mieszkalny");
-    EXPECT_EQ(OpisAtrybutuGetValue(&set, set.Find(116), 1060, true), "m");
+    EXPECT_EQ(OpisAtrybutuGetValue(&set, set.Find(117), 1060, false), "m - mieszkalny");
+    EXPECT_EQ(OpisAtrybutuGetValue(&set, set.Find(117), 1060, true), "m");
     EXPECT_EQ(OpisAtrybutuGetValue(&set, set.Find(2), 1740, true), "12.35");
     TVQAtrybXYElement placement;
     placement.point = {10, 10};
