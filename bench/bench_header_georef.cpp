@@ -1,11 +1,12 @@
 // Times the georeference of 500 small GeoTIFFs of one folder read from their headers (the
 // converter's batch lookup: file information, no companion file, then the header's tie point and
 // pixel scale), beside
-// GDAL's Open + GetGeoTransform of the same files, both in one process each, a round of all
+// GDAL's Open + GetGeoTransform of the same files and beside the libtiff floor (open without a
+// memory map, the pixel scale and tie point tags read, close), each in one process, a round of all
 // files per measurement, the sides interleaved round by round (GDAL_CACHEMAX=64).
 //
-//   bench_header_georef [folder [runs]]   generate the files and compare (default 5 rounds)
-//   bench_header_georef ours|gdal FOLDER  one measurement
+//   bench_header_georef [folder [runs]]         generate the files and compare (default 5 rounds)
+//   bench_header_georef ours|gdal|floor FOLDER  one measurement
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 
 #include <cpl_string.h>
 #include <gdal_priv.h>
+#include <tiffio.h>
 
 #include "bench_common.h"
 #include "converter_files.h"
@@ -82,6 +84,31 @@ int MeasureGdal(const fs::path& dir) {
     return found == kFiles ? 0 : 1;
 }
 
+int QuietTiff(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+// libtiff alone: the two tags a north-up GeoTIFF's georeference needs.
+int MeasureFloor(const fs::path& dir) {
+    const std::vector<std::string> files = Files(dir);
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    TIFFOpenOptionsSetErrorHandlerExtR(options, QuietTiff, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, QuietTiff, nullptr);
+    const long base = bench::StatusKb("VmRSS");
+    bench::ResetPeak();
+    const bench::Stopwatch watch;
+    int found = 0;
+    for (const std::string& f : files) {
+        TIFF* t = TIFFOpenExt(f.c_str(), "rm", options);
+        if (!t) continue;
+        uint32_t n = 0, m = 0;
+        double *scale = nullptr, *tie = nullptr;
+        if (TIFFGetField(t, 33550, &n, &scale) && TIFFGetField(t, 33922, &m, &tie) && n >= 2 && m >= 6) ++found;
+        TIFFClose(t);
+    }
+    bench::EmitSince(watch, base);
+    TIFFOpenOptionsFree(options);
+    return found == kFiles ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,12 +118,16 @@ int main(int argc, char** argv) {
         return MeasureOurs(argv[2]);
     }
     if (argc == 3 && std::string(argv[1]) == "gdal") return MeasureGdal(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "floor") return MeasureFloor(argv[2]);
     const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "pixora-bench-headers";
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     fs::create_directories(dir);
     Generate(dir);
-    const std::vector<bench::Variant> v{{"ours", {"ours", dir.string()}}, {"gdal", {"gdal", dir.string()}}};
+    const std::vector<bench::Variant> v{{"ours", {"ours", dir.string()}},
+                                        {"gdal", {"gdal", dir.string()}},
+                                        {"libtiff floor", {"floor", dir.string()}}};
+    std::printf("GDAL_CACHEMAX=64; one thread each\n");
     const auto m = bench::RunInterleaved(argv[0], v, runs);
-    bench::Report("georeference of 500 GeoTIFF headers, in-process", v, m, {{0, 1}});
+    bench::Report("georeference of 500 GeoTIFF headers, in-process", v, m, {{0, 1}, {0, 2}});
     return 0;
 }

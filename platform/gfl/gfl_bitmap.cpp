@@ -248,20 +248,40 @@ int Crop(GflBitmap* bitmap, const GflRect& rect) {
 
 namespace {
 
+// One row of whole-byte pixels of BPP bytes, each from its source column.
+template <size_t BPP>
+void PickColumns(const uint8_t* s, uint8_t* d, const std::vector<int64_t>& cols) {
+    for (size_t x = 0; x < cols.size(); ++x) std::memcpy(d + x * BPP, s + static_cast<size_t>(cols[x]) * BPP, BPP);
+}
+
 void ResizeNearest(const GflBitmap* src, GflBitmap* out) {
     const int64_t sw = src->Width, sh = src->Height, dw = out->Width, dh = out->Height;
     std::vector<int64_t> cols(static_cast<size_t>(dw));
     for (int64_t x = 0; x < dw; ++x) cols[static_cast<size_t>(x)] = (2 * x + 1) * sw / (2 * dw);
     const int bpp = Channels(src->Type);
+    const size_t lineBytes = static_cast<size_t>(out->BytesPerLine);
+    int64_t lastSource = -1;
     for (int64_t y = 0; y < dh; ++y) {
-        const uint8_t* s = src->Row(static_cast<int32_t>((2 * y + 1) * sh / (2 * dh)));
+        const int64_t sy = (2 * y + 1) * sh / (2 * dh);
         uint8_t* d = out->Row(static_cast<int32_t>(y));
-        ClearRowTail(out, d);
-        if (src->Type == BitmapType::Binary) {
-            for (int64_t x = 0; x < dw; ++x) PutBit(d, x, BitAt(s, cols[static_cast<size_t>(x)]));
+        if (sy == lastSource) {  // a row taken again (enlarging): the one just made
+            std::memcpy(d, out->Row(static_cast<int32_t>(y - 1)), lineBytes);
             continue;
         }
-        for (int64_t x = 0; x < dw; ++x) std::memcpy(d + x * bpp, s + cols[static_cast<size_t>(x)] * bpp, static_cast<size_t>(bpp));
+        lastSource = sy;
+        const uint8_t* s = src->Row(static_cast<int32_t>(sy));
+        ClearRowTail(out, d);
+        switch (src->Type == BitmapType::Binary ? 0 : bpp) {
+            case 0:
+                for (int64_t x = 0; x < dw; ++x) PutBit(d, x, BitAt(s, cols[static_cast<size_t>(x)]));
+                break;
+            case 1: PickColumns<1>(s, d, cols); break;
+            case 3: PickColumns<3>(s, d, cols); break;
+            case 4: PickColumns<4>(s, d, cols); break;
+            default:
+                for (int64_t x = 0; x < dw; ++x)
+                    std::memcpy(d + x * bpp, s + cols[static_cast<size_t>(x)] * bpp, static_cast<size_t>(bpp));
+        }
     }
 }
 

@@ -24,21 +24,9 @@ bool IsTiffMagic(const uint8_t* h, size_t n) {
     return ii || mm;
 }
 
-// Reads the first bytes of the file; kFileOpen when it cannot be read at all.
-int ReadHead(const std::string& path, uint8_t* head, size_t cap, size_t* got) {
-    if (!IsRegularFile(path)) return kFileOpen;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return kFileOpen;
-    *got = std::fread(head, 1, cap, f);
-    std::fclose(f);
-    return kNoError;
-}
-
-// The format of a file: the caller's index when it fits the file, else the one the file shows.
-int Identify(const std::string& path, int formatIndex, int* found) {
-    uint8_t head[1024];
-    size_t n = 0;
-    if (int e = ReadHead(path, head, sizeof head, &n)) return e;
+// The format of a file from its first bytes: the caller's index when it fits the file, else the
+// one the file shows.
+int IdentifyHead(const uint8_t* head, size_t n, int formatIndex, int* found) {
     if (n == 0) return kUnknownFormat;
     const int tiff = GetFormatIndexByName("tiff");
     const int ingr = GetFormatIndexByName("ingr");
@@ -115,13 +103,20 @@ int GetFileInformation(const std::string& path, int formatIndex, GflFileInfo* in
                        const std::function<void(TIFF*)>& visit) {
     if (!info) return kBadParameters;
     *info = GflFileInfo{};
+    // One opening serves the format check and, for a TIFF, the header (a pipe or a device is no raster).
+    if (!IsRegularFile(path)) return kFileOpen;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return kFileOpen;
+    uint8_t head[1024];
+    const ssize_t got = pread(fd, head, sizeof head, 0);
     int index = -1;
-    if (int e = Identify(path, formatIndex, &index)) return e;
-    const FormatEntry* f = Format(index);
+    int e = IdentifyHead(head, got > 0 ? static_cast<size_t>(got) : 0, formatIndex, &index);
+    const FormatEntry* f = e == kNoError ? Format(index) : nullptr;
+    if (!f || f->backend != Backend::Tiff) close(fd);
+    if (e != kNoError) return e;
     GflFileInfo out;
-    int e;
     if (!f) e = GdalFileInformation(path, -1, &out);
-    else if (f->backend == Backend::Tiff) e = TiffFileInformation(path, &out, visit ? &visit : nullptr);
+    else if (f->backend == Backend::Tiff) e = TiffFileInformation(path, &out, visit ? &visit : nullptr, fd);
     else if (f->backend == Backend::Ingr) e = IngrFileInformation(path, &out);
     else e = GdalFileInformation(path, index, &out);
     if (e != kNoError) return e;

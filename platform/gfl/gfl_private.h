@@ -70,7 +70,9 @@ TIFFOpenOptions* QuietTiffOptions();
 // libtiff with those options; null when it cannot open the file.
 TIFF* OpenTiff(const std::string& path, const char* mode);
 
-int TiffFileInformation(const std::string& path, GflFileInfo* info, const std::function<void(TIFF*)>* visit = nullptr);
+// With fd >= 0 the file is read through that descriptor, which is closed in every case.
+int TiffFileInformation(const std::string& path, GflFileInfo* info, const std::function<void(TIFF*)>* visit = nullptr,
+                        int fd = -1);
 int TiffLoad(const std::string& path, int imageWanted, uint16_t origin, GflBitmap** bitmap);
 int TiffLoadPieces(const std::string& path, uint16_t origin, int32_t pieceWidth, int32_t pieceHeight, int padding,
                    std::vector<BitmapPtr>* pieces, PieceGrid* grid);

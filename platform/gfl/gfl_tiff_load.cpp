@@ -1,5 +1,6 @@
 // TIFF files through libtiff: file information and loading by scanlines or tiles, any size.
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -378,7 +379,7 @@ int ReadUnits(TIFF* tif, const std::string& path, int imageWanted, const Layout&
         return ReadScanlines(tif, l, target);
     }
     const std::vector<Unit> units = UnitsOf(tif, l, tiled);
-    const uint64_t bytes = uint64_t{l.width} * l.height * std::max<uint32_t>(1, l.spp * l.bps / 8u);
+    const uint64_t bytes = uint64_t{l.width} * l.height * l.spp * l.bps / 8u;  // 1-bit images: packed
     const size_t threads = bytes < kThreadedBytes ? 1 : std::min<size_t>(static_cast<size_t>(WorkerThreads()), units.size());
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
@@ -455,9 +456,12 @@ TIFFOpenOptions* QuietTiffOptions() {
 
 TIFF* OpenTiff(const std::string& path, const char* mode) { return TIFFOpenExt(path.c_str(), mode, QuietTiffOptions()); }
 
-int TiffFileInformation(const std::string& path, GflFileInfo* info, const std::function<void(TIFF*)>* visit) {
-    TiffPtr tif(OpenTiff(path, "rm"));
-    if (!tif) return kFileRead;
+int TiffFileInformation(const std::string& path, GflFileInfo* info, const std::function<void(TIFF*)>* visit, int fd) {
+    TiffPtr tif(fd >= 0 ? TIFFFdOpenExt(fd, path.c_str(), "rm", QuietTiffOptions()) : OpenTiff(path, "rm"));
+    if (!tif) {
+        if (fd >= 0) close(fd);  // libtiff keeps a descriptor only when it opens
+        return kFileRead;
+    }
     Layout l;
     if (!Describe(tif.get(), &l)) return kFileRead;
     if (l.width > INT32_MAX || l.height > INT32_MAX) return kBadParameters;

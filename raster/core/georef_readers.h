@@ -85,8 +85,9 @@ int ReadCitHeader(double matrix[16], const std::string& path, const gfl::GflFile
                   MessageList* messages, const DesignFileParams& dp);
 int GeorefFromCitMatrix(const double matrix[16], int pixW, int pixH, GEOREF_& result, MessageList* messages,
                         const DesignFileParams& dp);
+// tags, when given, are the file's tags already read (ReadInfoAndTifTags): the file is not opened.
 int ReadTifHeader(double matrix[16], const std::string& path, const gfl::GflFileInfo& info, GEOREF_& result,
-                  MessageList* messages, const DesignFileParams& dp);
+                  MessageList* messages, const DesignFileParams& dp, const georef_io::TifTags* tags = nullptr);
 int GeorefFromTifTags(const double matrix[16], double unitCode, int pixW, int pixH, int bitsPerComponent,
                       GEOREF_& result, MessageList* messages, const DesignFileParams& dp);
 double UnitFactor(double unitCode);

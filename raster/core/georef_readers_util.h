@@ -8,6 +8,7 @@
 
 #include "georef.h"
 #include "gfl.h"
+#include "gfl_tiff.h"
 #include "pixel_world.h"
 #include "report_messages.h"
 #include "text_file.h"
@@ -56,7 +57,9 @@ struct TifTags {
 int ReadTifTags(const std::string& path, TifTags& tags);
 // The file information of any raster and, for a TIFF, its tags (*haveTags set) from one opening
 // of the file; the image library's code.
-int ReadInfoAndTifTags(const std::string& path, gfl::GflFileInfo& info, TifTags& tags, bool& haveTags);
+// alsoVisit, when given, sees the open TIFF after the tags are read.
+int ReadInfoAndTifTags(const std::string& path, gfl::GflFileInfo& info, TifTags& tags, bool& haveTags,
+                       const std::function<void(TIFF*)>& alsoVisit = {});
 
 // Tries the tag cases in order (three tie points, tie point and scale, model transformation,
 // Intergraph matrix): fills the matrix and the unit code of each case and calls fit until it

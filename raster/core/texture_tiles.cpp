@@ -7,7 +7,12 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <exception>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "raster_levels.h"
 #include "raster_levels_internal.h"
@@ -123,6 +128,62 @@ gfl::BitmapPtr Resized(gfl::GflBitmap& src, TileSize size) {
     return b;
 }
 
+// A tile of the grid, column and row.
+struct Cell {
+    int c, r;
+};
+
+template <class Keep>
+std::vector<Cell> CellsOf(const GFLIMG& raster, Keep keep) {
+    std::vector<Cell> cells;
+    for (int c = 0; c < raster.TilesAcross; ++c)
+        for (int r = 0; r < raster.TilesDown; ++r)
+            if (keep(c, r)) cells.push_back(Cell{c, r});
+    return cells;
+}
+
+uint64_t TilePixels(const GFLIMG& raster, size_t level, int c, int r) {
+    const TileSize t = raster.TileSizes[level][static_cast<size_t>(c)][static_cast<size_t>(r)];
+    return static_cast<uint64_t>(t.Width) * static_cast<uint64_t>(t.Height);
+}
+
+// Below this many pixels of work one thread does it all.
+constexpr uint64_t kThreadedPixels = uint64_t{1} << 20;
+
+// f(c, r) for every cell, on up to the image library's worker threads when the work is large;
+// each call fills its own tile, so any split gives the same tiles. The first exception thrown is
+// thrown again once every thread has stopped.
+template <class F>
+void ForEachCell(const std::vector<Cell>& cells, uint64_t pixels, F f) {
+    const size_t threads = pixels < kThreadedPixels ? 1
+                                                    : std::min<size_t>(static_cast<size_t>(std::max(gfl::WorkerThreads(), 1)),
+                                                                       cells.size());
+    if (threads <= 1) {
+        for (const Cell& e : cells) f(e.c, e.r);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr first;
+    std::mutex guard;
+    auto work = [&] {
+        for (size_t i; !failed.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < cells.size();) {
+            try {
+                f(cells[i].c, cells[i].r);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(guard);
+                if (!first) first = std::current_exception();
+                failed.store(true);
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (size_t k = 1; k < threads; ++k) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+    if (first) std::rethrow_exception(first);
+}
+
 void CheckTextureTable(const GFLIMG& raster) {
     const size_t levels = static_cast<size_t>(std::max(raster.LevelCount, 0));
     bool ok = raster.TextureTiles.size() == levels && raster.TileSizes.size() == levels &&
@@ -141,20 +202,20 @@ void CheckTextureTable(const GFLIMG& raster) {
 // strip stretched to its power-of-two size.
 void CutLevel0(GFLIMG& raster, const gfl::GflBitmap& source, const TileGrid& g) {
     auto& tiles = raster.TextureTiles[0];
-    for (int c = 0; c < raster.TilesAcross; ++c) {
-        for (int r = 0; r < raster.TilesDown; ++r) {
-            const gfl::GflRect piece = PieceOf(raster, g, c, r);
-            gfl::BitmapPtr& tile = tiles[static_cast<size_t>(c)][static_cast<size_t>(r)];
-            const int strip = StripIndex(raster, c, r);
-            if (strip < 0) {
-                tile = Cut(source, piece);
-                continue;
-            }
-            gfl::BitmapPtr& s = raster.TextureStrips[static_cast<size_t>(strip)];
-            s = Cut(source, piece);
-            tile = Resized(*s, raster.TileSizes[0][static_cast<size_t>(c)][static_cast<size_t>(r)]);
-        }
-    }
+    const std::vector<Cell> cells = CellsOf(raster, [](int, int) { return true; });
+    ForEachCell(cells, static_cast<uint64_t>(raster.PixelWidth) * static_cast<uint64_t>(raster.PixelHeight),
+                [&](int c, int r) {
+                    const gfl::GflRect piece = PieceOf(raster, g, c, r);
+                    gfl::BitmapPtr& tile = tiles[static_cast<size_t>(c)][static_cast<size_t>(r)];
+                    const int strip = StripIndex(raster, c, r);
+                    if (strip < 0) {
+                        tile = Cut(source, piece);
+                        return;
+                    }
+                    gfl::BitmapPtr& s = raster.TextureStrips[static_cast<size_t>(strip)];
+                    s = Cut(source, piece);
+                    tile = Resized(*s, raster.TileSizes[0][static_cast<size_t>(c)][static_cast<size_t>(r)]);
+                });
 }
 
 // Level 0 from pieces already cut along the grid (column by column): full tiles are taken as
@@ -165,11 +226,13 @@ void TakeLevel0(GFLIMG& raster, std::vector<gfl::BitmapPtr>& pieces) {
     const auto at = [&](int c, int r) -> gfl::BitmapPtr& {
         return pieces[static_cast<size_t>(c) * static_cast<size_t>(raster.TilesDown) + static_cast<size_t>(r)];
     };
-    for (int c = 0; c < raster.TilesAcross; ++c)
-        for (int r = 0; r < raster.TilesDown; ++r)
-            if (StripIndex(raster, c, r) >= 0)
-                tiles[static_cast<size_t>(c)][static_cast<size_t>(r)] =
-                    Resized(*at(c, r), raster.TileSizes[0][static_cast<size_t>(c)][static_cast<size_t>(r)]);
+    const std::vector<Cell> edges = CellsOf(raster, [&](int c, int r) { return StripIndex(raster, c, r) >= 0; });
+    uint64_t work = 0;
+    for (const Cell& e : edges) work += TilePixels(raster, 0, e.c, e.r);
+    ForEachCell(edges, work, [&](int c, int r) {
+        tiles[static_cast<size_t>(c)][static_cast<size_t>(r)] =
+            Resized(*at(c, r), raster.TileSizes[0][static_cast<size_t>(c)][static_cast<size_t>(r)]);
+    });
     for (int c = 0; c < raster.TilesAcross; ++c)
         for (int r = 0; r < raster.TilesDown; ++r) {
             const int strip = StripIndex(raster, c, r);
@@ -241,10 +304,15 @@ void KeepLevel0Tiles(GFLIMG& raster) {
 // Levels 1 and up, each from the one below.
 void BuildHigherLevels(GFLIMG& raster) {
     try {
-        for (size_t k = 1; k < raster.TextureTiles.size(); ++k)
-            for (size_t c = 0; c < raster.TextureTiles[k].size(); ++c)
-                for (size_t r = 0; r < raster.TextureTiles[k][c].size(); ++r)
-                    raster.TextureTiles[k][c][r] = Resized(*raster.TextureTiles[k - 1][c][r], raster.TileSizes[k][c][r]);
+        const std::vector<Cell> cells = CellsOf(raster, [](int, int) { return true; });
+        for (size_t k = 1; k < raster.TextureTiles.size(); ++k) {
+            uint64_t work = 0;
+            for (const Cell& e : cells) work += TilePixels(raster, k, e.c, e.r);
+            ForEachCell(cells, work, [&](int c, int r) {
+                const size_t i = static_cast<size_t>(c), j = static_cast<size_t>(r);
+                raster.TextureTiles[k][i][j] = Resized(*raster.TextureTiles[k - 1][i][j], raster.TileSizes[k][i][j]);
+            });
+        }
     } catch (...) {
         KeepLevel0Tiles(raster);  // no half-built level for the drawing to trip over
         throw;

@@ -168,12 +168,14 @@ int ReadTifTags(const std::string& path, TifTags& tags) {
     return 0;
 }
 
-int ReadInfoAndTifTags(const std::string& path, gfl::GflFileInfo& info, TifTags& tags, bool& haveTags) {
+int ReadInfoAndTifTags(const std::string& path, gfl::GflFileInfo& info, TifTags& tags, bool& haveTags,
+                       const std::function<void(TIFF*)>& alsoVisit) {
     haveTags = false;
     InstallTagExtender();  // the image library's opening declares the GeoTIFF tags too
     return gfl::GetFileInformation(path, -1, &info, [&](TIFF* tif) {
         TagsOf(tif, tags);
         haveTags = true;
+        if (alsoVisit) alsoVisit(tif);
     });
 }
 
@@ -262,14 +264,14 @@ int GeorefFromTifTags(const double matrix[16], double unitCode, int pixW, int pi
 }
 
 int ReadTifHeader(double matrix[16], const std::string& path, const gfl::GflFileInfo& info, GEOREF_& result,
-                  MessageList* messages, const DesignFileParams& dp) {
+                  MessageList* messages, const DesignFileParams& dp, const TifTags* given) {
     try {
-        TifTags tags;
-        if (ReadTifTags(path, tags) != 0) {
+        TifTags read;
+        if (!given && ReadTifTags(path, read) != 0) {
             ReportMessages({"E Nie można otworzyć pliku TIF: " + path}, messages);
             return -4;
         }
-        return GeorefFromTags(tags, matrix, [&](const double* m, double unitCode) {
+        return GeorefFromTags(given ? *given : read, matrix, [&](const double* m, double unitCode) {
             return GeorefFromTifTags(m, unitCode, info.Width, info.Height, info.BitsPerComponent, result, messages, dp);
         });
     } catch (const std::exception& e) {

@@ -49,6 +49,13 @@ int ReadTiffInfo(const std::string& path, _H_tiff_002& info) {
     if (!vcl::IsRegularFile(path)) return -4;
     TIFF* tif = OpenQuiet(path);
     if (!tif) return -4;
+    ReadTiffInfo(tif, info);
+    TIFFClose(tif);
+    return 0;
+}
+
+void ReadTiffInfo(TIFF* tif, _H_tiff_002& info) {
+    info = _H_tiff_002{};
     Get(tif, TIFFTAG_IMAGEWIDTH, info.ImageWidth);
     Get(tif, TIFFTAG_IMAGELENGTH, info.ImageLength);
     Get(tif, TIFFTAG_PHOTOMETRIC, info.Photometric);
@@ -69,8 +76,6 @@ int ReadTiffInfo(const std::string& path, _H_tiff_002& info) {
     Get(tif, TIFFTAG_TILELENGTH, info.TileLength);
     Has(tif, TIFFTAG_TILEOFFSETS, info.HasTileOffsets);
     Get(tif, TIFFTAG_TILEWIDTH, info.TileWidth);
-    TIFFClose(tif);
-    return 0;
 }
 
 void CopyTiffInfo(GFLIMG& raster, const _H_tiff_002& info) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "gfl_tiff.h"
 #include "gflimg.h"
 
 // Every field keeps its default (all bits set, -1.0 for the resolutions) when its tag is absent.
@@ -33,5 +34,7 @@ constexpr double kVeryLargeRasterBits = 4608000000.0;
 
 // 0, or -4 when libtiff cannot open the file.
 int ReadTiffInfo(const std::string& path, _H_tiff_002& info);
+// The same tags from a TIFF already open.
+void ReadTiffInfo(TIFF* tif, _H_tiff_002& info);
 // PixelWidth, PixelHeight and the file information's size, depth and resolution from the tags.
 void CopyTiffInfo(GFLIMG& raster, const _H_tiff_002& info);

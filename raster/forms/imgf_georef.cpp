@@ -39,11 +39,13 @@ DesignFileParams T_imgfVQrast::DesignParams() const {
 }
 
 int T_imgfVQrast::ReadHeaderGeoref(GFLIMG& raster, const std::string& pathOverride, bool show, bool makeCurrent,
-                                   MessageList* messages) {
+                                   MessageList* messages, const georef_io::TifTags* tags) {
     std::error_code ec;
     std::string file;
-    if (!pathOverride.empty() && std::filesystem::is_regular_file(pathOverride, ec))
+    if (!pathOverride.empty() && std::filesystem::is_regular_file(pathOverride, ec)) {
         file = pathOverride;
+        tags = nullptr;  // read from raster.Path
+    }
     else if (!raster.Path.empty() && std::filesystem::is_regular_file(raster.Path, ec))
         file = raster.Path;
     else
@@ -53,7 +55,7 @@ int T_imgfVQrast::ReadHeaderGeoref(GFLIMG& raster, const std::string& pathOverri
     GEOREF_ georef;
     int code;
     if (format == "tiff")
-        code = ReadTifHeader(raster.HeaderMatrix.data(), file, raster.FileInfo, georef, messages);
+        code = ReadTifHeader(raster.HeaderMatrix.data(), file, raster.FileInfo, georef, messages, tags);
     else if (format == "ingr")
         code = ReadCitHeader(raster.HeaderMatrix.data(), file, raster.FileInfo, georef, messages);
     else
@@ -69,8 +71,8 @@ int T_imgfVQrast::ReadCitHeader(double matrix[16], const std::string& path, cons
 }
 
 int T_imgfVQrast::ReadTifHeader(double matrix[16], const std::string& path, const gfl::GflFileInfo& info,
-                                GEOREF_& result, MessageList* messages) {
-    return ::ReadTifHeader(matrix, path, info, result, messages, DesignParams());
+                                GEOREF_& result, MessageList* messages, const georef_io::TifTags* tags) {
+    return ::ReadTifHeader(matrix, path, info, result, messages, DesignParams(), tags);
 }
 
 int T_imgfVQrast::ReadCompanionGeoref(GFLIMG& raster, const std::string& file, bool checkProportions,

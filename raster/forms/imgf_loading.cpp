@@ -16,6 +16,7 @@
 #include "chgeoref_vqrast.h"
 #include "files.h"
 #include "folder_listing.h"
+#include "georef_readers_util.h"
 #include "imgf_vqrast.h"
 #include "msetting_vqrast.h"
 #include "pixel_world.h"
@@ -105,11 +106,14 @@ int LoadLevel0Pieces(GFLIMG& raster, const std::string& path, uint16_t origin, i
     return 0;
 }
 
-// Tags of a very large TIFF into the record: size, depth and resolution.
-int ReadVeryLargeTiffTags(GFLIMG& raster, const std::string& path, MessageList& messages) {
+// Tags of a very large TIFF into the record: size, depth and resolution; known, when given, are
+// the tags read with the file information.
+int ReadVeryLargeTiffTags(GFLIMG& raster, const std::string& path, MessageList& messages,
+                          const _H_tiff_002* known = nullptr) {
     try {
         _H_tiff_002 info;
-        if (ReadTiffInfo(path, info) != 0) {
+        if (known) info = *known;
+        else if (ReadTiffInfo(path, info) != 0) {
             Report(&messages, {"E Nie udało się otworzyć pliku TIFF: " + path});
             return -4;
         }
@@ -189,8 +193,12 @@ int T_imgfVQrast::LoadLevel0(GFLIMG& raster, const std::string& path, bool compa
     gfl::GflBitmap* loaded = nullptr;
     int width = 0, height = 0;
     const bool pieces = ReadsIntoPieces(raster);
-    const int code = pieces ? LoadLevel0Pieces(raster, path, raster.LoadParams.Origin, &width, &height)
-                            : gfl::LoadBitmap(path, &loaded, raster.LoadParams, nullptr);
+    // A TIFF's information is known: its pixels without a second look at the header.
+    const int tiff = gfl::GetFormatIndexByName("tiff");
+    const bool tiffFirstImage = tiff >= 0 && raster.FileInfo.FormatIndex == tiff && raster.LoadParams.ImageWanted <= 1;
+    const int code = pieces           ? LoadLevel0Pieces(raster, path, raster.LoadParams.Origin, &width, &height)
+                     : tiffFirstImage ? gfl::LoadTiffBitmap(path, &loaded, raster.LoadParams.Origin)
+                                      : gfl::LoadBitmap(path, &loaded, raster.LoadParams, nullptr);
     gfl::BitmapPtr bitmap(loaded);
     if (code != 0 || (!bitmap && !pieces)) {
         Report(&messages, {"E Nie udało się wczytać pliku: " + path + ", ERROR: " + ErrorText(code)});
@@ -214,8 +222,17 @@ int T_imgfVQrast::LoadLevel0(GFLIMG& raster, const std::string& path, bool compa
 
 namespace {
 
-int ReadFileInformation(GFLIMG& raster, const std::string& path, MessageList& messages) {
-    const int code = gfl::GetFileInformation(path, -1, &raster.FileInfo);
+// What a load reads of a TIFF's header besides the file information.
+struct HeaderTags {
+    georef_io::TifTags geo;
+    _H_tiff_002 tiff;
+    bool read = false;  // the file is a TIFF and both were read
+};
+
+// The file information and, for a TIFF, its header tags from one opening of the file.
+int ReadFileInformation(GFLIMG& raster, const std::string& path, MessageList& messages, HeaderTags& tags) {
+    const int code = georef_io::ReadInfoAndTifTags(path, raster.FileInfo, tags.geo, tags.read,
+                                                   [&](TIFF* tif) { ReadTiffInfo(tif, tags.tiff); });
     if (code == 0) return 0;
     Report(&messages, {"E Nieznany fomat pliku: " + path + ", ERROR: " + ErrorText(code)});
     return -5;
@@ -238,11 +255,11 @@ int FillLoadParams(GFLIMG& raster, const std::string& path, MessageList& message
 }  // namespace
 
 // Georeference-source choice reset, then every variant offered, then the priority choice.
-int T_imgfVQrast::OfferGeorefVariants(GFLIMG& raster, MessageList* messages) {
+int T_imgfVQrast::OfferGeorefVariants(GFLIMG& raster, MessageList* messages, const georef_io::TifTags* tags) {
     if (chGeoRefVQrast) chGeoRefVQrast->Choice = -1;
     const bool proportional = ProportionalChecked();
     ReadCompanionGeoref(raster, "", proportional, false, false, messages);
-    ReadHeaderGeoref(raster, "", false, false, messages);
+    ReadHeaderGeoref(raster, "", false, false, messages, tags);
     SetFenceGeorefVariant(raster, messages, proportional, false, false);
     SetWindowGeorefVariant(raster, messages, proportional, false, false);
     ChooseGeorefByPriority(raster);
@@ -257,7 +274,8 @@ int T_imgfVQrast::LoadRaster(const std::string& path, QTreeWidget* listView, dou
     GFLIMG* held = raster.get();
     try {
         // Pixels: steps that stop the load at their first failure.
-        int code = ReadFileInformation(*raster, path, local);
+        HeaderTags tags;
+        int code = ReadFileInformation(*raster, path, local, tags);
         if (code == 0) {
             switch (ChooseRasterLoadPath(raster->FileInfo)) {
             case RasterLoadPath::TooLarge:
@@ -266,7 +284,7 @@ int T_imgfVQrast::LoadRaster(const std::string& path, QTreeWidget* listView, dou
                 code = -9;
                 break;
             case RasterLoadPath::LibTiff:
-                code = ReadVeryLargeTiffTags(*raster, path, local);
+                code = ReadVeryLargeTiffTags(*raster, path, local, tags.read ? &tags.tiff : nullptr);
                 if (code == 0) code = FillLoadParams(*raster, path, local);
                 if (code == 0) code = AllocBitmapTable(*raster, path, local);
                 if (code == 0) code = LoadVeryLargeTiffPixels(*raster, path, local);
@@ -289,7 +307,7 @@ int T_imgfVQrast::LoadRaster(const std::string& path, QTreeWidget* listView, dou
         ApplyHeaderOrientation(*raster, &local, path);
         ReadPointsFile(*raster, raster->Path, &local);
         SetDisplaySettings(path, *raster, &local);
-        OfferGeorefVariants(*raster, &local);
+        OfferGeorefVariants(*raster, &local, tags.read && raster->Path == path ? &tags.geo : nullptr);
         BuildLevelMatrices(*raster, &local);
 
         if (listView) {
@@ -322,14 +340,15 @@ int T_imgfVQrast::LoadRaster(const std::string& path, QTreeWidget* listView, dou
 int T_imgfVQrast::LoadRasterRecord(const std::string& path, MessageList* messages, GFLIMG& raster) {
     MessageList local;
     try {
-        int code = ReadFileInformation(raster, path, local);
+        HeaderTags tags;
+        int code = ReadFileInformation(raster, path, local, tags);
         if (code == 0) code = FillLoadParams(raster, path, local);
         if (code == 0) code = AllocBitmapTable(raster, path, local);
         // The size check stays: later steps index level 0 by the file information's size.
         if (code == 0) code = LoadLevel0(raster, path, true, local);
         if (code == 0) code = SetStandardAttributes(raster, messages, -1.0, 0, true, 1, -1, path);
         if (code == 0) code = ApplyHeaderOrientation(raster, messages, path);
-        if (code == 0) OfferGeorefVariants(raster, &local);
+        if (code == 0) OfferGeorefVariants(raster, &local, tags.read && raster.Path == path ? &tags.geo : nullptr);
         // Levels and tiles last: they need the pixel size, the turned level 0 and the chosen
         // georeference for the tile corners.
         if (code == 0) BuildLevelMatrices(raster, &local);

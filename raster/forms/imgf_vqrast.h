@@ -137,12 +137,13 @@ public:
     static unsigned GlPixelFormat(gfl::BitmapType type);
 
     // --- Header and companion georeference ------------------------------------------------
+    // tags, when given, are the GeoTIFF tags of raster.Path already read with its file information.
     int ReadHeaderGeoref(GFLIMG& raster, const std::string& pathOverride, bool show, bool makeCurrent,
-                         MessageList* messages);
+                         MessageList* messages, const georef_io::TifTags* tags = nullptr);
     int ReadCitHeader(double matrix[16], const std::string& path, const gfl::GflFileInfo& info,
                       GEOREF_& result, MessageList* messages);
     int ReadTifHeader(double matrix[16], const std::string& path, const gfl::GflFileInfo& info,
-                      GEOREF_& result, MessageList* messages);
+                      GEOREF_& result, MessageList* messages, const georef_io::TifTags* tags = nullptr);
     int ReadCompanionGeoref(GFLIMG& raster, const std::string& file, bool checkProportions,
                             bool showOnProperties, bool makeCurrent, MessageList* messages);
     int CompanionFileKind(const std::string& file) const;
@@ -229,7 +230,7 @@ private:
     int SettingsLevelCount() const;    // levels when "Stosuj N poziomów rozdz.:" is checked, else 1
     int AllocBitmapTable(GFLIMG& raster, const std::string& path, MessageList& messages);
     int LoadLevel0(GFLIMG& raster, const std::string& path, bool compareSize, MessageList& messages);
-    int OfferGeorefVariants(GFLIMG& raster, MessageList* messages);
+    int OfferGeorefVariants(GFLIMG& raster, MessageList* messages, const georef_io::TifTags* tags = nullptr);
     // Level bitmaps of a monochrome raster, texture tiles (from level 0) of any other.
     int BuildLevelMatrices(GFLIMG& raster, MessageList* messages);
     // Tile corners follow the current georeference when the raster has tiles.

@@ -127,6 +127,45 @@ TEST(TexturePieces, PiecesMakeTheTilesOfTheWholeBitmap) {
     }
 }
 
+// Large edge pieces (stretched to full tiles) and two levels: enough work for the tiles to be
+// made on several threads, with the same bytes as on one.
+TEST(TexturePieces, TilesTheSameOnAnyThreadCount) {
+    MaxTextureSize fixed(4096);  // 1024-pixel tiles
+    const int w = 2 * 1024 + 900, h = 1024 + 1000;
+    gfl::BitmapPtr source(gfl::AllocBitmap(gfl::BitmapType::RGB, w, h));
+    ASSERT_TRUE(source);
+    for (int y = 0; y < h; ++y)
+        for (int i = 0; i < w * 3; ++i) source->Row(y)[i] = static_cast<uint8_t>((i * 7 + y * 13 + (i ^ y)) % 251);
+
+    const auto build = [&](int threads, bool fromPieces, GFLIMG& raster) {
+        Threads n(threads);
+        Colour(raster, "kolor.tif", w, h, 2);
+        MessageList lines;
+        gfl::BitmapPtr copy(gfl::CloneBitmap(source.get()));
+        if (!fromPieces) return CreateTextureMatrix(raster, copy, &lines);
+        std::vector<gfl::BitmapPtr> pieces;
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 2; ++r) {
+                const gfl::GflRect piece{c * 1024, r * 1024, c == 2 ? 900 : 1024, r == 1 ? 1000 : 1024};
+                pieces.emplace_back(gfl::AllocBitmap(gfl::BitmapType::RGB, piece.w, piece.h));
+                if (gfl::BitBlt(copy.get(), piece, pieces.back().get(), 0, 0) != 0) return -1;
+            }
+        return CreateTextureMatrixFromPieces(raster, pieces, &lines);
+    };
+    for (bool fromPieces : {false, true}) {
+        GFLIMG one, several;
+        ASSERT_EQ(build(1, fromPieces, one), 0);
+        ASSERT_EQ(build(4, fromPieces, several), 0);
+        EXPECT_TRUE(SameTextures(one, several)) << (fromPieces ? "pieces" : "whole bitmap");
+        gfl::BitmapPtr back;
+        ASSERT_EQ(AssembleRasterBitmap(several, back, nullptr), 0);
+        ASSERT_EQ(back->Width, w);
+        ASSERT_EQ(back->Height, h);
+        for (int y = 0; y < h; ++y)
+            ASSERT_EQ(std::memcmp(back->Row(y), source->Row(y), static_cast<size_t>(w) * 3), 0) << "row " << y;
+    }
+}
+
 TEST(TexturePieces, TiledRasterWritesTheFileOfItsWholeBitmap) {
     MaxTextureSize fixed(1024);
     vqtest::TempDir dir;

@@ -144,6 +144,31 @@ TEST(BitmapOps, ResizeNearest) {
     }
 }
 
+// Every pixel of a nearest resize is the source pixel at the middle of its cell, enlarging
+// (rows taken twice), shrinking and both at once; the bytes past the pixels are cleared.
+TEST(BitmapOps, ResizeNearestEveryPixel) {
+    struct Case {
+        int32_t sw, sh, dw, dh;
+    };
+    const Case cases[] = {{40, 30, 97, 71}, {40, 30, 40, 61}, {7, 5, 16, 16}, {40, 30, 13, 70}, {33, 9, 8, 2}};
+    for (BitmapType t : kTypes)
+        for (const Case& c : cases) {
+            BitmapPtr b = Random(t, c.sw, c.sh, 11);
+            GflBitmap* out = nullptr;
+            ASSERT_EQ(Resize(b.get(), &out, c.dw, c.dh, ResizeMethod::Quick), kNoError);
+            BitmapPtr owned(out);
+            const int32_t used = t == BitmapType::Binary ? c.dw / 8 : c.dw * (t == BitmapType::Grey ? 1 : t == BitmapType::RGB ? 3 : 4);
+            for (int32_t y = 0; y < c.dh; ++y) {
+                for (int32_t x = 0; x < c.dw; ++x)
+                    ASSERT_TRUE(Same(At(out, x, y), At(b.get(), static_cast<int32_t>((2 * int64_t{x} + 1) * c.sw / (2 * c.dw)),
+                                                        static_cast<int32_t>((2 * int64_t{y} + 1) * c.sh / (2 * c.dh)))))
+                        << static_cast<int>(t) << " " << c.dw << "x" << c.dh << " at " << x << "," << y;
+                if (t != BitmapType::Binary)
+                    for (int32_t i = used; i < out->BytesPerLine; ++i) ASSERT_EQ(out->Row(y)[i], 0) << y << " " << i;
+            }
+        }
+}
+
 TEST(BitmapOps, ResizeBilinearAveragesAndBinaryStaysNearest) {
     BitmapPtr g(AllocBitmap(BitmapType::Grey, 2, 1));
     g->Row(0)[0] = 0;
