@@ -190,6 +190,14 @@ int ChildDelete(std::size_t n) {
     f.UpdateIdentity();
     f.ClearUndo();
     TMBWyroznienie tool;
+    {
+        // The same scan once before the clock: the heap's pages are touched, as in a session
+        // (cold, the machine's page faults outweigh the deletion itself).
+        TVQLokalnyScanner warm;
+        warm.SetAllObjectTypes(false);
+        warm.SetObjectTypeFilter(1500, true);
+        warm.RunAll();
+    }
     const long base = bench::StatusKb("VmRSS");
     bench::ResetPeak();
     const bench::Stopwatch w;
@@ -236,6 +244,6 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     const std::vector<bench::Variant> del = {{"wyroznienie del 5x10^5", {"del", "500000"}},
                                              {"wyroznienie del 10^6", {"del", "1000000"}}};
-    bench::Report("\"wyroznienie del\"", del, bench::RunInterleaved(argv[0], del, children + 1), {{1, 0}});
+    bench::Report("\"wyroznienie del\"", del, bench::RunInterleaved(argv[0], del, 2 * children + 1), {{1, 0}});
     return 0;
 }
