@@ -15,6 +15,7 @@
 #include "model/mb_line.h"
 #include "model/mb_text.h"
 #include "object_info.h"
+#include "command_output.h"
 #include "plugin_fixture.h"
 
 namespace {
@@ -31,16 +32,6 @@ if rtf and rtf[-1] == '': rtf.pop()
 plain = open(sys.argv[2], 'rb').read().decode('cp1250').split('\r\n')
 print(json.dumps({'rtf': rtf, 'plain': plain}))
 )PY";
-
-std::string RunCommand(const std::string& command, int& status) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-    status = pclose(pipe);
-    return out;
-}
 
 std::vector<std::string> Strings(const QJsonValue& v) {
     std::vector<std::string> out;
