@@ -22,6 +22,8 @@ std::string PlainLines(const std::string& text) {
     return out;
 }
 
+bool IsBlank(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 }  // namespace
 
 std::string RichTextDocument(const std::string& text, const std::string& font, int points) {
@@ -29,10 +31,20 @@ std::string RichTextDocument(const std::string& text, const std::string& font, i
                       ";}}\n\\pard\\plain\\f0\\fs" + std::to_string(points * 2) + " ";
     const QString q = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     char buf[32];
-    for (const char32_t cp : q.toUcs4()) {
+    const auto text32 = q.toUcs4();
+    for (qsizetype i = 0; i < text32.size(); ++i) {
+        const char32_t cp = static_cast<char32_t>(text32[i]);
         switch (cp) {
         case '\r': continue;
         case '\n': out += "\\par\n"; continue;
+        case ' ':
+            // Columns are runs of spaces: only a space between two other characters is written
+            // as is; readers that fold white space keep the others as written.
+            if (i > 0 && !IsBlank(text32[i - 1]) && i + 1 < text32.size() && !IsBlank(text32[i + 1]))
+                out += ' ';
+            else
+                out += "\\'20";
+            continue;
         case '\\': out += "\\\\"; continue;
         case '{': out += "\\{"; continue;
         case '}': out += "\\}"; continue;

@@ -122,6 +122,7 @@ std::optional<std::string> ShowFileDialog(const FileDialogCall& call) {
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dlg.selectedFiles();
     if (files.isEmpty()) return std::nullopt;
+    if (call.chosenFilter) *call.chosenFilter = static_cast<int>(dlg.nameFilters().indexOf(dlg.selectedNameFilter())) + 1;
     return files.first().toStdString();
 }
 

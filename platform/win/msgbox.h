@@ -43,6 +43,8 @@ struct FileDialogCall {
     std::string filter;       // Qt filter text, e.g. "Rastry (*.tif *.jpg);;Wszystkie (*)"
     std::string defaultExt;   // without the dot
     std::string proposedName;
+    // When set: the filter the user chose, 1 for the first (0 when an answerer does not say).
+    int* chosenFilter = nullptr;
 };
 using FileDialogAnswerer = std::function<std::optional<std::string>(const FileDialogCall&)>;
 void SetFileDialogAnswerer(FileDialogAnswerer answerer);

@@ -15,6 +15,7 @@
 #include "host_binding.h"
 #include "htmlviewer.h"
 #include "msgbox.h"
+#include "printer.h"
 #include "rich_save.h"
 #include "info_report.h"
 #include "model/mb_file.h"
@@ -85,6 +86,7 @@ TvqtInfoFrm::TvqtInfoFrm(QWidget* owner) : QWidget(owner, Qt::Window) {
     connect(SelAllTB, &QToolButton::clicked, this, [this] { SelAllTBClick(true); });
     connect(UnSelAllTB, &QToolButton::clicked, this, [this] { SelAllTBClick(false); });
     connect(SavePoints2FileTB, &QToolButton::clicked, this, [this] { Zapiszdopliku1Click(); });
+    connect(PrintPoints2FileTB, &QToolButton::clicked, this, [this] { PrintPoints2FileTBClick(); });
     connect(Pg, &QTabWidget::currentChanged, this, [this] { UpdateButtons(); });
     for (QPlainTextEdit* m : {PktM, OgrM})
         connect(m, &QPlainTextEdit::cursorPositionChanged, this, [this] { PktMClick(); });
@@ -231,11 +233,23 @@ void TvqtInfoFrm::Zapiszdopliku1Click() {
     call.proposedName = saveName_;
     call.defaultExt = "txt";
     call.filter = "Plik tekstowy (*.txt);;Plik rtf (*.rtf);;*.* (*)";
+    int filter = 0;
+    call.chosenFilter = &filter;
     const std::optional<std::string> path = win::ShowFileDialog(call);
     if (!path) return;
     saveName_ = *path;
     saveDir_ = fs::path(*path).parent_path().string();
     std::string ext = fs::path(*path).extension().string();
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    vcl::SaveRichEditText(*path, PktM->toPlainText().toStdString(), ext == ".rtf");
+    // An answerer that names no filter chooses by the file's extension.
+    const bool rich = filter == 2 || (filter == 0 && ext == ".rtf");
+    vcl::SaveRichEditText(*path, PktM->toPlainText().toStdString(), rich);
+}
+
+void TvqtInfoFrm::PrintPoints2FileTBClick() {
+    if (!win::ShowPrinterSetupDialog(this)) return;
+    const QFont font = PktM->font();
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / 96.0;
+    if (!win::PrintText({"", PktM->toPlainText().toStdString(), font.family().toStdString(), points}))
+        win::MessageBox("Nie można drukować: drukarka niedostępna", "Informacja", win::MB_OK | win::MB_ICONERROR);
 }

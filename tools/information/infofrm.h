@@ -35,8 +35,10 @@ public:
     bool HtmlHotSpotClick(const std::string& target);
     void PktMClick();
     void kopiujdoschowka1Click();
-    // Saves the point list: rich text for a ".rtf" name, else plain text.
+    // Saves the point list: rich text when the rich-text filter is chosen, else plain text.
     void Zapiszdopliku1Click();
+    // Prints the point list on the printer chosen in the set-up dialog.
+    void PrintPoints2FileTBClick();
     void WndProc(const THostNotice& notice);
 
     bool detailed = false;

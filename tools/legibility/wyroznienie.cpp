@@ -194,6 +194,8 @@ int TMBWyroznienie::DeleteLayerHighlights() {
     const std::uint16_t type = HighlightObjectType(f->GetAktywnaWarstwa());
     std::vector<filefposTYP> doomed;
     TVQLokalnyScanner scanner;
+    // Only the highlight type: a new scanner takes every type.
+    scanner.SetAllObjectTypes(false);
     scanner.SetObjectTypeFilter(type, true);
     scanner.RunAll();
     for (int i = 0; i < scanner.GetFoundCount(); ++i) {

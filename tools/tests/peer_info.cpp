@@ -10,6 +10,7 @@
 #include "info_report.h"
 #include "model/mb_line.h"
 #include "model/mb_text.h"
+#include "command_output.h"
 #include "plugin_fixture.h"
 #include "point_list.h"
 #include "vqmodel/vqatryb.h"
@@ -51,16 +52,6 @@ if p.errors:
 for r in p.rows:
     print('\t'.join(r))
 )PY";
-
-std::string RunCommand(const std::string& command, int& status) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-    status = pclose(pipe);
-    return out;
-}
 
 class InfoPeer : public PluginTest {
 protected:

@@ -2,6 +2,8 @@
 // "1" and "wyroznienie del".
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "driver.h"
 #include "model/mb_line.h"
 #include "plugin_fixture.h"
@@ -133,6 +135,37 @@ TEST_F(WyroznienieTest, DeleteSparesElementsWithIdsAndOtherLayersElements) {
     EXPECT_EQ(HighlightObjectType(1030), 2419);
     EXPECT_EQ(HighlightObjectType(1060), 2417);
     EXPECT_EQ(HighlightObjectType(1234), 1234);
+}
+
+TEST_F(WyroznienieTest, DeleteTakesOnlyTheActiveLayersHighlightType) {
+    // Elements of every kind the command could reach, none with a register id.
+    auto add = [&](std::uint16_t type, double x, bool marked) {
+        const filefposTYP pos = AddShape(type, 0, x, 100, 5);
+        if (marked) {
+            const std::uint8_t mark = 1;
+            drawing.getElement(pos)->AppendAttrib(kHighlightMarkId, &mark, 1);
+        }
+        return pos;
+    };
+    const filefposTYP parcelHighlight = add(2418, 0, false), parcel = add(1001, 10, false),
+                      building = add(1060, 20, false), buildingHighlight = add(2417, 30, false),
+                      plainHighlight = add(1234, 40, true), otherPlainHighlight = add(1500, 50, true);
+    struct Case {
+        std::uint16_t layer;
+        filefposTYP gone;
+    };
+    std::vector<filefposTYP> alive = {parcelHighlight, parcel,         building,
+                                      buildingHighlight, plainHighlight, otherPlainHighlight};
+    for (const Case& c : {Case{1001, parcelHighlight}, Case{1234, plainHighlight}, Case{1060, buildingHighlight}}) {
+        SCOPED_TRACE(c.layer);
+        drawing.SetAktywnaWarstwa(c.layer);
+        ASSERT_EQ(vqad::driver::keyIn("wyroznienie del"), 0);
+        alive.erase(std::find(alive.begin(), alive.end(), c.gone));
+        std::vector<filefposTYP> now;
+        for (filefposTYP p : {parcelHighlight, parcel, building, buildingHighlight, plainHighlight, otherPlainHighlight})
+            if (!drawing.getElement(p)->IsDeleted()) now.push_back(p);
+        EXPECT_EQ(now, alive);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,126 @@
+// The information window's point list printed through the printer set-up dialog, and saved in the
+// form of the chosen filter.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <optional>
+
+#include "infofrm.h"
+#include "model/mb_line.h"
+#include "object_info.h"
+#include "plugin_fixture.h"
+#include "printer.h"
+
+namespace {
+
+void WhenDialogShown(std::function<void(QPrintDialog*)> act) {
+    QTimer::singleShot(0, [act] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<QPrintDialog*>(w);
+            if (d && d->isVisible()) return act(d);
+        }
+        WhenDialogShown(act);
+    });
+}
+
+class InfoPrintTest : public PluginTest {
+protected:
+    void TearDown() override {
+        win::SetPrintPort({});
+        win::SetPrinterSetupAnswerer({});
+        win::SetFileDialogAnswerer({});
+        PluginTest::TearDown();
+    }
+    TvqtInfoFrm* ShowLine() {
+        TMBLineElement l(MBK_LINE);
+        l.add({1, 2});
+        l.add({3, 4});
+        ShowObjectInfo(&l, "Działka żółta", 0, nullptr);
+        TvqtInfoFrm* w = InfoFrm();
+        if (w) w->Pg->setCurrentIndex(1);
+        return w;
+    }
+    std::vector<win::PrintJob> jobs;
+    void CapturePrints(bool result = true) {
+        win::SetPrintPort([this, result](const win::PrintJob& job, QPrinter&) {
+            jobs.push_back(job);
+            return result;
+        });
+    }
+};
+
+TEST_F(InfoPrintTest, PrintButtonAsksForThePrinterOverTheWindowThenPrintsThePointList) {
+    TvqtInfoFrm* w = ShowLine();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->PrintPoints2FileTB->isVisibleTo(w));
+    CapturePrints();
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        jobs.clear();
+        QWidget* owner = nullptr;
+        WhenDialogShown([&](QPrintDialog* d) {
+            owner = d->parentWidget();
+            ok ? d->accept() : d->reject();
+        });
+        w->PrintPoints2FileTB->click();
+        EXPECT_EQ(owner, w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QWidget* t : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<QPrintDialog*>(t), nullptr);
+        if (!ok) {
+            EXPECT_TRUE(jobs.empty());
+            continue;
+        }
+        ASSERT_EQ(jobs.size(), 1u);
+        EXPECT_EQ(jobs[0].title, "");
+        EXPECT_EQ(jobs[0].text, w->PktM->toPlainText().toStdString());
+        EXPECT_EQ(jobs[0].text.rfind("Działka żółta\n", 0), 0u) << jobs[0].text;
+        EXPECT_EQ(jobs[0].fontFamily, "Courier New");
+        EXPECT_NEAR(jobs[0].fontPoints, 8.25, 1e-9);
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(InfoPrintTest, PrinterThatFailsGivesABox) {
+    TvqtInfoFrm* w = ShowLine();
+    ASSERT_NE(w, nullptr);
+    win::SetPrinterSetupAnswerer([](QPrinter&) { return true; });
+    CapturePrints(false);
+    w->PrintPoints2FileTBClick();
+    ASSERT_EQ(jobs.size(), 1u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Nie można drukować: drukarka niedostępna");
+}
+
+TEST_F(InfoPrintTest, SaveFollowsTheChosenFilter) {
+    TvqtInfoFrm* w = ShowLine();
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        const char* name;
+        int filter;  // 0: the answerer does not say
+        bool rich;
+    };
+    const Case cases[] = {{"a.txt", 2, true}, {"b.rtf", 1, false}, {"c.dat", 3, false},
+                          {"d.rtf", 0, true}, {"e.txt", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = dir / c.name;
+        win::SetFileDialogAnswerer([&](const win::FileDialogCall& call) -> std::optional<std::string> {
+            EXPECT_NE(call.chosenFilter, nullptr);
+            if (call.chosenFilter && c.filter) *call.chosenFilter = c.filter;
+            return path.string();
+        });
+        w->Zapiszdopliku1Click();
+        const std::string bytes = vqtest::ReadFile(path);
+        EXPECT_EQ(bytes.rfind("{\\rtf1", 0) == 0, c.rich) << bytes;
+        if (!c.rich) EXPECT_EQ(bytes.rfind("Dzia\xb3ka \xbf\xf3\xb3ta\r\n", 0), 0u);
+    }
+}
+
+}  // namespace
