@@ -46,18 +46,20 @@ bool Inverted(const Box& b) { return b.min_corner().get<0>() > b.max_corner().ge
 bool Absent(const Box& b) { return std::isnan(b.min_corner().get<0>()); }
 const Box kAbsent(Point(std::numeric_limits<float>::quiet_NaN(), 0), Point(0, 0));
 
-// The entry's value: the position, its top bit set for a grown box, so that a query answers from
-// the tree's own nodes without a second lookup (positions stay far below that bit).
+// The entry's value: the position in the low 24 bits, the tag above it and the top bit set for a
+// grown box, so that a query answers from the tree's own nodes without a second lookup.
 constexpr std::uint32_t kGrownBit = 0x80000000u;
-std::uint32_t Value(std::uint32_t pos, bool grown) { return grown ? pos | kGrownBit : pos; }
+constexpr std::uint32_t kPosBits = 0x00FFFFFFu;
+std::uint8_t Meta(std::uint8_t tag, bool grown) { return static_cast<std::uint8_t>((tag & 0x7F) | (grown ? 0x80 : 0)); }
+std::uint32_t Value(std::uint32_t pos, std::uint8_t meta) { return pos | (static_cast<std::uint32_t>(meta) << 24); }
 }  // namespace
 
 struct ElementIndex::Impl {
   Tree tree;
   // Box each position was indexed with (so it can be removed after its element changed in place).
   std::vector<Box> boxes;
-  // Positions whose box is larger than their range.
-  std::vector<bool> grown;
+  // Top byte of each position's entry value (tag and grown mark).
+  std::vector<std::uint8_t> meta;
 };
 
 ElementIndex::ElementIndex() : impl_(std::make_unique<Impl>()) {}
@@ -65,22 +67,22 @@ ElementIndex::~ElementIndex() = default;
 ElementIndex::ElementIndex(ElementIndex&&) noexcept = default;
 ElementIndex& ElementIndex::operator=(ElementIndex&&) noexcept = default;
 
-void ElementIndex::Put(std::uint32_t pos, const MBRange& box, bool exact) {
+void ElementIndex::Put(std::uint32_t pos, const MBRange& box, bool exact, std::uint8_t tag) {
   Remove(pos);
   if (pos >= impl_->boxes.size()) {
     impl_->boxes.resize(std::max<std::size_t>(pos + 1, impl_->boxes.size() * 5 / 4), kAbsent);
-    impl_->grown.resize(impl_->boxes.size(), false);
+    impl_->meta.resize(impl_->boxes.size(), 0);
   }
   Box b = ToBox(box);
   impl_->boxes[pos] = b;
-  impl_->grown[pos] = !exact;
-  if (!Inverted(b)) impl_->tree.insert(Entry(b, Value(pos, !exact)));
+  impl_->meta[pos] = Meta(tag, !exact);
+  if (!Inverted(b)) impl_->tree.insert(Entry(b, Value(pos, impl_->meta[pos])));
 }
 
 void ElementIndex::Remove(std::uint32_t pos) {
   if (!Contains(pos)) return;
   const Box& b = impl_->boxes[pos];
-  if (!Inverted(b)) impl_->tree.remove(Entry(b, Value(pos, impl_->grown[pos])));
+  if (!Inverted(b)) impl_->tree.remove(Entry(b, Value(pos, impl_->meta[pos])));
   impl_->boxes[pos] = kAbsent;
 }
 
@@ -94,13 +96,13 @@ void ElementIndex::Rebuild(const std::vector<Item>& entries) {
   std::uint32_t maxPos = 0;
   for (const auto& e : entries) maxPos = std::max(maxPos, e.pos);
   impl_->boxes.assign(entries.empty() ? 0 : maxPos + 1, kAbsent);
-  impl_->grown.assign(impl_->boxes.size(), false);
+  impl_->meta.assign(impl_->boxes.size(), 0);
   for (const auto& e : entries) {
     if (!Absent(impl_->boxes[e.pos])) continue;
     Box b = ToBox(e.box);
     impl_->boxes[e.pos] = b;
-    impl_->grown[e.pos] = !e.exact;
-    if (!Inverted(b)) packed.emplace_back(b, Value(e.pos, !e.exact));
+    impl_->meta[e.pos] = Meta(e.tag, !e.exact);
+    if (!Inverted(b)) packed.emplace_back(b, Value(e.pos, impl_->meta[e.pos]));
   }
   impl_->tree = Tree(packed.begin(), packed.end());
 }
@@ -108,27 +110,27 @@ void ElementIndex::Rebuild(const std::vector<Item>& entries) {
 void ElementIndex::Clear() {
   impl_->tree.clear();
   impl_->boxes.clear();
-  impl_->grown.clear();
+  impl_->meta.clear();
 }
 
 std::size_t ElementIndex::Size() const { return impl_->tree.size(); }
 
-void ElementIndex::Query(const MBRange& r, std::vector<std::uint32_t>& out,
-                         std::vector<std::uint32_t>* uncertain) const {
+void ElementIndex::Query(const MBRange& r, std::vector<std::uint32_t>& out, std::vector<std::uint32_t>* uncertain,
+                         const TagFilter* keep) const {
   if (r.isEmpty() || !Finite(r)) return;
-  constexpr float inf = std::numeric_limits<float>::infinity();
+  // The true range lies within one float step inside the box; only a box edge that close to the
+  // query's edge leaves the answer open. Stepping a box edge inwards and comparing with the query
+  // edge is the same as comparing the box edge with the query edge rounded to a float inwards.
+  const float xHigh = Down(r.xhigh), yHigh = Down(r.yhigh), xLow = Up(r.xlow), yLow = Up(r.ylow);
   impl_->tree.query(bgi::intersects(ToBox(r)), boost::make_function_output_iterator([&](const Entry& e) {
-                      // The true range lies within one float step inside the box; only a box edge that
-                      // close to the query's edge leaves the answer open.
+                      const std::uint32_t v = e.second;
+                      if (keep && !(*keep)[(v >> 24) & 0x7F]) return;
                       const Box& b = e.first;
-                      const bool sure = !(e.second & kGrownBit) &&
-                                        std::nextafter(b.min_corner().get<0>(), inf) <= r.xhigh &&
-                                        std::nextafter(b.max_corner().get<0>(), -inf) >= r.xlow &&
-                                        std::nextafter(b.min_corner().get<1>(), inf) <= r.yhigh &&
-                                        std::nextafter(b.max_corner().get<1>(), -inf) >= r.ylow;
-                      const std::uint32_t pos = e.second & ~kGrownBit;
-                      if (sure || !uncertain) out.push_back(pos);
-                      else uncertain->push_back(pos);
+                      const bool sure = !(v & kGrownBit) && b.min_corner().get<0>() < xHigh &&
+                                        b.max_corner().get<0>() > xLow && b.min_corner().get<1>() < yHigh &&
+                                        b.max_corner().get<1>() > yLow;
+                      if (sure || !uncertain) out.push_back(v & kPosBits);
+                      else uncertain->push_back(v & kPosBits);
                     }));
 }
 
@@ -137,8 +139,7 @@ std::size_t ElementIndex::MemoryBytes() const {
   std::size_t n = impl_->tree.size();
   std::size_t leaves = n / 11 + 1;
   std::size_t nodeBytes = 17 * sizeof(Entry) + 16 + 16;
-  return leaves * nodeBytes * 11 / 10 + impl_->boxes.capacity() * sizeof(Box) +
-         impl_->grown.capacity() / 8;
+  return leaves * nodeBytes * 11 / 10 + impl_->boxes.capacity() * sizeof(Box) + impl_->meta.capacity();
 }
 
 }  // namespace vqad
