@@ -21,6 +21,8 @@
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "scan/scanner.h"
+#include "tools/global.h"
+#include "views/vfrm.h"
 
 #define BOOST_ALLOW_DEPRECATED_HEADERS
 #include <boost/geometry.hpp>
@@ -187,6 +189,26 @@ double RecolourSeconds(std::size_t n) {
   return w.Seconds() / static_cast<double>(n);
 }
 
+// The same with the drawing shown in a view: every write also erases and draws the element there.
+double RecolourShownSeconds(std::size_t n) {
+  TVFrm* view = VQadGlobal().View(0);
+  auto f = MakeDrawing(n, 43);
+  VQadGlobal().SetF(f.get());
+  const double s = [&] {
+    const bench::Stopwatch w;
+    for (filefposTYP p = 1; p < f->ElementCount(); ++p) {
+      TMBElement* c = f->getElement(p)->Clone();
+      c->Setcolor(3);
+      if (!f->updateElement(p, c, false)) delete c;
+    }
+    f->MarkUndo("colour");
+    return w.Seconds() / static_cast<double>(n);
+  }();
+  VQadGlobal().SetF(nullptr);
+  view->Recording()->ClearAll();
+  return s;
+}
+
 // Grouping n elements into one group, then ungrouping them, per element.
 double RegroupSeconds(std::size_t n) {
   auto f = MakeDrawing(n, 44);
@@ -210,6 +232,7 @@ int main(int argc, char** argv) {
 
   std::printf("bulk writes, median of %d (per element; growth should stay near 1)\n", runs);
   for (auto [name, fn] : {std::pair{"recolour (updateElement)", &RecolourSeconds},
+                          std::pair{"recolour shown in a view", &RecolourShownSeconds},
                           std::pair{"group, ungroup, undo", &RegroupSeconds}}) {
     std::vector<double> small, large, ratio;
     for (int round = 0; round < runs; ++round) {

@@ -305,12 +305,16 @@ void TMBFile::Store(filefposTYP pos, std::unique_ptr<TMBElement> el) {
   el->fpos = pos;
   el->file = this;
   if (pos >= slots_.size()) slots_.resize(pos + 1);
+  // An entry the slot may still have (a replacing write) is moved or dropped here.
   if (el->IsDeleted()) {
+    index_.Remove(pos);
     deleted_.insert(pos);
   } else {
     if (!bulkLoad_) {
       const auto item = IndexItem(pos, *el);
       index_.Put(pos, item.box, item.exact, item.tag);
+    } else {
+      index_.Remove(pos);
     }
     ++live_;
   }
@@ -411,7 +415,13 @@ int TMBFile::updateElement(filefposTYP pos, TMBElement* el, bool copy, TVFrm* vi
   if (Refused()) return 0;
   std::unique_ptr<TMBElement> e(copy ? el->Clone() : el);
   e->Refresh();
-  std::unique_ptr<TMBElement> previous = Unstore(pos);
+  // Taken out as Unstore does, but its index entry stays for Store to move: a write that keeps
+  // box and kind (a symbology change) leaves the tree alone.
+  std::unique_ptr<TMBElement> previous = std::move(slots_[pos]);
+  if (index_.Contains(pos)) --live_;
+  deleted_.erase(pos);
+  GroupRemove(previous->mbgrupa, pos);
+  previous->file = nullptr;
   Redraw(previous.get(), view, 1);
   Store(pos, std::move(e));
   Redraw(slots_[pos].get(), view, 0);

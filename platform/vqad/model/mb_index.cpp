@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <memory>
+#include <type_traits>
 
 // Boost 1.74's geometry pulls in headers it has since deprecated; the notice is not ours.
 #define BOOST_ALLOW_DEPRECATED_HEADERS
@@ -16,11 +19,88 @@ namespace bgi = boost::geometry::index;
 namespace vqad {
 
 namespace {
+
+// Tree nodes come from large blocks and go back to a free list of their size, so that the nodes
+// of one tree lie together instead of spread through the heap among the elements (a query then
+// walks fewer cache lines).
+class NodeArena {
+ public:
+  void* Allocate(std::size_t bytes) {
+    bytes = Round(bytes);
+    if (bytes > kBlock / 8) return ::operator new(bytes);
+    FreeNode*& head = FreeList(bytes);
+    if (head) {
+      void* p = head;
+      head = head->next;
+      return p;
+    }
+    if (left_ < bytes) {
+      blocks_.push_back(std::make_unique<std::byte[]>(kBlock));
+      next_ = blocks_.back().get();
+      left_ = kBlock;
+    }
+    void* p = next_;
+    next_ += bytes;
+    left_ -= bytes;
+    return p;
+  }
+  void Free(void* p, std::size_t bytes) noexcept {
+    bytes = Round(bytes);
+    if (bytes > kBlock / 8) {
+      ::operator delete(p);
+      return;
+    }
+    auto* n = static_cast<FreeNode*>(p);
+    FreeNode*& head = FreeList(bytes);
+    n->next = head;
+    head = n;
+  }
+
+ private:
+  struct FreeNode {
+    FreeNode* next;
+  };
+  static constexpr std::size_t kBlock = std::size_t{1} << 16;
+  static std::size_t Round(std::size_t b) { return (b + 15) & ~std::size_t{15}; }
+  // A tree has a few node sizes only.
+  FreeNode*& FreeList(std::size_t bytes) noexcept {
+    for (auto& [size, head] : free_)
+      if (size == bytes) return head;
+    return free_.emplace_back(bytes, nullptr).second;
+  }
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::byte* next_ = nullptr;
+  std::size_t left_ = 0;
+  std::vector<std::pair<std::size_t, FreeNode*>> free_;
+};
+
+template <class T>
+struct NodeAllocator {
+  using value_type = T;
+  using propagate_on_container_copy_assignment = std::true_type;
+  using propagate_on_container_move_assignment = std::true_type;
+  using propagate_on_container_swap = std::true_type;
+  template <class U>
+  struct rebind {
+    using other = NodeAllocator<U>;
+  };
+  NodeAllocator() : arena(std::make_shared<NodeArena>()) {}
+  template <class U>
+  NodeAllocator(const NodeAllocator<U>& o) noexcept : arena(o.arena) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(arena->Allocate(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { arena->Free(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const NodeAllocator<U>& o) const noexcept { return arena == o.arena; }
+  template <class U>
+  bool operator!=(const NodeAllocator<U>& o) const noexcept { return arena != o.arena; }
+  std::shared_ptr<NodeArena> arena;
+};
+
 // Float boxes rounded outwards: half the size of double boxes; callers filter candidates exactly.
 using Point = bg::model::point<float, 2, bg::cs::cartesian>;
 using Box = bg::model::box<Point>;
 using Entry = std::pair<Box, std::uint32_t>;
-using Tree = bgi::rtree<Entry, bgi::rstar<16>>;
+using Tree = bgi::rtree<Entry, bgi::rstar<16>, bgi::indexable<Entry>, bgi::equal_to<Entry>, NodeAllocator<Entry>>;
 
 float Down(double v) {
   float f = static_cast<float>(v);
@@ -41,6 +121,10 @@ bool Finite(const MBRange& r) {
 Box ToBox(const MBRange& r) {
   if (r.isEmpty() || !Finite(r)) return Box(Point(1, 1), Point(0, 0));
   return Box(Point(Down(r.xlow), Down(r.ylow)), Point(Up(r.xhigh), Up(r.yhigh)));
+}
+bool SameBox(const Box& a, const Box& b) {
+  return a.min_corner().get<0>() == b.min_corner().get<0>() && a.min_corner().get<1>() == b.min_corner().get<1>() &&
+         a.max_corner().get<0>() == b.max_corner().get<0>() && a.max_corner().get<1>() == b.max_corner().get<1>();
 }
 bool Inverted(const Box& b) { return b.min_corner().get<0>() > b.max_corner().get<0>(); }
 bool Absent(const Box& b) { return std::isnan(b.min_corner().get<0>()); }
@@ -68,14 +152,16 @@ ElementIndex::ElementIndex(ElementIndex&&) noexcept = default;
 ElementIndex& ElementIndex::operator=(ElementIndex&&) noexcept = default;
 
 void ElementIndex::Put(std::uint32_t pos, const MBRange& box, bool exact, std::uint8_t tag) {
+  const Box b = ToBox(box);
+  const std::uint8_t meta = Meta(tag, !exact);
+  if (Contains(pos) && impl_->meta[pos] == meta && SameBox(impl_->boxes[pos], b)) return;
   Remove(pos);
   if (pos >= impl_->boxes.size()) {
     impl_->boxes.resize(std::max<std::size_t>(pos + 1, impl_->boxes.size() * 5 / 4), kAbsent);
     impl_->meta.resize(impl_->boxes.size(), 0);
   }
-  Box b = ToBox(box);
   impl_->boxes[pos] = b;
-  impl_->meta[pos] = Meta(tag, !exact);
+  impl_->meta[pos] = meta;
   if (!Inverted(b)) impl_->tree.insert(Entry(b, Value(pos, impl_->meta[pos])));
 }
 
@@ -104,7 +190,9 @@ void ElementIndex::Rebuild(const std::vector<Item>& entries) {
     impl_->meta[e.pos] = Meta(e.tag, !e.exact);
     if (!Inverted(b)) packed.emplace_back(b, Value(e.pos, impl_->meta[e.pos]));
   }
-  impl_->tree = Tree(packed.begin(), packed.end());
+  // Packed with the same arena, so that the old nodes are simply given back to it.
+  impl_->tree = Tree(packed.begin(), packed.end(), bgi::rstar<16>(), bgi::indexable<Entry>(), bgi::equal_to<Entry>(),
+                     impl_->tree.get_allocator());
 }
 
 void ElementIndex::Clear() {

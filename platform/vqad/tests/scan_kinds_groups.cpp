@@ -134,7 +134,7 @@ TEST(ScanKinds, IndexKindFiltersFollowKindChangesDeletesUndoAndLoad) {
     const filefposTYP p = pick(rng);
     TMBElement* el = f.getElement(p);
     if (el->IsDeleted()) continue;
-    switch (i % 4) {
+    switch (i % 6) {
       case 0:  // the stored element changed in place, then written back
         if (el->Gettype() == MBK_LINESTRING) el->Settype(MBK_SHAPE);
         else if (el->Gettype() == MBK_SHAPE) el->Settype(MBK_CMPLX_CHAIN);
@@ -152,6 +152,18 @@ TEST(ScanKinds, IndexKindFiltersFollowKindChangesDeletesUndoAndLoad) {
       case 2:
         f.delElement(p);
         break;
+      case 3: {  // recoloured: same box and kind
+        std::unique_ptr<TMBElement> c(el->Clone());
+        c->Setcolor(static_cast<std::uint8_t>(i));
+        ASSERT_EQ(f.updateElement(p, c.get(), true), 1);
+        break;
+      }
+      case 4: {  // a copy that carries the deleted flag
+        std::unique_ptr<TMBElement> c(el->Clone());
+        c->hdr6 |= mbhdr::FL_DELETED;
+        ASSERT_EQ(f.updateElement(p, c.get(), true), 1);
+        break;
+      }
       default: {  // a moved copy of another kind
         std::unique_ptr<TMBElement> c(RandomElement(rng));
         ASSERT_EQ(f.updateElement(p, c.get(), true), 1);
@@ -160,8 +172,14 @@ TEST(ScanKinds, IndexKindFiltersFollowKindChangesDeletesUndoAndLoad) {
     }
   }
   ExpectScansEqualWalk(f, rng, "edited");
+  std::size_t live = 0;
+  for (filefposTYP p = 1; p < f.ElementCount(); ++p) live += !f.getElement(p)->IsDeleted();
+  EXPECT_EQ(f.LiveCount(), live);
+  EXPECT_EQ(f.SpatialIndex().Size(), live);
   ASSERT_TRUE(f.Undo());
   ExpectScansEqualWalk(f, rng, "undone");
+  EXPECT_EQ(f.LiveCount(), 6000u);
+  EXPECT_EQ(f.SpatialIndex().Size(), 6000u);
 
   const std::string path = TempVqd("scan_kinds_");
   std::string err;
