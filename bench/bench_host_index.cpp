@@ -176,9 +176,12 @@ void Queries(std::size_t n, int runs) {
   std::printf("  peak memory of the process %.1f MB\n", static_cast<double>(bench::StatusKb("VmHWM")) / 1024.0);
 }
 
-// Recolouring every element through updateElement (a replacing write each), per element.
-double RecolourSeconds(std::size_t n) {
+// Recolouring every element through updateElement (a replacing write each), per element; with
+// shown, the drawing is shown in a view, so every write also erases and draws the element there.
+double Recolour(std::size_t n, bool shown) {
+  TVFrm* view = shown ? VQadGlobal().View(0) : nullptr;
   auto f = MakeDrawing(n, 43);
+  if (view) VQadGlobal().SetF(f.get());
   const bench::Stopwatch w;
   for (filefposTYP p = 1; p < f->ElementCount(); ++p) {
     TMBElement* c = f->getElement(p)->Clone();
@@ -186,28 +189,15 @@ double RecolourSeconds(std::size_t n) {
     if (!f->updateElement(p, c, false)) delete c;
   }
   f->MarkUndo("colour");
-  return w.Seconds() / static_cast<double>(n);
-}
-
-// The same with the drawing shown in a view: every write also erases and draws the element there.
-double RecolourShownSeconds(std::size_t n) {
-  TVFrm* view = VQadGlobal().View(0);
-  auto f = MakeDrawing(n, 43);
-  VQadGlobal().SetF(f.get());
-  const double s = [&] {
-    const bench::Stopwatch w;
-    for (filefposTYP p = 1; p < f->ElementCount(); ++p) {
-      TMBElement* c = f->getElement(p)->Clone();
-      c->Setcolor(3);
-      if (!f->updateElement(p, c, false)) delete c;
-    }
-    f->MarkUndo("colour");
-    return w.Seconds() / static_cast<double>(n);
-  }();
-  VQadGlobal().SetF(nullptr);
-  view->Recording()->ClearAll();
+  const double s = w.Seconds() / static_cast<double>(n);
+  if (view) {
+    VQadGlobal().SetF(nullptr);
+    view->Recording()->ClearAll();
+  }
   return s;
 }
+double RecolourSeconds(std::size_t n) { return Recolour(n, false); }
+double RecolourShownSeconds(std::size_t n) { return Recolour(n, true); }
 
 // Grouping n elements into one group, then ungrouping them, per element.
 double RegroupSeconds(std::size_t n) {

@@ -22,8 +22,14 @@ namespace {
 
 using Positions = std::vector<filefposTYP>;
 
-std::string TempVqd(const char* stem) {
-  return (std::filesystem::temp_directory_path() / (std::string(stem) + std::to_string(::getpid()) + ".vqd")).string();
+// The drawing saved and loaded again into `into`.
+void Reload(const TMBFile& f, TMBFile& into) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("scan_kinds_groups_" + std::to_string(::getpid()) + ".vqd")).string();
+  std::string err;
+  ASSERT_TRUE(f.SaveVqd(path, &err)) << err;
+  ASSERT_TRUE(into.LoadVqd(path, &err)) << err;
+  std::filesystem::remove(path);
 }
 
 // Lines of several kinds (some closed, some components of complex elements), texts and points.
@@ -181,12 +187,8 @@ TEST(ScanKinds, IndexKindFiltersFollowKindChangesDeletesUndoAndLoad) {
   EXPECT_EQ(f.LiveCount(), 6000u);
   EXPECT_EQ(f.SpatialIndex().Size(), 6000u);
 
-  const std::string path = TempVqd("scan_kinds_");
-  std::string err;
-  ASSERT_TRUE(f.SaveVqd(path, &err)) << err;
   TMBFile loaded;
-  ASSERT_TRUE(loaded.LoadVqd(path, &err)) << err;
-  std::filesystem::remove(path);
+  ASSERT_NO_FATAL_FAILURE(Reload(f, loaded));
   ExpectScansEqualWalk(loaded, rng, "loaded");
   loaded.UpdateIdentity();
   ExpectScansEqualWalk(loaded, rng, "repacked");
@@ -241,12 +243,8 @@ TEST(FileGroups, LargeGroupsTakenApartMovedAndUndoneKeepTheirMembers) {
   f.MarkUndo("edits");
   ExpectGroupsEqualHeaders(f, "edited");
 
-  const std::string path = TempVqd("groups_");
-  std::string err;
-  ASSERT_TRUE(f.SaveVqd(path, &err)) << err;
   TMBFile loaded;
-  ASSERT_TRUE(loaded.LoadVqd(path, &err)) << err;
-  std::filesystem::remove(path);
+  ASSERT_NO_FATAL_FAILURE(Reload(f, loaded));
   ExpectGroupsEqualHeaders(loaded, "loaded");
 
   f.updateMBgrupa(all, 0);  // every live member out; deleted ones keep their groups
