@@ -157,8 +157,12 @@ void ElementIndex::Put(std::uint32_t pos, const MBRange& box, bool exact, std::u
   if (Contains(pos) && impl_->meta[pos] == meta && SameBox(impl_->boxes[pos], b)) return;
   Remove(pos);
   if (pos >= impl_->boxes.size()) {
-    impl_->boxes.resize(std::max<std::size_t>(pos + 1, impl_->boxes.size() * 5 / 4), kAbsent);
-    impl_->meta.resize(impl_->boxes.size(), 0);
+    // Grown by a quarter (resize alone would double the capacity).
+    const std::size_t n = std::max<std::size_t>(pos + 1, impl_->boxes.size() * 5 / 4);
+    impl_->boxes.reserve(n);
+    impl_->meta.reserve(n);
+    impl_->boxes.resize(n, kAbsent);
+    impl_->meta.resize(n, 0);
   }
   impl_->boxes[pos] = b;
   impl_->meta[pos] = meta;

@@ -209,8 +209,10 @@ void ExpectGroupsEqualHeaders(const TMBFile& f, const char* phase) {
     if (!e->IsDeleted()) live[e->mbgrupa].push_back(p);
   }
   for (const auto& [g, members] : live) ASSERT_EQ(f.Grupy().getPositions(g), members) << phase << ", group " << g;
-  for (std::uint32_t g : {1u, 7u, 9u, 11u})
-    if (!live.count(g)) EXPECT_TRUE(f.Grupy().getPositions(g).empty()) << phase << ", group " << g;
+  for (std::uint32_t g : {1u, 7u, 9u, 11u}) {
+    if (live.count(g)) continue;
+    EXPECT_TRUE(f.Grupy().getPositions(g).empty()) << phase << ", group " << g;
+  }
   EXPECT_EQ(f.Grupy().Newmbgrupa(), largest + 1) << phase;
 }
 
