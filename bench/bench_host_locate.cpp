@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
@@ -23,12 +24,21 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-// The best of a few rounds, so that a busy machine disturbs the figures less.
+// The median of seven rounds, so that a busy machine disturbs the figures less.
 template <class F>
-double Best(F&& round) {
-  double best = 1e300;
-  for (int i = 0; i < 5; ++i) best = std::min(best, round());
-  return best;
+double MedianOf(F&& round) {
+  std::vector<double> t;
+  for (int i = 0; i < 7; ++i) t.push_back(round());
+  std::sort(t.begin(), t.end());
+  return t[t.size() / 2];
+}
+
+long PeakKb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return 0;
 }
 
 long RssBytes() {
@@ -74,7 +84,7 @@ Figures Run(std::size_t n) {
   TLocate loc;
   loc.file = f;
   loc.tolerance = 0.5;
-  out.locateUs = Best([&] {
+  out.locateUs = MedianOf([&] {
     const auto a = Clock::now();
     for (int i = 0; i < locates; ++i) loc.findElement(DPoint3d(xy(rng), xy(rng), 0), nullptr);
     return Seconds(a, Clock::now()) * 1e6 / locates;
@@ -85,7 +95,7 @@ Figures Run(std::size_t n) {
   const double w = std::sqrt(100.0 / 0.1);
   TVQScanner s;
   double hits = 0;
-  out.windowUs = Best([&] {
+  out.windowUs = MedianOf([&] {
     hits = 0;
     const auto a = Clock::now();
     for (int i = 0; i < windows; ++i) {
@@ -100,7 +110,7 @@ Figures Run(std::size_t n) {
   // 1% of the area.
   const int scans = 20;
   const double w1 = side * 0.1;
-  out.scan1Ms = Best([&] {
+  out.scan1Ms = MedianOf([&] {
     hits = 0;
     const auto a = Clock::now();
     for (int i = 0; i < scans; ++i) {
@@ -143,6 +153,7 @@ int main() {
                 f.locateUs, f.windowUs, f.windowHits, f.scan1Ms, f.scan1Hits, f.updateUs);
   const Figures& a = all[0];
   const Figures& b = all[1];
+  std::printf("peak memory %.1f MB; the bare-index floor of these queries: bench_host_index\n", PeakKb() / 1024.0);
   std::printf("growth 10^5 -> 10^6: locate %.2fx, fixed window %.2fx, 1%% scan per element found %.2fx\n",
               b.locateUs / a.locateUs, b.windowUs / a.windowUs,
               (b.scan1Ms / b.scan1Hits) / (a.scan1Ms / a.scan1Hits));

@@ -105,15 +105,8 @@ std::vector<std::uint32_t> TMBDokIndeks::Ids() const {
 // ---- groups, points, object types
 
 std::vector<filefposTYP> TMBGrupyElem::getPositions(std::uint32_t group) const {
-  std::vector<filefposTYP> out;
-  if (group == 0) return out;
-  auto it = file_.groups_.find(group);
-  if (it == file_.groups_.end()) return out;
-  for (filefposTYP p : it->second) {
-    const TMBElement* e = file_.getElement(p);
-    if (e && !e->IsDeleted() && e->mbgrupa == group) out.push_back(p);
-  }
-  std::sort(out.begin(), out.end());
+  std::vector<filefposTYP> out = file_.GroupMembers(group);
+  std::erase_if(out, [&](filefposTYP p) { return file_.slots_[p]->IsDeleted(); });
   return out;
 }
 
@@ -262,20 +255,40 @@ bool TMBFile::StoredAnywhere(const TMBElement* el) const {
 }
 
 void TMBFile::GroupAdd(std::uint32_t group, filefposTYP pos) {
-  if (group) groups_[group].push_back(pos);
+  if (!group) return;
+  GroupList& g = groups_[group];
+  g.entries.push_back(pos);
+  ++g.count;
 }
 
-void TMBFile::GroupRemove(std::uint32_t group, filefposTYP pos) {
+void TMBFile::GroupRemove(std::uint32_t group, filefposTYP) {
   if (!group) return;
   auto it = groups_.find(group);
   if (it == groups_.end()) return;
-  auto& v = it->second;
-  v.erase(std::remove(v.begin(), v.end(), pos), v.end());
-  if (v.empty()) groups_.erase(it);
+  GroupList& g = it->second;
+  if (g.count <= 1) {
+    groups_.erase(it);
+    return;
+  }
+  --g.count;
+  if (g.entries.size() <= 2 * g.count + 16) return;
+  g.entries = GroupMembers(group);
+}
+
+std::vector<filefposTYP> TMBFile::GroupMembers(std::uint32_t group) const {
+  std::vector<filefposTYP> out;
+  if (group == 0) return out;
+  auto it = groups_.find(group);
+  if (it == groups_.end()) return out;
+  for (filefposTYP p : it->second.entries)
+    if (p < slots_.size() && slots_[p] && slots_[p]->mbgrupa == group) out.push_back(p);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
 }
 
 vqad::ElementIndex::Item TMBFile::IndexItem(filefposTYP pos, const TMBElement& el) {
-  vqad::ElementIndex::Item item{pos, el.range, true};
+  vqad::ElementIndex::Item item{pos, el.range, true, IndexTag(el)};
   if (const TVQAtryb* at = el.Getmzatryb())
     for (const auto& v : at->Values())
       for (unsigned i = 0; i < v->PlacementCount(); ++i) {
@@ -292,12 +305,16 @@ void TMBFile::Store(filefposTYP pos, std::unique_ptr<TMBElement> el) {
   el->fpos = pos;
   el->file = this;
   if (pos >= slots_.size()) slots_.resize(pos + 1);
+  // An entry the slot may still have (a replacing write) is moved or dropped here.
   if (el->IsDeleted()) {
+    index_.Remove(pos);
     deleted_.insert(pos);
   } else {
     if (!bulkLoad_) {
       const auto item = IndexItem(pos, *el);
-      index_.Put(pos, item.box, item.exact);
+      index_.Put(pos, item.box, item.exact, item.tag);
+    } else {
+      index_.Remove(pos);
     }
     ++live_;
   }
@@ -327,7 +344,7 @@ void TMBFile::Reflag(filefposTYP pos) {
     deleted_.insert(pos);
   } else if (!el->IsDeleted() && !index_.Contains(pos)) {
     const auto item = IndexItem(pos, *el);
-    index_.Put(pos, item.box, item.exact);
+    index_.Put(pos, item.box, item.exact, item.tag);
     ++live_;
     deleted_.erase(pos);
   }
@@ -388,7 +405,7 @@ int TMBFile::updateElement(filefposTYP pos, TMBElement* el, bool copy, TVFrm* vi
     el->Refresh();
     if (index_.Contains(pos)) {
       const auto item = IndexItem(pos, *el);
-      index_.Put(pos, item.box, item.exact);
+      index_.Put(pos, item.box, item.exact, item.tag);
     }
     Redraw(el, view, 0);
     lastError_.clear();
@@ -398,7 +415,13 @@ int TMBFile::updateElement(filefposTYP pos, TMBElement* el, bool copy, TVFrm* vi
   if (Refused()) return 0;
   std::unique_ptr<TMBElement> e(copy ? el->Clone() : el);
   e->Refresh();
-  std::unique_ptr<TMBElement> previous = Unstore(pos);
+  // Taken out as Unstore does, but its index entry stays for Store to move: a write that keeps
+  // box and kind (a symbology change) leaves the tree alone.
+  std::unique_ptr<TMBElement> previous = std::move(slots_[pos]);
+  if (index_.Contains(pos)) --live_;
+  deleted_.erase(pos);
+  GroupRemove(previous->mbgrupa, pos);
+  previous->file = nullptr;
   Redraw(previous.get(), view, 1);
   Store(pos, std::move(e));
   Redraw(slots_[pos].get(), view, 0);
@@ -529,9 +552,10 @@ void TMBFile::Revert(std::vector<UndoEntry>& entries) {
         break;
       case UndoEntry::Group:
         if (TMBElement* el = slots_[e.pos].get()) {
-          GroupRemove(el->mbgrupa, e.pos);
+          const std::uint32_t now = el->mbgrupa;
           el->mbgrupa = e.a;
           el->mbgrupa_prior = static_cast<std::uint8_t>(e.b);
+          GroupRemove(now, e.pos);
           GroupAdd(el->mbgrupa, e.pos);
         }
         break;
@@ -598,9 +622,10 @@ int TMBFile::updateMBgrupa(const std::vector<filefposTYP>& positions, std::uint3
     TMBElement* el = (p >> kRefShift) ? nullptr : getElement(p);
     if (!el || el->IsDeleted()) continue;
     Journal({UndoEntry::Group, p, nullptr, el->mbgrupa, el->mbgrupa_prior, 0});
-    GroupRemove(el->mbgrupa, p);
+    const std::uint32_t old = el->mbgrupa;
     el->mbgrupa = group;
     el->mbgrupa_prior = prior;
+    GroupRemove(old, p);
     GroupAdd(group, p);
     ++n;
   }
@@ -677,19 +702,42 @@ void TMBFile::SetMetaValue(const std::string& key, const std::string& value) { m
 
 // ---- spatial queries
 
-void TMBFile::QueryRange(const MBRange& r, std::vector<filefposTYP>& out) const {
+namespace {
+// Sorts positions (below 2^24) ascending: large runs by two 12-bit radix passes.
+void SortPositions(std::vector<filefposTYP>& v, std::size_t first) {
+  const std::size_t n = v.size() - first;
+  if (n < 1024) {
+    std::sort(v.begin() + static_cast<std::ptrdiff_t>(first), v.end());
+    return;
+  }
+  std::vector<filefposTYP> tmp(n);
+  filefposTYP* a = v.data() + first;
+  filefposTYP* b = tmp.data();
+  for (int shift = 0; shift < 24; shift += 12) {
+    std::vector<std::size_t> start(4097, 0);
+    for (std::size_t i = 0; i < n; ++i) ++start[((a[i] >> shift) & 0xFFF) + 1];
+    for (std::size_t k = 1; k <= 4096; ++k) start[k] += start[k - 1];
+    for (std::size_t i = 0; i < n; ++i) b[start[(a[i] >> shift) & 0xFFF]++] = a[i];
+    std::swap(a, b);  // after the second pass the result is back in v
+  }
+}
+}  // namespace
+
+void TMBFile::QueryRange(const MBRange& r, std::vector<filefposTYP>& out,
+                         const vqad::ElementIndex::TagFilter* keep) const {
   const std::size_t first = out.size();
   std::vector<filefposTYP> check;
-  index_.Query(r, out, &check);
+  index_.Query(r, out, &check, keep);
   for (filefposTYP p : check)
     if (slots_[p]->range.intersects(r)) out.push_back(p);
-  std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+  SortPositions(out, first);
 }
 
-void TMBFile::QueryReach(const MBRange& r, std::vector<filefposTYP>& out) const {
+void TMBFile::QueryReach(const MBRange& r, std::vector<filefposTYP>& out,
+                         const vqad::ElementIndex::TagFilter* keep) const {
   const std::size_t first = out.size();
-  index_.Query(r, out);
-  std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+  index_.Query(r, out, nullptr, keep);
+  SortPositions(out, first);
 }
 
 std::vector<filefposTYP> TMBFile::DeletedPositions() const { return {deleted_.begin(), deleted_.end()}; }

@@ -258,10 +258,17 @@ class TMBFile {
   TrwalyHilite& Hilite() { return hilite_; }
 
   // Spatial index: live elements whose range meets r (touching and zero-size count), ascending.
-  void QueryRange(const MBRange& r, std::vector<filefposTYP>& out) const;
+  // With keep, only elements whose IndexTag it keeps.
+  void QueryRange(const MBRange& r, std::vector<filefposTYP>& out,
+                  const vqad::ElementIndex::TagFilter* keep = nullptr) const;
   // Live elements whose range or a description placement may meet r (candidates the caller
   // tests exactly), ascending.
-  void QueryReach(const MBRange& r, std::vector<filefposTYP>& out) const;
+  void QueryReach(const MBRange& r, std::vector<filefposTYP>& out,
+                  const vqad::ElementIndex::TagFilter* keep = nullptr) const;
+  // The tag an element is indexed with: its kind, plus 64 for a component of a complex element.
+  static std::uint8_t IndexTag(const TMBElement& el) {
+    return static_cast<std::uint8_t>(el.Gettype() | (el.IsComplexComponent() ? 64 : 0));
+  }
   // Deleted positions, ascending.
   std::vector<filefposTYP> DeletedPositions() const;
   const vqad::ElementIndex& SpatialIndex() const { return index_; }
@@ -326,8 +333,13 @@ class TMBFile {
   void Reflag(filefposTYP pos);
   void Journal(UndoEntry e);
   void Revert(std::vector<UndoEntry>& entries);
+  // Group lists: GroupAdd appends; GroupRemove only counts the member out and drops stale entries
+  // once they outnumber the members (a member is an element whose header names the group), so
+  // taking a large group apart stays linear. Callers set the element's group before removing.
   void GroupAdd(std::uint32_t group, filefposTYP pos);
   void GroupRemove(std::uint32_t group, filefposTYP pos);
+  // Members of a group (live and deleted), ascending, each once.
+  std::vector<filefposTYP> GroupMembers(std::uint32_t group) const;
   void Redraw(const TMBElement* el, TVFrm* view, int mode) const;
   void GiveActiveType(TMBElement* el) const;
 
@@ -336,7 +348,11 @@ class TMBFile {
   std::vector<std::unique_ptr<TMBElement>> slots_;  // slot 0 unused
   std::size_t live_ = 0;
   std::set<filefposTYP> deleted_;
-  std::map<std::uint32_t, std::vector<filefposTYP>> groups_;  // group -> members (live and deleted)
+  struct GroupList {
+    std::vector<filefposTYP> entries;  // members, and stale entries until the next compaction
+    std::size_t count = 0;             // members added and not removed
+  };
+  std::map<std::uint32_t, GroupList> groups_;  // group -> members (live and deleted)
   vqad::ElementIndex index_;
   std::vector<UndoEntry> open_;
   std::vector<UndoStep> steps_;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <memory>
+#include <type_traits>
 
 // Boost 1.74's geometry pulls in headers it has since deprecated; the notice is not ours.
 #define BOOST_ALLOW_DEPRECATED_HEADERS
@@ -16,11 +19,88 @@ namespace bgi = boost::geometry::index;
 namespace vqad {
 
 namespace {
+
+// Tree nodes come from large blocks and go back to a free list of their size, so that the nodes
+// of one tree lie together instead of spread through the heap among the elements (a query then
+// walks fewer cache lines).
+class NodeArena {
+ public:
+  void* Allocate(std::size_t bytes) {
+    bytes = Round(bytes);
+    if (bytes > kBlock / 8) return ::operator new(bytes);
+    FreeNode*& head = FreeList(bytes);
+    if (head) {
+      void* p = head;
+      head = head->next;
+      return p;
+    }
+    if (left_ < bytes) {
+      blocks_.push_back(std::make_unique<std::byte[]>(kBlock));
+      next_ = blocks_.back().get();
+      left_ = kBlock;
+    }
+    void* p = next_;
+    next_ += bytes;
+    left_ -= bytes;
+    return p;
+  }
+  void Free(void* p, std::size_t bytes) noexcept {
+    bytes = Round(bytes);
+    if (bytes > kBlock / 8) {
+      ::operator delete(p);
+      return;
+    }
+    auto* n = static_cast<FreeNode*>(p);
+    FreeNode*& head = FreeList(bytes);
+    n->next = head;
+    head = n;
+  }
+
+ private:
+  struct FreeNode {
+    FreeNode* next;
+  };
+  static constexpr std::size_t kBlock = std::size_t{1} << 16;
+  static std::size_t Round(std::size_t b) { return (b + 15) & ~std::size_t{15}; }
+  // A tree has a few node sizes only.
+  FreeNode*& FreeList(std::size_t bytes) noexcept {
+    for (auto& [size, head] : free_)
+      if (size == bytes) return head;
+    return free_.emplace_back(bytes, nullptr).second;
+  }
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::byte* next_ = nullptr;
+  std::size_t left_ = 0;
+  std::vector<std::pair<std::size_t, FreeNode*>> free_;
+};
+
+template <class T>
+struct NodeAllocator {
+  using value_type = T;
+  using propagate_on_container_copy_assignment = std::true_type;
+  using propagate_on_container_move_assignment = std::true_type;
+  using propagate_on_container_swap = std::true_type;
+  template <class U>
+  struct rebind {
+    using other = NodeAllocator<U>;
+  };
+  NodeAllocator() : arena(std::make_shared<NodeArena>()) {}
+  template <class U>
+  NodeAllocator(const NodeAllocator<U>& o) noexcept : arena(o.arena) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(arena->Allocate(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { arena->Free(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const NodeAllocator<U>& o) const noexcept { return arena == o.arena; }
+  template <class U>
+  bool operator!=(const NodeAllocator<U>& o) const noexcept { return arena != o.arena; }
+  std::shared_ptr<NodeArena> arena;
+};
+
 // Float boxes rounded outwards: half the size of double boxes; callers filter candidates exactly.
 using Point = bg::model::point<float, 2, bg::cs::cartesian>;
 using Box = bg::model::box<Point>;
 using Entry = std::pair<Box, std::uint32_t>;
-using Tree = bgi::rtree<Entry, bgi::rstar<16>>;
+using Tree = bgi::rtree<Entry, bgi::rstar<16>, bgi::indexable<Entry>, bgi::equal_to<Entry>, NodeAllocator<Entry>>;
 
 float Down(double v) {
   float f = static_cast<float>(v);
@@ -42,22 +122,28 @@ Box ToBox(const MBRange& r) {
   if (r.isEmpty() || !Finite(r)) return Box(Point(1, 1), Point(0, 0));
   return Box(Point(Down(r.xlow), Down(r.ylow)), Point(Up(r.xhigh), Up(r.yhigh)));
 }
+bool SameBox(const Box& a, const Box& b) {
+  return a.min_corner().get<0>() == b.min_corner().get<0>() && a.min_corner().get<1>() == b.min_corner().get<1>() &&
+         a.max_corner().get<0>() == b.max_corner().get<0>() && a.max_corner().get<1>() == b.max_corner().get<1>();
+}
 bool Inverted(const Box& b) { return b.min_corner().get<0>() > b.max_corner().get<0>(); }
 bool Absent(const Box& b) { return std::isnan(b.min_corner().get<0>()); }
 const Box kAbsent(Point(std::numeric_limits<float>::quiet_NaN(), 0), Point(0, 0));
 
-// The entry's value: the position, its top bit set for a grown box, so that a query answers from
-// the tree's own nodes without a second lookup (positions stay far below that bit).
+// The entry's value: the position in the low 24 bits, the tag above it and the top bit set for a
+// grown box, so that a query answers from the tree's own nodes without a second lookup.
 constexpr std::uint32_t kGrownBit = 0x80000000u;
-std::uint32_t Value(std::uint32_t pos, bool grown) { return grown ? pos | kGrownBit : pos; }
+constexpr std::uint32_t kPosBits = 0x00FFFFFFu;
+std::uint8_t Meta(std::uint8_t tag, bool grown) { return static_cast<std::uint8_t>((tag & 0x7F) | (grown ? 0x80 : 0)); }
+std::uint32_t Value(std::uint32_t pos, std::uint8_t meta) { return pos | (static_cast<std::uint32_t>(meta) << 24); }
 }  // namespace
 
 struct ElementIndex::Impl {
   Tree tree;
   // Box each position was indexed with (so it can be removed after its element changed in place).
   std::vector<Box> boxes;
-  // Positions whose box is larger than their range.
-  std::vector<bool> grown;
+  // Top byte of each position's entry value (tag and grown mark).
+  std::vector<std::uint8_t> meta;
 };
 
 ElementIndex::ElementIndex() : impl_(std::make_unique<Impl>()) {}
@@ -65,22 +151,28 @@ ElementIndex::~ElementIndex() = default;
 ElementIndex::ElementIndex(ElementIndex&&) noexcept = default;
 ElementIndex& ElementIndex::operator=(ElementIndex&&) noexcept = default;
 
-void ElementIndex::Put(std::uint32_t pos, const MBRange& box, bool exact) {
+void ElementIndex::Put(std::uint32_t pos, const MBRange& box, bool exact, std::uint8_t tag) {
+  const Box b = ToBox(box);
+  const std::uint8_t meta = Meta(tag, !exact);
+  if (Contains(pos) && impl_->meta[pos] == meta && SameBox(impl_->boxes[pos], b)) return;
   Remove(pos);
   if (pos >= impl_->boxes.size()) {
-    impl_->boxes.resize(std::max<std::size_t>(pos + 1, impl_->boxes.size() * 5 / 4), kAbsent);
-    impl_->grown.resize(impl_->boxes.size(), false);
+    // Grown by a quarter (resize alone would double the capacity).
+    const std::size_t n = std::max<std::size_t>(pos + 1, impl_->boxes.size() * 5 / 4);
+    impl_->boxes.reserve(n);
+    impl_->meta.reserve(n);
+    impl_->boxes.resize(n, kAbsent);
+    impl_->meta.resize(n, 0);
   }
-  Box b = ToBox(box);
   impl_->boxes[pos] = b;
-  impl_->grown[pos] = !exact;
-  if (!Inverted(b)) impl_->tree.insert(Entry(b, Value(pos, !exact)));
+  impl_->meta[pos] = meta;
+  if (!Inverted(b)) impl_->tree.insert(Entry(b, Value(pos, impl_->meta[pos])));
 }
 
 void ElementIndex::Remove(std::uint32_t pos) {
   if (!Contains(pos)) return;
   const Box& b = impl_->boxes[pos];
-  if (!Inverted(b)) impl_->tree.remove(Entry(b, Value(pos, impl_->grown[pos])));
+  if (!Inverted(b)) impl_->tree.remove(Entry(b, Value(pos, impl_->meta[pos])));
   impl_->boxes[pos] = kAbsent;
 }
 
@@ -94,41 +186,43 @@ void ElementIndex::Rebuild(const std::vector<Item>& entries) {
   std::uint32_t maxPos = 0;
   for (const auto& e : entries) maxPos = std::max(maxPos, e.pos);
   impl_->boxes.assign(entries.empty() ? 0 : maxPos + 1, kAbsent);
-  impl_->grown.assign(impl_->boxes.size(), false);
+  impl_->meta.assign(impl_->boxes.size(), 0);
   for (const auto& e : entries) {
     if (!Absent(impl_->boxes[e.pos])) continue;
     Box b = ToBox(e.box);
     impl_->boxes[e.pos] = b;
-    impl_->grown[e.pos] = !e.exact;
-    if (!Inverted(b)) packed.emplace_back(b, Value(e.pos, !e.exact));
+    impl_->meta[e.pos] = Meta(e.tag, !e.exact);
+    if (!Inverted(b)) packed.emplace_back(b, Value(e.pos, impl_->meta[e.pos]));
   }
-  impl_->tree = Tree(packed.begin(), packed.end());
+  // Packed with the same arena, so that the old nodes are simply given back to it.
+  impl_->tree = Tree(packed.begin(), packed.end(), bgi::rstar<16>(), bgi::indexable<Entry>(), bgi::equal_to<Entry>(),
+                     impl_->tree.get_allocator());
 }
 
 void ElementIndex::Clear() {
   impl_->tree.clear();
   impl_->boxes.clear();
-  impl_->grown.clear();
+  impl_->meta.clear();
 }
 
 std::size_t ElementIndex::Size() const { return impl_->tree.size(); }
 
-void ElementIndex::Query(const MBRange& r, std::vector<std::uint32_t>& out,
-                         std::vector<std::uint32_t>* uncertain) const {
+void ElementIndex::Query(const MBRange& r, std::vector<std::uint32_t>& out, std::vector<std::uint32_t>* uncertain,
+                         const TagFilter* keep) const {
   if (r.isEmpty() || !Finite(r)) return;
-  constexpr float inf = std::numeric_limits<float>::infinity();
+  // The true range lies within one float step inside the box; only a box edge that close to the
+  // query's edge leaves the answer open. Stepping a box edge inwards and comparing with the query
+  // edge is the same as comparing the box edge with the query edge rounded to a float inwards.
+  const float xHigh = Down(r.xhigh), yHigh = Down(r.yhigh), xLow = Up(r.xlow), yLow = Up(r.ylow);
   impl_->tree.query(bgi::intersects(ToBox(r)), boost::make_function_output_iterator([&](const Entry& e) {
-                      // The true range lies within one float step inside the box; only a box edge that
-                      // close to the query's edge leaves the answer open.
+                      const std::uint32_t v = e.second;
+                      if (keep && !(*keep)[(v >> 24) & 0x7F]) return;
                       const Box& b = e.first;
-                      const bool sure = !(e.second & kGrownBit) &&
-                                        std::nextafter(b.min_corner().get<0>(), inf) <= r.xhigh &&
-                                        std::nextafter(b.max_corner().get<0>(), -inf) >= r.xlow &&
-                                        std::nextafter(b.min_corner().get<1>(), inf) <= r.yhigh &&
-                                        std::nextafter(b.max_corner().get<1>(), -inf) >= r.ylow;
-                      const std::uint32_t pos = e.second & ~kGrownBit;
-                      if (sure || !uncertain) out.push_back(pos);
-                      else uncertain->push_back(pos);
+                      const bool sure = !(v & kGrownBit) && b.min_corner().get<0>() < xHigh &&
+                                        b.max_corner().get<0>() > xLow && b.min_corner().get<1>() < yHigh &&
+                                        b.max_corner().get<1>() > yLow;
+                      if (sure || !uncertain) out.push_back(v & kPosBits);
+                      else uncertain->push_back(v & kPosBits);
                     }));
 }
 
@@ -137,8 +231,7 @@ std::size_t ElementIndex::MemoryBytes() const {
   std::size_t n = impl_->tree.size();
   std::size_t leaves = n / 11 + 1;
   std::size_t nodeBytes = 17 * sizeof(Entry) + 16 + 16;
-  return leaves * nodeBytes * 11 / 10 + impl_->boxes.capacity() * sizeof(Box) +
-         impl_->grown.capacity() / 8;
+  return leaves * nodeBytes * 11 / 10 + impl_->boxes.capacity() * sizeof(Box) + impl_->meta.capacity();
 }
 
 }  // namespace vqad

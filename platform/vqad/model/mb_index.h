@@ -1,7 +1,10 @@
 // Spatial index of a drawing's live elements (an R*-tree of element boxes: the range, grown to
-// hold the element's description placements).
+// hold the element's description placements). Each entry also carries a 7-bit tag (the drawing
+// puts the element's kind and component bit there), so that a query can drop candidates by kind
+// without touching the elements.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -13,11 +16,16 @@ namespace vqad {
 
 class ElementIndex {
  public:
+  // Positions stay below this bound (the bits above carry the tag and the grown mark).
+  static constexpr std::uint32_t kPosLimit = 1u << 24;
   struct Item {
     std::uint32_t pos = 0;
-    MBRange box;        // what the position is found by
-    bool exact = true;  // box is the element's range itself
+    MBRange box;            // what the position is found by
+    bool exact = true;      // box is the element's range itself
+    std::uint8_t tag = 0;   // 0-127
   };
+  // Which tags a query keeps (non-zero entry: kept).
+  using TagFilter = std::array<std::uint8_t, 128>;
 
   ElementIndex();
   ~ElementIndex();
@@ -25,7 +33,7 @@ class ElementIndex {
   ElementIndex& operator=(ElementIndex&&) noexcept;
 
   // Inserts or moves the entry of a position; exact false when the box is larger than the range.
-  void Put(std::uint32_t pos, const MBRange& box, bool exact = true);
+  void Put(std::uint32_t pos, const MBRange& box, bool exact = true, std::uint8_t tag = 0);
   void Remove(std::uint32_t pos);
   bool Contains(std::uint32_t pos) const;
   // Replaces everything by packing (fast bulk build).
@@ -34,9 +42,10 @@ class ElementIndex {
   std::size_t Size() const;
   // Positions whose indexed box meets r, in no particular order. Boxes are rounded outwards to
   // floats: with uncertain given, out holds sure range hits and uncertain the positions whose true
-  // range the caller must check (grown boxes always); without, out holds every candidate.
-  void Query(const MBRange& r, std::vector<std::uint32_t>& out,
-             std::vector<std::uint32_t>* uncertain = nullptr) const;
+  // range the caller must check (grown boxes always); without, out holds every candidate. With keep,
+  // entries whose tag it does not keep are left out.
+  void Query(const MBRange& r, std::vector<std::uint32_t>& out, std::vector<std::uint32_t>* uncertain = nullptr,
+             const TagFilter* keep = nullptr) const;
   // Bytes held (estimate, for the benchmark).
   std::size_t MemoryBytes() const;
 

@@ -721,7 +721,7 @@ void VqdReader::Read(const std::string& content, TMBFile& d) {
           live.push_back(TMBFile::IndexItem(pos, *e));
           ++d.live_;
         }
-        if (e->mbgrupa) d.groups_[e->mbgrupa].push_back(pos);
+        if (e->mbgrupa) d.GroupAdd(e->mbgrupa, pos);
         d.slots_[pos] = std::move(e);
       } else if (rec == "M") {
         std::string k = UnhexText(tk.next());
@@ -747,10 +747,8 @@ void VqdReader::Read(const std::string& content, TMBFile& d) {
   if (!haveCount) throw BadInput{"no N record"};
   // The group records must agree with the element headers.
   for (auto& [g, members] : groups) {
-    auto it = d.groups_.find(g);
-    std::vector<filefposTYP> have = it == d.groups_.end() ? std::vector<filefposTYP>{} : it->second;
+    std::vector<filefposTYP> have = d.GroupMembers(g);
     std::sort(members.begin(), members.end());
-    std::sort(have.begin(), have.end());
     if (members != have) throw BadInput{"group " + std::to_string(g) + " does not match its elements"};
   }
   if (groups.size() != d.groups_.size()) throw BadInput{"elements name a group without a G record"};
@@ -794,9 +792,8 @@ bool TMBFile::SaveVqd(const std::string& path, std::string* error) const {
     if (e->dokId) docIds.insert(e->dokId);
   }
   for (const auto& [k, v] : meta_) line("M\t" + Hex(k) + "\t" + Hex(v));
-  for (const auto& [g, members] : groups_) {
-    std::vector<filefposTYP> m = members;
-    std::sort(m.begin(), m.end());
+  for (const auto& [g, list] : groups_) {
+    const std::vector<filefposTYP> m = GroupMembers(g);
     std::string s = "G\t" + std::to_string(g);
     for (auto p : m) {
       s += '\t';

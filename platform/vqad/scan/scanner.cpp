@@ -139,6 +139,41 @@ bool TVQScanFilter::Accepts(const TMBElement& el) const {
   return true;
 }
 
+bool TVQScanFilter::KindTable(std::array<std::uint8_t, 128>& keep) const {
+  bool exact = true;
+  for (std::size_t t = 0; t < keep.size(); ++t) {
+    const std::size_t kind = t & 63;
+    std::uint8_t k = 0;
+    if ((t & 64) && !types_[255]) {
+      k = 0;
+    } else if (types_[kind]) {
+      k = 1;
+    } else {
+      switch (kind) {
+        case MBK_CURVE:
+          k = modes_[1];
+          break;
+        case MBK_SHAPE:
+        case MBK_CMPLX_SHAPE:
+          k = modes_[4];
+          break;
+        case MBK_LINE:
+        case MBK_LINESTRING:
+        case MBK_CMPLX_CHAIN: {
+          const std::uint8_t own = modes_[kind == MBK_LINE ? 0 : kind == MBK_LINESTRING ? 2 : 3];
+          k = own || modes_[4];
+          if (!own && modes_[4]) exact = false;  // only when closed
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    keep[t] = k;
+  }
+  return exact;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Runs
 
@@ -165,16 +200,16 @@ filefposTYP Addressed(filefposTYP pos, int slot) {
 
 // Positions of a drawing to test, ascending: by the spatial index when a box is given (deleted
 // elements come from the deleted list), else every position. With reach, elements whose description
-// placements may meet the box come too.
+// placements may meet the box come too. Index entries of kinds keep drops do not come.
 void Candidates(const TMBFile& f, const MBRange* box, bool withDeleted, std::vector<filefposTYP>& out,
-                bool reach = false) {
+                bool reach, const vqad::ElementIndex::TagFilter& keep) {
   out.clear();
   if (!box) {
     for (filefposTYP p = 1; p < f.ElementCount(); ++p) out.push_back(p);
     return;
   }
-  if (reach) f.QueryReach(*box, out);
-  else f.QueryRange(*box, out);
+  if (reach) f.QueryReach(*box, out, &keep);
+  else f.QueryRange(*box, out, &keep);
   if (!withDeleted) return;
   std::vector<filefposTYP> del;
   for (filefposTYP p : f.DeletedPositions()) {
@@ -203,9 +238,20 @@ int TVQScanner::RunLimited(bool useRangeAndView) {
   vqad::DisplayFilter display(view);
   // The index answers by one box; the other limit is tested per element.
   const MBRange* box = byRange ? &range_ : (view ? &view->GetWidoczny() : nullptr);
+  vqad::ElementIndex::TagFilter keep;
+  const bool exactKinds = KindTable(keep);
+  const bool withDeleted = IncludesDeleted() && !view;
+  // What the index gives is live and of a kind the settings take: the element itself is fetched
+  // only for the tests the index cannot answer.
+  const bool fetch = !box || withDeleted || view || !exactKinds || NeedsElement();
   std::vector<filefposTYP> positions;
   for (const Source& s : SourcesOf(File(), IncludesReferences())) {
-    Candidates(*s.file, box, IncludesDeleted() && !view, positions);
+    Candidates(*s.file, box, withDeleted, positions, false, keep);
+    if (!fetch) {
+      found_.reserve(found_.size() + positions.size());
+      for (filefposTYP pos : positions) found_.push_back({Addressed(pos, s.slot), s.file});
+      continue;
+    }
     for (filefposTYP pos : positions) {
       const TMBElement* el = s.file->getElement(pos);
       if (!el || !Accepts(*el)) continue;
@@ -416,8 +462,10 @@ int TVQLokalnyScanner::RunAtPoint(const DPoint3d& p3, double tol, TVFrm* view) {
   };
   std::vector<Cand> cands;
   std::vector<filefposTYP> positions;
+  vqad::ElementIndex::TagFilter keep;
+  KindTable(keep);
   for (const Source& s : SourcesOf(File(), IncludesReferences())) {
-    Candidates(*s.file, &box, IncludesDeleted() && !view, positions, true);
+    Candidates(*s.file, &box, IncludesDeleted() && !view, positions, true, keep);
     for (filefposTYP pos : positions) {
       const TMBElement* el = s.file->getElement(pos);
       if (!el || !Accepts(*el)) continue;

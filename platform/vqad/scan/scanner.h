@@ -80,6 +80,12 @@ class TVQScanFilter {
   // The element tests of the settings, without range and view.
   bool Accepts(const TMBElement& el) const;
   bool IncludesDeleted() const { return options_[3] != 0; }
+  // The kind and component tests as a table over index tags (kind, plus 64 for a component of a
+  // complex element): a zero entry is a tag Accepts always refuses. False when a kept tag still
+  // needs the element (closed line-likes added by a mode).
+  bool KindTable(std::array<std::uint8_t, 128>& keep) const;
+  // Whether Accepts tests more than kind, component and the deleted bit.
+  bool NeedsElement() const { return options_[1] || dbKinds_[255] || !source_[1]; }
   bool IncludesReferences() const { return options_[2] != 0; }
 
  protected:

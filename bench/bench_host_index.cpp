@@ -1,0 +1,238 @@
+// The host drawing's range queries and scans against the bare R*-tree of the same element boxes
+// (the floor), on random two-vertex line strings, and two bulk writes whose time must grow linearly.
+//
+//   bench_host_index [n] [runs] [m]   elements (default 1000000), rounds (default 7, at least 5),
+//                                     bulk-write sizes m / 10 and m (default n)
+//
+// Every round times the host and the bare tree back to back on the same query boxes (the order
+// turns every round); the figures are medians over the rounds and the median of the per-round
+// ratios. Density is one element per 100 square units: the window (100 x 100) finds about 100
+// elements at every size, the "1 %" scan (a tenth of the side squared) about n / 100.
+#include <malloc.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "bench_common.h"
+#include "model/mb_elements.h"
+#include "model/mb_file.h"
+#include "scan/scanner.h"
+#include "tools/global.h"
+#include "views/vfrm.h"
+
+#define BOOST_ALLOW_DEPRECATED_HEADERS
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
+#include <boost/iterator/function_output_iterator.hpp>
+
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+
+namespace {
+
+using BarePoint = bg::model::point<double, 2, bg::cs::cartesian>;
+using BareBox = bg::model::box<BarePoint>;
+using BareEntry = std::pair<BareBox, std::uint32_t>;
+using BareTree = bgi::rtree<BareEntry, bgi::rstar<16>>;
+
+std::size_t HeapBytes() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
+
+std::unique_ptr<TMBFile> MakeDrawing(std::size_t n, std::uint64_t seed) {
+  const double side = std::sqrt(static_cast<double>(n) * 100.0);
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> at(0, side), d(-5, 5);
+  auto f = std::make_unique<TMBFile>();
+  for (std::size_t i = 0; i < n; ++i) {
+    auto* l = new TMBLineElement(MBK_LINESTRING);
+    const double x = at(rng), y = at(rng);
+    l->Points().reserve(2);
+    l->add({x, y});
+    l->add({x + d(rng), y + d(rng)});
+    l->obiekt_typid = 1;
+    if (!f->addElement(l, nullptr, false)) {
+      std::fprintf(stderr, "add failed: %s\n", f->LastError().c_str());
+      std::exit(1);
+    }
+  }
+  f->MarkUndo("build");
+  f->ClearUndo();
+  return f;
+}
+
+std::vector<MBRange> Boxes(std::size_t n, double w, int count, std::uint64_t seed) {
+  const double side = std::sqrt(static_cast<double>(n) * 100.0);
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> q(0, side - w);
+  std::vector<MBRange> out;
+  for (int i = 0; i < count; ++i) {
+    const double x = q(rng), y = q(rng);
+    out.emplace_back(x, y, x + w, y + w);
+  }
+  return out;
+}
+
+struct Pair {
+  const char* name;
+  std::vector<double> host, bare;
+  double hits = 0;
+};
+
+void Report(const Pair& p, double perHits) {
+  bench::Measured h, b;
+  h.seconds = p.host;
+  b.seconds = p.bare;
+  const double mh = bench::Median(p.host), mb = bench::Median(p.bare);
+  std::printf("  %-26s host %9.2f us  bare %9.2f us  ratio %5.2f (median of pairs)  %8.0f hits", p.name,
+              mh * 1e6, mb * 1e6, bench::MedianRatio(h, b), p.hits);
+  if (perHits > 0) std::printf("  %.1f / %.1f ns per hit", mh * 1e9 / perHits, mb * 1e9 / perHits);
+  std::printf("\n");
+}
+
+void Queries(std::size_t n, int runs) {
+  std::printf("range queries, %zu two-vertex line strings, %d interleaved rounds\n", n, runs);
+  bench::ResetPeak();
+  const long rss0 = bench::StatusKb("VmRSS");
+  const std::size_t heap0 = HeapBytes();
+  auto f = MakeDrawing(n, 42);
+  malloc_trim(0);
+  const double hostBytes = static_cast<double>(HeapBytes() - heap0) / static_cast<double>(n);
+  const long hostPeakKb = bench::StatusKb("VmHWM") - rss0;
+
+  const std::size_t heap1 = HeapBytes();
+  BareTree bare;
+  for (filefposTYP p = 1; p < f->ElementCount(); ++p) {
+    const MBRange& r = f->getElement(p)->GetRange();
+    bare.insert(BareEntry(BareBox(BarePoint(r.xlow, r.ylow), BarePoint(r.xhigh, r.yhigh)), p));
+  }
+  const double bareBytes = static_cast<double>(HeapBytes() - heap1) / static_cast<double>(n);
+  std::printf("  memory: host drawing %.1f B/element (index %.1f), bare tree %.1f B/element; peak %.1f MB\n",
+              hostBytes, static_cast<double>(f->SpatialIndex().MemoryBytes()) / static_cast<double>(n), bareBytes,
+              static_cast<double>(hostPeakKb) / 1024.0);
+
+  const std::vector<MBRange> windows = Boxes(n, 100.0, 2000, 7);
+  const std::vector<MBRange> area = Boxes(n, std::sqrt(static_cast<double>(n) * 100.0) * 0.1, 20, 8);
+
+  std::vector<filefposTYP> out;
+  std::vector<std::uint32_t> ids;
+  auto hostQuery = [&](const std::vector<MBRange>& qs) {
+    const bench::Stopwatch w;
+    std::size_t k = 0;
+    for (const MBRange& r : qs) {
+      out.clear();
+      f->QueryRange(r, out);
+      k += out.size();
+    }
+    return std::make_pair(w.Seconds() / static_cast<double>(qs.size()), k);
+  };
+  TVQScanner scanner;
+  scanner.SetFile(f.get());
+  auto hostScan = [&](const std::vector<MBRange>& qs) {
+    const bench::Stopwatch w;
+    std::size_t k = 0;
+    for (const MBRange& r : qs) {
+      scanner.SetRange(r);
+      k += static_cast<std::size_t>(scanner.Run());
+    }
+    return std::make_pair(w.Seconds() / static_cast<double>(qs.size()), k);
+  };
+  auto bareQuery = [&](const std::vector<MBRange>& qs) {
+    const bench::Stopwatch w;
+    std::size_t k = 0;
+    for (const MBRange& r : qs) {
+      ids.clear();
+      bare.query(bgi::intersects(BareBox(BarePoint(r.xlow, r.ylow), BarePoint(r.xhigh, r.yhigh))),
+                 boost::make_function_output_iterator([&](const BareEntry& e) { ids.push_back(e.second); }));
+      k += ids.size();
+    }
+    return std::make_pair(w.Seconds() / static_cast<double>(qs.size()), k);
+  };
+
+  Pair pairs[4] = {{"window: range query", {}, {}}, {"window: scanner run", {}, {}},
+                   {"1% area: range query", {}, {}}, {"1% area: scanner run", {}, {}}};
+  for (int round = 0; round < runs; ++round) {
+    for (int which = 0; which < 4; ++which) {
+      const auto& qs = which < 2 ? windows : area;
+      Pair& p = pairs[which];
+      auto host = [&] { return which % 2 ? hostScan(qs) : hostQuery(qs); };
+      std::pair<double, std::size_t> a, b;
+      if (round % 2) {
+        b = bareQuery(qs);
+        a = host();
+      } else {
+        a = host();
+        b = bareQuery(qs);
+      }
+      if (a.second != b.second) std::printf("  (%s: host found %zu, bare %zu)\n", p.name, a.second, b.second);
+      p.host.push_back(a.first);
+      p.bare.push_back(b.first);
+      p.hits = static_cast<double>(b.second) / static_cast<double>(qs.size());
+    }
+  }
+  for (const Pair& p : pairs) Report(p, p.hits);
+  std::printf("  peak memory of the process %.1f MB\n", static_cast<double>(bench::StatusKb("VmHWM")) / 1024.0);
+}
+
+// Recolouring every element through updateElement (a replacing write each), per element; with
+// shown, the drawing is shown in a view, so every write also erases and draws the element there.
+double Recolour(std::size_t n, bool shown) {
+  TVFrm* view = shown ? VQadGlobal().View(0) : nullptr;
+  auto f = MakeDrawing(n, 43);
+  if (view) VQadGlobal().SetF(f.get());
+  const bench::Stopwatch w;
+  for (filefposTYP p = 1; p < f->ElementCount(); ++p) {
+    TMBElement* c = f->getElement(p)->Clone();
+    c->Setcolor(3);
+    if (!f->updateElement(p, c, false)) delete c;
+  }
+  f->MarkUndo("colour");
+  const double s = w.Seconds() / static_cast<double>(n);
+  if (view) {
+    VQadGlobal().SetF(nullptr);
+    view->Recording()->ClearAll();
+  }
+  return s;
+}
+double RecolourSeconds(std::size_t n) { return Recolour(n, false); }
+double RecolourShownSeconds(std::size_t n) { return Recolour(n, true); }
+
+// Grouping n elements into one group, then ungrouping them, per element.
+double RegroupSeconds(std::size_t n) {
+  auto f = MakeDrawing(n, 44);
+  std::vector<filefposTYP> all;
+  for (filefposTYP p = 1; p < f->ElementCount(); ++p) all.push_back(p);
+  const bench::Stopwatch w;
+  f->updateMBgrupa(all, 7);
+  f->updateMBgrupa(all, 0);
+  f->MarkUndo("group");
+  f->Undo();
+  return w.Seconds() / static_cast<double>(n);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::size_t n = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
+  const int runs = std::max(5, argc > 2 ? std::atoi(argv[2]) : 7);
+  const std::size_t m = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : n;
+  if (n) Queries(n, runs);
+
+  std::printf("bulk writes, median of %d (per element; growth should stay near 1)\n", runs);
+  for (auto [name, fn] : {std::pair{"recolour (updateElement)", &RecolourSeconds},
+                          std::pair{"recolour shown in a view", &RecolourShownSeconds},
+                          std::pair{"group, ungroup, undo", &RegroupSeconds}}) {
+    std::vector<double> small, large, ratio;
+    for (int round = 0; round < runs; ++round) {
+      const double a = fn(m / 10), b = fn(m);
+      small.push_back(a);
+      large.push_back(b);
+      ratio.push_back(b / a);
+    }
+    std::printf("  %-26s %zu: %.3f us  %zu: %.3f us  growth %.2f (median of pairs)\n", name, m / 10,
+                bench::Median(small) * 1e6, m, bench::Median(large) * 1e6, bench::Median(ratio));
+  }
+  return 0;
+}
