@@ -61,13 +61,16 @@ void TChildIndex::Rebuild(TMBFile* drawing) {
     scanner->Scan();
     for (const TVQScanHit& hit : scanner->Found())
         if (const TMBElement* t = drawing->getElement(hit.position))
-            if (const std::uint32_t parent = ParentIdOf(*t)) index_.emplace(parent, hit.position);
+            if (const std::uint32_t parent = ParentIdOf(*t)) index_.emplace_back(parent, hit.position);
+    std::stable_sort(index_.begin(), index_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 std::vector<filefposTYP> TChildIndex::ChildrenOf(std::uint32_t objectId) const {
     std::vector<filefposTYP> out;
-    const auto [first, last] = index_.equal_range(objectId);
-    for (auto it = first; it != last; ++it) out.push_back(it->second);
+    auto it = std::lower_bound(index_.begin(), index_.end(), objectId,
+                               [](const auto& e, std::uint32_t id) { return e.first < id; });
+    for (; it != index_.end() && it->first == objectId; ++it) out.push_back(it->second);
     return out;
 }
 

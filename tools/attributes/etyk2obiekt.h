@@ -2,7 +2,7 @@
 // "etyk2obiekt": the user points at one map object, then at the texts, symbols and lines that
 // describe it, and confirms with reset; they become the object's attributes and leave the drawing.
 #include <cstdint>
-#include <map>
+#include <utility>
 #include <vector>
 
 #include "mbvqtool.h"
@@ -22,7 +22,7 @@ public:
     std::size_t Size() const { return index_.size(); }
 
 private:
-    std::multimap<std::uint32_t, filefposTYP> index_;
+    std::vector<std::pair<std::uint32_t, filefposTYP>> index_;  // by parent, scan order within one
 };
 
 // The parent identifier a text carries (0 none).

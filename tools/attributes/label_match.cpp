@@ -1,5 +1,6 @@
 #include "label_match.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "auditor_binding.h"
@@ -172,26 +173,36 @@ bool TLabelMatcher::Measure(const TMBLineElement& line, const TMBTextElement& te
 
 void TLabelMatcher::Consider(const TMBLineElement& line, const TMBTextElement& text) {
     const filefposTYP textPos = text.GetFpos();
-    const auto it = textToLine_.find(textPos);
-    if (it != textToLine_.end() && it->second.line == 0) return;
+    if (textPos >= textToLine_.size())
+        textToLine_.resize(std::max<std::size_t>(std::size_t{textPos} + 1, textToLine_.size() * 2));
+    Slot& slot = textToLine_[textPos];
+    if (slot.set && slot.to.line == 0) return;
     double d = 0.0;
     int seg = -1;
     if (!Measure(line, text, d, seg)) return;
     const TLineOdl now{line.GetFpos(), d};
-    if (it == textToLine_.end()) {
-        textToLine_.emplace(textPos, now);
+    if (!slot.set) {
+        slot = {now, true};
         return;
     }
-    const double before = it->second.odl;
-    if (before >= kTouching && d < kTouching) it->second = now;
+    const double before = slot.to.odl;
+    if (before >= kTouching && d < kTouching) slot.to = now;
     else if (before < kTouching && d >= kTouching) return;
-    else it->second = {0, d};  // ambiguous from now on
+    else slot.to = {0, d};  // ambiguous from now on
+}
+
+std::map<filefposTYP, TLineOdl> TLabelMatcher::Assignments() const {
+    std::map<filefposTYP, TLineOdl> out;
+    for (std::size_t pos = 0; pos < textToLine_.size(); ++pos)
+        if (textToLine_[pos].set) out.emplace_hint(out.end(), static_cast<filefposTYP>(pos), textToLine_[pos].to);
+    return out;
 }
 
 std::map<filefposTYP, std::vector<filefposTYP>> TLabelMatcher::Group() const {
     std::map<filefposTYP, std::vector<filefposTYP>> out;
-    for (const auto& [text, to] : textToLine_)
-        if (to.line != 0) out[to.line].push_back(text);
+    for (std::size_t pos = 0; pos < textToLine_.size(); ++pos)
+        if (textToLine_[pos].set && textToLine_[pos].to.line != 0)
+            out[textToLine_[pos].to.line].push_back(static_cast<filefposTYP>(pos));
     return out;
 }
 

@@ -90,7 +90,7 @@ public:
     void Consider(const TMBLineElement& line, const TMBTextElement& text);
 
     // Text position -> assignment.
-    const std::map<filefposTYP, TLineOdl>& Assignments() const { return textToLine_; }
+    std::map<filefposTYP, TLineOdl> Assignments() const;
     // Line position -> its texts, in text order.
     std::map<filefposTYP, std::vector<filefposTYP>> Group() const;
 
@@ -101,7 +101,11 @@ private:
     TMBFile* drawing_;
     bool linesMode_;
     TLabelTolerances tol_;
-    std::map<filefposTYP, TLineOdl> textToLine_;
+    struct Slot {
+        TLineOdl to;
+        bool set = false;
+    };
+    std::vector<Slot> textToLine_;  // by text position
 };
 
 // Options of a run of the labels window.

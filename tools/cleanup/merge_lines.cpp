@@ -78,7 +78,7 @@ private:
             if (IsCurve(*h_) && !IsCurve(*c)) CurveToLineString();
             Append(*c, p);
             AttributesCompatible(*h_, *c, true);
-            processed_[static_cast<std::int32_t>(c->GetFpos())] = true;
+            processed_.MarkMerged(c->GetFpos());
         }
     }
 
@@ -122,6 +122,25 @@ private:
 
 }  // namespace
 
+void TProcessedPositions::clear() {
+    merged_.clear();
+    list_.clear();
+}
+
+void TProcessedPositions::MarkMerged(std::uint32_t pos) {
+    if (pos >= merged_.size()) merged_.resize(std::max<std::size_t>(pos + std::size_t{1}, merged_.size() * 2));
+    if (merged_[pos]) return;
+    merged_[pos] = 1;
+    list_.push_back(pos);
+}
+
+std::vector<std::uint32_t> TProcessedPositions::MergedPositions() const {
+    std::vector<std::uint32_t> out = list_;
+    std::sort(out.begin(), out.end(),
+              [](std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a) < static_cast<std::int32_t>(b); });
+    return out;
+}
+
 bool AttributesCompatible(TMBElement& base, const TMBElement& other, bool merge) {
     if (base.dokId != 0 && other.dokId != 0 && base.dokId != other.dokId) return false;
     if (merge && other.dokId != 0) base.dokId = other.dokId;
@@ -151,7 +170,7 @@ int FindTouchingLines(TProcessedPositions& processed, std::vector<TMBElement*>& 
     for (TMBElement* e : s.GetElements()) {
         if (selectionOnly && !e->IsSelected()) continue;
         if (e->GetFpos() == basePosition) continue;
-        if (processed.try_emplace(static_cast<std::int32_t>(e->GetFpos()), false).first->second) continue;
+        if (processed.Merged(e->GetFpos())) continue;
         if (e->IsClosed()) continue;
         DPoint2d first, last;
         if (!Ends(static_cast<const TMBLineElement&>(*e), first, last)) continue;
@@ -188,12 +207,11 @@ void MergeLinearObjects(TCleanupRun& run, TProcessedPositions& processed, const 
     for (std::size_t j = 0; j < bases.size(); ++j) {
         if (run.Cancelled(static_cast<int>(j))) break;
         TMBElement* e = bases[j];
-        if (processed.try_emplace(static_cast<std::int32_t>(e->GetFpos()), false).first->second) continue;
+        if (processed.Merged(e->GetFpos())) continue;
         if (e->IsClosed()) continue;
         chain.Grow(static_cast<const TMBLineElement&>(*e));
     }
-    for (const auto& [pos, merged] : processed)
-        if (merged) run.Delete(static_cast<std::uint32_t>(pos));
+    for (const std::uint32_t pos : processed.MergedPositions()) run.Delete(pos);
     run.Redraw();
     run.MarkUndo("Scalanie linii");
 }

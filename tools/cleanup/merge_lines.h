@@ -1,7 +1,6 @@
 #pragma once
 // Merging touching linear objects of one object type into chains, stopping at forks.
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "numerix/dpoint.h"
@@ -9,8 +8,19 @@
 class TCleanupRun;
 class TMBElement;
 
-// Position -> merged away (deleted at the end of the run). Positions compare as signed numbers.
-using TProcessedPositions = std::map<std::int32_t, bool>;
+// Positions merged away during a run (deleted at its end), one flag a position.
+class TProcessedPositions {
+public:
+    void clear();
+    bool Merged(std::uint32_t pos) const { return pos < merged_.size() && merged_[pos] != 0; }
+    void MarkMerged(std::uint32_t pos);
+    // The merged positions in signed order (the order of deletion).
+    std::vector<std::uint32_t> MergedPositions() const;
+
+private:
+    std::vector<std::uint8_t> merged_;
+    std::vector<std::uint32_t> list_;
+};
 
 struct TMergeSettings {
     double tolerance = 0.01;      // touching: both coordinates differ by less

@@ -1,6 +1,7 @@
 #include "obiektowanie_item.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "tools/tool.h"
 #include "vcl.h"
@@ -82,9 +83,25 @@ int CompareFilter(bool ua, const T& a, bool ub, const T& b) {
 
 }  // namespace
 
-bool RuleMoreSpecific(const TObiektowanieItem& a, const TObiektowanieItem& b) {
-    const int ca = a.FilterCount(), cb = b.FilterCount();
-    if (ca != cb) return ca > cb;
+namespace {
+
+// The fields the order compares, copied out of a rule so that a sort walks one array.
+struct SpecificityKey {
+    int count = 0;
+    bool uWarstwa, uTyp, uKolor, uStyl, uGrubosc, uCellNm;
+    std::int16_t typ, grubosc;
+    std::uint8_t kolor;
+    std::string_view warstwa, styl, cellNm;
+    TObiektowanieItem* rule = nullptr;
+};
+
+SpecificityKey KeyOf(const TObiektowanieItem& r) {
+    return {r.FilterCount(), r.uWarstwa, r.uTyp,    r.uKolor, r.uStyl, r.uGrubosc, r.uCellNm, r.typ,
+            r.grubosc,       r.kolor,    r.warstwa, r.styl,   r.cellNm, const_cast<TObiektowanieItem*>(&r)};
+}
+
+bool KeyMoreSpecific(const SpecificityKey& a, const SpecificityKey& b) {
+    if (a.count != b.count) return a.count > b.count;
     // Names by their bytes (a prefix is the smaller), type and weight signed, colour unsigned.
     int c = CompareFilter(a.uWarstwa, a.warstwa, b.uWarstwa, b.warstwa);
     if (!c) c = CompareFilter(a.uTyp, a.typ, b.uTyp, b.typ);
@@ -95,9 +112,42 @@ bool RuleMoreSpecific(const TObiektowanieItem& a, const TObiektowanieItem& b) {
     return c < 0;
 }
 
+}  // namespace
+
+bool RuleMoreSpecific(const TObiektowanieItem& a, const TObiektowanieItem& b) {
+    return KeyMoreSpecific(KeyOf(a), KeyOf(b));
+}
+
+namespace {
+
+// A number ordered as the key's leading part: fewer filters, an ignored layer, then the first
+// seven bytes of the layer name, each greater byte (or a longer name) smaller. Equal numbers leave
+// the order to the whole key.
+std::uint64_t KeyPrefix(const SpecificityKey& k) {
+    std::uint64_t p = static_cast<std::uint64_t>(7 - std::clamp(k.count, 0, 7)) << 61;
+    if (!k.uWarstwa) return p | (std::uint64_t{1} << 60);
+    for (std::size_t i = 0; i < 7; ++i) {
+        const std::uint64_t b = i < k.warstwa.size() ? 255u - static_cast<unsigned char>(k.warstwa[i]) : 255u;
+        p |= b << (8 * (6 - i));
+    }
+    return p;
+}
+
+}  // namespace
+
 void OrderBySpecificity(std::vector<TObiektowanieItem*>& rules) {
-    std::stable_sort(rules.begin(), rules.end(),
-                     [](const TObiektowanieItem* a, const TObiektowanieItem* b) { return RuleMoreSpecific(*a, *b); });
+    std::vector<SpecificityKey> keys;
+    keys.reserve(rules.size());
+    for (TObiektowanieItem* r : rules) keys.push_back(KeyOf(*r));
+    // The sort moves small entries and mostly compares their numbers.
+    std::vector<std::pair<std::uint64_t, const SpecificityKey*>> order;
+    order.reserve(keys.size());
+    for (const SpecificityKey& k : keys) order.emplace_back(KeyPrefix(k), &k);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return KeyMoreSpecific(*a.second, *b.second);
+    });
+    for (std::size_t i = 0; i < order.size(); ++i) rules[i] = order[i].second->rule;
 }
 
 int FirstIdenticalNeighbour(const std::vector<TObiektowanieItem*>& rules) {

@@ -175,6 +175,29 @@ TEST(ConvRuleOrder, IdenticalRulesBecomeNeighboursAndTiesKeepListOrder) {
     EXPECT_EQ(FirstIdenticalNeighbour(distinct), -1);
 }
 
+TEST(ConvRuleOrder, LayerNamesOrderAsTheirWholeBytes) {
+    // Names alike in their first bytes, prefixes of each other, with zero and high bytes, some with
+    // the layer filter off: the order is the stable order of the pairwise comparison.
+    const std::string names[] = {"Warstwa_01", "Warstwa_02", "Warstwa_0", "Warstwa", "Warstw", "",
+                                 std::string("Wars\0a", 6), std::string("Wars\0", 5), "Wars\xff", "\xc5\xbb",
+                                 "Warstwa_01", "a", "Warstwa_011"};
+    std::vector<TObiektowanieItem> rules;
+    for (std::size_t i = 0; i < std::size(names) * 2; ++i) {
+        const bool layer = i % 3 != 2;
+        TObiektowanieItem r = layer ? Make(static_cast<std::uint16_t>(i + 1), {0, 2}) : Make(static_cast<std::uint16_t>(i + 1), {2});
+        r.warstwa = names[i % std::size(names)];
+        r.kolor = static_cast<std::uint8_t>(i % 2);
+        rules.push_back(r);
+    }
+    std::vector<TObiektowanieItem*> seq, expected;
+    for (auto& r : rules) seq.push_back(&r);
+    expected = seq;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const TObiektowanieItem* a, const TObiektowanieItem* b) { return RuleMoreSpecific(*a, *b); });
+    OrderBySpecificity(seq);
+    EXPECT_EQ(seq, expected);
+}
+
 TEST(ConvRuleFile, WriterGivesTheDocumentedLines) {
     SeparatorGuard g;
     vcl::SetDecimalSeparator(',');

@@ -25,8 +25,59 @@ double TVQPolygon::Area() const {
   return a;
 }
 
+namespace {
+
+using Ring = std::vector<DPoint2d>;
+
+// Which side of the line a->b the point lies: >0 left, <0 right, 0 on it.
+double Side(const DPoint2d& a, const DPoint2d& b, const DPoint2d& p) {
+  return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
+
+// The area's outline as an open counter-clockwise ring when the area has no holes and the outline
+// never turns right; else empty.
+Ring ConvexOutline(const TVQPolygon& polygon) {
+  if (polygon.rings.size() != 1) return {};
+  const DPoint2dVector& r = polygon.rings.front();
+  Ring out(r.begin(), r.end());
+  while (out.size() > 1 && out.back() == out.front()) out.pop_back();
+  const std::size_t n = out.size();
+  if (n < 3 || !(dpmArea(r, 1) > 0)) return {};
+  for (std::size_t i = 0; i < n; ++i)
+    if (Side(out[i], out[(i + 1) % n], out[(i + 2) % n]) < 0) return {};
+  return out;
+}
+
+// The common part of two convex counter-clockwise rings (subject clipped by each edge of clip),
+// counter-clockwise and open; fewer than three points when they do not overlap.
+Ring ClipConvex(Ring subject, const Ring& clip) {
+  Ring in;
+  for (std::size_t i = 0; i < clip.size() && subject.size() >= 3; ++i) {
+    const DPoint2d& a = clip[i];
+    const DPoint2d& b = clip[(i + 1) % clip.size()];
+    in.swap(subject);
+    subject.clear();
+    for (std::size_t j = 0; j < in.size(); ++j) {
+      const DPoint2d& p = in[(j + in.size() - 1) % in.size()];
+      const DPoint2d& q = in[j];
+      const double sp = Side(a, b, p), sq = Side(a, b, q);
+      if ((sp < 0 && sq > 0) || (sp > 0 && sq < 0)) {
+        const double t = sp / (sp - sq);
+        subject.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+      }
+      if (sq >= 0) subject.push_back(q);
+    }
+    subject.erase(std::unique(subject.begin(), subject.end()), subject.end());
+    while (subject.size() > 1 && subject.back() == subject.front()) subject.pop_back();
+  }
+  return subject;
+}
+
+}  // namespace
+
 struct TVQTopoSkladacz::Index {
   std::vector<Geom> geoms;          // one per area, same order
+  std::vector<Ring> convex;         // the outline of a convex area without holes, else empty
   std::vector<Prepared> prepared;
   std::vector<std::size_t> slots;   // items of the tree point here
   GEOSSTRtree* tree = nullptr;
@@ -172,6 +223,7 @@ void TVQTopoSkladacz::BuildIndex() const {
       idx->prepared.emplace_back(nullptr);
     }
     idx->geoms.push_back(std::move(g));
+    idx->convex.push_back(ConvexOutline(obszary_[i].polygon));
   }
   index_ = std::move(idx);
 }
@@ -255,13 +307,27 @@ int TVQTopoSkladacz::RozliczPoligony(std::vector<TVQTopoRozliczenie>& wyniki, co
       for (std::size_t k : kontury.index_->Query(g)) {
         const GEOSGeometry* c = kontury.index_->geoms[k].get();
         if (!c) continue;
-        Geom x(GEOSIntersection_r(ctx(), g, c));
-        if (!x || area(x.get()) < minPole) continue;
+        const Ring& convexArea = index_->convex[i];
+        const Ring& convexContour = kontury.index_->convex[k];
+        std::vector<DPoint2dVector> rings;
+        if (!convexArea.empty() && !convexContour.empty()) {
+          // Two convex outlines: their common part is convex too, clipped without the overlay.
+          Ring x = ClipConvex(convexContour, convexArea);
+          if (x.size() < 3) continue;
+          x.push_back(x.front());
+          DPoint2dVector r(std::move(x));
+          if (dpmArea(r, 0) < minPole) continue;
+          rings.push_back(std::move(r));
+        } else {
+          Geom x(GEOSIntersection_r(ctx(), g, c));
+          if (!x || area(x.get()) < minPole) continue;
+          if (przytnij) rings = polygonRings(x.get());
+        }
         const TVQTopoObszar& ko = kontury.obszary_[k];
         TVQTopoKontur kw;
         kw.obszarId = ko.id;
         if (przytnij) {
-          for (const auto& r : polygonRings(x.get())) kw.polygon.add(r);
+          for (const auto& r : rings) kw.polygon.add(r);
         } else {
           ko.polygon.calosc(kw.polygon);
         }

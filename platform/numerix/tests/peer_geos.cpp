@@ -341,6 +341,70 @@ TEST(NumerixPeerTopo, LabelsAndSettlementAgainstContours) {
   }
 }
 
+TEST(NumerixPeerTopo, ClippedPiecesAreTheGeosIntersection) {
+  // One parcel against one contour: convex and not, turned, touching, sharing edges, apart.
+  struct Case {
+    const char* name;
+    DPoint2dVector parcel, contour;
+    int pieces;
+  };
+  const DPoint2dVector diamond{{5, -1}, {11, 5}, {5, 11}, {-1, 5}};
+  const DPoint2dVector hexagon{{2, 0}, {8, 0.5}, {11, 5}, {8, 9.5}, {2, 10}, {-1, 5}};
+  const DPoint2dVector ell{{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}};
+  const Case cases[] = {
+      {"square by a turned square", Rect(0, 0, 10, 10), diamond, 1},
+      {"hexagon by a strip", hexagon, Rect(3, -5, 6.5, 20), 1},
+      {"triangle by a square", {{0, 0}, {10, 1}, {3, 9}}, Rect(2, 2, 12, 12), 1},
+      {"square inside a contour", Rect(1, 1, 3, 3), Rect(0, 0, 10, 10), 1},
+      {"contour inside a parcel", Rect(0, 0, 10, 10), Rect(4, 4, 6, 6), 1},
+      {"shared edge and corner", Rect(0, 0, 10, 10), Rect(0, 0, 10, 4), 1},
+      {"touching along an edge", Rect(0, 0, 10, 10), Rect(10, 0, 20, 10), 0},
+      {"square by an L", Rect(2, 2, 8, 8), ell, 1},
+      {"L by a square", ell, Rect(2, 2, 8, 8), 1},
+  };
+  Oracle o;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TVQTopoSkladacz parcels, contours;
+    DPoint2dVector p = c.parcel, k = c.contour;
+    p.add(p.front());
+    k.add(k.front());
+    parcels.DodajLinie(1, p);
+    contours.DodajLinie(1, k);
+    ASSERT_EQ(parcels.ZlozObszary(), 1);
+    ASSERT_EQ(contours.ZlozObszary(), 1);
+    auto gp = o.Read(Polygon(c.parcel));
+    auto gk = o.Read(Polygon(c.contour));
+    const auto inside = [&o](const GEOSGeometry* g) {
+      auto pt = o.Own(GEOSPointOnSurface_r(o.h(), g));
+      double x = 0, y = 0;
+      GEOSGeomGetX_r(o.h(), pt.get(), &x);
+      GEOSGeomGetY_r(o.h(), pt.get(), &y);
+      return DPoint2d(x, y);
+    };
+    parcels.DodajOpis(1, inside(gp.get()), "p");
+    contours.DodajOpis(1, inside(gk.get()), "k");
+    EXPECT_EQ(parcels.PrzypiszOpisy(), 0);
+    EXPECT_EQ(contours.PrzypiszOpisy(), 0);
+    std::vector<TVQTopoRozliczenie> wyniki;
+    EXPECT_EQ(parcels.RozliczPoligony(wyniki, contours, true), 0);
+    ASSERT_EQ(wyniki.size(), 1u);
+    ASSERT_EQ(static_cast<int>(wyniki[0].kontury.size()), c.pieces);
+    if (c.pieces == 0) continue;
+    const DPoint2dVector& got = wyniki[0].kontury[0].polygon;
+    auto x = o.Own(GEOSIntersection_r(o.h(), gp.get(), gk.get()));
+    EXPECT_NEAR(RingsArea(got), o.Area(x.get()), 1e-9);
+    // The same piece: nothing of either outside the other.
+    std::vector<DPoint2dVector> rings;
+    ASSERT_EQ(dpmPodzielPoligon(got, rings), 1);
+    auto gg = o.Read(Polygon(DPoint2dVector(rings[0].begin(), rings[0].end() - 1)));
+    ASSERT_TRUE(gg);
+    auto diff = o.Own(GEOSSymDifference_r(o.h(), gg.get(), x.get()));
+    EXPECT_NEAR(o.Area(diff.get()), 0, 1e-9);
+    EXPECT_GT(dpmArea(rings[0], 1), 0);  // counter-clockwise as GEOS's pieces are given
+  }
+}
+
 TEST(NumerixPeerTopo, ClearAndEmpty) {
   TVQTopoSkladacz t;
   EXPECT_EQ(t.ZlozObszary(), 0);
