@@ -29,8 +29,9 @@
 #include "numerix/numerix.h"
 #include "operat_link_ops.h"
 #include "outside_bindings.h"
-#include "register_lists.h"
+#include "register_unit_fields.h"
 #include "rsc_abstract.h"
+#include "survey_work.h"
 #include "text_to_float.h"
 #include "tools/global.h"
 #include "vq_boxes.h"
@@ -49,17 +50,6 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text, cons
     b->setAutoDefault(false);
     return b;
 }
-
-// A combo that asks for its items when it drops down.
-class TDropDownComboBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> onDropDown;
-    void showPopup() override {
-        if (onDropDown) onDropDown();
-        QComboBox::showPopup();
-    }
-};
 
 QWidget* Panel(QWidget* parent, const char* name) {
     auto* p = new QWidget(parent);
@@ -152,18 +142,10 @@ TOknoAtrybFrm::TOknoAtrybFrm(QWidget* owner) : QDialog(owner) {
     BudPan = Panel(this, "BudPan");
     {
         auto* l = new QHBoxLayout(BudPan);
-        l->addWidget(new QLabel(QStringLiteral("Obręb [GUS]:"), BudPan));
-        ObrebCmB = new QComboBox(BudPan);
-        ObrebCmB->setObjectName(QStringLiteral("ObrebCmB"));
-        ObrebCmB->setEditable(true);
-        l->addWidget(ObrebCmB);
-        l->addWidget(new QLabel(QStringLiteral("Jedn. Rej. [format SWDE]:"), BudPan));
-        auto* jr = new TDropDownComboBox(BudPan);
-        jr->onDropDown = [this] { JRCmBDropDown(); };
-        JRCmB = jr;
-        JRCmB->setObjectName(QStringLiteral("JRCmB"));
-        JRCmB->setEditable(true);
-        l->addWidget(JRCmB, 1);
+        const TRegisterUnitFields fields = TRegisterUnitFields::Add(BudPan, l, [this] { JRCmBDropDown(); });
+        ObrebCmB = fields.precinct;
+        JRCmB = fields.unit;
+        l->setStretchFactor(JRCmB, 1);
         l->addWidget(new QLabel(QStringLiteral("(wiele - rozdziel. średnikami)"), BudPan));
     }
     main->addWidget(BudPan);
@@ -405,11 +387,7 @@ void TOknoAtrybFrm::CaleOknoChBClick() {
 }
 
 void TOknoAtrybFrm::JRCmBDropDown() {
-    const QString keep = JRCmB->currentText();
-    JRCmB->clear();
-    for (const std::string& unit : RegisterUnitsOfPrecinct(ObrebCmB->currentText().toStdString()))
-        JRCmB->addItem(QString::fromStdString(unit));
-    JRCmB->setEditText(keep);
+    TRegisterUnitFields{ObrebCmB, JRCmB}.ShowUnitsOfPrecinct();
 }
 
 void TOknoAtrybFrm::CzyscKERGBBClick() { KergCmB->setEditText(QString()); }

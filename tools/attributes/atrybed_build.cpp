@@ -18,6 +18,7 @@
 #include "model/mb_element.h"
 #include "model/mb_file.h"
 #include "register_lists.h"
+#include "register_unit_fields.h"
 #include "rsc_abstract.h"
 #include "tools/global.h"
 #include "vq_boxes.h"
@@ -169,11 +170,11 @@ void TOknoAtrybFrm::BuildPanels() {
     const bool building = first.nrW == 1072 && f && f->IsRegisterUnitsWithBuildings();
     BudPan->setVisible(building);
     if (building) {
-        ObrebCmB->clear();
-        const std::vector<std::string> precincts = PrecinctNames();
-        for (const std::string& p : precincts) ObrebCmB->addItem(QString::fromStdString(p));
+        std::vector<std::string> precincts;
+        FillPrecinctList(precincts, TPrecinctText::Name);
+        TRegisterUnitFields{ObrebCmB, JRCmB}.ShowPrecincts(precincts);
         JRCmB->clear();
-        ObrebCmB->setEditText(precincts.size() == 1 ? QString::fromStdString(precincts.front()) : QString());
+        if (precincts.size() == 1) ObrebCmB->setEditText(QString::fromStdString(precincts.front()));
         if (atryb) {
             if (const TVQAtrybValue* v = atryb->get(134)) JRCmB->setEditText(QString::fromStdString(v->text));
             if (const TVQAtrybValue* v = atryb->get(133)) ObrebCmB->setEditText(QString::fromStdString(v->text));

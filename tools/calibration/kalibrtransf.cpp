@@ -1,5 +1,6 @@
 #include "kalibrtransf.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QEvent>
@@ -168,8 +169,16 @@ void TKalibrTransfFrm::BuildControls() {
     Button("NextTB")->OnClick = [this](vcl::TToolbarButton97*) { NextTBClick(1); };
     Button("KaliKolorRasterTB")->OnClick = [this](vcl::TToolbarButton97*) { KaliKolorRasterTBClick(true); };
     Button("KaliKolorMapaTB")->OnClick = [this](vcl::TToolbarButton97*) { KaliKolorRasterTBClick(false); };
-    auto* hidden = new vcl::TToolWindow97(this, QStringLiteral("Toolbar971"), QString::fromUtf8("Kalibracja rastra"));
-    hidden->hide();
+    Toolbar971 = new vcl::TToolWindow97(this, QStringLiteral("Toolbar971"), QString::fromUtf8("Kalibracja rastra"));
+    Toolbar971->hide();
+}
+
+void TKalibrTransfFrm::HoldActions(const std::vector<QAction*>& actions) {
+    for (QAction* a : actions) {
+        if (!a) continue;
+        auto* b = new vcl::TToolbarButton97(Toolbar971, a->objectName() + QStringLiteral("TB"), a->text());
+        b->setDefaultAction(a);
+    }
 }
 
 void TKalibrTransfFrm::FormCreate() {

@@ -13,6 +13,7 @@
 
 #include "numerix/dpoint.h"
 
+class QAction;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -52,6 +53,9 @@ public:
     void SetCursorPoint(const DPoint2d& p) { cursor_ = p; }
 
     vcl::TToolWindow97* PktLaczneTW = nullptr;
+    // The hidden bar "Kalibracja rastra" with a button for each of the tools window's calibration actions.
+    vcl::TToolWindow97* Toolbar971 = nullptr;
+    void HoldActions(const std::vector<QAction*>& actions);
     vcl::TToolbarButton97* Button(const char* name) const;
 
     // Marker colours as the host settings keep them (0x00BBGGRR).

@@ -4,7 +4,6 @@
 
 #include "cleanup_run.h"
 #include "cleanup_shared.h"
-#include "exports/vqad_obiekty.h"
 #include "host_binding.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
@@ -30,8 +29,7 @@ bool HasOrigin(const TMBElement& e) {
 }  // namespace
 
 bool TFixupPick::Start(Work work) {
-    TVQadObiekty* objects = vqObiekty ? vqObiekty : BindVQadObiekty(1);
-    TVQadPickContext* ctx = objects ? objects->NewPickContext() : nullptr;
+    TVQadPickContext* ctx = TPickHolder::NewContext();
     if (!ctx) return false;
     if (!ctx->scanner) ctx->scanner = NewLokalnyScanner();
     if (!ctx->scanner) return false;
@@ -40,29 +38,15 @@ bool TFixupPick::Start(Work work) {
     ctx->scanner->SetOptionFlag(3, false);
     ctx->scanner->SetDbKind(255, false);
     ctx->scanner->SetView(nullptr);
-    ctx->pointCallback = nullptr;
-    ctx->secondCallback = nullptr;
     ctx->optionFlag = 0;
     ctx->pickFlag = 0;
     work_ = std::move(work);
-    ctx_ = ctx;
-    ctx->callback = [this](TVQadPickContext* c) { return OnPick(c); };
-    state_ = State::Picking;
-    if (ctx->Run() != 0) state_ = State::Idle;
-    return state_ == State::Picking;
-}
-
-TFixupPick::~TFixupPick() {
-    // The host's context outlives the window: it must not call back into a freed one.
-    if (ctx_ && state_ == State::Picking) ctx_->callback = nullptr;
-}
-
-bool TFixupPick::OnPick(TVQadPickContext* ctx) {
-    if (state_ != State::Picking) return true;
-    state_ = State::Idle;
-    TCleanupRun run;
-    work_(run, ctx->positions);
-    return true;
+    return pick_.Run(ctx, [this](TVQadPickContext* c) {
+        pick_.Stop();
+        TCleanupRun run;
+        work_(run, c->positions);
+        return true;
+    });
 }
 
 void ClearBackground(TCleanupRun& run, const std::vector<std::uint32_t>& picked, bool noUndo,

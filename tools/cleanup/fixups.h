@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "pick_holder.h"
+
 class TCleanupRun;
-class TVQadPickContext;
 
 // A pick run of the host's pick context: waiting for a click, then the work on the picked
 // positions; the click's writes are one undo step (unless the tool writes in place).
@@ -17,14 +18,11 @@ public:
     using Work = std::function<void(TCleanupRun&, const std::vector<std::uint32_t>&)>;
     // False when the host offers no pick.
     bool Start(Work work);
-    ~TFixupPick();
-    State GetState() const { return state_; }
+    State GetState() const { return pick_.Picking() ? State::Picking : State::Idle; }
 
 private:
-    bool OnPick(TVQadPickContext* ctx);
-    State state_ = State::Idle;
     Work work_;
-    TVQadPickContext* ctx_ = nullptr;  // the host's context while picking
+    TPickHolder pick_;
 };
 
 // The picked elements lose their background bit: through copies and one undo step, or with

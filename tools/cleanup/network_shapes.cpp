@@ -12,6 +12,7 @@
 #include "host_binding.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
+#include "modpmbelement.h"
 #include "numerix/numerix.h"
 #include "rsc_abstract.h"
 #include "scan/scanner.h"
@@ -20,10 +21,6 @@ namespace {
 
 constexpr double kOneDegree = 0.017453292519943295;
 constexpr std::uint16_t kSpecial[] = {1775, 1776, 1777, 1778, 1787, 1788};
-
-bool IsShapeKind(std::uint8_t k) {
-    return k == MBK_LINE || k == MBK_LINESTRING || k == MBK_SHAPE || k == MBK_CMPLX_CHAIN || k == MBK_CMPLX_SHAPE;
-}
 
 bool IsSpecial(std::uint16_t t) {
     for (std::uint16_t s : kSpecial)
@@ -94,7 +91,7 @@ void ShapesToCells(TCleanupRun& run) {
     s.Run(true);
     for (TMBElement* el : run.Found()) {
         auto* e = dynamic_cast<TMBLineElement*>(el);
-        if (!e || !IsShapeKind(e->Gettype())) continue;
+        if (!e || !IsPlainLineKind(e->Gettype())) continue;
         const bool special = IsSpecial(e->Getobiekt_typid());
         if (e->GetnumPoints() != (special ? 11 : 5)) {
             ReportControlError(nullptr, e->GetFpos(), "Niznany zamknięty kształt na warstwie drzewa, włazu lub zasuwy",

@@ -1,12 +1,11 @@
 #include "parcel_contours.h"
 
 #include "cleanup_run.h"
+#include "dictionary_feature.h"
 #include "doa.h"
-#include "exports/vqad_obiekty.h"
 #include "host_binding.h"
 #include "model/mb_elements.h"
 #include "outside_bindings.h"
-#include "rsc_abstract.h"
 #include "tools/global.h"
 #include "tools/picks.h"
 #include "views/vfrm.h"
@@ -18,25 +17,12 @@ namespace {
 constexpr std::uint16_t kOutlineType = 2418;
 constexpr std::uint16_t kContourType = 2419;
 
-// The dictionary's feature of the type over the element's symbology; fields it leaves unset stay.
-void FromDictionaryFeature(TMBElement& e, std::uint16_t type) {
-    const RscFeature* f = rscLib ? rscLib->GetFeature(type) : nullptr;
-    TMBFeature m{e.Getcolor(), e.weight, e.style, e.level};
-    if (f) {
-        if (f->color >= 0) m.color = static_cast<std::uint8_t>(f->color);
-        if (f->weight >= 0) m.weight = static_cast<std::uint8_t>(f->weight);
-        if (f->style >= 0) m.style = static_cast<std::uint16_t>(f->style);
-        if (f->level >= 0) m.level = static_cast<std::uint16_t>(f->level);
-    }
-    e.FromFeat(m);
-}
-
 // A line of the type through the points, added to the drawing and drawn in the active view.
 void AddTypedLine(TCleanupRun& run, const DPoint2dVector& points, std::uint16_t type) {
     if (points.size() < 2) return;
     auto line = std::make_unique<TMBLineElement>();
     line->Assignp(points);
-    FromDictionaryFeature(*line, type);
+    ApplyDictionaryFeature(*line, type);
     line->obiekt_typid = type;
     line->Adjust(nullptr, 0);
     TMBLineElement* stored = line.get();
@@ -61,31 +47,20 @@ double ParcelIdOf(TGrafDB& db, std::int64_t mslink) {
 
 TParcelContourSearch::TParcelContourSearch() = default;
 
-TParcelContourSearch::~TParcelContourSearch() {
-    // The host's context outlives the window: it must not call back into a freed one.
-    if (ctx_ && state_ == State::Picking) ctx_->callback = nullptr;
-}
+TParcelContourSearch::~TParcelContourSearch() = default;
 
 bool TParcelContourSearch::Start(std::string caption) {
-    TVQadObiekty* objects = vqObiekty ? vqObiekty : BindVQadObiekty(1);
-    TVQadPickContext* ctx = objects ? objects->NewPickContext() : nullptr;
+    TVQadPickContext* ctx = TPickHolder::NewContext();
     if (!ctx) return false;
     // Every click is offered, a point inside a parcel hits no element.
     ctx->optionFlag = 1;
-    ctx->pointCallback = nullptr;
-    ctx->secondCallback = nullptr;
-    ctx->callback = [this](TVQadPickContext* c) {
-        if (state_ != State::Picking) return true;
+    caption_ = std::move(caption);
+    return pick_.Run(ctx, [this](TVQadPickContext* c) {
         TCleanupRun run;
         const bool found = OnFindContourPick(run, DPoint2d(c->point.x, c->point.y)) != 0;
-        if (found) state_ = State::Idle;
+        if (found) pick_.Stop();
         return found;
-    };
-    caption_ = std::move(caption);
-    ctx_ = ctx;
-    state_ = State::Picking;
-    if (ctx->Run() != 0) state_ = State::Idle;
-    return state_ == State::Picking;
+    });
 }
 
 bool TParcelContourSearch::FindOutline(const DPoint2d& at, DPoint2dVector& outline) {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "numerix/dpoint.h"
+#include "pick_holder.h"
 
 class TCleanupRun;
 class TGrafDB;
-class TVQadPickContext;
 
 class TParcelContourSearch {
 public:
@@ -22,14 +22,13 @@ public:
     // Starts the pick; each change is one undo step under the caption. False when the host offers
     // no pick.
     bool Start(std::string caption);
-    State GetState() const { return state_; }
+    State GetState() const { return pick_.Picking() ? State::Picking : State::Idle; }
     // One click: 1 when an outline was found (the pick ends), else 0 (it goes on).
     int OnFindContourPick(TCleanupRun& run, const DPoint2d& at);
 
 private:
     bool FindOutline(const DPoint2d& at, DPoint2dVector& outline);
-    State state_ = State::Idle;
     std::string caption_;
-    TVQadPickContext* ctx_ = nullptr;  // the host's context while picking
+    TPickHolder pick_;
     std::unique_ptr<TGrafDB> grafDb_;
 };

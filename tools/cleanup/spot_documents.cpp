@@ -12,6 +12,7 @@
 #include "host_binding.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
+#include "modpmbelement.h"
 #include "numerix/numerix.h"
 #include "rsc_abstract.h"
 #include "scan/scanner.h"
@@ -28,10 +29,6 @@ constexpr int kSpotConflict = 5555;
 
 std::uint16_t OriginAttribute(std::uint16_t type) {
     return rscLib && rscLib->GetObjectTypeOption(type, 15) != 0 ? 15 : 16;
-}
-
-bool IsClosedLineKind(std::uint8_t k) {
-    return k == MBK_LINE || k == MBK_LINESTRING || k == MBK_SHAPE || k == MBK_CMPLX_CHAIN || k == MBK_CMPLX_SHAPE;
 }
 
 // The points at which an element's spot points are looked for.
@@ -52,7 +49,7 @@ DPoint2dVector TestPoints(const TMBElement& h) {
         return pts;
     }
     h.Stroke2Points(pts, kStep);
-    if (h.IsClosed() && IsClosedLineKind(h.Gettype()) && rscLib && rscLib->GetNetworkIndex(h.Getobiekt_typid()) != 0) {
+    if (h.IsClosed() && IsPlainLineKind(h.Gettype()) && rscLib && rscLib->GetNetworkIndex(h.Getobiekt_typid()) != 0) {
         if (const auto* l = dynamic_cast<const TMBLineElement*>(&h); l && l->GetnumPoints() > 1) {
             DPoint2d centre = dpmRangeCenter(l->first(), l->GetnumPoints() - 1);
             roundDPoint2d(centre);

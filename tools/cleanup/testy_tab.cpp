@@ -5,6 +5,7 @@
 #include "cleanup_run.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
+#include "modpmbelement.h"
 #include "numerix/numerix.h"
 #include "tools/global.h"
 #include "vq_boxes.h"
@@ -16,10 +17,7 @@ constexpr std::uint16_t kAttribData = 31225;
 const TMBLineElement* ClosedShapeAt(const TMBFile& d, std::uint32_t pos) {
     const auto* e = dynamic_cast<const TMBLineElement*>(d.getElement(pos));
     if (!e || e->IsDeleted()) return nullptr;
-    const std::uint8_t k = e->Gettype();
-    const bool lineKind = k == MBK_LINE || k == MBK_LINESTRING || k == MBK_SHAPE || k == MBK_CMPLX_CHAIN ||
-                          k == MBK_CMPLX_SHAPE;
-    return lineKind && e->IsClosed() ? e : nullptr;
+    return IsPlainLineKind(e->Gettype()) && e->IsClosed() ? e : nullptr;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "add_element.h"
 #include "tool_options.h"
 #include "curve_geometry.h"
+#include "dictionary_feature.h"
 #include "format_coord.h"
 #include "host_binding.h"
 #include "placetext.h"
@@ -494,13 +495,7 @@ void TMBToolCompCurve::FinishElement() {
             auto* c = static_cast<TMBLineElement*>(stored->Clone());
             c->ClearIdentity();
             c->obiekt_typid = 1030;
-            if (rscLib)
-                if (const RscFeature* feat = rscLib->GetFeature(1030)) {
-                    if (feat->color >= 0) c->color = static_cast<std::uint8_t>(feat->color);
-                    if (feat->weight >= 0) c->weight = static_cast<std::uint8_t>(feat->weight);
-                    if (feat->style >= 0) c->style = static_cast<std::uint16_t>(feat->style);
-                    if (feat->level >= 0) c->level = static_cast<std::uint16_t>(feat->level);
-                }
+            ApplyDictionaryFeature(*c, 1030);
             c->Draw2Buff(view, 0, false, nullptr, 1);
             filefposTYP cpos = 0;
             if (AddElementAskAttributes(c, f, cpos, 0, 0, false, name)) written.push_back(cpos);

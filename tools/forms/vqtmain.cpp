@@ -95,6 +95,8 @@ void TvqtmainFrm::FormCreate() {
     for (vcl::TToolbarButton97* b : findChildren<vcl::TToolbarButton97*>()) b->SetFlat(true);
     EnsureDigitalForm();
     KalibrTransfFrm = new TKalibrTransfFrm(nullptr);
+    KalibrTransfFrm->HoldActions({findChild<QAction*>(QStringLiteral("DodajPunktyA")),
+                                  findChild<QAction*>(QStringLiteral("KasujLacznePunkty"))});
     UczytFrm = new TUczytFrm(nullptr);
     CreateToolHolder(this);
     fs_->RestoreFormPlacement();

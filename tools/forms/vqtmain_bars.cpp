@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QMenu>
 
+#include "drop_down_combo.h"
 #include "paletakolorow.h"
 #include "input_box.h"
 #include "spin_edit.h"
@@ -168,6 +169,7 @@ struct ActionDef {
     const char* category;
     const char* toolName;
     const char* shortcut;
+    const char* name = nullptr;  // the designed action name; else one made from the tool name
 };
 
 // The tool starts of the action list, in list order.
@@ -237,8 +239,8 @@ constexpr ActionDef kToolActions[] = {
     {"Pomiar", "measure area", ""},
     {"Pomiar", "measure coord", ""},
     {"Pomiar", "measure area punkt", ""},
-    {"Kalibracja", "kalibracja dodaj", ""},
-    {"Kalibracja", "kalibracja kasuj punkty pytaj", ""},
+    {"Kalibracja", "kalibracja dodaj", "", "DodajPunktyA"},
+    {"Kalibracja", "kalibracja kasuj punkty pytaj", "", "KasujLacznePunkty"},
     {"Narzędzia", "narz uzg atr", ""},
     {"", "atryb opisz", ""},
     {"", "etyk2obiekt", ""},
@@ -292,17 +294,6 @@ constexpr MenuItemDef kMenus[] = {
     {"FenceCutModePP", "Zewntrzprzecinanie1", "Zewnątrz-przecinanie", 5, 25},
     {"FenceCutModePP", "Rozcinanie1", "Rozcinanie", 6, 26},
     {"FenceCutModePP", "Rozcinanie2", "Tylko przecięcia z płotem", 7, 27},
-};
-
-// A combo box that tells before its list drops down.
-class TDropDownComboBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> OnDropDown;
-    void showPopup() override {
-        if (OnDropDown) OnDropDown();
-        QComboBox::showPopup();
-    }
 };
 
 QWidget* Separator(QWidget* bar, const char* name) {
@@ -416,7 +407,7 @@ void TvqtmainFrm::BuildActions() {
     for (const ActionDef& d : kToolActions) {
         auto* a = new TMBToolAction(owner);
         a->SetToolName(d.toolName);
-        a->setObjectName(ActionName(d.toolName));
+        a->setObjectName(d.name ? QString::fromLatin1(d.name) : ActionName(d.toolName));
         a->setText(QString::fromUtf8(d.toolName));
         a->Category = QString::fromUtf8(d.category);
         a->SetShortCut(vcl::TextToShortCut(d.shortcut));

@@ -20,6 +20,7 @@
 #include "host_binding.h"
 #include "model/mb_element.h"
 #include "model/mb_file.h"
+#include "register_unit_fields.h"
 #include "rozlicz_units.h"
 #include "rsc_abstract.h"
 #include "vq_boxes.h"
@@ -31,17 +32,6 @@ namespace {
 
 constexpr std::uint16_t kAttrPrecinct = 133, kAttrUnit = 134, kAttrArea = 136;
 enum Column { kUse, kClass, kArea };
-
-// A combo box that tells before its list opens.
-class TDropDownComboBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> onDropDown;
-    void showPopup() override {
-        if (onDropDown) onDropDown();
-        QComboBox::showPopup();
-    }
-};
 
 // Pick lists of the use and class columns.
 class TPickListDelegate : public QStyledItemDelegate {
@@ -94,18 +84,9 @@ TAtrybDzFrm::TAtrybDzFrm(QWidget* owner)
                        static_cast<QWidget*>(more)})
         bar->addWidget(w);
     box->addLayout(bar);
-    box->addWidget(new QLabel(QStringLiteral("Obręb [GUS]:"), this));
-    obreb_ = new QComboBox(this);
-    obreb_->setObjectName(QStringLiteral("ObrebCmB"));
-    obreb_->setEditable(true);
-    box->addWidget(obreb_);
-    box->addWidget(new QLabel(QStringLiteral("Jedn. Rej. [format SWDE]:"), this));
-    auto* jr = new TDropDownComboBox(this);
-    jr->onDropDown = [this] { JRCmBDropDown(); };
-    jr_ = jr;
-    jr_->setObjectName(QStringLiteral("JRCmB"));
-    jr_->setEditable(true);
-    box->addWidget(jr_);
+    const TRegisterUnitFields fields = TRegisterUnitFields::Add(this, box, [this] { JRCmBDropDown(); });
+    obreb_ = fields.precinct;
+    jr_ = fields.unit;
     box->addWidget(new QLabel(QStringLiteral("Pow. [m2]:"), this));
     area_ = new QLineEdit(this);
     area_->setObjectName(QStringLiteral("AreaCE"));
@@ -167,8 +148,7 @@ bool TAtrybDzFrm::Load() {
     }
     std::vector<std::string> precincts;
     FillPrecinctList(precincts);
-    obreb_->clear();
-    for (const auto& p : precincts) obreb_->addItem(QString::fromStdString(p));
+    TRegisterUnitFields{obreb_, jr_}.ShowPrecincts(precincts);
     area_->clear();
     jr_->setCurrentText(QString());
     obreb_->setCurrentText(QString());
@@ -280,13 +260,7 @@ void TAtrybDzFrm::CzyscTBClick() {
 }
 
 void TAtrybDzFrm::JRCmBDropDown() {
-    if (!registerFactory_) return;
-    std::vector<std::string> units;
-    FillRegisterUnitList(units, Text(obreb_));
-    const QString current = jr_->currentText();
-    jr_->clear();
-    for (const auto& u : units) jr_->addItem(QString::fromStdString(u));
-    jr_->setCurrentText(current);
+    if (registerFactory_) TRegisterUnitFields{obreb_, jr_}.ShowUnitsOfPrecinct();
 }
 
 void TAtrybDzFrm::Save(TMBElement& copy) {

@@ -1,9 +1,9 @@
 #include "rozlicz_units.h"
 
-#include <cstring>
 #include <memory>
 
 #include "doa.h"
+#include "register_lists.h"
 #include "rsc_abstract.h"
 #include "host_binding.h"
 #include "vq_boxes.h"
@@ -12,20 +12,6 @@ namespace {
 
 // Ids in the register: the 13-character precinct, a dot, then the part the drawing knows.
 constexpr int kIdStart = 15;
-
-// A LIKE pattern for "starts with text": its wildcards taken literally ('!' escapes).
-std::string StartsWithPattern(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '%' || c == '_' || c == '!') out += '!';
-        out += c;
-    }
-    return out + "%";
-}
-
-std::unique_ptr<TOracleDataSet> RegisterDataSet() {
-    return std::unique_ptr<TOracleDataSet>(rscLib ? rscLib->GetRegisterDataSet(1, 0, 0) : nullptr);
-}
 
 }  // namespace
 
@@ -53,46 +39,10 @@ std::string LookupRegisterUnit(const std::string& label, bool building) {
     return it != units.end() ? it->second : std::string();
 }
 
-bool FillPrecinctList(std::vector<std::string>& out) {
-    out.clear();
-    if (!rscLib) return false;
-    if (rscLib->GetDataMode() == 1) {
-        for (const RscPrecinct& p : rscLib->GetPrecinctList())
-            out.emplace_back(p.number, strnlen(p.number, sizeof p.number));
-        return !out.empty();
-    }
-    auto ds = RegisterDataSet();
-    if (!ds) return false;
-    ds->SQL = "SELECT G5NRO, G5NAZ FROM G5OBR ORDER BY G5NRO";
-    try {
-        for (ds->Open(); !ds->Eof(); ds->Next()) out.push_back(ds->FieldAsString("G5NRO"));
-    } catch (const std::exception& e) {
-        ErrorBoxCaption(e.what(), "Tworzenie listy obrębów");
-        out.clear();
-        return false;
-    }
-    if (out.empty()) ErrorBoxCaption("Nie znaleziono obrębów w bazie FDB !", "Tworzenie listy obrębów");
-    return !out.empty();
-}
-
-bool FillRegisterUnitList(std::vector<std::string>& out, const std::string& precinct) {
-    out.clear();
-    auto ds = RegisterDataSet();
-    if (!ds) return false;
-    ds->SQL = "SELECT SUBSTR(G5IJR, 15, 50) AS JR FROM G5JDR WHERE G5IJR LIKE :PREFIX ESCAPE '!' ORDER BY G5IJR";
-    ds->SetVariable("PREFIX", StartsWithPattern(precinct + "."));
-    try {
-        for (ds->Open(); !ds->Eof(); ds->Next()) out.push_back(ds->FieldAsString("JR"));
-    } catch (const std::exception&) {
-        out.clear();
-    }
-    return !out.empty();
-}
-
 TRegisterLoad LoadRegisterUnits(const std::string& precinct, bool buildings) {
     auto& units = RegisterUnits();
     units.clear();
-    auto ds = RegisterDataSet();
+    auto ds = NewRegisterDataSet();
     if (!ds) return TRegisterLoad::NoDataSet;
     const std::string table = buildings ? "G5BUD" : "G5DZE";
     const std::string id = table + (buildings ? ".G5IDB" : ".G5IDD");

@@ -1,9 +1,11 @@
 #pragma once
-// Precincts and register units of the register database, and the register-unit map of the
-// settlement: parcel and building label texts keyed as the register stores their ids.
+// The register-unit map of the settlement: parcel and building label texts keyed as the register
+// stores their ids.
 #include <map>
 #include <string>
 #include <vector>
+
+#include "register_lists.h"
 
 // Key of a label in the register-unit map. "12/3_5" -> "AR_5.12/3" (prefix "12/3"); a text without
 // "_" is its own key (prefix empty). Buildings take "_BUD" at the end.
@@ -14,13 +16,6 @@ std::map<std::string, std::string>& RegisterUnits();
 
 // The unit of a label: its key, then (parcels only) the parcel number without its sheet; "" none.
 std::string LookupRegisterUnit(const std::string& label, bool building);
-
-// Precinct numbers: the dictionary's in dictionary mode, else the register's G5OBR (the error box
-// when it has none). False when the list stays empty.
-bool FillPrecinctList(std::vector<std::string>& out);
-
-// Register units (G5IJR without the precinct and its dot) of a precinct, ordered. False when none.
-bool FillRegisterUnitList(std::vector<std::string>& out, const std::string& precinct);
 
 enum class TRegisterLoad { NoDataSet, NoRows, Loaded };
 // Empties the map and fills it with the parcels' (buildings') ids of the precinct and their units.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "conversion_options.h"
-#include "exports/vqad_dictionary_port.h"
+#include "fixture_parts.h"
 #include "host_binding.h"
 #include "model/mb_arc.h"
 #include "model/mb_cell.h"
@@ -15,13 +15,9 @@
 #include "model/mb_text.h"
 #include "obiektowanie_item.h"
 #include "plugin_fixture.h"
-#include "rsc_dictionary.h"
-#include "rsc_domain_port.h"
 
-class ConvDictionary : public rsc::TRscDictionary {
+class ConvDictionary : public TypeTableDictionary {
 public:
-    std::map<std::uint16_t, RscLayerParams> layers;
-    std::map<std::uint16_t, RscFeature> features;
     std::map<int, std::uint16_t> byCode;
     std::map<std::pair<std::uint16_t, std::uint16_t>, int> options;
     std::uint16_t chosen = 0;
@@ -39,18 +35,6 @@ public:
         f.weight = 2;
         f.style = 0;
         features[t] = f;
-    }
-    const RscLayerParams* GetLayerParams(std::uint16_t t) override {
-        auto it = layers.find(t);
-        return it == layers.end() ? nullptr : &it->second;
-    }
-    const RscFeature* GetFeature(std::uint16_t t) override {
-        auto it = features.find(t);
-        return it == features.end() ? nullptr : &it->second;
-    }
-    std::string GetObjectTypeName(std::uint16_t t) override {
-        auto it = layers.find(t);
-        return it == layers.end() ? std::string() : it->second.name;
     }
     std::uint16_t GetObjectTypeByCode(int k1) override {
         auto it = byCode.find(k1);
@@ -70,15 +54,13 @@ public:
     std::uint16_t ChooseLayer(std::uint16_t) override { return chosen; }
 };
 
-class ConvTest : public PluginTest {
+class ConvTest : public PluginTest, protected WithTestDictionary {
 protected:
     void SetUp() override {
         PluginTest::SetUp();
         VQadGlobal().View(0);
-        savedRsc = rscLib;
-        savedPort = VQadDomainPort();
-        rscLib = &dictionary;
-        rsc::InstallDomainPort(&dictionary);
+        UseDictionary(dictionary);
+        UseDomainPort(dictionary);
         for (std::uint16_t t : {1001, 1060, 1072, 1900, 1902, 1915, 1928, 1850})
             dictionary.AddType(t, true, true, true, static_cast<int>(t % 200));
         dictionary.AddType(1500, true, true, false, 5);  // no texts
@@ -87,8 +69,7 @@ protected:
     }
     void TearDown() override {
         for (int s = 1; s <= 255; ++s) drawing.DetachReference(s);
-        VQadDomainPort() = savedPort;
-        rscLib = savedRsc;
+        RestoreDictionary();
         PluginTest::TearDown();
         VQadGlobal().CloseView(0);
     }
@@ -140,20 +121,13 @@ protected:
         }
         return p;
     }
-    static std::vector<TMBElement*> Live(const TMBFile& f) {
-        std::vector<TMBElement*> out;
-        for (filefposTYP p = 1; p < f.ElementCount(); ++p)
-            if (TMBElement* e = f.getElement(p); e && !e->IsDeleted()) out.push_back(e);
-        return out;
-    }
+    static std::vector<TMBElement*> Live(const TMBFile& f) { return LiveElements(f); }
     static TObiektowanieItem Rule(std::uint16_t target) {
         TObiektowanieItem r;
         r.obiekt = target;
         return r;
     }
     ConvDictionary dictionary;
-    TRscAbstract* savedRsc = nullptr;
-    HostDomainPort savedPort;
     std::vector<std::unique_ptr<TMBFile>> refs;
     TConversionOptions options;
 };

@@ -1,6 +1,7 @@
 // The attribute window and the tool "atryb" on the shipped dictionary of either back end, as a
 // surveyor uses them: key in "atryb", pick an object, fill the window, OK, undo.
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 
 #include "attr_fixture.h"
@@ -9,6 +10,7 @@
 #include "add_element.h"
 #include "digitalfrm.h"
 #include "mask_edit.h"
+#include "register_lists.h"
 #include <QAction>
 #include <QCheckBox>
 #include "toolbar97.h"
@@ -165,6 +167,34 @@ TEST_P(AttrWindow, OkWithoutChangeWritesNothingAndCancelLeavesTheSet) {
         EXPECT_EQ(drawing.getElement(pos), before) << button;
         EXPECT_EQ(drawing.getElement(pos)->Getmzatryb()->get(120)->text, "1980") << button;
     }
+}
+
+TEST_P(AttrWindow, BuildingPanelListsTheDictionarysPrecinctsByName) {
+    drawing.SetRegisterUnitsWithBuildings(true);
+    const filefposTYP pos = Shape(1072);
+    drawing.getElement(pos)->Createmzatryb()->Add(134, "G12");
+    drawing.MarkUndo("setup");
+    std::vector<std::string> items;
+    QString unit, precinct;
+    bool panel = false;
+    vcl::ScopedModalScript script([&](QDialog& f) {
+        panel = f.findChild<QWidget*>(QStringLiteral("BudPan"))->isVisibleTo(&f);
+        auto* obreb = f.findChild<QComboBox*>(QStringLiteral("ObrebCmB"));
+        for (int i = 0; i < obreb->count(); ++i) items.push_back(obreb->itemText(i).toStdString());
+        precinct = obreb->currentText();
+        unit = f.findChild<QComboBox*>(QStringLiteral("JRCmB"))->currentText();
+        vcl::ClickButton(f, QStringLiteral("CancelBB"));
+    });
+    drv::keyIn("atryb");
+    Pick(pos);
+    EXPECT_TRUE(panel);
+    EXPECT_EQ(items, (std::vector<std::string>{"Śródmieście", "Stare Miasto", "Podgórze"}));
+    EXPECT_EQ(precinct, QString()) << "several precincts: none shown";
+    EXPECT_EQ(unit, QStringLiteral("G12"));
+    // The settlement reads the same records by their numbers.
+    std::vector<std::string> numbers;
+    ASSERT_TRUE(FillPrecinctList(numbers));
+    EXPECT_EQ(numbers, (std::vector<std::string>{"0001", "0002", "0003"}));
 }
 
 TEST_P(AttrWindow, NumberTextsAreNeverEditedAndRampsAskForTheirLabel) {

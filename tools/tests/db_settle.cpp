@@ -2,6 +2,7 @@
 // on parcels and buildings, a precinct without units, and the editor's unit drop-down.
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -10,6 +11,7 @@
 #include "format_coord.h"
 #include "rozlicz_settle.h"
 #include "rozlicz_units.h"
+#include "register_unit_fields.h"
 #include "rozliczkwd.h"
 #include "settle_db_fixture.h"
 
@@ -122,6 +124,39 @@ TEST_P(SettleRegister, EditorOffersTheUnitsOfItsPrecinct) {
     });
     EXPECT_EQ(form.EditElement(drawing.getElement(pos)), 2);
     EXPECT_EQ(units, (std::vector<std::string>{"B7", "G12"}));
+}
+
+TEST_P(SettleRegister, UnitFieldsOfferTheUnitsOfTheTypedPrecinctWhenDroppedDown) {
+    Seed();
+    QWidget panel;
+    auto* layout = new QHBoxLayout(&panel);
+    int dropped = 0;
+    TRegisterUnitFields fields;
+    fields = TRegisterUnitFields::Add(&panel, layout, [&] {
+        ++dropped;
+        fields.ShowUnitsOfPrecinct();
+    });
+    EXPECT_EQ(fields.precinct->objectName(), QStringLiteral("ObrebCmB"));
+    EXPECT_EQ(fields.unit->objectName(), QStringLiteral("JRCmB"));
+    fields.ShowPrecincts({"146501_1.0001", "146501_1.0002"});
+    EXPECT_EQ(fields.precinct->count(), 2);
+    EXPECT_EQ(fields.precinct->currentText(), QString()) << "no precinct chosen for the user";
+    // {typed precinct, units offered}: the typed unit stays whatever the list holds.
+    const struct {
+        const char* precinct;
+        QStringList units;
+    } cases[] = {{"146501_1.0001", {"B7", "G12"}}, {"146501_1.0002", {"G3"}}, {"146501_1.000_", {}}};
+    for (const auto& c : cases) {
+        fields.precinct->setEditText(QString::fromLatin1(c.precinct));
+        fields.unit->setEditText(QStringLiteral("typed"));
+        fields.unit->showPopup();
+        fields.unit->hidePopup();
+        QStringList offered;
+        for (int i = 0; i < fields.unit->count(); ++i) offered << fields.unit->itemText(i);
+        EXPECT_EQ(offered, c.units) << c.precinct;
+        EXPECT_EQ(fields.unit->currentText(), QStringLiteral("typed")) << c.precinct;
+    }
+    EXPECT_EQ(dropped, 3);
 }
 
 VQ_BOTH_BACKENDS(SettleRegister);

@@ -13,7 +13,7 @@
 #include "host_binding.h"
 #include "placetext.h"
 #include "plugin_fixture.h"
-#include "rsc_dictionary.h"
+#include "fixture_parts.h"
 #include "spin_edit.h"
 #include "views/vfrm.h"
 #include "vqmodel/operatlink.h"
@@ -30,10 +30,8 @@ struct AnsweredTextPrompt {
     ~AnsweredTextPrompt() { TvqtSelectTextFrm::SetAnswerer({}); }
 };
 
-class DigitDictionary : public rsc::TRscDictionary {
+class DigitDictionary : public TypeTableDictionary {
 public:
-    std::map<std::uint16_t, RscLayerParams> layers;
-    std::map<std::uint16_t, RscFeature> features;
     std::map<int, std::vector<RscTreeNode>> trees;
     std::map<std::uint16_t, RscTypeList> layerLists;
     std::set<std::uint16_t> withAttributes;
@@ -52,18 +50,6 @@ public:
         p.texts = texts;
         layers[t] = p;
         features[t] = RscFeature{};
-    }
-    const RscLayerParams* GetLayerParams(std::uint16_t t) override {
-        auto it = layers.find(t);
-        return it == layers.end() ? nullptr : &it->second;
-    }
-    const RscFeature* GetFeature(std::uint16_t t) override {
-        auto it = features.find(t);
-        return it == features.end() ? nullptr : &it->second;
-    }
-    std::string GetObjectTypeName(std::uint16_t t) override {
-        auto it = layers.find(t);
-        return it == layers.end() ? std::string() : it->second.name;
     }
     int GetK1Code(std::uint16_t t) override { return t % 100; }
     std::vector<RscTreeNode> FillObjectTypeTree(int root) override { return trees[root]; }
@@ -84,13 +70,12 @@ public:
     }
 };
 
-class DigitTest : public PluginTest {
+class DigitTest : public PluginTest, protected WithTestDictionary {
 protected:
     void SetUp() override {
         PluginTest::SetUp();
         VQadGlobal().View(0);
-        savedRsc = rscLib;
-        rscLib = &dictionary;
+        UseDictionary(dictionary);
         for (auto [t, c] : std::initializer_list<std::pair<std::uint16_t, const char*>>{
                  {1001, "ccplace curve"}, {1004, "ccplace cell set PKT"}, {1060, ""}, {1091, ""},
                  {1006, "ccplace text"}, {1030, "ccplace curve"}, {1072, "ccplace text"}, {1915, "ccplace cell"},
@@ -107,7 +92,7 @@ protected:
     void TearDown() override {
         delete DigitalFrm;
         DigitalFrm = nullptr;
-        rscLib = savedRsc;
+        RestoreDictionary();
         VQadGlobal().objectTypeKnown = nullptr;
         PluginTest::TearDown();
         VQadGlobal().CloseView(0);  // zooms and marks of the searches and jumps stay here
@@ -122,5 +107,4 @@ protected:
         return DigitalFrm->findChild<W*>(QString::fromLatin1(name));
     }
     DigitDictionary dictionary;
-    TRscAbstract* savedRsc = nullptr;
 };

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
-#include <dlfcn.h>
 
 #include <cmath>
 #include <map>
@@ -14,13 +13,10 @@
 
 #include "driver.h"
 #include "etyk2atryb.h"
-#include "exports/vqad_dictionary_port.h"
-#include "fake_modules.h"
+#include "fixture_parts.h"
 #include "host_binding.h"
 #include "model/mb_elements.h"
 #include "plugin_fixture.h"
-#include "rsc_dictionary.h"
-#include "rsc_domain_port.h"
 #include "toolbar97.h"
 #include "vqmodel/vqatryb.h"
 
@@ -60,32 +56,23 @@ public:
     }
 };
 
-class LabelTest : public PluginTest {
+class LabelTest : public PluginTest, public WithTestAuditor, protected WithTestDictionary {
 protected:
     void SetUp() override {
-        setenv("VQ_MODULE_MAP", "auditor=libfakeauditor.so;zrnmenu.dll=libfakezrnmenu.so", 1);
-        auditor = dlopen(TestLibPath("libfakeauditor.so").c_str(), RTLD_NOW);
-        ASSERT_NE(auditor, nullptr) << dlerror();
-        Findings().clear();
+        LoadAuditor();
+        if (HasFatalFailure()) return;
         PluginTest::SetUp();
         VQadGlobal().View(0);
-        savedRsc = rscLib;
-        rscLib = &dictionary;
-        savedPort = VQadDomainPort();
-        rsc::InstallDomainPort(&dictionary);
+        UseDictionary(dictionary);
+        UseDomainPort(dictionary);
         vqad::driver::clearRecords();
     }
     void TearDown() override {
         NewTVQadInterface()->ScriptCancelAt(0);
         vqad::intf::Ports() = {};
-        VQadDomainPort() = savedPort;
-        rscLib = savedRsc;
+        RestoreDictionary();
         PluginTest::TearDown();
-        if (auditor) dlclose(auditor);
-        unsetenv("VQ_MODULE_MAP");
-    }
-    std::vector<FakeFinding>& Findings() {
-        return *static_cast<std::vector<FakeFinding>*>(dlsym(auditor, "fake_findings"));
+        UnloadAuditor();
     }
 
     // The window as the tools window's "E-A" button opens it.
@@ -147,8 +134,5 @@ protected:
         };
     }
 
-    void* auditor = nullptr;
     LabelDictionary dictionary;
-    TRscAbstract* savedRsc = nullptr;
-    HostDomainPort savedPort;
 };

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QToolButton>
 #include <QtTest/QTest>
 
 #include "driver.h"
@@ -17,6 +18,9 @@
 #include "plugin_fixture.h"
 #include "toolbar97.h"
 #include "vcl.h"
+#include "vqadaction.h"
+#include "vqmain.h"
+#include "vqtmain.h"
 #include "views/vfrm.h"
 
 namespace {
@@ -330,6 +334,42 @@ TEST_F(Calibration, DeleteToolAsksWhenToldTo) {
     EXPECT_EQ(boxes.size(), 3u);
     EXPECT_TRUE(Ties().empty());
     EXPECT_NE(vqad::driver::keyIn("kalibracja kasuj"), 0);
+}
+
+TEST_F(Calibration, HiddenBarHoldsTheToolsWindowsCalibrationActions) {
+    vcl::TToolWindow97* bar = KalibrTransfFrm->findChild<vcl::TToolWindow97*>(QStringLiteral("Toolbar971"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Caption(), QString::fromUtf8("Kalibracja rastra"));
+    EXPECT_FALSE(bar->isVisibleTo(KalibrTransfFrm));
+    TMBLacznyPunktElement t;
+    t.mapPoint = {5, 5};
+    t.Refresh();
+    drawing.addElement(&t);
+    answer = win::IDNO;
+    // {action of the tools window, its tool, tool running after its button (none: it ends at once),
+    // boxes asked so far}: the bar's buttons are the tools window's own actions.
+    const struct {
+        const char* action;
+        const char* tool;
+        const char* running;
+        std::size_t boxes;
+    } cases[] = {{"DodajPunktyA", "kalibracja dodaj", "kalibracja dodaj", 0},
+                 {"KasujLacznePunkty", "kalibracja kasuj punkty pytaj", nullptr, 1}};
+    QList<QToolButton*> buttons = bar->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        auto* action = vqtmainFrm->findChild<TMBToolAction*>(QString::fromLatin1(c.action));
+        ASSERT_NE(action, nullptr) << c.action;
+        EXPECT_EQ(action->GetToolName(), c.tool);
+        EXPECT_EQ(action->Category, QStringLiteral("Kalibracja"));
+        EXPECT_EQ(buttons[static_cast<int>(i)]->defaultAction(), action) << c.action;
+        QTest::mouseClick(buttons[static_cast<int>(i)], Qt::LeftButton);
+        EXPECT_EQ(boxes.size(), c.boxes) << c.action;
+        if (c.running) EXPECT_EQ(vqad::driver::currentToolName(), c.running);
+    }
+    EXPECT_EQ(boxes[0].text, "Czy na pewno chcesz wykasować wszystkie punkty łączne ?");
+    EXPECT_EQ(Ties().size(), 1u) << "No keeps the tie points";
 }
 
 TEST_F(Calibration, MarkerColoursGoToTheHostSettings) {

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QTabWidget>
 #include <QtTest/QTest>
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,11 +13,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "fake_modules.h"
+#include "fixture_parts.h"
 #include "model/mb_elements.h"
 #include "host_binding.h"
 #include "plugin_fixture.h"
-#include "rsc_dictionary.h"
 #include "spin_edit.h"
 #include "toolbar97.h"
 #include "vqselnarz.h"
@@ -65,28 +63,20 @@ public:
     }
 };
 
-class CleanupTest : public PluginTest {
+class CleanupTest : public PluginTest, public WithTestAuditor, protected WithTestDictionary {
 public:
     void SetUp() override {
-        setenv("VQ_MODULE_MAP", "auditor=libfakeauditor.so;zrnmenu.dll=libfakezrnmenu.so", 1);
-        auditor = dlopen(TestLibPath("libfakeauditor.so").c_str(), RTLD_NOW);
-        ASSERT_NE(auditor, nullptr) << dlerror();
-        Findings().clear();
+        LoadAuditor();
+        if (HasFatalFailure()) return;
         PluginTest::SetUp();
         VQadGlobal().View(0);
-        savedRsc = rscLib;
-        rscLib = &dictionary;
+        UseDictionary(dictionary);
     }
     void TearDown() override {
-        rscLib = savedRsc;
+        RestoreDictionary();
         PluginTest::TearDown();
-        if (auditor) dlclose(auditor);
-        unsetenv("VQ_MODULE_MAP");
+        UnloadAuditor();
     }
-    std::vector<FakeFinding>& Findings() {
-        return *static_cast<std::vector<FakeFinding>*>(dlsym(auditor, "fake_findings"));
-    }
-    int AuditorClears() { return *static_cast<int*>(dlsym(auditor, "fake_clears")); }
 
     // The window as the tools window's button opens it.
     TvqselNarzFrm* Open() {
@@ -122,14 +112,7 @@ public:
         return drawing.addElement(&l);
     }
     TMBLineElement* Line(std::uint32_t pos) { return dynamic_cast<TMBLineElement*>(drawing.getElement(pos)); }
-    std::vector<TMBElement*> Live() {
-        std::vector<TMBElement*> out;
-        for (std::uint32_t p = 1; p < drawing.ElementCount(); ++p)
-            if (TMBElement* e = drawing.getElement(p); e && !e->IsDeleted()) out.push_back(e);
-        return out;
-    }
+    std::vector<TMBElement*> Live() { return LiveElements(drawing); }
 
-    void* auditor = nullptr;
     CleanupDictionary dictionary;
-    TRscAbstract* savedRsc = nullptr;
 };
