@@ -14,6 +14,7 @@
 #include "history_source.h"
 #include "htmlviewer.h"
 #include "msgbox.h"
+#include "zqsm_schema.h"
 
 namespace {
 
@@ -29,11 +30,13 @@ struct Times {
     double page = 0;    // ShowHistory of a new query
     double choose = 0;  // a click on the last row (the page again from the data set)
     double text = 0;    // the page text alone
+    double viewer = 0;  // the viewer loading that page
 };
 
 Times Run(const std::filesystem::path& folder, int n) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
+    zqsm::EnsureSqliteDatabase(folder, zqsm::OsUserName());
     auto* dm = new QObject(qApp);
     dm->setObjectName(QStringLiteral("SloModulDM"));
     auto* session = new TOracleSession(dm);
@@ -43,9 +46,11 @@ Times Run(const std::filesystem::path& folder, int n) {
     session->Open(s);
     TOracleQuery q;
     q.Session = session;
-    q.SQL = "CREATE TABLE HIST_OBIEKT (Powstanie VARCHAR(40), Wykreslenie TIMESTAMP, Podstawa VARCHAR(200), "
-            "obiekt_id INTEGER, znacznik_stanu INTEGER)";
-    q.Execute();
+    TOracleScript ddl;
+    ddl.Session = session;
+    ddl.Lines = "CREATE TABLE HIST_OBIEKT (Powstanie VARCHAR(40), Wykreslenie TIMESTAMP, Podstawa VARCHAR(200), "
+                "obiekt_id INTEGER, znacznik_stanu INTEGER)";
+    ddl.Execute();
     session->StartTransaction();
     q.SQL = "INSERT INTO HIST_OBIEKT VALUES (:P, :W, :B, :ID, 1)";
     for (int i = 0; i < n; ++i) {
@@ -79,7 +84,10 @@ Times Run(const std::filesystem::path& folder, int n) {
         bench::Stopwatch sw;
         const std::string page = HistoryPage(HistoryBody(rows, true, 0));
         t.text = sw.Seconds();
-        if (page.empty()) std::printf("  (no page)\n");
+        vcl::THTMLViewer viewer;
+        sw = bench::Stopwatch();
+        viewer.LoadFromString(page);
+        t.viewer = sw.Seconds();
     }
     delete dm;
     return t;
@@ -91,17 +99,20 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     win::SetMessageBoxAnswerer([](const win::MessageBoxCall&) { return win::IDOK; });
-    const std::filesystem::path tmp = std::filesystem::temp_directory_path() / ("bench_history_" + std::to_string(getpid()));
+    const std::filesystem::path tmp =
+        std::filesystem::temp_directory_path() / ("bench_history_" + std::to_string(getpid()));
     qputenv("XDG_STATE_HOME", (tmp / "state").string().c_str());
     const auto median = [&](int n) {
-        std::vector<double> page, choose, text;
+        std::vector<double> page, choose, text, viewer;
         for (int i = 0; i < 3; ++i) {
             const Times t = Run(tmp / "db", n);
             page.push_back(t.page);
             choose.push_back(t.choose);
             text.push_back(t.text);
+            viewer.push_back(t.viewer);
         }
-        return Times{bench::UpperMedian(page), bench::UpperMedian(choose), bench::UpperMedian(text)};
+        return Times{bench::UpperMedian(page), bench::UpperMedian(choose), bench::UpperMedian(text),
+                     bench::UpperMedian(viewer)};
     };
     const Times small = median(10000), large = median(20000);
     std::printf("history page shown:   10^4 %.4f s, 2*10^4 %.4f s, ratio %.2f (linear: about 2)\n", small.page,
@@ -110,6 +121,8 @@ int main(int argc, char** argv) {
                 large.choose / small.choose);
     std::printf("page text alone:      10^4 %.4f s, 2*10^4 %.4f s, ratio %.2f\n", small.text, large.text,
                 large.text / small.text);
+    std::printf("viewer loading it:    10^4 %.4f s, 2*10^4 %.4f s, ratio %.2f\n", small.viewer, large.viewer,
+                large.viewer / small.viewer);
     std::filesystem::remove_all(tmp);
     return 0;
 }

@@ -398,7 +398,8 @@ bool Statement::SeekRow(int index) {
     if (!d_->query) return false;
     QSqlQuery& q = *d_->query;
     if (q.isForwardOnly() && index < q.at())
-        throw EOracleError("Zbiór danych nie jest przewijalny: nie można wrócić do wiersza " + std::to_string(index + 1));
+        throw EOracleError("Zbiór danych nie jest przewijalny: nie można wrócić do wiersza " +
+                           std::to_string(index + 1));
     eof_ = index < 0 || !q.seek(index);
     if (!eof_) rows_ = std::max(rows_, index + 1);
     if (eof_ && q.lastError().isValid())

@@ -126,7 +126,7 @@ void TInfoHistoriaFrm::ShowHistory(bool first) {
         } else {
             ODS->Close();
             lastSql = historySql;
-            if (!ODS->Session) ODS->Session = HostSession();
+            if (TOracleSession* host = HostSession()) ODS->Session = host;
             const doa::Dialect dialect(ODS->Session ? ODS->Session->Backend() : doa::Backend::SQLite);
             ODS->SQL = historySql + " order by " + dialect.Nvl("Wykreslenie", dialect.SysDate()) + " desc ";
             ODS->Open();

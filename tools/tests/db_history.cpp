@@ -65,7 +65,8 @@ TEST_P(HistoryDb, CurrentVersionFirstNewestStruckOutNextTextsEscaped) {
     EXPECT_EQ(s.find("inny obiekt"), std::string::npos);
     EXPECT_NE(s.find("<B>Podstawa:</B>bieżąca a&lt;b &amp; &quot;c&quot;<br>"), std::string::npos) << s;
     // Struck-out versions carry the red block with their date, the current one none.
-    EXPECT_NE(s.find("<div\n class=\"data_k\"\n>\n<B>Wykreślenie:</B>2022-01-02 00:00:00</div>"), std::string::npos) << s;
+    EXPECT_NE(s.find("<div\n class=\"data_k\"\n>\n<B>Wykreślenie:</B>2022-01-02 00:00:00</div>"), std::string::npos)
+        << s;
     EXPECT_NE(s.find("<B>Wykreślenie:</B>2020-05-01 12:00:00</div>"), std::string::npos);
     EXPECT_EQ(Body().find("data_k_highlight"), std::string::npos);
     EXPECT_LT(s.find("RECNO=1"), cur);
@@ -103,7 +104,9 @@ TEST_P(HistoryDb, SameObjectTwiceReadsTheRowsAgainWithoutAQuery) {
 }
 
 TEST_P(HistoryDb, ClicksChooseRowsByTheirCells) {
-    Add({{7, "A", "2003", "", 11, 1}, {7, "B", "2002", "20220101000000", 12, 1}, {7, "C", "2001", "20210101000000", 13, 1}});
+    Add({{7, "A", "2003", "", 11, 1},
+         {7, "B", "2002", "20220101000000", 12, 1},
+         {7, "C", "2001", "20210101000000", 13, 1}});
     Pick(7);
     const std::string firstPage = Source();
     struct Case {
@@ -167,7 +170,9 @@ TEST_P(HistoryDb, ClickThroughTheViewer) {
 }
 
 TEST_P(HistoryDb, InfoButtonDownFillsTheInformationWindow) {
-    Add({{7, "A", "2003", "", 101, 1}, {7, "B", "2002", "20220101000000", 102, 1.5}, {7, "C", "2001", "20210101000000", 103, 2}});
+    Add({{7, "A", "2003", "", 101, 1},
+         {7, "B", "2002", "20220101000000", 102, 1.5},
+         {7, "C", "2001", "20210101000000", 103, 2}});
     Pick(7);
     Click("<B>Podstawa:</B>B");  // button up: the highlight only
     EXPECT_EQ(Lit(), 2);
@@ -216,7 +221,8 @@ TEST_P(HistoryDb, MissingModuleOrExportKeepsThePage) {
     };
     const Case cases[] = {
         {"zqgen.dll=libnotthere.so", "Nie udało się załadować modułu zqgen.dll !"},
-        {"zqgen.dll=" + TestLibPath("libfakedgnfileio.so"), "Nie znaleziono funkcji NewObiektInfoAbstract w module zqgen.dll !"},
+        {"zqgen.dll=" + TestLibPath("libfakedgnfileio.so"),
+         "Nie znaleziono funkcji NewObiektInfoAbstract w module zqgen.dll !"},
     };
     for (const Case& c : cases) {
         setenv("VQ_MODULE_MAP", c.map.c_str(), 1);

@@ -19,7 +19,8 @@
 
 namespace histtest {
 
-inline const char* const kPageHead = "<head>\n<meta http-equiv=\"content-type\" content=\"text/html; charset=Windows-1250\">\n";
+inline const char* const kPageHead =
+    "<head>\n<meta http-equiv=\"content-type\" content=\"text/html; charset=Windows-1250\">\n";
 
 struct Version {
     int nr;                   // the object's number
@@ -100,7 +101,9 @@ protected:
     static int HistoryCalls() {
         return reinterpret_cast<ZqgenHistoryCallsFn>(Export("ZqgenHistoryCalls"))();
     }
-    static std::vector<std::string> PageCalls() { return *reinterpret_cast<ZqgenPageCallsFn>(Export("ZqgenPageCalls"))(); }
+    static std::vector<std::string> PageCalls() {
+        return *reinterpret_cast<ZqgenPageCallsFn>(Export("ZqgenPageCalls"))();
+    }
     static void* Export(const char* name) { return win::GetProcAddress(win::GetModuleHandle("zqgen.dll"), name); }
     static TInfoHistoriaFrm* InfoWindow() {
         return W()->findChild<TInfoHistoriaFrm*>(QStringLiteral("infoFrm"), Qt::FindDirectChildrenOnly);

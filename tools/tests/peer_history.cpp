@@ -7,7 +7,7 @@ namespace {
 using histtest::HistoryDb;
 
 // Prints "lit <row>" for each highlighted row, "recno <value>" for each cell and "row <text>" for
-// each cell's text (white space runs as one space); exits 1 when the tags do not nest.
+// each cell's text (white space runs as one space); exits 1, saying where, when the tags do not nest.
 const char* const kChecker = R"PY(
 import sys
 from html.parser import HTMLParser
@@ -15,7 +15,7 @@ VOID = {'br', 'img', 'col', 'meta'}
 class P(HTMLParser):
     def __init__(self):
         super().__init__(convert_charrefs=True)
-        self.stack, self.out, self.rows, self.cell, self.errors = [], [], 0, None, []
+        self.stack, self.out, self.rows, self.cell = [], [], 0, None
     def handle_starttag(self, tag, attrs):
         a = dict(attrs)
         if tag == 'tr':
@@ -27,19 +27,16 @@ class P(HTMLParser):
         if tag not in VOID: self.stack.append(tag)
     def handle_endtag(self, tag):
         if tag in VOID: return
-        if not self.stack or self.stack[-1] != tag:
-            self.errors.append('close %s over %s' % (tag, self.stack[-1:] or None))
-            return
-        self.stack.pop()
+        top = self.stack.pop() if self.stack else None
+        if top != tag:
+            sys.exit('%s closed over %s' % (tag, top))
         if tag == 'td':
             self.out.append('row ' + ' '.join(self.cell.split())); self.cell = None
     def handle_data(self, d):
         if self.cell is not None: self.cell += d
 p = P()
 p.feed(open(sys.argv[1], encoding=sys.argv[2]).read()); p.close()
-if p.stack: p.errors.append('left open: %s' % p.stack)
-if p.errors:
-    print('\n'.join(p.errors)); sys.exit(1)
+if p.stack: sys.exit('left open: %s' % p.stack)
 print('\n'.join(p.out))
 )PY";
 
@@ -49,7 +46,8 @@ protected:
         const auto script = dir / "check.py";
         std::ofstream(script) << kChecker;
         int status = -1;
-        const std::string out = dbtest::RunCommand("python3 " + script.string() + " " + file + " " + encoding, &status);
+        const std::string out =
+            dbtest::RunCommand("python3 " + script.string() + " " + file + " " + encoding + " 2>&1", &status);
         EXPECT_EQ(status, 0) << out;
         return out;
     }
