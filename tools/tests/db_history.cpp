@@ -209,6 +209,11 @@ TEST_P(HistoryDb, InfoButtonDownFillsTheInformationWindow) {
     EXPECT_NE(again, info);
     EXPECT_EQ(again->recordId, 101.0);
     EXPECT_TRUE(boxes.empty());
+    // Placements are kept under the history window's section and the information windows' own.
+    delete W();
+    const QSettings ini(QString::fromStdString((dir / "vqad.ini").string()), QSettings::IniFormat);
+    EXPECT_TRUE(ini.contains(QStringLiteral("HistoriaObiektu/Geometry")));
+    EXPECT_TRUE(ini.contains(QStringLiteral("HistoriaObiektuInfo/Geometry")));
 }
 
 TEST_P(HistoryDb, MissingModuleOrExportKeepsThePage) {
