@@ -266,6 +266,7 @@ namespace doa {
 struct Statement::Impl {
     std::map<std::string, QVariant> vars;  // upper-case names
     std::optional<QSqlQuery> query;
+    int size = -1;  // rows of the result once counted
 };
 
 Statement::Statement(QObject* owner) : QObject(owner), d_(std::make_unique<Impl>()) {}
@@ -351,7 +352,7 @@ void Statement::Run() {
     // PostgreSQL reads a forward-only result row by row on the connection, and the next statement
     // of the session drops the rows not yet read: there the whole result is fetched at once and
     // each open statement keeps its own. SQLite keeps several readers on one connection.
-    q.setForwardOnly(!pg);
+    q.setForwardOnly(!pg && !scrollable_);
     if (!q.prepare(QString::fromStdString(sql)))
         throw EOracleError("Błąd bazy danych (" + Session->Target() + "): " + Text(q.lastError()));
     for (const QVariant& v : values) q.addBindValue(v);
@@ -387,8 +388,52 @@ bool Statement::SelectBytes(QByteArray& out) {
 void Statement::Finish() {
     if (d_->query) d_->query->finish();
     d_->query.reset();
+    d_->size = -1;
     eof_ = true;
 }
+
+int Statement::CurrentIndex() const { return d_->query && !eof_ ? std::max(d_->query->at(), -1) : -1; }
+
+bool Statement::SeekRow(int index) {
+    if (!d_->query) return false;
+    QSqlQuery& q = *d_->query;
+    if (q.isForwardOnly() && index < q.at())
+        throw EOracleError("Zbiór danych nie jest przewijalny: nie można wrócić do wiersza " +
+                           std::to_string(index + 1));
+    eof_ = index < 0 || !q.seek(index);
+    if (!eof_) rows_ = std::max(rows_, index + 1);
+    if (eof_ && q.lastError().isValid())
+        throw EOracleError("Błąd bazy danych (" + Session->Target() + "): " + Text(q.lastError()));
+    return !eof_;
+}
+
+bool Statement::CanCount() const {
+    return d_->query && (!d_->query->isForwardOnly() || d_->query->driver()->hasFeature(QSqlDriver::QuerySize));
+}
+
+int Statement::ResultSize() {
+    if (!d_->query) return 0;
+    if (d_->size >= 0) return d_->size;
+    QSqlQuery& q = *d_->query;
+    if (q.driver()->hasFeature(QSqlDriver::QuerySize) && q.size() >= 0) return d_->size = q.size();
+    if (q.isForwardOnly()) throw EOracleError("Zbiór danych nie jest przewijalny: liczba wierszy nieznana");
+    const int at = q.at();
+    d_->size = q.last() ? q.at() + 1 : 0;
+    if (at >= 0)
+        q.seek(at);
+    else
+        q.next();  // stays past the end
+    return d_->size;
+}
+
+}  // namespace doa
+
+void TOracleDataSet::SetRecNo(int n) {
+    if (n < 1 || (CanCount() && n > RecordCount()) || !SeekRow(n - 1))
+        throw doa::EOracleError("Brak wiersza " + std::to_string(n) + " w zbiorze danych");
+}
+
+namespace doa {
 
 void Statement::Next() {
     if (eof_ || !d_->query) return;

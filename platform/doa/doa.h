@@ -102,6 +102,12 @@ public:
 protected:
     void Run();  // prepares, binds and executes SQL; positions on the first row
     void Finish();
+    // Record positions of an open result (a forward-only one cannot go back or count ahead).
+    int CurrentIndex() const;  // 0-based; -1 when there is no current row
+    bool SeekRow(int index);   // false, at the end, when there is no such row
+    int ResultSize();
+    bool CanCount() const;     // ResultSize answers without reading on
+    bool scrollable_ = false;  // keep the rows read (SQLite), so the result can go back
 
 private:
     // The SQL with its placeholders, and the values in placeholder order.
@@ -126,11 +132,27 @@ class TOracleDataSet : public doa::Statement {
     Q_OBJECT
 public:
     explicit TOracleDataSet(QObject* owner = nullptr) : doa::Statement(owner) {}
-    void Open() { Run(); active_ = true; }
+    void Open() {
+        scrollable_ = Scrollable;
+        Run();
+        active_ = true;
+    }
     void ExecSQL() { Run(); Finish(); }
     void Close() { Finish(); active_ = false; }
     bool Active() const { return active_; }
     bool CommitOnPost = false;
+    // Set before Open: First, RecNo and RecordCount may then go anywhere in the result. On SQLite
+    // the rows read stay in memory until Close; PostgreSQL results are whole either way.
+    bool Scrollable = false;
+
+    // Back to the first record without querying again (at the end when there is none).
+    void First() { SeekRow(0); }
+    // Records of the open result; 0 when closed.
+    int RecordCount() { return ResultSize(); }
+    // 1-based number of the current record; 0 when there is none (closed, or past the end).
+    int RecNo() const { return CurrentIndex() + 1; }
+    // Moves to record n (1-based); throws when the result has no such record.
+    void SetRecNo(int n);
 
 private:
     bool active_ = false;

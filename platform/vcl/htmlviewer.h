@@ -18,6 +18,15 @@ public:
 
     // Answers true when it handled the target.
     std::function<bool(const std::string& target)> OnHotSpotClick;
+    // A mouse button pressed at a point of the viewport (after the viewer took the press).
+    std::function<void(Qt::MouseButton button, const QPoint& at)> OnMouseDown;
+
+    // The position in DocumentSource() of the table cell under a point of the viewport (just past
+    // the cell's opening tag); -1 when the point is in no cell.
+    int FindSourcePos(const QPoint& at) const;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     std::string source_;

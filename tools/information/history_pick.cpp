@@ -1,6 +1,12 @@
 #include "history_pick.h"
 
+#include <exception>
+
 #include "element_pick.h"
+#include "historiafrm.h"
+#include "vq_boxes.h"
+#include "vqmain.h"
+#include "vqtmain.h"
 
 namespace {
 std::uint32_t lastHistoryPosition = 0;
@@ -13,6 +19,15 @@ void PickObjectForHistory() {
     });
 }
 
-void ShowObjectHistory(std::uint32_t position) { lastHistoryPosition = position; }
+void ShowObjectHistory(std::uint32_t position) {
+    lastHistoryPosition = position;
+    if (!InfoHistoriaFrm) InfoHistoriaFrm = new TInfoHistoriaFrm(vqtmainFrm);
+    InfoHistoriaFrm->show();
+    try {
+        InfoHistoriaFrm->LoadObjectHistory(position);
+    } catch (const std::exception& e) {
+        ErrorBox(e.what(), "");
+    }
+}
 
 std::uint32_t LastHistoryPosition() { return lastHistoryPosition; }

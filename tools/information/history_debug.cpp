@@ -1,0 +1,46 @@
+#include "history_debug.h"
+
+#include <QSettings>
+#include <cstdlib>
+#include <filesystem>
+
+#include "host_binding.h"
+#include "text_file.h"
+#include "vqadintf.h"
+#include "vqffile.h"
+
+namespace {
+
+std::filesystem::path StateDir() {
+    if (const char* v = std::getenv("XDG_STATE_HOME"); v && *v) return std::filesystem::path(v) / "vqtool";
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home ? home : ".") / ".local/state/vqtool";
+}
+
+std::string DebugPath(const char* key, const char* defaultName) {
+    std::string ini;
+    if (TVQadInterface* intf = BindVQadInterface()) intf->GetIniFileName(ini);
+    if (!ini.empty()) {
+        const QSettings s(QString::fromStdString(ini), QSettings::IniFormat);
+        const QVariant raw = s.value(QStringLiteral("Parametry/") + QString::fromLatin1(key));
+        // An unquoted comma makes the value a list.
+        const QString v = (raw.typeId() == QMetaType::QStringList ? raw.toStringList().join(QLatin1Char(','))
+                                                                  : raw.toString())
+                              .trimmed();
+        if (!v.isEmpty()) return v.toStdString();
+    }
+    const std::filesystem::path dir = StateDir();
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return (dir / defaultName).string();
+}
+
+}  // namespace
+
+std::string HistoryDebugPath() { return DebugPath("historyDebugPath", "historiainfo_test.html"); }
+
+std::string InfoDebugPath() { return DebugPath("infoDebugPath", "historiainfo_info_test.html"); }
+
+bool WriteDebugCopy(const std::string& path, const std::string& page) {
+    return WriteTextFile(path, vcl::EncodeWindows1250(page));
+}
