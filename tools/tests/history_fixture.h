@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "dbtest_support.h"
+#include "fake_modules.h"
 #include "doa_dialect.h"
 #include "historiafrm.h"
 #include "history_pick.h"
@@ -45,7 +46,7 @@ protected:
         session->setObjectName(QStringLiteral("hostSess"));
         Script("CREATE TABLE HIST_OBIEKT (obiekt_typ INTEGER, obiekt_nr INTEGER, Powstanie VARCHAR(40), "
                "Wykreslenie TIMESTAMP, Podstawa VARCHAR(200), obiekt_id INTEGER, znacznik_stanu NUMERIC(8,2))");
-        setenv("VQ_MODULE_MAP", "zqgen.dll=libzqgen.so", 1);
+        setenv("VQ_MODULE_MAP", ("zqgen.dll=" + TestLibPath("testmodules/libzqgen.so")).c_str(), 1);
         QSettings ini(QString::fromStdString((dir / "vqad.ini").string()), QSettings::IniFormat);
         ini.setValue(QStringLiteral("Parametry/historyDebugPath"), QString::fromStdString(HistoryCopy()));
         ini.setValue(QStringLiteral("Parametry/infoDebugPath"), QString::fromStdString(InfoCopy()));
