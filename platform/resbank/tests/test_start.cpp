@@ -126,7 +126,7 @@ TEST_P(Start, OpensMakesTheSchemaLoadsTheSeedOnce) {
     const long long types = Rows(*session, "ULMA4.RSC_WARSTWY");
     _ddlRSC_UnInit(0);
     EXPECT_EQ(g.UstawFeature(4321), 0) << "without the dictionary the host knows every positive type";
-    EXPECT_EQ(OpisAtrybutuGetValue(&set, set.Find(116), 1060, false), "1");
+    EXPECT_EQ(OpisAtrybutuGetValue(&set, set.Find(117), 1060, false), "1") << "without the dictionary the stored code";
     ASSERT_EQ(_ddlRSC_Init(0, false), 1);
     EXPECT_EQ(Rows(*session, "ULMA4.RSC_WARSTWY"), types);
 }
