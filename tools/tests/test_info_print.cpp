@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <utility>
 #include <optional>
 
 #include "infofrm.h"
@@ -17,18 +18,11 @@
 #include "object_info.h"
 #include "plugin_fixture.h"
 #include "printer.h"
+#include "when_shown.h"
 
 namespace {
 
-void WhenDialogShown(std::function<void(QPrintDialog*)> act) {
-    QTimer::singleShot(0, [act] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* d = qobject_cast<QPrintDialog*>(w);
-            if (d && d->isVisible()) return act(d);
-        }
-        WhenDialogShown(act);
-    });
-}
+void WhenDialogShown(std::function<void(QPrintDialog*)> act) { vqtest::WhenShown<QPrintDialog>(std::move(act)); }
 
 class InfoPrintTest : public PluginTest {
 protected:

@@ -10,22 +10,15 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "msgbox.h"
 #include "translations.h"
+#include "when_shown.h"
 
 namespace {
 
-// Runs act on the message box once it is shown (the box's own event loop runs the timer).
-void WhenBoxShown(std::function<void(QMessageBox*)> act) {
-    QTimer::singleShot(0, [act] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (box && box->isVisible()) return act(box);
-        }
-        WhenBoxShown(act);
-    });
-}
+void WhenBoxShown(std::function<void(QMessageBox*)> act) { vqtest::WhenShown<QMessageBox>(std::move(act)); }
 
 TEST(MessageBox, AnswererGetsTheCallAndAnswers) {
     std::vector<win::MessageBoxCall> calls;

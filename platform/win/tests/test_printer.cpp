@@ -9,23 +9,16 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 #include <string>
 
 #include "printer.h"
 #include "test_support.h"
+#include "when_shown.h"
 
 namespace {
 
-// Runs act on the print dialog once it is shown (the dialog's own event loop runs the timer).
-void WhenDialogShown(std::function<void(QPrintDialog*)> act) {
-    QTimer::singleShot(0, [act] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* d = qobject_cast<QPrintDialog*>(w);
-            if (d && d->isVisible()) return act(d);
-        }
-        WhenDialogShown(act);
-    });
-}
+void WhenDialogShown(std::function<void(QPrintDialog*)> act) { vqtest::WhenShown<QPrintDialog>(std::move(act)); }
 
 int CountPdfPages(const std::string& pdf) {
     int n = 0;
