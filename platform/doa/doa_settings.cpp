@@ -4,19 +4,12 @@
 #include <cstdlib>
 
 #include "doa.h"
+#include "user_dirs.h"
 
 namespace doa {
 
 std::filesystem::path DefaultDatabaseFolder() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::filesystem::path base;
-    if (xdg && *xdg) {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::filesystem::path(home ? home : "/tmp") / ".local" / "share";
-    }
-    return base / "pixora" / "database";
+    return win::UserDir("XDG_DATA_HOME", ".local/share") / "pixora" / "database";
 }
 
 DatabaseSettings ReadDatabaseSettings(const std::filesystem::path& iniFile, const std::string& section) {

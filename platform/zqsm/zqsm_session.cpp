@@ -12,17 +12,12 @@
 #include <fstream>
 
 #include "doa.h"
+#include "user_dirs.h"
 #include "zqsm_module.h"
 
 namespace zqsm {
 
 namespace {
-
-std::filesystem::path XdgDir(const char* variable, const char* fallback) {
-    if (const char* v = std::getenv(variable); v && *v) return v;
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home ? home : "/tmp") / fallback;
-}
 
 std::string WithSlash(std::string path) {
     if (path.empty() || path.back() != '/') path += '/';
@@ -31,14 +26,14 @@ std::string WithSlash(std::string path) {
 
 std::string Root() {
     if (const char* v = std::getenv("ZRN_ROOT"); v && *v) return WithSlash(v);
-    return WithSlash((XdgDir("XDG_DATA_HOME", ".local/share") / "zrn").string());
+    return WithSlash((win::UserDir("XDG_DATA_HOME", ".local/share") / "zrn").string());
 }
 
 // Only a bare file name is taken from the caller: logs stay in the state folder.
 std::filesystem::path LogPath(const char* file) {
     std::filesystem::path name = file && *file ? std::filesystem::path(file).filename() : "zqsm.log";
     if (name.empty() || name == "." || name == "..") name = "zqsm.log";
-    const std::filesystem::path dir = XdgDir("XDG_STATE_HOME", ".local/state") / "zrn";
+    const std::filesystem::path dir = win::UserDir("XDG_STATE_HOME", ".local/state") / "zrn";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     return dir / name;
@@ -80,7 +75,7 @@ void SetConnectionState(bool connected) { W().connected = connected; }
 }  // namespace zqsm
 
 extern "C" void _GetPlikiIni(char* mainIni, int mainSize, char* formsIni, int formsSize) {
-    const std::filesystem::path dir = zqsm::XdgDir("XDG_CONFIG_HOME", ".config") / "zrn";
+    const std::filesystem::path dir = win::UserDir("XDG_CONFIG_HOME", ".config") / "zrn";
     zqsm::CopyText((dir / "zrn.ini").string(), mainIni, mainSize);
     zqsm::CopyText((dir / "zrnforms.ini").string(), formsIni, formsSize);
 }

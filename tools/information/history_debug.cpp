@@ -1,21 +1,15 @@
 #include "history_debug.h"
 
 #include <QSettings>
-#include <cstdlib>
 #include <filesystem>
 
 #include "host_binding.h"
 #include "text_file.h"
+#include "user_dirs.h"
 #include "vqadintf.h"
 #include "vqffile.h"
 
 namespace {
-
-std::filesystem::path StateDir() {
-    if (const char* v = std::getenv("XDG_STATE_HOME"); v && *v) return std::filesystem::path(v) / "vqtool";
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home ? home : ".") / ".local/state/vqtool";
-}
 
 std::string DebugPath(const char* key, const char* defaultName) {
     std::string ini;
@@ -29,7 +23,7 @@ std::string DebugPath(const char* key, const char* defaultName) {
                               .trimmed();
         if (!v.isEmpty()) return v.toStdString();
     }
-    const std::filesystem::path dir = StateDir();
+    const std::filesystem::path dir = win::UserDir("XDG_STATE_HOME", ".local/state") / "vqtool";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     return (dir / defaultName).string();

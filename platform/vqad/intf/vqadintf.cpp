@@ -17,18 +17,13 @@
 #include "module.h"
 #include "msgbox.h"
 #include "tools/global.h"
+#include "user_dirs.h"
 #include "views/vfrm.h"
 
 namespace {
 
 constexpr int kInterfaceVersion = 65544;
 constexpr const char* kProductVersion = "7.7021.0.0";
-
-std::filesystem::path XdgDir(const char* var, const char* fallback) {
-  if (const char* v = std::getenv(var); v && *v) return v;
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home ? home : ".") / fallback;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Progress: one for the process.
@@ -285,7 +280,7 @@ class InterfaceImpl : public TVQadInterface {
     if (const char* v = std::getenv("VQAD_WORKDIR"); v && *v)
       dir = v;
     else
-      dir = XdgDir("XDG_DATA_HOME", ".local/share") / "vqad" / "work";
+      dir = win::UserDir("XDG_DATA_HOME", ".local/share") / "vqad" / "work";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     return dir.string();

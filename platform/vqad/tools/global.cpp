@@ -13,6 +13,7 @@
 #include "msgbox.h"
 #include "tools/host_tools.h"
 #include "tools/locate.h"
+#include "user_dirs.h"
 #include "views/vfrm.h"
 #include "vqmodel/hostnotice.h"
 
@@ -52,12 +53,6 @@ bool ParseXyKeyIn(const std::string& keyin, DPoint3d& p) {
 }
 
 bool IsTemporaryName(const std::string& name) { return StartsWith(name, "measure"); }
-
-std::filesystem::path XdgDir(const char* var, const char* fallback) {
-  if (const char* v = std::getenv(var); v && *v) return v;
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home ? home : ".") / fallback;
-}
 
 }  // namespace
 
@@ -532,7 +527,7 @@ void TVQadGlobal::SBM(const std::string& text) { SBI(text); }
 
 void TVQadGlobal::LogFileString(const std::string& text) {
   records_.log.push_back(text);
-  const std::filesystem::path dir = XdgDir("XDG_STATE_HOME", ".local/state") / "vqad";
+  const std::filesystem::path dir = win::UserDir("XDG_STATE_HOME", ".local/state") / "vqad";
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   std::ofstream out(dir / "vqad.log", std::ios::app | std::ios::binary);
@@ -543,7 +538,7 @@ void TVQadGlobal::LogFileError(const std::string& text) { LogFileString("E " + t
 
 std::string TVQadGlobal::IniFileName() const {
   if (const char* v = std::getenv("VQAD_INI"); v && *v) return v;
-  return (XdgDir("XDG_CONFIG_HOME", ".config") / "vqad" / "vqad.ini").string();
+  return (win::UserDir("XDG_CONFIG_HOME", ".config") / "vqad" / "vqad.ini").string();
 }
 
 int TVQadGlobal::ReadInteger(const std::string& key, int def) const { return ReadInteger("Parametry", key, def); }
@@ -576,7 +571,7 @@ std::string TVQadGlobal::ResolveFileName(const std::string& name) const {
   if (const char* v = std::getenv("VQAD_MAIN_DIR"); v && *v)
     dir = v;
   else
-    dir = (XdgDir("XDG_DATA_HOME", ".local/share") / "vqad").string();
+    dir = (win::UserDir("XDG_DATA_HOME", ".local/share") / "vqad").string();
   if (!dir.empty() && dir.back() != '/') dir += '/';
   std::string out = name;
   for (auto at = out.find(kMainDir); at != std::string::npos; at = out.find(kMainDir, at + dir.size())) {
