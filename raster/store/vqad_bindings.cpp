@@ -4,7 +4,7 @@
 
 #include "host_binding.h"
 #include "host_services_binding.h"
-#include "message_boxes.h"
+#include "vq_boxes.h"
 
 TVQadObiekty* HostObiekty = nullptr;
 TVQadInterface* HostInterface = nullptr;
