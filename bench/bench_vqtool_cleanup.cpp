@@ -2,8 +2,12 @@
 // merging chains with forks against GEOSLineMerge_r on the same lines, the overlap check against
 // GEOSNode_r, the duplicate and duplicated-id runs (bound by their sort) and documents from spot
 // points (time per test point). Twice the elements should take under 2.3x the time.
+//
+//   bench_vqtool_cleanup [n | --large]     every run at n and 2n (default 10^5)
+//   bench_vqtool_cleanup --dubli [n] [runs] the duplicate run alone, interleaved, medians
 #include <geos_c.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -71,6 +75,35 @@ double GeosRun(const std::vector<DPoint2dVector>& lines, bool node) {
     return t;
 }
 
+// The duplicate run on the lines with a tenth of them copied once more.
+double DuplicatesSeconds(const std::vector<DPoint2dVector>& lines) {
+    TMBFile f;
+    VQadGlobal().SetF(&f);
+    Fill(f, lines);
+    Fill(f, std::vector<DPoint2dVector>(lines.begin(), lines.begin() + static_cast<long>(lines.size() / 10)));
+    TCleanupRun run(&f);
+    const double t = Time([&] { DeleteDuplicates(run, false); });
+    VQadGlobal().SetF(nullptr);
+    return t;
+}
+
+// "--dubli n runs": the duplicate run alone at n and 2n, in interleaved pairs; medians.
+int DuplicatesOnly(std::size_t n, int runs) {
+    const std::vector<DPoint2dVector> small = ChainSegments(n), large = ChainSegments(2 * n);
+    std::vector<double> a, b, ratio;
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(DuplicatesSeconds(small));
+        b.push_back(DuplicatesSeconds(large));
+        ratio.push_back(b.back() / a.back());
+    }
+    std::printf("dubli, %d interleaved pairs: %zu median %.4f s (min %.4f), %zu median %.4f s (min %.4f), "
+                "2n/n median of ratios %.2f; peak memory %.1f MB\n",
+                runs, n, bench::Median(a), *std::min_element(a.begin(), a.end()), 2 * n, bench::Median(b),
+                *std::min_element(b.begin(), b.end()), bench::Median(ratio),
+                static_cast<double>(bench::StatusKb("VmHWM")) / 1024.0);
+    return 0;
+}
+
 struct Row {
     double merge, lineMerge, overlaps, node, duplicates, kryt, perPoint;
 };
@@ -95,14 +128,7 @@ Row Measure(std::size_t n) {
         r.overlaps = Time([&] { CheckOverlaps(run, {}); });
     }
     r.node = GeosRun(lines, true);
-    {
-        TMBFile f;
-        VQadGlobal().SetF(&f);
-        Fill(f, lines);
-        Fill(f, std::vector<DPoint2dVector>(lines.begin(), lines.begin() + static_cast<long>(n / 10)));
-        TCleanupRun run(&f);
-        r.duplicates = Time([&] { DeleteDuplicates(run, false); });
-    }
+    r.duplicates = DuplicatesSeconds(lines);
     {
         TMBFile f;
         VQadGlobal().SetF(&f);
@@ -143,6 +169,9 @@ Row Measure(std::size_t n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--dubli")
+        return DuplicatesOnly(argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 100000,
+                              std::max(5, argc > 3 ? std::atoi(argv[3]) : 7));
     // "--large": 10^6 and 2x10^6; a number: that many and twice as many.
     const bool large = argc > 1 && std::string(argv[1]) == "--large";
     std::size_t base = large ? 1000000 : 100000;

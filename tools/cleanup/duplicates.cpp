@@ -1,6 +1,7 @@
 #include "duplicates.h"
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 
 #include "cleanup_run.h"
@@ -10,23 +11,33 @@
 #include "vq_boxes.h"
 
 namespace {
-auto Key(const TMBElement* e) {
-    const MBRange& r = e->GetRange();
-    return std::make_tuple(e->Getobiekt_typid(), e->rank, e->crc, r.xlow, r.ylow, r.xhigh, r.yhigh, r.zlow,
-                           r.zhigh);
-}
+// What the search compares of an element, copied out once so that the sort walks one array.
+struct DuplicateKey {
+    MBRange range;
+    std::uint32_t crc = 0;
+    std::uint32_t id = 0;
+    filefposTYP position = 0;
+    std::uint16_t type = 0;
+    std::uint8_t rank = 0;
+
+    explicit DuplicateKey(const TMBElement& e)
+        : range(e.GetRange()), crc(e.crc), id(e.obiekt_id.id), position(e.GetFpos()), type(e.Getobiekt_typid()),
+          rank(e.rank) {}
+    auto Tied() const {
+        return std::tie(type, rank, crc, range.xlow, range.ylow, range.xhigh, range.yhigh, range.zlow, range.zhigh);
+    }
+    // Object type, rank, checksum, range, then object id, each descending: equal copies lie side
+    // by side with the registered ones first.
+    friend bool operator>(const DuplicateKey& a, const DuplicateKey& b) {
+        const auto ka = a.Tied(), kb = b.Tied();
+        if (ka != kb) return ka > kb;
+        return a.id > b.id;
+    }
+    bool SameAs(const DuplicateKey& o) const {
+        return type == o.type && rank == o.rank && crc == o.crc && range == o.range;
+    }
+};
 }  // namespace
-
-bool DuplicateKeyGreater(const TMBElement* a, const TMBElement* b) {
-    const auto ka = Key(a), kb = Key(b);
-    if (ka != kb) return ka > kb;
-    return a->obiekt_id.id > b->obiekt_id.id;
-}
-
-bool SameDuplicateKey(const TMBElement* a, const TMBElement* b) {
-    return a->Getobiekt_typid() == b->Getobiekt_typid() && a->rank == b->rank && a->crc == b->crc &&
-           a->GetRange() == b->GetRange();
-}
 
 void DeleteDuplicates(TCleanupRun& run, bool toSelection) {
     TVQStaticScanner& s = run.Scanner(true);
@@ -40,21 +51,26 @@ void DeleteDuplicates(TCleanupRun& run, bool toSelection) {
         return;
     }
     run.StartProgress(n, "Kasowanie dubli ...");
-    std::vector<TMBElement*> list = run.Found();
-    std::sort(list.begin(), list.end(), DuplicateKeyGreater);
+    std::vector<DuplicateKey> list;
+    {
+        const std::vector<TMBElement*> found = run.Found();
+        list.reserve(found.size());
+        for (const TMBElement* e : found) list.emplace_back(*e);
+    }
+    std::sort(list.begin(), list.end(), std::greater<>());
     const std::size_t size = list.size();
     std::size_t p = 0;
     while (p < size) {
         std::size_t q = p;
-        while (q + 1 < size && !SameDuplicateKey(list[q], list[q + 1])) ++q;
+        while (q + 1 < size && !list[q].SameAs(list[q + 1])) ++q;
         if (q + 1 >= size) break;
         p = q + 1;
         if (run.Cancelled(static_cast<int>(p))) break;
-        for (; p < size && SameDuplicateKey(list[p], list[q]) && list[p]->obiekt_id.id == 0; ++p) {
+        for (; p < size && list[p].SameAs(list[q]) && list[p].id == 0; ++p) {
             if (toSelection)
-                run.Drawing()->setSelect(1, list[p]->GetFpos());
+                run.Drawing()->setSelect(1, list[p].position);
             else
-                run.Delete(list[p]->GetFpos());
+                run.Delete(list[p].position);
         }
     }
     run.MarkUndo("Kasowanie dubli");

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "dictionary_feature.h"
+#include "element_kinds.h"
 #include "exports/vqad_obiekty.h"
 #include "host_binding.h"
 #include "linkages.h"
@@ -23,7 +25,7 @@
 #include "vqmodel/vqatryb.h"
 
 namespace convkind {
-bool IsLine(std::uint8_t k) { return k == 3 || k == 4 || k == 6 || k == 11 || k == 12 || k == 14 || k == 51; }
+bool IsLine(std::uint8_t k) { return IsLineOrCurveKind(k); }
 bool IsSymbol(std::uint8_t k) { return k == 2 || k == 35 || k == 50; }
 }  // namespace convkind
 
@@ -32,18 +34,8 @@ using convkind::IsSymbol;
 
 namespace {
 
-bool IsPlainLine(std::uint8_t k) { return k == 3 || k == 4 || k == 6 || k == 12 || k == 14; }
 bool IsEscarpment(std::uint16_t t) { return t == 1850 || t == 1853 || t == 1935; }
 bool IsPointType(std::uint16_t t) { return t == 1900 || t == 1902; }
-
-TMBFeature ToFeature(const RscFeature& f, const TMBElement& el) {
-    TMBFeature out{el.color, el.weight, el.style, el.level};
-    if (f.color >= 0) out.color = static_cast<std::uint8_t>(f.color);
-    if (f.weight >= 0) out.weight = static_cast<std::uint8_t>(f.weight);
-    if (f.style >= 0) out.style = static_cast<std::uint16_t>(f.style);
-    if (f.level >= 0) out.level = static_cast<std::uint16_t>(f.level);
-    return out;
-}
 
 // The parts of a symbol that its drawing holds (missing and deleted ones left out).
 std::vector<TMBElement*> Parts(const TMBCellElement& cell) {
@@ -112,7 +104,8 @@ TMBTextElement* LeaderLabel(const TMBCellElement& cell) {
     if (!text.empty() && text.back() == '|') text.pop_back();
     if (text.empty()) return nullptr;
     TMBTextElement* label = TextFromSymbol(cell, text);
-    const auto* line = leader && IsPlainLine(leader->Gettype()) ? dynamic_cast<const TMBLineElement*>(leader) : nullptr;
+    const auto* line =
+        leader && IsPlainLineKind(leader->Gettype()) ? dynamic_cast<const TMBLineElement*>(leader) : nullptr;
     if (line && line->GetnumPoints() > 0) {
         const DPoint2dVector& pts = line->Points();
         label->origin = pts[0];
@@ -169,7 +162,7 @@ void AddLabel(std::vector<TMBElement*>& out, const TMBCellElement& cell, std::ui
     t->origin = at;
     if (const RscFeature* f = rscLib->GetDescriptionFeature(target, attribute)) {
         const std::uint8_t just = t->just;
-        t->FromFeat(ToFeature(*f, *t));
+        t->FromFeat(FeatureOver(*f, *t));
         t->just = just;
     }
     out.push_back(t);
@@ -201,7 +194,7 @@ bool SymbolAttributes(const TMBCellElement& cell, std::uint16_t target, std::vec
             line->obiekt_typid = target;
             const int from = rowneDPointXYeps(leader[0], leader[1], 1e-8) ? 1 : 0;
             for (int i = from; i < 3; ++i) line->add(leader[i]);
-            if (const RscFeature* f = rscLib->GetFeature(target)) line->FromFeatMBEl(ToFeature(*f, *line));
+            if (const RscFeature* f = rscLib->GetFeature(target)) line->FromFeatMBEl(FeatureOver(*f, *line));
             out.push_back(line);
             if (v3) AddLabel(out, cell, target, 2, v3->text, b);
             if (!value->text.empty()) AddLabel(out, cell, target, 2, value->text, a);
@@ -248,7 +241,7 @@ TMBElement* SymbolPath(const TMBCellElement& cell, std::uint16_t target, bool te
         const RscTypeList layers = rscLib->GetLayerList(target);
         if (out.size() == before && layers.count <= 0) {
             TMBElement* copy = cell.Clone();
-            if (const RscFeature* f = rscLib->GetFeature(target)) copy->FromFeat(ToFeature(*f, *copy));
+            ApplyDictionaryFeature(*copy, target);
             copy->AssignMBEl(cell);
             if (converted && set.Count() > 0) copy->Assignmzatryb(&set);
             point = copy;
@@ -383,7 +376,7 @@ TMBElement* ConvertElement(const TObiektowanieItem* rule, TMBElement* source, st
     if (cell && IsEscarpment(source->obiekt_typid) && cell->name == "SKARP") {
         TMBLineJezElement* ticks = nullptr;
         for (TMBElement* part : Parts(*cell)) {
-            if (!IsPlainLine(part->Gettype())) continue;
+            if (!IsPlainLineKind(part->Gettype())) continue;
             const auto* line = dynamic_cast<const TMBLineElement*>(part);
             if (!line) continue;
             if (!IsEscarpment(part->obiekt_typid)) {

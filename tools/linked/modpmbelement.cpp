@@ -23,16 +23,7 @@
 #include "vqtmain.h"
 #include "vqmain.h"
 
-bool IsPlainLineKind(int kind) {
-    return kind == MBK_LINE || kind == MBK_LINESTRING || kind == MBK_SHAPE || kind == MBK_CMPLX_CHAIN ||
-           kind == MBK_CMPLX_SHAPE;
-}
-
-bool IsLineLikeKind(int kind) { return IsPlainLineKind(kind) || kind == MBK_LINEJEZ; }
-
 namespace {
-
-bool IsPointed(int kind) { return IsLineLikeKind(kind) || kind == MBK_CURVE; }
 
 double Dist(const DPoint2d& a, const DPoint2d& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -81,14 +72,14 @@ void TModPMBElement::CollectDescriptions() {
 }
 
 DPoint2dVector& TModPMBElement::points() {
-    if (!element || !IsPointed(element->Gettype())) VQadThrow("TModPMBElement::points() - niewłaściwy typ elementu !");
+    if (!element || !IsLineOrCurveKind(element->Gettype())) VQadThrow("TModPMBElement::points() - niewłaściwy typ elementu !");
     return static_cast<TMBLineElement*>(element)->Points();
 }
 
 DPoint2d* TModPMBElement::ReferencePoint() {
     if (!element) return nullptr;
     const int kind = element->Gettype();
-    if (IsPointed(kind)) {
+    if (IsLineOrCurveKind(kind)) {
         DPoint2dVector& pts = static_cast<TMBLineElement*>(element)->Points();
         return vertex >= 0 && vertex < static_cast<int>(pts.size()) ? &pts[static_cast<std::size_t>(vertex)] : nullptr;
     }
@@ -112,7 +103,7 @@ DPoint2d* TModPMBElement::ReferencePoint() {
 }
 
 DPoint2d TModPMBElement::CenterPoint() {
-    if (element && IsPointed(element->Gettype())) {
+    if (element && IsLineOrCurveKind(element->Gettype())) {
         const MBRange& r = element->GetRange();
         return {r.xlow + (r.xhigh - r.xlow) * 0.5, r.ylow + (r.yhigh - r.ylow) * 0.5};
     }
@@ -127,7 +118,7 @@ bool TModPMBElement::MovePoint(DPoint3d& point, bool keepAngles) {
     roundDPoint2d(point);
     if (!element) return false;
     const int kind = element->Gettype();
-    if (IsPointed(kind)) {
+    if (IsLineOrCurveKind(kind)) {
         if (keepAngles && IsPlainLineKind(kind)) {
             if (const auto* stored = dynamic_cast<const TMBLineElement*>(Stored()))
                 static_cast<TMBLineElement*>(element)->Points() = stored->Points();
@@ -269,7 +260,7 @@ bool TModPMBElementVec::AddHit(const TLocate& locate, int hitIndex, int mode, co
     if (Refused(*m)) return false;
     const int kind = m->element->Gettype();
     const int s = hit.segment;
-    if (IsPointed(kind)) {
+    if (IsLineOrCurveKind(kind)) {
         auto* line = static_cast<TMBLineElement*>(m->element);
         DPoint2d a, b;
         if (mode == 4) {
@@ -325,7 +316,7 @@ bool TModPMBElementVec::AddMatching(TModPMBElement* candidate, TMBFile* /*drawin
     std::unique_ptr<TModPMBElement> m(candidate);
     if (!m || Refused(*m) || !point) return false;
     const int kind = m->element->Gettype();
-    if (IsPointed(kind)) {
+    if (IsLineOrCurveKind(kind)) {
         DPoint2dVector& pts = m->points();
         const bool coded = static_cast<TMBLineElement*>(m->element)->IsSegmentCoded();
         const int n = static_cast<int>(pts.size());

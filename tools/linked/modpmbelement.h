@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "element_kinds.h"
 #include "numerix/dpoint.h"
 
 class TMBElement;
@@ -52,10 +53,6 @@ private:
     void Release();
     const TMBElement* Stored() const;
 };
-
-// Kinds the linked-element rules tell apart.
-bool IsPlainLineKind(int kind);  // 3, 4, 6, 12, 14
-bool IsLineLikeKind(int kind);   // plain lines and 51
 
 class TModPMBElementVec {
 public:

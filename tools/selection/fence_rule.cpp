@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "element_kinds.h"
 #include "model/mb_element.h"
 #include "model/mb_line.h"
 #include "scan/scanner.h"
@@ -119,22 +120,13 @@ bool FenceShape::TakesLine(const DPoint2d* pts, std::size_t n) const {
 }
 
 bool FenceShape::Takes(const TMBElement& el) const {
-    if (IsLineLikeKind(el.Gettype())) {
+    // Lines, segment-coded lines and curves by their vertices.
+    if (IsLineOrCurveKind(el.Gettype())) {
         const auto* line = dynamic_cast<const TMBLineElement*>(&el);
         return line && TakesLine(line->Points().data(), line->Points().size());
     }
     DPoint2d p;
     return ReferencePoint(el, p) && Contains(p);
-}
-
-bool IsLineLikeKind(int kind) {
-    switch (kind) {
-        case MBK_LINE: case MBK_LINESTRING: case MBK_SHAPE: case MBK_CURVE: case MBK_CMPLX_CHAIN:
-        case MBK_CMPLX_SHAPE: case MBK_LINEJEZ:
-            return true;
-        default:
-            return false;
-    }
 }
 
 bool ReferencePoint(const TMBElement& el, DPoint2d& out) {

@@ -45,8 +45,6 @@ private:
     MBRange range_;
 };
 
-// Whether the element kind is tested by its vertices (3, 4, 6, 11, 12, 14, 51).
-bool IsLineLikeKind(int kind);
 // The element's reference point; false for kinds that have none the rule uses.
 bool ReferencePoint(const TMBElement& el, DPoint2d& out);
 

@@ -1,4 +1,8 @@
 // Splitting selected lines, duplicate map objects, shared segments and degenerate lines.
+#include <algorithm>
+#include <random>
+#include <tuple>
+
 #include "overlaps.h"
 #include "test_cleanup_fixture.h"
 #include "vqtoolhdr.h"
@@ -90,6 +94,56 @@ TEST_F(Linear, DuplicatesDifferingInTheLastDecimalStayAndSelectionMarksInstead) 
     EXPECT_EQ(Live()[0]->IsSelected() + Live()[1]->IsSelected(), 1);
     (void)b;
     EXPECT_EQ(drawing.LastUndoCaption(), "Kasowanie dubli");
+}
+
+// A random drawing with many copies: what goes, and in what order, against the search done the
+// slow way over the elements themselves.
+TEST_F(Linear, DuplicatesOfARandomDrawingEqualABruteForce) {
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> coord(0, 6), shapes(0, 39), copies(1, 4), idPick(0, 9), twoWay(0, 1);
+    std::vector<DPoint2dVector> shape(40);
+    for (DPoint2dVector& s : shape)
+        for (int k = 0; k < 3; ++k) s.emplace_back(coord(rng), coord(rng));
+    for (int i = 0; i < 150; ++i) {
+        const int s = shapes(rng);
+        const auto type = static_cast<std::uint16_t>(500 + twoWay(rng));
+        const auto rank = static_cast<std::uint8_t>(twoWay(rng));
+        for (int c = copies(rng); c > 0; --c) {
+            const std::uint32_t p = AddLine(shape[static_cast<std::size_t>(s)], type);
+            drawing.getElement(p)->rank = rank;
+            if (const int id = idPick(rng); id > 5) drawing.UpdateIdentity(p, {static_cast<std::uint32_t>(id), 0, 51});
+        }
+    }
+    drawing.MarkUndo("setup");
+    // Equal copies side by side, ordered as the search orders them, registered ones first.
+    using Key = std::tuple<std::uint16_t, std::uint8_t, std::uint32_t, double, double, double, double, double, double>;
+    auto keyOf = [](const TMBElement* e) {
+        const MBRange& r = e->GetRange();
+        return Key(e->Getobiekt_typid(), e->rank, e->crc, r.xlow, r.ylow, r.xhigh, r.yhigh, r.zlow, r.zhigh);
+    };
+    std::vector<TMBElement*> all = Live();
+    std::sort(all.begin(), all.end(), [&](const TMBElement* a, const TMBElement* b) {
+        const Key ka = keyOf(a), kb = keyOf(b);
+        return ka != kb ? ka > kb : a->obiekt_id.id > b->obiekt_id.id;
+    });
+    // Of each set of equal copies the first stays (a registered one when there is one); the
+    // unregistered rest go, set after set in that order. Which of equal unregistered copies stays
+    // is the sort's choice, so copies are compared by key.
+    std::vector<Key> expected;
+    for (std::size_t i = 1; i < all.size(); ++i)
+        if (keyOf(all[i]) == keyOf(all[i - 1]) && all[i]->obiekt_id.id == 0) expected.push_back(keyOf(all[i]));
+    ASSERT_GT(expected.size(), 50u);
+    std::vector<Key> deleted;
+    drawing.DeleteHookBefore = [&](TMBFile& f, filefposTYP p) {
+        EXPECT_EQ(f.getElement(p)->obiekt_id.id, 0u);
+        deleted.push_back(keyOf(f.getElement(p)));
+    };
+    Click("KasujDubleTB");
+    drawing.DeleteHookBefore = nullptr;
+    EXPECT_EQ(deleted, expected);
+    for (const TMBElement* e : Live())
+        for (const TMBElement* o : Live())
+            if (e != o && keyOf(e) == keyOf(o)) EXPECT_TRUE(e->obiekt_id.id != 0 && o->obiekt_id.id != 0);
 }
 
 TEST_F(Linear, EmptyDrawingGivesItsBoxes) {

@@ -143,9 +143,11 @@ TEST_F(Selection, FenceTakesElementsByKind) {
     arc->primary = arc->secondary = 30;
     arc->Refresh();
     const std::uint32_t circle = Add(arc);
+    // A curve goes by its vertices: none inside, but its string crosses the fence.
+    const std::uint32_t curve = Line({{-10, 20}, {20, -10}, {80, -10}, {110, 20}}, MBK_CURVE);
     Press("selWewnPlotu");
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(Selected(), (std::vector<filefposTYP>{crossing, textIn, circle}));
+    EXPECT_EQ(Selected(), (std::vector<filefposTYP>{crossing, textIn, circle, curve}));
     (void)outside;
     (void)shapeAround;
     (void)textOut;

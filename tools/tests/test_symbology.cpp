@@ -179,11 +179,14 @@ TEST_F(Symbology, LargeSelectionRepaintsTheViewOnce) {
         for (const auto& e : view->Recording()->Log())
             if (const auto* r = e.record(); r && r->position == lines.back() && r->mode == 1) ++erased;
         EXPECT_EQ(erased, count < 500 ? 2u : 1u) << count;
-        const std::size_t kept = view->Recording()->RecordsOf(vqad::ViewLayer::Main, lines.back()).size();
+        const auto records = view->Recording()->RecordsOf(vqad::ViewLayer::Main, lines.back());
+        const std::size_t kept = records.size();
         if (count < 500)
             EXPECT_GT(kept, 1u);  // drawn over, never repainted
         else
             EXPECT_EQ(kept, 1u);  // the repaint left the element once
+        // What was erased is no longer shown: only the new weight.
+        for (const vqad::DrawRecord* r : records) EXPECT_EQ(r->weight, 7) << count;
         EXPECT_GT(view->Recording()->FlushCount(vqad::FlushMark::Finish), finishes);
         for (const filefposTYP p : lines) EXPECT_EQ(drawing.getElement(p)->weight, 7);
         drawing.setSelect(0, filefposTYP{0});

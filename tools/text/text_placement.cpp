@@ -73,8 +73,6 @@ std::string TextToolName(const std::string& name, const TextButtons& b) {
     return name + " odn auto";
 }
 
-bool IsLineOrCurveKind(int kind) { return IsLineLikeKind(kind) || kind == MBK_CURVE; }
-
 bool IsContourType(int type) { return type >= 1839 && type <= 1846; }
 
 double ComputeTextPlacement(TMBTextElement& el, TextAnchors& a, const TextPlacementInput& in, const DPoint2d& cursor,

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "element_kinds.h"
 #include "numerix/dpoint.h"
 
 class TMBElement;
@@ -66,6 +67,4 @@ struct TextAnchors {
 double ComputeTextPlacement(TMBTextElement& el, TextAnchors& a, const TextPlacementInput& in, const DPoint2d& cursor,
                             bool second);
 
-// The line-like kinds (3, 4, 6, 12, 14, 51) and curves (11).
-bool IsLineOrCurveKind(int kind);
 bool IsContourType(int type);  // 1839..1846

@@ -11,16 +11,21 @@ void RecordingViewBuffer::Keep(LogEntry e) {
 
 void RecordingViewBuffer::Append(ViewLayer layer, DrawRecord record) {
   if (logging_) Keep({layer, record});
-  layers_[Index(layer)].push_back(std::move(record));
+  LayerRecords& to = layers_[Index(layer)];
+  if (layer == ViewLayer::Main && record.mode == 1 && record.position != 0) {
+    to.Erase(record);
+    return;
+  }
+  to.Append(std::move(record));
 }
 
 void RecordingViewBuffer::ClearLayer(ViewLayer layer, int group) {
-  auto& recs = layers_[Index(layer)];
+  LayerRecords& recs = layers_[Index(layer)];
   if (group < 0) {
-    recs.clear();
+    recs.Clear();
     return;
   }
-  std::erase_if(recs, [group](const DrawRecord& r) { return r.group == group; });
+  recs.RemoveIf([group](const DrawRecord& r) { return r.group == group; });
 }
 
 void RecordingViewBuffer::Flush(FlushMark mark) {
@@ -29,14 +34,11 @@ void RecordingViewBuffer::Flush(FlushMark mark) {
 }
 
 std::vector<const DrawRecord*> RecordingViewBuffer::RecordsOf(ViewLayer layer, std::uint32_t position) const {
-  std::vector<const DrawRecord*> out;
-  for (const auto& r : Layer(layer))
-    if (r.position == position) out.push_back(&r);
-  return out;
+  return layers_[Index(layer)].Of(position);
 }
 
 void RecordingViewBuffer::ClearAll() {
-  for (auto& l : layers_) l.clear();
+  for (auto& l : layers_) l.Clear();
   flushes_ = {};
   log_.clear();
 }

@@ -1,5 +1,7 @@
 // A view buffer that records what is drawn: the current contents of each layer and a log of every
-// record and flush mark in order. The headless host draws into it; tests read it.
+// record and flush mark in order. The headless host draws into it; tests read it. An erase of an
+// element (mode 1 with its position) takes out the main layer's records it erases instead of being
+// kept, so a layer holds what the view shows.
 #pragma once
 
 #include <array>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "model/view_buffer.h"
+#include "views/layer_records.h"
 
 namespace vqad {
 
@@ -28,8 +31,8 @@ class RecordingViewBuffer : public ViewBuffer {
   void ClearLayer(ViewLayer layer, int group = -1) override;
   void Flush(FlushMark mark) override;
 
-  const std::vector<DrawRecord>& Layer(ViewLayer layer) const { return layers_[Index(layer)]; }
-  std::size_t Count(ViewLayer layer) const { return Layer(layer).size(); }
+  const std::vector<DrawRecord>& Layer(ViewLayer layer) const { return layers_[Index(layer)].Records(); }
+  std::size_t Count(ViewLayer layer) const { return layers_[Index(layer)].Count(); }
   // Records of one layer drawn for a drawing position.
   std::vector<const DrawRecord*> RecordsOf(ViewLayer layer, std::uint32_t position) const;
   std::size_t FlushCount(FlushMark mark) const { return flushes_[static_cast<std::size_t>(mark)]; }
@@ -43,7 +46,8 @@ class RecordingViewBuffer : public ViewBuffer {
  private:
   void Keep(LogEntry e);
   static std::size_t Index(ViewLayer layer) { return static_cast<std::size_t>(layer); }
-  std::array<std::vector<DrawRecord>, kLayerCount> layers_;
+  // Reading a layer closes the gaps erases left in it.
+  mutable std::array<LayerRecords, kLayerCount> layers_;
   std::array<std::size_t, 3> flushes_{};
   std::vector<LogEntry> log_;
   bool logging_ = true;
