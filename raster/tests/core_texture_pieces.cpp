@@ -69,9 +69,13 @@ bool SameBitmap(const gfl::GflBitmap* a, const gfl::GflBitmap* b) {
         return ::testing::AssertionFailure() << "table sizes";
     for (size_t k = 0; k < a.TextureTiles.size(); ++k)
         for (size_t c = 0; c < a.TextureTiles[k].size(); ++c)
-            for (size_t r = 0; r < a.TextureTiles[k][c].size(); ++r)
-                if (!SameBitmap(a.TextureTiles[k][c][r].get(), b.TextureTiles[k][c][r].get()))
+            for (size_t r = 0; r < a.TextureTiles[k][c].size(); ++r) {
+                const int level = static_cast<int>(k), column = static_cast<int>(c), row = static_cast<int>(r);
+                gfl::BitmapPtr madeA, madeB;
+                const gfl::GflBitmap* tileA = TextureTile(a, level, column, row, madeA);
+                if (!SameBitmap(tileA, TextureTile(b, level, column, row, madeB)))
                     return ::testing::AssertionFailure() << "tile " << k << "/" << c << "/" << r;
+            }
     for (size_t s = 0; s < a.TextureStrips.size(); ++s)
         if (!SameBitmap(a.TextureStrips[s].get(), b.TextureStrips[s].get()))
             return ::testing::AssertionFailure() << "strip " << s;
