@@ -345,19 +345,25 @@ int ReadScanlines(TIFF* tif, const Layout& l, const PieceTarget& target) {
     return kNoError;
 }
 
-// Decodes the units taken from `next` until none is left or one fails.
+// Decodes the units taken from `next` until none is left or one fails. A strip is decoded a row
+// at a time, so that each row is put in place while it is still in the cache.
 int DecodeUnits(TIFF* tif, bool tiled, const std::vector<Unit>& units, std::atomic<size_t>& next,
                 std::atomic<bool>& failed, const PieceTarget& target) {
-    const tmsize_t size = tiled ? TIFFTileSize(tif) : TIFFStripSize(tif);
-    const tmsize_t rowSize = tiled ? TIFFTileRowSize(tif) : TIFFScanlineSize(tif);
+    const tmsize_t size = tiled ? TIFFTileSize(tif) : TIFFScanlineSize(tif);
+    const tmsize_t rowSize = tiled ? TIFFTileRowSize(tif) : size;
     if (size <= 0 || rowSize <= 0) return kFileRead;
     std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
     if (!buf) return kNoMemory;
     for (size_t i; !failed.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < units.size();) {
         const Unit& u = units[i];
-        const tmsize_t got = tiled ? TIFFReadEncodedTile(tif, u.index, buf.get(), size)
-                                   : TIFFReadEncodedStrip(tif, u.index, buf.get(), size);
-        if (got < 0 || (!tiled && got < rowSize * static_cast<tmsize_t>(u.rows))) return kFileRead;
+        if (!tiled) {
+            for (uint32_t r = 0; r < u.rows; ++r) {
+                if (TIFFReadScanline(tif, buf.get(), u.y0 + r, u.plane) < 0) return kFileRead;
+                target.Put(u.y0 + r, u.x0, u.cols, buf.get(), u.plane);
+            }
+            continue;
+        }
+        if (TIFFReadEncodedTile(tif, u.index, buf.get(), size) < 0) return kFileRead;
         for (uint32_t r = 0; r < u.rows; ++r)
             target.Put(u.y0 + r, u.x0, u.cols, buf.get() + static_cast<size_t>(r) * static_cast<size_t>(rowSize),
                        u.plane);
