@@ -208,6 +208,17 @@ void ClearRowTail(GflBitmap* b, uint8_t* row) {
     std::memset(row + rb, 0, static_cast<size_t>(b->BytesPerLine) - rb);
 }
 
+void SetRowPadding(GflBitmap* b) {
+    const size_t rb = RowBytes(b->Type, b->Width);
+    const uint8_t keep = b->Type == BitmapType::Binary && (b->Width & 7) ? static_cast<uint8_t>(0xFF >> (b->Width & 7)) : 0;
+    if (!keep && static_cast<size_t>(b->BytesPerLine) == rb) return;
+    for (int32_t y = 0; y < b->Height; ++y) {
+        uint8_t* row = b->Row(y);
+        if (keep) row[rb - 1] |= keep;
+        std::memset(row + rb, 0xFF, static_cast<size_t>(b->BytesPerLine) - rb);
+    }
+}
+
 }  // namespace detail
 
 using namespace detail;
@@ -228,6 +239,13 @@ GflBitmap* AllocBitmap(BitmapType type, int32_t width, int32_t height, int paddi
     }
     const GflRect all{0, 0, width, height};
     FillRect(b, all, *background);
+    return b;
+}
+
+GflBitmap* AllocBitmapForCopy(BitmapType type, int32_t width, int32_t height, int padding) {
+    int error = 0;
+    GflBitmap* b = NewBitmap(type, width, height, padding, kOriginTopLeft, &error);
+    if (b) SetRowPadding(b);
     return b;
 }
 

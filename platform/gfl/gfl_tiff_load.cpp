@@ -576,16 +576,7 @@ int TiffLoadPieces(const std::string& path, uint16_t origin, int32_t pieceWidth,
                 static_cast<int32_t>((l.height + pieceHeight - 1) / static_cast<uint32_t>(pieceHeight))};
     std::vector<BitmapPtr> out;
     if (int e = DecodeInto(path, 1, o, origin, g, padding, &out)) return e;
-    // Padding as AllocBitmap leaves it: every byte past the pixels set.
-    for (auto& p : out) {
-        const size_t rb = RowBytes(p->Type, p->Width);
-        const uint8_t keep = p->Type == BitmapType::Binary && (p->Width & 7) ? static_cast<uint8_t>(0xFF >> (p->Width & 7)) : 0;
-        for (int32_t y = 0; y < p->Height; ++y) {
-            uint8_t* row = p->Row(y);
-            if (keep) row[rb - 1] |= keep;
-            std::memset(row + rb, 0xFF, static_cast<size_t>(p->BytesPerLine) - rb);
-        }
-    }
+    for (auto& p : out) SetRowPadding(p.get());
     *pieces = std::move(out);
     if (grid) *grid = g;
     return kNoError;

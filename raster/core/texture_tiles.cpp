@@ -102,7 +102,8 @@ int StripIndex(const GFLIMG& raster, int c, int r) {
 
 gfl::BitmapPtr NewBitmapLike(const gfl::GflBitmap& like, int width, int height) {
     CountTextureAllocation();
-    gfl::BitmapPtr b(gfl::AllocBitmap(like.Type, width, height, std::max<int>(like.LinePadding, 1)));
+    // Every caller writes every pixel.
+    gfl::BitmapPtr b(gfl::AllocBitmapForCopy(like.Type, width, height, std::max<int>(like.LinePadding, 1)));
     if (!b) throw std::bad_alloc();
     b->Origin = like.Origin;
     return b;
@@ -282,10 +283,14 @@ gfl::BitmapPtr JoinPieces(const std::vector<gfl::BitmapPtr>& pieces, int width, 
             x += columnWidth;
             y = 0;
         }
+        // The pieces must cover the bitmap exactly: nothing of it is left unwritten.
+        if ((y > 0 && p->Width != columnWidth) || p->Width > width - x || p->Height > height - y)
+            throw std::invalid_argument("source pieces do not make up the raster");
         Blit(*p, gfl::GflRect{0, 0, p->Width, p->Height}, *whole, x, y);
         columnWidth = p->Width;
         y += p->Height;
     }
+    if (x + columnWidth != width || y != height) throw std::invalid_argument("source pieces do not make up the raster");
     return whole;
 }
 

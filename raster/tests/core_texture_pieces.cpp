@@ -131,6 +131,34 @@ TEST(TexturePieces, PiecesMakeTheTilesOfTheWholeBitmap) {
     }
 }
 
+// Pieces of another grid that leave part of the raster uncovered, or reach past it, are refused
+// rather than joined with a hole.
+TEST(TexturePieces, PiecesThatDoNotMakeUpTheRasterAreRefused) {
+    MaxTextureSize fixed(1024);
+    const int w = 300, h = 200;
+    struct Case {
+        const char* name;
+        std::vector<gfl::GflRect> pieces;  // column by column
+    };
+    const Case cases[] = {
+        {"last piece missing", {{0, 0, 200, 100}, {0, 100, 200, 100}, {200, 0, 100, 100}}},
+        {"narrow last column", {{0, 0, 200, 100}, {0, 100, 200, 100}, {200, 0, 90, 100}, {200, 100, 90, 100}}},
+        {"column of two widths", {{0, 0, 200, 100}, {0, 100, 150, 100}, {200, 0, 100, 200}}},
+        {"too tall", {{0, 0, 300, 150}, {0, 150, 300, 100}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<gfl::BitmapPtr> pieces;
+        for (const gfl::GflRect& r : c.pieces) pieces.emplace_back(gfl::AllocBitmap(gfl::BitmapType::RGB, r.w, r.h));
+        GFLIMG raster;
+        Colour(raster, "kolor.tif", w, h, 1);
+        MessageList lines;
+        EXPECT_NE(CreateTextureMatrixFromPieces(raster, pieces, &lines), 0);
+        gfl::BitmapPtr made;
+        EXPECT_EQ(TextureTile(raster, 0, 0, 0, made), nullptr);
+    }
+}
+
 // Large edge pieces (stretched to full tiles) and two levels: enough work for the tiles to be
 // made on several threads, with the same bytes as on one.
 TEST(TexturePieces, TilesTheSameOnAnyThreadCount) {

@@ -130,6 +130,22 @@ TEST(BitmapOps, LargeAndSmallPixelBlocksKeepEveryByte) {
     }
 }
 
+// A bitmap made for a copy holds, once every pixel is written, the bytes of one filled first.
+TEST(BitmapOps, BitmapForCopyHasThePaddingOfAFilledOne) {
+    for (BitmapType t : kTypes)
+        for (int32_t w : {1, 5, 13, 16, 1025}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(t)) + " " + std::to_string(w));
+            BitmapPtr src = Random(t, w, 3, static_cast<unsigned>(w));
+            BitmapPtr filled(AllocBitmap(t, w, 3));
+            BitmapPtr bare(AllocBitmapForCopy(t, w, 3));
+            ASSERT_TRUE(filled && bare);
+            ASSERT_EQ(BitBlt(src.get(), GflRect{0, 0, w, 3}, filled.get(), 0, 0), kNoError);
+            ASSERT_EQ(BitBlt(src.get(), GflRect{0, 0, w, 3}, bare.get(), 0, 0), kNoError);
+            ASSERT_EQ(bare->DataSize(), filled->DataSize());
+            EXPECT_EQ(std::memcmp(bare->Data, filled->Data, filled->DataSize()), 0);
+        }
+}
+
 TEST(BitmapOps, FlipsAndNegative) {
     for (BitmapType t : kTypes) {
         for (int32_t w : {13, 16, 1}) {
