@@ -1,21 +1,25 @@
 // Times loading a large 1-bit TIFF (Group 4) and a large RGB TIFF (LZW) into the raster record,
 // beside GDAL reading the same file into memory and beside the libtiff floor (every strip decoded
-// straight into its place in one image buffer). Both sides start from the file on disk, one
-// thread each and then the machine's cores (GDAL_NUM_THREADS); GDAL's block cache is 64 MB
-// (GDAL_CACHEMAX=64). GDAL holds a 1-bit image a byte a pixel. Every measurement runs in a child
+// straight into its place in one image buffer). Every side starts from the file on disk, one
+// thread each and then the machine's cores (GDAL_NUM_THREADS; the floor's strips shared out the
+// way ours are); GDAL's block cache is 64 MB (GDAL_CACHEMAX=64). GDAL holds a 1-bit image a byte
+// a pixel. No side's image buffer is written before its decode. Every measurement runs in a child
 // process of its own (peak memory is its own), the sides interleaved round by round.
 //
 //   bench_load_raster [folder [runs]]      generate the files in folder (default: a temp folder)
 //                                          and compare, runs rounds (default 5)
 //   bench_load_raster ours FILE THREADS    one measurement of our loader
 //   bench_load_raster gdal FILE THREADS    one measurement of GDAL
-//   bench_load_raster floor FILE           one measurement of the libtiff floor
+//   bench_load_raster floor FILE THREADS   one measurement of the libtiff floor
 #include <QApplication>
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gdal_priv.h>
@@ -89,8 +93,9 @@ int MeasureGdal(const std::string& file, int threads) {
     std::unique_ptr<GDALDataset> ds(GDALDataset::Open(file.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
     if (!ds) return 1;
     const int w = ds->GetRasterXSize(), h = ds->GetRasterYSize(), bands = ds->GetRasterCount();
-    std::vector<uint8_t> buf(static_cast<size_t>(w) * h * bands);
-    const CPLErr err = ds->RasterIO(GF_Read, 0, 0, w, h, buf.data(), w, h, GDT_Byte, bands, nullptr, bands,
+    // Left unset, as the other sides leave theirs: the decode is the first to write it.
+    std::unique_ptr<uint8_t[]> buf(new uint8_t[static_cast<size_t>(w) * h * bands]);
+    const CPLErr err = ds->RasterIO(GF_Read, 0, 0, w, h, buf.get(), w, h, GDT_Byte, bands, nullptr, bands,
                                     static_cast<GSpacing>(w) * bands, 1, nullptr);
     ds.reset();
     bench::EmitSince(watch, base);
@@ -98,8 +103,9 @@ int MeasureGdal(const std::string& file, int threads) {
     return err == CE_None ? 0 : 1;
 }
 
-// libtiff alone: each strip decoded straight into its place in one buffer of the decoded image.
-int MeasureFloor(const std::string& file) {
+// libtiff alone: each strip decoded straight into its place in one buffer of the decoded image,
+// on `threads` threads, each with its own handle on the file, taking the next strip in turn.
+int MeasureFloor(const std::string& file, int threads) {
     const long base = bench::StatusKb("VmRSS");
     bench::ResetPeak();
     const bench::Stopwatch watch;
@@ -111,12 +117,28 @@ int MeasureFloor(const std::string& file) {
     TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
     const size_t total = static_cast<size_t>(TIFFScanlineSize(t)) * h;
     std::unique_ptr<uint8_t[]> image(new uint8_t[total]);
-    int rc = 0;
-    for (uint32_t s = 0; s < strips; ++s) {
-        const size_t at = static_cast<size_t>(s) * static_cast<size_t>(strip);
-        if (TIFFReadEncodedStrip(t, s, image.get() + at, static_cast<tmsize_t>(std::min<size_t>(strip, total - at))) < 0)
-            rc = 1;
-    }
+    std::atomic<uint32_t> next{0};
+    std::atomic<int> rc{0};
+    auto work = [&](TIFF* own) {
+        for (uint32_t s; (s = next.fetch_add(1)) < strips;) {
+            const size_t at = static_cast<size_t>(s) * static_cast<size_t>(strip);
+            const auto bytes = static_cast<tmsize_t>(std::min<size_t>(static_cast<size_t>(strip), total - at));
+            if (TIFFReadEncodedStrip(own, s, image.get() + at, bytes) < 0) rc = 1;
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int k = 1; k < threads; ++k)
+        pool.emplace_back([&] {
+            TIFF* own = TIFFOpen(file.c_str(), "rm");
+            if (!own) {
+                rc = 1;
+                return;
+            }
+            work(own);
+            TIFFClose(own);
+        });
+    work(t);
+    for (auto& p : pool) p.join();
     TIFFClose(t);
     bench::EmitSince(watch, base);
     return rc;
@@ -131,7 +153,7 @@ int main(int argc, char** argv) {
         setenv("GDAL_NUM_THREADS", argv[3], 1);
         return MeasureGdal(argv[2], std::atoi(argv[3]));
     }
-    if (argc == 3 && std::string(argv[1]) == "floor") return MeasureFloor(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "floor") return MeasureFloor(argv[2], std::max(1, std::atoi(argv[3])));
 
     const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "pixora-bench";
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
@@ -150,12 +172,13 @@ int main(int argc, char** argv) {
         const std::vector<bench::Variant> v{
             {"ours 1 thread", {"ours", f.string(), "1"}},
             {"gdal 1 thread", {"gdal", f.string(), "1"}},
-            {"libtiff floor 1 thread", {"floor", f.string()}},
+            {"libtiff floor 1 thread", {"floor", f.string(), "1"}},
             {"ours " + cores + " threads", {"ours", f.string(), cores}},
             {"gdal " + cores + " threads", {"gdal", f.string(), cores}},
+            {"libtiff floor " + cores + " threads", {"floor", f.string(), cores}},
         };
         const auto m = bench::RunInterleaved(argv[0], v, runs);
-        bench::Report(f.filename().c_str(), v, m, {{0, 1}, {0, 2}, {3, 4}, {3, 2}});
+        bench::Report(f.filename().c_str(), v, m, {{0, 1}, {0, 2}, {3, 4}, {3, 5}});
     }
     return 0;
 }

@@ -182,6 +182,8 @@ int WorkerThreads();
 // New bitmap, rows padded to `padding` bytes, filled with `background` (white when null).
 GflBitmap* AllocBitmap(BitmapType type, int32_t width, int32_t height, int padding = 4,
                        const GflColor* background = nullptr);
+// The same without the fill, for a caller that writes every pixel: only the padding is set.
+GflBitmap* AllocBitmapForCopy(BitmapType type, int32_t width, int32_t height, int padding = 4);
 GflBitmap* CloneBitmap(const GflBitmap* src);
 
 // Copies the rectangle of src to dst at (x, y); both must be of one type. Parts outside either

@@ -1,9 +1,11 @@
 // Bitmaps: allocation, copies, cutting, resizing, flipping and single pixels.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -68,9 +70,54 @@ void PutBit(uint8_t* row, int64_t x, bool on) {
     else row[x >> 3] &= static_cast<uint8_t>(~m);
 }
 
+// Pixel memory. A block of a huge page or more is mapped on its own from a huge-page boundary and
+// marked for huge pages (where the system allows them): a large raster is first written with a
+// fraction of the page faults. The mapping ends with the pixels, so no huge page is taken for a
+// block they use only in part. Each block keeps its mapping (or its heap block) just before it.
+struct PixelHeader {
+    void* base;
+    size_t length;  // of the mapping; 0 for a heap block
+};
+constexpr size_t kPixelHeader = 64;  // a multiple of any alignment the heap gives
+constexpr size_t kHugePage = size_t{2} << 20;
+
+uint8_t* MapPixels(size_t size) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t bytes = (size + page - 1) / page * page;
+    const size_t length = page + bytes + kHugePage;
+    void* m = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(m);
+    const uintptr_t data = (start + page + kHugePage - 1) / kHugePage * kHugePage;
+    const uintptr_t base = data - page, end = data + bytes;
+    if (base > start) munmap(m, base - start);
+    if (start + length > end) munmap(reinterpret_cast<void*>(end), start + length - end);
+    madvise(reinterpret_cast<void*>(base), end - base, MADV_HUGEPAGE);
+    auto* pixels = reinterpret_cast<uint8_t*>(data);
+    new (pixels - kPixelHeader) PixelHeader{reinterpret_cast<void*>(base), end - base};
+    return pixels;
+}
+
+uint8_t* AllocPixels(size_t size) {
+    if (size >= kHugePage)
+        if (uint8_t* mapped = MapPixels(size)) return mapped;
+    void* block = std::malloc(size + kPixelHeader);
+    if (!block) return nullptr;
+    auto* pixels = static_cast<uint8_t*>(block) + kPixelHeader;
+    new (pixels - kPixelHeader) PixelHeader{block, 0};
+    return pixels;
+}
+
+void FreePixels(uint8_t* pixels) {
+    if (!pixels) return;
+    const PixelHeader h = *reinterpret_cast<const PixelHeader*>(pixels - kPixelHeader);
+    if (h.length) munmap(h.base, h.length);
+    else std::free(h.base);
+}
+
 // Puts the Data of `from` (a bitmap of a new shape) into `into`, keeping `into` as the object.
 void TakeOver(GflBitmap* into, GflBitmap* from) {
-    delete[] into->Data;
+    FreePixels(into->Data);
     into->Data = from->Data;
     from->Data = nullptr;
     into->Width = from->Width;
@@ -134,11 +181,11 @@ GflBitmap* NewBitmap(BitmapType type, int64_t width, int64_t height, int padding
     *error = BitmapShape(type, width, height, padding, &line, &size);
     if (*error != kNoError) return nullptr;
     *error = kNoMemory;
-    auto* data = new (std::nothrow) uint8_t[static_cast<size_t>(size)];
+    uint8_t* data = AllocPixels(static_cast<size_t>(size));
     if (!data) return nullptr;
     auto* b = new (std::nothrow) GflBitmap;
     if (!b) {
-        delete[] data;
+        FreePixels(data);
         return nullptr;
     }
     b->Type = type;
@@ -161,11 +208,22 @@ void ClearRowTail(GflBitmap* b, uint8_t* row) {
     std::memset(row + rb, 0, static_cast<size_t>(b->BytesPerLine) - rb);
 }
 
+void SetRowPadding(GflBitmap* b) {
+    const size_t rb = RowBytes(b->Type, b->Width);
+    const uint8_t keep = b->Type == BitmapType::Binary && (b->Width & 7) ? static_cast<uint8_t>(0xFF >> (b->Width & 7)) : 0;
+    if (!keep && static_cast<size_t>(b->BytesPerLine) == rb) return;
+    for (int32_t y = 0; y < b->Height; ++y) {
+        uint8_t* row = b->Row(y);
+        if (keep) row[rb - 1] |= keep;
+        std::memset(row + rb, 0xFF, static_cast<size_t>(b->BytesPerLine) - rb);
+    }
+}
+
 }  // namespace detail
 
 using namespace detail;
 
-GflBitmap::~GflBitmap() { delete[] Data; }
+GflBitmap::~GflBitmap() { FreePixels(Data); }
 
 void BitmapDeleter::operator()(GflBitmap* b) const { FreeBitmap(b); }
 
@@ -184,11 +242,18 @@ GflBitmap* AllocBitmap(BitmapType type, int32_t width, int32_t height, int paddi
     return b;
 }
 
+GflBitmap* AllocBitmapForCopy(BitmapType type, int32_t width, int32_t height, int padding) {
+    int error = 0;
+    GflBitmap* b = NewBitmap(type, width, height, padding, kOriginTopLeft, &error);
+    if (b) SetRowPadding(b);
+    return b;
+}
+
 GflBitmap* CloneBitmap(const GflBitmap* src) {
     if (!IsValidBitmap(src)) return nullptr;
     auto* b = new (std::nothrow) GflBitmap;
     if (!b) return nullptr;
-    b->Data = new (std::nothrow) uint8_t[src->DataSize()];
+    b->Data = AllocPixels(src->DataSize());
     if (!b->Data) {
         delete b;
         return nullptr;

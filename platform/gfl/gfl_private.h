@@ -56,6 +56,8 @@ inline uint8_t* DestRow(GflBitmap* b, int64_t y) {
 // Zeroes the padding bytes of a row past its pixels, and sets the unused low bits of the last
 // byte of a Binary row (background).
 void ClearRowTail(GflBitmap* b, uint8_t* row);
+// Sets every byte and bit of each row past the pixels, as AllocBitmap leaves them.
+void SetRowPadding(GflBitmap* b);
 
 // Grey level of a colour (channels above 255 count as 255).
 uint8_t Luma(const GflColor& c);

@@ -345,19 +345,25 @@ int ReadScanlines(TIFF* tif, const Layout& l, const PieceTarget& target) {
     return kNoError;
 }
 
-// Decodes the units taken from `next` until none is left or one fails.
+// Decodes the units taken from `next` until none is left or one fails. A strip is decoded a row
+// at a time, so that each row is put in place while it is still in the cache.
 int DecodeUnits(TIFF* tif, bool tiled, const std::vector<Unit>& units, std::atomic<size_t>& next,
                 std::atomic<bool>& failed, const PieceTarget& target) {
-    const tmsize_t size = tiled ? TIFFTileSize(tif) : TIFFStripSize(tif);
-    const tmsize_t rowSize = tiled ? TIFFTileRowSize(tif) : TIFFScanlineSize(tif);
+    const tmsize_t size = tiled ? TIFFTileSize(tif) : TIFFScanlineSize(tif);
+    const tmsize_t rowSize = tiled ? TIFFTileRowSize(tif) : size;
     if (size <= 0 || rowSize <= 0) return kFileRead;
     std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
     if (!buf) return kNoMemory;
     for (size_t i; !failed.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < units.size();) {
         const Unit& u = units[i];
-        const tmsize_t got = tiled ? TIFFReadEncodedTile(tif, u.index, buf.get(), size)
-                                   : TIFFReadEncodedStrip(tif, u.index, buf.get(), size);
-        if (got < 0 || (!tiled && got < rowSize * static_cast<tmsize_t>(u.rows))) return kFileRead;
+        if (!tiled) {
+            for (uint32_t r = 0; r < u.rows; ++r) {
+                if (TIFFReadScanline(tif, buf.get(), u.y0 + r, u.plane) < 0) return kFileRead;
+                target.Put(u.y0 + r, u.x0, u.cols, buf.get(), u.plane);
+            }
+            continue;
+        }
+        if (TIFFReadEncodedTile(tif, u.index, buf.get(), size) < 0) return kFileRead;
         for (uint32_t r = 0; r < u.rows; ++r)
             target.Put(u.y0 + r, u.x0, u.cols, buf.get() + static_cast<size_t>(r) * static_cast<size_t>(rowSize),
                        u.plane);
@@ -570,16 +576,7 @@ int TiffLoadPieces(const std::string& path, uint16_t origin, int32_t pieceWidth,
                 static_cast<int32_t>((l.height + pieceHeight - 1) / static_cast<uint32_t>(pieceHeight))};
     std::vector<BitmapPtr> out;
     if (int e = DecodeInto(path, 1, o, origin, g, padding, &out)) return e;
-    // Padding as AllocBitmap leaves it: every byte past the pixels set.
-    for (auto& p : out) {
-        const size_t rb = RowBytes(p->Type, p->Width);
-        const uint8_t keep = p->Type == BitmapType::Binary && (p->Width & 7) ? static_cast<uint8_t>(0xFF >> (p->Width & 7)) : 0;
-        for (int32_t y = 0; y < p->Height; ++y) {
-            uint8_t* row = p->Row(y);
-            if (keep) row[rb - 1] |= keep;
-            std::memset(row + rb, 0xFF, static_cast<size_t>(p->BytesPerLine) - rb);
-        }
-    }
+    for (auto& p : out) SetRowPadding(p.get());
     *pieces = std::move(out);
     if (grid) *grid = g;
     return kNoError;

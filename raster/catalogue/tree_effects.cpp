@@ -13,6 +13,7 @@
 #include "ijshow_vqrast.h"
 #include "msgbox.h"
 #include "pixel_world.h"
+#include "raster_levels.h"
 #include "raster_rows.h"
 #include "tree_vqrast.h"
 
@@ -40,13 +41,7 @@ bool PixelAt(const GFLIMG& r, double x, double y, int& row, int& col, gfl::GflCo
     int tileRow = 0, tileCol = 0, rowInTile = 0, colInTile = 0;
     const bool inTile = rotated ? WorldToTileRotated(g, w, h, r.TileSizes, x, y, tileRow, tileCol, rowInTile, colInTile)
                                 : WorldToTile(g, w, h, r.TileSizes, x, y, tileRow, tileCol, rowInTile, colInTile);
-    if (!inTile || r.TextureTiles.empty()) return false;
-    const auto& level = r.TextureTiles[0];
-    if (tileCol < 0 || tileCol >= static_cast<int>(level.size())) return false;
-    if (tileRow < 0 || tileRow >= static_cast<int>(level[tileCol].size())) return false;
-    const gfl::GflBitmap* tile = level[tileCol][tileRow].get();
-    if (!tile || colInTile < 0 || rowInTile < 0 || colInTile >= tile->Width || rowInTile >= tile->Height) return false;
-    return gfl::GetColorAt(tile, colInTile, rowInTile, &colour) == 0;
+    return inTile && TextureTileColour(r, 0, tileCol, tileRow, colInTile, rowInTile, &colour);
 }
 
 }  // namespace

@@ -34,8 +34,9 @@ struct GFLIMG {
     int PixelWidth = 0;
     int PixelHeight = 0;
     gfl::BitmapPtr WorkBitmap;
-    std::vector<std::vector<std::vector<gfl::BitmapPtr>>> TextureTiles;  // [level][column][row]
-    std::vector<gfl::BitmapPtr> TextureStrips;
+    // [level][column][row]; level 0 holds no edge tiles (TextureTile makes them from the strips).
+    std::vector<std::vector<std::vector<gfl::BitmapPtr>>> TextureTiles;
+    std::vector<gfl::BitmapPtr> TextureStrips;  // level-0 edge pieces: the last row, then the last column
     // Level 0 of a colour TIFF read straight into texture pieces (column by column), until the
     // texture matrix takes them; Bitmaps[0] stays empty meanwhile.
     std::vector<gfl::BitmapPtr> Level0Pieces;

@@ -53,6 +53,15 @@ int CreateTextureMatrixFromPieces(GFLIMG& raster, std::vector<gfl::BitmapPtr>& p
 // The whole raster from the level-0 tiles and strips into slot; 0 or -1 (slot untouched on a
 // failure).
 int AssembleRasterBitmap(GFLIMG& raster, gfl::BitmapPtr& slot, MessageList* messages);
+// Tile [level][column][row] of a colour raster. The edge tiles of level 0 are not held (their
+// strips hold the pixels): such a tile is stretched from its strip into `made`, which keeps it
+// for the caller. nullptr when there is no such tile; throws when memory runs out.
+const gfl::GflBitmap* TextureTile(const GFLIMG& raster, int level, int column, int row, gfl::BitmapPtr& made);
+// The held bitmap that tile comes from (the tile, or a level-0 edge tile's strip): a tile stays
+// the same while this bitmap and its pixels do. nullptr when there is no such tile.
+const gfl::GflBitmap* TextureTileSource(const GFLIMG& raster, int level, int column, int row);
+// Pixel (x, y) of that tile as TextureTile gives it, without making the tile; false outside it.
+bool TextureTileColour(const GFLIMG& raster, int level, int column, int row, int x, int y, gfl::GflColor* colour);
 // Whether the level-0 tiles and strips of a colour raster hold all of it, of one type and origin
 // (given back).
 bool Level0TilesComplete(const GFLIMG& raster, gfl::BitmapType* type, uint16_t* origin);

@@ -102,7 +102,8 @@ int StripIndex(const GFLIMG& raster, int c, int r) {
 
 gfl::BitmapPtr NewBitmapLike(const gfl::GflBitmap& like, int width, int height) {
     CountTextureAllocation();
-    gfl::BitmapPtr b(gfl::AllocBitmap(like.Type, width, height, std::max<int>(like.LinePadding, 1)));
+    // Every caller writes every pixel.
+    gfl::BitmapPtr b(gfl::AllocBitmapForCopy(like.Type, width, height, std::max<int>(like.LinePadding, 1)));
     if (!b) throw std::bad_alloc();
     b->Origin = like.Origin;
     return b;
@@ -118,10 +119,12 @@ gfl::BitmapPtr Cut(const gfl::GflBitmap& source, const gfl::GflRect& piece) {
     return b;
 }
 
-gfl::BitmapPtr Resized(gfl::GflBitmap& src, TileSize size) {
+gfl::BitmapPtr Resized(const gfl::GflBitmap& src, TileSize size) {
     CountTextureAllocation();
     gfl::GflBitmap* out = nullptr;
-    const int code = gfl::Resize(&src, &out, size.Width, size.Height, gfl::ResizeMethod::Quick);
+    // With a target given the source is only read.
+    const int code = gfl::Resize(const_cast<gfl::GflBitmap*>(&src), &out, size.Width, size.Height,
+                                 gfl::ResizeMethod::Quick);
     gfl::BitmapPtr b(out);
     if (code == gfl::kNoMemory) throw std::bad_alloc();
     if (code != 0 || !b) throw std::runtime_error(LibraryError(code));
@@ -184,6 +187,28 @@ void ForEachCell(const std::vector<Cell>& cells, uint64_t pixels, F f) {
     if (first) std::rethrow_exception(first);
 }
 
+// Size of tile (c, r) of a level; false outside the table.
+bool TileSizeAt(const GFLIMG& raster, int level, int c, int r, TileSize& size) {
+    if (level < 0 || c < 0 || r < 0 || static_cast<size_t>(level) >= raster.TileSizes.size()) return false;
+    const auto& columns = raster.TileSizes[static_cast<size_t>(level)];
+    if (static_cast<size_t>(c) >= columns.size() || static_cast<size_t>(r) >= columns[static_cast<size_t>(c)].size())
+        return false;
+    size = columns[static_cast<size_t>(c)][static_cast<size_t>(r)];
+    return true;
+}
+
+// A tile that is not held: the level-0 edge tile stretched from its strip into `made` (the strip
+// itself when it already has the tile's size); nullptr when there is neither.
+const gfl::GflBitmap* MadeTile(const GFLIMG& raster, size_t level, int c, int r, gfl::BitmapPtr& made) {
+    made.reset();
+    const gfl::GflBitmap* strip = TextureTileSource(raster, static_cast<int>(level), c, r);
+    TileSize size;
+    if (!strip || !TileSizeAt(raster, static_cast<int>(level), c, r, size)) return nullptr;
+    if (strip->Width == size.Width && strip->Height == size.Height) return strip;
+    made = Resized(*strip, size);
+    return made.get();
+}
+
 void CheckTextureTable(const GFLIMG& raster) {
     const size_t levels = static_cast<size_t>(std::max(raster.LevelCount, 0));
     bool ok = raster.TextureTiles.size() == levels && raster.TileSizes.size() == levels &&
@@ -198,41 +223,28 @@ void CheckTextureTable(const GFLIMG& raster) {
     if (!ok) throw std::logic_error("texture table does not match the tile sizes");
 }
 
-// Level 0: full tiles straight from the source; edge pieces into their strips, each tile the
-// strip stretched to its power-of-two size.
+// Level 0: full tiles straight from the source, edge pieces into their strips. An edge tile (the
+// strip stretched to its power-of-two size) is made only when asked for.
 void CutLevel0(GFLIMG& raster, const gfl::GflBitmap& source, const TileGrid& g) {
     auto& tiles = raster.TextureTiles[0];
     const std::vector<Cell> cells = CellsOf(raster, [](int, int) { return true; });
     ForEachCell(cells, static_cast<uint64_t>(raster.PixelWidth) * static_cast<uint64_t>(raster.PixelHeight),
                 [&](int c, int r) {
                     const gfl::GflRect piece = PieceOf(raster, g, c, r);
-                    gfl::BitmapPtr& tile = tiles[static_cast<size_t>(c)][static_cast<size_t>(r)];
                     const int strip = StripIndex(raster, c, r);
-                    if (strip < 0) {
-                        tile = Cut(source, piece);
-                        return;
-                    }
-                    gfl::BitmapPtr& s = raster.TextureStrips[static_cast<size_t>(strip)];
-                    s = Cut(source, piece);
-                    tile = Resized(*s, raster.TileSizes[0][static_cast<size_t>(c)][static_cast<size_t>(r)]);
+                    gfl::BitmapPtr& to = strip < 0 ? tiles[static_cast<size_t>(c)][static_cast<size_t>(r)]
+                                                   : raster.TextureStrips[static_cast<size_t>(strip)];
+                    to = Cut(source, piece);
                 });
 }
 
 // Level 0 from pieces already cut along the grid (column by column): full tiles are taken as
-// they are, edge pieces become their strips. The edge tiles are made first, so that a failure
-// leaves every piece with the caller.
+// they are, edge pieces become their strips.
 void TakeLevel0(GFLIMG& raster, std::vector<gfl::BitmapPtr>& pieces) {
     auto& tiles = raster.TextureTiles[0];
     const auto at = [&](int c, int r) -> gfl::BitmapPtr& {
         return pieces[static_cast<size_t>(c) * static_cast<size_t>(raster.TilesDown) + static_cast<size_t>(r)];
     };
-    const std::vector<Cell> edges = CellsOf(raster, [&](int c, int r) { return StripIndex(raster, c, r) >= 0; });
-    uint64_t work = 0;
-    for (const Cell& e : edges) work += TilePixels(raster, 0, e.c, e.r);
-    ForEachCell(edges, work, [&](int c, int r) {
-        tiles[static_cast<size_t>(c)][static_cast<size_t>(r)] =
-            Resized(*at(c, r), raster.TileSizes[0][static_cast<size_t>(c)][static_cast<size_t>(r)]);
-    });
     for (int c = 0; c < raster.TilesAcross; ++c)
         for (int r = 0; r < raster.TilesDown; ++r) {
             const int strip = StripIndex(raster, c, r);
@@ -271,10 +283,14 @@ gfl::BitmapPtr JoinPieces(const std::vector<gfl::BitmapPtr>& pieces, int width, 
             x += columnWidth;
             y = 0;
         }
+        // The pieces must cover the bitmap exactly: nothing of it is left unwritten.
+        if ((y > 0 && p->Width != columnWidth) || p->Width > width - x || p->Height > height - y)
+            throw std::invalid_argument("source pieces do not make up the raster");
         Blit(*p, gfl::GflRect{0, 0, p->Width, p->Height}, *whole, x, y);
         columnWidth = p->Width;
         y += p->Height;
     }
+    if (x + columnWidth != width || y != height) throw std::invalid_argument("source pieces do not make up the raster");
     return whole;
 }
 
@@ -285,11 +301,11 @@ void ClearTiles(GFLIMG& raster) {
     for (auto& strip : raster.TextureStrips) strip.reset();
 }
 
+// Every tiled raster has an edge strip: its last row and column.
 bool HasLevel0Tiles(const GFLIMG& raster) {
-    if (raster.TextureTiles.empty() || raster.TextureStrips.empty()) return false;
-    for (const auto& column : raster.TextureTiles[0])
-        for (const auto& tile : column)
-            if (tile) return true;
+    if (raster.TextureTiles.empty()) return false;
+    for (const auto& strip : raster.TextureStrips)
+        if (strip) return true;
     return false;
 }
 
@@ -310,7 +326,10 @@ void BuildHigherLevels(GFLIMG& raster) {
             for (const Cell& e : cells) work += TilePixels(raster, k, e.c, e.r);
             ForEachCell(cells, work, [&](int c, int r) {
                 const size_t i = static_cast<size_t>(c), j = static_cast<size_t>(r);
-                raster.TextureTiles[k][i][j] = Resized(*raster.TextureTiles[k - 1][i][j], raster.TileSizes[k][i][j]);
+                gfl::BitmapPtr edge;  // a level-0 edge tile, held only while level 1 is made from it
+                const gfl::GflBitmap* below = raster.TextureTiles[k - 1][i][j].get();
+                if (!below) below = MadeTile(raster, k - 1, c, r, edge);
+                raster.TextureTiles[k][i][j] = Resized(*below, raster.TileSizes[k][i][j]);
             });
         }
     } catch (...) {
@@ -609,6 +628,39 @@ const gfl::GflBitmap* Level0Piece(const GFLIMG& raster, int c, int r) {
 }
 
 }  // namespace
+
+const gfl::GflBitmap* TextureTileSource(const GFLIMG& raster, int level, int column, int row) {
+    if (level < 0 || column < 0 || row < 0 || static_cast<size_t>(level) >= raster.TextureTiles.size()) return nullptr;
+    const auto& columns = raster.TextureTiles[static_cast<size_t>(level)];
+    if (static_cast<size_t>(column) >= columns.size() ||
+        static_cast<size_t>(row) >= columns[static_cast<size_t>(column)].size())
+        return nullptr;
+    if (const gfl::GflBitmap* held = columns[static_cast<size_t>(column)][static_cast<size_t>(row)].get()) return held;
+    return level == 0 ? Level0Piece(raster, column, row) : nullptr;
+}
+
+const gfl::GflBitmap* TextureTile(const GFLIMG& raster, int level, int column, int row, gfl::BitmapPtr& made) {
+    made.reset();
+    const gfl::GflBitmap* source = TextureTileSource(raster, level, column, row);
+    if (!source || source == raster.TextureTiles[static_cast<size_t>(level)][static_cast<size_t>(column)]
+                                                [static_cast<size_t>(row)].get())
+        return source;
+    return MadeTile(raster, static_cast<size_t>(level), column, row, made);
+}
+
+bool TextureTileColour(const GFLIMG& raster, int level, int column, int row, int x, int y, gfl::GflColor* colour) {
+    const gfl::GflBitmap* source = TextureTileSource(raster, level, column, row);
+    TileSize size;
+    if (!source || !source->Data || !TileSizeAt(raster, level, column, row, size)) return false;
+    if (source == raster.TextureTiles[static_cast<size_t>(level)][static_cast<size_t>(column)]
+                                     [static_cast<size_t>(row)].get())
+        size = TileSize{source->Width, source->Height};
+    if (x < 0 || y < 0 || x >= size.Width || y >= size.Height) return false;
+    // The source pixel the quick resize takes for (x, y).
+    const int64_t sx = (2 * int64_t{x} + 1) * source->Width / (2 * int64_t{size.Width});
+    const int64_t sy = (2 * int64_t{y} + 1) * source->Height / (2 * int64_t{size.Height});
+    return gfl::GetColorAt(source, static_cast<int32_t>(sx), static_cast<int32_t>(sy), colour) == 0;
+}
 
 bool Level0TilesComplete(const GFLIMG& raster, gfl::BitmapType* type, uint16_t* origin) {
     try {

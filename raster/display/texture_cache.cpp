@@ -2,6 +2,7 @@
 #include "texture_cache.h"
 
 #include "gl_api.h"
+#include "raster_levels.h"
 
 bool TileTextureFormat(const gfl::GflBitmap& tile, int& internalFormat, unsigned& format) {
     switch (tile.Type) {
@@ -12,24 +13,30 @@ bool TileTextureFormat(const gfl::GflBitmap& tile, int& internalFormat, unsigned
     }
 }
 
-unsigned TextureCache::Bind(const GFLIMG* raster, int level, int column, int row, const gfl::GflBitmap& tile,
-                            uint64_t effectKey, TextureUploadStats& stats) {
+unsigned TextureCache::Bind(const GFLIMG& raster, int level, int column, int row, uint64_t effectKey,
+                            TextureUploadStats& stats) {
+    const gfl::GflBitmap* source = TextureTileSource(raster, level, column, row);
     int internalFormat = 0;
     unsigned format = 0;
-    if (!TileTextureFormat(tile, internalFormat, format) || !tile.Data || tile.Width < 1 || tile.Height < 1) return 0;
-    Tile& t = rasters_[raster][Key{level, column, row}];
+    if (!source || !TileTextureFormat(*source, internalFormat, format) || !source->Data) return 0;
+    const TileSize size = raster.TileSizes.at(static_cast<size_t>(level)).at(static_cast<size_t>(column)).at(
+        static_cast<size_t>(row));
+    if (size.Width < 1 || size.Height < 1) return 0;
+    Tile& t = rasters_[&raster][Key{level, column, row}];
     // A name the current context does not know (the host made a new context) is made afresh.
     if (t.Name != 0 && !glIsTexture(t.Name)) t = Tile{};
     if (t.Name == 0) glGenTextures(1, &t.Name);
     glBindTexture(GL_TEXTURE_2D, t.Name);
-    const bool fresh = t.Valid && t.Bitmap == &tile && t.Data == tile.Data && t.Width == tile.Width &&
-                       t.Height == tile.Height && t.EffectKey == effectKey;
+    const bool fresh = t.Valid && t.Bitmap == source && t.Data == source->Data && t.Width == size.Width &&
+                       t.Height == size.Height && t.EffectKey == effectKey;
     if (!fresh) {
+        gfl::BitmapPtr made;
+        const gfl::GflBitmap& tile = *TextureTile(raster, level, column, row, made);
         glPixelStorei(GL_UNPACK_ALIGNMENT, tile.LinePadding > 0 ? tile.LinePadding : 1);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, tile.Width, tile.Height, 0, format, GL_UNSIGNED_BYTE,
                      tile.Data);
-        t = Tile{t.Name, &tile, tile.Data, tile.Width, tile.Height, effectKey, true};
+        t = Tile{t.Name, source, source->Data, size.Width, size.Height, effectKey, true};
         ++stats.Uploads;
         stats.Bytes += tile.DataSize();
     }

@@ -19,11 +19,11 @@ struct TextureUploadStats {
 
 class TextureCache {
 public:
-    // The texture name for tile [level][column][row], bound to GL_TEXTURE_2D; uploaded now when it
-    // has none or when it is stale. effectKey identifies the pixel transfer set by the caller.
-    // 0 when the tile has no pixel format OpenGL takes.
-    unsigned Bind(const GFLIMG* raster, int level, int column, int row, const gfl::GflBitmap& tile,
-                  uint64_t effectKey, TextureUploadStats& stats);
+    // The texture name for tile [level][column][row] of the raster, bound to GL_TEXTURE_2D;
+    // uploaded now when it has none or when it is stale (a tile made from an edge strip is made
+    // only then). effectKey identifies the pixel transfer set by the caller. 0 when the raster
+    // has no such tile or its pixel format is one OpenGL does not take.
+    unsigned Bind(const GFLIMG& raster, int level, int column, int row, uint64_t effectKey, TextureUploadStats& stats);
     void Forget(const GFLIMG* raster);  // its textures are remade at the next draw
     void ForgetAll();
     void Prune(const std::set<const GFLIMG*>& drawn);  // deletes the textures of the others
@@ -32,7 +32,7 @@ public:
 private:
     struct Tile {
         unsigned Name = 0;
-        const gfl::GflBitmap* Bitmap = nullptr;
+        const gfl::GflBitmap* Bitmap = nullptr;  // the held bitmap the tile came from
         const uint8_t* Data = nullptr;
         int Width = 0, Height = 0;
         uint64_t EffectKey = 0;

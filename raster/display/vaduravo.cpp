@@ -25,6 +25,7 @@
 #include "pixel_world.h"
 #include "print_pass.h"
 #include "raport_vqrast.h"
+#include "raster_levels.h"
 #include "raster_rows.h"
 #include "texture_log.h"
 #include "transf_vqrast.h"
@@ -198,8 +199,7 @@ void TVADuravo::DrawColour(HostView& view, GFLIMG& raster, const DrawOptions& op
         const auto& tiles = raster.TextureTiles[static_cast<size_t>(level)];
         for (int i = 0; i < raster.TilesAcross && static_cast<size_t>(i) < tiles.size(); ++i) {
             for (int j = 0; j < raster.TilesDown && static_cast<size_t>(j) < tiles[static_cast<size_t>(i)].size(); ++j) {
-                const gfl::GflBitmap* tile = tiles[static_cast<size_t>(i)][static_cast<size_t>(j)].get();
-                if (!tile || static_cast<size_t>(i) >= raster.TileCorners.size() ||
+                if (!TextureTileSource(raster, level, i, j) || static_cast<size_t>(i) >= raster.TileCorners.size() ||
                     static_cast<size_t>(j) >= raster.TileCorners[static_cast<size_t>(i)].size())
                     continue;
                 const auto& tc = raster.TileCorners[static_cast<size_t>(i)][static_cast<size_t>(j)];
@@ -217,7 +217,7 @@ void TVADuravo::DrawColour(HostView& view, GFLIMG& raster, const DrawOptions& op
                 glEnable(GL_TEXTURE_2D);
                 if (raster.Negative == 1) glBlendFunc(GL_ONE_MINUS_SRC_COLOR, GL_ONE);
                 else if (raster.Negative == 0) glBlendFunc(GL_ONE, GL_ZERO);
-                const unsigned name = textures_.Bind(&raster, level, i, j, *tile, effectKey, stats);
+                const unsigned name = textures_.Bind(raster, level, i, j, effectKey, stats);
                 if (const GLenum error = glGetError(); error != GL_NO_ERROR)
                     WriteTextureLog(reinterpret_cast<const char*>(gluErrorString(error)));
                 if (name == 0) {

@@ -19,11 +19,11 @@ bool Exists(const std::string& path) {
     return std::filesystem::exists(std::filesystem::path(path), ec);
 }
 
+// Every tiled raster has an edge strip (its last row and column) even where it has no full tile.
 bool HasLevel0Tiles(const GFLIMG& raster) {
-    if (raster.TextureTiles.empty() || raster.TextureStrips.empty()) return false;
-    for (const auto& column : raster.TextureTiles[0])
-        for (const auto& tile : column)
-            if (tile) return true;
+    if (raster.TextureTiles.empty()) return false;
+    for (const auto& strip : raster.TextureStrips)
+        if (strip) return true;
     return false;
 }
 

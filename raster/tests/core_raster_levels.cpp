@@ -334,17 +334,35 @@ TEST_P(TextureTilingRoundTrip, AssemblyGivesTheSourceBack) {
     EXPECT_TRUE(lines.empty()) << Lines(lines);
     EXPECT_FALSE(source);  // taken over by the tiles
 
-    // Every tile of every level has exactly its table size and the source's type.
+    // Every tile of every level has exactly its table size and the source's type; a pixel read
+    // alone is the pixel of the tile.
     ASSERT_EQ(raster.TextureTiles.size(), static_cast<size_t>(c.levels));
     for (int k = 0; k < c.levels; ++k)
         for (int col = 0; col < raster.TilesAcross; ++col)
             for (int row = 0; row < raster.TilesDown; ++row) {
-                const gfl::GflBitmap* t = raster.TextureTiles[k][col][row].get();
+                gfl::BitmapPtr made;
+                const gfl::GflBitmap* t = TextureTile(raster, k, col, row, made);
                 ASSERT_NE(t, nullptr) << k << " " << col << " " << row;
                 EXPECT_EQ(t->Width, raster.TileSizes[k][col][row].Width);
                 EXPECT_EQ(t->Height, raster.TileSizes[k][col][row].Height);
                 EXPECT_EQ(t->Type, c.type);
+                if (k > 0 || c.type == gfl::BitmapType::Binary) continue;
+                int wrong = 0;
+                for (int y = 0; y < t->Height; y += std::max(1, t->Height / 61))
+                    for (int x = 0; x < t->Width; ++x) {
+                        gfl::GflColor a{}, b{};
+                        ASSERT_TRUE(TextureTileColour(raster, 0, col, row, x, y, &a)) << col << " " << row;
+                        ASSERT_EQ(gfl::GetColorAt(t, x, y, &b), 0);
+                        wrong += a.Red != b.Red || a.Green != b.Green || a.Blue != b.Blue || a.Alpha != b.Alpha;
+                    }
+                EXPECT_EQ(wrong, 0) << col << " " << row;
+                gfl::GflColor outside{};
+                EXPECT_FALSE(TextureTileColour(raster, 0, col, row, t->Width, 0, &outside));
+                EXPECT_FALSE(TextureTileColour(raster, 0, col, row, 0, -1, &outside));
             }
+    gfl::BitmapPtr none;
+    EXPECT_EQ(TextureTile(raster, c.levels, 0, 0, none), nullptr);
+    EXPECT_EQ(TextureTile(raster, 0, raster.TilesAcross, 0, none), nullptr);
     ASSERT_EQ(raster.TextureStrips.size(), static_cast<size_t>(raster.TilesAcross + raster.TilesDown - 1));
 
     gfl::BitmapPtr whole;
@@ -386,11 +404,13 @@ TEST(TextureMatrix, LevelZeroSourceIsConsumed) {
     ASSERT_EQ(CreateTextureMatrix(raster, raster.Bitmaps[0], &lines), 0) << Lines(lines);
     ASSERT_EQ(raster.Bitmaps.size(), 1u);
     EXPECT_FALSE(raster.Bitmaps[0]);
-    // The tiles hold about one copy of the raster (the stretched edges aside), not two.
+    // Level 0 holds one copy of the raster: no second one, and no stretched edge tiles beside
+    // the strips they are made from.
     size_t level0 = 0;
     for (const auto& column : raster.TextureTiles[0])
-        for (const auto& tile : column) level0 += tile->DataSize();
-    EXPECT_LT(level0, 2u * 300u * 200u * 3u);
+        for (const auto& tile : column) level0 += tile ? tile->DataSize() : 0;
+    for (const auto& strip : raster.TextureStrips) level0 += strip->DataSize();
+    EXPECT_LT(level0, 300u * 200u * 3u * 21u / 20u);
 }
 
 TEST(TextureMatrix, NewLevelCountKeepsThePixels) {
@@ -704,7 +724,8 @@ TEST(LevelFailures, NewLevelCountRollsBackWhateverStepFails) {
                     for (int k = 0; k < raster.LevelCount; ++k)
                         for (int c = 0; c < raster.TilesAcross; ++c)
                             for (int r = 0; r < raster.TilesDown; ++r) {
-                                const gfl::GflBitmap* t = raster.TextureTiles[k][c][r].get();
+                                gfl::BitmapPtr made;
+                                const gfl::GflBitmap* t = TextureTile(raster, k, c, r, made);
                                 ASSERT_NE(t, nullptr) << k << " " << c << " " << r;
                                 EXPECT_EQ(t->Width, raster.TileSizes[k][c][r].Width);
                             }

@@ -69,9 +69,13 @@ bool SameBitmap(const gfl::GflBitmap* a, const gfl::GflBitmap* b) {
         return ::testing::AssertionFailure() << "table sizes";
     for (size_t k = 0; k < a.TextureTiles.size(); ++k)
         for (size_t c = 0; c < a.TextureTiles[k].size(); ++c)
-            for (size_t r = 0; r < a.TextureTiles[k][c].size(); ++r)
-                if (!SameBitmap(a.TextureTiles[k][c][r].get(), b.TextureTiles[k][c][r].get()))
+            for (size_t r = 0; r < a.TextureTiles[k][c].size(); ++r) {
+                const int level = static_cast<int>(k), column = static_cast<int>(c), row = static_cast<int>(r);
+                gfl::BitmapPtr madeA, madeB;
+                const gfl::GflBitmap* tileA = TextureTile(a, level, column, row, madeA);
+                if (!SameBitmap(tileA, TextureTile(b, level, column, row, madeB)))
                     return ::testing::AssertionFailure() << "tile " << k << "/" << c << "/" << r;
+            }
     for (size_t s = 0; s < a.TextureStrips.size(); ++s)
         if (!SameBitmap(a.TextureStrips[s].get(), b.TextureStrips[s].get()))
             return ::testing::AssertionFailure() << "strip " << s;
@@ -124,6 +128,34 @@ TEST(TexturePieces, PiecesMakeTheTilesOfTheWholeBitmap) {
             EXPECT_TRUE(SameTextures(whole, other));
         }
         EXPECT_TRUE(lines.empty());
+    }
+}
+
+// Pieces of another grid that leave part of the raster uncovered, or reach past it, are refused
+// rather than joined with a hole.
+TEST(TexturePieces, PiecesThatDoNotMakeUpTheRasterAreRefused) {
+    MaxTextureSize fixed(1024);
+    const int w = 300, h = 200;
+    struct Case {
+        const char* name;
+        std::vector<gfl::GflRect> pieces;  // column by column
+    };
+    const Case cases[] = {
+        {"last piece missing", {{0, 0, 200, 100}, {0, 100, 200, 100}, {200, 0, 100, 100}}},
+        {"narrow last column", {{0, 0, 200, 100}, {0, 100, 200, 100}, {200, 0, 90, 100}, {200, 100, 90, 100}}},
+        {"column of two widths", {{0, 0, 200, 100}, {0, 100, 150, 100}, {200, 0, 100, 200}}},
+        {"too tall", {{0, 0, 300, 150}, {0, 150, 300, 100}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<gfl::BitmapPtr> pieces;
+        for (const gfl::GflRect& r : c.pieces) pieces.emplace_back(gfl::AllocBitmap(gfl::BitmapType::RGB, r.w, r.h));
+        GFLIMG raster;
+        Colour(raster, "kolor.tif", w, h, 1);
+        MessageList lines;
+        EXPECT_NE(CreateTextureMatrixFromPieces(raster, pieces, &lines), 0);
+        gfl::BitmapPtr made;
+        EXPECT_EQ(TextureTile(raster, 0, 0, 0, made), nullptr);
     }
 }
 

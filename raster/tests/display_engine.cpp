@@ -95,6 +95,35 @@ TEST_F(DrawingEngine, UnchangedRedrawUploadsNothingAndAnEditUploadsAgain) {
     EXPECT_GT(engine.LastStats.TextureUploads, 0);
 }
 
+// 200 x 176 pixels in 128-pixel tiles: the last column's 72 pixels and the last row's 48 are
+// stretched to 64-texel edge tiles, made from their strips only when uploaded.
+TEST_F(DrawingEngine, EdgeTilesAreStretchedFromTheirStripsOnlyWhenUploaded) {
+    GFLIMG raster;
+    MakeColourRaster(raster, 200, 176, 1, 128, kX0, kY0);
+    ASSERT_EQ(raster.TileSizes[0][1][1].Width, 64);
+    ASSERT_EQ(raster.TileSizes[0][1][1].Height, 64);
+    Show(kX0, kY0, 256);
+    DrawNow({{&raster, false}});
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(engine.LastStats.TextureUploads, 4);
+    EXPECT_EQ(engine.LastStats.BytesUploaded, size_t{128 + 64} * (128 + 64) * 3);
+    int wrong = 0;
+    for (int y = 0; y < 176; ++y)
+        for (int x = 0; x < 200; ++x) {
+            // A stretched tile drawn over its own pixels shows each pixel or a neighbour.
+            const int slackX = x < 128 ? 0 : 2, slackY = y < 128 ? 0 : 2;
+            const uint8_t* p = gl.Pixel(x, y);
+            wrong += std::abs(p[0] - x) > slackX || std::abs(p[1] - y) > slackY || p[2] != 77 ? 1 : 0;
+        }
+    EXPECT_EQ(wrong, 0);
+    DrawNow({{&raster, false}});
+    EXPECT_EQ(engine.LastStats.TextureUploads, 0);
+    EXPECT_EQ(gl.Pixel(150, 150)[2], 77);
+    engine.RasterChanged(&raster);
+    DrawNow({{&raster, false}});
+    EXPECT_EQ(engine.LastStats.TextureUploads, 4);
+}
+
 TEST_F(DrawingEngine, ZoomingOutSwitchesTheColourLevel) {
     GFLIMG raster;
     MakeColourRaster(raster, 1024, 1024, 3, 256, kX0, kY0);

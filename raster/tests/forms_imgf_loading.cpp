@@ -336,7 +336,8 @@ TEST_F(ImgfLoadTest, PaletteRasterIsTiledInItsColours) {
     GFLIMG* r = LastRaster(list_);
     ASSERT_NE(r, nullptr);
     ASSERT_FALSE(r->TextureTiles.empty());
-    const gfl::GflBitmap& tile = *r->TextureTiles[0][0][0];
+    gfl::BitmapPtr made;
+    const gfl::GflBitmap& tile = *TextureTile(*r, 0, 0, 0, made);
     EXPECT_EQ(tile.Type, gfl::BitmapType::RGB);
     EXPECT_EQ(T_imgfVQrast::GlPixelFormat(tile.Type), 0x1907u);  // GL_RGB, not GL_LUMINANCE
     gfl::BitmapPtr pixels = Level0Pixels(*r);

@@ -119,9 +119,13 @@ TEST_P(TextureTilingAgainstGdal, AssembledTilesHoldGdalsPixels) {
     raster.LevelCount = c.levels;
     MessageList lines;
     ASSERT_EQ(CreateTextureMatrix(raster, source, &lines), 0) << (lines.empty() ? "" : lines[0]);
-    for (const auto& level : raster.TextureTiles)
-        for (const auto& column : level)
-            for (const auto& tile : column) ASSERT_EQ(GlPixelFormat(tile->Type), 0x1907u);  // GL_RGB
+    for (int k = 0; k < raster.LevelCount; ++k)
+        for (int col = 0; col < raster.TilesAcross; ++col)
+            for (int row = 0; row < raster.TilesDown; ++row) {
+                const gfl::GflBitmap* source = TextureTileSource(raster, k, col, row);
+                ASSERT_NE(source, nullptr);
+                ASSERT_EQ(GlPixelFormat(source->Type), 0x1907u);  // GL_RGB
+            }
 
     gfl::BitmapPtr whole;
     ASSERT_EQ(AssembleRasterBitmap(raster, whole, &lines), 0);

@@ -121,6 +121,9 @@ TEST(BadInputs, GiveErrorCodes) {
         {"TiffCutBeforeDirectory", tiffRaw.substr(0, tiffRaw.size() / 2), kFileRead, kFileRead},
         {"TiffLzwCut", tiffLzw.substr(0, tiffLzw.size() * 2 / 3), kFileRead, kFileRead},
         {"TiffStripPastEnd", HandMadeTiff(100, 100, 10000), kNoError, kFileRead},
+        // Compressed data that ends long before the strip's rows do.
+        {"TiffLzwStripShort", HandMadeTiff(100, 100, 150, 1, COMPRESSION_LZW), kNoError, kFileRead},
+        {"TiffPackBitsStripShort", HandMadeTiff(100, 100, 150, 1, COMPRESSION_PACKBITS), kNoError, kFileRead},
         // Sizes the file cannot carry are refused before the bitmap is allocated.
         {"TiffHugeDimensions", HandMadeTiff(1000000, 1000000, 1000), kNoError, kNoMemory},
         {"TiffStripsShortOfTheImage", HandMadeTiff(10000, 10000, 200), kNoError, kFileRead},

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 
 #include "gfl.h"
 
@@ -102,6 +103,47 @@ TEST(BitmapOps, CropInPlace) {
             for (int32_t x = 0; x < 20; ++x) ASSERT_TRUE(Same(At(b.get(), x, y), At(orig.get(), x + 9, y + 4)));
         EXPECT_EQ(Crop(b.get(), GflRect{50, 0, 5, 5}), kBadParameters);
     }
+}
+
+// Pixel blocks on both sides of the huge-page size (2 MB), the largest with a last page used in
+// part: every byte written and read back, through a clone, a crop in place (a mapped block
+// swapped for a small one and back) and a resize in place.
+TEST(BitmapOps, LargeAndSmallPixelBlocksKeepEveryByte) {
+    struct Shape {
+        int32_t w, h;
+    };
+    for (const Shape s : {Shape{1024, 682}, Shape{1024, 683}, Shape{1024, 684}, Shape{1025, 1027}, Shape{3, 2}}) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        BitmapPtr b = Random(BitmapType::RGB, s.w, s.h, static_cast<unsigned>(s.w + s.h));
+        ASSERT_TRUE(b);
+        BitmapPtr copy(CloneBitmap(b.get()));
+        ASSERT_TRUE(copy);
+        ASSERT_EQ(std::memcmp(copy->Data, b->Data, b->DataSize()), 0);
+        copy->Data[copy->DataSize() - 1] ^= 0xFF;  // the last byte is the copy's own
+        EXPECT_NE(copy->Data[copy->DataSize() - 1], b->Data[b->DataSize() - 1]);
+        const GflColor corner = At(b.get(), s.w - 1, s.h - 1);
+        ASSERT_EQ(Crop(b.get(), GflRect{s.w - 1, s.h - 1, 1, 1}), kNoError);
+        EXPECT_TRUE(Same(At(b.get(), 0, 0), corner));
+        ASSERT_EQ(Resize(b.get(), nullptr, s.w, s.h, ResizeMethod::Quick), kNoError);
+        EXPECT_TRUE(Same(At(b.get(), s.w - 1, s.h - 1), corner));
+        EXPECT_TRUE(Same(At(b.get(), 0, 0), corner));
+    }
+}
+
+// A bitmap made for a copy holds, once every pixel is written, the bytes of one filled first.
+TEST(BitmapOps, BitmapForCopyHasThePaddingOfAFilledOne) {
+    for (BitmapType t : kTypes)
+        for (int32_t w : {1, 5, 13, 16, 1025}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(t)) + " " + std::to_string(w));
+            BitmapPtr src = Random(t, w, 3, static_cast<unsigned>(w));
+            BitmapPtr filled(AllocBitmap(t, w, 3));
+            BitmapPtr bare(AllocBitmapForCopy(t, w, 3));
+            ASSERT_TRUE(filled && bare);
+            ASSERT_EQ(BitBlt(src.get(), GflRect{0, 0, w, 3}, filled.get(), 0, 0), kNoError);
+            ASSERT_EQ(BitBlt(src.get(), GflRect{0, 0, w, 3}, bare.get(), 0, 0), kNoError);
+            ASSERT_EQ(bare->DataSize(), filled->DataSize());
+            EXPECT_EQ(std::memcmp(bare->Data, filled->Data, filled->DataSize()), 0);
+        }
 }
 
 TEST(BitmapOps, FlipsAndNegative) {
