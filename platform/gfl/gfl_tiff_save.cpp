@@ -1,12 +1,11 @@
-// Writing TIFF files through libtiff, a band of rows a strip. Strips are compressed on worker
-// threads, each into a TIFF of its own in memory, and written in order by one writer as raw
-// strips: the file has the same bytes as one written strip after strip on one thread.
+// Writing TIFF files through libtiff, a row at a time into a strip. Strips are compressed on
+// worker threads, each into a TIFF of its own in memory, and written in order by one writer as
+// raw strips: the file has the same bytes as one written strip after strip on one thread.
 #include <tiffio.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -62,12 +61,36 @@ void SetTags(TIFF* t, const Tags& g) {
     if (g.rowsPerStrip) TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, g.rowsPerStrip);
 }
 
-// A TIFF in memory that a worker encodes strips into; after each strip only the header is kept.
+// Bytes libtiff collects of a strip before it hands them on (to the file, or to a worker's strip
+// in memory): no buffer of a whole strip is kept beside the one that receives them.
+constexpr tmsize_t kFileChunkBytes = 32 << 10, kWorkerChunkBytes = 8 << 10;
+
+// Strip `strip` of t a row at a time through `row` (bilevel rows inverted to the file's
+// MinIsWhite), finished so that all its bytes have left libtiff. The coders carry their state
+// from row to row, so the bytes are those of the strip encoded in one piece.
+bool EncodeStrip(TIFF* t, const Tags& g, const TiffRowFiller& fill, uint32_t strip, uint8_t* row, size_t rowBytes) {
+    const uint32_t y0 = strip * g.rowsPerStrip, y1 = y0 + std::min(g.rowsPerStrip, g.height - y0);
+    for (uint32_t y = y0; y < y1; ++y) {
+        if (!fill(static_cast<int32_t>(y), 1, row, rowBytes)) return false;
+        if (g.type == BitmapType::Binary)
+            for (size_t i = 0; i < rowBytes; ++i) row[i] = static_cast<uint8_t>(~row[i]);
+        if (TIFFWriteScanline(t, row, y, 0) < 0) return false;
+    }
+    return TIFFFlushData(t) == 1;
+}
+
+// A TIFF in memory that a worker encodes strips into; it keeps the header and the last strip.
 class StripEncoder {
 public:
-    explicit StripEncoder(const Tags& g) {
+    StripEncoder(const Tags& g, size_t rowBytes) : row_(new (std::nothrow) uint8_t[rowBytes]), rowBytes_(rowBytes) {
+        if (!row_) return;
         tif_ = TIFFClientOpenExt("strip", "w", this, Read, Write, Seek, Close, Size, Map, Unmap, QuietTiffOptions());
-        if (tif_) SetTags(tif_, g);
+        if (!tif_) return;
+        SetTags(tif_, g);
+        if (!TIFFWriteBufferSetup(tif_, nullptr, kWorkerChunkBytes)) {
+            TIFFCleanup(tif_);
+            tif_ = nullptr;
+        }
         header_ = data_.size();
     }
     ~StripEncoder() {
@@ -76,16 +99,17 @@ public:
     StripEncoder(const StripEncoder&) = delete;
     StripEncoder& operator=(const StripEncoder&) = delete;
 
-    // The compressed bytes of strip `strip` of the band, or false.
-    bool Encode(uint32_t strip, uint8_t* band, tmsize_t size, std::vector<uint8_t>* out) {
-        if (!tif_) return false;
+    bool Ready() const { return tif_ != nullptr; }
+
+    // Encodes strip `strip`; *bytes then points at its compressed bytes, valid until the next Encode.
+    bool Encode(const Tags& g, const TiffRowFiller& fill, uint32_t strip, const uint8_t** bytes, size_t* size) {
         data_.resize(header_);
         pos_ = header_;
-        if (TIFFWriteEncodedStrip(tif_, strip, band, size) < 0) return false;
+        if (!EncodeStrip(tif_, g, fill, strip, row_.get(), rowBytes_)) return false;
         const uint64_t offset = TIFFGetStrileOffset(tif_, strip), count = TIFFGetStrileByteCount(tif_, strip);
         if (offset > data_.size() || count > data_.size() - offset) return false;
-        out->assign(data_.begin() + static_cast<std::ptrdiff_t>(offset),
-                    data_.begin() + static_cast<std::ptrdiff_t>(offset + count));
+        *bytes = data_.data() + offset;
+        *size = static_cast<size_t>(count);
         return true;
     }
 
@@ -101,7 +125,11 @@ private:
     static tmsize_t Write(thandle_t h, void* buf, tmsize_t n) {
         StripEncoder* e = Of(h);
         const size_t end = e->pos_ + static_cast<size_t>(n);
-        if (end > e->data_.size()) e->data_.resize(end);
+        try {
+            if (end > e->data_.size()) e->data_.resize(end);
+        } catch (const std::bad_alloc&) {
+            return -1;
+        }
         std::memcpy(e->data_.data() + e->pos_, buf, static_cast<size_t>(n));
         e->pos_ = end;
         return n;
@@ -117,114 +145,113 @@ private:
     static int Map(thandle_t, void**, toff_t*) { return 0; }
     static void Unmap(thandle_t, void*, toff_t) {}
 
+    std::unique_ptr<uint8_t[]> row_;
+    size_t rowBytes_;
     TIFF* tif_ = nullptr;
     std::vector<uint8_t> data_;
     size_t pos_ = 0, header_ = 0;
 };
 
-// Strips compressed by the workers, handed to the one writer in strip order. At most `window`
-// strips wait at a time.
-class StripQueue {
+// Strips passed from the workers to the one writer in strip order. A worker holds one strip at a
+// time: it lends its compressed bytes to the writer and waits until they are written before it
+// takes the next strip, so the strips in hand are always the `workers` after the last written.
+class StripHandOver {
 public:
-    StripQueue(uint32_t strips, uint32_t window) : ready_(strips), window_(window) {}
+    StripHandOver(uint32_t strips, size_t workers) : lent_(workers), strips_(strips) {}
 
-    // The next strip to compress, or false when none is left (or the write failed). Waits while
-    // the writer is more than the window behind.
+    // The next strip to compress, or false when none is left (or the write failed).
     bool Take(uint32_t* strip) {
-        std::unique_lock<std::mutex> lock(m_);
-        changed_.wait(lock, [&] { return failed_ || next_ >= ready_.size() || next_ < written_ + window_; });
-        if (failed_ || next_ >= ready_.size()) return false;
+        std::lock_guard<std::mutex> lock(m_);
+        if (failed_ || next_ >= strips_) return false;
         *strip = next_++;
         return true;
     }
-    void Put(uint32_t strip, std::vector<uint8_t>&& bytes) {
-        std::lock_guard<std::mutex> lock(m_);
-        ready_[strip] = std::move(bytes);
-        done_.push_back(strip);
+    // Lends the bytes of strip `strip` to the writer and waits until they are written; false when
+    // the write failed.
+    bool Lend(uint32_t strip, const uint8_t* bytes, size_t size) {
+        std::unique_lock<std::mutex> lock(m_);
+        lent_[strip % lent_.size()] = {bytes, size, true};
         changed_.notify_all();
+        changed_.wait(lock, [&] { return failed_ || written_ > strip; });
+        return !failed_;
     }
     void Fail() {
         std::lock_guard<std::mutex> lock(m_);
         failed_ = true;
         changed_.notify_all();
     }
-    // Strip `strip` once it is compressed; false when the write failed.
-    bool Wait(uint32_t strip, std::vector<uint8_t>* bytes) {
+    // Waits for strip `strip` (the one after the last written); false when the write failed.
+    bool Borrow(uint32_t strip, const uint8_t** bytes, size_t* size) {
         std::unique_lock<std::mutex> lock(m_);
-        changed_.wait(lock, [&] { return failed_ || std::find(done_.begin(), done_.end(), strip) != done_.end(); });
+        Lent& l = lent_[strip % lent_.size()];
+        changed_.wait(lock, [&] { return failed_ || l.ready; });
         if (failed_) return false;
-        done_.erase(std::find(done_.begin(), done_.end(), strip));
-        *bytes = std::move(ready_[strip]);
+        *bytes = l.bytes;
+        *size = l.size;
         return true;
     }
+    // Strip `strip` is written: its worker may go on.
     void Written(uint32_t strip) {
         std::lock_guard<std::mutex> lock(m_);
+        lent_[strip % lent_.size()].ready = false;
         written_ = strip + 1;
         changed_.notify_all();
     }
 
 private:
+    struct Lent {
+        const uint8_t* bytes = nullptr;
+        size_t size = 0;
+        bool ready = false;
+    };
     std::mutex m_;
     std::condition_variable changed_;
-    std::vector<std::vector<uint8_t>> ready_;
-    std::deque<uint32_t> done_;
-    uint32_t window_, next_ = 0, written_ = 0;
+    std::vector<Lent> lent_;
+    uint32_t strips_, next_ = 0, written_ = 0;
     bool failed_ = false;
 };
 
-// Fills the band of strip `strip` (bilevel rows inverted to the file's MinIsWhite).
-bool FillBand(const Tags& g, const TiffRowFiller& fill, uint32_t strip, size_t rowBytes, uint8_t* band, uint32_t* rows) {
-    const uint32_t y0 = strip * g.rowsPerStrip;
-    *rows = std::min(g.rowsPerStrip, g.height - y0);
-    if (!fill(static_cast<int32_t>(y0), static_cast<int32_t>(*rows), band, rowBytes)) return false;
-    if (g.type == BitmapType::Binary)
-        for (size_t i = 0, n = rowBytes * *rows; i < n; ++i) band[i] = static_cast<uint8_t>(~band[i]);
-    return true;
-}
-
 int WriteStrips(TIFF* out, const Tags& g, size_t rowBytes, const TiffRowFiller& fill) {
     const uint32_t strips = TIFFNumberOfStrips(out);
-    const size_t bandBytes = rowBytes * g.rowsPerStrip;
     const size_t threads = g.compression == COMPRESSION_NONE || strips < 2
                                ? 1
                                : std::min<size_t>(static_cast<size_t>(WorkerThreads()), strips);
     if (threads == 1) {
-        std::unique_ptr<uint8_t[]> band(new (std::nothrow) uint8_t[bandBytes]);
-        if (!band) return kNoMemory;
-        for (uint32_t s = 0; s < strips; ++s) {
-            uint32_t rows = 0;
-            if (!FillBand(g, fill, s, rowBytes, band.get(), &rows)) return kFileWrite;
-            if (TIFFWriteEncodedStrip(out, s, band.get(), static_cast<tmsize_t>(rowBytes * rows)) < 0) return kFileWrite;
-        }
+        std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[rowBytes]);
+        if (!row || !TIFFWriteBufferSetup(out, nullptr, kFileChunkBytes)) return kNoMemory;
+        for (uint32_t s = 0; s < strips; ++s)
+            if (!EncodeStrip(out, g, fill, s, row.get(), rowBytes)) return kFileWrite;
         return kNoError;
     }
-    StripQueue queue(strips, static_cast<uint32_t>(2 * threads));
+    StripHandOver hand(strips, threads);
     std::vector<int> results(threads, kNoError);
     auto work = [&](size_t k) {
-        std::unique_ptr<uint8_t[]> band(new (std::nothrow) uint8_t[bandBytes]);
-        StripEncoder encoder(g);
-        if (!band) results[k] = kNoMemory;
-        std::vector<uint8_t> bytes;
-        for (uint32_t s; results[k] == kNoError && queue.Take(&s);) {
-            uint32_t rows = 0;
-            if (!FillBand(g, fill, s, rowBytes, band.get(), &rows) ||
-                !encoder.Encode(s, band.get(), static_cast<tmsize_t>(rowBytes * rows), &bytes))
+        StripEncoder encoder(g, rowBytes);
+        if (!encoder.Ready()) results[k] = kNoMemory;
+        const uint8_t* bytes = nullptr;
+        size_t size = 0;
+        for (uint32_t s; results[k] == kNoError && hand.Take(&s);) {
+            if (!encoder.Encode(g, fill, s, &bytes, &size))
                 results[k] = kFileWrite;
-            else
-                queue.Put(s, std::move(bytes));
+            else if (!hand.Lend(s, bytes, size))
+                break;
         }
-        if (results[k] != kNoError) queue.Fail();
+        if (results[k] != kNoError) hand.Fail();
     };
     std::vector<std::thread> pool;
     for (size_t k = 0; k < threads; ++k) pool.emplace_back(work, k);
     int e = kNoError;
-    std::vector<uint8_t> bytes;
-    for (uint32_t s = 0; s < strips && e == kNoError; ++s) {
-        if (!queue.Wait(s, &bytes)) break;
-        if (TIFFWriteRawStrip(out, s, bytes.data(), static_cast<tmsize_t>(bytes.size())) < 0) e = kFileWrite;
-        queue.Written(s);
+    for (uint32_t s = 0; s < strips; ++s) {
+        const uint8_t* bytes = nullptr;
+        size_t size = 0;
+        if (!hand.Borrow(s, &bytes, &size)) break;
+        if (TIFFWriteRawStrip(out, s, const_cast<uint8_t*>(bytes), static_cast<tmsize_t>(size)) < 0) {
+            e = kFileWrite;
+            hand.Fail();
+            break;
+        }
+        hand.Written(s);
     }
-    if (e != kNoError) queue.Fail();
     for (auto& t : pool) t.join();
     for (int r : results)
         if (e == kNoError && r != kNoError) e = r;
