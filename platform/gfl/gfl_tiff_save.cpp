@@ -79,11 +79,13 @@ bool EncodeStrip(TIFF* t, const Tags& g, const TiffRowFiller& fill, uint32_t str
     return TIFFFlushData(t) == 1;
 }
 
-// A TIFF in memory that a worker encodes strips into; it keeps the header and the last strip.
+// A TIFF in memory that a worker encodes strips into, each strip into a buffer it is given; only
+// the strip's bytes (after a few bytes of header room) are kept.
 class StripEncoder {
 public:
     StripEncoder(const Tags& g, size_t rowBytes) : row_(new (std::nothrow) uint8_t[rowBytes]), rowBytes_(rowBytes) {
         if (!row_) return;
+        data_ = &header_;
         tif_ = TIFFClientOpenExt("strip", "w", this, Read, Write, Seek, Close, Size, Map, Unmap, QuietTiffOptions());
         if (!tif_) return;
         SetTags(tif_, g);
@@ -91,7 +93,6 @@ public:
             TIFFCleanup(tif_);
             tif_ = nullptr;
         }
-        header_ = data_.size();
     }
     ~StripEncoder() {
         if (tif_) TIFFCleanup(tif_);  // no directory: nothing reads this file
@@ -101,14 +102,18 @@ public:
 
     bool Ready() const { return tif_ != nullptr; }
 
-    // Encodes strip `strip`; *bytes then points at its compressed bytes, valid until the next Encode.
-    bool Encode(const Tags& g, const TiffRowFiller& fill, uint32_t strip, const uint8_t** bytes, size_t* size) {
-        data_.resize(header_);
-        pos_ = header_;
-        if (!EncodeStrip(tif_, g, fill, strip, row_.get(), rowBytes_)) return false;
-        const uint64_t offset = TIFFGetStrileOffset(tif_, strip), count = TIFFGetStrileByteCount(tif_, strip);
-        if (offset > data_.size() || count > data_.size() - offset) return false;
-        *bytes = data_.data() + offset;
+    // Encodes strip `strip` into `into`; its bytes are then into[*offset, *offset + *size).
+    bool Encode(const Tags& g, const TiffRowFiller& fill, uint32_t strip, std::vector<uint8_t>* into, size_t* offset,
+                size_t* size) {
+        data_ = into;
+        data_->resize(header_.size());  // strips go after the header, wherever it is
+        pos_ = data_->size();
+        const bool ok = EncodeStrip(tif_, g, fill, strip, row_.get(), rowBytes_);
+        data_ = &header_;
+        if (!ok) return false;
+        const uint64_t at = TIFFGetStrileOffset(tif_, strip), count = TIFFGetStrileByteCount(tif_, strip);
+        if (at > into->size() || count > into->size() - at) return false;
+        *offset = static_cast<size_t>(at);
         *size = static_cast<size_t>(count);
         return true;
     }
@@ -117,63 +122,70 @@ private:
     static StripEncoder* Of(thandle_t h) { return static_cast<StripEncoder*>(h); }
     static tmsize_t Read(thandle_t h, void* buf, tmsize_t n) {
         StripEncoder* e = Of(h);
-        const size_t got = e->pos_ < e->data_.size() ? std::min<size_t>(static_cast<size_t>(n), e->data_.size() - e->pos_) : 0;
-        if (got) std::memcpy(buf, e->data_.data() + e->pos_, got);
+        const std::vector<uint8_t>& d = *e->data_;
+        const size_t got = e->pos_ < d.size() ? std::min<size_t>(static_cast<size_t>(n), d.size() - e->pos_) : 0;
+        if (got) std::memcpy(buf, d.data() + e->pos_, got);
         e->pos_ += got;
         return static_cast<tmsize_t>(got);
     }
     static tmsize_t Write(thandle_t h, void* buf, tmsize_t n) {
         StripEncoder* e = Of(h);
+        std::vector<uint8_t>& d = *e->data_;
         const size_t end = e->pos_ + static_cast<size_t>(n);
         try {
-            if (end > e->data_.size()) e->data_.resize(end);
+            if (end > d.size()) d.resize(end);
         } catch (const std::bad_alloc&) {
             return -1;
         }
-        std::memcpy(e->data_.data() + e->pos_, buf, static_cast<size_t>(n));
+        std::memcpy(d.data() + e->pos_, buf, static_cast<size_t>(n));
         e->pos_ = end;
         return n;
     }
     static toff_t Seek(thandle_t h, toff_t off, int whence) {
         StripEncoder* e = Of(h);
-        const uint64_t base = whence == SEEK_CUR ? e->pos_ : whence == SEEK_END ? e->data_.size() : 0;
+        const uint64_t base = whence == SEEK_CUR ? e->pos_ : whence == SEEK_END ? e->data_->size() : 0;
         e->pos_ = static_cast<size_t>(base + off);
         return e->pos_;
     }
     static int Close(thandle_t) { return 0; }
-    static toff_t Size(thandle_t h) { return Of(h)->data_.size(); }
+    static toff_t Size(thandle_t h) { return Of(h)->data_->size(); }
     static int Map(thandle_t, void**, toff_t*) { return 0; }
     static void Unmap(thandle_t, void*, toff_t) {}
 
     std::unique_ptr<uint8_t[]> row_;
     size_t rowBytes_;
     TIFF* tif_ = nullptr;
-    std::vector<uint8_t> data_;
-    size_t pos_ = 0, header_ = 0;
+    std::vector<uint8_t> header_;   // what libtiff writes outside a strip
+    std::vector<uint8_t>* data_;    // where it writes now
+    size_t pos_ = 0;
 };
 
-// Strips passed from the workers to the one writer in strip order. A worker holds one strip at a
-// time: it lends its compressed bytes to the writer and waits until they are written before it
-// takes the next strip, so the strips in hand are always the `workers` after the last written.
+// Strips passed from the workers to the one writer in strip order, through `window` buffers of
+// compressed bytes: a worker takes the next strip only when the writer is fewer than `window`
+// strips behind, so the strips in hand are always the `window` after the last written, and
+// strip s has buffer s % window.
 class StripHandOver {
 public:
-    StripHandOver(uint32_t strips, size_t workers) : lent_(workers), strips_(strips) {}
+    StripHandOver(uint32_t strips, size_t window) : slots_(window), strips_(strips) {}
 
-    // The next strip to compress, or false when none is left (or the write failed).
-    bool Take(uint32_t* strip) {
-        std::lock_guard<std::mutex> lock(m_);
+    // The next strip to compress and the buffer for its bytes; false when none is left (or the
+    // write failed).
+    bool Take(uint32_t* strip, std::vector<uint8_t>** buffer) {
+        std::unique_lock<std::mutex> lock(m_);
+        changed_.wait(lock, [&] { return failed_ || next_ >= strips_ || next_ - written_ < slots_.size(); });
         if (failed_ || next_ >= strips_) return false;
         *strip = next_++;
+        *buffer = &slots_[*strip % slots_.size()].bytes;
         return true;
     }
-    // Lends the bytes of strip `strip` to the writer and waits until they are written; false when
-    // the write failed.
-    bool Lend(uint32_t strip, const uint8_t* bytes, size_t size) {
-        std::unique_lock<std::mutex> lock(m_);
-        lent_[strip % lent_.size()] = {bytes, size, true};
+    // The bytes of strip `strip` are in its buffer at [offset, offset + size).
+    void Put(uint32_t strip, size_t offset, size_t size) {
+        std::lock_guard<std::mutex> lock(m_);
+        Slot& s = slots_[strip % slots_.size()];
+        s.offset = offset;
+        s.size = size;
+        s.ready = true;
         changed_.notify_all();
-        changed_.wait(lock, [&] { return failed_ || written_ > strip; });
-        return !failed_;
     }
     void Fail() {
         std::lock_guard<std::mutex> lock(m_);
@@ -183,30 +195,30 @@ public:
     // Waits for strip `strip` (the one after the last written); false when the write failed.
     bool Borrow(uint32_t strip, const uint8_t** bytes, size_t* size) {
         std::unique_lock<std::mutex> lock(m_);
-        Lent& l = lent_[strip % lent_.size()];
-        changed_.wait(lock, [&] { return failed_ || l.ready; });
+        Slot& s = slots_[strip % slots_.size()];
+        changed_.wait(lock, [&] { return failed_ || s.ready; });
         if (failed_) return false;
-        *bytes = l.bytes;
-        *size = l.size;
+        *bytes = s.bytes.data() + s.offset;
+        *size = s.size;
         return true;
     }
-    // Strip `strip` is written: its worker may go on.
+    // Strip `strip` is written: its buffer takes the strip `window` further on.
     void Written(uint32_t strip) {
         std::lock_guard<std::mutex> lock(m_);
-        lent_[strip % lent_.size()].ready = false;
+        slots_[strip % slots_.size()].ready = false;
         written_ = strip + 1;
         changed_.notify_all();
     }
 
 private:
-    struct Lent {
-        const uint8_t* bytes = nullptr;
-        size_t size = 0;
+    struct Slot {
+        std::vector<uint8_t> bytes;
+        size_t offset = 0, size = 0;
         bool ready = false;
     };
     std::mutex m_;
     std::condition_variable changed_;
-    std::vector<Lent> lent_;
+    std::vector<Slot> slots_;
     uint32_t strips_, next_ = 0, written_ = 0;
     bool failed_ = false;
 };
@@ -223,18 +235,20 @@ int WriteStrips(TIFF* out, const Tags& g, size_t rowBytes, const TiffRowFiller& 
             if (!EncodeStrip(out, g, fill, s, row.get(), rowBytes)) return kFileWrite;
         return kNoError;
     }
-    StripHandOver hand(strips, threads);
+    // One strip a worker, and one more so that a worker that finishes while the writer waits for
+    // a slower one goes on: a compressed strip a worker beside its row and its coder.
+    StripHandOver hand(strips, threads + 1);
     std::vector<int> results(threads, kNoError);
     auto work = [&](size_t k) {
         StripEncoder encoder(g, rowBytes);
         if (!encoder.Ready()) results[k] = kNoMemory;
-        const uint8_t* bytes = nullptr;
-        size_t size = 0;
-        for (uint32_t s; results[k] == kNoError && hand.Take(&s);) {
-            if (!encoder.Encode(g, fill, s, &bytes, &size))
+        std::vector<uint8_t>* buffer = nullptr;
+        size_t offset = 0, size = 0;
+        for (uint32_t s; results[k] == kNoError && hand.Take(&s, &buffer);) {
+            if (encoder.Encode(g, fill, s, buffer, &offset, &size))
+                hand.Put(s, offset, size);
+            else
                 results[k] = kFileWrite;
-            else if (!hand.Lend(s, bytes, size))
-                break;
         }
         if (results[k] != kNoError) hand.Fail();
     };
