@@ -65,57 +65,77 @@ void SetTags(TIFF* t, const Tags& g) {
 // in memory): no buffer of a whole strip is kept beside the one that receives them.
 constexpr tmsize_t kFileChunkBytes = 32 << 10, kWorkerChunkBytes = 8 << 10;
 
-// Strip `strip` of t a row at a time through `row` (bilevel rows inverted to the file's
-// MinIsWhite), finished so that all its bytes have left libtiff. The coders carry their state
-// from row to row, so the bytes are those of the strip encoded in one piece.
-bool EncodeStrip(TIFF* t, const Tags& g, const TiffRowFiller& fill, uint32_t strip, uint8_t* row, size_t rowBytes) {
-    const uint32_t y0 = strip * g.rowsPerStrip, y1 = y0 + std::min(g.rowsPerStrip, g.height - y0);
-    for (uint32_t y = y0; y < y1; ++y) {
-        if (!fill(static_cast<int32_t>(y), 1, row, rowBytes)) return false;
+// Strip `strip` of the image a row at a time through `row` (bilevel rows inverted to the file's
+// MinIsWhite) as strip `tiffStrip` of t, finished so that all its bytes have left libtiff. The
+// coders carry their state from row to row, so the bytes are those of the strip encoded in one
+// piece, and they do not depend on where the strip lies in t.
+bool EncodeStrip(TIFF* t, const Tags& g, const TiffRowFiller& fill, uint32_t strip, uint32_t tiffStrip, uint8_t* row,
+                 size_t rowBytes) {
+    const uint32_t y0 = strip * g.rowsPerStrip, rows = std::min(g.rowsPerStrip, g.height - y0);
+    for (uint32_t i = 0; i < rows; ++i) {
+        if (!fill(static_cast<int32_t>(y0 + i), 1, row, rowBytes)) return false;
         if (g.type == BitmapType::Binary)
-            for (size_t i = 0; i < rowBytes; ++i) row[i] = static_cast<uint8_t>(~row[i]);
-        if (TIFFWriteScanline(t, row, y, 0) < 0) return false;
+            for (size_t k = 0; k < rowBytes; ++k) row[k] = static_cast<uint8_t>(~row[k]);
+        if (TIFFWriteScanline(t, row, tiffStrip * g.rowsPerStrip + i, 0) < 0) return false;
     }
     return TIFFFlushData(t) == 1;
 }
 
 // A TIFF in memory that a worker encodes strips into, each strip into a buffer it is given; only
-// the strip's bytes (after a few bytes of header room) are kept.
+// the strip's bytes (after a few bytes of header room) are kept. The TIFF is a few strips tall,
+// each used once, and made afresh when they are used up: its strip tables stay small however
+// many strips the image has.
 class StripEncoder {
 public:
     StripEncoder(const Tags& g, size_t rowBytes) : row_(new (std::nothrow) uint8_t[rowBytes]), rowBytes_(rowBytes) {
-        if (!row_) return;
-        data_ = &header_;
-        tif_ = TIFFClientOpenExt("strip", "w", this, Read, Write, Seek, Close, Size, Map, Unmap, QuietTiffOptions());
-        if (!tif_) return;
-        SetTags(tif_, g);
-        if (!TIFFWriteBufferSetup(tif_, nullptr, kWorkerChunkBytes)) {
-            TIFFCleanup(tif_);
-            tif_ = nullptr;
-        }
+        tags_ = g;
+        tags_.height = g.rowsPerStrip * kStrips;
+        if (row_) Open();
     }
-    ~StripEncoder() {
-        if (tif_) TIFFCleanup(tif_);  // no directory: nothing reads this file
-    }
+    ~StripEncoder() { Close(); }
     StripEncoder(const StripEncoder&) = delete;
     StripEncoder& operator=(const StripEncoder&) = delete;
 
     bool Ready() const { return tif_ != nullptr; }
 
-    // Encodes strip `strip` into `into`; its bytes are then into[*offset, *offset + *size).
+    // Encodes strip `strip` of the image into `into`; its bytes are then into[*offset, *offset + *size).
     bool Encode(const Tags& g, const TiffRowFiller& fill, uint32_t strip, std::vector<uint8_t>* into, size_t* offset,
                 size_t* size) {
+        if (used_ == kStrips) {
+            Close();
+            if (!Open()) return false;
+        }
+        const uint32_t local = used_++;
         data_ = into;
         data_->resize(header_.size());  // strips go after the header, wherever it is
         pos_ = data_->size();
-        const bool ok = EncodeStrip(tif_, g, fill, strip, row_.get(), rowBytes_);
+        const bool ok = EncodeStrip(tif_, g, fill, strip, local, row_.get(), rowBytes_);
         data_ = &header_;
         if (!ok) return false;
-        const uint64_t at = TIFFGetStrileOffset(tif_, strip), count = TIFFGetStrileByteCount(tif_, strip);
+        const uint64_t at = TIFFGetStrileOffset(tif_, local), count = TIFFGetStrileByteCount(tif_, local);
         if (at > into->size() || count > into->size() - at) return false;
         *offset = static_cast<size_t>(at);
         *size = static_cast<size_t>(count);
         return true;
+    }
+
+private:
+    static constexpr uint32_t kStrips = 64;
+
+    bool Open() {
+        header_.clear();
+        data_ = &header_;
+        pos_ = 0;
+        used_ = 0;
+        tif_ = TIFFClientOpenExt("strip", "w", this, Read, Write, Seek, CloseFile, Size, Map, Unmap, QuietTiffOptions());
+        if (!tif_) return false;
+        SetTags(tif_, tags_);
+        if (!TIFFWriteBufferSetup(tif_, nullptr, kWorkerChunkBytes)) Close();
+        return tif_ != nullptr;
+    }
+    void Close() {
+        if (tif_) TIFFCleanup(tif_);  // no directory: nothing reads this file
+        tif_ = nullptr;
     }
 
 private:
@@ -147,16 +167,18 @@ private:
         e->pos_ = static_cast<size_t>(base + off);
         return e->pos_;
     }
-    static int Close(thandle_t) { return 0; }
+    static int CloseFile(thandle_t) { return 0; }
     static toff_t Size(thandle_t h) { return Of(h)->data_->size(); }
     static int Map(thandle_t, void**, toff_t*) { return 0; }
     static void Unmap(thandle_t, void*, toff_t) {}
 
     std::unique_ptr<uint8_t[]> row_;
     size_t rowBytes_;
+    Tags tags_{};
     TIFF* tif_ = nullptr;
-    std::vector<uint8_t> header_;   // what libtiff writes outside a strip
-    std::vector<uint8_t>* data_;    // where it writes now
+    uint32_t used_ = 0;
+    std::vector<uint8_t> header_;           // what libtiff writes outside a strip
+    std::vector<uint8_t>* data_ = nullptr;  // where it writes now
     size_t pos_ = 0;
 };
 
@@ -232,12 +254,14 @@ int WriteStrips(TIFF* out, const Tags& g, size_t rowBytes, const TiffRowFiller& 
         std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[rowBytes]);
         if (!row || !TIFFWriteBufferSetup(out, nullptr, kFileChunkBytes)) return kNoMemory;
         for (uint32_t s = 0; s < strips; ++s)
-            if (!EncodeStrip(out, g, fill, s, row.get(), rowBytes)) return kFileWrite;
+            if (!EncodeStrip(out, g, fill, s, s, row.get(), rowBytes)) return kFileWrite;
         return kNoError;
     }
-    // One strip a worker, and one more so that a worker that finishes while the writer waits for
-    // a slower one goes on: a compressed strip a worker beside its row and its coder.
-    StripHandOver hand(strips, threads + 1);
+    // A compressed strip a worker (beside its row and its coder), and half as many more waiting
+    // to be written, so that workers are not held up by one slower strip.
+    StripHandOver hand(strips, threads + (threads + 1) / 2);
+    // Room for a strip that does not compress; only the pages a strip fills are ever touched.
+    const size_t room = rowBytes * g.rowsPerStrip + rowBytes * g.rowsPerStrip / 8 + 256;
     std::vector<int> results(threads, kNoError);
     auto work = [&](size_t k) {
         StripEncoder encoder(g, rowBytes);
@@ -245,6 +269,7 @@ int WriteStrips(TIFF* out, const Tags& g, size_t rowBytes, const TiffRowFiller& 
         std::vector<uint8_t>* buffer = nullptr;
         size_t offset = 0, size = 0;
         for (uint32_t s; results[k] == kNoError && hand.Take(&s, &buffer);) {
+            if (buffer->capacity() < room) buffer->reserve(room);  // no copies as it grows
             if (encoder.Encode(g, fill, s, buffer, &offset, &size))
                 hand.Put(s, offset, size);
             else
