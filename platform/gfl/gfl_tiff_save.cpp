@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -250,13 +251,14 @@ int WriteStrips(TIFF* out, const Tags& g, size_t rowBytes, const TiffRowFiller& 
     const size_t threads = g.compression == COMPRESSION_NONE || strips < 2
                                ? 1
                                : std::min<size_t>(static_cast<size_t>(WorkerThreads()), strips);
-    if (threads == 1) {
+    const auto oneThread = [&] {
         std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[rowBytes]);
         if (!row || !TIFFWriteBufferSetup(out, nullptr, kFileChunkBytes)) return kNoMemory;
         for (uint32_t s = 0; s < strips; ++s)
             if (!EncodeStrip(out, g, fill, s, s, row.get(), rowBytes)) return kFileWrite;
         return kNoError;
-    }
+    };
+    if (threads == 1) return oneThread();
     // A compressed strip a worker (beside its row and its coder), and half as many more waiting
     // to be written, so that workers are not held up by one slower strip.
     StripHandOver hand(strips, threads + (threads + 1) / 2);
@@ -268,17 +270,26 @@ int WriteStrips(TIFF* out, const Tags& g, size_t rowBytes, const TiffRowFiller& 
         if (!encoder.Ready()) results[k] = kNoMemory;
         std::vector<uint8_t>* buffer = nullptr;
         size_t offset = 0, size = 0;
-        for (uint32_t s; results[k] == kNoError && hand.Take(&s, &buffer);) {
-            if (buffer->capacity() < room) buffer->reserve(room);  // no copies as it grows
-            if (encoder.Encode(g, fill, s, buffer, &offset, &size))
-                hand.Put(s, offset, size);
-            else
-                results[k] = kFileWrite;
+        try {
+            for (uint32_t s; results[k] == kNoError && hand.Take(&s, &buffer);) {
+                if (buffer->capacity() < room) buffer->reserve(room);  // no copies as it grows
+                if (encoder.Encode(g, fill, s, buffer, &offset, &size))
+                    hand.Put(s, offset, size);
+                else
+                    results[k] = kFileWrite;
+            }
+        } catch (const std::bad_alloc&) {
+            results[k] = kNoMemory;
         }
         if (results[k] != kNoError) hand.Fail();
     };
     std::vector<std::thread> pool;
-    for (size_t k = 0; k < threads; ++k) pool.emplace_back(work, k);
+    pool.reserve(threads);
+    try {
+        for (size_t k = 0; k < threads; ++k) pool.emplace_back(work, k);
+    } catch (const std::system_error&) {
+        if (pool.empty()) return oneThread();  // the workers that started share the strips
+    }
     int e = kNoError;
     for (uint32_t s = 0; s < strips; ++s) {
         const uint8_t* bytes = nullptr;
