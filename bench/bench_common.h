@@ -9,6 +9,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,6 +95,18 @@ inline void EmitSince(const Stopwatch& watch, long baseKb) {
     Emit(s, (StatusKb("VmHWM") - baseKb) / 1024.0);
 }
 
+// Processor seconds this process has used so far, all its threads together.
+inline double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Emit with the processor seconds of the measurement (steadier than the clock on a busy machine).
+inline void EmitCpu(double seconds, double peakMb, double cpuSeconds) {
+    std::printf("RESULT %.6f %.2f %.6f\n", seconds, peakMb, cpuSeconds);
+}
+
 // One side of a comparison: a name and the arguments of its measuring child.
 struct Variant {
     std::string name;
@@ -102,6 +115,7 @@ struct Variant {
 
 struct Measured {
     std::vector<double> seconds, peakMb;  // one a round; NaN for a failed run
+    std::vector<double> cpuSeconds;       // one a round when the child gives it (EmitCpu); else NaN
 };
 
 // Rounds of every variant, one child each, the order turning every round so that no variant
@@ -112,15 +126,17 @@ inline std::vector<Measured> RunInterleaved(const char* self, const std::vector<
         for (size_t k = 0; k < variants.size(); ++k) {
             const size_t v = (k + static_cast<size_t>(round)) % variants.size();
             std::string out;
-            double s = NAN, mb = NAN;
+            double s = NAN, mb = NAN, cpu = NAN;
             if (RunChild(self, variants[v].args, &out) == 0) {
                 const size_t at = out.rfind("RESULT ");
-                if (at == std::string::npos || std::sscanf(out.c_str() + at, "RESULT %lf %lf", &s, &mb) != 2) s = mb = NAN;
+                if (at == std::string::npos || std::sscanf(out.c_str() + at, "RESULT %lf %lf %lf", &s, &mb, &cpu) < 2)
+                    s = mb = NAN;
             } else {
                 std::fprintf(stderr, "%s failed: %s\n", variants[v].name.c_str(), out.c_str());
             }
             m[v].seconds.push_back(s);
             m[v].peakMb.push_back(mb);
+            m[v].cpuSeconds.push_back(cpu);
         }
     }
     return m;
@@ -156,6 +172,17 @@ inline void Report(const char* title, const std::vector<Variant>& variants, cons
         std::printf("  %-28s / %-28s median of ratios %.2f (ratio of medians %.2f)\n", variants[a].name.c_str(),
                     variants[b].name.c_str(), MedianRatio(m[a], m[b]), Median(m[a].seconds) / Median(m[b].seconds));
     std::fflush(stdout);
+}
+
+// Report's table of the processor seconds the children gave with EmitCpu.
+inline void ReportCpu(const char* title, const std::vector<Variant>& variants, const std::vector<Measured>& m,
+                      const std::vector<std::pair<size_t, size_t>>& ratios) {
+    std::vector<Measured> cpu(m.size());
+    for (size_t v = 0; v < m.size(); ++v) {
+        cpu[v].seconds = m[v].cpuSeconds;
+        cpu[v].peakMb = m[v].peakMb;
+    }
+    Report(title, variants, cpu, ratios);
 }
 
 // The machine's cores, at most 8 (what the threaded sides use).

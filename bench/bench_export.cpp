@@ -5,7 +5,9 @@
 // contiguous buffer). Every side has its pixels in memory before the clock starts, writes the
 // same compression and strip height, one thread and then the machine's cores (NUM_THREADS);
 // GDAL_CACHEMAX=64. Each measurement runs in a child process, the sides interleaved round by
-// round; extra memory is counted from just before the write.
+// round; a child writes three times (its output removed before each, outside the clock) and
+// gives the median, in seconds and in processor seconds, and the most extra memory over what it
+// held just before a write.
 //
 //   bench_export [folder] [runs]              compare (default 5 rounds)
 //   bench_export ours|gdal mono|rgb DIR N     one measurement of our writer or GDAL on N threads
@@ -60,6 +62,30 @@ uint32_t RowsPerStrip(size_t rowBytes, int height) {
     return static_cast<uint32_t>(std::clamp<size_t>((size_t{256} << 10) / rowBytes, 1, static_cast<size_t>(height)));
 }
 
+constexpr int kWrites = 3;
+
+// Runs `write` (true when it wrote) kWrites times, `out` removed before each, and emits the median
+// seconds and processor seconds and the most memory a write added.
+template <class F>
+int MeasureWrites(const fs::path& out, F&& write) {
+    std::vector<double> wall, cpu;
+    double peakMb = 0;
+    for (int i = 0; i < kWrites; ++i) {
+        std::error_code ec;
+        fs::remove(out, ec);
+        const long base = bench::StatusKb("VmRSS");
+        bench::ResetPeak();
+        const double cpu0 = bench::CpuSeconds();
+        const bench::Stopwatch watch;
+        if (!write()) return 1;
+        wall.push_back(watch.Seconds());
+        cpu.push_back(bench::CpuSeconds() - cpu0);
+        peakMb = std::max(peakMb, (bench::StatusKb("VmHWM") - base) / 1024.0);
+    }
+    bench::EmitCpu(bench::Median(wall), peakMb, bench::Median(cpu));
+    return 0;
+}
+
 size_t RowBytesOf(const gfl::GflBitmap& b) {
     return b.Type == gfl::BitmapType::Binary ? (static_cast<size_t>(b.Width) + 7) / 8
                                              : static_cast<size_t>(b.Width) * b.BytesPerPixel;
@@ -93,16 +119,12 @@ int MeasureOurs(const std::string& kind, const fs::path& dir, int threads) {
     record.SaveOptions->Compression = mono ? gfl::TiffCompression::FaxG4 : gfl::TiffCompression::LZW;
     const fs::path out = dir / ("ours_" + kind + ".tif");
 
-    const long base = bench::StatusKb("VmRSS");
-    bench::ResetPeak();
-    const bench::Stopwatch watch;
-    const int code = WriteRasterFile(record, record.SaveOptions.get(), out.string(), &messages, *raster);
-    const double s = watch.Seconds();
-    const long peak = bench::StatusKb("VmHWM");
+    const int rc = MeasureWrites(out, [&] {
+        return WriteRasterFile(record, record.SaveOptions.get(), out.string(), &messages, *raster) == 0;
+    });
     for (const auto& m : messages) std::fprintf(stderr, "  %s\n", m.c_str());
     DeleteRasterRecord(raster);
-    bench::Emit(s, (peak - base) / 1024.0);
-    return code == 0 ? 0 : 1;
+    return rc;
 }
 
 int MeasureGdal(const std::string& kind, const fs::path& dir, int threads) {
@@ -138,14 +160,12 @@ int MeasureGdal(const std::string& kind, const fs::path& dir, int threads) {
     const fs::path out = dir / ("gdal_" + kind + ".tif");
     GDALDriver* gtiff = GetGDALDriverManager()->GetDriverByName("GTiff");
 
-    const long base = bench::StatusKb("VmRSS");
-    bench::ResetPeak();
-    const bench::Stopwatch watch;
-    GDALDataset* copy = gtiff->CreateCopy(out.c_str(), src.get(), FALSE, options.List(), nullptr, nullptr);
-    if (!copy) return 1;
-    GDALClose(copy);
-    bench::EmitSince(watch, base);
-    return 0;
+    return MeasureWrites(out, [&] {
+        GDALDataset* copy = gtiff->CreateCopy(out.c_str(), src.get(), FALSE, options.List(), nullptr, nullptr);
+        if (!copy) return false;
+        GDALClose(copy);
+        return true;
+    });
 }
 
 // libtiff alone, one thread: the strips of one contiguous top-down buffer (1-bit rows as the file
@@ -166,29 +186,27 @@ int MeasureFloor(const std::string& kind, const fs::path& dir) {
     const uint32_t rps = RowsPerStrip(rowBytes, h);
     const fs::path out = dir / ("floor_" + kind + ".tif");
 
-    const long base = bench::StatusKb("VmRSS");
-    bench::ResetPeak();
-    const bench::Stopwatch watch;
-    TIFF* t = TIFFOpen(out.c_str(), "w");
-    if (!t) return 1;
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(w));
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(h));
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, mono ? 1 : 8);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, mono ? 1 : 3);
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, mono ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_RGB);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, mono ? COMPRESSION_CCITTFAX4 : COMPRESSION_LZW);
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rps);
-    int rc = 0;
-    for (uint32_t s = 0, y = 0; y < static_cast<uint32_t>(h); ++s, y += rps) {
-        const uint32_t rows = std::min<uint32_t>(rps, static_cast<uint32_t>(h) - y);
-        if (TIFFWriteEncodedStrip(t, s, pixels.data() + static_cast<size_t>(y) * rowBytes,
-                                  static_cast<tmsize_t>(rowBytes * rows)) < 0)
-            rc = 1;
-    }
-    TIFFClose(t);
-    bench::EmitSince(watch, base);
-    return rc;
+    return MeasureWrites(out, [&] {
+        TIFF* t = TIFFOpen(out.c_str(), "w");
+        if (!t) return false;
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(w));
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(h));
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, mono ? 1 : 8);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, mono ? 1 : 3);
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, mono ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_RGB);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, mono ? COMPRESSION_CCITTFAX4 : COMPRESSION_LZW);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rps);
+        bool ok = true;
+        for (uint32_t s = 0, y = 0; y < static_cast<uint32_t>(h); ++s, y += rps) {
+            const uint32_t rows = std::min<uint32_t>(rps, static_cast<uint32_t>(h) - y);
+            if (TIFFWriteEncodedStrip(t, s, pixels.data() + static_cast<size_t>(y) * rowBytes,
+                                      static_cast<tmsize_t>(rowBytes * rows)) < 0)
+                ok = false;
+        }
+        TIFFClose(t);
+        return ok;
+    });
 }
 
 }  // namespace
@@ -209,6 +227,10 @@ int main(int argc, char** argv) {
     std::printf("images: mono 20000 x 20000 = %.1f MB packed (GDAL's MEM source: %.1f MB, a byte a pixel), "
                 "rgb 10000 x 8000 = %.1f MB\n",
                 20000.0 * 2500 / 1048576.0, 20000.0 * 20000 / 1048576.0, 10000.0 * 8000 * 3 / 1048576.0);
+    const double rgbBand = RowsPerStrip(30000, 8000) * 30000.0 / 1048576.0;
+    std::printf("rgb strip band %.3f MB: one band a thread on %s threads is %.2f MB\n", rgbBand, cores.c_str(),
+                rgbBand * bench::Cores());
+    std::printf("each run: the median of %d writes in one process; MB = most memory a write added\n", kWrites);
     for (const std::string kind : {"mono", "rgb"}) {
         const std::string d = dir.string();
         const std::vector<bench::Variant> v{
@@ -219,7 +241,8 @@ int main(int argc, char** argv) {
             {"gdal " + cores + " threads", {"gdal", kind, d, cores}},
         };
         const auto m = bench::RunInterleaved(argv[0], v, runs);
-        bench::Report((kind + " write").c_str(), v, m, {{0, 1}, {0, 2}, {3, 4}, {3, 2}});
+        bench::Report((kind + " write, seconds").c_str(), v, m, {{0, 1}, {0, 2}, {3, 4}, {3, 2}});
+        bench::ReportCpu((kind + " write, processor seconds (all threads)").c_str(), v, m, {{0, 1}, {0, 2}});
     }
     return 0;
 }

@@ -1,15 +1,15 @@
-// Writing TIFF files through libtiff, a band of rows a strip. Strips are compressed on worker
-// threads, each into a TIFF of its own in memory, and written in order by one writer as raw
-// strips: the file has the same bytes as one written strip after strip on one thread.
+// Writing TIFF files through libtiff, a row at a time into a strip. Strips are compressed on
+// worker threads, each into a TIFF of its own in memory, and written in order by one writer as
+// raw strips: the file has the same bytes as one written strip after strip on one thread.
 #include <tiffio.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -62,85 +62,152 @@ void SetTags(TIFF* t, const Tags& g) {
     if (g.rowsPerStrip) TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, g.rowsPerStrip);
 }
 
-// A TIFF in memory that a worker encodes strips into; after each strip only the header is kept.
+// Bytes libtiff collects of a strip before it hands them on (to the file, or to a worker's strip
+// in memory): no buffer of a whole strip is kept beside the one that receives them.
+constexpr tmsize_t kFileChunkBytes = 32 << 10, kWorkerChunkBytes = 8 << 10;
+
+// Strip `strip` of the image a row at a time through `row` (bilevel rows inverted to the file's
+// MinIsWhite) as strip `tiffStrip` of t, finished so that all its bytes have left libtiff. The
+// coders carry their state from row to row, so the bytes are those of the strip encoded in one
+// piece, and they do not depend on where the strip lies in t.
+bool EncodeStrip(TIFF* t, const Tags& g, const TiffRowFiller& fill, uint32_t strip, uint32_t tiffStrip, uint8_t* row,
+                 size_t rowBytes) {
+    const uint32_t y0 = strip * g.rowsPerStrip, rows = std::min(g.rowsPerStrip, g.height - y0);
+    for (uint32_t i = 0; i < rows; ++i) {
+        if (!fill(static_cast<int32_t>(y0 + i), 1, row, rowBytes)) return false;
+        if (g.type == BitmapType::Binary)
+            for (size_t k = 0; k < rowBytes; ++k) row[k] = static_cast<uint8_t>(~row[k]);
+        if (TIFFWriteScanline(t, row, tiffStrip * g.rowsPerStrip + i, 0) < 0) return false;
+    }
+    return TIFFFlushData(t) == 1;
+}
+
+// A TIFF in memory that a worker encodes strips into, each strip into a buffer it is given; only
+// the strip's bytes (after a few bytes of header room) are kept. The TIFF is a few strips tall,
+// each used once, and made afresh when they are used up: its strip tables stay small however
+// many strips the image has.
 class StripEncoder {
 public:
-    explicit StripEncoder(const Tags& g) {
-        tif_ = TIFFClientOpenExt("strip", "w", this, Read, Write, Seek, Close, Size, Map, Unmap, QuietTiffOptions());
-        if (tif_) SetTags(tif_, g);
-        header_ = data_.size();
+    StripEncoder(const Tags& g, size_t rowBytes) : row_(new (std::nothrow) uint8_t[rowBytes]), rowBytes_(rowBytes) {
+        tags_ = g;
+        tags_.height = g.rowsPerStrip * kStrips;
+        if (row_) Open();
     }
-    ~StripEncoder() {
-        if (tif_) TIFFCleanup(tif_);  // no directory: nothing reads this file
-    }
+    ~StripEncoder() { Close(); }
     StripEncoder(const StripEncoder&) = delete;
     StripEncoder& operator=(const StripEncoder&) = delete;
 
-    // The compressed bytes of strip `strip` of the band, or false.
-    bool Encode(uint32_t strip, uint8_t* band, tmsize_t size, std::vector<uint8_t>* out) {
-        if (!tif_) return false;
-        data_.resize(header_);
-        pos_ = header_;
-        if (TIFFWriteEncodedStrip(tif_, strip, band, size) < 0) return false;
-        const uint64_t offset = TIFFGetStrileOffset(tif_, strip), count = TIFFGetStrileByteCount(tif_, strip);
-        if (offset > data_.size() || count > data_.size() - offset) return false;
-        out->assign(data_.begin() + static_cast<std::ptrdiff_t>(offset),
-                    data_.begin() + static_cast<std::ptrdiff_t>(offset + count));
+    bool Ready() const { return tif_ != nullptr; }
+
+    // Encodes strip `strip` of the image into `into`; its bytes are then into[*offset, *offset + *size).
+    bool Encode(const Tags& g, const TiffRowFiller& fill, uint32_t strip, std::vector<uint8_t>* into, size_t* offset,
+                size_t* size) {
+        if (used_ == kStrips) {
+            Close();
+            if (!Open()) return false;
+        }
+        const uint32_t local = used_++;
+        data_ = into;
+        data_->resize(header_.size());  // strips go after the header, wherever it is
+        pos_ = data_->size();
+        const bool ok = EncodeStrip(tif_, g, fill, strip, local, row_.get(), rowBytes_);
+        data_ = &header_;
+        if (!ok) return false;
+        const uint64_t at = TIFFGetStrileOffset(tif_, local), count = TIFFGetStrileByteCount(tif_, local);
+        if (at > into->size() || count > into->size() - at) return false;
+        *offset = static_cast<size_t>(at);
+        *size = static_cast<size_t>(count);
         return true;
+    }
+
+private:
+    static constexpr uint32_t kStrips = 64;
+
+    bool Open() {
+        header_.clear();
+        data_ = &header_;
+        pos_ = 0;
+        used_ = 0;
+        tif_ = TIFFClientOpenExt("strip", "w", this, Read, Write, Seek, CloseFile, Size, Map, Unmap, QuietTiffOptions());
+        if (!tif_) return false;
+        SetTags(tif_, tags_);
+        if (!TIFFWriteBufferSetup(tif_, nullptr, kWorkerChunkBytes)) Close();
+        return tif_ != nullptr;
+    }
+    void Close() {
+        if (tif_) TIFFCleanup(tif_);  // no directory: nothing reads this file
+        tif_ = nullptr;
     }
 
 private:
     static StripEncoder* Of(thandle_t h) { return static_cast<StripEncoder*>(h); }
     static tmsize_t Read(thandle_t h, void* buf, tmsize_t n) {
         StripEncoder* e = Of(h);
-        const size_t got = e->pos_ < e->data_.size() ? std::min<size_t>(static_cast<size_t>(n), e->data_.size() - e->pos_) : 0;
-        if (got) std::memcpy(buf, e->data_.data() + e->pos_, got);
+        const std::vector<uint8_t>& d = *e->data_;
+        const size_t got = e->pos_ < d.size() ? std::min<size_t>(static_cast<size_t>(n), d.size() - e->pos_) : 0;
+        if (got) std::memcpy(buf, d.data() + e->pos_, got);
         e->pos_ += got;
         return static_cast<tmsize_t>(got);
     }
     static tmsize_t Write(thandle_t h, void* buf, tmsize_t n) {
         StripEncoder* e = Of(h);
+        std::vector<uint8_t>& d = *e->data_;
         const size_t end = e->pos_ + static_cast<size_t>(n);
-        if (end > e->data_.size()) e->data_.resize(end);
-        std::memcpy(e->data_.data() + e->pos_, buf, static_cast<size_t>(n));
+        try {
+            if (end > d.size()) d.resize(end);
+        } catch (const std::bad_alloc&) {
+            return -1;
+        }
+        std::memcpy(d.data() + e->pos_, buf, static_cast<size_t>(n));
         e->pos_ = end;
         return n;
     }
     static toff_t Seek(thandle_t h, toff_t off, int whence) {
         StripEncoder* e = Of(h);
-        const uint64_t base = whence == SEEK_CUR ? e->pos_ : whence == SEEK_END ? e->data_.size() : 0;
+        const uint64_t base = whence == SEEK_CUR ? e->pos_ : whence == SEEK_END ? e->data_->size() : 0;
         e->pos_ = static_cast<size_t>(base + off);
         return e->pos_;
     }
-    static int Close(thandle_t) { return 0; }
-    static toff_t Size(thandle_t h) { return Of(h)->data_.size(); }
+    static int CloseFile(thandle_t) { return 0; }
+    static toff_t Size(thandle_t h) { return Of(h)->data_->size(); }
     static int Map(thandle_t, void**, toff_t*) { return 0; }
     static void Unmap(thandle_t, void*, toff_t) {}
 
+    std::unique_ptr<uint8_t[]> row_;
+    size_t rowBytes_;
+    Tags tags_{};
     TIFF* tif_ = nullptr;
-    std::vector<uint8_t> data_;
-    size_t pos_ = 0, header_ = 0;
+    uint32_t used_ = 0;
+    std::vector<uint8_t> header_;           // what libtiff writes outside a strip
+    std::vector<uint8_t>* data_ = nullptr;  // where it writes now
+    size_t pos_ = 0;
 };
 
-// Strips compressed by the workers, handed to the one writer in strip order. At most `window`
-// strips wait at a time.
-class StripQueue {
+// Strips passed from the workers to the one writer in strip order, through `window` buffers of
+// compressed bytes: a worker takes the next strip only when the writer is fewer than `window`
+// strips behind, so the strips in hand are always the `window` after the last written, and
+// strip s has buffer s % window.
+class StripHandOver {
 public:
-    StripQueue(uint32_t strips, uint32_t window) : ready_(strips), window_(window) {}
+    StripHandOver(uint32_t strips, size_t window) : slots_(window), strips_(strips) {}
 
-    // The next strip to compress, or false when none is left (or the write failed). Waits while
-    // the writer is more than the window behind.
-    bool Take(uint32_t* strip) {
+    // The next strip to compress and the buffer for its bytes; false when none is left (or the
+    // write failed).
+    bool Take(uint32_t* strip, std::vector<uint8_t>** buffer) {
         std::unique_lock<std::mutex> lock(m_);
-        changed_.wait(lock, [&] { return failed_ || next_ >= ready_.size() || next_ < written_ + window_; });
-        if (failed_ || next_ >= ready_.size()) return false;
+        changed_.wait(lock, [&] { return failed_ || next_ >= strips_ || next_ - written_ < slots_.size(); });
+        if (failed_ || next_ >= strips_) return false;
         *strip = next_++;
+        *buffer = &slots_[*strip % slots_.size()].bytes;
         return true;
     }
-    void Put(uint32_t strip, std::vector<uint8_t>&& bytes) {
+    // The bytes of strip `strip` are in its buffer at [offset, offset + size).
+    void Put(uint32_t strip, size_t offset, size_t size) {
         std::lock_guard<std::mutex> lock(m_);
-        ready_[strip] = std::move(bytes);
-        done_.push_back(strip);
+        Slot& s = slots_[strip % slots_.size()];
+        s.offset = offset;
+        s.size = size;
+        s.ready = true;
         changed_.notify_all();
     }
     void Fail() {
@@ -148,83 +215,93 @@ public:
         failed_ = true;
         changed_.notify_all();
     }
-    // Strip `strip` once it is compressed; false when the write failed.
-    bool Wait(uint32_t strip, std::vector<uint8_t>* bytes) {
+    // Waits for strip `strip` (the one after the last written); false when the write failed.
+    bool Borrow(uint32_t strip, const uint8_t** bytes, size_t* size) {
         std::unique_lock<std::mutex> lock(m_);
-        changed_.wait(lock, [&] { return failed_ || std::find(done_.begin(), done_.end(), strip) != done_.end(); });
+        Slot& s = slots_[strip % slots_.size()];
+        changed_.wait(lock, [&] { return failed_ || s.ready; });
         if (failed_) return false;
-        done_.erase(std::find(done_.begin(), done_.end(), strip));
-        *bytes = std::move(ready_[strip]);
+        *bytes = s.bytes.data() + s.offset;
+        *size = s.size;
         return true;
     }
+    // Strip `strip` is written: its buffer takes the strip `window` further on.
     void Written(uint32_t strip) {
         std::lock_guard<std::mutex> lock(m_);
+        slots_[strip % slots_.size()].ready = false;
         written_ = strip + 1;
         changed_.notify_all();
     }
 
 private:
+    struct Slot {
+        std::vector<uint8_t> bytes;
+        size_t offset = 0, size = 0;
+        bool ready = false;
+    };
     std::mutex m_;
     std::condition_variable changed_;
-    std::vector<std::vector<uint8_t>> ready_;
-    std::deque<uint32_t> done_;
-    uint32_t window_, next_ = 0, written_ = 0;
+    std::vector<Slot> slots_;
+    uint32_t strips_, next_ = 0, written_ = 0;
     bool failed_ = false;
 };
 
-// Fills the band of strip `strip` (bilevel rows inverted to the file's MinIsWhite).
-bool FillBand(const Tags& g, const TiffRowFiller& fill, uint32_t strip, size_t rowBytes, uint8_t* band, uint32_t* rows) {
-    const uint32_t y0 = strip * g.rowsPerStrip;
-    *rows = std::min(g.rowsPerStrip, g.height - y0);
-    if (!fill(static_cast<int32_t>(y0), static_cast<int32_t>(*rows), band, rowBytes)) return false;
-    if (g.type == BitmapType::Binary)
-        for (size_t i = 0, n = rowBytes * *rows; i < n; ++i) band[i] = static_cast<uint8_t>(~band[i]);
-    return true;
-}
-
 int WriteStrips(TIFF* out, const Tags& g, size_t rowBytes, const TiffRowFiller& fill) {
     const uint32_t strips = TIFFNumberOfStrips(out);
-    const size_t bandBytes = rowBytes * g.rowsPerStrip;
     const size_t threads = g.compression == COMPRESSION_NONE || strips < 2
                                ? 1
                                : std::min<size_t>(static_cast<size_t>(WorkerThreads()), strips);
-    if (threads == 1) {
-        std::unique_ptr<uint8_t[]> band(new (std::nothrow) uint8_t[bandBytes]);
-        if (!band) return kNoMemory;
-        for (uint32_t s = 0; s < strips; ++s) {
-            uint32_t rows = 0;
-            if (!FillBand(g, fill, s, rowBytes, band.get(), &rows)) return kFileWrite;
-            if (TIFFWriteEncodedStrip(out, s, band.get(), static_cast<tmsize_t>(rowBytes * rows)) < 0) return kFileWrite;
-        }
+    const auto oneThread = [&] {
+        std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[rowBytes]);
+        if (!row || !TIFFWriteBufferSetup(out, nullptr, kFileChunkBytes)) return kNoMemory;
+        for (uint32_t s = 0; s < strips; ++s)
+            if (!EncodeStrip(out, g, fill, s, s, row.get(), rowBytes)) return kFileWrite;
         return kNoError;
-    }
-    StripQueue queue(strips, static_cast<uint32_t>(2 * threads));
+    };
+    if (threads == 1) return oneThread();
+    // A compressed strip a worker (beside its row and its coder), and half as many more waiting
+    // to be written, so that workers are not held up by one slower strip.
+    StripHandOver hand(strips, threads + (threads + 1) / 2);
+    // Room for a strip that does not compress; only the pages a strip fills are ever touched.
+    const size_t room = rowBytes * g.rowsPerStrip + rowBytes * g.rowsPerStrip / 8 + 256;
     std::vector<int> results(threads, kNoError);
     auto work = [&](size_t k) {
-        std::unique_ptr<uint8_t[]> band(new (std::nothrow) uint8_t[bandBytes]);
-        StripEncoder encoder(g);
-        if (!band) results[k] = kNoMemory;
-        std::vector<uint8_t> bytes;
-        for (uint32_t s; results[k] == kNoError && queue.Take(&s);) {
-            uint32_t rows = 0;
-            if (!FillBand(g, fill, s, rowBytes, band.get(), &rows) ||
-                !encoder.Encode(s, band.get(), static_cast<tmsize_t>(rowBytes * rows), &bytes))
-                results[k] = kFileWrite;
-            else
-                queue.Put(s, std::move(bytes));
+        StripEncoder encoder(g, rowBytes);
+        if (!encoder.Ready()) results[k] = kNoMemory;
+        std::vector<uint8_t>* buffer = nullptr;
+        size_t offset = 0, size = 0;
+        try {
+            for (uint32_t s; results[k] == kNoError && hand.Take(&s, &buffer);) {
+                if (buffer->capacity() < room) buffer->reserve(room);  // no copies as it grows
+                if (encoder.Encode(g, fill, s, buffer, &offset, &size))
+                    hand.Put(s, offset, size);
+                else
+                    results[k] = kFileWrite;
+            }
+        } catch (const std::bad_alloc&) {
+            results[k] = kNoMemory;
         }
-        if (results[k] != kNoError) queue.Fail();
+        if (results[k] != kNoError) hand.Fail();
     };
     std::vector<std::thread> pool;
-    for (size_t k = 0; k < threads; ++k) pool.emplace_back(work, k);
-    int e = kNoError;
-    std::vector<uint8_t> bytes;
-    for (uint32_t s = 0; s < strips && e == kNoError; ++s) {
-        if (!queue.Wait(s, &bytes)) break;
-        if (TIFFWriteRawStrip(out, s, bytes.data(), static_cast<tmsize_t>(bytes.size())) < 0) e = kFileWrite;
-        queue.Written(s);
+    pool.reserve(threads);
+    try {
+        for (size_t k = 0; k < threads; ++k) pool.emplace_back(work, k);
+    } catch (const std::system_error&) {
+        if (pool.empty()) return oneThread();  // the workers that started share the strips
     }
-    if (e != kNoError) queue.Fail();
+    int e = kNoError;
+    for (uint32_t s = 0; s < strips; ++s) {
+        const uint8_t* bytes = nullptr;
+        size_t size = 0;
+        if (!hand.Borrow(s, &bytes, &size)) break;
+        if (TIFFWriteRawStrip(out, s, const_cast<uint8_t*>(bytes), static_cast<tmsize_t>(size)) < 0) {
+            e = kFileWrite;
+            hand.Fail();
+            break;
+        }
+        hand.Written(s);
+    }
     for (auto& t : pool) t.join();
     for (int r : results)
         if (e == kNoError && r != kNoError) e = r;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
 #include <ostream>
 #include <vector>
 
@@ -235,6 +237,52 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"BilevelG3TwoD", BitmapType::Binary, TiffCompression::FaxG3_2D, COMPRESSION_CCITTFAX3,
                                 GROUP3OPT_2DENCODING}),
     [](const ::testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
+
+// Strip layouts at the edges of the split: rows wider than a strip (a row a strip), fewer strips
+// than threads, one strip, a last strip of one row, more strips than a worker's encoder holds
+// before it is made afresh; strips that compress badly leave libtiff in several pieces.
+TEST(ThreadedTiffWrite, EdgeStripLayoutsWriteTheSameFileAsScanlines) {
+    struct Shape {
+        const char* name;
+        int32_t width, height;
+        bool plain;  // long runs, quick to code; else noise
+    };
+    const Shape shapes[] = {{"row wider than a strip", 90000, 5, false},
+                            {"two strips", 2000, 50, false},
+                            {"one strip", 7, 3, false},
+                            {"last strip of one row", 1000, 175, false},
+                            {"a row a strip, 160 strips", 43691, 160, true}};
+    const std::pair<TiffCompression, uint16_t> codings[] = {{TiffCompression::LZW, COMPRESSION_LZW},
+                                                            {TiffCompression::PackBits, COMPRESSION_PACKBITS}};
+    vqtest::TempDir dir;
+    for (const Shape& shape : shapes) {
+        BitmapPtr b(AllocBitmap(BitmapType::RGB, shape.width, shape.height, 4));
+        ASSERT_TRUE(b);
+        b->Origin = kOriginBottomLeft;
+        for (int32_t y = 0; y < b->Height; ++y)
+            for (int32_t i = 0; i < b->BytesPerLine; ++i)
+                b->Row(y)[i] = shape.plain ? static_cast<uint8_t>(i / 512 + y)
+                                           : static_cast<uint8_t>((i * 7919u + static_cast<uint32_t>(y) * 104729u) >> 3);
+        for (const auto& [compression, libtiff] : codings) {
+            SCOPED_TRACE(std::string(shape.name) + (libtiff == COMPRESSION_LZW ? ", LZW" : ", PackBits"));
+            const std::string reference = (dir / "reference.tif").string();
+            WriteScanlines(reference, *b, libtiff, 0);
+            const std::string expected = FileBytes(reference);
+            ASSERT_FALSE(expected.empty());
+            GflSaveParams params;
+            GetDefaultSaveParams(&params);
+            params.FormatIndex = GetFormatIndexByName("tiff");
+            params.Compression = compression;
+            for (int threads : {1, 2, 8}) {  // 2: a worker codes over half the strips
+                SetWorkerThreads(threads);
+                const std::string out = (dir / "out.tif").string();
+                EXPECT_EQ(SaveBitmap(out, b.get(), params), kNoError);
+                SetWorkerThreads(0);
+                EXPECT_TRUE(FileBytes(out) == expected) << threads << " threads";
+            }
+        }
+    }
+}
 
 TEST(ThreadedTiffWrite, FailingRowsFailTheWriteAndKeepTheTarget) {
     vqtest::TempDir dir;
