@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "model/element_pool.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "vqmodel/operatlink.h"
@@ -102,6 +103,9 @@ MBElementStru& MBElementStru::operator=(const MBElementStru& o) {
 }
 
 MBElementStru::~MBElementStru() { delete mzatryb; }
+
+void* TMBElement::operator new(std::size_t n) { return vqad::ElementPool::Elements().Allocate(n); }
+void TMBElement::operator delete(void* p, std::size_t n) noexcept { vqad::ElementPool::Elements().Free(p, n); }
 
 bool MBElementStru::GetDokSygn(OperatLink* rec, char form) const {
   if (!rec || dokId == 0 || form != 'K') return false;

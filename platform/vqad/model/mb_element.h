@@ -264,6 +264,11 @@ class TMBElement : public MBElementStru {
   TMBElement& operator=(const TMBElement&) = default;
   ~TMBElement() override = default;
 
+  // Element objects come from the element pool (see element_pool.h).
+  static void* operator new(std::size_t n);
+  static void* operator new(std::size_t, void* at) noexcept { return at; }
+  static void operator delete(void* p, std::size_t n) noexcept;
+
   // Deep copy (attribute set and attribute data included); the clone is not stored in any drawing.
   virtual TMBElement* Clone() const = 0;
   // Copies another element of the same class; false (nothing changed) when the classes differ.

@@ -499,6 +499,7 @@ void ReadClassFields(TMBElement& e, Tokens& tk, int depth) {
     for (auto& c : codes) c = tk.i<std::uint16_t>();
     if (!codes.empty() && codes.size() * 2 != pts.size()) throw BadInput{"segment codes do not match the points"};
     l->clear();
+    l->Points().reserve(pts.size());
     for (std::size_t i = 0; i < pts.size(); i += 2) {
       if (!codes.empty()) {
         l->addSegment(&pts[i], codes[i / 2]);

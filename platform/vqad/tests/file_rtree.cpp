@@ -152,3 +152,40 @@ TEST(FileRTree, RangeQueriesEqualBruteForceThroughWritesAndUndo) {
   std::filesystem::remove(path);
   ExpectSameAsBruteForce(loaded, rng, 100);
 }
+
+// National-grid coordinates lie half a unit apart as floats: boxes rounded outwards must still give
+// exact answers for query edges that touch, just miss or just overlap an element's edges.
+TEST(FileRTree, GridCoordinatesAtFloatStepEdgesEqualBruteForce) {
+  std::mt19937 rng(7512);
+  std::uniform_real_distribution<double> at(0, 400), len(0, 3);
+  constexpr double kX = 7500000.0, kY = 5500000.0;
+  TMBFile f;
+  std::vector<MBRange> ranges;
+  for (int i = 0; i < 3000; ++i) {
+    auto l = std::make_unique<TMBLineElement>(MBK_LINESTRING);
+    const double x = kX + at(rng) + 0.123456789, y = kY + at(rng) + 0.987654321;
+    l->add({x, y});
+    if (i % 3) l->add({x + len(rng), y + len(rng)});  // every third a point-like line
+    ASSERT_NE(f.addElement(l.release(), nullptr, false), 0u);
+    ranges.push_back(f.getElement(static_cast<filefposTYP>(i + 1))->GetRange());
+  }
+  // Query edges at an element's edge, and a hair (far below a float step) inside or outside it.
+  const double hairs[] = {0.0, 1e-9, -1e-9, 1e-6, -1e-6, 0.25, -0.25};
+  std::uniform_int_distribution<std::size_t> pick(0, ranges.size() - 1);
+  for (int i = 0; i < 400; ++i) {
+    const MBRange& e = ranges[pick(rng)];
+    const double h = hairs[i % std::size(hairs)];
+    const MBRange qs[] = {
+        MBRange(e.xhigh + h, e.ylow - 1, e.xhigh + h + 2, e.yhigh + 1),  // left edge at the element's right
+        MBRange(e.xlow - 2 - h, e.ylow, e.xlow - h, e.yhigh),            // right edge at its left
+        MBRange(e.xlow - 1, e.yhigh + h, e.xhigh + 1, e.yhigh + h + 1),  // bottom edge at its top
+        MBRange(e.xlow, e.ylow - 3 - h, e.xhigh, e.ylow - h),            // top edge at its bottom
+        MBRange(e.xhigh + h, e.yhigh + h, e.xhigh + h, e.yhigh + h),     // a point at its corner
+    };
+    for (const MBRange& q : qs) {
+      std::vector<filefposTYP> got;
+      f.QueryRange(q, got);
+      ASSERT_EQ(got, BruteForce(f, q)) << "query " << i << " hair " << h;
+    }
+  }
+}
