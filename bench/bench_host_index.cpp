@@ -139,22 +139,6 @@ void Queries(std::size_t n, int runs) {
               "B/element; peak %.1f MB\n",
               hostBytes, bareBytes, static_cast<double>(hostPeakKb) / 1024.0);
   Breakdown(*f, hostBytes, poolUsed);
-  {
-    // The same drawing saved and loaded again (a bulk load: the index packed at once).
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("bench_host_index_" + std::to_string(::getpid()) + ".vqd")).string();
-    std::string err;
-    if (!f->SaveVqd(path, &err)) std::printf("  (save failed: %s)\n", err.c_str());
-    malloc_trim(0);
-    const std::size_t heapL = HeapBytes(), poolL = vqad::ElementPool::Elements().UsedBytes();
-    auto loaded = std::make_unique<TMBFile>();
-    if (!loaded->LoadVqd(path, &err)) std::printf("  (load failed: %s)\n", err.c_str());
-    std::filesystem::remove(path);
-    malloc_trim(0);
-    const double loadedBytes = static_cast<double>(HeapBytes() - heapL) / static_cast<double>(n);
-    std::printf("  memory of the drawing loaded from a file: %.1f B/element\n", loadedBytes);
-    Breakdown(*loaded, loadedBytes, vqad::ElementPool::Elements().UsedBytes() - poolL);
-  }
 
   const std::vector<MBRange> windows = Boxes(n, 100.0, 2000, 7);
   const std::vector<MBRange> area = Boxes(n, std::sqrt(static_cast<double>(n) * 100.0) * 0.1, 20, 8);
@@ -217,6 +201,24 @@ void Queries(std::size_t n, int runs) {
   }
   for (const Pair& p : pairs) Report(p, p.hits);
   std::printf("  peak memory of the process %.1f MB\n", static_cast<double>(bench::StatusKb("VmHWM")) / 1024.0);
+
+  // After the peak above: saving holds the whole file text in memory.
+  {
+    // The same drawing saved and loaded again (a bulk load: the index packed at once).
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("bench_host_index_" + std::to_string(::getpid()) + ".vqd")).string();
+    std::string err;
+    if (!f->SaveVqd(path, &err)) std::printf("  (save failed: %s)\n", err.c_str());
+    malloc_trim(0);
+    const std::size_t heapL = HeapBytes(), poolL = vqad::ElementPool::Elements().UsedBytes();
+    auto loaded = std::make_unique<TMBFile>();
+    if (!loaded->LoadVqd(path, &err)) std::printf("  (load failed: %s)\n", err.c_str());
+    std::filesystem::remove(path);
+    malloc_trim(0);
+    const double loadedBytes = static_cast<double>(HeapBytes() - heapL) / static_cast<double>(n);
+    std::printf("  memory of the drawing loaded from a file: %.1f B/element\n", loadedBytes);
+    Breakdown(*loaded, loadedBytes, vqad::ElementPool::Elements().UsedBytes() - poolL);
+  }
 }
 
 // Recolouring every element through updateElement (a replacing write each), per element; with

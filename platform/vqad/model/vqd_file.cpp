@@ -438,10 +438,10 @@ std::string ElementFields(const TMBElement& e) {
   f.i(e.obiekt_id.kind);
   f.i(e.crc);
   f.i(e.mbgrupa);
-  const MBRange& r = e.range;
+  const MBRange r = e.GetRange();
   for (double v : {r.xlow, r.ylow, r.zlow, r.xhigh, r.yhigh, r.zhigh}) f.num(v);
   f.add(e.mzatryb ? AttrBlob(*e.mzatryb) : "-");
-  f.add(e.GetExtras() && !e.GetExtras()->empty() ? ExtrasBlob(*e.GetExtras()) : "-");
+  f.add(e.GetExtras() && !e.GetExtras()->savedEmpty() ? ExtrasBlob(*e.GetExtras()) : "-");
   WriteClassFields(e, f);
   return f.str().substr(1);
 }
@@ -630,7 +630,7 @@ std::unique_ptr<TMBElement> ReadElement(Tokens& tk, int depth) {
   tk.end();
   // Derived geometry (curve strokes) from the fields; range and crc stay as saved.
   e->Refresh();
-  e->range = r;
+  e->SetRange(r);
   e->crc = crc;
   return e;
 }

@@ -22,7 +22,7 @@ std::vector<filefposTYP> BruteForce(const TMBFile& f, const MBRange& q, bool pla
   for (filefposTYP p = 1; p < f.ElementCount(); ++p) {
     const TMBElement* e = f.getElement(p);
     if (!e || e->IsDeleted()) continue;
-    bool hit = e->range.intersects(q);
+    bool hit = e->GetRange().intersects(q);
     if (placements && e->Getmzatryb())
       for (const auto& v : e->Getmzatryb()->Values())
         for (unsigned i = 0; i < v->PlacementCount(); ++i) hit = hit || q.cmpPktIn(v->GetPlacement(i)->point);
@@ -70,7 +70,7 @@ std::unique_ptr<TMBElement> RandomElement(std::mt19937& rng) {
   std::unique_ptr<TMBElement> e = RandomShape(rng);
   if (rng() % 4 == 0) {
     std::uniform_real_distribution<double> off(-150, 150);
-    const DPoint2d c = e->range.center();
+    const DPoint2d c = e->GetRange().center();
     e->Createmzatryb()->Add(17, "opis")->AddPlacementAt(DPoint2d(c.x + off(rng), c.y + off(rng)), 0.0, 2);
   }
   return e;
@@ -109,7 +109,7 @@ TEST(FileRTree, RangeQueriesEqualBruteForceThroughWritesAndUndo) {
   // Touching and zero-size ranges count.
   const TMBElement* e = f.getElement(1);
   std::vector<filefposTYP> hit;
-  f.QueryRange(MBRange(e->range.xhigh, e->range.yhigh, e->range.xhigh + 5, e->range.yhigh + 5), hit);
+  f.QueryRange(MBRange(e->GetRange().xhigh, e->GetRange().yhigh, e->GetRange().xhigh + 5, e->GetRange().yhigh + 5), hit);
   EXPECT_TRUE(std::binary_search(hit.begin(), hit.end(), 1u));
 
   // Updates (moved copies, taken and copied), deletes and an undone group.
