@@ -10,14 +10,19 @@
 // elements at every size, the "1 %" scan (a tenth of the side squared) about n / 100.
 #include <malloc.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <random>
 #include <vector>
 
 #include "bench_common.h"
+#include "model/element_pool.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "scan/scanner.h"
@@ -39,7 +44,27 @@ using BareBox = bg::model::box<BarePoint>;
 using BareEntry = std::pair<BareBox, std::uint32_t>;
 using BareTree = bgi::rtree<BareEntry, bgi::rstar<16>>;
 
-std::size_t HeapBytes() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
+// Bytes of the heap in use: every malloc chunk as it is (header and rounding included), the
+// element pool's blocks whole.
+std::size_t HeapBytes() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+// The malloc chunk behind a block (its usable size and the size word in front of it).
+std::size_t ChunkBytes(const void* p) { return p ? malloc_usable_size(const_cast<void*>(p)) + sizeof(std::size_t) : 0; }
+
+// Where a drawing's bytes go, per element: element objects (pool chunks), point blocks (malloc
+// chunks), the slot vector, and the rest of the total (spatial index, side lists).
+void Breakdown(const TMBFile& f, double total, std::size_t poolUsed) {
+  const double n = static_cast<double>(f.ElementCount() - 1);
+  std::size_t points = 0;
+  for (filefposTYP p = 1; p < f.ElementCount(); ++p)
+    if (const auto* l = dynamic_cast<const TMBLineElement*>(f.getElement(p))) points += ChunkBytes(l->Points().data());
+  const double elements = static_cast<double>(poolUsed) / n, pts = static_cast<double>(points) / n,
+               slots = static_cast<double>(f.ElementCount()) * sizeof(void*) / n;
+  std::printf("    = elements %.1f (pool chunks%s) + points %.1f (malloc chunks) + slots ~%.1f + index and rest %.1f\n",
+              elements, poolUsed ? "" : ": none, pool off", pts, slots, total - elements - pts - slots);
+}
 
 std::unique_ptr<TMBFile> MakeDrawing(std::size_t n, std::uint64_t seed) {
   const double side = std::sqrt(static_cast<double>(n) * 100.0);
@@ -96,10 +121,11 @@ void Queries(std::size_t n, int runs) {
   std::printf("range queries, %zu two-vertex line strings, %d interleaved rounds\n", n, runs);
   bench::ResetPeak();
   const long rss0 = bench::StatusKb("VmRSS");
-  const std::size_t heap0 = HeapBytes();
+  const std::size_t heap0 = HeapBytes(), pool0 = vqad::ElementPool::Elements().UsedBytes();
   auto f = MakeDrawing(n, 42);
   malloc_trim(0);
   const double hostBytes = static_cast<double>(HeapBytes() - heap0) / static_cast<double>(n);
+  const std::size_t poolUsed = vqad::ElementPool::Elements().UsedBytes() - pool0;
   const long hostPeakKb = bench::StatusKb("VmHWM") - rss0;
 
   const std::size_t heap1 = HeapBytes();
@@ -109,9 +135,10 @@ void Queries(std::size_t n, int runs) {
     bare.insert(BareEntry(BareBox(BarePoint(r.xlow, r.ylow), BarePoint(r.xhigh, r.yhigh)), p));
   }
   const double bareBytes = static_cast<double>(HeapBytes() - heap1) / static_cast<double>(n);
-  std::printf("  memory: host drawing %.1f B/element (index %.1f), bare tree %.1f B/element; peak %.1f MB\n",
-              hostBytes, static_cast<double>(f->SpatialIndex().MemoryBytes()) / static_cast<double>(n), bareBytes,
-              static_cast<double>(hostPeakKb) / 1024.0);
+  std::printf("  memory (heap in use before and after, mallinfo2): host drawing %.1f B/element, bare tree %.1f "
+              "B/element; peak %.1f MB\n",
+              hostBytes, bareBytes, static_cast<double>(hostPeakKb) / 1024.0);
+  Breakdown(*f, hostBytes, poolUsed);
 
   const std::vector<MBRange> windows = Boxes(n, 100.0, 2000, 7);
   const std::vector<MBRange> area = Boxes(n, std::sqrt(static_cast<double>(n) * 100.0) * 0.1, 20, 8);
@@ -174,6 +201,24 @@ void Queries(std::size_t n, int runs) {
   }
   for (const Pair& p : pairs) Report(p, p.hits);
   std::printf("  peak memory of the process %.1f MB\n", static_cast<double>(bench::StatusKb("VmHWM")) / 1024.0);
+
+  // After the peak above: saving holds the whole file text in memory.
+  {
+    // The same drawing saved and loaded again (a bulk load: the index packed at once).
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("bench_host_index_" + std::to_string(::getpid()) + ".vqd")).string();
+    std::string err;
+    if (!f->SaveVqd(path, &err)) std::printf("  (save failed: %s)\n", err.c_str());
+    malloc_trim(0);
+    const std::size_t heapL = HeapBytes(), poolL = vqad::ElementPool::Elements().UsedBytes();
+    auto loaded = std::make_unique<TMBFile>();
+    if (!loaded->LoadVqd(path, &err)) std::printf("  (load failed: %s)\n", err.c_str());
+    std::filesystem::remove(path);
+    malloc_trim(0);
+    const double loadedBytes = static_cast<double>(HeapBytes() - heapL) / static_cast<double>(n);
+    std::printf("  memory of the drawing loaded from a file: %.1f B/element\n", loadedBytes);
+    Breakdown(*loaded, loadedBytes, vqad::ElementPool::Elements().UsedBytes() - poolL);
+  }
 }
 
 // Recolouring every element through updateElement (a replacing write each), per element; with

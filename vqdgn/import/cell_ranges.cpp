@@ -27,7 +27,7 @@ void Close(std::vector<Group>& open) {
   Group g = open.back();
   open.pop_back();
   TMBElement& h = *g.header;
-  if (!g.range.isEmpty()) h.range = g.range;
+  if (!g.range.isEmpty()) h.SetRange(g.range);
   const bool topLevel = open.empty();
   if (auto* cell = dynamic_cast<TMBCellElement*>(&h)) {
     cell->partCount = static_cast<std::uint16_t>(g.count > 0xFFFF ? 0xFFFF : g.count);
@@ -35,13 +35,15 @@ void Close(std::vector<Group>& open) {
     if (topLevel && (type == MBK_CELL || type == MBK_SYMBOL || type == MBK_PUNKT)) {
       MBRange origin(cell->Getorigin());
       origin.normalize();
-      h.range.RangeUnion(origin);
+      MBRange r = h.GetRange();
+      r.RangeUnion(origin);
+      h.SetRange(r);
     }
   }
   if (!topLevel) {
     Group& parent = open.back();
     parent.count += g.count;
-    parent.range.RangeUnion(h.range);
+    parent.range.RangeUnion(h.GetRange());
   }
 }
 

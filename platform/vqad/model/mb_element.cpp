@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "model/element_pool.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "vqmodel/operatlink.h"
@@ -37,7 +38,7 @@ bool TAttribDataContainer::remove(std::uint16_t id) {
   return false;
 }
 
-bool TMBElementExtras::empty() const {
+bool TMBElementExtras::savedEmpty() const {
   return attribData.empty() && fill.empty() && linkFlags == 0 && hatch == 0 && arcKind.empty() && !hasRegister &&
          load == TMBLoadMark{};
 }
@@ -92,7 +93,11 @@ MBElementStru& MBElementStru::operator=(const MBElementStru& o) {
   crc = o.crc;
   mbgrupa = o.mbgrupa;
   fpos = o.fpos;
-  range = o.range;
+  xlow_ = o.xlow_;
+  ylow_ = o.ylow_;
+  xhigh_ = o.xhigh_;
+  yhigh_ = o.yhigh_;
+  rangeZ_ = o.rangeZ_;
   file = o.file;
   TVQAtryb* a = o.mzatryb ? new TVQAtryb(*o.mzatryb) : nullptr;
   delete mzatryb;
@@ -102,6 +107,31 @@ MBElementStru& MBElementStru::operator=(const MBElementStru& o) {
 }
 
 MBElementStru::~MBElementStru() { delete mzatryb; }
+
+void MBElementStru::SetRange(const MBRange& r) {
+  xlow_ = r.xlow;
+  ylow_ = r.ylow;
+  xhigh_ = r.xhigh;
+  yhigh_ = r.yhigh;
+  // Compared bit for bit, so that -0 and NaN come back as they were.
+  const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  const MBRange empty;
+  if (same(r.zlow, 0.0) && same(r.zhigh, 0.0)) rangeZ_ = kZZero;
+  else if (same(r.zlow, empty.zlow) && same(r.zhigh, empty.zhigh)) rangeZ_ = kZEmpty;
+  else rangeZ_ = kZExtras;
+  if (rangeZ_ == kZExtras) {
+    TMBElementExtras& x = Extras();
+    x.hasRangeZ = true;
+    x.rangeZlow = r.zlow;
+    x.rangeZhigh = r.zhigh;
+  } else if (extras && extras->hasRangeZ) {
+    extras->hasRangeZ = false;
+    extras->rangeZlow = extras->rangeZhigh = 0.0;
+  }
+}
+
+void* TMBElement::operator new(std::size_t n) { return vqad::ElementPool::Elements().Allocate(n); }
+void TMBElement::operator delete(void* p, std::size_t n) noexcept { vqad::ElementPool::Elements().Free(p, n); }
 
 bool MBElementStru::GetDokSygn(OperatLink* rec, char form) const {
   if (!rec || dokId == 0 || form != 'K') return false;
@@ -175,7 +205,7 @@ void TMBElement::FromFeat(const TMBFeature& f) {
 void TMBElement::InitClear() {
   Deletemzatryb();
   extras.reset();
-  range = MBRange();
+  SetRange(MBRange());
   crc = 0;
 }
 
@@ -185,7 +215,7 @@ bool TMBElement::Refresh(void*, int) {
 }
 
 void TMBElement::UpdateRange() {
-  range = ComputeRange();
+  SetRange(ComputeRange());
   crc = ComputeCrc();
 }
 
@@ -309,7 +339,10 @@ int TMBElement::DeleteAttrib(std::uint16_t id) {
   return extras && extras->attribData.remove(id) ? 0 : 1;
 }
 
-DPoint2d TMBElement::Origin() const { return range.isEmpty() ? DPoint2d() : range.center(); }
+DPoint2d TMBElement::Origin() const {
+  const MBRange r = GetRange();
+  return r.isEmpty() ? DPoint2d() : r.center();
+}
 
 TMBElement* NewElementOfKind(std::uint8_t kind) {
   switch (kind) {

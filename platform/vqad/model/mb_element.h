@@ -127,7 +127,12 @@ struct TMBElementExtras {
   bool hasRegister = false;
   TMBRegisterRecord reg;
   TMBLoadMark load;
-  bool empty() const;
+  // z of the element's range when it is neither 0..0 nor empty (saved with the range, not here).
+  bool hasRangeZ = false;
+  double rangeZlow = 0.0, rangeZhigh = 0.0;
+  bool empty() const { return savedEmpty() && !hasRangeZ; }
+  // Nothing that is saved with the extras.
+  bool savedEmpty() const;
   friend bool operator==(const TMBElementExtras&, const TMBElementExtras&) = default;
 };
 
@@ -203,7 +208,14 @@ class MBElementStru {
   void ClearIdentity() { obiekt_id = {}; }
   filefposTYP GetFpos() const { return fpos; }
   TMBFile* GetFile() const { return file; }
-  const MBRange& GetRange() const { return range; }
+  // Range (recomputed by Refresh; a stored element's range belongs to its drawing's index).
+  MBRange GetRange() const {
+    MBRange r(xlow_, ylow_, xhigh_, yhigh_);
+    if (rangeZ_ == kZEmpty) r.zlow = MBRange().zlow, r.zhigh = MBRange().zhigh;
+    else if (rangeZ_ == kZExtras) r.zlow = extras->rangeZlow, r.zhigh = extras->rangeZhigh;
+    return r;
+  }
+  void SetRange(const MBRange& r);
 
   // Document signature through the host's document index (form letter 75 'K'; others give nothing).
   bool GetDokSygn(OperatLink* rec, char form) const;
@@ -243,12 +255,23 @@ class MBElementStru {
   std::uint16_t obiekt_typid = 0;  // map object type
   std::uint16_t warstwa = 0;   // import layer (index into TWarImportV)
   std::uint8_t mbgrupa_prior = 0;
+
+ private:
+  // z of the range: 0..0 (flat geometry), empty (as a default range), or kept with the extras.
+  enum : std::uint8_t { kZZero, kZEmpty, kZExtras };
+  std::uint8_t rangeZ_ = kZEmpty;
+
+ public:
   std::uint32_t dokId = 0;     // document id, 0 none
   TMBElementObiektu_id obiekt_id;
   std::uint32_t crc = 0;
   std::uint32_t mbgrupa = 0;   // group, 0 none
   filefposTYP fpos = 0;        // position, 0 none (a clone keeps its source position)
-  MBRange range;
+
+ private:
+  double xlow_ = MBRange().xlow, ylow_ = MBRange().ylow, xhigh_ = MBRange().xhigh, yhigh_ = MBRange().yhigh;
+
+ public:
   TMBFile* file = nullptr;     // owning drawing, null when not stored
   TVQAtryb* mzatryb = nullptr; // attribute set (owned), null none
 
@@ -263,6 +286,11 @@ class TMBElement : public MBElementStru {
   TMBElement(const TMBElement&) = default;
   TMBElement& operator=(const TMBElement&) = default;
   ~TMBElement() override = default;
+
+  // Element objects come from the element pool (see element_pool.h).
+  static void* operator new(std::size_t n);
+  static void* operator new(std::size_t, void* at) noexcept { return at; }
+  static void operator delete(void* p, std::size_t n) noexcept;
 
   // Deep copy (attribute set and attribute data included); the clone is not stored in any drawing.
   virtual TMBElement* Clone() const = 0;

@@ -288,12 +288,13 @@ std::vector<filefposTYP> TMBFile::GroupMembers(std::uint32_t group) const {
 }
 
 vqad::ElementIndex::Item TMBFile::IndexItem(filefposTYP pos, const TMBElement& el) {
-  vqad::ElementIndex::Item item{pos, el.range, true, IndexTag(el)};
+  const MBRange range = el.GetRange();
+  vqad::ElementIndex::Item item{pos, range, true, IndexTag(el)};
   if (const TVQAtryb* at = el.Getmzatryb())
     for (const auto& v : at->Values())
       for (unsigned i = 0; i < v->PlacementCount(); ++i) {
         const DPoint2d& p = v->GetPlacement(i)->point;
-        if (!el.range.cmpPktIn(p)) {
+        if (!range.cmpPktIn(p)) {
           item.box.RangeUnion(p);
           item.exact = false;
         }
@@ -729,7 +730,7 @@ void TMBFile::QueryRange(const MBRange& r, std::vector<filefposTYP>& out,
   std::vector<filefposTYP> check;
   index_.Query(r, out, &check, keep);
   for (filefposTYP p : check)
-    if (slots_[p]->range.intersects(r)) out.push_back(p);
+    if (slots_[p]->GetRange().intersects(r)) out.push_back(p);
   SortPositions(out, first);
 }
 
@@ -745,7 +746,7 @@ std::vector<filefposTYP> TMBFile::DeletedPositions() const { return {deleted_.be
 MBRange TMBFile::Lar() const {
   MBRange r;
   for (const auto& s : slots_)
-    if (s && !s->IsDeleted()) r.RangeUnion(s->range);
+    if (s && !s->IsDeleted()) r.RangeUnion(s->GetRange());
   return r;
 }
 

@@ -100,7 +100,9 @@ struct NodeAllocator {
 using Point = bg::model::point<float, 2, bg::cs::cartesian>;
 using Box = bg::model::box<Point>;
 using Entry = std::pair<Box, std::uint32_t>;
-using Tree = bgi::rtree<Entry, bgi::rstar<16>, bgi::indexable<Entry>, bgi::equal_to<Entry>, NodeAllocator<Entry>>;
+// Nodes of 32: entries of 20 bytes fill a few cache lines, and a tree this wide is shallower.
+using Params = bgi::rstar<32>;
+using Tree = bgi::rtree<Entry, Params, bgi::indexable<Entry>, bgi::equal_to<Entry>, NodeAllocator<Entry>>;
 
 float Down(double v) {
   float f = static_cast<float>(v);
@@ -195,7 +197,7 @@ void ElementIndex::Rebuild(const std::vector<Item>& entries) {
     if (!Inverted(b)) packed.emplace_back(b, Value(e.pos, impl_->meta[e.pos]));
   }
   // Packed with the same arena, so that the old nodes are simply given back to it.
-  impl_->tree = Tree(packed.begin(), packed.end(), bgi::rstar<16>(), bgi::indexable<Entry>(), bgi::equal_to<Entry>(),
+  impl_->tree = Tree(packed.begin(), packed.end(), Params(), bgi::indexable<Entry>(), bgi::equal_to<Entry>(),
                      impl_->tree.get_allocator());
 }
 
@@ -227,11 +229,11 @@ void ElementIndex::Query(const MBRange& r, std::vector<std::uint32_t>& out, std:
 }
 
 std::size_t ElementIndex::MemoryBytes() const {
-  // Leaves hold up to 17 entries; the R*-tree keeps them about 70 % full. Inner nodes add ~1/10.
+  // Leaves hold up to 33 entries; the R*-tree keeps them about 70 % full. Inner nodes add ~1/20.
   std::size_t n = impl_->tree.size();
-  std::size_t leaves = n / 11 + 1;
-  std::size_t nodeBytes = 17 * sizeof(Entry) + 16 + 16;
-  return leaves * nodeBytes * 11 / 10 + impl_->boxes.capacity() * sizeof(Box) + impl_->meta.capacity();
+  std::size_t leaves = n / 22 + 1;
+  std::size_t nodeBytes = 33 * sizeof(Entry) + 16 + 16;
+  return leaves * nodeBytes * 21 / 20 + impl_->boxes.capacity() * sizeof(Box) + impl_->meta.capacity();
 }
 
 }  // namespace vqad

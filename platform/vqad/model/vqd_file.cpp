@@ -438,10 +438,10 @@ std::string ElementFields(const TMBElement& e) {
   f.i(e.obiekt_id.kind);
   f.i(e.crc);
   f.i(e.mbgrupa);
-  const MBRange& r = e.range;
+  const MBRange r = e.GetRange();
   for (double v : {r.xlow, r.ylow, r.zlow, r.xhigh, r.yhigh, r.zhigh}) f.num(v);
   f.add(e.mzatryb ? AttrBlob(*e.mzatryb) : "-");
-  f.add(e.GetExtras() && !e.GetExtras()->empty() ? ExtrasBlob(*e.GetExtras()) : "-");
+  f.add(e.GetExtras() && !e.GetExtras()->savedEmpty() ? ExtrasBlob(*e.GetExtras()) : "-");
   WriteClassFields(e, f);
   return f.str().substr(1);
 }
@@ -499,6 +499,7 @@ void ReadClassFields(TMBElement& e, Tokens& tk, int depth) {
     for (auto& c : codes) c = tk.i<std::uint16_t>();
     if (!codes.empty() && codes.size() * 2 != pts.size()) throw BadInput{"segment codes do not match the points"};
     l->clear();
+    l->Points().reserve(pts.size());
     for (std::size_t i = 0; i < pts.size(); i += 2) {
       if (!codes.empty()) {
         l->addSegment(&pts[i], codes[i / 2]);
@@ -629,7 +630,7 @@ std::unique_ptr<TMBElement> ReadElement(Tokens& tk, int depth) {
   tk.end();
   // Derived geometry (curve strokes) from the fields; range and crc stay as saved.
   e->Refresh();
-  e->range = r;
+  e->SetRange(r);
   e->crc = crc;
   return e;
 }

@@ -215,7 +215,7 @@ TEST(FileDrawing, WholeDrawingIdentityUpdate) {
   EXPECT_EQ(f.LiveCount(), 49u);
   EXPECT_NE(f.getElement(3)->crc, before);
   EXPECT_EQ(f.getElement(3)->crc, f.getElement(3)->ComputeCrc());
-  EXPECT_DOUBLE_EQ(f.getElement(3)->range.ylow, 1000.0);
+  EXPECT_DOUBLE_EQ(f.getElement(3)->GetRange().ylow, 1000.0);
   f.QueryRange(MBRange(0, 999, 1000, 1002), hit);
   std::sort(hit.begin(), hit.end());
   ASSERT_EQ(hit.size(), 49u);

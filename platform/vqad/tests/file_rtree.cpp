@@ -22,7 +22,7 @@ std::vector<filefposTYP> BruteForce(const TMBFile& f, const MBRange& q, bool pla
   for (filefposTYP p = 1; p < f.ElementCount(); ++p) {
     const TMBElement* e = f.getElement(p);
     if (!e || e->IsDeleted()) continue;
-    bool hit = e->range.intersects(q);
+    bool hit = e->GetRange().intersects(q);
     if (placements && e->Getmzatryb())
       for (const auto& v : e->Getmzatryb()->Values())
         for (unsigned i = 0; i < v->PlacementCount(); ++i) hit = hit || q.cmpPktIn(v->GetPlacement(i)->point);
@@ -70,7 +70,7 @@ std::unique_ptr<TMBElement> RandomElement(std::mt19937& rng) {
   std::unique_ptr<TMBElement> e = RandomShape(rng);
   if (rng() % 4 == 0) {
     std::uniform_real_distribution<double> off(-150, 150);
-    const DPoint2d c = e->range.center();
+    const DPoint2d c = e->GetRange().center();
     e->Createmzatryb()->Add(17, "opis")->AddPlacementAt(DPoint2d(c.x + off(rng), c.y + off(rng)), 0.0, 2);
   }
   return e;
@@ -109,7 +109,7 @@ TEST(FileRTree, RangeQueriesEqualBruteForceThroughWritesAndUndo) {
   // Touching and zero-size ranges count.
   const TMBElement* e = f.getElement(1);
   std::vector<filefposTYP> hit;
-  f.QueryRange(MBRange(e->range.xhigh, e->range.yhigh, e->range.xhigh + 5, e->range.yhigh + 5), hit);
+  f.QueryRange(MBRange(e->GetRange().xhigh, e->GetRange().yhigh, e->GetRange().xhigh + 5, e->GetRange().yhigh + 5), hit);
   EXPECT_TRUE(std::binary_search(hit.begin(), hit.end(), 1u));
 
   // Updates (moved copies, taken and copied), deletes and an undone group.
@@ -151,4 +151,41 @@ TEST(FileRTree, RangeQueriesEqualBruteForceThroughWritesAndUndo) {
   ASSERT_TRUE(loaded.LoadVqd(path.string(), &err)) << err;
   std::filesystem::remove(path);
   ExpectSameAsBruteForce(loaded, rng, 100);
+}
+
+// National-grid coordinates lie half a unit apart as floats: boxes rounded outwards must still give
+// exact answers for query edges that touch, just miss or just overlap an element's edges.
+TEST(FileRTree, GridCoordinatesAtFloatStepEdgesEqualBruteForce) {
+  std::mt19937 rng(7512);
+  std::uniform_real_distribution<double> at(0, 400), len(0, 3);
+  constexpr double kX = 7500000.0, kY = 5500000.0;
+  TMBFile f;
+  std::vector<MBRange> ranges;
+  for (int i = 0; i < 3000; ++i) {
+    auto l = std::make_unique<TMBLineElement>(MBK_LINESTRING);
+    const double x = kX + at(rng) + 0.123456789, y = kY + at(rng) + 0.987654321;
+    l->add({x, y});
+    if (i % 3) l->add({x + len(rng), y + len(rng)});  // every third a point-like line
+    ASSERT_NE(f.addElement(l.release(), nullptr, false), 0u);
+    ranges.push_back(f.getElement(static_cast<filefposTYP>(i + 1))->GetRange());
+  }
+  // Query edges at an element's edge, and a hair (far below a float step) inside or outside it.
+  const double hairs[] = {0.0, 1e-9, -1e-9, 1e-6, -1e-6, 0.25, -0.25};
+  std::uniform_int_distribution<std::size_t> pick(0, ranges.size() - 1);
+  for (int i = 0; i < 400; ++i) {
+    const MBRange& e = ranges[pick(rng)];
+    const double h = hairs[i % std::size(hairs)];
+    const MBRange qs[] = {
+        MBRange(e.xhigh + h, e.ylow - 1, e.xhigh + h + 2, e.yhigh + 1),  // left edge at the element's right
+        MBRange(e.xlow - 2 - h, e.ylow, e.xlow - h, e.yhigh),            // right edge at its left
+        MBRange(e.xlow - 1, e.yhigh + h, e.xhigh + 1, e.yhigh + h + 1),  // bottom edge at its top
+        MBRange(e.xlow, e.ylow - 3 - h, e.xhigh, e.ylow - h),            // top edge at its bottom
+        MBRange(e.xhigh + h, e.yhigh + h, e.xhigh + h, e.yhigh + h),     // a point at its corner
+    };
+    for (const MBRange& q : qs) {
+      std::vector<filefposTYP> got;
+      f.QueryRange(q, got);
+      ASSERT_EQ(got, BruteForce(f, q)) << "query " << i << " hair " << h;
+    }
+  }
 }

@@ -348,8 +348,8 @@ TEST(ModelArc, StrokeKeepsTheChordHeightAndRangeIsExact) {
     DPoint2d m = (pts[i] + pts[i + 1]) * 0.5;
     EXPECT_LE(10 - std::hypot(m.x - 100, m.y - 100), 0.01 + 1e-12);
   }
-  EXPECT_NEAR(a.range.xlow, 100, 1e-6);
-  EXPECT_NEAR(a.range.xhigh, 110, 1e-6);
+  EXPECT_NEAR(a.GetRange().xlow, 100, 1e-6);
+  EXPECT_NEAR(a.GetRange().xhigh, 110, 1e-6);
 
   TMBEllipseElement e;
   e.centre = {0, 0};
@@ -357,8 +357,8 @@ TEST(ModelArc, StrokeKeepsTheChordHeightAndRangeIsExact) {
   e.secondary = 2;
   e.SetRotation(kPi / 2);
   ASSERT_TRUE(e.Refresh());
-  EXPECT_NEAR(e.range.xhigh, 2, 1e-12);
-  EXPECT_NEAR(e.range.yhigh, 4, 1e-12);
+  EXPECT_NEAR(e.GetRange().xhigh, 2, 1e-12);
+  EXPECT_NEAR(e.GetRange().yhigh, 4, 1e-12);
   EXPECT_TRUE(e.IsClosed());
   TMBEllipseElement zero;
   EXPECT_FALSE(zero.Refresh());
@@ -386,7 +386,7 @@ TEST(ModelText, OutlineAndJustificationPoints) {
   ASSERT_EQ(o.size(), 5u);
   EXPECT_EQ(o[2], DPoint2d(18, 23));
   EXPECT_EQ(o[4], o[0]);
-  EXPECT_EQ(t.range, MBRange(10, 20, 18, 23));
+  EXPECT_EQ(t.GetRange(), MBRange(10, 20, 18, 23));
 
   t.just = 12;
   t.snapPoint2Origin({0, 0}, 7);
@@ -441,8 +441,8 @@ TEST(ModelCell, DefinitionIsDrawnTransformed) {
   c.Setcelldef(&lib);
   EXPECT_EQ(c.name, "SKARP");
   ASSERT_TRUE(c.Refresh());
-  EXPECT_NEAR(c.range.yhigh, 52, 1e-12);
-  EXPECT_NEAR(c.range.xlow, 100, 1e-12);
+  EXPECT_NEAR(c.GetRange().yhigh, 52, 1e-12);
+  EXPECT_NEAR(c.GetRange().xlow, 100, 1e-12);
 
   Recorder rec;
   c.DrawTo(rec, 2);
@@ -454,8 +454,8 @@ TEST(ModelCell, DefinitionIsDrawnTransformed) {
   std::unique_ptr<TMBElement> copy(c.Clone());
   copy->Move(1, 0);
   copy->Refresh();
-  EXPECT_NEAR(copy->range.xlow, 101, 1e-12);
-  EXPECT_NEAR(c.range.xlow, 100, 1e-12);
+  EXPECT_NEAR(copy->GetRange().xlow, 101, 1e-12);
+  EXPECT_NEAR(c.GetRange().xlow, 100, 1e-12);
 }
 
 TEST(ModelPunkt, NumberComesFromAttribute103) {

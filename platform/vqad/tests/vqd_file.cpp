@@ -1,6 +1,10 @@
 // The ".vqd" drawing file: exact round trip; bad files give a clear error and change nothing.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <initializer_list>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -170,7 +174,7 @@ TEST(VqdFile, SaveLoadRoundTripsExactly) {
     if (!x) continue;
     EXPECT_EQ(typeid(*x), typeid(*y)) << p;
     EXPECT_EQ(x->typ, y->typ) << p;
-    EXPECT_EQ(x->range, y->range) << p;
+    EXPECT_EQ(x->GetRange(), y->GetRange()) << p;
     EXPECT_EQ(x->crc, y->crc) << p;
     EXPECT_EQ(y->file, &b);
     EXPECT_EQ(!x->mzatryb, !y->mzatryb) << p;
@@ -315,4 +319,55 @@ TEST(VqdFile, LoadingAcceptsLfLineEnds) {
   std::string err;
   ASSERT_TRUE(b.LoadVqd((dir / "lf.vqd").string(), &err)) << err;
   EXPECT_EQ(SaveText(b, dir, "again.vqd"), s);
+}
+
+// The z of a range takes room only when it is neither 0..0 nor empty; every value comes back bit
+// for bit through copies, clones and a save and load, and never shows up as saved extras.
+TEST(VqdFile, RangeZValuesSurviveCopiesAndSaving) {
+  const double big = std::numeric_limits<double>::max();
+  const struct {
+    double zlow, zhigh;
+    bool extras;
+  } cases[] = {{0.0, 0.0, false}, {big, -big, false}, {-0.0, 0.0, true}, {1.5, 7.25, true}, {-3e300, 0.0, true}};
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  vqtest::TempDir dir;
+  TMBFile a;
+  for (const auto& c : cases) {
+    TMBLineElement l;
+    l.add({1, 2});
+    l.add({3, 5});
+    ASSERT_NE(a.addElement(&l), 0u);
+  }
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    TMBElement* e = a.getElement(static_cast<filefposTYP>(i + 1));
+    MBRange r = e->GetRange();
+    r.zlow = cases[i].zlow;
+    r.zhigh = cases[i].zhigh;
+    e->SetRange(r);  // in place, as a format import sets saved ranges
+    EXPECT_EQ(e->GetExtras() != nullptr, cases[i].extras) << i;
+    if (e->GetExtras()) EXPECT_TRUE(e->GetExtras()->savedEmpty()) << i;
+    const std::unique_ptr<TMBElement> clone(e->Clone());
+    TMBLineElement assigned;
+    ASSERT_TRUE(assigned.Assign(*e));
+    for (const TMBElement* x : std::initializer_list<const TMBElement*>{e, clone.get(), &assigned}) {
+      EXPECT_EQ(bits(x->GetRange().zlow), bits(cases[i].zlow)) << i;
+      EXPECT_EQ(bits(x->GetRange().zhigh), bits(cases[i].zhigh)) << i;
+      EXPECT_EQ(x->GetRange().xhigh, 3.0) << i;
+    }
+  }
+  const std::string first = SaveText(a, dir, "z.vqd");
+  TMBFile b;
+  std::string err;
+  ASSERT_TRUE(b.LoadVqd((dir / "z.vqd").string(), &err)) << err;
+  EXPECT_EQ(SaveText(b, dir, "z2.vqd"), first);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const MBRange r = b.getElement(static_cast<filefposTYP>(i + 1))->GetRange();
+    EXPECT_EQ(bits(r.zlow), bits(cases[i].zlow)) << i;
+    EXPECT_EQ(bits(r.zhigh), bits(cases[i].zhigh)) << i;
+  }
+  // Recomputing gives flat geometry its 0..0 back and drops the kept z.
+  TMBElement* e = b.getElement(4);
+  ASSERT_TRUE(e->Refresh());
+  EXPECT_EQ(e->GetRange().zhigh, 0.0);
+  EXPECT_FALSE(e->GetExtras() && !e->GetExtras()->empty());
 }
