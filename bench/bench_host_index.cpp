@@ -59,10 +59,15 @@ void Breakdown(const TMBFile& f, double total, std::size_t poolUsed) {
   const double n = static_cast<double>(f.ElementCount() - 1);
   std::size_t points = 0;
   for (filefposTYP p = 1; p < f.ElementCount(); ++p)
-    if (const auto* l = dynamic_cast<const TMBLineElement*>(f.getElement(p))) points += ChunkBytes(l->Points().data());
+    if (const auto* l = dynamic_cast<const TMBLineElement*>(f.getElement(p))) {
+      // Short lines keep their points inside the element.
+      const auto* at = reinterpret_cast<const char*>(l->Points().data());
+      const auto* el = reinterpret_cast<const char*>(l);
+      if (at < el || at >= el + sizeof(TMBLineElement)) points += ChunkBytes(l->Points().data());
+    }
   const double elements = static_cast<double>(poolUsed) / n, pts = static_cast<double>(points) / n,
                slots = static_cast<double>(f.ElementCount()) * sizeof(void*) / n;
-  std::printf("    = elements %.1f (pool chunks%s) + points %.1f (malloc chunks) + slots ~%.1f + index and rest %.1f\n",
+  std::printf("    = elements %.1f (pool chunks%s) + points %.1f (malloc chunks of longer lines) + slots ~%.1f + index and rest %.1f\n",
               elements, poolUsed ? "" : ": none, pool off", pts, slots, total - elements - pts - slots);
 }
 

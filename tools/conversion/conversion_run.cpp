@@ -62,7 +62,7 @@ TMBElement* ConvertUntyped(TMBElement* el, std::vector<TMBElement*>& out, const 
         const std::string name = SymbolName(*el);
         if (std::uint16_t type = rscLib->GetObjectTypeByCodeText(name)) {
             TMBElement* copy = el->Clone();
-            copy->file = nullptr;
+            copy->SetFile(nullptr);
             if (!vqObiekty || vqObiekty->AssignObjectType(type, 0, copy) == 0) copy->obiekt_typid = type;
             out.push_back(copy);
             return copy;

@@ -66,7 +66,7 @@ template <class T>
 T* CellFrom(const TMBCellElement& cell, std::uint8_t kind) {
     T* el = new T();
     static_cast<TMBCellElement&>(*el) = cell;
-    el->file = nullptr;
+    el->SetFile(nullptr);
     el->Settype(kind);
     el->SetComplexComponent(false);
     return el;

@@ -120,7 +120,7 @@ void TvqtInfoFrm::ShowElement(const TMBElement* el, const std::string& text, fil
     drawing_ = drawing ? drawing : ownDrawing_;
     group_ = el->Getmbgrupa();
     // The copy stands for the element in the report: its drawing and position are the element's.
-    copy_->file = ownDrawing_;
+    copy_->SetFile(ownDrawing_);
     copy_->fpos = position_;
     points_.detailed = detailed;
     points_.headerText = text.empty() ? TInfoPointList::Header(detailed)

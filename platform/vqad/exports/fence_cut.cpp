@@ -233,7 +233,7 @@ std::unique_ptr<TMBElement> MakePiece(const TMBElement& src, Shape shape, const 
   }
   line->Settype(kind);
   line->fpos = 0;
-  line->file = nullptr;
+  line->SetFile(nullptr);
   line->Refresh();
   return line;
 }

@@ -12,7 +12,7 @@ TMBFile* FileOr(TMBFile* d) { return d ? d : VQadGlobal().GetF(); }
 template <class T>
 T* MadeFrom(const TMBElement& src, T* el, std::uint8_t kind) {
   el->AssignMBEl(src);
-  el->file = nullptr;
+  el->SetFile(nullptr);
   el->fpos = 0;
   el->Settype(kind);
   el->SetComplexComponent(false);

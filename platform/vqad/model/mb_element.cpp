@@ -6,6 +6,7 @@
 
 #include "model/element_pool.h"
 #include "model/mb_elements.h"
+#include "model/drawing_numbers.h"
 #include "model/mb_file.h"
 #include "vqmodel/operatlink.h"
 #include "vqmodel/vqatryb.h"
@@ -70,11 +71,15 @@ TMBTransform TMBTransform::then(const TMBTransform& o) const {
 
 MBElementStru::MBElementStru(const MBElementStru& o) {
   *this = o;
-  file = nullptr;  // a copy is not stored anywhere
+  fileNo_ = 0;  // a copy is not stored anywhere
 }
 
 MBElementStru& MBElementStru::operator=(const MBElementStru& o) {
   if (this == &o) return *this;
+  // Assigned over a stored element: its index entry follows the new range and kind.
+  TMBFile* f = GetFile();
+  const filefposTYP storedAt = fpos;
+  const MBRange before = f ? GetRange() : MBRange();
   typ = o.typ;
   hdr1 = o.hdr1;
   hdr3 = o.hdr3;
@@ -98,17 +103,29 @@ MBElementStru& MBElementStru::operator=(const MBElementStru& o) {
   xhigh_ = o.xhigh_;
   yhigh_ = o.yhigh_;
   rangeZ_ = o.rangeZ_;
-  file = o.file;
+  fileNo_ = o.fileNo_;
   TVQAtryb* a = o.mzatryb ? new TVQAtryb(*o.mzatryb) : nullptr;
   delete mzatryb;
   mzatryb = a;
   extras = o.extras && !o.extras->empty() ? std::make_unique<TMBElementExtras>(*o.extras) : nullptr;
+  if (f) f->RangeChanged(this, storedAt, before);
   return *this;
 }
 
 MBElementStru::~MBElementStru() { delete mzatryb; }
 
+TMBFile* MBElementStru::GetFile() const { return vqad::DrawingByNumber(fileNo_); }
+void MBElementStru::SetFile(TMBFile* f) { fileNo_ = f ? f->Number() : 0; }
+
 void MBElementStru::SetRange(const MBRange& r) {
+  // A stored element's index entry follows its range.
+  TMBFile* f = GetFile();
+  const MBRange before = f ? GetRange() : MBRange();
+  StoreRange(r);
+  if (f) f->RangeChanged(this, fpos, before);
+}
+
+void MBElementStru::StoreRange(const MBRange& r) {
   xlow_ = r.xlow;
   ylow_ = r.ylow;
   xhigh_ = r.xhigh;
@@ -186,10 +203,10 @@ TMBFillInfoContainer& MBElementStru::Fill() { return Extras().fill; }
 // ---- element
 
 void TMBElement::AssignBase(const TMBElement& src) {
-  TMBFile* f = file;
-  filefposTYP p = fpos;
+  TMBFile* f = GetFile();
+  const filefposTYP p = fpos;
   MBElementStru::operator=(src);
-  file = f;
+  SetFile(f);
   fpos = p;
 }
 

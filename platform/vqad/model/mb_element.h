@@ -118,6 +118,45 @@ struct TMBLoadMark {
   friend bool operator==(const TMBLoadMark&, const TMBLoadMark&) = default;
 };
 
+// Segment codes, allocated only for lines that have them (most lines have none).
+class TSegmentCodes {
+ public:
+  TSegmentCodes() = default;
+  TSegmentCodes(const TSegmentCodes& o) { *this = o; }
+  TSegmentCodes& operator=(const TSegmentCodes& o) {
+    if (this != &o) v_ = o.empty() ? nullptr : std::make_unique<std::vector<std::uint16_t>>(*o.v_);
+    return *this;
+  }
+  TSegmentCodes(TSegmentCodes&&) noexcept = default;
+  TSegmentCodes& operator=(TSegmentCodes&&) noexcept = default;
+
+  bool empty() const { return !v_ || v_->empty(); }
+  std::size_t size() const { return v_ ? v_->size() : 0; }
+  std::uint16_t operator[](std::size_t i) const { return (*v_)[i]; }
+  std::uint16_t& operator[](std::size_t i) { return (*v_)[i]; }
+  void push_back(std::uint16_t c) { vec().push_back(c); }
+  void resize(std::size_t n, std::uint16_t c = 0) {
+    if (n || v_) vec().resize(n, c);
+  }
+  void assign(std::size_t n, std::uint16_t c) { vec().assign(n, c); }
+  void erase(std::size_t first, std::size_t last) {
+    if (v_) v_->erase(v_->begin() + static_cast<std::ptrdiff_t>(first), v_->begin() + static_cast<std::ptrdiff_t>(last));
+  }
+  void clear() { v_.reset(); }
+  friend bool operator==(const TSegmentCodes& a, const TSegmentCodes& b) { return a.get() == b.get(); }
+  const std::vector<std::uint16_t>& get() const {
+    static const std::vector<std::uint16_t> none;
+    return v_ ? *v_ : none;
+  }
+
+ private:
+  std::vector<std::uint16_t>& vec() {
+    if (!v_) v_ = std::make_unique<std::vector<std::uint16_t>>();
+    return *v_;
+  }
+  std::unique_ptr<std::vector<std::uint16_t>> v_;
+};
+
 struct TMBElementExtras {
   TAttribDataContainer attribData;
   TMBFillInfoContainer fill;
@@ -130,7 +169,9 @@ struct TMBElementExtras {
   // z of the element's range when it is neither 0..0 nor empty (saved with the range, not here).
   bool hasRangeZ = false;
   double rangeZlow = 0.0, rangeZhigh = 0.0;
-  bool empty() const { return savedEmpty() && !hasRangeZ; }
+  // Segment codes of a line (saved with its points, not here).
+  TSegmentCodes segCodes;
+  bool empty() const { return savedEmpty() && !hasRangeZ && segCodes.empty(); }
   // Nothing that is saved with the extras.
   bool savedEmpty() const;
   friend bool operator==(const TMBElementExtras&, const TMBElementExtras&) = default;
@@ -207,7 +248,9 @@ class MBElementStru {
   void Setobiekt_typid(std::uint32_t id, std::uint32_t id2, std::uint8_t kind) { obiekt_id = {id, id2, kind}; }
   void ClearIdentity() { obiekt_id = {}; }
   filefposTYP GetFpos() const { return fpos; }
-  TMBFile* GetFile() const { return file; }
+  // Owning drawing, null when not stored.
+  TMBFile* GetFile() const;
+  void SetFile(TMBFile* f);
   // Range (recomputed by Refresh; a stored element's range belongs to its drawing's index).
   MBRange GetRange() const {
     MBRange r(xlow_, ylow_, xhigh_, yhigh_);
@@ -258,8 +301,10 @@ class MBElementStru {
 
  private:
   // z of the range: 0..0 (flat geometry), empty (as a default range), or kept with the extras.
+  void StoreRange(const MBRange& r);
   enum : std::uint8_t { kZZero, kZEmpty, kZExtras };
   std::uint8_t rangeZ_ = kZEmpty;
+  std::uint16_t fileNo_ = 0;   // owning drawing's number (see drawing_numbers.h), 0 none
 
  public:
   std::uint32_t dokId = 0;     // document id, 0 none
@@ -272,7 +317,6 @@ class MBElementStru {
   double xlow_ = MBRange().xlow, ylow_ = MBRange().ylow, xhigh_ = MBRange().xhigh, yhigh_ = MBRange().yhigh;
 
  public:
-  TMBFile* file = nullptr;     // owning drawing, null when not stored
   TVQAtryb* mzatryb = nullptr; // attribute set (owned), null none
 
  protected:

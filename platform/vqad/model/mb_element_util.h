@@ -12,10 +12,10 @@ namespace mbutil {
 template <class T>
 bool AssignSame(T& self, const TMBElement& src) {
   if (typeid(src) != typeid(self)) return false;
-  TMBFile* f = self.file;
+  TMBFile* f = self.GetFile();
   const filefposTYP p = self.fpos;
   self = static_cast<const T&>(src);
-  self.file = f;
+  self.SetFile(f);
   self.fpos = p;
   return true;
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "model/drawing_numbers.h"
 #include "model/mb_elements.h"
 #include "vqmodel/operatlink.h"
 #include "vqmodel/vqatryb.h"
@@ -186,7 +187,7 @@ class CategoryBuffer : public vqad::ViewBuffer {
 void TrwalyHilite::Add(TMBElement* el, bool copy, int category, bool) {
   if (!el) return;
   std::unique_ptr<TMBElement> e(copy ? el->Clone() : el);
-  if (copy) e->file = nullptr;
+  if (copy) e->SetFile(nullptr);
   items_.emplace(category, std::move(e));
 }
 
@@ -212,7 +213,7 @@ std::size_t TrwalyHilite::Count(int category) const {
 
 // ---- drawing
 
-TMBFile::TMBFile(std::uint8_t kind) : kind_(kind) {
+TMBFile::TMBFile(std::uint8_t kind) : number_(vqad::TakeDrawingNumber(this)), kind_(kind) {
   slots_.resize(1);
   SetDefaultPalette();
 }
@@ -220,7 +221,8 @@ TMBFile::TMBFile(std::uint8_t kind) : kind_(kind) {
 TMBFile::~TMBFile() {
   // Elements kept by the journal or by callers must not point back here.
   for (auto& s : slots_)
-    if (s) s->file = nullptr;
+    if (s) s->SetFile(nullptr);
+  vqad::ReleaseDrawingNumber(number_);
 }
 
 TMBElement* TMBFile::getElement(filefposTYP pos) const {
@@ -251,7 +253,7 @@ int TMBFile::Fail(const std::string& text) {
 }
 
 bool TMBFile::StoredAnywhere(const TMBElement* el) const {
-  return el->file && el->fpos && el->file->getElement(el->fpos) == el;
+  return el->GetFile() && el->fpos && el->GetFile()->getElement(el->fpos) == el;
 }
 
 void TMBFile::GroupAdd(std::uint32_t group, filefposTYP pos) {
@@ -302,20 +304,22 @@ vqad::ElementIndex::Item TMBFile::IndexItem(filefposTYP pos, const TMBElement& e
   return item;
 }
 
-void TMBFile::Store(filefposTYP pos, std::unique_ptr<TMBElement> el) {
+void TMBFile::Store(filefposTYP pos, std::unique_ptr<TMBElement> el, const MBRange* indexed) {
   el->fpos = pos;
-  el->file = this;
+  el->SetFile(this);
   if (pos >= slots_.size()) slots_.resize(pos + 1);
-  // An entry the slot may still have (a replacing write) is moved or dropped here.
+  // An entry the slot may still have (a replacing write; indexed is the range it was made from)
+  // is moved or dropped here.
   if (el->IsDeleted()) {
-    index_.Remove(pos);
+    Unindex(pos, indexed);
     deleted_.insert(pos);
   } else {
     if (!bulkLoad_) {
       const auto item = IndexItem(pos, *el);
-      index_.Put(pos, item.box, item.exact, item.tag);
+      if (indexed) index_.Move(pos, *indexed, item.box, item.exact, item.tag);
+      else index_.Put(pos, item.box, item.exact, item.tag);
     } else {
-      index_.Remove(pos);
+      Unindex(pos, indexed);
     }
     ++live_;
   }
@@ -323,16 +327,28 @@ void TMBFile::Store(filefposTYP pos, std::unique_ptr<TMBElement> el) {
   slots_[pos] = std::move(el);
 }
 
+void TMBFile::Unindex(filefposTYP pos, const MBRange* indexed) {
+  // Without the range the entry was made from, the index searches for it.
+  if (index_.Contains(pos)) index_.Remove(pos, indexed ? *indexed : MBRange());
+}
+
+void TMBFile::RangeChanged(const MBElementStru* el, filefposTYP pos, const MBRange& before) {
+  if (pos >= slots_.size() || static_cast<const MBElementStru*>(slots_[pos].get()) != el || !index_.Contains(pos))
+    return;
+  const auto item = IndexItem(pos, *slots_[pos]);
+  index_.Move(pos, before, item.box, item.exact, item.tag);
+}
+
 std::unique_ptr<TMBElement> TMBFile::Unstore(filefposTYP pos) {
   std::unique_ptr<TMBElement> el = std::move(slots_[pos]);
   if (!el) return el;
   if (index_.Contains(pos)) {
-    index_.Remove(pos);
+    index_.Remove(pos, el->GetRange());
     --live_;
   }
   deleted_.erase(pos);
   GroupRemove(el->mbgrupa, pos);
-  el->file = nullptr;
+  el->SetFile(nullptr);
   return el;
 }
 
@@ -340,7 +356,7 @@ void TMBFile::Reflag(filefposTYP pos) {
   const TMBElement* el = slots_[pos].get();
   if (!el) return;
   if (el->IsDeleted() && index_.Contains(pos)) {
-    index_.Remove(pos);
+    index_.Remove(pos, el->GetRange());
     --live_;
     deleted_.insert(pos);
   } else if (!el->IsDeleted() && !index_.Contains(pos)) {
@@ -403,10 +419,10 @@ int TMBFile::updateElement(filefposTYP pos, TMBElement* el, bool copy, TVFrm* vi
   if (el == old) {
     // The stored element itself, changed in place: bring its derived values and the index up to date.
     if (Refused()) return 0;
-    el->Refresh();
+    el->Refresh();  // a changed range moves the entry (RangeChanged)
     if (index_.Contains(pos)) {
       const auto item = IndexItem(pos, *el);
-      index_.Put(pos, item.box, item.exact, item.tag);
+      index_.Move(pos, el->GetRange(), item.box, item.exact, item.tag);
     }
     Redraw(el, view, 0);
     lastError_.clear();
@@ -422,9 +438,10 @@ int TMBFile::updateElement(filefposTYP pos, TMBElement* el, bool copy, TVFrm* vi
   if (index_.Contains(pos)) --live_;
   deleted_.erase(pos);
   GroupRemove(previous->mbgrupa, pos);
-  previous->file = nullptr;
+  previous->SetFile(nullptr);
   Redraw(previous.get(), view, 1);
-  Store(pos, std::move(e));
+  const MBRange indexed = previous->GetRange();
+  Store(pos, std::move(e), &indexed);
   Redraw(slots_[pos].get(), view, 0);
   if (journaling_) Journal({UndoEntry::Replaced, pos, std::move(previous), 0, 0, 0});
   lastError_.clear();
@@ -458,7 +475,7 @@ int TMBFile::delElement(filefposTYP pos, bool redraw, TVFrm* view) {
 
 int TMBFile::delElement(TMBElement* el, bool redraw, TVFrm* view) {
   if (!el) return Fail("null element");
-  if (el->file != this || getElement(el->fpos) != el) return Fail("element is not stored in this drawing");
+  if (el->GetFile() != this || getElement(el->fpos) != el) return Fail("element is not stored in this drawing");
   return delElement(el->fpos, redraw, view);
 }
 
@@ -608,10 +625,10 @@ int TMBFile::setSelect(int type, filefposTYP pos, bool ref, TVFrm* view) {
 
 int TMBFile::setSelect(int type, TMBElement* el, bool ref, TVFrm* view) {
   if (!el) return Fail("null element");
-  if (!el->file || el->file->getElement(el->fpos) != el) return Fail("element is not stored");
-  if (el->file == this) return setSelect(type, el->fpos, ref, view);
+  if (!el->GetFile() || el->GetFile()->getElement(el->fpos) != el) return Fail("element is not stored");
+  if (el->GetFile() == this) return setSelect(type, el->fpos, ref, view);
   for (const auto& [slot, f] : refs_)
-    if (f == el->file) return setSelect(type, (static_cast<filefposTYP>(slot) << kRefShift) | el->fpos, true, view);
+    if (f == el->GetFile()) return setSelect(type, (static_cast<filefposTYP>(slot) << kRefShift) | el->fpos, true, view);
   return Fail("element is not stored in this drawing");
 }
 
@@ -801,7 +818,7 @@ void TMBFile::Swap(TMBFile& o) {
   std::swap(blue, o.blue);
   std::swap(linkageBlock, o.linkageBlock);
   for (auto& s : slots_)
-    if (s) s->file = this;
+    if (s) s->SetFile(this);
   for (auto& s : o.slots_)
-    if (s) s->file = &o;
+    if (s) s->SetFile(&o);
 }

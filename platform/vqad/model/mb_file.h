@@ -134,6 +134,8 @@ class TMBFile {
   ~TMBFile();
   TMBFile(const TMBFile&) = delete;
   TMBFile& operator=(const TMBFile&) = delete;
+  // Number the drawing's elements know it by (see drawing_numbers.h).
+  std::uint16_t Number() const { return number_; }
 
   // Stored element (no copy); null for 0, out of range or an emptied slot. A position with a slot
   // number in the high byte addresses that reference drawing.
@@ -299,6 +301,7 @@ class TMBFile {
   bool LoadVqd(const std::string& path, std::string* error = nullptr);
 
  private:
+  friend class MBElementStru;
   friend class TMBGrupyElem;
   friend class TMBPunktIndeks;
   friend class TObiektTypIdIndex;
@@ -321,11 +324,16 @@ class TMBFile {
     std::vector<std::pair<TMBFile*, std::vector<UndoEntry>>> refEntries;
   };
 
+  const std::uint16_t number_;
+
   bool Refused();
   int Fail(const std::string& text);
   bool StoredAnywhere(const TMBElement* el) const;
   // Puts an element into a slot / takes it out, keeping counts, deleted list and indexes current.
-  void Store(filefposTYP pos, std::unique_ptr<TMBElement> el);
+  void Store(filefposTYP pos, std::unique_ptr<TMBElement> el, const MBRange* indexed = nullptr);
+  void Unindex(filefposTYP pos, const MBRange* indexed);
+  // A stored element's range changed (from before): its index entry follows.
+  void RangeChanged(const MBElementStru* el, filefposTYP pos, const MBRange& before);
   // Index entry of an element: its range grown to hold its description placements.
   static vqad::ElementIndex::Item IndexItem(filefposTYP pos, const TMBElement& el);
   std::unique_ptr<TMBElement> Unstore(filefposTYP pos);

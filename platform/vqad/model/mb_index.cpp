@@ -6,6 +6,8 @@
 #include <limits>
 #include <memory>
 #include <type_traits>
+#include <unordered_map>
+#include <iterator>
 
 // Boost 1.74's geometry pulls in headers it has since deprecated; the notice is not ours.
 #define BOOST_ALLOW_DEPRECATED_HEADERS
@@ -129,8 +131,6 @@ bool SameBox(const Box& a, const Box& b) {
          a.max_corner().get<0>() == b.max_corner().get<0>() && a.max_corner().get<1>() == b.max_corner().get<1>();
 }
 bool Inverted(const Box& b) { return b.min_corner().get<0>() > b.max_corner().get<0>(); }
-bool Absent(const Box& b) { return std::isnan(b.min_corner().get<0>()); }
-const Box kAbsent(Point(std::numeric_limits<float>::quiet_NaN(), 0), Point(0, 0));
 
 // The entry's value: the position in the low 24 bits, the tag above it and the top bit set for a
 // grown box, so that a query answers from the tree's own nodes without a second lookup.
@@ -142,10 +142,61 @@ std::uint32_t Value(std::uint32_t pos, std::uint8_t meta) { return pos | (static
 
 struct ElementIndex::Impl {
   Tree tree;
-  // Box each position was indexed with (so it can be removed after its element changed in place).
-  std::vector<Box> boxes;
-  // Top byte of each position's entry value (tag and grown mark).
+  // Per position: held by the index, entry in the tree (a held position with an empty or
+  // non-finite box is not), and the top byte of the entry's value (tag and grown mark).
+  std::vector<bool> held, inTree;
   std::vector<std::uint8_t> meta;
+  // Boxes larger than the range (description placements outside it); exact boxes are not kept:
+  // callers give the range an entry was made from.
+  std::unordered_map<std::uint32_t, Box> grown;
+
+  void Grow(std::uint32_t pos) {
+    if (pos < meta.size()) return;
+    // Grown by a quarter (resize alone would double the capacity).
+    const std::size_t n = std::max<std::size_t>(pos + 1, meta.size() * 5 / 4);
+    meta.reserve(n);
+    held.reserve(n);
+    inTree.reserve(n);
+    meta.resize(n, 0);
+    held.resize(n, false);
+    inTree.resize(n, false);
+  }
+  Box BoxOf(std::uint32_t pos, const MBRange& indexed) const {
+    if (meta[pos] & 0x80) {
+      const auto it = grown.find(pos);
+      if (it != grown.end()) return it->second;
+    }
+    return ToBox(indexed);
+  }
+  // Takes a position's entry out of the tree; when the box it is looked for with is not the one
+  // it went in with (a range changed without the index being told), the whole tree is searched.
+  void Unlink(std::uint32_t pos, const Box& b) {
+    if (!inTree[pos]) return;
+    inTree[pos] = false;
+    if (!Inverted(b) && tree.remove(Entry(b, Value(pos, meta[pos]))) == 1) return;
+    std::vector<Entry> found;
+    tree.query(bgi::satisfies([pos](const Entry& e) { return (e.second & kPosBits) == pos; }),
+               std::back_inserter(found));
+    for (const Entry& e : found) tree.remove(e);
+  }
+  void Link(std::uint32_t pos, const Box& b, bool exact, std::uint8_t tag) {
+    Grow(pos);
+    held[pos] = true;
+    meta[pos] = Meta(tag, !exact);
+    if (!exact) grown[pos] = b;
+    if (!Inverted(b)) {
+      tree.insert(Entry(b, Value(pos, meta[pos])));
+      inTree[pos] = true;
+    }
+  }
+  void Drop(std::uint32_t pos, const MBRange& indexed) {
+    Unlink(pos, BoxOf(pos, indexed));
+    held[pos] = false;
+    if (meta[pos] & 0x80) grown.erase(pos);
+    meta[pos] = 0;
+  }
+  // A held position whose entry's range is not known: only a search of the whole tree finds it.
+  void DropUnknown(std::uint32_t pos) { Drop(pos, MBRange()); }
 };
 
 ElementIndex::ElementIndex() : impl_(std::make_unique<Impl>()) {}
@@ -154,47 +205,45 @@ ElementIndex::ElementIndex(ElementIndex&&) noexcept = default;
 ElementIndex& ElementIndex::operator=(ElementIndex&&) noexcept = default;
 
 void ElementIndex::Put(std::uint32_t pos, const MBRange& box, bool exact, std::uint8_t tag) {
+  if (Contains(pos)) impl_->DropUnknown(pos);
+  impl_->Link(pos, ToBox(box), exact, tag);
+}
+
+void ElementIndex::Move(std::uint32_t pos, const MBRange& indexed, const MBRange& box, bool exact, std::uint8_t tag) {
+  if (!Contains(pos)) return Put(pos, box, exact, tag);
   const Box b = ToBox(box);
-  const std::uint8_t meta = Meta(tag, !exact);
-  if (Contains(pos) && impl_->meta[pos] == meta && SameBox(impl_->boxes[pos], b)) return;
-  Remove(pos);
-  if (pos >= impl_->boxes.size()) {
-    // Grown by a quarter (resize alone would double the capacity).
-    const std::size_t n = std::max<std::size_t>(pos + 1, impl_->boxes.size() * 5 / 4);
-    impl_->boxes.reserve(n);
-    impl_->meta.reserve(n);
-    impl_->boxes.resize(n, kAbsent);
-    impl_->meta.resize(n, 0);
-  }
-  impl_->boxes[pos] = b;
-  impl_->meta[pos] = meta;
-  if (!Inverted(b)) impl_->tree.insert(Entry(b, Value(pos, impl_->meta[pos])));
+  const Box old = impl_->BoxOf(pos, indexed);
+  if (impl_->meta[pos] == Meta(tag, !exact) && SameBox(old, b) && impl_->inTree[pos] == !Inverted(b)) return;
+  impl_->Drop(pos, indexed);
+  impl_->Link(pos, b, exact, tag);
 }
 
-void ElementIndex::Remove(std::uint32_t pos) {
-  if (!Contains(pos)) return;
-  const Box& b = impl_->boxes[pos];
-  if (!Inverted(b)) impl_->tree.remove(Entry(b, Value(pos, impl_->meta[pos])));
-  impl_->boxes[pos] = kAbsent;
+void ElementIndex::Remove(std::uint32_t pos, const MBRange& indexed) {
+  if (Contains(pos)) impl_->Drop(pos, indexed);
 }
 
-bool ElementIndex::Contains(std::uint32_t pos) const {
-  return pos < impl_->boxes.size() && !Absent(impl_->boxes[pos]);
-}
+bool ElementIndex::Contains(std::uint32_t pos) const { return pos < impl_->held.size() && impl_->held[pos]; }
 
 void ElementIndex::Rebuild(const std::vector<Item>& entries) {
   std::vector<Entry> packed;
   packed.reserve(entries.size());
   std::uint32_t maxPos = 0;
   for (const auto& e : entries) maxPos = std::max(maxPos, e.pos);
-  impl_->boxes.assign(entries.empty() ? 0 : maxPos + 1, kAbsent);
-  impl_->meta.assign(impl_->boxes.size(), 0);
+  const std::size_t n = entries.empty() ? 0 : maxPos + 1;
+  impl_->meta.assign(n, 0);
+  impl_->held.assign(n, false);
+  impl_->inTree.assign(n, false);
+  impl_->grown.clear();
   for (const auto& e : entries) {
-    if (!Absent(impl_->boxes[e.pos])) continue;
-    Box b = ToBox(e.box);
-    impl_->boxes[e.pos] = b;
+    if (impl_->held[e.pos]) continue;
+    const Box b = ToBox(e.box);
+    impl_->held[e.pos] = true;
     impl_->meta[e.pos] = Meta(e.tag, !e.exact);
-    if (!Inverted(b)) packed.emplace_back(b, Value(e.pos, impl_->meta[e.pos]));
+    if (!e.exact) impl_->grown[e.pos] = b;
+    if (!Inverted(b)) {
+      impl_->inTree[e.pos] = true;
+      packed.emplace_back(b, Value(e.pos, impl_->meta[e.pos]));
+    }
   }
   // Packed with the same arena, so that the old nodes are simply given back to it.
   impl_->tree = Tree(packed.begin(), packed.end(), Params(), bgi::indexable<Entry>(), bgi::equal_to<Entry>(),
@@ -203,8 +252,10 @@ void ElementIndex::Rebuild(const std::vector<Item>& entries) {
 
 void ElementIndex::Clear() {
   impl_->tree.clear();
-  impl_->boxes.clear();
   impl_->meta.clear();
+  impl_->held.clear();
+  impl_->inTree.clear();
+  impl_->grown.clear();
 }
 
 std::size_t ElementIndex::Size() const { return impl_->tree.size(); }
@@ -233,7 +284,8 @@ std::size_t ElementIndex::MemoryBytes() const {
   std::size_t n = impl_->tree.size();
   std::size_t leaves = n / 22 + 1;
   std::size_t nodeBytes = 33 * sizeof(Entry) + 16 + 16;
-  return leaves * nodeBytes * 21 / 20 + impl_->boxes.capacity() * sizeof(Box) + impl_->meta.capacity();
+  return leaves * nodeBytes * 21 / 20 + impl_->meta.capacity() + impl_->held.capacity() / 4 +
+         impl_->grown.size() * (sizeof(Box) + 32);
 }
 
 }  // namespace vqad

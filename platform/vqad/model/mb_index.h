@@ -32,9 +32,16 @@ class ElementIndex {
   ElementIndex(ElementIndex&&) noexcept;
   ElementIndex& operator=(ElementIndex&&) noexcept;
 
-  // Inserts or moves the entry of a position; exact false when the box is larger than the range.
+  // Exact boxes are not kept beside the tree: moving or removing an entry takes the range it was
+  // made from (a wrong one costs a search of the whole tree, never a stale entry). Boxes larger
+  // than the range are kept.
+  // Inserts the entry of a position; exact false when the box is larger than the range. A position
+  // already held is searched for and moved.
   void Put(std::uint32_t pos, const MBRange& box, bool exact = true, std::uint8_t tag = 0);
-  void Remove(std::uint32_t pos);
+  // Moves a held position's entry (inserts it when the position is not held); nothing changes when
+  // box, exactness and tag stay.
+  void Move(std::uint32_t pos, const MBRange& indexed, const MBRange& box, bool exact, std::uint8_t tag);
+  void Remove(std::uint32_t pos, const MBRange& indexed);
   bool Contains(std::uint32_t pos) const;
   // Replaces everything by packing (fast bulk build).
   void Rebuild(const std::vector<Item>& entries);

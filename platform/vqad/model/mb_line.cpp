@@ -33,12 +33,17 @@ bool OnSegment(const DPoint2d& p, const DPoint2d& a, const DPoint2d& b) {
 
 // ---- TMBLineElement
 
+const TSegmentCodes& TMBLineElement::Seg() const {
+  static const TSegmentCodes none;
+  return extras ? extras->segCodes : none;
+}
+
 bool TMBLineElement::Assign(const TMBElement& src) {
   if (typeid(src) != typeid(*this)) return false;
   const auto* s = static_cast<const TMBLineElement*>(&src);
   AssignBase(src);
   points_ = s->points_;
-  codes_ = s->codes_;
+  // segment codes come with the extras
   return true;
 }
 
@@ -49,7 +54,7 @@ void TMBLineElement::InitClear() {
 
 bool TMBLineElement::Refresh(void*, int) {
   UpdateRange();
-  if (IsSegmentCoded()) return !points_.empty() && points_.size() % 2 == 0 && codes_.size() * 2 == points_.size();
+  if (IsSegmentCoded()) return !points_.empty() && points_.size() % 2 == 0 && Seg().size() * 2 == points_.size();
   return points_.size() >= 2;
 }
 
@@ -125,17 +130,17 @@ void TMBLineElement::add(const DPoint2d* pts, int n) {
 
 void TMBLineElement::Assignp(const TMBLineElement& other) {
   points_ = other.points_;
-  codes_ = other.codes_;
-  if (Gettype() == MBK_LINEJEZ) codes_.resize(points_.size() / 2, 0);
+  if (!other.Seg().empty() || !Seg().empty()) SegW() = other.Seg();
+  if (Gettype() == MBK_LINEJEZ) ResizeSeg(points_.size() / 2);
 }
 
 void TMBLineElement::Assignp(const DPoint2dVector& pts) {
   points_ = pts;
-  if (IsSegmentCoded()) codes_.resize(points_.size() / 2, 0);
+  if (IsSegmentCoded()) ResizeSeg(points_.size() / 2);
 }
 
 void TMBLineElement::Prostokat(const DPoint3d& ll, double w, double h) {
-  codes_.clear();
+  ClearSeg();
   points_ = {{ll.x, ll.y}, {ll.x + w, ll.y}, {ll.x + w, ll.y + h}, {ll.x, ll.y + h}, {ll.x, ll.y}};
 }
 
@@ -162,11 +167,11 @@ bool TMBLineElement::segment(int i, DPoint2d& a, DPoint2d& b) const {
 }
 
 std::uint16_t TMBLineElement::segwar(int i) const {
-  return i >= 0 && static_cast<std::size_t>(i) < codes_.size() ? codes_[i] : 0;
+  return i >= 0 && static_cast<std::size_t>(i) < Seg().size() ? Seg()[i] : 0;
 }
 
 void TMBLineElement::setSegwar(int i, std::uint16_t code) {
-  if (i >= 0 && static_cast<std::size_t>(i) < codes_.size()) codes_[i] = code;
+  if (i >= 0 && static_cast<std::size_t>(i) < Seg().size()) SegW()[i] = code;
 }
 
 void TMBLineElement::addSegment(const DPoint2d* p, std::uint16_t code) {
@@ -178,12 +183,12 @@ void TMBLineElement::addSegment(const DPoint2d* p, std::uint16_t code) {
       pairs.push_back(points_[i + 1]);
     }
     points_ = std::move(pairs);
-    codes_.assign(points_.size() / 2, 0);
+    SegW().assign(points_.size() / 2, 0);
   }
-  codes_.resize(points_.size() / 2, 0);
+  SegW().resize(points_.size() / 2, 0);
   points_.push_back(p[0]);
   points_.push_back(p[1]);
-  codes_.push_back(code);
+  SegW().push_back(code);
 }
 
 bool TMBLineElement::delSegment(int s, int count) {
@@ -210,10 +215,10 @@ bool TMBLineElement::delSegment(int s, int count) {
       pairs.push_back(points_[i + 1]);
     }
     points_ = std::move(pairs);
-    codes_.assign(points_.size() / 2, 0);
+    SegW().assign(points_.size() / 2, 0);
   }
   points_.erase(points_.begin() + 2 * s, points_.begin() + 2 * (s + count));
-  codes_.erase(static_cast<std::size_t>(s), static_cast<std::size_t>(s + count));
+  SegW().erase(static_cast<std::size_t>(s), static_cast<std::size_t>(s + count));
   return true;
 }
 
@@ -343,7 +348,7 @@ bool TMBCurveElement::Assign(const TMBElement& src) {
   const auto* s = static_cast<const TMBCurveElement*>(&src);
   AssignBase(src);
   points_ = s->points_;
-  codes_.clear();
+  ClearSeg();
   stroked_ = s->stroked_;
   spanEnd_ = s->spanEnd_;
   return true;
@@ -356,7 +361,7 @@ void TMBCurveElement::InitClear() {
 }
 
 bool TMBCurveElement::Refresh(void*, int) {
-  codes_.clear();
+  ClearSeg();
   Restroke();
   UpdateRange();
   return points_.size() >= 6;

@@ -6,44 +6,6 @@
 
 #include "model/mb_element.h"
 
-// Segment codes, allocated only for lines that have them (most lines have none).
-class TSegmentCodes {
- public:
-  TSegmentCodes() = default;
-  TSegmentCodes(const TSegmentCodes& o) { *this = o; }
-  TSegmentCodes& operator=(const TSegmentCodes& o) {
-    if (this != &o) v_ = o.empty() ? nullptr : std::make_unique<std::vector<std::uint16_t>>(*o.v_);
-    return *this;
-  }
-  TSegmentCodes(TSegmentCodes&&) noexcept = default;
-  TSegmentCodes& operator=(TSegmentCodes&&) noexcept = default;
-
-  bool empty() const { return !v_ || v_->empty(); }
-  std::size_t size() const { return v_ ? v_->size() : 0; }
-  std::uint16_t operator[](std::size_t i) const { return (*v_)[i]; }
-  std::uint16_t& operator[](std::size_t i) { return (*v_)[i]; }
-  void push_back(std::uint16_t c) { vec().push_back(c); }
-  void resize(std::size_t n, std::uint16_t c = 0) {
-    if (n || v_) vec().resize(n, c);
-  }
-  void assign(std::size_t n, std::uint16_t c) { vec().assign(n, c); }
-  void erase(std::size_t first, std::size_t last) {
-    if (v_) v_->erase(v_->begin() + static_cast<std::ptrdiff_t>(first), v_->begin() + static_cast<std::ptrdiff_t>(last));
-  }
-  void clear() { v_.reset(); }
-  const std::vector<std::uint16_t>& get() const {
-    static const std::vector<std::uint16_t> none;
-    return v_ ? *v_ : none;
-  }
-
- private:
-  std::vector<std::uint16_t>& vec() {
-    if (!v_) v_ = std::make_unique<std::vector<std::uint16_t>>();
-    return *v_;
-  }
-  std::unique_ptr<std::vector<std::uint16_t>> v_;
-};
-
 // Kinds 3, 4, 6, 12, 14, 53 (and 51 through TMBLineJezElement). A "segment-coded" line (kind 51 or a
 // non-empty code store) keeps two points per segment: segment i is points[2i], points[2i+1].
 class TMBLineElement : public TMBElement {
@@ -69,9 +31,9 @@ class TMBLineElement : public TMBElement {
   const DPoint2dVector& Points() const { return points_; }
   int GetnumPoints() const { return static_cast<int>(points_.size()); }
   const DPoint2d* first() const { return points_.empty() ? nullptr : points_.data(); }
-  void add(const DPoint2d& p) { points_.push_back(p); if (!codes_.empty() && points_.size() % 2 == 0) codes_.push_back(0); }
+  void add(const DPoint2d& p) { points_.push_back(p); if (!Seg().empty() && points_.size() % 2 == 0) SegW().push_back(0); }
   void add(const DPoint2d* pts, int n);
-  void clear() { points_.clear(); codes_.clear(); }
+  void clear() { points_.clear(); ClearSeg(); }
   // Takes the points (and segment codes) of another line.
   void Assignp(const TMBLineElement& other);
   void Assignp(const DPoint2dVector& pts);
@@ -80,14 +42,14 @@ class TMBLineElement : public TMBElement {
   void Prostokat(const MBRange& r);
 
   // Segments.
-  bool IsSegmentCoded() const { return Gettype() == MBK_LINEJEZ || !codes_.empty(); }
+  bool IsSegmentCoded() const { return Gettype() == MBK_LINEJEZ || !Seg().empty(); }
   int segmentCount() const;
   // End points of segment i; false when out of range.
   bool segment(int i, DPoint2d& a, DPoint2d& b) const;
   // Code of segment i (0 for lines without codes or out of range).
   std::uint16_t segwar(int i) const;
   void setSegwar(int i, std::uint16_t code);
-  const std::vector<std::uint16_t>& Codes() const { return codes_.get(); }
+  const std::vector<std::uint16_t>& Codes() const { return Seg().get(); }
   // Appends the segment p[0]-p[1] with a code; a plain line turns segment-coded first.
   void addSegment(const DPoint2d* p, std::uint16_t code);
   // Removes count segments from s; a middle segment of a plain line turns it segment-coded.
@@ -124,8 +86,13 @@ class TMBLineElement : public TMBElement {
   void CrcGeometry(std::vector<DPoint2d>& pts) const override;
   MBRange ComputeRange() const override;
 
+  // Segment codes live with the extras (most lines have none).
+  const TSegmentCodes& Seg() const;
+  TSegmentCodes& SegW() { return Extras().segCodes; }
+  void ClearSeg() { if (extras) extras->segCodes.clear(); }
+  void ResizeSeg(std::size_t n) { if (n || !Seg().empty()) SegW().resize(n, 0); }
+
   DPoint2dVector points_;
-  TSegmentCodes codes_;
 };
 
 // Kind 51: two points and a 16-bit code per segment.

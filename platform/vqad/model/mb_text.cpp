@@ -16,10 +16,10 @@ std::size_t Utf8Length(const std::string& s) {
 
 bool TMBTextElement::Assign(const TMBElement& src) {
   if (typeid(src) != typeid(*this)) return false;
-  TMBFile* f = file;
+  TMBFile* f = GetFile();
   const filefposTYP p = fpos;
   *this = static_cast<const TMBTextElement&>(src);
-  file = f;
+  SetFile(f);
   fpos = p;
   return true;
 }

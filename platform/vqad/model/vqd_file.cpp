@@ -715,7 +715,7 @@ void VqdReader::Read(const std::string& content, TMBFile& d) {
         if (d.slots_[pos]) throw BadInput{"position " + std::to_string(pos) + " twice"};
         std::unique_ptr<TMBElement> e = ReadElement(tk, 0);
         e->fpos = pos;
-        e->file = &d;
+        e->SetFile(&d);
         if (e->IsDeleted()) {
           d.deleted_.insert(pos);
         } else {

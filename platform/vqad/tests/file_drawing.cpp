@@ -50,7 +50,7 @@ TEST(FileDrawing, PositionsRunFromOneAndStayAddressable) {
   EXPECT_EQ(f.getElement(0xFFFFFFFFu), nullptr);
   EXPECT_EQ(f[2], f.getElement(2));
   EXPECT_EQ(f.getElement(2)->fpos, 2u);
-  EXPECT_EQ(f.getElement(2)->file, &f);
+  EXPECT_EQ(f.getElement(2)->GetFile(), &f);
 
   ASSERT_EQ(f.delElement(2), 1);
   ASSERT_NE(f.getElement(2), nullptr) << "deleted elements keep their slot";
@@ -138,11 +138,11 @@ TEST(FileDrawing, CopyFlagOwnershipTable) {
       EXPECT_FALSE(f.LastError().empty());
     } else {
       EXPECT_EQ(f.getElement(pos) == el, !c.copy) << "take stores the element itself";
-      EXPECT_EQ(f.getElement(pos)->file, &f);
+      EXPECT_EQ(f.getElement(pos)->GetFile(), &f);
       if (c.op == Update || c.op == UpdateTool) {
         // The replaced element lives on in the undo journal: the old pointer is still readable.
         EXPECT_EQ(static_cast<const TMBLineElement*>(before)->GetnumPoints(), 2);
-        EXPECT_EQ(before->file, nullptr);
+        EXPECT_EQ(before->GetFile(), nullptr);
         ASSERT_TRUE(f.Undo());
         EXPECT_EQ(f.getElement(1), before) << "undo puts the very same object back";
       }

@@ -189,3 +189,71 @@ TEST(FileRTree, GridCoordinatesAtFloatStepEdgesEqualBruteForce) {
     }
   }
 }
+
+// The index keeps no box of its own for an exact entry: a stored element changed in place moves
+// its entry when its range changes (moved, assigned over, refreshed), before the drawing is told.
+// Descriptions moved in place are found again once the element is written back.
+TEST(FileRTree, ElementsChangedInPlaceStayFound) {
+  std::mt19937 rng(4409);
+  TMBFile f;
+  for (int i = 0; i < 3000; ++i) ASSERT_NE(f.addElement(RandomElement(rng).release(), nullptr, false), 0u);
+  std::uniform_int_distribution<filefposTYP> pick(1, 3000);
+  std::uniform_real_distribution<double> shift(-300, 300);
+  for (int i = 0; i < 1500; ++i) {
+    const filefposTYP p = pick(rng);
+    TMBElement* stored = f.getElement(p);
+    switch (i % 4) {
+      case 0:  // moved, the drawing told afterwards
+        stored->Move(shift(rng), shift(rng));
+        ASSERT_EQ(f.updateElement(p, stored, false), 1);
+        break;
+      case 1:  // moved and refreshed, then written back
+        stored->Move(shift(rng), shift(rng));
+        stored->Refresh();
+        ASSERT_EQ(f.updateElement(p, stored, false), 1);
+        break;
+      case 2: {  // another element of the same class assigned over it
+        std::unique_ptr<TMBElement> other(f.getElement(pick(rng))->Clone());
+        other->Move(shift(rng), shift(rng));
+        if (stored->Assign(*other)) {
+          ASSERT_EQ(f.updateElement(p, stored, false), 1);
+        }
+        break;
+      }
+      default:  // a description placed far away, then written back
+        TVQAtryb* at = stored->Getmzatryb() ? stored->Getmzatryb() : stored->Createmzatryb();
+        if (at->Values().empty()) at->Add(17, "opis");
+        at->Values().front()->AddPlacementAt(DPoint2d(shift(rng) + 500, shift(rng) + 500), 0.0, 2);
+        ASSERT_EQ(f.updateElement(p, stored, false), 1);
+        break;
+    }
+  }
+  ExpectSameAsBruteForce(f, rng, 300);
+  EXPECT_EQ(f.SpatialIndex().Size(), f.LiveCount());
+  // Moved and never written back: range queries follow at once.
+  TMBElement* moved = f.getElement(7);
+  const MBRange before = moved->GetRange();
+  moved->Move(5000, 5000);
+  std::vector<filefposTYP> got;
+  f.QueryRange(moved->GetRange(), got);
+  EXPECT_EQ(got, std::vector<filefposTYP>{7});
+  got.clear();
+  f.QueryRange(before, got);
+  EXPECT_FALSE(std::binary_search(got.begin(), got.end(), 7u));
+}
+
+// Removing an entry with a range other than the one it was made from still takes it out.
+TEST(FileRTree, IndexEntryGivenTheWrongRangeIsStillRemoved) {
+  vqad::ElementIndex index;
+  index.Put(1, MBRange(0, 0, 1, 1));
+  index.Put(2, MBRange(5, 5, 6, 6));
+  index.Remove(1, MBRange(100, 100, 101, 101));
+  index.Put(2, MBRange(50, 50, 60, 60));  // held already: found and moved
+  std::vector<std::uint32_t> hits;
+  index.Query(MBRange(-10, -10, 100, 100), hits);
+  EXPECT_EQ(hits, (std::vector<std::uint32_t>{2}));
+  hits.clear();
+  index.Query(MBRange(4, 4, 7, 7), hits);
+  EXPECT_TRUE(hits.empty());
+  EXPECT_EQ(index.Size(), 1u);
+}

@@ -117,7 +117,7 @@ TEST(FileUndo, UpdateUndoneTwiceInOneGroupRestoresTheFirstObject) {
   ASSERT_TRUE(f.Undo());
   EXPECT_EQ(f.getElement(a), original);
   EXPECT_FALSE(original->IsDeleted());
-  EXPECT_EQ(original->file, &f);
+  EXPECT_EQ(original->GetFile(), &f);
   std::vector<filefposTYP> hit;
   f.QueryRange(MBRange(0, 0, 0.1, 0.1), hit);
   EXPECT_EQ(hit, std::vector<filefposTYP>{a});

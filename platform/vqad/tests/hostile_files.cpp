@@ -81,8 +81,8 @@ TEST(HostileDrawing, NonFiniteBoxesStayOutOfTheTree) {
   index.Query(MBRange(-1, -1, 20, 20), hits);
   std::sort(hits.begin(), hits.end());
   EXPECT_EQ(hits, (std::vector<std::uint32_t>{1, 2}));
-  index.Remove(1);
-  index.Remove(4);
+  index.Remove(1, MBRange(0, 0, 1, 1));
+  index.Remove(4, MBRange(0, kNaN, 1, 1));
   hits.clear();
   index.Query(MBRange(-1, -1, 20, 20), hits);
   EXPECT_EQ(hits, (std::vector<std::uint32_t>{2}));

@@ -82,7 +82,7 @@ TEST(ModelElement, CloneIsDeepAndNotStored) {
   ASSERT_NE(pos, 0u);
 
   std::unique_ptr<TMBElement> c(f.getElement(pos)->Clone());
-  EXPECT_EQ(c->file, nullptr) << "a clone has no drawing";
+  EXPECT_EQ(c->GetFile(), nullptr) << "a clone has no drawing";
   EXPECT_EQ(c->fpos, pos) << "a clone keeps its source position";
   ASSERT_TRUE(c->mzatryb);
   EXPECT_NE(c->mzatryb, f.getElement(pos)->mzatryb);

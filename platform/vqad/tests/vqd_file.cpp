@@ -176,7 +176,7 @@ TEST(VqdFile, SaveLoadRoundTripsExactly) {
     EXPECT_EQ(x->typ, y->typ) << p;
     EXPECT_EQ(x->GetRange(), y->GetRange()) << p;
     EXPECT_EQ(x->crc, y->crc) << p;
-    EXPECT_EQ(y->file, &b);
+    EXPECT_EQ(y->GetFile(), &b);
     EXPECT_EQ(!x->mzatryb, !y->mzatryb) << p;
     if (x->mzatryb) {
       EXPECT_TRUE(*x->mzatryb == *y->mzatryb) << p;

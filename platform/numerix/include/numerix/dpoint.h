@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "numerix/small_vector.h"
+
 struct DPoint2d {
   double x = 0.0;
   double y = 0.0;
@@ -44,13 +46,11 @@ struct DPoint3d {
 };
 
 // A point list; `closed` is true when it has at least three points and the last equals the first
-// (within dpmRowneExEPSILGet).
-class DPoint2dVector : public std::vector<DPoint2d> {
+// (within dpmRowneExEPSILGet). Two points are kept inline: most lines of a map are that short.
+class DPoint2dVector : public SmallVector<DPoint2d, 2> {
  public:
-  using std::vector<DPoint2d>::vector;
+  using SmallVector<DPoint2d, 2>::SmallVector;
   DPoint2dVector() = default;
-  DPoint2dVector(const std::vector<DPoint2d>& v) : std::vector<DPoint2d>(v) {}
-  DPoint2dVector(std::vector<DPoint2d>&& v) : std::vector<DPoint2d>(std::move(v)) {}
 
   void add(const DPoint2d& p) { push_back(p); }
   void add(const DPoint3d& p) { push_back(p.xy()); }
