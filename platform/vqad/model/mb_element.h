@@ -251,11 +251,16 @@ class MBElementStru {
   // Owning drawing, null when not stored.
   TMBFile* GetFile() const;
   void SetFile(TMBFile* f);
-  // Range (recomputed by Refresh; a stored element's range belongs to its drawing's index).
+  // Range (recomputed by Refresh). A stored element's index entry follows every change of it.
   MBRange GetRange() const {
     MBRange r(xlow_, ylow_, xhigh_, yhigh_);
-    if (rangeZ_ == kZEmpty) r.zlow = MBRange().zlow, r.zhigh = MBRange().zhigh;
-    else if (rangeZ_ == kZExtras) r.zlow = extras->rangeZlow, r.zhigh = extras->rangeZhigh;
+    if (rangeZ_ == kZEmpty) {
+      r.zlow = MBRange().zlow;
+      r.zhigh = MBRange().zhigh;
+    } else if (rangeZ_ == kZExtras) {
+      r.zlow = extras->rangeZlow;
+      r.zhigh = extras->rangeZhigh;
+    }
     return r;
   }
   void SetRange(const MBRange& r);
@@ -300,8 +305,8 @@ class MBElementStru {
   std::uint8_t mbgrupa_prior = 0;
 
  private:
-  // z of the range: 0..0 (flat geometry), empty (as a default range), or kept with the extras.
   void StoreRange(const MBRange& r);
+  // z of the range: 0..0 (flat geometry), empty (as a default range), or kept with the extras.
   enum : std::uint8_t { kZZero, kZEmpty, kZExtras };
   std::uint8_t rangeZ_ = kZEmpty;
   std::uint16_t fileNo_ = 0;   // owning drawing's number (see drawing_numbers.h), 0 none

@@ -60,6 +60,7 @@ class DPoint2dVector : public SmallVector<DPoint2d, 2> {
   void add(const DPoint2d* pts, std::size_t n) { if (pts) insert(end(), pts, pts + n); }
   void add(const DPoint3d* pts, std::size_t n);
   void add(const std::vector<DPoint2d>& pts) { insert(end(), pts.begin(), pts.end()); }
+  void add(const DPoint2dVector& pts) { insert(end(), pts.begin(), pts.end()); }
   // Removes `count` points from `start`; out-of-range parts are ignored.
   void del(std::size_t start, std::size_t count = 1);
   bool closed() const;
