@@ -191,7 +191,7 @@ TEST(FileRTree, GridCoordinatesAtFloatStepEdgesEqualBruteForce) {
 }
 
 // The index keeps no box of its own for an exact entry: a stored element changed in place moves
-// its entry when its range changes (moved, assigned over, refreshed), before the drawing is told.
+// its entry when its range changes (refreshed, assigned over), before the drawing is told.
 // Descriptions moved in place are found again once the element is written back.
 TEST(FileRTree, ElementsChangedInPlaceStayFound) {
   std::mt19937 rng(4409);
