@@ -333,6 +333,10 @@ void TMBFile::Unindex(filefposTYP pos, const MBRange* indexed) {
 }
 
 void TMBFile::RangeChanged(const MBElementStru* el, filefposTYP pos, const MBRange& before) {
+  // Only x and y reach the index; a write back (updateElement) follows kind and descriptions.
+  const MBRange now = el->GetRange();
+  if (now.xlow == before.xlow && now.ylow == before.ylow && now.xhigh == before.xhigh && now.yhigh == before.yhigh)
+    return;
   if (pos >= slots_.size() || static_cast<const MBElementStru*>(slots_[pos].get()) != el || !index_.Contains(pos))
     return;
   const auto item = IndexItem(pos, *slots_[pos]);

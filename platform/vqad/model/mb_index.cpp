@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <limits>
 #include <memory>
+#include <iterator>
 #include <type_traits>
 #include <unordered_map>
-#include <iterator>
 
 // Boost 1.74's geometry pulls in headers it has since deprecated; the notice is not ours.
 #define BOOST_ALLOW_DEPRECATED_HEADERS
@@ -179,15 +179,17 @@ struct ElementIndex::Impl {
                std::back_inserter(found));
     for (const Entry& e : found) tree.remove(e);
   }
-  void Link(std::uint32_t pos, const Box& b, bool exact, std::uint8_t tag) {
-    Grow(pos);
+  // Marks a position held with box b; true when its entry goes into the tree (the caller puts it).
+  bool Mark(std::uint32_t pos, const Box& b, bool exact, std::uint8_t tag) {
     held[pos] = true;
     meta[pos] = Meta(tag, !exact);
     if (!exact) grown[pos] = b;
-    if (!Inverted(b)) {
-      tree.insert(Entry(b, Value(pos, meta[pos])));
-      inTree[pos] = true;
-    }
+    inTree[pos] = !Inverted(b);
+    return inTree[pos];
+  }
+  void Link(std::uint32_t pos, const Box& b, bool exact, std::uint8_t tag) {
+    Grow(pos);
+    if (Mark(pos, b, exact, tag)) tree.insert(Entry(b, Value(pos, meta[pos])));
   }
   void Drop(std::uint32_t pos, const MBRange& indexed) {
     Unlink(pos, BoxOf(pos, indexed));
@@ -237,13 +239,7 @@ void ElementIndex::Rebuild(const std::vector<Item>& entries) {
   for (const auto& e : entries) {
     if (impl_->held[e.pos]) continue;
     const Box b = ToBox(e.box);
-    impl_->held[e.pos] = true;
-    impl_->meta[e.pos] = Meta(e.tag, !e.exact);
-    if (!e.exact) impl_->grown[e.pos] = b;
-    if (!Inverted(b)) {
-      impl_->inTree[e.pos] = true;
-      packed.emplace_back(b, Value(e.pos, impl_->meta[e.pos]));
-    }
+    if (impl_->Mark(e.pos, b, e.exact, e.tag)) packed.emplace_back(b, Value(e.pos, impl_->meta[e.pos]));
   }
   // Packed with the same arena, so that the old nodes are simply given back to it.
   impl_->tree = Tree(packed.begin(), packed.end(), Params(), bgi::indexable<Entry>(), bgi::equal_to<Entry>(),
