@@ -203,7 +203,29 @@ int Negative(GflBitmap* bitmap);
 int GetColorAt(const GflBitmap* bitmap, int32_t x, int32_t y, GflColor* color);
 int SetColorAt(GflBitmap* bitmap, int32_t x, int32_t y, const GflColor& color);
 
-int SaveBitmap(const std::string& path, const GflBitmap* bitmap, const GflSaveParams& params);
+// GeoTIFF tags and resolution of a TIFF; an empty array or text is a tag the file lacks.
+struct GflTiffGeoTags {
+    std::vector<double> PixelScale;        // ModelPixelScaleTag (33550)
+    std::vector<double> TiePoints;         // ModelTiepointTag (33922)
+    std::vector<double> Transformation;    // ModelTransformationTag (34264)
+    std::vector<double> IntergraphMatrix;  // IntergraphMatrixTag (33920)
+    std::vector<uint16_t> KeyDirectory;    // GeoKeyDirectoryTag (34735)
+    std::vector<double> DoubleParams;      // GeoDoubleParamsTag (34736)
+    std::string AsciiParams;               // GeoAsciiParamsTag (34737): the citations
+    float XResolution = 0.0f, YResolution = 0.0f;  // 0: no resolution tags
+    uint16_t ResolutionUnit = 0;
+
+    bool HasPlace() const { return !TiePoints.empty() || !Transformation.empty() || !IntergraphMatrix.empty(); }
+};
+
+// The GeoTIFF tags and resolution of a TIFF's first image, with its size when asked.
+int ReadTiffGeoTags(const std::string& path, GflTiffGeoTags* tags, int32_t* width = nullptr,
+                    int32_t* height = nullptr);
+
+// A TIFF is written with geoTags when they are given; without them a TIFF written over a TIFF of
+// the same size keeps that file's GeoTIFF tags and resolution. Other formats take no tags.
+int SaveBitmap(const std::string& path, const GflBitmap* bitmap, const GflSaveParams& params,
+               const GflTiffGeoTags* geoTags = nullptr);
 
 // Rows y0 .. y0 + rows - 1 of an image (0 = top) into band, stride bytes a row, as a bitmap of the
 // image's type holds them; called from several threads at once for different rows. False fails
@@ -212,7 +234,7 @@ using TiffRowFiller = std::function<bool(int32_t y0, int32_t rows, uint8_t* band
 // SaveBitmap of a TIFF (TIFF's save parameters) whose rows come from `fill`: no whole bitmap is
 // needed, and the file is the one SaveBitmap writes for a bitmap of the same pixels.
 int SaveTiffRows(const std::string& path, BitmapType type, int32_t width, int32_t height, const GflSaveParams& params,
-                 const TiffRowFiller& fill);
+                 const TiffRowFiller& fill, const GflTiffGeoTags* geoTags = nullptr);
 
 // Painting. Rows and columns as in GetColorAt.
 int FillRect(GflBitmap* bitmap, const GflRect& rect, const GflColor& color);

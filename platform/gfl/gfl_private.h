@@ -78,9 +78,17 @@ int TiffFileInformation(const std::string& path, GflFileInfo* info, const std::f
 int TiffLoad(const std::string& path, int imageWanted, uint16_t origin, GflBitmap** bitmap);
 int TiffLoadPieces(const std::string& path, uint16_t origin, int32_t pieceWidth, int32_t pieceHeight, int padding,
                    std::vector<BitmapPtr>* pieces, PieceGrid* grid);
-int TiffSave(const std::string& path, const GflBitmap* bitmap, const GflSaveParams& params);
+int TiffSave(const std::string& path, const GflBitmap* bitmap, const GflSaveParams& params,
+             const GflTiffGeoTags* geoTags);
 int TiffSaveRows(const std::string& path, BitmapType type, int32_t width, int32_t height, const GflSaveParams& params,
-                 const TiffRowFiller& fill);
+                 const TiffRowFiller& fill, const GflTiffGeoTags* geoTags);
+// Declares the GeoTIFF tags to libtiff for every TIFF opened after it (once a process).
+void DeclareGeoTiffTags();
+// Sets the tags on a TIFF being written (before its directory is written).
+void SetTiffGeoTags(TIFF* tif, const GflTiffGeoTags& tags);
+// The tags a written TIFF takes: the given ones, or those of a TIFF of the same size at path.
+bool TiffGeoTagsToWrite(const std::string& path, int32_t width, int32_t height, const GflTiffGeoTags* given,
+                        GflTiffGeoTags* out);
 
 // A regular file (not a folder, pipe or device that would block or never end).
 bool IsRegularFile(const std::string& path);

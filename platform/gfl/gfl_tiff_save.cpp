@@ -309,7 +309,7 @@ int WriteStrips(TIFF* out, const Tags& g, size_t rowBytes, const TiffRowFiller& 
 }
 
 int WriteTiff(const std::string& file, BitmapType type, int32_t width, int32_t height, const GflSaveParams& params,
-              const TiffRowFiller& fill) {
+              const TiffRowFiller& fill, const GflTiffGeoTags* geoTags) {
     const size_t rowBytes = RowBytes(type, width);
     // Classic TIFF offsets end at 4 GiB; big images (and worst-case compression) go to BigTIFF.
     const bool big = static_cast<double>(rowBytes) * height > 2.0e9;
@@ -319,6 +319,7 @@ int WriteTiff(const std::string& file, BitmapType type, int32_t width, int32_t h
     Tags g{type, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0, 0, 0};
     g.compression = LibtiffCompression(type, params.Compression, &g.group3);
     SetTags(raw, g);
+    if (geoTags) SetTiffGeoTags(raw, *geoTags);
     const uint32_t rowsPerStrip =
         static_cast<uint32_t>(std::clamp<size_t>((size_t{256} << 10) / rowBytes, 1, static_cast<size_t>(height)));
     g.rowsPerStrip = std::clamp<uint32_t>(TIFFDefaultStripSize(raw, rowsPerStrip), 1, g.height);
@@ -330,19 +331,26 @@ int WriteTiff(const std::string& file, BitmapType type, int32_t width, int32_t h
 
 }  // namespace
 
-int TiffSave(const std::string& path, const GflBitmap* bitmap, const GflSaveParams& params) {
+int TiffSave(const std::string& path, const GflBitmap* bitmap, const GflSaveParams& params,
+             const GflTiffGeoTags* geoTags) {
     const size_t rowBytes = RowBytes(bitmap->Type, bitmap->Width);
     const TiffRowFiller rows = [bitmap, rowBytes](int32_t y0, int32_t n, uint8_t* band, size_t stride) {
         for (int32_t i = 0; i < n; ++i)
             std::memcpy(band + static_cast<size_t>(i) * stride, DestRow(const_cast<GflBitmap*>(bitmap), y0 + i), rowBytes);
         return true;
     };
-    return TiffSaveRows(path, bitmap->Type, bitmap->Width, bitmap->Height, params, rows);
+    return TiffSaveRows(path, bitmap->Type, bitmap->Width, bitmap->Height, params, rows, geoTags);
 }
 
 int TiffSaveRows(const std::string& path, BitmapType type, int32_t width, int32_t height, const GflSaveParams& params,
-                 const TiffRowFiller& fill) {
-    return WriteReplacing(path, [&](const std::string& temp) { return WriteTiff(temp, type, width, height, params, fill); });
+                 const TiffRowFiller& fill, const GflTiffGeoTags* geoTags) {
+    DeclareGeoTiffTags();
+    // Read before the target is replaced: a rewrite keeps the place and resolution of the file.
+    GflTiffGeoTags tags;
+    const GflTiffGeoTags* written = TiffGeoTagsToWrite(path, width, height, geoTags, &tags) ? &tags : nullptr;
+    return WriteReplacing(path, [&](const std::string& temp) {
+        return WriteTiff(temp, type, width, height, params, fill, written);
+    });
 }
 
 }  // namespace gfl::detail

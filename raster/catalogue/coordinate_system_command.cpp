@@ -46,7 +46,8 @@ void TransformRasterToSystem(T_transfVQrast& transf, AbstractMRDNS& mrdns, GFLIM
     }
     const bool mono = raster.IsMonochrome();
     if (mono || colourMode == kColourPixelsAndGeoref) {
-        transf.CalibrateRaster(&raster, &list, &trf, runCount, runIndex);
+        // The pixels differ from the file now (a failed calibration puts them back).
+        if (transf.CalibrateRaster(&raster, &list, &trf, runCount, runIndex) == 0) raster.Modified = 1;
         // The tables follow level 0 whatever the calibration answered (it restores a failure).
         if (mono) {
             if (SetBitmapMatrixLevels(raster, raster.LevelCount, &list) != 0)
@@ -63,6 +64,7 @@ void TransformRasterToSystem(T_transfVQrast& transf, AbstractMRDNS& mrdns, GFLIM
     GEOREF_ range;
     if (transf.RangeFromPerimeter(nullptr, raster, runCount, runIndex, trf, &list, corners, range) != 0) return;
     raster.Georef = range;
+    raster.Modified = 1;
     if (FillTextureRanges(raster, &list) != 0)
         ReportMessages({"E Nie udało się przypisać zakresów tekstur rastra: " + raster.Path, kLowMemoryShort}, &list);
 }

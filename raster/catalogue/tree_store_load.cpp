@@ -11,6 +11,8 @@
 
 #include "chdoktype_vqrast.h"
 #include "command_support.h"
+#include "geo_vqrast.h"
+#include "georef_writers.h"
 #include "imgf_vqrast.h"
 #include "msetting_vqrast.h"
 #include "raster_rows.h"
@@ -47,10 +49,15 @@ std::string T_treeVQrast::GetBaseTempFolder() {
 int T_treeVQrast::LoadStoredRasters(const std::vector<int>& ids, const std::string& tempFolder, MessageList& report) {
     const int before = tlvRast->topLevelItemCount();
     Busy = true;
+    // The GEO file beside each fetched raster follows the GEO window's header boxes.
+    const T_geoVQrast* geo = GeoWindow();
+    const GeoWriteOptions geoOptions = geo ? geo->WriteOptions() : GeoWriteOptions{};
     for (const int id : ids) {
         FetchedRaster fetched;
-        if (storedRasters->FetchStoredRaster(id, tempFolder, fetched, report) != 0) continue;
-        imgfVQrast->LoadRaster(fetched.Path, tlvRast, fetched.FileId, fetched.Archival, fetched.LockText, id, &report);
+        if (storedRasters->FetchStoredRaster(id, tempFolder, fetched, report, geoOptions) != 0) continue;
+        // Placed by the journal, not by reading the GEO file back under the reading settings.
+        imgfVQrast->LoadRaster(fetched.Path, tlvRast, fetched.FileId, fetched.Archival, fetched.LockText, id, &report,
+                               &fetched.Georef);
     }
     Busy = false;
     const int added = tlvRast->topLevelItemCount() - before;

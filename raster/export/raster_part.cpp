@@ -72,7 +72,8 @@ std::string SaveRasterPart(const gfl::GflBitmap* bitmap, const GEOREF_& georef, 
     }
     if (target.empty()) return {};
     bool written = false;
-    if (WriteRasterPartFile(record, record.SaveOptions.get(), target, messages, bitmap, &written) != 0 || !written)
+    if (WriteRasterPartFile(record, record.SaveOptions.get(), target, messages, bitmap, &written, &georef) != 0 ||
+        !written)
         return {};
     if (writeGeo) WriteGeoFilePart(georef, ChangeFileExtension(target, ".GEO"), kWriteOverwrite, messages, geoOptions);
     if (writeTfw)

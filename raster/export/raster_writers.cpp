@@ -8,6 +8,7 @@
 
 #include "msgbox.h"
 #include "raster_levels.h"
+#include "tiff_georef_tags.h"
 
 namespace {
 
@@ -47,11 +48,11 @@ void ReportException(const std::string& target, const std::exception& e, bool me
         ReportMessages({line}, messages);
 }
 
-// Saves bitmap, or reports why not; 0 or -100.
+// Saves bitmap (a TIFF with geoTags), or reports why not; 0 or -100.
 int Save(const gfl::GflBitmap* bitmap, const gfl::GflSaveParams* options, const std::string& target,
-         const std::string& rasterFile, MessageList* messages) {
+         const std::string& rasterFile, MessageList* messages, const gfl::GflTiffGeoTags& geoTags) {
     int code = PreSaveCheck(options, target);
-    if (code == gfl::kNoError) code = gfl::SaveBitmap(target, bitmap, *options);
+    if (code == gfl::kNoError) code = gfl::SaveBitmap(target, bitmap, *options, &geoTags);
     if (code == gfl::kNoError) return 0;
     ReportMessages({SaveFailure(rasterFile, target, code)}, messages);
     return kExportFailed;
@@ -124,6 +125,7 @@ int WriteRasterFile(EKSP_& record, const gfl::GflSaveParams* options, const std:
             ReportMessages({SaveFailure(rasterFile, targetPath, code)}, messages);
             return kExportFailed;
         }
+        const gfl::GflTiffGeoTags geoTags = RasterTiffGeoTags(raster);
         gfl::BitmapType type{};
         uint16_t origin = 0;
         if (!raster.IsMonochrome() && HasLevel0Tiles(raster) && WritesTiff(*options) &&
@@ -132,7 +134,8 @@ int WriteRasterFile(EKSP_& record, const gfl::GflSaveParams* options, const std:
             const int code = gfl::SaveTiffRows(targetPath, type, raster.PixelWidth, raster.PixelHeight, *options,
                                                [&raster](int32_t y0, int32_t rows, uint8_t* band, size_t stride) {
                                                    return CopyRasterRows(raster, y0, rows, band, stride);
-                                               });
+                                               },
+                                               &geoTags);
             if (code != gfl::kNoError) {
                 ReportMessages({SaveFailure(rasterFile, targetPath, code)}, messages);
                 return kExportFailed;
@@ -143,7 +146,7 @@ int WriteRasterFile(EKSP_& record, const gfl::GflSaveParams* options, const std:
         gfl::BitmapPtr assembled;
         const gfl::GflBitmap* bitmap = WholeRasterBitmap(raster, assembled, messages);
         if (!bitmap && HasLevel0Tiles(raster)) return kExportFailed;
-        if (Save(bitmap, options, targetPath, rasterFile, messages) != 0) return kExportFailed;
+        if (Save(bitmap, options, targetPath, rasterFile, messages, geoTags) != 0) return kExportFailed;
         assembled.reset();
         Saved(raster, targetPath, written);
         return 0;
@@ -156,7 +159,7 @@ int WriteRasterFile(EKSP_& record, const gfl::GflSaveParams* options, const std:
 }
 
 int WriteRasterPartFile(EKSP_& record, const gfl::GflSaveParams* options, const std::string& targetPath,
-                        MessageList* messages, const gfl::GflBitmap* bitmap, bool* written) {
+                        MessageList* messages, const gfl::GflBitmap* bitmap, bool* written, const GEOREF_* georef) {
     if (written) *written = false;
     switch (ExistingTargetRule(targetPath, record.WriteMode, kRasterPrefix, messages)) {
         case TargetDecision::Keep: return 0;
@@ -164,7 +167,9 @@ int WriteRasterPartFile(EKSP_& record, const gfl::GflSaveParams* options, const 
         case TargetDecision::Write: break;
     }
     try {
-        if (Save(bitmap, options, targetPath, FileNameOf(targetPath), messages) != 0) return kExportFailed;
+        const gfl::GflTiffGeoTags geoTags =
+            georef && bitmap ? PartTiffGeoTags(*georef, bitmap->Width, bitmap->Height) : gfl::GflTiffGeoTags{};
+        if (Save(bitmap, options, targetPath, FileNameOf(targetPath), messages, geoTags) != 0) return kExportFailed;
         if (written) *written = true;
         return 0;
     } catch (const std::bad_alloc& e) {

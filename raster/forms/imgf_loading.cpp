@@ -254,20 +254,31 @@ int FillLoadParams(GFLIMG& raster, const std::string& path, MessageList& message
 
 }  // namespace
 
-// Georeference-source choice reset, then every variant offered, then the priority choice.
-int T_imgfVQrast::OfferGeorefVariants(GFLIMG& raster, MessageList* messages, const georef_io::TifTags* tags) {
+// Georeference-source choice reset, then every variant offered, then the priority choice (or
+// the given place, which stands for the companion file).
+int T_imgfVQrast::OfferGeorefVariants(GFLIMG& raster, MessageList* messages, const georef_io::TifTags* tags,
+                                      const GEOREF_* placed) {
     if (chGeoRefVQrast) chGeoRefVQrast->Choice = -1;
     const bool proportional = ProportionalChecked();
-    ReadCompanionGeoref(raster, "", proportional, false, false, messages);
+    if (placed)
+        SetGeorefVariant(raster, *placed, kGeorefCompanion, false, false, true);
+    else
+        ReadCompanionGeoref(raster, "", proportional, false, false, messages);
     ReadHeaderGeoref(raster, "", false, false, messages, tags);
     SetFenceGeorefVariant(raster, messages, proportional, false, false);
     SetWindowGeorefVariant(raster, messages, proportional, false, false);
-    ChooseGeorefByPriority(raster);
+    if (!placed) {
+        ChooseGeorefByPriority(raster);
+        return 0;
+    }
+    MakeGeorefCurrent(raster, *placed, true, kGeorefCompanion);
+    raster.GeorefKindChosen = kGeorefCompanion;
     return 0;
 }
 
 int T_imgfVQrast::LoadRaster(const std::string& path, QTreeWidget* listView, double archiveDocId, int archival,
-                             const std::string& lockText, int dbRasterId, MessageList* messages) {
+                             const std::string& lockText, int dbRasterId, MessageList* messages,
+                             const GEOREF_* placed) {
     MessageList local;
     RecordPtr raster(new GFLIMG);
     RasterRow* row = nullptr;
@@ -307,7 +318,7 @@ int T_imgfVQrast::LoadRaster(const std::string& path, QTreeWidget* listView, dou
         ApplyHeaderOrientation(*raster, &local, path);
         ReadPointsFile(*raster, raster->Path, &local);
         SetDisplaySettings(path, *raster, &local);
-        OfferGeorefVariants(*raster, &local, tags.read && raster->Path == path ? &tags.geo : nullptr);
+        OfferGeorefVariants(*raster, &local, tags.read && raster->Path == path ? &tags.geo : nullptr, placed);
         BuildLevelMatrices(*raster, &local);
 
         if (listView) {

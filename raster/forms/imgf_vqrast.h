@@ -82,9 +82,12 @@ public:
     void FreeSectionFrame();
 
     // --- Raster loading ------------------------------------------------------------------
-    // New record and catalogue row; 0 or a negative code.
+    // New record and catalogue row; 0 or a negative code. A raster given its place (a stored
+    // raster by its journal) takes it as its companion variant and current georeference,
+    // whatever the reading settings and its own header say.
     int LoadRaster(const std::string& path, QTreeWidget* listView, double archiveDocId, int archival,
-                   const std::string& lockText, int dbRasterId, MessageList* messages);
+                   const std::string& lockText, int dbRasterId, MessageList* messages,
+                   const GEOREF_* placed = nullptr);
     // Fills the caller's record without a row; 0 or a negative code.
     int LoadRasterRecord(const std::string& path, MessageList* messages, GFLIMG& raster);
     int SetStandardAttributes(GFLIMG& raster, MessageList* messages, double archiveDocId, int archival,
@@ -230,7 +233,8 @@ private:
     int SettingsLevelCount() const;    // levels when "Stosuj N poziomów rozdz.:" is checked, else 1
     int AllocBitmapTable(GFLIMG& raster, const std::string& path, MessageList& messages);
     int LoadLevel0(GFLIMG& raster, const std::string& path, bool compareSize, MessageList& messages);
-    int OfferGeorefVariants(GFLIMG& raster, MessageList* messages, const georef_io::TifTags* tags = nullptr);
+    int OfferGeorefVariants(GFLIMG& raster, MessageList* messages, const georef_io::TifTags* tags = nullptr,
+                            const GEOREF_* placed = nullptr);
     // Level bitmaps of a monochrome raster, texture tiles (from level 0) of any other.
     int BuildLevelMatrices(GFLIMG& raster, MessageList* messages);
     // Tile corners follow the current georeference when the raster has tiles.

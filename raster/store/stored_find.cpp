@@ -197,7 +197,7 @@ double TStoredRasters::StoredFileId(int documentId) {
 }
 
 int TStoredRasters::FetchStoredRaster(int documentId, const std::string& tempRoot, FetchedRaster& out,
-                                      MessageList& report) {
+                                      MessageList& report, const GeoWriteOptions& geoOptions) {
     TOracleSession* session = store_.eODSStru->Session;
     if (!session) return -1;
     // One state of the database for the whole document: a delete meanwhile gives all or nothing.
@@ -231,6 +231,6 @@ int TStoredRasters::FetchStoredRaster(int documentId, const std::string& tempRoo
                        &report);
         return -1;
     }
-    if (result == 0 && !out.Path.empty()) WriteGeoFileForBaseRaster(out.Path, out.Georef, &report, GeoWriteOptions{});
+    if (result == 0 && !out.Path.empty()) WriteGeoFileForBaseRaster(out.Path, out.Georef, &report, geoOptions);
     return result;
 }

@@ -104,7 +104,7 @@ int TStoredRasters::CreateLock(GFLIMG& raster, const std::string& operatId, cons
 
 int TStoredRasters::SaveBack(GFLIMG& raster, long long lockId, const SaveBackWriter& write, MessageList& report) {
     const std::string failure = "E Nastąpił wyjątek przy zapisie zablokowanego rastra w bazie, raster: " + raster.Path;
-    return Transacted(kUpdateRasterInBase, failure, report, [&] {
+    const int result = Transacted(kUpdateRasterInBase, failure, report, [&] {
         if (!LockIsActive(raster.DbRasterId, lockId)) {
             ReportMessages({"E Blokada rastra nie jest już aktywna, raster nie został zapisany do bazy: " + raster.Path},
                            &report);
@@ -122,6 +122,9 @@ int TStoredRasters::SaveBack(GFLIMG& raster, long long lockId, const SaveBackWri
         store_.UpdateJournalRange(raster.Georef, raster.DbRasterId);
         return 0;
     });
+    // The store holds the edits now.
+    if (result == 0) raster.Modified = 0;
+    return result;
 }
 
 int TStoredRasters::CancelLock(int documentId, long long lockId, const std::string& reason, MessageList& report) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "georef.h"
+#include "georef_writers.h"
 #include "raster_store.h"
 #include "report_messages.h"
 
@@ -106,8 +107,10 @@ public:
     std::string ArchivalText(int documentId);
     double StoredFileId(int documentId);
     // The document read in one state of the database and its file fetched into a new folder under
-    // tempRoot with its GEO file: 0, 1 when the journal row is gone, -1 on a failure (reported).
-    int FetchStoredRaster(int documentId, const std::string& tempRoot, FetchedRaster& out, MessageList& report);
+    // tempRoot with its GEO file (header lines by geoOptions): 0, 1 when the journal row is gone,
+    // -1 on a failure (reported).
+    int FetchStoredRaster(int documentId, const std::string& tempRoot, FetchedRaster& out, MessageList& report,
+                          const GeoWriteOptions& geoOptions = GeoWriteOptions{});
 
     // --- Locks ----------------------------------------------------------------------------------
     LockRow NewestLock(int documentId);

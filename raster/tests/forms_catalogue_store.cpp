@@ -19,14 +19,18 @@
 #include "blockbaza_vqrast.h"
 #include "doa.h"
 #include "forms_catalogue_support.h"
+#include "geo_vqrast.h"
+#include "helper_gdal_rasters.h"
 #include "helper_fake_host.h"
 #include "helper_session.h"
 #include "host_session.h"
 #include "imgf_vqrast.h"
 #include "msetting_vqrast.h"
+#include "pixel_world.h"
 #include "managerbaza_vqrast.h"
 #include "raster_rows.h"
 #include "stored_rasters.h"
+#include "test_support.h"
 
 namespace {
 
@@ -68,6 +72,14 @@ protected:
         ImportFromDisk({path});
     }
     void Trigger(QAction* a) { a->trigger(); }
+    // Stores the selected raster through the dialog: its document id.
+    int StoreSelected() {
+        cattest::OnNextModal([](QWidget* modal) {
+            if (auto* baza = qobject_cast<T_bazaVQrast*>(modal)) baza->btOk->click();
+        });
+        Trigger(Tree().pmiZapiszRasterDoBazy);
+        return Raster(0)->DbRasterId;
+    }
     // The one row's level-0 bytes.
     std::vector<uint8_t> Pixels(int row) {
         const gfl::GflBitmap& b = *Raster(row)->Bitmaps.at(0);
@@ -184,6 +196,49 @@ TEST_F(CatalogueStore, StoreFindLockEditSaveBackUnlockAndReload) {
     while (row < List().topLevelItemCount() && Raster(row)->DbRasterId != doc) ++row;
     ASSERT_LT(row, List().topLevelItemCount());
     EXPECT_EQ(Pixels(row), edited);
+}
+
+// A stored raster lands where its journal puts it, whatever the settings for reading GEO files
+// and its own header say; the GEO file beside it has the GEO window's header lines.
+TEST_F(CatalogueStore, StoredRasterIsPlacedByTheJournalWhateverTheReadingSettings) {
+    const std::string path = (dir_ / "mapa.tif").string();
+    const double headerGt[6] = {9000, 0.5, 0, 9020, 0, -0.5};
+    double gt[6];
+    ASSERT_TRUE(gdal_test::WriteGeoTiff(path, headerGt, 40, 20, {}, gt));
+    WriteGeo(path, 100, 200, 140, 220);
+    Import(path);
+    ASSERT_EQ(List().topLevelItemCount(), 1);
+    Select({0});
+    const int doc = StoreSelected();
+    ASSERT_GT(doc, 0) << Texts();
+    RemoveAllRows();
+
+    T_msettingVQrast& settings = *Tree().Settings();
+    settings.chbInvertXandYinGEO->setChecked(true);        // "Zamień X->Y przy czytaniu z GEO"
+    settings.cmbKolejnoscGEO->setCurrentIndex(1);          // corners read the other way round
+    settings.cmbKindPriorytetGeoref->setCurrentIndex(1);   // the header first
+    T_geoVQrast& geo = *Tree().GeoWindow();
+    geo.chbRaster->setChecked(true);
+    geo.chbUklad->setChecked(false);
+    geo.chbDod1->setChecked(true);
+    geo.chbDod2->setChecked(false);
+
+    PickAt(120, 210);
+    ASSERT_EQ(List().topLevelItemCount(), 1) << Texts();
+    const GFLIMG& loaded = *Raster(0);
+    EXPECT_EQ(loaded.DbRasterId, doc);
+    EXPECT_NEAR(loaded.Georef.X, 100.0, 1e-3);
+    EXPECT_NEAR(loaded.Georef.Y, 200.0, 1e-3);
+    EXPECT_NEAR(loaded.Georef.Width, 40.0, 1e-3);
+    EXPECT_NEAR(loaded.Georef.Height, 20.0, 1e-3);
+    EXPECT_EQ(loaded.Georef.AngleW, 0.0);
+    EXPECT_EQ(loaded.GeorefKindChosen, kGeorefCompanion);
+    EXPECT_EQ(List().topLevelItem(0)->text(4), QStringLiteral("Z GEO"));
+
+    std::string text = vqtest::ReadFile(ChangeFileExtension(loaded.Path, ".GEO"));
+    std::erase(text, '\r');
+    const std::string name = cattest::fs::path(loaded.Path).filename().string();
+    EXPECT_EQ(text.rfind(name + "\n----\n100.000 200.000\n", 0), 0u) << text;
 }
 
 TEST_F(CatalogueStore, ManagerListsStoresAndDeletes) {

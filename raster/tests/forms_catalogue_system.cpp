@@ -67,10 +67,12 @@ TEST_F(CatalogueSystem, IdentityChoiceRewritesMonoRasterOntoTheBoxOfItsCorners) 
     EXPECT_NEAR(turned.Georef.Width, maxX - minX, 1e-3);
     EXPECT_NEAR(turned.Georef.Height, maxY - minY, 1e-3);
     EXPECT_EQ(turned.Georef.AngleW, 0.0);
-    // Other rows, the columns and the flags are left alone.
+    // The rewritten rasters are marked modified; other rows and the columns are left alone.
+    EXPECT_EQ(plain.Modified, 1);
+    EXPECT_EQ(turned.Modified, 1);
     georef_test::ExpectGeoref(Georef(500000, 500000, 60, 40), other.Georef);
     EXPECT_TRUE(Cat().Columns.empty());
-    EXPECT_EQ(turned.Modified, 0);
+    EXPECT_EQ(other.Modified, 0);
     EXPECT_EQ(Cat().Calls.back(), "RefreshHostView 0 0");
     EXPECT_TRUE(boxes_.empty());
 }

@@ -4,11 +4,23 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <functional>
+#include <memory>
+
+#include "abstract_mrdn.h"
+#include "coordinate_system_command.h"
+#include "corner_affine.h"
+#include "denoise_filters.h"
 #include "fence_commands.h"
 #include "forms_catalogue_support.h"
 #include "helper_fake_host.h"
+#include "helper_shift_mrdn.h"
 #include "imgf_vqrast.h"
 #include "main_vqrast.h"
+#include "mrdn_binding.h"
+#include "pixel_world.h"
+#include "poziomczyszcz_vqrast.h"
+#include "transformations.h"
 #include "vector_to_raster.h"
 
 namespace {
@@ -174,6 +186,73 @@ TEST_F(FenceCommands, CopyOfTheFencedPartIsWrittenWithItsFilesAndLoaded) {
     EXPECT_DOUBLE_EQ(part->Georef.X, 4.0);
     EXPECT_DOUBLE_EQ(part->Georef.Y, 2.0);
     EXPECT_TRUE(Background().empty());  // the source is unchanged
+}
+
+}  // namespace
+
+namespace {
+
+// Every command that changes a raster's pixels or its georeference marks it modified, so that
+// deleting its row asks first and the store takes only a written copy.
+TEST_F(FenceCommands, EveryCommandThatChangesARasterMarksItModified) {
+    host.SetFence({{4, 2, 0}, {4, 10, 0}, {20, 10, 0}, {20, 2, 0}, {4, 2, 0}});
+    const std::string colourPath = ColourTiff("kolor.tif", 32, 16);
+    WriteGeo(colourPath, 0, 0, 32, 16);
+    Import(colourPath);
+    ASSERT_EQ(List().topLevelItemCount(), 2);
+    GFLIMG* colour = Raster(1);
+    Select({0});
+    const auto moveToSystem = [&](GFLIMG& r) {
+        AbstractMRDNS shift(new vqtest::ShiftMrdn(3, 2));
+        MessageList lines;
+        TransformRasterToSystem(*Tree().Transf(), shift, r, lines, 1, 1, kColourGeorefOnly);
+    };
+    const struct {
+        const char* name;
+        GFLIMG* raster;
+        std::function<void()> run;
+    } commands[] = {
+        {"erase in the fence", raster, [&] { Trigger("pmi_WymazAktywnyRasterZOgrodzenia"); }},
+        {"fill in the fence", raster, [&] { Trigger("pmi_WypelnijAktywnyRasterWOgrodzeniu"); }},
+        {"continuous erase", raster,
+         [&] {
+             Tree().ContinuousErase = true;
+             CatalogueHostNotice(Tree(), 12);
+             Tree().ContinuousErase = false;
+         }},
+        {"vector to raster", raster,
+         [&] {
+             Trigger("pmi_W2RAlgorytmOkregow");
+             ASSERT_TRUE(host.ElementsDone);
+             host.ElementsDone({{{2, 8.2, 0}, {30, 8.2, 0}}});
+         }},
+        {"denoise", raster,
+         [&] {
+             cattest::OnNextModal([](QWidget* modal) {
+                 if (auto* d = qobject_cast<T_poziomCzyszczMonoVQrast*>(modal)) d->btOk->click();
+             });
+             Tree().pmi_CommonOdszumianie(kDenoiseSquare3);
+         }},
+        {"calibration", raster,
+         [&] {
+             double X[4], Y[4], nX[4], nY[4];
+             GeorefToCornersXY(raster->Georef, X, Y, nullptr);
+             for (int i = 0; i < 4; ++i) nX[i] = X[i] + 1, nY[i] = Y[i] + 1;
+             auto trf = std::make_shared<TRF_>();
+             MessageList lines;
+             ASSERT_EQ(FitCornerAffine(X, Y, nX, nY, lines, *trf), 0);
+             raster->Calibration = trf;
+             Tree().pmi_KalibrujRastryClick();
+         }},
+        {"coordinate system, 1-bit", raster, [&] { moveToSystem(*raster); }},
+        {"coordinate system, colour georeference only", colour, [&] { moveToSystem(*colour); }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        c.raster->Modified = 0;
+        c.run();
+        EXPECT_EQ(c.raster->Modified, 1) << Texts();
+    }
 }
 
 }  // namespace

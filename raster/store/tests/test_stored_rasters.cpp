@@ -306,6 +306,20 @@ TEST_P(Stored, SaveBackAndCancelHonourTheLockShown) {
     EXPECT_TRUE(NoTransaction());
 }
 
+TEST_P(Stored, ASaveBackThatReachedTheStoreClearsTheModifiedMark) {
+    GFLIMG raster;
+    raster.Path = File("m.tif", "m");
+    raster.DbRasterId = StoreFile(raster.Path);
+    raster.ArchiveDocId = docs_->StoredFileId(raster.DbRasterId);
+    ASSERT_EQ(docs_->CreateLock(raster, "NULL", nullptr, {}, Loader(), report_), 0);
+    const long long lock = docs_->NewestLock(raster.DbRasterId).LockId;
+    raster.Modified = 1;
+    EXPECT_EQ(docs_->SaveBack(raster, lock, [](MessageList&) { return std::string(); }, report_), -100);
+    EXPECT_EQ(raster.Modified, 1);
+    ASSERT_EQ(docs_->SaveBack(raster, lock, [&](MessageList&) { return File("m_new.tif", "edited"); }, report_), 0);
+    EXPECT_EQ(raster.Modified, 0);
+}
+
 VQ_BOTH_BACKENDS(Stored);
 
 TEST(BaseTempFolder, PrivateFolderUnderTheCacheHome) {

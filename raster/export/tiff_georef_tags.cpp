@@ -1,0 +1,85 @@
+#include "tiff_georef_tags.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "pixel_world.h"
+
+namespace {
+
+constexpr uint16_t kRasterTypeKey = 1025;  // GTRasterTypeGeoKey
+constexpr uint16_t kPixelIsArea = 1;
+
+void ClearPlace(gfl::GflTiffGeoTags& t) {
+    t.TiePoints.clear();
+    t.PixelScale.clear();
+    t.Transformation.clear();
+    t.IntergraphMatrix.clear();
+}
+
+// The model place of georef: pixel (0, 0) is the raster's upper-left corner. False when the
+// georeference has no extent.
+bool SetPlace(const GEOREF_& g, int width, int height, gfl::GflTiffGeoTags& t) {
+    if (width < 1 || height < 1 || !(std::fabs(g.Width) > 0.0) || !(std::fabs(g.Height) > 0.0)) return false;
+    double X[4], Y[4];  // lower-left, upper-left, upper-right, lower-right
+    GeorefToCornersXY(g, X, Y, nullptr);
+    const double x0 = X[1], y0 = Y[1];
+    const double a = (X[2] - X[1]) / width, d = (Y[2] - Y[1]) / width;     // one column on
+    const double b = (X[0] - X[1]) / height, e = (Y[0] - Y[1]) / height;  // one row down
+    for (double v : {x0, y0, a, b, d, e})
+        if (!std::isfinite(v)) return false;
+    ClearPlace(t);
+    if (b == 0.0 && d == 0.0 && a > 0.0 && e < 0.0) {
+        t.TiePoints = {0, 0, 0, x0, y0, 0};
+        t.PixelScale = {a, -e, 0};
+    } else {
+        t.Transformation = {a, b, 0, x0, d, e, 0, y0, 0, 0, 0, 0, 0, 0, 0, 1};
+    }
+    return true;
+}
+
+// The key directory with its raster type set to pixel-is-area (the place is that of the pixels'
+// outer corners), or a directory of that one key.
+std::vector<uint16_t> AreaKeys(std::vector<uint16_t> keys) {
+    if (keys.size() < 4) return {1, 1, 0, 1, kRasterTypeKey, 0, 1, kPixelIsArea};
+    const size_t count = std::min<size_t>(keys[3], (keys.size() - 4) / 4);
+    for (size_t k = 0; k < count; ++k) {
+        uint16_t* key = &keys[4 + 4 * k];
+        if (key[0] == kRasterTypeKey && key[1] == 0) key[3] = kPixelIsArea;
+    }
+    return keys;
+}
+
+void SetFileResolution(const GFLIMG& raster, gfl::GflTiffGeoTags& t) {
+    if (t.XResolution > 0.0f || raster.FileInfo.Xdpi <= 0 || raster.FileInfo.Ydpi <= 0) return;
+    t.XResolution = static_cast<float>(raster.FileInfo.Xdpi);
+    t.YResolution = static_cast<float>(raster.FileInfo.Ydpi);
+    t.ResolutionUnit = 2;  // inch
+}
+
+}  // namespace
+
+gfl::GflTiffGeoTags RasterTiffGeoTags(const GFLIMG& raster) {
+    gfl::GflTiffGeoTags t;
+    int32_t w = 0, h = 0;
+    if (gfl::ReadTiffGeoTags(raster.Path, &t, &w, &h) != gfl::kNoError) t = gfl::GflTiffGeoTags{};
+    const bool sameSize = w == raster.PixelWidth && h == raster.PixelHeight;
+    const bool atHeaderPlace =
+        raster.VariantPresent[kGeorefHeader] && raster.Georef == raster.Variants[kGeorefHeader].Proportional;
+    if (!(t.HasPlace() && sameSize && atHeaderPlace)) {
+        // The file's coordinate-system keys and resolution stay; its place gives way.
+        if (SetPlace(raster.Georef, raster.PixelWidth, raster.PixelHeight, t))
+            t.KeyDirectory = AreaKeys(std::move(t.KeyDirectory));
+        else if (!sameSize)
+            ClearPlace(t);
+    }
+    SetFileResolution(raster, t);
+    return t;
+}
+
+gfl::GflTiffGeoTags PartTiffGeoTags(const GEOREF_& georef, int width, int height) {
+    gfl::GflTiffGeoTags t;
+    if (SetPlace(georef, width, height, t)) t.KeyDirectory = AreaKeys({});
+    return t;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// GeoTIFF tags and resolution a TIFF written from the catalogue carries.
+#include "georef.h"
+#include "gfl.h"
+#include "gflimg.h"
+
+// A catalogue raster's TIFF: the tags of its own TIFF when the raster still stands where that
+// file's header puts it; otherwise its current georeference (tie point and pixel scale when
+// north-up, else the model transformation) with its TIFF's coordinate-system keys; without a
+// georeference its TIFF's tags as they are. The resolution is its TIFF's, else its file's.
+gfl::GflTiffGeoTags RasterTiffGeoTags(const GFLIMG& raster);
+
+// A cut part of width x height pixels placed by georef; no tags for a part without a place.
+gfl::GflTiffGeoTags PartTiffGeoTags(const GEOREF_& georef, int width, int height);
