@@ -82,8 +82,6 @@ int TiffSave(const std::string& path, const GflBitmap* bitmap, const GflSavePara
              const GflTiffGeoTags* geoTags);
 int TiffSaveRows(const std::string& path, BitmapType type, int32_t width, int32_t height, const GflSaveParams& params,
                  const TiffRowFiller& fill, const GflTiffGeoTags* geoTags);
-// Declares the GeoTIFF tags to libtiff for every TIFF opened after it (once a process).
-void DeclareGeoTiffTags();
 // Sets the tags on a TIFF being written (before its directory is written).
 void SetTiffGeoTags(TIFF* tif, const GflTiffGeoTags& tags);
 // The tags a written TIFF takes: the given ones, or those of a TIFF of the same size at path.

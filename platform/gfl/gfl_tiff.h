@@ -1,5 +1,6 @@
 #pragma once
 // What the suite's own libtiff code shares with the image library's TIFF reader.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -19,5 +20,13 @@ int GetFileInformation(const std::string& path, int formatIndex, GflFileInfo* in
 // a bounded ratio for other codecs, and no more than the file holds. Checked before anything is
 // allocated, so that a few bytes cannot pass for a huge image.
 bool TiffDataCanHoldImage(TIFF* tif);
+
+// Declares the GeoTIFF tags to libtiff (model tags as arrays of doubles, the key directory as
+// shorts, the ASCII parameters as text) for every TIFF opened after the call.
+void DeclareGeoTiffTags();
+
+// The values of an array tag of the given libtiff type and their count; false when the tag is
+// missing or of another type.
+bool TiffTagArray(TIFF* tif, uint32_t tag, int type, const void** data, uint32_t* count);
 
 }  // namespace gfl

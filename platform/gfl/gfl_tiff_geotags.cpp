@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "gfl_private.h"
+#include "gfl_tiff.h"
 
 namespace gfl::detail {
 namespace {
@@ -38,21 +39,11 @@ void Extend(TIFF* tif) {
     if (previousExtender) previousExtender(tif);
 }
 
-// The values of an array tag of the given type; false when it is missing or of another type.
 template <typename T>
 bool ReadArray(TIFF* tif, uint32_t tag, TIFFDataType type, std::vector<T>* out) {
-    const TIFFField* field = TIFFFindField(tif, tag, TIFF_ANY);
-    if (!field || TIFFFieldDataType(field) != type || !TIFFFieldPassCount(field)) return false;
-    void* values = nullptr;
+    const void* values = nullptr;
     uint32_t count = 0;
-    if (TIFFFieldReadCount(field) == TIFF_VARIABLE2) {
-        if (!TIFFGetField(tif, tag, &count, &values)) return false;
-    } else {
-        uint16_t count16 = 0;
-        if (!TIFFGetField(tif, tag, &count16, &values)) return false;
-        count = count16;
-    }
-    if (!values) return false;
+    if (!TiffTagArray(tif, tag, type, &values, &count)) return false;
     const T* v = static_cast<const T*>(values);
     out->assign(v, v + count);
     return true;
@@ -64,11 +55,6 @@ void SetArray(TIFF* tif, uint32_t tag, const std::vector<T>& v) {
 }
 
 }  // namespace
-
-void DeclareGeoTiffTags() {
-    static std::once_flag once;
-    std::call_once(once, [] { previousExtender = TIFFSetTagExtender(Extend); });
-}
 
 void SetTiffGeoTags(TIFF* tif, const GflTiffGeoTags& tags) {
     SetArray(tif, kPixelScale, tags.PixelScale);
@@ -98,6 +84,26 @@ bool TiffGeoTagsToWrite(const std::string& path, int32_t width, int32_t height, 
 }  // namespace gfl::detail
 
 namespace gfl {
+
+void DeclareGeoTiffTags() {
+    static std::once_flag once;
+    std::call_once(once, [] { detail::previousExtender = TIFFSetTagExtender(detail::Extend); });
+}
+
+bool TiffTagArray(TIFF* tif, uint32_t tag, int type, const void** data, uint32_t* count) {
+    const TIFFField* field = TIFFFindField(tif, tag, TIFF_ANY);
+    if (!field || TIFFFieldDataType(field) != type || !TIFFFieldPassCount(field)) return false;
+    void* values = nullptr;
+    if (TIFFFieldReadCount(field) == TIFF_VARIABLE2) {
+        if (!TIFFGetField(tif, tag, count, &values)) return false;
+    } else {
+        uint16_t count16 = 0;
+        if (!TIFFGetField(tif, tag, &count16, &values)) return false;
+        *count = count16;
+    }
+    *data = values;
+    return values != nullptr;
+}
 
 int ReadTiffGeoTags(const std::string& path, GflTiffGeoTags* tags, int32_t* width, int32_t* height) {
     using namespace detail;

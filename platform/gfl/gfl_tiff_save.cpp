@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gfl_private.h"
+#include "gfl_tiff.h"
 
 namespace gfl::detail {
 namespace {

@@ -31,34 +31,6 @@ constexpr double kTagValueMax = 1e10;
 constexpr double kTagValueMin = 1e-10;
 constexpr double kTagMinSum = 0.001;
 
-// libtiff knows none of these tags; declared here they are read as arrays of doubles and draw no
-// "unknown tag" warning.
-const TIFFFieldInfo kGeoTiffFields[] = {
-    {kTagPixelScale, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1,
-     const_cast<char*>("ModelPixelScaleTag")},
-    {kTagIntergraph, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1,
-     const_cast<char*>("IntergraphMatrixTag")},
-    {kTagTiePoints, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1,
-     const_cast<char*>("ModelTiepointTag")},
-    {kTagTransformation, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1,
-     const_cast<char*>("ModelTransformationTag")},
-    {kTagGeoKeyDirectory, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_SHORT, FIELD_CUSTOM, 1, 1,
-     const_cast<char*>("GeoKeyDirectoryTag")},
-};
-
-TIFFExtendProc gPreviousExtender = nullptr;
-
-void ExtendGeoTiffTags(TIFF* tif) {
-    // Tags another extender declared first keep that declaration.
-    TIFFMergeFieldInfo(tif, kGeoTiffFields, sizeof kGeoTiffFields / sizeof kGeoTiffFields[0]);
-    if (gPreviousExtender) gPreviousExtender(tif);
-}
-
-void InstallTagExtender() {
-    static std::once_flag once;
-    std::call_once(once, [] { gPreviousExtender = TIFFSetTagExtender(ExtendGeoTiffTags); });
-}
-
 // The reader reports its own failures; libtiff's remarks on tags of other software stay quiet.
 int QuietHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
@@ -68,7 +40,7 @@ struct TiffCloser {
 using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
 
 TiffPtr OpenQuietly(const std::string& path) {
-    InstallTagExtender();
+    gfl::DeclareGeoTiffTags();
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options) return nullptr;
     TIFFOpenOptionsSetErrorHandlerExtR(options, QuietHandler, nullptr);
@@ -79,28 +51,11 @@ TiffPtr OpenQuietly(const std::string& path) {
     return tif;
 }
 
-// The array of a tag of the given type: its values and their count; false when it is missing or
-// of another type.
-bool TagArray(TIFF* tif, uint32_t tag, TIFFDataType type, const void*& data, uint32_t& count) {
-    const TIFFField* field = TIFFFindField(tif, tag, TIFF_ANY);
-    if (!field || TIFFFieldDataType(field) != type || !TIFFFieldPassCount(field)) return false;
-    void* values = nullptr;
-    if (TIFFFieldReadCount(field) == TIFF_VARIABLE2) {
-        if (!TIFFGetField(tif, tag, &count, &values)) return false;
-    } else {
-        uint16_t count16 = 0;
-        if (!TIFFGetField(tif, tag, &count16, &values)) return false;
-        count = count16;
-    }
-    data = values;
-    return values != nullptr;
-}
-
 // The tag's values, empty when it is missing or not numeric.
 std::vector<double> TagDoubles(TIFF* tif, uint32_t tag) {
     const void* data = nullptr;
     uint32_t count = 0;
-    if (!TagArray(tif, tag, TIFF_DOUBLE, data, count)) return {};
+    if (!gfl::TiffTagArray(tif, tag, TIFF_DOUBLE, &data, &count)) return {};
     const double* values = static_cast<const double*>(data);
     std::vector<double> v(values, values + count);
     for (double& x : v) {
@@ -125,7 +80,7 @@ std::vector<double> ValidTag(std::vector<double> v, size_t used) {
 bool RasterTypeIsPoint(TIFF* tif) {
     const void* data = nullptr;
     uint32_t count = 0;
-    if (!TagArray(tif, kTagGeoKeyDirectory, TIFF_SHORT, data, count) || count < 4) return false;
+    if (!gfl::TiffTagArray(tif, kTagGeoKeyDirectory, TIFF_SHORT, &data, &count) || count < 4) return false;
     const uint16_t* v = static_cast<const uint16_t*>(data);
     const uint32_t keys = std::min<uint32_t>(v[3], (count - 4) / 4);
     for (uint32_t k = 0; k < keys; ++k) {
@@ -171,7 +126,7 @@ int ReadTifTags(const std::string& path, TifTags& tags) {
 int ReadInfoAndTifTags(const std::string& path, gfl::GflFileInfo& info, TifTags& tags, bool& haveTags,
                        const std::function<void(TIFF*)>& alsoVisit) {
     haveTags = false;
-    InstallTagExtender();  // the image library's opening declares the GeoTIFF tags too
+    gfl::DeclareGeoTiffTags();  // before the image library's opening
     return gfl::GetFileInformation(path, -1, &info, [&](TIFF* tif) {
         TagsOf(tif, tags);
         haveTags = true;
