@@ -123,8 +123,9 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
   if (mode != 1 && units.found) {
     d.uorPerMaster = units.uorPerMaster;
     d.subPerMaster = 1;
-    // The host keeps its global origin in master units, as the file's control block does.
-    d.globalOrigin = DPoint3d(units.originX, units.originY, 0.0);
+    // The host keeps its global origin in master units and subtracts it (ToUors); the library
+    // adds the file's origin to a coordinate to give its storage units.
+    d.globalOrigin = DPoint3d(-units.originX, -units.originY, 0.0);
   }
   d.UpdateIdentity();
   s.styles.Clear();
