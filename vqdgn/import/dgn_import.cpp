@@ -106,8 +106,14 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
     const int id = el->element_id;
     if (d.ProgressHook) d.ProgressHook(static_cast<double>(el->offset), d.size, 0, 0);
     const FPOSLEN rec = PositionRecord(*el.get());
+    if (!s.InOpenCell(*el.get())) s.cellGroupEnd = 0;
     try {
-      if (auto out = ImportDgnElement(s, el)) AddToDrawing(s, std::move(out), rec, cellLibrary);
+      if (auto out = ImportDgnElement(s, el)) {
+        // A cell whose components follow as elements of their own opens its group.
+        const std::uint8_t type = out->Gettype();
+        if (el && s.cellGroupEnd == 0 && (type == MBK_CELL || type == MBK_LIBCELL)) s.cellGroupEnd = rec.GroupEnd();
+        AddToDrawing(s, std::move(out), rec, cellLibrary);
+      }
       el.reset();
     } catch (const std::exception& e) {
       s.Log("Element nr " + std::to_string(id) + "\n" + e.what());
