@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "dgn_fixture.h"
+#include "export_fixture.h"
 #include "model/mb_cell.h"
 #include "model/mb_line.h"
 #include "model/mb_text.h"
@@ -260,6 +261,20 @@ TEST(DgnComplex, PartsJoinOnOneVertexWhenTheyShareItExactly) {
     ASSERT_EQ(els.size(), 1u) << c.what;
     const DPoint2dVector& pts = As<TMBLineElement>(els[0])->Points();
     EXPECT_EQ(std::vector<DPoint2d>(pts.begin(), pts.end()), c.want) << c.what;
+  }
+}
+
+TEST(DgnComplex, LongLinesAndShapesKeepTheirVertexCountThroughOurExportAndImport) {
+  for (const std::uint8_t kind : {MBK_LINESTRING, MBK_SHAPE}) {
+    ExportRun r;
+    r.Add(Line(kind, Zigzag(1000, kind == MBK_SHAPE)));
+    ASSERT_EQ(r.Run(), 0);
+    Imported back = ImportFile(r.path());
+    auto els = back.Elements();
+    ASSERT_EQ(els.size(), 1u) << int(kind);
+    EXPECT_EQ(els[0]->Gettype(), kind);
+    EXPECT_FALSE(els[0]->IsComplexComponent());
+    EXPECT_EQ(As<TMBLineElement>(els[0])->GetnumPoints(), 1000) << int(kind);
   }
 }
 
