@@ -3,9 +3,11 @@
 // what ogrinfo lists of that type, within one storage unit.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "conv_fixture.h"
@@ -132,4 +134,47 @@ TEST_F(ConvDgnPeer, EachTargetHoldsWhatOgrinfoListsOfItsType) {
     EXPECT_EQ(byTarget[1001].size(), lineCount);
     EXPECT_EQ(byTarget[1902].size(), textCount);
     EXPECT_EQ(Live(ref).size(), 0u);
+}
+
+// GDAL writes a line or ring of 39 vertices or more as a complex element: each one is converted
+// whole, like the short ones.
+TEST_F(ConvDgnPeer, LongLinesAndRingsAreConvertedLikeShortOnes) {
+    ASSERT_EQ(vqi->LoadModule("vqdgn.dll"), 0);
+    const std::string json = (dir / "dlugie.geojson").string(), dgn = (dir / "dlugie.dgn").string();
+    std::vector<std::size_t> sizes;
+    {
+        std::ofstream f(json);
+        f.precision(10);
+        f << "{\"type\": \"FeatureCollection\", \"features\": [";
+        int k = 0;
+        for (int n : {2, 20, 39, 120, 50, 200}) {
+            const bool ring = k >= 4;
+            f << (k ? "," : "") << "{\"type\": \"Feature\", \"properties\": {}, \"geometry\": {\"type\": \""
+              << (ring ? "Polygon\", \"coordinates\": [[" : "LineString\", \"coordinates\": [");
+            for (int i = 0; i < n; ++i) {
+                const double a = 2 * M_PI * i / n;
+                if (ring) f << (i ? "," : "") << "[" << 5000 + k * 50 + 10 * std::cos(a) << "," << 6000 + 10 * std::sin(a) << "]";
+                else f << (i ? "," : "") << "[" << 5000 + i * 0.5 << "," << 6000 + k * 20 + (i % 2) << "]";
+            }
+            if (ring) f << ",[" << 5000 + k * 50 + 10 << ",6000]";
+            f << (ring ? "]]" : "]") << "}}";
+            sizes.push_back(static_cast<std::size_t>(ring ? n + 1 : n));
+            ++k;
+        }
+        f << "]}";
+    }
+    const std::string cmd = "ogr2ogr -f DGN '" + dgn + "' '" + json +
+                            "' -dsco SUB_UNITS_PER_MASTER_UNIT=1000 -dsco UOR_PER_SUB_UNIT=1 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    TMBFile& ref = Ref(1, "dlugie.dgn");
+    ASSERT_EQ(vqad::OpenDrawingFile(ref, dgn), vqad::kFileOk);
+    ref.SetKind(TMBFile::Reference);
+    options.niezidentInne = true;  // no rules: every element becomes "INNE"
+    const TConversionStats stats = RunConversion(drawing, CollectSources(drawing), {}, options);
+    EXPECT_EQ(stats.converted, static_cast<int>(sizes.size()));
+    EXPECT_EQ(Live(ref).size(), 0u);
+    std::multiset<std::size_t> converted;
+    for (const TMBElement* e : Live(drawing))
+        if (const auto* l = dynamic_cast<const TMBLineElement*>(e)) converted.insert(l->Points().size());
+    EXPECT_EQ(converted, std::multiset<std::size_t>(sizes.begin(), sizes.end()));
 }

@@ -77,7 +77,8 @@ struct DgnUnits {
   bool found = false;
   int dimension = 2;
   double uorPerMaster = 1.0;  // storage units per master unit (1 / the library's scale)
-  double originX = 0.0, originY = 0.0, originZ = 0.0;  // global origin in master units
+  // Global origin in master units, as the library gives it: coordinate + origin = storage units / uorPerMaster.
+  double originX = 0.0, originY = 0.0, originZ = 0.0;
 };
 // Reads the control block and rewinds the file.
 DgnUnits ReadUnits(DGNHandle dgn);

@@ -52,7 +52,7 @@ void CheckCore(Checker& c, const DGNElemCore& e, int type, int stype, const DgnS
 
 }  // namespace
 
-bool DgnLayoutSelfTest(const std::string& folder, std::string& why) {
+bool DgnLayoutSelfTest(const std::string& folder, std::string& why, const std::string& seed) {
   const std::string path = folder + "/dgnlib_selftest.dgn";
   const DgnSymbology sym{7, 3, 2, 5};
   const std::uint8_t link[8] = {0x03, 0x10, 0xF9, 0x79, 0xEC, 0xFF, 0xFF, 0xFF};
@@ -64,8 +64,9 @@ bool DgnLayoutSelfTest(const std::string& folder, std::string& why) {
   }
   {
     DgnWriter w;
-    if (!w.Create(path, 1000, 2000, 10, 1000)) {
-      why = "DGNCreate failed (seed file " + SeedFile2d() + ")";
+    const std::string from = seed.empty() ? SeedFile2d() : seed;
+    if (from.empty() || !w.CreateFromSeed(path, from, 0, 1000, 2000, 1000, 10, "m", "mm")) {
+      why = "DGNCreate failed (seed file " + from + ")";
       return false;
     }
     DgnElement ls = w.MultiPoint(DGNT_LINE_STRING, {{1001, 2002, 0}, {1003, 2004, 0}, {1005, 2007, 0}}, sym);

@@ -6,8 +6,8 @@
 
 namespace vqdgn {
 
-// Writes and reads a file in the folder. True when every field came back; else why holds the
-// first field that did not.
-bool DgnLayoutSelfTest(const std::string& folder, std::string& why);
+// Writes and reads a file in the folder, made from the seed (empty: GDAL's 2-D seed). True when
+// every field came back; else why holds the first field that did not.
+bool DgnLayoutSelfTest(const std::string& folder, std::string& why, const std::string& seed = {});
 
 }  // namespace vqdgn

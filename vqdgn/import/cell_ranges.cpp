@@ -47,8 +47,6 @@ void Close(std::vector<Group>& open) {
   }
 }
 
-std::int64_t GroupEnd(const FPOSLEN& p) { return std::int64_t{p.offset} + std::int64_t{p.length} * 2 + 38; }
-
 }  // namespace
 
 void UstawIlKomponentow(TMBFile& drawing, const std::vector<FPOSLEN>& positions, std::uint32_t first) {
@@ -70,7 +68,7 @@ void UstawIlKomponentow(TMBFile& drawing, const std::vector<FPOSLEN>& positions,
       // A header opens its group; a nested one hands its count and range to the parent when it closes.
       Group g;
       g.header = el;
-      g.end = GroupEnd(positions[i]);
+      g.end = positions[i].GroupEnd();
       if (!open.empty()) g.end = std::min(g.end, open.back().end);
       open.push_back(g);
       continue;

@@ -188,6 +188,9 @@ std::unique_ptr<TMBElement> ImportComplex(ImportSession& s, DgnElement& el) {
   const int count = el->stype == DGNST_COMPLEX_HEADER ? el.as<DGNElemComplexHeader>()->numelems : 0;
   auto result = std::make_unique<TMBLineElement>();
   FinishElement(s, *el.get(), *result);
+  // The merged element is a plain element of the drawing unless it belongs to a cell (GDAL marks
+  // the headers it writes as components).
+  result->SetComplexComponent(s.InOpenCell(*el.get()));
   const auto fill = FillColourFromLinkage(*el.get());
 
   std::vector<Slot> slots;
@@ -224,7 +227,11 @@ std::unique_ptr<TMBElement> ImportComplex(ImportSession& s, DgnElement& el) {
       scratch.Points() = slot.pts;
       scratch.Stroke2Points(slot.pts, 0.25, true, nullptr, nullptr, false);
     }
-    result->Points().insert(result->Points().end(), slot.pts.begin(), slot.pts.end());
+    // The parts share their joining vertex: it is kept once when it repeats exactly.
+    DPoint2dVector& pts = result->Points();
+    auto from = slot.pts.begin();
+    if (!pts.empty() && from != slot.pts.end() && *from == pts.back()) ++from;
+    pts.insert(pts.end(), from, slot.pts.end());
   }
   if (result->IsClosed()) {
     result->Settype(MBK_SHAPE);

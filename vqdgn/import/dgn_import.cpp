@@ -1,6 +1,7 @@
 #include "dgn_import.h"
 
 #include <exception>
+#include <fstream>
 
 #include "cell_ranges.h"
 #include "element_convert.h"
@@ -47,7 +48,30 @@ bool AddToDrawing(ImportSession& s, std::unique_ptr<TMBElement> el, const FPOSLE
   return true;
 }
 
+void TellDamaged(const std::string& fileName, const ImportSession& s) {
+  MessageError("Plik " + fileName + " jest uszkodzony: nie da się go czytać od bajtu " + std::to_string(s.readEnd) +
+                   ".\nLiczba elementów odczytanych z pliku: " + std::to_string(s.elementsRead) +
+                   ".\nOdczytana część pozostaje w rysunku.",
+               std::string("Import DGN/RDL/CEL"));
+}
+
 }  // namespace
+
+bool ReadToTheEnd(const std::string& fileName, std::int64_t offset) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in || offset < 0 || !in.seekg(offset)) return false;
+  char buf[4096];
+  bool first = true;
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    const std::streamsize n = in.gcount();
+    if (first && n >= 2 && static_cast<unsigned char>(buf[0]) == 0xFF && static_cast<unsigned char>(buf[1]) == 0xFF)
+      return true;
+    first = false;
+    for (std::streamsize i = 0; i < n; ++i)
+      if (buf[i] != 0) return false;
+  }
+  return true;
+}
 
 int DgnImport(TMBFile* drawing, const std::string& fileName) {
   if (!drawing) return 2;
@@ -74,7 +98,7 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
   }
   if (!file) {
     Status(d, "Błąd otwarcia pliku ...");
-    return 2;
+    return kDgnNotOpened;
   }
   s.dgn = file.get();
   if (DGNGetDimension(s.dgn) == 3)
@@ -106,8 +130,14 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
     const int id = el->element_id;
     if (d.ProgressHook) d.ProgressHook(static_cast<double>(el->offset), d.size, 0, 0);
     const FPOSLEN rec = PositionRecord(*el.get());
+    if (!s.InOpenCell(*el.get())) s.cellGroupEnd = 0;
     try {
-      if (auto out = ImportDgnElement(s, el)) AddToDrawing(s, std::move(out), rec, cellLibrary);
+      if (auto out = ImportDgnElement(s, el)) {
+        // A cell whose components follow as elements of their own opens its group.
+        const std::uint8_t type = out->Gettype();
+        if (el && s.cellGroupEnd == 0 && (type == MBK_CELL || type == MBK_LIBCELL)) s.cellGroupEnd = rec.GroupEnd();
+        AddToDrawing(s, std::move(out), rec, cellLibrary);
+      }
       el.reset();
     } catch (const std::exception& e) {
       s.Log("Element nr " + std::to_string(id) + "\n" + e.what());
@@ -123,8 +153,9 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
   if (mode != 1 && units.found) {
     d.uorPerMaster = units.uorPerMaster;
     d.subPerMaster = 1;
-    // The host keeps its global origin in master units, as the file's control block does.
-    d.globalOrigin = DPoint3d(units.originX, units.originY, 0.0);
+    // The host keeps its global origin in master units and subtracts it (ToUors); the library
+    // adds the file's origin to a coordinate to give its storage units.
+    d.globalOrigin = DPoint3d(-units.originX, -units.originY, 0.0);
   }
   d.UpdateIdentity();
   s.styles.Clear();
@@ -135,7 +166,11 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
   } catch (const std::exception& e) {
     s.Log(std::string("UstawIlKomponentow:\n") + e.what());
   }
-  return 0;
+  if (!ReadToTheEnd(fileName, s.readEnd)) {
+    TellDamaged(fileName, s);
+    return kDgnReadDamaged;
+  }
+  return kDgnRead;
 }
 
 }  // namespace vqdgn

@@ -1,14 +1,25 @@
 // The design-file import driver.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class TMBFile;
 
 namespace vqdgn {
 
-// Fills the drawing from a design file or cell library (a name containing ".cel"): 0 read (also
-// when single elements failed), 2 not opened.
+enum : int {
+  kDgnRead = 0,         // read (also when single elements failed)
+  kDgnReadDamaged = 1,  // read up to a place the file cannot be read past; what was read stays
+  kDgnNotOpened = 2,
+};
+
+// Fills the drawing from a design file or cell library (a name containing ".cel"). A damaged file
+// is told in a box: how many elements were read and the byte offset where reading stopped.
 int DgnImport(TMBFile* drawing, const std::string& fileName);
+
+// True when nothing readable is left at the offset: the end of the file, the end-of-design
+// marker (FF FF) or zero padding.
+bool ReadToTheEnd(const std::string& fileName, std::int64_t offset);
 
 }  // namespace vqdgn

@@ -1,5 +1,7 @@
 #include "import_session.h"
 
+#include <algorithm>
+
 #include "tools/global.h"
 
 namespace vqdgn {
@@ -8,6 +10,15 @@ void ImportSession::Log(const std::string& text) const { VQadGlobal().LogFileErr
 
 void ImportSession::LogElement(int elementId, const std::string& reason) const {
   Log("Element nr " + std::to_string(elementId) + ":" + reason);
+}
+
+DgnElement ImportSession::Read() {
+  DgnElement el = ReadElement(dgn);
+  if (el) {
+    elementsRead = std::max(elementsRead, el->element_id + 1);
+    readEnd = std::max(readEnd, std::int64_t{el->offset} + std::max(el->size, 0));
+  }
+  return el;
 }
 
 void ImportSession::PushBack(DgnElement& el) const {

@@ -18,6 +18,8 @@ namespace vqdgn {
 struct FPOSLEN {
   std::int32_t offset = 0;
   std::int32_t length = 0;
+  // Byte offset just past the group a cell header or library cell heads.
+  std::int64_t GroupEnd() const { return std::int64_t{offset} + std::int64_t{length} * 2 + 38; }
 };
 
 struct ImportSession {
@@ -26,12 +28,21 @@ struct ImportSession {
   TRscAbstract* rsc = nullptr;  // null: no dictionary
   LineStyleNameTable styles;
   std::vector<FPOSLEN> positions;  // record k for drawing position k
+  // End of the outermost cell whose components the driver reads as elements; 0 when none is open.
+  std::int64_t cellGroupEnd = 0;
+  // Elements read from the file (the highest element id + 1) and the end of the last one.
+  int elementsRead = 0;
+  std::int64_t readEnd = 0;
+
+  // True when the element is a component of the open cell (its flag set, inside the cell's bytes).
+  bool InOpenCell(const DGNElemCore& el) const { return el.complex != 0 && el.offset < cellGroupEnd; }
 
   // A line of the host's error log.
   void Log(const std::string& text) const;
   // "Element nr <id>:<reason>".
   void LogElement(int elementId, const std::string& reason) const;
-  DgnElement Read() const { return ReadElement(dgn); }
+  // Reads the next element and notes how far the file was read.
+  DgnElement Read();
   // Makes the element the next one read and frees it.
   void PushBack(DgnElement& el) const;
 };

@@ -94,7 +94,8 @@ std::array<std::uint8_t, 16> TextMarkerLinkage() {
 
 std::optional<std::int32_t> LineStyleCodeFromData(const std::uint8_t* data, std::size_t bytes) {
   if (!data || bytes < 4) return std::nullopt;
-  return -static_cast<std::int32_t>(Read32(data));
+  // Negated modulo 2^32: the key 0x80000000 stays the lowest code instead of overflowing.
+  return static_cast<std::int32_t>(0u - Read32(data));
 }
 
 std::optional<MzAttributes> MzAttributesFromData(const std::uint8_t* data, std::size_t bytes) {

@@ -14,7 +14,10 @@ constexpr const char* kCelDescription = "Plik celek Microstation V7 (*.cel)";
 
 int TVQadFormatUST::Import(TMBFile* target, const std::string& fileName, int, int, int) {
   targetDrawing = target;
-  return DgnImport(target, fileName);
+  const int rc = DgnImport(target, fileName);
+  // The host knows "read" and "not opened": a damaged file's part stays read, and the handler says so.
+  lastImportDamaged = rc == kDgnReadDamaged;
+  return rc == kDgnNotOpened ? vqad::kFileNotOpened : vqad::kFileOk;
 }
 
 int TVQadFormatUST::Export(const std::string& fileName, TMBFile* target, int, TVQadSaveRequest* request) {

@@ -13,7 +13,8 @@ class TVQadFormatUST : public TVQadFormat {
   TVQadFormatUST() = default;
   ~TVQadFormatUST() override = default;
 
-  // Reads a ".dgn", ".rdl" or ".cel" file into the drawing: 0 read, 2 not opened.
+  // Reads a ".dgn", ".rdl" or ".cel" file into the drawing: 0 read, 2 not opened. A damaged file
+  // gives 0 with what could be read, a box, and lastImportDamaged set.
   int Import(TMBFile* target, const std::string& fileName, int a = 0, int b = 0, int c = 0) override;
   // Writes the drawing as design files: 0 written, 999 cancelled or not written.
   int Export(const std::string& fileName, TMBFile* target, int a, TVQadSaveRequest* request) override;
@@ -21,6 +22,7 @@ class TVQadFormatUST : public TVQadFormat {
   bool ExportOptions(TVQadSaveRequest* request) override;
 
   TVQadSaveDgnExParams params;
+  bool lastImportDamaged = false;  // the last import stopped before the end of its file
 };
 
 // Owns the ".dgn", ".rdl" and ".cel" handlers; registers them on construction, unregisters them

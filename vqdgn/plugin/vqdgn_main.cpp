@@ -1,16 +1,20 @@
 #include "vqdgn_main.h"
 
 #include <dlfcn.h>
+#include <stdlib.h>
 
 #include <exception>
 #include <filesystem>
 #include <string>
 
+#include "dgnlib_selftest.h"
 #include "dgnust_frm.h"
 #include "format_ust.h"
+#include "gdal.h"
 #include "host_binding.h"
 #include "module.h"
 #include "msgbox.h"
+#include "seed_dgn.h"
 #include "vcl.h"
 #include "vqdgn_boxes.h"
 
@@ -19,6 +23,27 @@ namespace vqdgn {
 namespace {
 constexpr double kRequiredVersion = 7.7021;
 TVQadMultiFormatUST* formats = nullptr;
+
+DgnLayoutCheck& LayoutCheck() {
+  static DgnLayoutCheck check;
+  return check;
+}
+
+// The self-test in a private folder, on the built-in seed (GDAL's data files may be missing).
+bool RunLayoutSelfTest(std::string& why) {
+  std::string dir = (std::filesystem::temp_directory_path() / "vqdgn-XXXXXX").string();
+  if (!mkdtemp(dir.data())) {
+    why = "brak katalogu tymczasowego";
+    return false;
+  }
+  const std::string seed = dir + "/seed.dgn";
+  const bool written = SeedDgn::WriteTo(seed);
+  if (!written) why = "nie można zapisać pliku wzorcowego";
+  const bool ok = written && DgnLayoutSelfTest(dir, why, seed);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return ok;
+}
 }  // namespace
 
 const char* LibraryFileName() {
@@ -45,6 +70,20 @@ bool CheckVqadVersion(bool showMessages) {
                       "\nUżywana:" + vcl::FormatFloat("0.0000", version) + " w pliku " + engine +
                       "\nModuł nie może współpracować z VQad.dll.",
                   caption, win::MB_ICONERROR);
+  return false;
+}
+
+void SetDgnLayoutCheck(DgnLayoutCheck check) { LayoutCheck() = std::move(check); }
+
+bool CheckDgnLibrary(bool showMessages) {
+  std::string why;
+  const bool ok = LayoutCheck() ? LayoutCheck()(why) : RunLayoutSelfTest(why);
+  if (ok) return true;
+  if (showMessages)
+    win::MessageBox("Biblioteka DGN z GDAL " + std::string(GDALVersionInfo("RELEASE_NAME")) +
+                        " zapisuje elementy inaczej, niż moduł je czyta (" + why +
+                        ").\nModuł nie może współpracować z tą wersją GDAL.",
+                    LibraryFileName(), win::MB_ICONERROR);
   return false;
 }
 
@@ -79,7 +118,7 @@ extern "C" {
 __attribute__((visibility("default"))) int VQadPluginAttach() {
   try {
     vqdgn::VqdgnStartup();
-    return vqdgn::CheckVqadVersion(true) ? 1 : 0;
+    return vqdgn::CheckVqadVersion(true) && vqdgn::CheckDgnLibrary(true) ? 1 : 0;
   } catch (const std::exception&) {
     return 0;
   }

@@ -7,14 +7,18 @@
 #include <QJsonObject>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "dgn_fixture.h"
+#include "exports/vqad_fence.h"
 #include "ogr_reader.h"
 #include "gdal.h"
 #include "model/mb_cell.h"
 #include "model/mb_line.h"
 #include "model/mb_text.h"
 #include "ogr_api.h"
+#include "scan/scanner.h"
 #include "user_linkages.h"
 
 using namespace vqdgn;
@@ -40,7 +44,77 @@ void ExpectSamePoints(const std::vector<DPoint2d>& ours, const std::vector<DPoin
   }
 }
 
+// Lines and rings of every length around GDAL's split into complex elements (38 vertices a part),
+// with the vertices of each feature.
+std::vector<std::vector<DPoint2d>> LongLinesAndRings(const std::string& geojson) {
+  std::vector<std::vector<DPoint2d>> lines;
+  int k = 0;
+  for (int n : {2, 5, 38, 39, 40, 77, 250, 1000}) {
+    std::vector<DPoint2d> l;
+    for (int i = 0; i < n; ++i) l.emplace_back(5000 + i * 0.25, 6000 + k * 20 + std::round(std::sin(i * 0.1) * 1000) / 1000);
+    lines.push_back(l);
+    ++k;
+  }
+  for (int n : {10, 39, 120, 500}) {  // closed rings: the first vertex repeated at the end
+    std::vector<DPoint2d> r;
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * M_PI * i / n;
+      r.emplace_back(std::round((4000 + k * 30 + 10 * std::cos(a)) * 1000) / 1000, std::round((6000 + 10 * std::sin(a)) * 1000) / 1000);
+    }
+    r.push_back(r.front());
+    lines.push_back(r);
+    ++k;
+  }
+  std::ofstream out(geojson);
+  out.precision(12);
+  out << "{\"type\": \"FeatureCollection\", \"features\": [";
+  for (std::size_t f = 0; f < lines.size(); ++f) {
+    const bool ring = f >= 8;
+    out << (f ? "," : "") << "{\"type\": \"Feature\", \"properties\": {}, \"geometry\": {\"type\": \""
+        << (ring ? "Polygon" : "LineString") << "\", \"coordinates\": " << (ring ? "[[" : "[");
+    for (std::size_t i = 0; i < lines[f].size(); ++i)
+      out << (i ? "," : "") << "[" << lines[f][i].x << "," << lines[f][i].y << "]";
+    out << (ring ? "]]" : "]") << "}}";
+  }
+  out << "]}";
+  return lines;
+}
+
 }  // namespace
+
+TEST(DgnPeer, LongLinesAndRingsAreWholePlainElementsForTheHostsTools) {
+  vqtest::TempDir dir;
+  const std::string geojson = (dir / "dlugie.geojson").string(), dgn = (dir / "dlugie.dgn").string();
+  const auto lines = LongLinesAndRings(geojson);
+  const std::string cmd = "ogr2ogr -f DGN '" + dgn + "' '" + geojson +
+                          "' -dsco SUB_UNITS_PER_MASTER_UNIT=1000 -dsco UOR_PER_SUB_UNIT=1 -dsco MASTER_UNIT_NAME=m "
+                          "-dsco SUB_UNIT_NAME=mm 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  Imported r = ImportFile(dgn);
+  ASSERT_EQ(r.rc, 0);
+  auto els = r.Elements();
+  ASSERT_EQ(els.size(), lines.size());
+  for (std::size_t i = 0; i < els.size(); ++i) {
+    const std::string what = "feature " + std::to_string(i) + " of " + std::to_string(lines[i].size()) + " vertices";
+    EXPECT_FALSE(els[i]->IsComplexComponent()) << what;
+    EXPECT_EQ(els[i]->Gettype(), i >= 8 ? MBK_SHAPE : MBK_LINESTRING) << what;
+    auto* line = As<TMBLineElement>(els[i]);
+    ASSERT_NE(line, nullptr) << what;
+    // every vertex once (the parts share their joining vertices), within one storage unit
+    ExpectSamePoints(std::vector<DPoint2d>(line->Points().begin(), line->Points().end()), lines[i], 0.001 + 1e-9, what);
+  }
+
+  // The scanner with its default filter, and the fence cut, see every one.
+  TVQLokalnyScanner scanner;
+  scanner.SetFile(r.drawing.get());
+  EXPECT_EQ(scanner.RunAll(), static_cast<int>(lines.size()));
+  VQadGlobal().SetF(r.drawing.get());
+  std::vector<filefposTYP> inside;
+  const DPoint2dVector fence{{3000, 5000}, {8000, 5000}, {8000, 8000}, {3000, 8000}};
+  EXPECT_EQ(ObcinajPoligonem(fence, fcInsideContained, nullptr, 0, &inside), static_cast<int>(lines.size()));
+  EXPECT_EQ(inside.size(), lines.size());
+  VQadGlobal().SetF(nullptr);
+}
 
 TEST(DgnPeer, FilesWrittenByGdalsDgnWriter) {
   vqtest::TempDir dir;

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "dgn_fixture.h"
+#include "format_ust.h"
 #include "model/mb_cell.h"
 #include "style_table.h"
 #include "user_linkages.h"
@@ -62,9 +63,20 @@ std::string RichFile(Fixture& f) {
 int ImportBytes(const std::filesystem::path& p, const std::string& bytes) {
   WriteAll(p, bytes);
   TMBFile d;
+  Boxes boxes;
   const int rc = DgnImport(&d, p.string());
-  EXPECT_TRUE(rc == 0 || rc == 2);
+  EXPECT_TRUE(rc == kDgnRead || rc == kDgnReadDamaged || rc == kDgnNotOpened);
+  EXPECT_EQ(boxes.calls.size(), rc == kDgnReadDamaged ? 1u : 0u);
   return rc;
+}
+
+// Byte offsets of the line strings of a file.
+std::vector<int> LineOffsets(const std::string& path) {
+  std::vector<int> out;
+  DgnFile h(DGNOpen(path.c_str(), 0));
+  for (DgnElement e = ReadElement(h.get()); e; e = ReadElement(h.get()))
+    if (e->type == DGNT_LINE_STRING) out.push_back(e->offset);
+  return out;
 }
 
 }  // namespace
@@ -151,4 +163,63 @@ TEST(DgnBadInput, CellsNestedTenThousandDeep) {
   auto* top = As<TMBCellElement>(els[0]);
   ASSERT_NE(top, nullptr);
   EXPECT_GT(top->partCount, 1);
+}
+
+TEST(DgnBadInput, ADamagedFileIsToldWithWhatWasReadAndWhereItStopped) {
+  Fixture f;
+  for (int k = 0; k < 4; ++k) {
+    auto ls = f.w.MultiPoint(DGNT_LINE_STRING, {P(k, 0), P(k + 1, 1), P(k + 2, 0)});
+    f.w.Write(ls);
+  }
+  f.Close();
+  const std::string good = ReadAll(f.path());
+  const std::vector<int> at = LineOffsets(f.path());
+  ASSERT_EQ(at.size(), 4u);
+  ASSERT_EQ(good.substr(good.size() - 2), "\xFF\xFF");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::size_t lines;  // read before the damage
+    int stop;           // -1: not damaged
+  };
+  auto with = [&](int offset, unsigned char lo, unsigned char hi) {
+    std::string b = good;
+    b[offset + 2] = static_cast<char>(lo);
+    b[offset + 3] = static_cast<char>(hi);
+    return b;
+  };
+  const std::string unmarked = good.substr(0, good.size() - 2);
+  const std::vector<Case> cases = {
+      {"cut inside an element", good.substr(0, at[2] + 10), 2, at[2]},
+      {"a zero length word", with(at[1], 0, 0), 1, at[1]},
+      {"a length past the end", with(at[2], 0xF0, 0x7F), 2, at[2]},
+      {"whole", good, 4, -1},
+      {"without the end marker", unmarked, 4, -1},
+      {"zero padding after the last element", unmarked + std::string(512, '\0'), 4, -1},
+  };
+  const auto path = f.dir() / "uszkodzony.dgn";
+  for (const Case& c : cases) {
+    WriteAll(path, c.bytes);
+    Boxes boxes;
+    TMBFile d;
+    TVQadFormatUST handler;
+    EXPECT_EQ(handler.Import(&d, path.string()), vqad::kFileOk) << c.what;  // what was read stays
+    EXPECT_EQ(handler.lastImportDamaged, c.stop >= 0) << c.what;
+    EXPECT_EQ(d.ElementCount(), c.lines + 1) << c.what;
+    if (c.stop < 0) {
+      EXPECT_TRUE(boxes.calls.empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(boxes.calls.size(), 1u) << c.what;
+    const int elements = 3 + static_cast<int>(c.lines);  // the seed's control elements and the lines
+    EXPECT_EQ(boxes.calls[0].text, "Plik " + path.string() + " jest uszkodzony: nie da się go czytać od bajtu " +
+                                       std::to_string(c.stop) + ".\nLiczba elementów odczytanych z pliku: " +
+                                       std::to_string(elements) + ".\nOdczytana część pozostaje w rysunku.")
+        << c.what;
+    EXPECT_EQ(boxes.calls[0].caption, "Import DGN/RDL/CEL");
+    EXPECT_EQ(boxes.calls[0].style, 16u);
+    TMBFile again;
+    Boxes more;
+    EXPECT_EQ(DgnImport(&again, path.string()), kDgnReadDamaged) << c.what;
+  }
 }

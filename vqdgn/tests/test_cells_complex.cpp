@@ -2,7 +2,10 @@
 // component counts and ranges of the cells after the import.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "dgn_fixture.h"
+#include "export_fixture.h"
 #include "model/mb_cell.h"
 #include "model/mb_line.h"
 #include "model/mb_text.h"
@@ -214,17 +217,17 @@ TEST(DgnComplex, ShapesChainsAndCurves) {
 
   auto* s = As<TMBLineElement>(els[0]);
   EXPECT_EQ(s->Gettype(), MBK_SHAPE);
-  EXPECT_EQ(s->GetnumPoints(), 8);
+  EXPECT_EQ(s->GetnumPoints(), 5);  // the shared corners once
   ASSERT_NE(s->GetFill(), nullptr);
   EXPECT_EQ(s->GetFill()->fills()[0], (TMBFillInfo{true, 5}));
   EXPECT_FALSE(s->IsComplexComponent());
 
   auto* c = As<TMBLineElement>(els[1]);
   EXPECT_EQ(c->Gettype(), MBK_LINESTRING);
-  EXPECT_EQ(c->GetnumPoints(), 2 + 10);
+  EXPECT_EQ(c->GetnumPoints(), 2 + 10 - 1);  // the arc starts exactly where the line ends
   EXPECT_EQ(c->style, 2);
-  EXPECT_NEAR(c->Points()[2].x, 10, 1e-9);
-  EXPECT_NEAR(c->Points()[2].y, 0, 1e-9);
+  EXPECT_EQ(c->Points()[1], DPoint2d(10, 0));
+  EXPECT_NEAR(c->Points()[2].x, 10 + 5 * std::sin(M_PI / 9), 1e-9);
 
   auto* cv = As<TMBCurveElement>(els[2]);
   ASSERT_NE(cv, nullptr);
@@ -232,6 +235,92 @@ TEST(DgnComplex, ShapesChainsAndCurves) {
   EXPECT_EQ(cv->Points()[3], DPoint2d(3, 1));
   EXPECT_EQ(cv->Points()[4], DPoint2d(100, 0));
   EXPECT_EQ(As<TMBTextElement>(els[3])->text, "po");
+}
+
+TEST(DgnComplex, PartsJoinOnOneVertexWhenTheyShareItExactly) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<DGNPoint>> parts;
+    std::vector<DPoint2d> want;
+  };
+  const std::vector<Case> cases = {
+      {"shared joints", {{P(0, 0), P(10, 0), P(20, 0)}, {P(20, 0), P(30, 10)}, {P(30, 10), P(40, 0)}},
+       {{0, 0}, {10, 0}, {20, 0}, {30, 10}, {40, 0}}},
+      {"a joint one unit apart stays", {{P(0, 0), P(10, 0)}, {P(11, 0), P(20, 0)}}, {{0, 0}, {10, 0}, {11, 0}, {20, 0}}},
+      {"a repeat inside a part stays", {{P(0, 0), P(10, 0), P(10, 0), P(20, 0)}, {P(20, 0), P(30, 0)}},
+       {{0, 0}, {10, 0}, {10, 0}, {20, 0}, {30, 0}}},
+  };
+  for (const Case& c : cases) {
+    Fixture f("plan.dgn", 0, 0, 1, 1);  // storage units = master units: exact coordinates
+    std::vector<DgnElement> parts;
+    for (const auto& p : c.parts) parts.push_back(f.w.MultiPoint(DGNT_LINE_STRING, p));
+    auto chain = f.w.ComplexHeader(DGNT_COMPLEX_CHAIN_HEADER, parts);
+    f.w.WriteGroup(chain, parts);
+    Imported r = ImportFixture(f);
+    auto els = r.Elements();
+    ASSERT_EQ(els.size(), 1u) << c.what;
+    const DPoint2dVector& pts = As<TMBLineElement>(els[0])->Points();
+    EXPECT_EQ(std::vector<DPoint2d>(pts.begin(), pts.end()), c.want) << c.what;
+  }
+}
+
+TEST(DgnComplex, LongLinesAndShapesKeepTheirVertexCountThroughOurExportAndImport) {
+  for (const std::uint8_t kind : {MBK_LINESTRING, MBK_SHAPE}) {
+    ExportRun r;
+    r.Add(Line(kind, Zigzag(1000, kind == MBK_SHAPE)));
+    ASSERT_EQ(r.Run(), 0);
+    Imported back = ImportFile(r.path());
+    auto els = back.Elements();
+    ASSERT_EQ(els.size(), 1u) << int(kind);
+    EXPECT_EQ(els[0]->Gettype(), kind);
+    EXPECT_FALSE(els[0]->IsComplexComponent());
+    EXPECT_EQ(As<TMBLineElement>(els[0])->GetnumPoints(), 1000) << int(kind);
+  }
+}
+
+TEST(DgnComplex, MergedElementsArePlainUnlessTheyBelongToACell) {
+  // GDAL's writer marks every complex header it writes as a component.
+  Fixture f;
+  auto chainOf = [&](double y) {
+    std::vector<DgnElement> parts;
+    parts.push_back(f.w.MultiPoint(DGNT_LINE_STRING, {P(0, y), P(1, y), P(2, y + 1)}));
+    parts.push_back(f.w.MultiPoint(DGNT_LINE_STRING, {P(2, y + 1), P(3, y)}));
+    return parts;
+  };
+  auto first = chainOf(0);
+  auto head = f.w.ComplexHeader(DGNT_COMPLEX_CHAIN_HEADER, first);
+  DgnWriter::SetComplex(head, true);
+  f.w.WriteGroup(head, first);
+  // a cell of a marked complex shape and a line
+  std::vector<DgnElement> ring;
+  ring.push_back(f.w.MultiPoint(DGNT_LINE_STRING, {P(10, 10), P(14, 10), P(14, 14)}));
+  ring.push_back(f.w.MultiPoint(DGNT_LINE_STRING, {P(14, 14), P(10, 14), P(10, 10)}));
+  auto shapeHead = f.w.ComplexHeader(DGNT_COMPLEX_SHAPE_HEADER, ring);
+  std::vector<DgnElement> cellParts;
+  cellParts.push_back(std::move(shapeHead));
+  for (auto& e : ring) cellParts.push_back(std::move(e));
+  cellParts.push_back(f.w.MultiPoint(DGNT_LINE, {P(20, 20), P(21, 21)}));
+  auto cell = f.w.CellHeader("ABC", cellParts, 10, 10);
+  for (auto& e : cellParts) DgnWriter::SetComplex(e, true);
+  f.w.WriteGroup(cell, cellParts);
+  auto last = chainOf(5);
+  auto lastHead = f.w.ComplexHeader(DGNT_COMPLEX_CHAIN_HEADER, last);
+  DgnWriter::SetComplex(lastHead, true);
+  f.w.WriteGroup(lastHead, last);
+  Imported r = ImportFixture(f);
+  auto els = r.Elements();
+  ASSERT_EQ(els.size(), 5u);
+  EXPECT_EQ(els[0]->Gettype(), MBK_LINESTRING);
+  EXPECT_FALSE(els[0]->IsComplexComponent());
+  auto* c = As<TMBCellElement>(els[1]);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(els[2]->Gettype(), MBK_SHAPE);
+  EXPECT_TRUE(els[2]->IsComplexComponent());
+  EXPECT_TRUE(els[3]->IsComplexComponent());
+  EXPECT_EQ(c->partCount, 3);
+  EXPECT_EQ(c->GetRange(), MBRange(10, 10, 21, 21));
+  EXPECT_EQ(els[4]->Gettype(), MBK_LINESTRING);
+  EXPECT_FALSE(els[4]->IsComplexComponent());
 }
 
 namespace {

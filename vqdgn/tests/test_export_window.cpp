@@ -146,6 +146,7 @@ TEST(DgnExportWindow, ItsValuesLiveInTheHostsIniFile) {
   const std::string ini = (dir / "vqad.ini").string();
   setenv("VQAD_INI", ini.c_str(), 1);
   vqi = BindVQadInterface();
+  ASSERT_NE(vqi, nullptr) << "libvqadintf.so is not in the process: the form would keep its values elsewhere";
   {
     TdgnustFrm frm;
     frm.MaxPartSizeCE->setValue(1024);

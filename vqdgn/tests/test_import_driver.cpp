@@ -76,7 +76,8 @@ TEST(DgnImportDriver, UnitsAndOriginFollowTheFileUnlessInDataMode1) {
       EXPECT_EQ(r.d().globalOrigin, DPoint3d());
     } else {
       EXPECT_EQ(r.d().uorPerMaster, 100.0) << mode;
-      EXPECT_EQ(r.d().globalOrigin, DPoint3d(5500000, 4500000, 0)) << mode;
+      // GDAL's origin is added to a coordinate to give storage units, the host's subtracted
+      EXPECT_EQ(r.d().globalOrigin, DPoint3d(-5500000, -4500000, 0)) << mode;
     }
     // the host's storage units come out as the file's
     EXPECT_EQ(As<TMBTextElement>(r.Elements().at(0))->origin, DPoint2d(5500001, 4500002));
@@ -86,6 +87,63 @@ TEST(DgnImportDriver, UnitsAndOriginFollowTheFileUnlessInDataMode1) {
     EXPECT_EQ(found, std::vector<filefposTYP>{1});
   }
   rscLib = nullptr;
+}
+
+namespace {
+
+// The storage units of the vertices of every line and line string of a file, as stored.
+std::vector<DPoint2d> StoredVertices(const std::string& path) {
+  std::vector<DPoint2d> out;
+  DgnFile h(DGNOpen(path.c_str(), 0));
+  if (!h) return out;
+  DGNSetOptions(h.get(), 1);  // keep the raw bytes
+  auto int32At = [](const unsigned char* b) {
+    // two 16-bit words, the high one first
+    const std::uint32_t v = static_cast<std::uint32_t>(b[2] | (b[3] << 8)) | (static_cast<std::uint32_t>(b[0] | (b[1] << 8)) << 16);
+    return static_cast<double>(static_cast<std::int32_t>(v));
+  };
+  for (DgnElement e = ReadElement(h.get()); e; e = ReadElement(h.get())) {
+    if (e->stype != DGNST_MULTIPOINT || (e->type != DGNT_LINE && e->type != DGNT_LINE_STRING)) continue;
+    const unsigned char* raw = e->raw_data;
+    const int n = e->type == DGNT_LINE ? 2 : raw[36] | (raw[37] << 8);
+    const unsigned char* v = raw + (e->type == DGNT_LINE ? 36 : 38);
+    for (int i = 0; i < n; ++i) out.push_back(DPoint2d(int32At(v + 8 * i), int32At(v + 8 * i + 4)));
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(DgnImportDriver, StorageUnitsOfImportedVerticesAreTheFilesOwn) {
+  struct Case {
+    const char* what;
+    double ox, oy;
+    int uorPerSub, subPerMaster;
+    const char *master, *sub;
+    std::vector<DGNPoint> pts;
+  };
+  const std::vector<Case> cases = {
+      {"2000 system, mm", -6500000, -5800000, 1, 1000, "m", "mm",
+       {P(6500000.125, 5800000.5), P(6501234.875, 5799321.25), P(6499000, 5801000.75)}},
+      {"feet and inches", 1000, -2000, 1000, 12, "ft", "in", {P(1234.5, 5678.25), P(-800, 2100.75), P(0, 0)}},
+      {"metres, positive origin", 5000, 6000, 10, 1000, "m", "mm", {P(5001, 6001), P(5002.5, 6003.25)}},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    ASSERT_TRUE(f.w.Create(f.path(), c.ox, c.oy, c.uorPerSub, c.subPerMaster, c.master, c.sub)) << c.what;
+    auto ls = f.w.MultiPoint(DGNT_LINE_STRING, c.pts);
+    f.w.Write(ls);
+    auto l = f.w.MultiPoint(DGNT_LINE, {c.pts[1], c.pts[0]});
+    f.w.Write(l);
+    Imported r = ImportFixture(f);
+    ASSERT_EQ(r.rc, 0) << c.what;
+    const std::vector<DPoint2d> stored = StoredVertices(f.path());
+    std::vector<DPoint2d> ours;
+    for (TMBElement* e : r.Elements())
+      for (const DPoint2d& p : As<TMBLineElement>(e)->Points()) ours.push_back(r.d().ToUors(p));
+    ASSERT_EQ(stored.size(), c.pts.size() + 2) << c.what;
+    EXPECT_EQ(ours, stored) << c.what;
+  }
 }
 
 TEST(DgnImportDriver, ThreeDimensionalFilesWarnOnceAndImportInPlan) {

@@ -4,12 +4,19 @@
 #include "cpl_error.h"
 #include "dgn_file.h"
 #include "dgnlib_selftest.h"
+#include "seed_dgn.h"
 #include "test_support.h"
 
 TEST(DgnLibrary, LayoutSelfTestPasses) {
   vqtest::TempDir dir;
   std::string why;
   EXPECT_TRUE(vqdgn::DgnLayoutSelfTest(dir.path().string(), why)) << why;
+  // on the built-in seed, as the plug-in checks when it loads
+  const std::string seed = (dir / "seed.dgn").string();
+  ASSERT_TRUE(vqdgn::SeedDgn::WriteTo(seed));
+  EXPECT_TRUE(vqdgn::DgnLayoutSelfTest(dir.path().string(), why, seed)) << why;
+  EXPECT_FALSE(vqdgn::DgnLayoutSelfTest(dir.path().string(), why, (dir / "brak.dgn").string()));
+  EXPECT_NE(why.find("DGNCreate failed"), std::string::npos);
 }
 
 TEST(DgnLibrary, CellNamesAreRad50) {

@@ -2,6 +2,7 @@
 // and what the import does with each linkage.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "dgn_fixture.h"
@@ -72,6 +73,23 @@ TEST(DgnLinkages, TheSuitesLayoutsByteForByte) {
   EXPECT_EQ(m->a111, -1);
   EXPECT_EQ(m->a109, -5);
   EXPECT_EQ(TextSlantFromData(marker.data() + 4, 12), 15.0);
+}
+
+TEST(DgnLinkages, LineStyleCodesOfEveryKeyIncludingTheLowestOne) {
+  struct Case {
+    std::vector<std::uint8_t> key;
+    std::int32_t code;
+  };
+  const std::vector<Case> cases = {
+      {{0xEC, 0xFF, 0xFF, 0xFF}, 20},
+      {{0x00, 0x00, 0x00, 0x00}, 0},
+      {{0x01, 0x00, 0x00, 0x00}, -1},
+      {{0x01, 0x00, 0x00, 0x80}, INT32_MAX},
+      // -(-2^31) has no 32-bit value: the key stands for itself
+      {{0x00, 0x00, 0x00, 0x80}, INT32_MIN},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LineStyleCodeFromData(c.key.data(), c.key.size()), c.code);
+  EXPECT_EQ(LineStyleCodeFromData(cases[0].key.data(), 3), std::nullopt);
 }
 
 TEST(DgnLinkages, TheWalkStopsAtTheBytesThere) {

@@ -8,6 +8,7 @@
 #include "dgn_fixture.h"
 #include "exports/vqad_formats.h"
 #include "format_ust.h"
+#include "gdal.h"
 #include "host_binding.h"
 #include "msgbox.h"
 #include "vcl.h"
@@ -146,4 +147,43 @@ TEST(DgnStartup, TemporaryFolderFromTheSessionLibrary) {
   EXPECT_EQ(boxes.calls[0].style, 16u);
   MessageInfo("y", "z");
   EXPECT_EQ(boxes.calls[1].style, 64u);
+}
+
+extern "C" int VQadPluginAttach();
+extern "C" int VQadPluginDetach();
+
+TEST(DgnStartup, ADgnLibraryOfAnotherLayoutRefusesTheLoadNamingTheGdalVersion) {
+  struct Case {
+    bool layoutOk;
+    int attached;
+  };
+  for (const Case& c : {Case{false, 0}, Case{true, 1}}) {
+    SetDgnLayoutCheck([&](std::string& why) {
+      if (!c.layoutOk) why = "vertex x: 1 instead of 2";
+      return c.layoutOk;
+    });
+    Boxes boxes;
+    EXPECT_EQ(VQadPluginAttach(), c.attached);
+    if (c.layoutOk) {
+      EXPECT_TRUE(boxes.calls.empty());
+    } else {
+      ASSERT_EQ(boxes.calls.size(), 1u);
+      EXPECT_EQ(boxes.calls[0].text, "Biblioteka DGN z GDAL " + std::string(GDALVersionInfo("RELEASE_NAME")) +
+                                         " zapisuje elementy inaczej, niż moduł je czyta (vertex x: 1 instead of "
+                                         "2).\nModuł nie może współpracować z tą wersją GDAL.");
+      EXPECT_EQ(boxes.calls[0].caption, LibraryFileName());
+      EXPECT_EQ(boxes.calls[0].style, 16u);
+    }
+    VQadPluginDetach();
+    EXPECT_FALSE(Registered(".dgn"));
+  }
+  // The self-test itself passes on the GDAL in this process, without a box.
+  SetDgnLayoutCheck({});
+  Boxes boxes;
+  EXPECT_TRUE(CheckDgnLibrary(true));
+  EXPECT_TRUE(boxes.calls.empty());
+  rscLib = nullptr;
+  vi = nullptr;
+  vqi = nullptr;
+  vqObiekty = nullptr;
 }
