@@ -201,6 +201,8 @@ int DgnExport(TVQadFormatUST& handler, const std::string& fileName, TMBFile* dra
     }
     for (DgnElement& out : list.Take())
       if (!parts.Write(out)) return fail(parts.PartCount() - 1);
+    // the members of a cell read from a design file went out with it
+    if (const filefposTYP end = MembersEnd(*el)) pos = std::max(pos, end - 1);
     if (parts.WritePosition() > params.MaxPartSize && !parts.Close()) return fail(parts.PartCount() - 1);
   }
   if (parts.IsOpen() && !parts.Close()) return fail(parts.PartCount() - 1);

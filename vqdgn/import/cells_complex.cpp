@@ -186,6 +186,7 @@ std::unique_ptr<TMBElement> MergeCurves(std::unique_ptr<TMBLineElement> line, co
 
 std::unique_ptr<TMBElement> ImportComplex(ImportSession& s, DgnElement& el) {
   const int count = el->stype == DGNST_COMPLEX_HEADER ? el.as<DGNElemComplexHeader>()->numelems : 0;
+  const bool shape = el->type == DGNT_COMPLEX_SHAPE_HEADER;
   auto result = std::make_unique<TMBLineElement>();
   FinishElement(s, *el.get(), *result);
   const auto fill = FillColourFromLinkage(*el.get());
@@ -226,7 +227,8 @@ std::unique_ptr<TMBElement> ImportComplex(ImportSession& s, DgnElement& el) {
     }
     result->Points().insert(result->Points().end(), slot.pts.begin(), slot.pts.end());
   }
-  if (result->IsClosed()) {
+  // A closed chain stays a line; only a complex shape is an area.
+  if (shape && result->IsClosed()) {
     result->Settype(MBK_SHAPE);
     if (fill) result->Fill().AddFill(true, *fill);
   } else {
