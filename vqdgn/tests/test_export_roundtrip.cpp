@@ -232,6 +232,21 @@ TEST(DgnExportRoundTrip, HolesOfAPolygonCarryTheHoleBit) {
       EXPECT_EQ(o.level, 4);
       EXPECT_EQ(o.colour, 6);
     }
+  // our import gives the polygon with its holes back, and it goes out again the same way
+  Imported back = ImportFile(r.path());
+  const auto top = TopLevel(back);
+  ASSERT_EQ(top.size(), 1u);
+  auto* got = As<TMBLineElement>(top[0]);
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->Gettype(), MBK_SHAPE);
+  EXPECT_TRUE(got->HasHoles());
+  EXPECT_EQ(got->level, 4);
+  EXPECT_EQ(got->color, 6);
+  ExpectSamePoints(Distinct(got->Points()), pts, "rings");
+  ExportRun again;
+  again.drawing = std::move(back.drawing);
+  ASSERT_EQ(again.Run(), 0);
+  EXPECT_EQ(Properties(again.path()), props);
 }
 
 TEST(DgnExportRoundTrip, UprightTextsStayUprightAndSlantedOnesKeepTheirSlant) {
