@@ -78,8 +78,8 @@ TEST(DgnRoundTripPeer, AHoledPolygonArrivesRingByRing) {
   // GDAL's V7 reader gives the members of a group cell as features of their own and reads no hole
   // bit: the solid ring and each hole are polygons with the host's vertices.
   ExportRun r;
-  const std::vector<std::vector<DPoint2d>> rings = {Ring(500, 500, 100, 40), Ring(470, 500, 20, 12),
-                                                    Ring(540, 500, 20, 130)};
+  const std::vector<std::vector<DPoint2d>> rings = {Ring(500, 500, 100, 40), Ring(540, 500, 20, 130),
+                                                    Ring(470, 500, 20, 12)};
   DPoint2dVector pts;
   for (const auto& ring : rings) pts.insert(pts.end(), ring.begin(), ring.end());
   auto* shape = r.Add(Line(MBK_SHAPE, pts));
