@@ -347,6 +347,7 @@ TEST(DgnExportDriver, ASeedHoldingOtherElementsIsRefusedByName) {
   weights[0] = 1;
   weights[1] = 28;
   Write16(weights.data() + 2, static_cast<std::uint16_t>(weights.size() / 2 - 2));
+  Write16(weights.data() + 30, static_cast<std::uint16_t>((weights.size() - 32) / 2));  // no attributes
   seed.insert(seed.end(), weights.begin(), weights.end());
   seed.insert(seed.end(), {0xFF, 0xFF});
   EXPECT_FALSE(IsUsableSeedBytes(seed.data(), seed.size()));
