@@ -8,6 +8,7 @@
 
 #include "element_writer.h"
 #include "exports/vqad_formats.h"
+#include "design_plane.h"
 #include "format_ust.h"
 #include "host_binding.h"
 #include "model/mb_file.h"
@@ -58,6 +59,23 @@ class TemporarySeed {
   bool written_ = false;
 };
 
+// The elements an export writes: how many, and their range.
+struct Written {
+  std::size_t count = 0;
+  MBRange range;
+};
+
+Written WrittenElements(const TMBFile& d, bool selectedOnly) {
+  Written w;
+  for (filefposTYP pos = 1; pos < d.ElementCount(); ++pos) {
+    const TMBElement* el = d.getElement(pos);
+    if (!TakesPart(el, selectedOnly) || el->IsDeleted()) continue;
+    ++w.count;
+    w.range.RangeUnion(el->GetRange());
+  }
+  return w;
+}
+
 void CollectLineStyles(const TMBFile& d, bool selectedOnly) {
   LineStyleTableBuilder& styles = ExportLineStyles();
   styles.Clear();
@@ -80,28 +98,39 @@ double OriginFromWindowValue(double value) { return (-value * 1000.0 - kPlaneCor
 
 double WindowValueFromHostOrigin(double originMm) { return (originMm + kPlaneCorner) / -1000.0; }
 
-DPoint2d AutoGlobalOrigin(const TMBFile& drawing) {
+DPoint2d AutoGlobalOrigin(const MBRange& written) {
+  DPoint2d origin;
   if (rscLib && rscLib->GetDataMode() == 1) {
     DPoint2d county;
     rscLib->GetGlobalOrigin(county, false);
-    return DPoint2d(county.x / 1000.0, county.y / 1000.0);
-  }
-  const MBRange r = drawing.Lar();
-  DPoint2d corner(r.xlow, r.ylow);
-  for (double value : {5000000.0, 3000000.0, 2150000.0, 0.0}) {
-    if (corner.x > value && corner.y > value) {
-      corner = DPoint2d(value, value);
-      break;
+    origin = DPoint2d(county.x / 1000.0, county.y / 1000.0);
+  } else {
+    const double margin = kPlaneMargin / kUnitsPerMetre;
+    DPoint2d corner(written.xlow - margin, written.ylow - margin);
+    for (double value : {5000000.0, 3000000.0, 2150000.0, 0.0}) {
+      if (written.xlow > value && written.ylow > value) {
+        corner = DPoint2d(value, value);
+        break;
+      }
     }
+    origin = DPoint2d(OriginFromWindowValue(corner.x), OriginFromWindowValue(corner.y));
   }
-  return DPoint2d(OriginFromWindowValue(corner.x), OriginFromWindowValue(corner.y));
+  return FitsPlane(written, origin) ? origin : CentredOrigin(written);
 }
+
+DPoint2d AutoGlobalOrigin(const TMBFile& drawing) { return AutoGlobalOrigin(drawing.Lar()); }
 
 int DgnExport(TVQadFormatUST& handler, const std::string& fileName, TMBFile* drawing, TVQadSaveRequest* request) {
   handler.targetDrawing = drawing;
   if (!drawing || !request) return vqad::kFileCancelled;
   TMBFile& d = *drawing;
   TVQadSaveDgnExParams& params = handler.params;
+  const bool selectedOnly = request->SelectedOnly != 0;
+  const Written written = WrittenElements(d, selectedOnly);
+  if (written.count == 0) {
+    MessageInfo("Brak elementów do zapisania w pliku '" + fileName + "' - plik nie został utworzony.", handler.caption);
+    return vqad::kFileCancelled;
+  }
   if (!request->Params) {
     TVQadSaveRequest local = *request;
     local.Params = &params;
@@ -109,19 +138,29 @@ int DgnExport(TVQadFormatUST& handler, const std::string& fileName, TMBFile* dra
   } else {
     params = *request->Params;
     if (params.AutoOrigin) {
-      const DPoint2d o = AutoGlobalOrigin(d);
+      const DPoint2d o = AutoGlobalOrigin(written.range);
       params.GlobalOrigin[0] = o.x;
       params.GlobalOrigin[1] = o.y;
     }
   }
-  const bool selectedOnly = request->SelectedOnly != 0;
+  // The library would cut a coordinate off the plane to its edge: such a range is not written.
+  if (!FitsPlane(written.range, DPoint2d(params.GlobalOrigin[0], params.GlobalOrigin[1]))) {
+    MessageError(PlaneOverflowText(written.range), handler.caption);
+    return vqad::kFileCancelled;
+  }
 
   TemporarySeed temporary;
   Status(d, "Tworzenie tablicy stylów linii ...");
   CollectLineStyles(d, selectedOnly);
   std::string seed = params.SeedFile;
   std::error_code ec;
-  if (seed.empty() || !fs::exists(seed, ec)) seed = temporary.Write() ? temporary.path() : std::string();
+  if (seed.empty() || !fs::exists(seed, ec)) {
+    seed = temporary.Write() ? temporary.path() : std::string();
+  } else if (!IsUsableSeed(seed)) {
+    MessageError("Plik wzorcowy '" + seed + "' nie nadaje się do eksportu (dopuszczalny jest plik DGN V7 2D z samymi "
+                 "elementami nagłówkowymi) !", handler.caption);
+    return vqad::kFileCancelled;
+  }
   const bool seedUsable = !seed.empty() && IsUsableSeed(seed);
 
   DgnExportContext ctx;
@@ -162,6 +201,8 @@ int DgnExport(TVQadFormatUST& handler, const std::string& fileName, TMBFile* dra
     }
     for (DgnElement& out : list.Take())
       if (!parts.Write(out)) return fail(parts.PartCount() - 1);
+    // the members of a cell read from a design file went out with it
+    if (const filefposTYP end = MembersEnd(*el)) pos = std::max(pos, end - 1);
     if (parts.WritePosition() > params.MaxPartSize && !parts.Close()) return fail(parts.PartCount() - 1);
   }
   if (parts.IsOpen() && !parts.Close()) return fail(parts.PartCount() - 1);

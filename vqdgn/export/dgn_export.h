@@ -22,12 +22,16 @@ LineStyleTableBuilder& ExportLineStyles();
 double OriginFromWindowValue(double value);
 double WindowValueFromHostOrigin(double originMm);
 
-// The origin derived for a drawing (AutoOrigin): the county origin in data mode 1, else the
-// lower-left corner preset its range lies beyond (or the corner itself).
+// The origin derived for the range an export writes (AutoOrigin): the county origin in data
+// mode 1, else the lower-left corner preset the range lies beyond (or the corner itself, the
+// plane's margin below it); when the range is not on that plane, the origin that centres it.
+DPoint2d AutoGlobalOrigin(const MBRange& written);
+// The same for the range of all the drawing's elements.
 DPoint2d AutoGlobalOrigin(const TMBFile& drawing);
 
-// Writes the drawing: 0 when the export ran (also when nothing took part), 999 when the settings
-// were cancelled or a file could not be made or written.
+// Writes the drawing: 0 when the export ran, 999 when the settings were cancelled, nothing took
+// part, the range is off the design plane, the seed was refused or a file could not be made or
+// written.
 int DgnExport(TVQadFormatUST& handler, const std::string& fileName, TMBFile* drawing, TVQadSaveRequest* request);
 
 }  // namespace vqdgn

@@ -7,6 +7,7 @@
 #include "exports/vqad_exports.h"
 #include "model/mb_arc.h"
 #include "model/mb_cell.h"
+#include "model/mb_file.h"
 #include "model/mb_line.h"
 #include "model/mb_text.h"
 #include "numerix/numerix.h"
@@ -51,31 +52,56 @@ DgnElement CellHeader(const DgnExportContext& ctx, const DgnElementList& list, s
                                                           rotationDeg));
 }
 
-// One ring: a multi-point element of the host's type, or line strings under a complex header.
-// The header made (if any) is returned for its symbology at the end.
-DGNElemCore* WriteRing(const DgnExportContext& ctx, DgnElementList& list, const TMBElement& host, int type,
-                       const DPoint2dVector& ring, bool closed) {
-  if (ring.size() < 2) return nullptr;
+constexpr int kHoleBit = 0x8000;  // properties word: the closed element is a hole
+
+void MarkHole(DGNElemCore* el, bool hole) {
+  if (el && hole) el->properties |= kHoleBit;
+}
+
+// Which rings of a polygon are holes: those lying inside an odd number of the others.
+std::vector<bool> HoleRings(const std::vector<DPoint2dVector>& rings) {
+  std::vector<bool> holes(rings.size(), false);
+  for (std::size_t i = 0; i < rings.size(); ++i) {
+    int depth = 0;
+    for (std::size_t j = 0; j < rings.size(); ++j)
+      if (i != j && dpmPolInPol(rings[i].data(), static_cast<int>(rings[i].size()), rings[j].data(),
+                                static_cast<int>(rings[j].size()), true, true))
+        ++depth;
+    holes[i] = depth % 2 == 1;
+  }
+  return holes;
+}
+
+// One ring: a multi-point element of the host's type, or line strings under a complex header (a
+// complex shape for an area, a complex chain for a line), with the host's symbology.
+void WriteRing(const DgnExportContext& ctx, DgnElementList& list, const TMBElement& host, int type,
+               const DPoint2dVector& ring, bool area, bool hole) {
+  if (ring.size() < 2) return;
   if (ring.size() <= static_cast<std::size_t>(kMaxVertices)) {
     DGNElemCore* el = list.Append(MultiPoint(ctx, type, ToDgn(ctx, ring, 0, ring.size() - 1)));
+    MarkHole(el, hole);
     ApplySymbologyAndLinkages(ctx, &list, el, host);
-    return nullptr;
+    if (!hole) ApplyFill(ctx, &list, el, host);
+    return;
   }
   const std::size_t from = list.size();
   for (const auto& [first, last] : RingRuns(ring.size())) {
     DGNElemCore* run = list.Append(MultiPoint(ctx, DGNT_LINE_STRING, ToDgn(ctx, ring, first, last)));
     ApplySymbologyAndLinkages(ctx, &list, run, host);
   }
-  if (list.size() == from) return nullptr;
+  if (list.size() == from) return;
   std::vector<DGNElemCore*> raw = list.Raw(from);
   DgnElement header(ctx.dgn, DGNCreateComplexHeaderFromGroup(
-                                 ctx.dgn, closed ? DGNT_COMPLEX_SHAPE_HEADER : DGNT_COMPLEX_CHAIN_HEADER,
+                                 ctx.dgn, area ? DGNT_COMPLEX_SHAPE_HEADER : DGNT_COMPLEX_CHAIN_HEADER,
                                  static_cast<int>(raw.size()), raw.data()));
-  if (!header) return nullptr;
+  if (!header) return;
   // The library marks the header itself as a component; it is the head of its group.
   header->complex = 0;
   header->raw_data[0] &= 0x7F;
-  return list.PutHeaderBefore(from, std::move(header));
+  MarkHole(header.get(), hole);
+  DGNElemCore* h = list.PutHeaderBefore(from, std::move(header));
+  ApplySymbologyAndLinkages(ctx, &list, h, host);
+  if (!hole) ApplyFill(ctx, &list, h, host);
 }
 
 double Direction(const DPoint2d& a, const DPoint2d& b) {
@@ -122,16 +148,15 @@ void WriteLine(const DgnExportContext& ctx, DgnElementList& list, const TMBLineE
   else
     rings.push_back(pts);
   const int ringType = curve && &pts != &line.Points() ? static_cast<int>(DGNT_LINE_STRING) : type;
+  const bool area = type == MBK_SHAPE || type == MBK_CMPLX_SHAPE;
+  const std::vector<bool> holes = area && rings.size() > 1 ? HoleRings(rings) : std::vector<bool>(rings.size());
   const std::size_t from = list.size();
-  DGNElemCore* lastHeader = nullptr;
-  for (const DPoint2dVector& ring : rings)
-    if (DGNElemCore* h = WriteRing(ctx, list, line, ringType, ring, ring.closed())) lastHeader = h;
+  for (std::size_t i = 0; i < rings.size(); ++i) WriteRing(ctx, list, line, ringType, rings[i], area, holes[i]);
   if (rings.size() > 1 && list.size() > from) {
     const MBRange& r = line.GetRange();
     const DPoint2d centre((r.xlow + r.xhigh) / 2, (r.ylow + r.yhigh) / 2);
     list.PutHeaderBefore(from, CellHeader(ctx, list, from, "", centre, 1, 1, 0));
   }
-  ApplySymbologyAndLinkages(ctx, &list, lastHeader, line);
 }
 
 void WriteSegments(const DgnExportContext& ctx, DgnElementList& list, const TMBLineElement& line) {
@@ -173,7 +198,7 @@ void WritePoint(const DgnExportContext& ctx, DgnElementList& list, const TMBPunk
   }
   DgnElementList outer(ctx.dgn);
   DGNElemCore* text = outer.Append(WriteDgnText(ctx, point.NumerWyswietlany(TPunktDisplayParams{}), at.x, at.y,
-                                                angle * kDegPerRad, height, width, just));
+                                                angle * kDegPerRad, height, width, just, kDescriptionSlant));
   ApplySymbologyAndLinkages(ctx, &outer, text, point);
   outer.Splice(inner);
   ApplySymbologyAndLinkages(ctx, &outer, outer.PutHeaderBefore(0, CellHeader(ctx, outer, 0, "PKT_EW", o, 1, 1, 0)),
@@ -188,6 +213,7 @@ void WriteArc(const DgnExportContext& ctx, DgnElementList& list, const TMBEllips
                                   arc.secondary, arc.angle * kDegPerRad, ellipse ? 0 : arc.start * kDegPerRad,
                                   ellipse ? 360 : arc.sweep * kDegPerRad)));
   ApplySymbologyAndLinkages(ctx, &list, el, arc);
+  if (ellipse) ApplyFill(ctx, &list, el, arc);
 }
 
 }  // namespace
@@ -203,9 +229,47 @@ std::vector<std::pair<std::size_t, std::size_t>> RingRuns(std::size_t n) {
   return runs;
 }
 
+filefposTYP MembersEnd(const TMBElement& el) {
+  const auto* cell = dynamic_cast<const TMBCellElement*>(&el);
+  if (!cell || cell->Gettype() == MBK_PUNKT || cell->Getcelldef() || cell->partCount < 2 || !cell->GetFile() ||
+      !cell->GetFpos())
+    return 0;
+  return cell->GetFpos() + cell->partCount;
+}
+
+namespace {
+
+// The members of a cell read from a design file, as they lie in its drawing (a nested cell takes
+// its own members along).
+void WriteDrawingMembers(const DgnExportContext& ctx, DgnElementList& members, const TMBCellElement& cell,
+                         int depth) {
+  const TMBFile& drawing = *cell.GetFile();
+  const filefposTYP end = std::min<filefposTYP>(MembersEnd(cell), drawing.ElementCount());
+  for (filefposTYP pos = cell.GetFpos() + 1; pos < end; ++pos) {
+    const TMBElement* member = drawing.getElement(pos);
+    if (!member || member->IsDeleted()) continue;
+    ExportDgnElement(ctx, members, *member, depth + 1);
+    if (const filefposTYP inner = MembersEnd(*member)) pos = std::max(pos, inner - 1);
+  }
+}
+
+}  // namespace
+
 void WriteDgnCell(const DgnExportContext& ctx, DgnElementList& list, const TMBCellElement& cell, bool hostCell,
                   int depth) {
   const TMBCellDef* def = cell.Getcelldef();
+  if (!def && MembersEnd(cell)) {
+    if (depth > kMaxCellDepth) return;
+    DgnElementList members(list.dgn());
+    WriteDrawingMembers(ctx, members, cell, depth);
+    if (members.empty()) return;
+    const std::size_t from = list.size();
+    list.Splice(members);
+    DGNElemCore* header = list.PutHeaderBefore(
+        from, CellHeader(ctx, list, from, cell.name, cell.Getorigin(), cell.scaleX, cell.scaleY, cell.angle * kDegPerRad));
+    if (hostCell) ApplySymbologyAndLinkages(ctx, &list, header, cell);
+    return;
+  }
   if (!def || def->parts.empty()) return;
   if (depth > kMaxCellDepth) {
     ctx.Log("Celka " + def->name + ": zbyt głębokie zagnieżdżenie celek");

@@ -7,9 +7,9 @@
 
 #include "element_list.h"
 #include "export_context.h"
+#include "model/mb_element.h"
 #include "numerix/dpoint.h"
 
-class TMBElement;
 class TMBCellElement;
 class TMBLineElement;
 
@@ -23,10 +23,15 @@ constexpr int kMaxCellDepth = 16;
 bool ExportDgnElement(const DgnExportContext& ctx, DgnElementList& list, const TMBElement& el, int depth = 0);
 
 // A cell: its definition's members placed by the cell (rotation, scale, origin) under a header
-// named after the definition. hostCell: the header takes the cell's symbology. Nothing without a
-// definition.
+// named after the definition; a cell read from a design file (no definition, its members after it
+// in the drawing) over those members under its own name. hostCell: the header takes the cell's
+// symbology and level. Nothing for a cell with neither.
 void WriteDgnCell(const DgnExportContext& ctx, DgnElementList& list, const TMBCellElement& cell, bool hostCell,
                   int depth = 0);
+
+// The position after the members a cell without definition holds in its drawing (they are
+// written with it); 0 for every other element.
+filefposTYP MembersEnd(const TMBElement& el);
 
 // The runs a ring of n points is written in, as [first, last] indexes: at most 101 points each,
 // consecutive runs sharing their joining point, none under two points.

@@ -2,14 +2,37 @@
 
 #include <QByteArray>
 #include <fstream>
+#include <iterator>
 
 #include "text_file.h"
 
 namespace vqdgn {
 
 namespace {
+
 constexpr std::size_t kControlBlockBytes = 1536;
+constexpr std::size_t kColourTableBytes = 806;
+constexpr std::size_t kCoreBytes = 36;  // the element header with its display header
+
+// Element types the seeds of the export hold: the library copies them as they are. Others are
+// parsed into structures its copy does not size right (a B-spline weight element overruns).
+bool IsSeedElement(std::uint8_t typeByte, std::uint8_t levelByte, std::size_t bytes) {
+  if (levelByte & 0x80) return false;  // no components
+  switch (typeByte & 0x7F) {
+    case 9:
+      return bytes >= kControlBlockBytes;
+    case 5:
+      return (levelByte & 0x3F) != 1 || bytes >= kColourTableBytes;
+    case 8:
+    case 10:
+    case 66:
+      return bytes >= kCoreBytes;
+    default:
+      return false;
+  }
 }
+
+}  // namespace
 
 std::vector<std::uint8_t> SeedDgn::Bytes() {
   const QByteArray packed = QByteArray::fromRawData(reinterpret_cast<const char*>(kSeedDgnPacked),
@@ -30,17 +53,21 @@ bool SeedDgn::WriteTo(const std::string& path) {
 bool IsUsableSeedBytes(const std::uint8_t* data, std::size_t size) {
   if (!data || size < 4) return false;
   if ((data[1] & 0x7F) != 9 || (data[1] & 0x80)) return false;
-  const std::size_t bytes = (data[2] | (data[3] << 8)) * 2u + 4u;
-  return bytes >= kControlBlockBytes && bytes <= size;
+  for (std::size_t at = 0; at + 1 < size;) {
+    if (data[at] == 0xFF && data[at + 1] == 0xFF) return true;  // end of design
+    if (at + 4 > size) return false;
+    const std::size_t bytes = (data[at + 2] | (data[at + 3] << 8)) * 2u + 4u;
+    if (bytes > size - at || !IsSeedElement(data[at + 1], data[at], bytes)) return false;
+    at += bytes;
+  }
+  return true;
 }
 
 bool IsUsableSeed(const std::string& path) {
   if (!vcl::IsRegularFile(path)) return false;
   std::ifstream in(path, std::ios::binary);
-  std::vector<char> head(65535 * 2 + 4);  // the longest element
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  const auto got = static_cast<std::size_t>(in.gcount());
-  return IsUsableSeedBytes(reinterpret_cast<const std::uint8_t*>(head.data()), got);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return IsUsableSeedBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 }  // namespace vqdgn

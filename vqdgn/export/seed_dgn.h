@@ -20,9 +20,10 @@ class SeedDgn {
   static bool WriteTo(const std::string& path);
 };
 
-// A seed the library can create files from: a regular file whose first element is a control
-// block (type 9) of at least 1536 bytes that lies inside the file. The library copies that block
-// without checking its length.
+// A seed the library can create files from: a regular file that starts with a control block
+// (type 9) of at least 1536 bytes and holds, up to its end-of-design mark, only whole elements of
+// the types the export's own seeds hold (control blocks, set-ups, views, colour tables,
+// application elements). The library copies every element of the seed into the new file.
 bool IsUsableSeed(const std::string& path);
 bool IsUsableSeedBytes(const std::uint8_t* data, std::size_t size);
 

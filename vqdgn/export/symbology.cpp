@@ -55,7 +55,10 @@ bool AddLinkage(const DgnExportContext& ctx, DgnElementList* list, DGNElemCore* 
 void ApplySymbologyAndLinkages(const DgnExportContext& ctx, DgnElementList* list, DGNElemCore* el,
                                const TMBElement& host) {
   if (!el) return;
-  const bool keepsLevel = el->type == DGNT_CELL_HEADER || el->type == DGNT_SHARED_CELL_ELEM || el->type == 50;
+  // Group cells of other kinds keep the level the library gave them; a host cell has its own.
+  const bool hostCell = host.Gettype() == MBK_CELL || host.Gettype() == MBK_SYMBOL;
+  const bool keepsLevel =
+      !hostCell && (el->type == DGNT_CELL_HEADER || el->type == DGNT_SHARED_CELL_ELEM || el->type == 50);
   const int level = keepsLevel ? el->level : (host.level & 0x3F);
   const int standard = StandardLineStyle(host.style);
   DGNUpdateElemCore(ctx.dgn, el, level, el->graphic_group, host.color, host.weight, standard < 0 ? 0 : standard);
@@ -83,6 +86,17 @@ void ApplySymbologyAndLinkages(const DgnExportContext& ctx, DgnElementList* list
       AddLinkage(ctx, list, el, link.data(), link.size());
     }
   }
+}
+
+void ApplyFill(const DgnExportContext& ctx, DgnElementList* list, DGNElemCore* el, const TMBElement& host) {
+  const TMBFillInfoContainer* fill = host.GetFill();
+  if (!el || !fill) return;
+  for (const TMBFillInfo& f : fill->fills())
+    if (f.filled) {
+      const auto link = ShapeFillLinkage(f.color);
+      AddLinkage(ctx, list, el, link.data(), link.size());
+      return;
+    }
 }
 
 }  // namespace vqdgn

@@ -28,6 +28,9 @@ bool AddLinkage(const DgnExportContext& ctx, DgnElementList* list, DGNElemCore* 
 void ApplySymbologyAndLinkages(const DgnExportContext& ctx, DgnElementList* list, DGNElemCore* el,
                                const TMBElement& host);
 
+// The host element's fill (its first filled entry) as the fill linkage of a closed element.
+void ApplyFill(const DgnExportContext& ctx, DgnElementList* list, DGNElemCore* el, const TMBElement& host);
+
 // An attribute text as a 16-bit number: 0 when it is not a whole number.
 std::int16_t AttributeNumber(const std::string& text);
 

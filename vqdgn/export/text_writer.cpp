@@ -35,7 +35,7 @@ DGNElemCore* AppendText(const DgnExportContext& ctx, DgnElementList& list, const
 }  // namespace
 
 DgnElement WriteDgnText(const DgnExportContext& ctx, const std::string& text, double x, double y, double rotation,
-                        double height, double width, int justification) {
+                        double height, double width, int justification, std::uint8_t slant) {
   if (justification == 0 || justification == 15) justification = 2;
   if (text.empty() || width == 0 || height == 0) return {};
   std::string stored = vcl::EncodeWindows1250(text);
@@ -47,9 +47,9 @@ DgnElement WriteDgnText(const DgnExportContext& ctx, const std::string& text, do
   const DGNPoint at = ctx.Point(x, y);
   DgnElement el(ctx.dgn, DGNCreateTextElem(ctx.dgn, stored.c_str(), font, justification, width, height, rotation,
                                            nullptr, at.x, at.y, 0.0));
-  if (el && font == kNormalFont) {
-    const auto slant = TextMarkerLinkage();
-    AddLinkage(ctx, nullptr, el.get(), slant.data(), slant.size());
+  if (el && font == kNormalFont && slant != 0) {
+    const auto link = TextMarkerLinkage(slant);
+    AddLinkage(ctx, nullptr, el.get(), link.data(), link.size());
   }
   return el;
 }
@@ -60,9 +60,13 @@ void WriteLeaderText(const DgnExportContext& ctx, DgnElementList& list, const TM
   DPoint2d upperPos, lowerPos, pts[3];
   if (!Obiekty().LayoutLeaderText(upper, lower, origin, leader, justification, height, width, upperPos, lowerPos, pts))
     return;
+  const auto* hostText = dynamic_cast<const TMBTextElement*>(host);
+  const std::uint8_t slant = hostText ? hostText->slant : kDescriptionSlant;
   DgnElementList cell(ctx.dgn);
-  if (!upper.empty()) AppendText(ctx, cell, host, WriteDgnText(ctx, upper, upperPos.x, upperPos.y, 0, height, width, 2));
-  if (!lower.empty()) AppendText(ctx, cell, host, WriteDgnText(ctx, lower, lowerPos.x, lowerPos.y, 0, height, width, 2));
+  if (!upper.empty())
+    AppendText(ctx, cell, host, WriteDgnText(ctx, upper, upperPos.x, upperPos.y, 0, height, width, 2, slant));
+  if (!lower.empty())
+    AppendText(ctx, cell, host, WriteDgnText(ctx, lower, lowerPos.x, lowerPos.y, 0, height, width, 2, slant));
   if (cell.empty()) return;
   std::vector<DGNPoint> line;
   const int first = rowneDPointXYeps(pts[0], pts[1], 1e-8) ? 1 : 0;
@@ -88,7 +92,7 @@ void ExportTextElement(const DgnExportContext& ctx, DgnElementList& list, const 
   }
   AppendText(ctx, list, &text,
              WriteDgnText(ctx, text.text, text.origin.x, text.origin.y, text.angle * kDegPerRad, text.height,
-                          text.width, text.just));
+                          text.width, text.just, text.slant));
 }
 
 void ExportAttributeDescriptions(const DgnExportContext& ctx, DgnElementList& list, const TMBElement& host) {
@@ -113,7 +117,8 @@ void ExportAttributeDescriptions(const DgnExportContext& ctx, DgnElementList& li
       if (just == 15) just = tp.justification;
       const DPoint2d at = Obiekty().GetDescriptionTextOrigin(just, tp.textCode, pl->point, text, pl->angle,
                                                              tp.height, tp.width);
-      AppendText(ctx, list, &host, WriteDgnText(ctx, text, at.x, at.y, pl->angle * kDegPerRad, tp.height, tp.width, just));
+      AppendText(ctx, list, &host, WriteDgnText(ctx, text, at.x, at.y, pl->angle * kDegPerRad, tp.height, tp.width, just,
+                                                kDescriptionSlant));
     }
   }
 }

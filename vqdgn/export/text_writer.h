@@ -2,6 +2,7 @@
 // leader cell "ODN", host texts and the attribute descriptions beside elements.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "dgn_file.h"
@@ -20,9 +21,13 @@ constexpr std::size_t kMaxTextBytes = 255;
 
 // A text element: justification 0 and 15 become 2; nothing for an empty text or a zero width or
 // height. The text (UTF-8) goes out in Windows-1250, cut to 255 bytes (logged). Rotation in
-// degrees. Font 1 texts carry the slant linkage. The caller gives the symbology.
+// degrees. Font 1 texts with a slant (twice the angle in degrees) carry the slant linkage. The
+// caller gives the symbology.
 DgnElement WriteDgnText(const DgnExportContext& ctx, const std::string& text, double x, double y, double rotation,
-                        double height, double width, int justification);
+                        double height, double width, int justification, std::uint8_t slant);
+
+// Slant of the texts the host draws for descriptions and point numbers (15 degrees).
+constexpr std::uint8_t kDescriptionSlant = 30;
 
 // The cell "ODN" of a text with a leader, laid out by the host: upper text, lower text, leader
 // line; with a host element they take its symbology and linkages. Appended to the list; nothing

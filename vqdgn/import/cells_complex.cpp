@@ -114,6 +114,47 @@ std::unique_ptr<TMBElement> LeaderLabel(ImportSession& s, DgnElement& el) {
   return first;
 }
 
+constexpr int kHoleBit = 0x8000;  // properties word: the closed element is a hole
+
+bool IsRing(const DgnElement& el) {
+  return IsComponent(el) && ((el->type == DGNT_SHAPE && el->stype == DGNST_MULTIPOINT) ||
+                             (el->type == DGNT_COMPLEX_SHAPE_HEADER && el->stype == DGNST_COMPLEX_HEADER));
+}
+
+// An unnamed cell of shapes, some of them holes (a polygon with holes as the export writes it):
+// one host shape holding its rings one after another, the first ring's symbology and fill.
+// Null, with the file back at the first member, for any other cell.
+std::unique_ptr<TMBElement> HoledPolygon(ImportSession& s, const DgnElement& header) {
+  std::unique_ptr<TMBLineElement> polygon;
+  bool holes = false;
+  int rings = 0;
+  DgnElement cur = s.Read();
+  for (; IsRing(cur); ++rings) {
+    holes = holes || (cur->properties & kHoleBit) != 0;
+    std::unique_ptr<TMBElement> ring = ImportDgnElement(s, cur);
+    auto* line = dynamic_cast<TMBLineElement*>(ring.get());
+    if (!line) break;
+    if (!polygon) {
+      ring.release();
+      polygon.reset(line);
+    } else {
+      polygon->Points().insert(polygon->Points().end(), line->Points().begin(), line->Points().end());
+    }
+    cur.reset();
+    cur = s.Read();
+  }
+  if (!polygon || !holes || rings < 2 || IsComponent(cur)) {
+    cur.reset();
+    DGNGotoElement(s.dgn, header->element_id + 1);
+    return nullptr;
+  }
+  s.PushBack(cur);
+  polygon->Settype(MBK_SHAPE);
+  polygon->flags2 |= mbhdr::FL2_HOLES;
+  polygon->SetComplexComponent(header->complex != 0);
+  return polygon;
+}
+
 }  // namespace
 
 std::unique_ptr<TMBElement> ImportLibraryCell(ImportSession& s, DgnElement& el) {
@@ -132,6 +173,11 @@ std::unique_ptr<TMBElement> ImportCellHeader(ImportSession& s, DgnElement& el) {
   const std::string name = TrimCellName(ch->name, sizeof ch->name);
   if (name == "JEZ") return Hachure(s, el);
   if (name == "ODN") return LeaderLabel(s, el);
+  if (name.empty())
+    if (auto polygon = HoledPolygon(s, el)) {
+      el.reset();
+      return polygon;
+    }
 
   auto cell = std::make_unique<TMBCellElement>(MBK_CELL);
   cell->origin = XY(ch->origin);
@@ -186,6 +232,7 @@ std::unique_ptr<TMBElement> MergeCurves(std::unique_ptr<TMBLineElement> line, co
 
 std::unique_ptr<TMBElement> ImportComplex(ImportSession& s, DgnElement& el) {
   const int count = el->stype == DGNST_COMPLEX_HEADER ? el.as<DGNElemComplexHeader>()->numelems : 0;
+  const bool shape = el->type == DGNT_COMPLEX_SHAPE_HEADER;
   auto result = std::make_unique<TMBLineElement>();
   FinishElement(s, *el.get(), *result);
   // The merged element is a plain element of the drawing unless it belongs to a cell (GDAL marks
@@ -233,7 +280,8 @@ std::unique_ptr<TMBElement> ImportComplex(ImportSession& s, DgnElement& el) {
     if (!pts.empty() && from != slot.pts.end() && *from == pts.back()) ++from;
     pts.insert(pts.end(), from, slot.pts.end());
   }
-  if (result->IsClosed()) {
+  // A closed chain stays a line; only a complex shape is an area.
+  if (shape && result->IsClosed()) {
     result->Settype(MBK_SHAPE);
     if (fill) result->Fill().AddFill(true, *fill);
   } else {

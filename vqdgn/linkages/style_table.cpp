@@ -61,7 +61,16 @@ bool LineStyleNameTable::AddIfTable(const std::uint8_t* raw, std::size_t bytes) 
 
 std::optional<std::string> LineStyleNameTable::Find(const std::uint8_t key[4]) const {
   if (bytes_.size() < 4) return std::nullopt;
-  const auto it = std::search(bytes_.begin(), bytes_.end(), key, key + 4);
+  // The last table first: a file's own tables follow those its seed brought along, and a seed's
+  // entry must not hide the file's own name of the same code.
+  const std::size_t block = kStyleTableBytes - kStyleRecordsAt;
+  auto it = bytes_.end();
+  for (std::size_t b = BlockCount(); b-- > 0 && it == bytes_.end();) {
+    const auto first = bytes_.begin() + static_cast<std::ptrdiff_t>(b * block);
+    const auto last = std::min(first + static_cast<std::ptrdiff_t>(block + 3), bytes_.end());
+    const auto found = std::search(first, last, key, key + 4);
+    if (found != last) it = found;
+  }
   if (it == bytes_.end()) return std::nullopt;
   const std::size_t start = static_cast<std::size_t>(it - bytes_.begin()) + 4;
   std::string name;

@@ -71,6 +71,24 @@ std::array<std::uint8_t, 32> OperatLinkage(const OperatLink& link) {
   return a;
 }
 
+std::array<std::uint8_t, 16> TextMarkerLinkage(std::uint8_t slant) {
+  auto a = Start<16>(kLinkTextMarker);
+  Write16(a.data() + 4, 8);
+  Write16(a.data() + 6, 0x65C0);
+  // value x 5/27 degrees; the smallest value above the slant, so that reading cuts back to it
+  Write32(a.data() + 8, static_cast<std::uint32_t>(slant) * 27 / 10 + 1);
+  return a;
+}
+
+std::array<std::uint8_t, 16> ShapeFillLinkage(std::uint8_t colour) {
+  auto a = Start<16>(kLinkFill);
+  a[4] = 0x02;
+  a[5] = 0x08;
+  a[6] = 0x01;
+  a[8] = colour;
+  return a;
+}
+
 std::array<std::uint8_t, 16> MzAttributesLinkage(std::int16_t a111, std::int16_t a110, std::int16_t a109,
                                                  std::int16_t a112) {
   auto a = Start<16>(kLinkMzAttributes);

@@ -60,6 +60,10 @@ std::array<std::uint8_t, 8> LineStyleLinkage(std::uint16_t code);
 std::array<std::uint8_t, 16> LayerRecordLinkage(const std::uint8_t (&record)[12]);
 // Survey document: the 26-byte signature, 2 zero bytes.
 std::array<std::uint8_t, 32> OperatLinkage(const OperatLink& link);
+// Text slant of a slant byte (twice the angle in degrees); 30 gives the bytes of the fixed one.
+std::array<std::uint8_t, 16> TextMarkerLinkage(std::uint8_t slant);
+// Fill of a closed element in a colour.
+std::array<std::uint8_t, 16> ShapeFillLinkage(std::uint8_t colour);
 // Attributes 111, 110, 109, 112 as 16-bit values (a negative 112 is stored as 0).
 std::array<std::uint8_t, 16> MzAttributesLinkage(std::int16_t a111, std::int16_t a110, std::int16_t a109,
                                                  std::int16_t a112);

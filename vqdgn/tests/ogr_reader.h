@@ -4,6 +4,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,9 +15,21 @@
 
 namespace vqdgn::test {
 
+// ogrinfo's exit code and everything it wrote.
+inline std::pair<int, std::string> OgrInfo(const std::string& path) {
+  std::string out;
+  FILE* p = popen(("ogrinfo -ro -al '" + path + "' 2>&1").c_str(), "r");
+  if (!p) return {-1, out};
+  std::array<char, 4096> buf;
+  while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+  return {pclose(p), out};
+}
+
 struct OgrRow {
   int type = 0, level = 0, colour = 0, weight = 0, style = 0;
-  std::string text;
+  std::string text, ogrStyle;  // ogrStyle: the OGR style string
+  std::string geometry;  // the geometry's type name ("POLYGON", "LINESTRING", ...); empty without one
+  int interiorRings = 0;   // of a polygon
   std::vector<DPoint2d> pts;  // every vertex; with dropRepeats consecutive repeats once
   QJsonObject ulink;
 };
@@ -48,7 +62,12 @@ inline std::vector<OgrRow> ReadWithOgr(const std::string& path, bool dropRepeats
     r.weight = field("Weight");
     r.style = field("Style");
     r.text = OGR_F_GetFieldAsString(f, OGR_F_GetFieldIndex(f, "Text"));
-    if (OGRGeometryH g = OGR_F_GetGeometryRef(f)) CollectVertices(g, r.pts, dropRepeats);
+    if (OGRGeometryH g = OGR_F_GetGeometryRef(f)) {
+      CollectVertices(g, r.pts, dropRepeats);
+      r.geometry = OGR_G_GetGeometryName(g);
+      if (wkbFlatten(OGR_G_GetGeometryType(g)) == wkbPolygon) r.interiorRings = OGR_G_GetGeometryCount(g) - 1;
+    }
+    if (const char* st = OGR_F_GetStyleString(f)) r.ogrStyle = st;
     const int ul = OGR_F_GetFieldIndex(f, "ULink");
     if (ul >= 0 && OGR_F_IsFieldSetAndNotNull(f, ul))
       r.ulink = QJsonDocument::fromJson(OGR_F_GetFieldAsString(f, ul)).object();

@@ -17,6 +17,7 @@
 #include "model/mb_cell.h"
 #include "model/mb_line.h"
 #include "model/mb_text.h"
+#include "numerix/numerix.h"
 #include "ogr_api.h"
 #include "scan/scanner.h"
 #include "user_linkages.h"
@@ -129,32 +130,37 @@ TEST(DgnPeer, FilesWrittenByGdalsDgnWriter) {
   ASSERT_EQ(theirs.size(), 5u);
   Imported r = ImportFile(dgn);
   ASSERT_EQ(r.rc, 0);
-  // OGR reports the cell of the polygon with a hole by its shapes only.
-  std::vector<TMBElement*> ours;
-  for (TMBElement* e : r.Elements())
-    if (e->Gettype() != MBK_CELL) ours.push_back(e);
-  ASSERT_EQ(ours.size(), theirs.size());
+  // OGR reports the polygon with a hole (an unnamed cell of a solid and a hole shape) by its
+  // shapes; our import makes it one shape with holes, its rings one after another.
+  std::vector<TMBElement*> ours = r.Elements();
   const double storageUnit = 0.001;
+  std::size_t j = 0;
   for (std::size_t i = 0; i < ours.size(); ++i) {
-    const OgrRow& f = theirs[i];
-    const std::string what = "feature " + std::to_string(i) + " type " + std::to_string(f.type);
-    const int ourType = ours[i]->Gettype();
-    // a chain is merged into one line
-    const int want = f.type == DGNT_COMPLEX_CHAIN_HEADER ? MBK_LINESTRING : f.type;
-    EXPECT_EQ(ourType, want) << what;
-    EXPECT_EQ(ours[i]->level, f.level) << what;
-    EXPECT_EQ(ours[i]->color, f.colour) << what;
-    if (f.type == DGNT_TEXT) {
-      EXPECT_EQ(dynamic_cast<TMBTextElement*>(ours[i])->text, f.text);
+    std::vector<DPoint2dVector> rings;
+    if (ours[i]->HasHoles())
+      dpmPodzielPoligon(OurPoints(ours[i]), rings);
+    else
+      rings.push_back(OurPoints(ours[i]));
+    for (const DPoint2dVector& ring : rings) {
+      ASSERT_LT(j, theirs.size());
+      const OgrRow& f = theirs[j++];
+      const std::string what = "feature " + std::to_string(j - 1) + " type " + std::to_string(f.type);
+      // a chain is merged into one line
+      const int want = f.type == DGNT_COMPLEX_CHAIN_HEADER ? MBK_LINESTRING : f.type;
+      EXPECT_EQ(ours[i]->Gettype(), want) << what;
+      EXPECT_EQ(ours[i]->level, f.level) << what;
+      EXPECT_EQ(ours[i]->color, f.colour) << what;
+      if (f.type == DGNT_TEXT) {
+        EXPECT_EQ(dynamic_cast<TMBTextElement*>(ours[i])->text, f.text);
+      }
+      ExpectSamePoints(ring, f.pts, storageUnit, what);
     }
-    ExpectSamePoints(OurPoints(ours[i]), f.pts, storageUnit, what);
   }
+  EXPECT_EQ(j, theirs.size());
   EXPECT_EQ(OurPoints(ours[0]).size(), 250u);  // the 250-vertex line in one piece
-  // The polygon with a hole: an unnamed cell of two shapes.
-  auto* cell = As<TMBCellElement>(r.Elements()[1]);
-  ASSERT_NE(cell, nullptr);
-  EXPECT_EQ(cell->name, "");
-  EXPECT_EQ(cell->partCount, 3);
+  ASSERT_GE(ours.size(), 2u);
+  EXPECT_EQ(ours[1]->Gettype(), MBK_SHAPE);
+  EXPECT_TRUE(ours[1]->HasHoles());
 }
 
 TEST(DgnPeer, OurFixturesAgreeOnCoordinatesAndRawLinkages) {

@@ -19,20 +19,6 @@
 using namespace vqdgn;
 using namespace vqdgn::test;
 
-namespace {
-
-// ogrinfo's exit code and everything it wrote.
-std::pair<int, std::string> OgrInfo(const std::string& path) {
-  std::string out;
-  FILE* p = popen(("ogrinfo -ro -al '" + path + "' 2>&1").c_str(), "r");
-  if (!p) return {-1, out};
-  std::array<char, 4096> buf;
-  while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-  return {pclose(p), out};
-}
-
-}  // namespace
-
 TEST(DgnExportPeer, OgrinfoReadsEveryPartAndSeesWhatTheHostHas) {
   VQadGlobal().styleName = [](int id) { return id == 12 ? std::string("X12") : std::string(); };
   ExportRun r;
@@ -94,6 +80,6 @@ TEST(DgnExportPeer, OgrinfoReadsEveryPartAndSeesWhatTheHostHas) {
   QStringList words;
   for (const auto& w : links[0].toObject().value("raw").toArray()) words << w.toString();
   EXPECT_EQ(words, (QStringList{"0x1003", "0x79f9", "0xffec", "0xffff"}));
-  // the slant linkage of the font-1 text
-  EXPECT_TRUE(rows.back().ulink.contains(QString::number(0x80D4)));
+  // an upright text carries no slant linkage
+  EXPECT_FALSE(rows.back().ulink.contains(QString::number(0x80D4)));
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 
 #include "dgn_fixture.h"
 #include "export_fixture.h"
@@ -14,6 +15,7 @@
 #include "seed_dgn.h"
 #include "style_table.h"
 #include "user_linkages.h"
+#include "vcl.h"
 
 using namespace vqdgn;
 using namespace vqdgn::test;
@@ -125,18 +127,30 @@ TEST(DgnExportDriver, PartsAreNumberedAndTheFirstTakesNumberZero) {
   }
 }
 
-TEST(DgnExportDriver, NothingTakingPartWritesNoFileAndSelectionFilters) {
+TEST(DgnExportDriver, NothingTakingPartWritesNoFileAndSaysSo) {
+  for (const bool selectedOnly : {false, true}) {
+    ExportRun r;
+    if (selectedOnly) AddLines(r, 2);
+    r.request.SelectedOnly = selectedOnly;
+    Boxes boxes;
+    EXPECT_EQ(r.Run(), 999) << selectedOnly;
+    EXPECT_TRUE(Files(r.dir.path()).empty());
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, "Brak elementów do zapisania w pliku '" + r.path() + "' - plik nie został utworzony.");
+  }
+}
+
+TEST(DgnExportDriver, SelectionFilters) {
   ExportRun r;
-  Boxes boxes;
-  EXPECT_EQ(r.Run(), 0);
-  EXPECT_TRUE(Files(r.dir.path()).empty());
   AddLines(r, 3);
   r.d().getElement(2)->SetSelected(true);
   r.d().getElement(2)->style = 12;
   r.d().getElement(3)->style = 30;
   VQadGlobal().styleName = [](int id) { return id == 12 ? std::string("X12") : id == 30 ? "Y30" : ""; };
   r.request.SelectedOnly = 1;
+  Boxes boxes;
   EXPECT_EQ(r.Run(), 0);
+  EXPECT_TRUE(boxes.calls.empty());
   VQadGlobal().styleName = nullptr;
   EXPECT_EQ(r.Read().size(), 1u);
   LineStyleNameTable table;
@@ -149,12 +163,12 @@ TEST(DgnExportDriver, NothingTakingPartWritesNoFileAndSelectionFilters) {
   EXPECT_EQ(table.Find(key).value_or("?"), "X12");
   Write32(key, static_cast<std::uint32_t>(-38));
   EXPECT_FALSE(table.Find(key)) << "styles of elements left out stay out of the table";
-  EXPECT_TRUE(boxes.calls.empty());
 }
 
 TEST(DgnExportDriver, KindsThatGiveNothingStillGetTheSeedAndTheStyleTable) {
   ExportRun r;
   auto* lib = new TMBCellElement(MBK_LIBCELL);
+  lib->origin = DPoint2d(10, 10);
   r.Add(lib);
   EXPECT_EQ(r.Run(), 0);
   ASSERT_TRUE(fs::exists(r.path()));
@@ -239,7 +253,7 @@ TEST(DgnExportDriver, TheOriginIsDerivedFromTheDrawingOrTheCountyAndGoesIntoTheF
     DPoint2d corner;
     double window;  // lower-left corner of the plane, metres
   } cases[] = {{{5500000, 5600000}, 5000000}, {{3500000, 5600000}, 3000000}, {{2200000, 2400000}, 2150000},
-               {{600000, 200000}, 0},         {{-100, 200}, -100}};
+               {{600000, 200000}, 0},         {{-100, 200}, -101}};
   for (const auto& c : cases) {
     ExportRun r;
     r.params.AutoOrigin = 1;
@@ -252,16 +266,15 @@ TEST(DgnExportDriver, TheOriginIsDerivedFromTheDrawingOrTheCountyAndGoesIntoTheF
     EXPECT_NEAR(u.originX, OriginFromWindowValue(c.window), 1e-6);
     const auto els = r.Read();
     ASSERT_EQ(els.size(), 1u);
-    // the nearest storage unit; the plane's very corner (-2^31) is one unit in
-    const double tol = c.window == c.corner.x ? 1.0001e-3 : 0.5e-3;
-    EXPECT_NEAR(els[0].pts[0].x, c.corner.x, tol);
-    EXPECT_NEAR(els[0].pts[0].y, c.corner.y, tol);
+    // the nearest storage unit: the corner kept as the origin lies a margin off the plane's edge
+    EXPECT_NEAR(els[0].pts[0].x, c.corner.x, 0.5e-3);
+    EXPECT_NEAR(els[0].pts[0].y, c.corner.y, 0.5e-3);
   }
   OriginDictionary dictionary;
   dictionary.SetDataMode(1);
   rscLib = &dictionary;
   ExportRun r;
-  r.Add(Line(MBK_LINE, {{10, 10}, {20, 20}}));
+  r.Add(Line(MBK_LINE, {{3000010, 3000010}, {3000020, 3000020}}));
   const DPoint2d o = AutoGlobalOrigin(r.d());
   rscLib = nullptr;
   EXPECT_DOUBLE_EQ(o.x, -5147483.648);
@@ -283,4 +296,77 @@ TEST(DgnExportDriver, ProgressAndStatusReachTheHost) {
   EXPECT_EQ(status, (std::vector<std::string>{"Tworzenie tablicy stylów linii ...", "Eksport obiektów do pliku dgn/rdl ...",
                                               "Eksport obiektów do pliku dgn/rdl (część:2) ..."}));
   EXPECT_EQ(progress, (std::vector<std::pair<double, double>>{{1, 2}, {2, 2}}));
+}
+
+TEST(DgnExportDriver, TheWholeRangeLandsOnThePlaneOrNothingIsWritten) {
+  const struct {
+    const char* what;
+    std::vector<DPoint2d> pts;
+    bool autoOrigin;
+    bool written;
+  } cases[] = {
+      {"2000 system", {{5912345.678, 7501234.567}, {5912400.001, 7501300.999}, {5913000.5, 7502000.25}}, true, true},
+      {"1965 zone 5 with its low corner", {{-2147483.0, -2147480.5}, {-2147000.0, -2146000.0}}, true, true},
+      {"range wider than a preset leaves room for", {{1000000, 1000000}, {5200000, 1000010}}, true, true},
+      {"stray element at 0, 0 beside national coordinates", {{0, 0}, {7500000.5, 5600000.25}}, true, false},
+      {"range off the plane of the chosen origin", {{100, 100}, {4295000, 100}}, false, false},
+  };
+  for (const auto& c : cases) {
+    ExportRun r;
+    r.params.AutoOrigin = c.autoOrigin;
+    for (std::size_t i = 0; i + 1 < c.pts.size(); ++i) r.Add(Line(MBK_LINE, {c.pts[i], c.pts[i + 1]}));
+    Boxes boxes;
+    const int rc = r.Run();
+    if (!c.written) {
+      EXPECT_EQ(rc, 999) << c.what;
+      EXPECT_TRUE(Files(r.dir.path()).empty()) << c.what;
+      ASSERT_EQ(boxes.calls.size(), 1u) << c.what;
+      EXPECT_NE(boxes.calls[0].text.find("nie mieści się"), std::string::npos) << boxes.calls[0].text;
+      EXPECT_NE(boxes.calls[0].text.find("m / mm"), std::string::npos) << boxes.calls[0].text;
+      EXPECT_NE(boxes.calls[0].text.find(vcl::FormatFloat("0.000", c.pts.back().x)), std::string::npos)
+          << boxes.calls[0].text;
+      continue;
+    }
+    ASSERT_EQ(rc, 0) << c.what;
+    EXPECT_TRUE(boxes.calls.empty()) << c.what;
+    const auto els = r.Read();
+    ASSERT_EQ(els.size(), c.pts.size() - 1) << c.what;
+    for (std::size_t i = 0; i < els.size(); ++i)
+      for (std::size_t k = 0; k < 2; ++k) {
+        EXPECT_NEAR(els[i].pts[k].x, c.pts[i + k].x, 0.5e-3) << c.what << " " << i;
+        EXPECT_NEAR(els[i].pts[k].y, c.pts[i + k].y, 0.5e-3) << c.what << " " << i;
+      }
+  }
+}
+
+TEST(DgnExportDriver, ASeedHoldingOtherElementsIsRefusedByName) {
+  const std::vector<std::uint8_t> builtIn = SeedDgn::Bytes();
+  // a valid control block, then a B-spline weight element (type 28) and the end of the design
+  std::vector<std::uint8_t> seed(builtIn.begin(), builtIn.begin() + 1536);
+  std::vector<std::uint8_t> weights(224, 0);
+  weights[0] = 1;
+  weights[1] = 28;
+  Write16(weights.data() + 2, static_cast<std::uint16_t>(weights.size() / 2 - 2));
+  Write16(weights.data() + 30, static_cast<std::uint16_t>((weights.size() - 32) / 2));  // no attributes
+  seed.insert(seed.end(), weights.begin(), weights.end());
+  seed.insert(seed.end(), {0xFF, 0xFF});
+  EXPECT_FALSE(IsUsableSeedBytes(seed.data(), seed.size()));
+  EXPECT_TRUE(IsUsableSeedBytes(builtIn.data(), builtIn.size()));
+  std::ifstream gdalSeed(SeedFile2d(), std::ios::binary);
+  const std::vector<std::uint8_t> gdal((std::istreambuf_iterator<char>(gdalSeed)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(IsUsableSeedBytes(gdal.data(), gdal.size())) << "GDAL's own 2-D seed";
+  // an element running past the end of the file
+  std::vector<std::uint8_t> cut(builtIn.begin(), builtIn.begin() + 1536 + 100);
+  EXPECT_FALSE(IsUsableSeedBytes(cut.data(), cut.size()));
+
+  ExportRun r;
+  const std::string named = (r.dir / "wzor.rdl").string();
+  { std::ofstream(named, std::ios::binary).write(reinterpret_cast<const char*>(seed.data()), seed.size()); }
+  r.params.SeedFile = named;
+  AddLines(r, 1);
+  Boxes boxes;
+  EXPECT_EQ(r.Run(), 999);
+  EXPECT_EQ(Files(r.dir.path()), (std::vector<std::string>{"wzor.rdl"}));
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_NE(boxes.calls[0].text.find("'" + named + "'"), std::string::npos) << boxes.calls[0].text;
 }

@@ -310,6 +310,7 @@ TEST(DgnExportElements, CellsPlaceTheirMembersAndSelfHoldingCellsEnd) {
   cell->color = 4;
   r.Add(cell);
   auto* none = new TMBCellElement(MBK_CELL);  // no definition: nothing
+  none->origin = DPoint2d(50, 50);
   r.Add(none);
   // cells nested 20 deep: written down to the depth limit
   std::shared_ptr<TMBCellDef> deep;

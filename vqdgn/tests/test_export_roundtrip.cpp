@@ -102,7 +102,7 @@ TEST(DgnExportRoundTrip, OurImportGivesBackWhatWasExported) {
   auto* t = As<TMBTextElement>(top[2]);
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->text, "opis");
-  EXPECT_EQ(t->slant, 30) << "15 degrees of the normal font";
+  EXPECT_EQ(t->slant, 0) << "an upright text stays upright";
   EXPECT_EQ(t->origin, DPoint2d(50, 60));
   auto* lt = As<TMBTextElement>(top[3]);
   ASSERT_NE(lt, nullptr);
@@ -117,4 +117,274 @@ TEST(DgnExportRoundTrip, OurImportGivesBackWhatWasExported) {
   EXPECT_EQ(c->origin, DPoint2d(200, 300));
   EXPECT_NEAR(c->GetRange().xhigh, 201, 0.001);
   EXPECT_NEAR(c->GetRange().yhigh, 301, 0.001);
+}
+
+namespace {
+
+// Live top-level elements of an imported drawing.
+std::vector<TMBElement*> TopLevel(const Imported& back) {
+  std::vector<TMBElement*> top;
+  for (TMBElement* e : back.Elements())
+    if (!e->IsComplexComponent()) top.push_back(e);
+  return top;
+}
+
+// Points with exact repeats (where the runs of a complex element join) once.
+DPoint2dVector Distinct(const DPoint2dVector& pts) {
+  DPoint2dVector out;
+  for (const DPoint2d& p : pts)
+    if (out.empty() || !(out.back() == p)) out.push_back(p);
+  return out;
+}
+
+void ExpectSamePoints(const DPoint2dVector& got, const DPoint2dVector& want, const std::string& what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_NEAR(got[i].x, want[i].x, 1e-3) << what << " " << i;
+    EXPECT_NEAR(got[i].y, want[i].y, 1e-3) << what << " " << i;
+  }
+}
+
+// The properties word of every graphic element of a file, in file order.
+std::vector<int> Properties(const std::string& path) {
+  std::vector<int> out;
+  DgnFile f(DGNOpen(path.c_str(), 0));
+  for (DgnElement e = ReadElement(f.get()); e; e = ReadElement(f.get()))
+    if (e->type == DGNT_SHAPE || e->type == DGNT_COMPLEX_SHAPE_HEADER || e->type == DGNT_CELL_HEADER)
+      out.push_back(e->properties);
+  return out;
+}
+
+}  // namespace
+
+TEST(DgnExportRoundTrip, LinesStayLinesShapesStayShapesWithTheirFillsAndHoles) {
+  const struct {
+    const char* what;
+    std::uint8_t kind;
+    std::size_t points;
+    int fill;  // -1 none
+  } cases[] = {
+      {"closed line of 50 vertices", MBK_LINESTRING, 50, -1},
+      {"closed line of 150 vertices", MBK_LINESTRING, 150, -1},
+      {"shape of 150 vertices", MBK_SHAPE, 150, -1},
+      {"filled shape", MBK_SHAPE, 20, 5},
+      {"filled shape of 150 vertices", MBK_SHAPE, 150, 7},
+  };
+  for (const auto& c : cases) {
+    ExportRun r;
+    auto* l = r.Add(Line(c.kind, Zigzag(c.points, true)));
+    if (c.fill >= 0) l->Fill().AddFill(true, static_cast<std::uint8_t>(c.fill));
+    ASSERT_EQ(r.Run(), 0) << c.what;
+    Imported back = ImportFile(r.path());
+    const auto top = TopLevel(back);
+    ASSERT_EQ(top.size(), 1u) << c.what;
+    auto* got = As<TMBLineElement>(top[0]);
+    ASSERT_NE(got, nullptr) << c.what;
+    EXPECT_EQ(got->Gettype(), c.kind) << c.what;
+    ExpectSamePoints(Distinct(got->Points()), Zigzag(c.points, true), c.what);
+    const TMBFillInfoContainer* fill = got->GetFill();
+    if (c.fill < 0) {
+      EXPECT_TRUE(!fill || fill->empty()) << c.what;
+    } else {
+      ASSERT_TRUE(fill && !fill->empty()) << c.what;
+      EXPECT_EQ(fill->fills()[0], (TMBFillInfo{true, static_cast<std::uint8_t>(c.fill)})) << c.what;
+    }
+  }
+  // a filled ellipse
+  ExportRun r;
+  auto* e = new TMBEllipseElement;
+  e->centre = DPoint2d(50, 50);
+  e->primary = 5;
+  e->secondary = 3;
+  e->Fill().AddFill(true, 9);
+  r.Add(e);
+  ASSERT_EQ(r.Run(), 0);
+  Imported back = ImportFile(r.path());
+  const auto top = TopLevel(back);
+  ASSERT_EQ(top.size(), 1u);
+  ASSERT_TRUE(top[0]->GetFill() && !top[0]->GetFill()->empty());
+  EXPECT_EQ(top[0]->GetFill()->fills()[0], (TMBFillInfo{true, 9}));
+}
+
+TEST(DgnExportRoundTrip, HolesOfAPolygonCarryTheHoleBit) {
+  ExportRun r;
+  std::vector<DPoint2d> pts = {{100, 100}, {200, 100}, {200, 200}, {100, 200}, {100, 100}};
+  const std::vector<DPoint2d> hole = {{120, 120}, {140, 120}, {140, 140}, {120, 120}};
+  std::vector<DPoint2d> longHole;
+  for (int i = 0; i < 120; ++i) longHole.emplace_back(160 + 20 * std::cos(i * 0.05), 160 + 20 * std::sin(i * 0.05) * 0.5);
+  longHole.push_back(longHole.front());
+  pts.insert(pts.end(), hole.begin(), hole.end());
+  pts.insert(pts.end(), longHole.begin(), longHole.end());
+  auto* shape = r.Add(Line(MBK_SHAPE, pts));
+  shape->flags2 |= mbhdr::FL2_HOLES;
+  shape->level = 4;
+  shape->color = 6;
+  ASSERT_EQ(r.Run(), 0);
+  // the cell, the outer shape, the short hole, the long hole's complex shape
+  const std::vector<int> props = Properties(r.path());
+  ASSERT_EQ(props.size(), 4u);
+  EXPECT_EQ(props[1] & 0x8000, 0) << "the outer ring is solid";
+  EXPECT_EQ(props[2] & 0x8000, 0x8000);
+  EXPECT_EQ(props[3] & 0x8000, 0x8000);
+  const auto els = r.Read();
+  for (const Out& o : els)
+    if (o.type == DGNT_SHAPE || o.type == DGNT_COMPLEX_SHAPE_HEADER) {
+      EXPECT_EQ(o.level, 4);
+      EXPECT_EQ(o.colour, 6);
+    }
+  // our import gives the polygon with its holes back, and it goes out again the same way
+  Imported back = ImportFile(r.path());
+  const auto top = TopLevel(back);
+  ASSERT_EQ(top.size(), 1u);
+  auto* got = As<TMBLineElement>(top[0]);
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->Gettype(), MBK_SHAPE);
+  EXPECT_TRUE(got->HasHoles());
+  EXPECT_EQ(got->level, 4);
+  EXPECT_EQ(got->color, 6);
+  ExpectSamePoints(Distinct(got->Points()), pts, "rings");
+  ExportRun again;
+  again.drawing = std::move(back.drawing);
+  ASSERT_EQ(again.Run(), 0);
+  EXPECT_EQ(Properties(again.path()), props);
+}
+
+TEST(DgnExportRoundTrip, UprightTextsStayUprightAndSlantedOnesKeepTheirSlant) {
+  const struct {
+    std::string text;
+    std::uint8_t slant;
+    bool italic;
+    std::uint8_t back;
+  } cases[] = {
+      {"Łąka żółta", 0, false, 0}, {"ćma źdźbło", 30, false, 30}, {"Ślęża", 20, false, 20},
+      {"Gęś", 41, false, 41},      {"pochyły", 30, true, 0},
+  };
+  for (const auto& c : cases) {
+    ExportRun r;
+    r.params.UseItalicFont = c.italic;
+    auto* t = new TMBTextElement;
+    t->text = c.text;
+    t->origin = DPoint2d(50, 60);
+    t->height = 2;
+    t->width = 1;
+    t->slant = c.slant;
+    r.Add(t);
+    ASSERT_EQ(r.Run(), 0) << c.text;
+    const auto els = r.Read();
+    ASSERT_EQ(els.size(), 1u);
+    EXPECT_EQ(els[0].attr.empty(), c.slant == 0 || c.italic) << c.text;
+    Imported back = ImportFile(r.path());
+    const auto top = TopLevel(back);
+    ASSERT_EQ(top.size(), 1u);
+    auto* got = As<TMBTextElement>(top[0]);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->text, c.text);
+    EXPECT_EQ(got->slant, c.back) << c.text;
+  }
+  EXPECT_EQ(TextMarkerLinkage(30), TextMarkerLinkage()) << "15 degrees as the fixed linkage writes them";
+}
+
+TEST(DgnExportRoundTrip, EveryStyleOfTheDictionaryComesBackUnderItsId) {
+  // the seed's own table names the codes 5, 10, 11, 22 and 163 (style ids 14 and 155 among them)
+  VQadGlobal().styleName = [](int id) { return id >= 8 ? "Styl " + std::to_string(id) : std::to_string(id); };
+  VQadGlobal().styleId = [](const std::string& name) {
+    return name.rfind("Styl ", 0) == 0 ? std::stoi(name.substr(5)) : 0;
+  };
+  ExportRun r;
+  std::vector<int> ids;
+  for (int id = 0; id < 300; ++id) {
+    auto* l = r.Add(Line(MBK_LINESTRING, {{100.0 + id, 100}, {100.0 + id, 110}}));
+    l->style = static_cast<std::uint16_t>(id);
+    ids.push_back(id);
+  }
+  ASSERT_EQ(r.Run(), 0);
+  Imported back = ImportFile(r.path());
+  VQadGlobal().styleName = nullptr;
+  VQadGlobal().styleId = nullptr;
+  const auto top = TopLevel(back);
+  ASSERT_EQ(top.size(), ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(top[i]->style, ids[i]) << "style " << ids[i];
+}
+
+TEST(DgnExportRoundTrip, CellsReadFromADesignFileGoBackAsCellsWithTheirMembers) {
+  Fixture f;
+  std::vector<DgnElement> inner;
+  inner.push_back(f.w.MultiPoint(DGNT_SHAPE, {P(120, 120), P(125, 120), P(125, 125), P(120, 120)}, {9, 1, 0, 0}));
+  auto innerHeader = f.w.CellHeader("IN", inner, 120, 120);
+  DGNUpdateElemCore(f.w.handle(), innerHeader.get(), 9, 0, 1, 0, 0);
+  std::vector<DgnElement> parts;
+  parts.push_back(f.w.MultiPoint(DGNT_LINE, {P(100, 100), P(110, 105)}, {5, 3, 2, 0}));
+  parts.push_back(std::move(innerHeader));
+  for (auto& e : inner) parts.push_back(std::move(e));
+  parts.push_back(f.w.MultiPoint(DGNT_LINE_STRING, {P(110, 105), P(130, 101), P(131, 140)}, {5, 3, 2, 0}));
+  auto header = f.w.CellHeader("ABC", parts, 105, 102, 2, 3, 30);
+  DGNUpdateElemCore(f.w.handle(), header.get(), 5, 0, 3, 2, 0);
+  f.w.WriteGroup(header, parts);
+  auto after = f.w.MultiPoint(DGNT_LINE, {P(200, 200), P(210, 210)}, {7, 0, 0, 0});
+  f.w.Write(after);
+  Imported first = ImportFixture(f);
+  ASSERT_EQ(first.rc, 0);
+
+  ExportRun r;
+  r.drawing = std::move(first.drawing);
+  ASSERT_EQ(r.Run(), 0);
+  const auto els = r.Read();
+  std::vector<int> types;
+  for (const Out& o : els) types.push_back(o.type);
+  // (a two-point line comes into the host as a line string)
+  EXPECT_EQ(types, (std::vector<int>{DGNT_CELL_HEADER, DGNT_LINE_STRING, DGNT_CELL_HEADER, DGNT_SHAPE,
+                                     DGNT_LINE_STRING, DGNT_LINE_STRING}));
+  ASSERT_EQ(els.size(), 6u);
+  EXPECT_EQ(GroupsAreWhole(els), "");
+  EXPECT_EQ(els[0].name, Rad50Name("ABC"));
+  EXPECT_EQ(els[0].level, 5);
+  EXPECT_EQ(els[0].colour, 3);
+  EXPECT_EQ(els[0].weight, 2);
+  EXPECT_NEAR(els[0].origin.x, 105, 1e-3);
+  EXPECT_NEAR(els[0].origin.y, 102, 1e-3);
+  EXPECT_NEAR(els[0].xscale, 2, 1e-4);  // (the library keeps scale and rotation as a matrix of integers)
+  EXPECT_NEAR(els[0].yscale, 3, 1e-4);
+  EXPECT_NEAR(els[0].rotation, 30, 1e-3);
+  EXPECT_EQ(els[2].name, Rad50Name("IN"));
+  EXPECT_EQ(els[2].level, 9);
+  for (std::size_t i = 1; i < 5; ++i) EXPECT_TRUE(els[i].complex) << i;
+  EXPECT_FALSE(els[5].complex);
+  EXPECT_EQ(els[1].level, 5);
+  EXPECT_EQ(els[3].level, 9);
+
+  // the header's range holds its members, in storage units
+  DgnFile file(DGNOpen(r.path().c_str(), 0));
+  DGNSetOptions(file.get(), 1);
+  std::vector<std::uint8_t> raw;
+  for (DgnElement e = ReadElement(file.get()); e; e = ReadElement(file.get()))
+    if (e->type == DGNT_CELL_HEADER) {
+      raw.assign(e->raw_data, e->raw_data + e->raw_bytes);
+      break;
+    }
+  ASSERT_GE(raw.size(), 28u);
+  auto unit = [&](std::size_t at) {
+    std::uint8_t b[4] = {raw[at], raw[at + 1], raw[at + 2], static_cast<std::uint8_t>(raw[at + 3])};
+    // stored middle-endian, offset binary
+    const std::uint32_t v = (static_cast<std::uint32_t>(b[1] ^ 0x80) << 24) | (static_cast<std::uint32_t>(b[0]) << 16) |
+                            (static_cast<std::uint32_t>(b[3]) << 8) | b[2];
+    return static_cast<double>(static_cast<std::int32_t>(v)) / 1000.0 - OriginFromWindowValue(0);
+  };
+  EXPECT_LE(unit(4), 100.0005);
+  EXPECT_LE(unit(8), 100.0005);
+  EXPECT_GE(unit(16), 130.9995);
+  EXPECT_GE(unit(20), 139.9995);
+
+  Imported again = ImportFile(r.path());
+  const auto top = TopLevel(again);
+  ASSERT_EQ(top.size(), 2u);
+  auto* cell = As<TMBCellElement>(top[0]);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->name, "ABC");
+  EXPECT_EQ(cell->partCount, 5);
+  EXPECT_EQ(cell->level, 5);
+  EXPECT_EQ(cell->color, 3);
+  EXPECT_NEAR(cell->scaleX, 2, 1e-4);
+  const auto all = again.Elements();
+  ASSERT_EQ(all.size(), 6u);
+  ExpectSamePoints(As<TMBLineElement>(all[4])->Points(), {{110, 105}, {130, 101}, {131, 140}}, "last member");
 }

@@ -60,12 +60,18 @@ TEST(DgnExportTexts, FontJustificationSizeAndEncoding) {
     EXPECT_EQ(els[0].text, c.stored);
     EXPECT_EQ(els[0].just, c.wantJust);
     EXPECT_EQ(els[0].font, c.italic ? 23 : 1);
-    EXPECT_EQ(els[0].attr, c.italic ? std::vector<std::uint8_t>{} : kSlant);
+    EXPECT_TRUE(els[0].attr.empty()) << "an upright text carries no slant linkage";
     EXPECT_NEAR(els[0].rotation, 45, 1e-3);
     EXPECT_NEAR(els[0].heightMult, 2, 1e-3);
     EXPECT_NEAR(els[0].lengthMult, 1.5, 1e-3);
     EXPECT_EQ(els[0].origin, DPoint2d(10, 20));
   }
+  // a text slanted by 15 degrees carries the fixed slant linkage
+  ExportRun r;
+  r.Add(Text("abc", 10, 20))->slant = 30;
+  ASSERT_EQ(r.Run(), 0);
+  ASSERT_EQ(r.Read().size(), 1u);
+  EXPECT_EQ(r.Read()[0].attr, kSlant);
 }
 
 TEST(DgnExportTexts, TextsWithALeaderBecomeTheCellOdn) {

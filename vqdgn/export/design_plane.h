@@ -1,0 +1,23 @@
+// The design plane of the export: storage units are 32-bit integers, 1000 to the metre, counted
+// from the file's global origin (x in metres = units / 1000 - origin). A coordinate off the plane
+// would be cut to its edge by the library, so the export checks the range it writes first.
+#pragma once
+
+#include <string>
+
+#include "numerix/dpoint.h"
+
+namespace vqdgn {
+
+constexpr double kUnitsPerMetre = 1000.0;
+// Units kept free at each edge: no coordinate lands on the plane's outermost units.
+constexpr double kPlaneMargin = 1000.0;
+
+// Whether every point of the range lies on the plane of that origin (metres), the margin in.
+bool FitsPlane(const MBRange& range, const DPoint2d& origin);
+// The origin (whole metres) that puts the range's centre at the plane's centre.
+DPoint2d CentredOrigin(const MBRange& range);
+// The box text of a range that no origin fits on the plane.
+std::string PlaneOverflowText(const MBRange& range);
+
+}  // namespace vqdgn
