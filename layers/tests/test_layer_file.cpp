@@ -5,6 +5,7 @@
 #include <random>
 #include <sstream>
 
+#include "test_support.h"
 #include "veduzor_test_support.h"
 
 namespace {
@@ -51,6 +52,12 @@ TEST_F(LayerFile, WrittenAfterLoad) {
   EXPECT_NE(Slurp(p).find("\r\n5000 1 1 1 0 1 1 1 1 \r\n"), std::string::npos);
   EXPECT_EQ(_dllw_ZapiszDoPlikuWarstw((Path("brak") + "/x.txt").c_str()), 1);
   EXPECT_EQ(_dllw_ZapiszDoPlikuWarstw(nullptr), 1);
+}
+
+TEST_F(LayerFile, TakesTheUsualMode) {
+  vqtest::ExpectUsualFileModes("warstwy.txt", [](const std::filesystem::path& p) {
+    EXPECT_EQ(_dllw_ZapiszDoPlikuWarstw(p.c_str()), 0);
+  });
 }
 
 TEST_F(LayerFile, RandomSwitchesRoundTrip) {

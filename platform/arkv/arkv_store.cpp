@@ -12,6 +12,7 @@
 
 #include "arkv.h"
 #include "doa.h"
+#include "file_mode.h"
 
 namespace {
 
@@ -157,6 +158,7 @@ public:
             const int fd = ::mkstemp(temp.data());
             if (fd < 0) throw EArkvError("Nie można utworzyć pliku w folderze " + folder.string() + ": " +
                                          std::strerror(errno));
+            win::GiveModeOf(fd, target);
             try {
                 File out(::fdopen(fd, "wb"));
                 if (!out) {

@@ -1,6 +1,5 @@
 // File information, loading and saving: picks the reader or writer of a file's format.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "file_mode.h"
 #include "gfl_private.h"
 #include "gfl_tiff.h"
 
@@ -43,12 +43,6 @@ int IdentifyHead(const uint8_t* head, size_t n, int formatIndex, int* found) {
     return kNoError;
 }
 
-mode_t CurrentUmask() {
-    const mode_t m = umask(0);
-    umask(m);
-    return m;
-}
-
 }  // namespace
 
 bool IsRegularFile(const std::string& path) {
@@ -75,13 +69,14 @@ int MakeTempBeside(const std::string& target, std::string* tempPath) {
     std::string tmpl = (dir / ("." + t.filename().string() + ".XXXXXX")).string();
     const int fd = mkstemp(tmpl.data());
     if (fd < 0) return kFileCreate;
-    fchmod(fd, 0666 & ~CurrentUmask());
     close(fd);
     *tempPath = tmpl;
     return kNoError;
 }
 
 int CommitTemp(const std::string& tempPath, const std::string& target) {
+    // After the write: a library may have made the temporary anew.
+    win::GiveModeOf(tempPath, target);
     if (std::rename(tempPath.c_str(), target.c_str()) != 0) {
         std::remove(tempPath.c_str());
         return kFileWrite;

@@ -1,9 +1,12 @@
 #include "test_support.h"
 
 #include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -32,6 +35,44 @@ std::string ReadFile(const std::filesystem::path& p) {
     std::ostringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+ScopedUmask::ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+ScopedUmask::~ScopedUmask() { ::umask(old_); }
+
+int FileMode(const std::filesystem::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+void ExpectUsualFileModes(const std::string& fileName, const std::function<void(const std::filesystem::path&)>& write) {
+    struct Case {
+        mode_t umask;
+        int existing;  // mode of the file there before, -1: none
+        int expected;
+    };
+    static const Case cases[] = {{022, -1, 0644}, {002, -1, 0664}, {022, 0640, 0640}, {002, 0640, 0640}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::filesystem::path target = dir / fileName;
+        std::filesystem::create_directories(target.parent_path());
+        if (c.existing >= 0) {
+            WriteFile(target, "old");
+            ::chmod(target.c_str(), static_cast<mode_t>(c.existing));
+        }
+        {
+            ScopedUmask mask(c.umask);
+            write(target);
+        }
+        const auto octal = [](int mode) {
+            std::ostringstream s;
+            s << std::oct << std::setfill('0') << std::setw(4) << mode;
+            return s.str();
+        };
+        EXPECT_EQ(octal(FileMode(target)), octal(c.expected))
+            << fileName << ", umask " << octal(static_cast<int>(c.umask))
+            << (c.existing >= 0 ? ", replacing a 0640 file" : ", new file");
+    }
 }
 
 void KeepMesaOnThisThread() {

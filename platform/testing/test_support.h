@@ -1,5 +1,8 @@
 #pragma once
+#include <sys/types.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace vqtest {
@@ -21,6 +24,26 @@ private:
 // Writes bytes to a file as they are (no line-end translation).
 void WriteFile(const std::filesystem::path& p, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& p);
+
+// Sets the process's umask for the life of the object, then puts the old one back.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask);
+    ~ScopedUmask();
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t old_;
+};
+
+// Permission bits of a file; -1 when it is missing.
+int FileMode(const std::filesystem::path& p);
+
+// Runs a writer of the named file (a path in a fresh folder each time) under umask 022 and 002,
+// on a new file and over an existing 0640 file, and checks the written file's mode (0644, 0664,
+// and 0640 kept). `write` makes the file at the path it is given.
+void ExpectUsualFileModes(const std::string& fileName, const std::function<void(const std::filesystem::path&)>& write);
 
 // Before the first OpenGL context on a real display: Mesa draws on the calling thread and its
 // software driver stays loaded to the end, so the leak check at exit sees what it keeps by name.

@@ -1,12 +1,13 @@
 #include "text_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
+
+#include "file_mode.h"
 
 namespace vcl {
 
@@ -252,9 +253,8 @@ bool WriteTextLines(const std::filesystem::path& path, const std::vector<std::st
     std::string tmp = path.string() + ".tmpXXXXXX";
     const int fd = mkstemp(tmp.data());
     if (fd < 0) return false;
-    struct stat st {};
-    const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    bool ok = ::fchmod(fd, mode) == 0;
+    win::GiveModeOf(fd, path);
+    bool ok = true;
     for (size_t done = 0; ok && done < text.size();) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "doa.h"
+#include "file_mode.h"
 
 namespace zqsm {
 
@@ -36,6 +37,7 @@ std::filesystem::path TemporaryFile(const std::filesystem::path& target) {
     const int fd = ::mkstemp(buf.data());
     if (fd < 0) throw doa::EOracleError("Nie można utworzyć pliku w folderze " + target.parent_path().string() +
                                         ": " + Errno());
+    win::GiveModeOf(fd, target);
     ::close(fd);
     return buf.data();
 }

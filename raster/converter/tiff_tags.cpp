@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "converter_ops.h"
+#include "file_mode.h"
 #include "gfl.h"
 #include "pixel_world.h"
 #include "text_file.h"
@@ -216,8 +216,7 @@ public:
     explicit ListingFile(const fs::path& target) : target_(target), tmp_(target.string() + ".tmpXXXXXX") {
         const int fd = mkstemp(tmp_.data());
         if (fd < 0) return;
-        struct stat st {};
-        ::fchmod(fd, ::stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+        win::GiveModeOf(fd, target_);
         f_ = fdopen(fd, "wb");
         if (!f_) {
             ::close(fd);

@@ -132,4 +132,13 @@ TEST_F(ConverterWriterTest, ExistingFileIsReplaced) {
     EXPECT_EQ("1.000 2.000\r\n4.000 6.000", vqtest::ReadFile(dir_ / "a.GEO"));
 }
 
+TEST_F(ConverterWriterTest, FilesTakeTheUsualMode) {
+    vqtest::ExpectUsualFileModes("a.GEO", [](const fs::path& p) {
+        EXPECT_EQ(0, ConverterWriteGeoFile(Georef(1, 2, 3, 4), p.string()));
+    });
+    vqtest::ExpectUsualFileModes("a.TFW", [](const fs::path& p) {
+        EXPECT_EQ(0, ConverterWriteWorldFile(Georef(1, 2, 3, 4), p.string(), Info(10, 10)));
+    });
+}
+
 }  // namespace

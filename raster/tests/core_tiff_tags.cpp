@@ -256,4 +256,12 @@ TEST(TiffTags, FilesThatGiveNoListing) {
     EXPECT_EQ(vqtest::ReadFile(dir / "scan.txt"), before);
 }
 
+TEST(TiffTags, ListingTakesTheUsualMode) {
+    vqtest::TempDir source;
+    WriteGeoTiff(source / "ark.tif");
+    vqtest::ExpectUsualFileModes("ark.txt", [&](const fs::path& p) {
+        EXPECT_TRUE(ListTiffTags((source / "ark.tif").string(), p.parent_path().string()));
+    });
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "file_mode.h"
 #include "vcl.h"
 
 namespace vqdgn {
@@ -83,6 +84,7 @@ bool DgnPartWriter::Close() {
     Abandon();
     return false;
   }
+  win::GiveModeOf(fs::path(temporary_), fs::path(final_));
   fs::rename(temporary_, final_, ec);
   if (ec) {
     Abandon();

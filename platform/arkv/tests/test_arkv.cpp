@@ -76,6 +76,14 @@ TEST_P(Arkv, UpdateReplacesContentAndName) {
     EXPECT_EQ(Count("BLOB.ARKV_PLIKI"), 1);
 }
 
+TEST_P(Arkv, FetchedFilesTakeTheUsualMode) {
+    vqtest::WriteFile(dir_ / "a.tif", "content");
+    store_->AddFile((dir_ / "a.tif").string(), "dok.rast.", 12, 1, "");
+    vqtest::ExpectUsualFileModes("12/a.tif", [&](const fs::path& p) {
+        EXPECT_EQ(store_->FetchFile("dok.rast.", p.parent_path().parent_path().string(), 12, 0), p.string());
+    });
+}
+
 TEST_P(Arkv, FailuresRaiseAndWriteNothing) {
     EXPECT_THROW(store_->AddFile((dir_ / "missing.tif").string(), "dok.rast.", 12, 1, ""), EArkvError);
     EXPECT_THROW(store_->AddFile(dir_.path().string(), "dok.rast.", 12, 1, ""), EArkvError);  // a folder

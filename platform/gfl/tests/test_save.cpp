@@ -134,6 +134,16 @@ TEST(Save, ReplacesTargetAndLeavesNoTemporary) {
     EXPECT_EQ(files, 1);
 }
 
+TEST(Save, FilesTakeTheUsualMode) {
+    BitmapPtr b = Picture(BitmapType::Grey, 8, 8);
+    for (const char* name : {"a.tif", "a.png", "a.bmp", "a.jpg"}) {
+        vqtest::ExpectUsualFileModes(name, [&](const std::filesystem::path& path) {
+            GflSaveParams p;
+            EXPECT_EQ(SaveBitmap(path.string(), b.get(), p), kNoError);
+        });
+    }
+}
+
 TEST(Save, FailuresKeepWhatIsThere) {
     vqtest::TempDir dir;
     BitmapPtr b = Picture(BitmapType::RGB, 8, 8);

@@ -160,6 +160,12 @@ TEST(WriteTextLines, WritesCrLfAndReplacesTheFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+TEST(WriteTextLines, FilesTakeTheUsualMode) {
+    vqtest::ExpectUsualFileModes("a.txt", [](const std::filesystem::path& p) {
+        EXPECT_TRUE(vcl::WriteTextLines(p, {"a"}, true));
+    });
+}
+
 TEST(WriteTextLines, FailureLeavesNoFile) {
     vqtest::TempDir dir;
     EXPECT_FALSE(vcl::WriteTextLines(dir / "no_such_folder" / "x.txt", {"a"}, true));

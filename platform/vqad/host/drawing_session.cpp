@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "exports/vqad_formats.h"
+#include "file_mode.h"
 #include "gl_view.h"
 #include "model/mb_file.h"
 #include "msgbox.h"
@@ -147,6 +148,7 @@ bool DrawingSession::SaveTo(const std::string& path) {
     why = LastLogLine(before);
     if (why.empty()) why = "zapis odrzucony";
   } else {
+    win::GiveModeOf(tmp, target);
     fs::rename(tmp, target, ec);
     if (ec) why = ec.message();
   }

@@ -22,6 +22,7 @@
 #include <set>
 #include <system_error>
 
+#include "file_mode.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "text_file.h"
@@ -824,6 +825,7 @@ bool TMBFile::SaveVqd(const std::string& path, std::string* error) const {
       return false;
     }
   }
+  win::GiveModeOf(tmp, target);
   std::error_code ec;
   fs::rename(tmp, target, ec);
   if (ec) {

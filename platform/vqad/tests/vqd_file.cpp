@@ -306,6 +306,15 @@ TEST(VqdFile, BadFilesGiveAClearErrorAndLeaveTheDrawingAlone) {
   EXPECT_NE(err.find("cannot write"), std::string::npos);
 }
 
+TEST(VqdFile, SavedFilesTakeTheUsualMode) {
+  TMBFile a;
+  Fill(a);
+  vqtest::ExpectUsualFileModes("a.vqd", [&](const std::filesystem::path& p) {
+    std::string err;
+    EXPECT_TRUE(a.SaveVqd(p.string(), &err)) << err;
+  });
+}
+
 TEST(VqdFile, LoadingAcceptsLfLineEnds) {
   vqtest::TempDir dir;
   TMBFile a;

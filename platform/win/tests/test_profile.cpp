@@ -80,4 +80,10 @@ TEST(PrivateProfile, AnUnreadableFileIsNeverReplaced) {
     }
 }
 
+TEST(PrivateProfile, FilesTakeTheUsualMode) {
+    vqtest::ExpectUsualFileModes("a.ini", [](const std::filesystem::path& f) {
+        EXPECT_TRUE(win::WritePrivateProfileString("S", "a", "1", f));
+    });
+}
+
 }  // namespace

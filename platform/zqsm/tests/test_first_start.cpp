@@ -35,6 +35,26 @@ TEST(FirstStart, MakesAPrivateFolderWithCompleteFiles) {
     EXPECT_EQ(zqsm::EnsureUser(s, "ewa"), 2);
 }
 
+// The new folder stays private; the files take the usual mode, so that a database made in a
+// shared folder is open to the colleagues the umask lets in.
+TEST(FirstStart, FilesTakeTheUsualModeInAPrivateFolder) {
+    struct Case {
+        mode_t umask;
+        int files;
+    };
+    for (const Case c : {Case{022, 0644}, Case{002, 0664}}) {
+        vqtest::TempDir dir;
+        const fs::path folder = dir / "database";
+        {
+            vqtest::ScopedUmask mask(c.umask);
+            zqsm::EnsureSqliteDatabase(folder, "a");
+        }
+        EXPECT_EQ(vqtest::FileMode(folder), 0700);
+        for (const fs::path& f : Files(folder))
+            EXPECT_EQ(vqtest::FileMode(f), c.files) << std::oct << f << " mode " << vqtest::FileMode(f) << " umask " << c.umask;
+    }
+}
+
 TEST(FirstStart, NeverReplacesAnExistingFile) {
     vqtest::TempDir dir;
     zqsm::EnsureSqliteDatabase(dir.path(), "a");

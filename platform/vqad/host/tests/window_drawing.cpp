@@ -171,6 +171,14 @@ TEST_F(WindowTest, FailedSaveSaysWhyAndKeepsTheDrawingChanged) {
   EXPECT_TRUE(window->close());
 }
 
+TEST_F(WindowTest, SavedDrawingsTakeTheUsualMode) {
+  PlaceLine(QPoint(50, 50), QPoint(80, 90));
+  vqtest::ExpectUsualFileModes("rys.vqd", [&](const std::filesystem::path& p) {
+    EXPECT_TRUE(Session().SaveTo(p.string()));
+  });
+  EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(WindowTest, FitShowsALineWhereItsWorldCoordinatesSay) {
   const auto line = std::make_unique<TMBLineElement>(MBK_LINE);
   line->color = 0;
