@@ -181,7 +181,7 @@ void T_treeVQrast::pmi_DelBlockRastBazaClick() {
     std::string holder;
     try {
         lock = storedRasters->NewestLock(raster->DbRasterId);
-        if (!storedRasters->HeldByCurrentUser(lock)) holder = storedRasters->LockHolderText(lock);
+        if (lock.Active && !storedRasters->HeldByCurrentUser(lock)) holder = storedRasters->LockHolderText(lock);
         dialog->LbDataUserUtwBlok->setText(
             QString::fromStdString(lock.Created + " / " + storedRasters->UserName(lock.CreatorId)));
         dialog->LbDataUserKasBlok->setText(QString::fromStdString(

@@ -101,15 +101,7 @@ TEST_F(CatalogueStore, StoreFindLockEditSaveBackUnlockAndReload) {
     gfl::GflBitmap& bitmap = *loaded->Bitmaps.at(0);
     std::fill(bitmap.Data, bitmap.Data + bitmap.DataSize(), uint8_t{0});
     const std::vector<uint8_t> edited = Pixels(0);
-    cattest::OnNextModal([](QWidget* modal) {
-        auto* dialog = qobject_cast<T_delblockbazaVQrast*>(modal);
-        ASSERT_TRUE(dialog);
-        dialog->chbSaveRasterBaza->setChecked(true);
-        dialog->chbUsunBlok->setChecked(true);
-        dialog->cmbPowodKasBlokada->setCurrentText(QStringLiteral("zakończenie"));
-        dialog->btOk->click();
-    });
-    Trigger(Tree().pmi_DelBlockRastBaza);
+    UnlockDialog(true, true);
     EXPECT_EQ(List().topLevelItem(0)->text(7), QString()) << Texts();
     EXPECT_EQ(One("SELECT POWOD_KAS AS V FROM ULMA4.ARKV_BLOKADY WHERE RASTER_ID = " + std::to_string(doc)),
               "ZAKOŃCZENIE");
@@ -183,21 +175,12 @@ TEST_F(CatalogueStore, ManagerListsStoresAndDeletes) {
     EXPECT_EQ(One("SELECT COUNT(*) AS V FROM ULMA4.ARKV_DZIENNIK"), "0");
 }
 
-// Stores one raster of the catalogue's row through "Zapisz raster do bazy": its document id.
-int StoreRow(T_treeVQrast& tree, GFLIMG& raster) {
-    cattest::OnNextModal([](QWidget* modal) {
-        if (auto* baza = qobject_cast<T_bazaVQrast*>(modal)) baza->btOk->click();
-    });
-    tree.pmiZapiszRasterDoBazy->trigger();
-    return raster.DbRasterId;
-}
-
 TEST_F(CatalogueStore, ManagerShowsNoLineOfADeletedRaster) {
     const std::string a = MonoTiff("alfa.tif", 8, 8);
     WriteGeo(a, 0, 0, 8, 8);
     Import(a);
     Select({0});
-    ASSERT_GT(StoreRow(Tree(), *Raster(0)), 0) << Texts();
+    ASSERT_GT(StoreSelectedRow(0), 0) << Texts();
     T_managerBazaVQrast& m = *Tree().managerBazaVQrast;
     m.sbRefreshBaza->click();
     ASSERT_EQ(m.lbRastryBaza->count(), 1);
@@ -220,9 +203,9 @@ TEST_F(CatalogueStore, LockListFollowsTheSelectedRasterAndItsLocks) {
     Import(b);
     ASSERT_EQ(List().topLevelItemCount(), 2);
     Select({0});
-    const int docA = StoreRow(Tree(), *Raster(0));
+    const int docA = StoreSelectedRow(0);
     Select({1});
-    const int docB = StoreRow(Tree(), *Raster(1));
+    const int docB = StoreSelectedRow(1);
     ASSERT_GT(docA, 0);
     ASSERT_GT(docB, 0);
     RemoveAllRows();
@@ -258,15 +241,7 @@ TEST_F(CatalogueStore, LockListFollowsTheSelectedRasterAndItsLocks) {
     lock();
     ASSERT_EQ(list.RowCount(), 1) << Texts();
     EXPECT_EQ(list.Text(0, T_blockbazaListVQrast::kSkasowana), "");
-    cattest::OnNextModal([](QWidget* modal) {
-        auto* dialog = qobject_cast<T_delblockbazaVQrast*>(modal);
-        ASSERT_TRUE(dialog);
-        dialog->chbSaveRasterBaza->setChecked(false);
-        dialog->chbUsunBlok->setChecked(true);
-        dialog->cmbPowodKasBlokada->setCurrentText(QStringLiteral("koniec"));
-        dialog->btOk->click();
-    });
-    FromLockMenu(Tree().pmi_DelBlockRastBaza);
+    UnlockDialog(false, true, "koniec");
     ASSERT_EQ(list.RowCount(), 1);
     EXPECT_NE(list.Text(0, T_blockbazaListVQrast::kSkasowana), "");
 

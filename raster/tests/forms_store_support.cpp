@@ -1,10 +1,14 @@
 #include "forms_store_support.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <cstdlib>
 
+#include "baza_vqrast.h"
+#include "blockbaza_vqrast.h"
 #include "doa.h"
 #include "host_session.h"
 #include "msetting_vqrast.h"
@@ -60,9 +64,29 @@ void StoreCatalogueTest::Import(const std::string& path) {
 
 void StoreCatalogueTest::Trigger(QAction* a) { a->trigger(); }
 
+int StoreCatalogueTest::StoreSelectedRow(int row) {
+    OnNextModal([](QWidget* modal) {
+        if (auto* baza = qobject_cast<T_bazaVQrast*>(modal)) baza->btOk->click();
+    });
+    Trigger(Tree().pmiZapiszRasterDoBazy);
+    return Raster(row)->DbRasterId;
+}
+
 void StoreCatalogueTest::FromLockMenu(QAction* a) {
     Tree().pmModyfBazaPopup();
     a->trigger();
+}
+
+void StoreCatalogueTest::UnlockDialog(bool saveBack, bool unlock, const std::string& reason) {
+    OnNextModal([saveBack, unlock, reason](QWidget* modal) {
+        auto* dialog = qobject_cast<T_delblockbazaVQrast*>(modal);
+        ASSERT_TRUE(dialog);
+        dialog->chbSaveRasterBaza->setChecked(saveBack);
+        dialog->chbUsunBlok->setChecked(unlock);
+        dialog->cmbPowodKasBlokada->setCurrentText(QString::fromStdString(reason));
+        dialog->btOk->click();
+    });
+    FromLockMenu(Tree().pmi_DelBlockRastBaza);
 }
 
 std::vector<uint8_t> StoreCatalogueTest::Pixels(int row) {

@@ -25,8 +25,12 @@ protected:
     // "Dodaj rastry z dysku" of one file, its georeference from outside the file.
     void Import(const std::string& path);
     void Trigger(QAction* a);
+    // "Zapisz raster do bazy" of the selected row, the dialog confirmed: the row's document id.
+    int StoreSelectedRow(int row);
     // An item of the lock menu, enabled as the menu shows it.
     void FromLockMenu(QAction* a);
+    // "Zdejmij blokadę rastra w bazie/zapisz raster do bazy" with the boxes and the reason given.
+    void UnlockDialog(bool saveBack, bool unlock, const std::string& reason = "zakończenie");
     std::vector<uint8_t> Pixels(int row);  // the row's level-0 bytes
     void RemoveAllRows();
     void PickAt(double x, double y);  // "Dodaj rastry z bazy przez wskazanie w grafice"

@@ -3,12 +3,10 @@
 // user, whose save-back is refused and whose unlock asks first.
 #include <QAction>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <algorithm>
 
-#include "baza_vqrast.h"
 #include "blockbaza_vqrast.h"
 #include "dbtest_support.h"
 #include "forms_store_support.h"
@@ -32,28 +30,12 @@ protected:
     // Stores the selected row through "Zapisz raster do bazy", then loads it back from the base as
     // the only row, selected: its document id.
     int StoreAndReload(double x, double y) {
-        cattest::OnNextModal([](QWidget* modal) {
-            if (auto* baza = qobject_cast<T_bazaVQrast*>(modal)) baza->btOk->click();
-        });
-        Trigger(Tree().pmiZapiszRasterDoBazy);
-        const int doc = Raster(0)->DbRasterId;
+        const int doc = StoreSelectedRow(0);
         RemoveAllRows();
         PickAt(x, y);
         if (List().topLevelItemCount() != 1) return -1;
         Select({0});
         return Raster(0)->DbRasterId == doc ? doc : -1;
-    }
-    // Runs "Zdejmij blokadę rastra w bazie/zapisz raster do bazy" with the boxes given.
-    void UnlockDialog(bool saveBack, bool unlock) {
-        cattest::OnNextModal([saveBack, unlock](QWidget* modal) {
-            auto* dialog = qobject_cast<T_delblockbazaVQrast*>(modal);
-            ASSERT_TRUE(dialog);
-            dialog->chbSaveRasterBaza->setChecked(saveBack);
-            dialog->chbUsunBlok->setChecked(unlock);
-            dialog->cmbPowodKasBlokada->setCurrentText(QStringLiteral("zakończenie"));
-            dialog->btOk->click();
-        });
-        FromLockMenu(Tree().pmi_DelBlockRastBaza);
     }
     std::string ReportText() { return Tree().Report()->memRap->toPlainText().toStdString(); }
 
