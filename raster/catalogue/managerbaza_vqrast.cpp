@@ -67,6 +67,21 @@ void T_managerBazaVQrast::UpdateCounter() {
     LbIlosc->setText(QStringLiteral("%1/%2").arg(lbRastryBaza->selectedItems().size()).arg(lbRastryBaza->count()));
 }
 
+void T_managerBazaVQrast::AddLine(const std::string& text, const RastBaza& record) {
+    auto* item = new QListWidgetItem(QString::fromStdString(text), lbRastryBaza);
+    item->setData(Qt::UserRole, QVariant::fromValue(record));
+    LbIlosc->setText(QStringLiteral("0/%1").arg(lbRastryBaza->count()));
+}
+
+void T_managerBazaVQrast::ShowStoredRasters(const std::vector<StoredRasterRow>& rows) {
+    lbRastryBaza->clear();
+    LbIlosc->setText(QStringLiteral("0/0"));
+    for (const StoredRasterRow& r : rows)
+        AddLine("B " + PadText(r.Signature, 20) + PadText(r.Number + "/" + r.Year, 20) + PadText(r.EntryDate, 20) +
+                    PadText(r.KindText, 30),
+                r.Record);
+}
+
 void T_managerBazaVQrast::showEvent(QShowEvent* event) {
     UpdateModeButtons();
     QDialog::showEvent(event);

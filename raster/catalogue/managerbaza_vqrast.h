@@ -2,6 +2,10 @@
 // Database raster manager: a list of the database's rasters or of files to store, with the buttons
 // of the database store (wired by the catalogue) and a marked/all counter.
 #include <QDialog>
+#include <string>
+#include <vector>
+
+#include "stored_rasters.h"
 
 class QComboBox;
 class QLabel;
@@ -15,6 +19,10 @@ public:
 
     void UpdateModeButtons();  // mode 0: delete and refresh; else add, remove and store
     void UpdateCounter();      // "marked/all"
+    // One line with its record; the counter shows "0/<lines>".
+    void AddLine(const std::string& text, const RastBaza& record);
+    // Exactly the stored rasters as "B" lines (none: an empty list).
+    void ShowStoredRasters(const std::vector<StoredRasterRow>& rows);
 
     QListWidget* lbRastryBaza = nullptr;
     QComboBox* cmbMode = nullptr;

@@ -35,12 +35,39 @@ std::string DateOfNow() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).left(10).toStdString();
 }
 
+// The raster's own format and settings for a copy of it. A format the writers cannot write keeps
+// the target the record chose for it (a TIFF for an Intergraph raster) with the record's
+// compression; the raster's own compression code belongs to its own format.
+void TakeRasterFormatSettings(EKSP_& record, const GFLIMG& raster) {
+    const int own = raster.FileInfo.FormatIndex;
+    if (gfl::FormatIsWritable(own)) return CopyRasterFormatSettings(own, record, raster);
+    if (!record.SaveOptions || record.SaveOptions->FormatIndex < 0) return;  // no target: the write fails
+    const gfl::TiffCompression chosen = record.SaveOptions->Compression;
+    CopyRasterFormatSettings(record.SaveOptions->FormatIndex, record, raster);
+    record.SaveOptions->Compression = chosen;
+}
+
+// The lock list, while shown, lists the locks of the single selected raster from the base.
+void RefreshLockList(T_treeVQrast& tree) {
+    T_blockbazaListVQrast* list = tree.blockbazaListVQrast;
+    if (!list || !list->isVisible() || !tree.storedRasters) return;
+    GFLIMG* raster = tree.tlvRast->topLevelItemCount() > 0 ? tree.GetSingleSelectedRaster() : nullptr;
+    list->RID = raster && raster->DbRasterId >= 0 ? raster->DbRasterId : -1;
+    try {
+        list->Fill(list->RID >= 0 ? tree.storedRasters->LockList(list->RID) : std::vector<LockListRow>{});
+    } catch (const std::exception& e) {
+        list->Fill({});
+        win::MessageBox(e.what(), "VADuravo", win::MB_OK | win::MB_ICONERROR);
+    }
+}
+
 }  // namespace
 
 void T_treeVQrast::WireLockList() {
     T_blockbazaListVQrast* list = blockbazaListVQrast;
     connect(list->pmi_DodajKartZaznArch, &QAction::triggered, this, &T_treeVQrast::AddSelectedArchivalStates);
     connect(list->pmi_DodajKartWszystArch, &QAction::triggered, this, &T_treeVQrast::AddAllArchivalStates);
+    connect(tlvRast, &QTreeWidget::itemSelectionChanged, this, [this] { RefreshLockList(*this); });
 }
 
 void T_treeVQrast::pmModyfBazaPopup() {
@@ -92,7 +119,7 @@ int T_treeVQrast::CutFenceRaster(GFLIMG& raster, bool addToCatalogue, const std:
     const std::string folder = GetBaseTempFolder();
     if (folder.empty()) return -100;
     EKSP_ record(raster.Path, raster.FileInfo.FormatIndex);
-    CopyRasterFormatSettings(raster.FileInfo.FormatIndex, record, raster);
+    TakeRasterFormatSettings(record, raster);
     const std::string target = JoinFolder(folder, record.TargetName + suffix + "." + record.TargetExt);
     path = SaveRasterPart(cropped.get(), part, record, target, nullptr, &report, kPartNameGiven, true, true, false,
                           GeoWriteOptions{});
@@ -105,7 +132,7 @@ std::string T_treeVQrast::WriteWholeRaster(GFLIMG& raster, const std::string& fo
     const gfl::GflBitmap* whole = WholeRasterBitmap(raster, assembled, &report);
     if (!whole) return {};
     EKSP_ record(raster.Path, raster.FileInfo.FormatIndex);
-    CopyRasterFormatSettings(raster.FileInfo.FormatIndex, record, raster);
+    TakeRasterFormatSettings(record, raster);
     const std::string target = JoinFolder(folder, record.TargetName + "." + record.TargetExt);
     return SaveRasterPart(whole, raster.Georef, record, target, &svDial, &report, kPartNameGiven, true, true, false,
                           GeoWriteOptions{});
@@ -141,6 +168,7 @@ void T_treeVQrast::pmi_BlockRastBazaClick() {
     };
     if (storedRasters->CreateLock(*raster, operatId, archive ? &copy : nullptr, baza->Attributes(), load, report) == 0)
         SetColumnText(*raster, kColumnLock, DateOfNow());
+    RefreshLockList(*this);
     ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie tworzenia blokady rastra, czy chcesz je zobaczyć?", report);
 }
 
@@ -149,10 +177,11 @@ void T_treeVQrast::pmi_DelBlockRastBazaClick() {
     if (!raster) return;
     MessageList report;
     T_delblockbazaVQrast* dialog = delblockbazaVQrast;
-    long long lockId = 0;
+    LockRow lock;
+    std::string holder;
     try {
-        const LockRow lock = storedRasters->NewestLock(raster->DbRasterId);
-        lockId = lock.LockId;
+        lock = storedRasters->NewestLock(raster->DbRasterId);
+        if (lock.Active && !storedRasters->HeldByCurrentUser(lock)) holder = storedRasters->LockHolderText(lock);
         dialog->LbDataUserUtwBlok->setText(
             QString::fromStdString(lock.Created + " / " + storedRasters->UserName(lock.CreatorId)));
         dialog->LbDataUserKasBlok->setText(QString::fromStdString(
@@ -166,13 +195,19 @@ void T_treeVQrast::pmi_DelBlockRastBazaClick() {
     if (dialog->chbSaveRasterBaza->isChecked()) {
         const std::string folder = GetBaseTempFolder();
         if (!folder.empty())
-            storedRasters->SaveBack(*raster, lockId,
+            storedRasters->SaveBack(*raster, lock.LockId,
                                     [&](MessageList& r) { return WriteWholeRaster(*raster, folder, r); }, report);
     }
-    if (dialog->chbUsunBlok->isChecked() &&
-        storedRasters->CancelLock(raster->DbRasterId, lockId, dialog->cmbPowodKasBlokada->currentText().toStdString(),
-                                  report) == 0)
+    // Another user's lock (someone who left) is taken off only when confirmed.
+    const bool unlock =
+        dialog->chbUsunBlok->isChecked() &&
+        (holder.empty() || win::MessageBox(holder + ".\nCzy na pewno chcesz zdjąć blokadę innego użytkownika?",
+                                           "VADuravo", win::MB_YESNO | win::MB_DEFBUTTON2 | win::MB_ICONWARNING) ==
+                               win::IDYES);
+    if (unlock && storedRasters->CancelLock(raster->DbRasterId, lock.LockId,
+                                            dialog->cmbPowodKasBlokada->currentText().toStdString(), report) == 0)
         SetColumnText(*raster, kColumnLock, "");
+    RefreshLockList(*this);
     ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie zapisu zablokowanego rastra do bazy, czy chcesz je "
                "zobaczyć?",
                report);
@@ -181,14 +216,8 @@ void T_treeVQrast::pmi_DelBlockRastBazaClick() {
 void T_treeVQrast::pmi_ListBlockRastBazaClick() {
     GFLIMG* raster = GetSingleSelectedRaster();
     if (!raster) return;
-    T_blockbazaListVQrast* list = blockbazaListVQrast;
-    list->show();
-    list->RID = raster->DbRasterId;
-    try {
-        list->Fill(storedRasters->LockList(raster->DbRasterId));
-    } catch (const std::exception& e) {
-        win::MessageBox(e.what(), "VADuravo", win::MB_OK | win::MB_ICONERROR);
-    }
+    blockbazaListVQrast->show();
+    RefreshLockList(*this);
 }
 
 namespace {

@@ -31,12 +31,6 @@ bool AskOkCancel(const std::string& text) {
 
 RastBaza RecordOf(const QListWidgetItem* item) { return item->data(Qt::UserRole).value<RastBaza>(); }
 
-void AddManagerLine(T_managerBazaVQrast& m, const std::string& text, const RastBaza& record) {
-    auto* item = new QListWidgetItem(QString::fromStdString(text), m.lbRastryBaza);
-    item->setData(Qt::UserRole, QVariant::fromValue(record));
-    m.LbIlosc->setText(QStringLiteral("0/%1").arg(m.lbRastryBaza->count()));
-}
-
 // The manager opens on the right button released over the delete button with Ctrl held.
 class DeleteButtonRelease : public QObject {
 public:
@@ -213,15 +207,7 @@ void T_treeVQrast::sbDeleteRastBazaMouseUp(Qt::MouseButton button, Qt::KeyboardM
 }
 
 void T_treeVQrast::RefreshStoredRasterList() {
-    const std::vector<StoredRasterRow> rows = storedRasters->ListStoredRasters();
-    if (rows.empty()) return;
-    T_managerBazaVQrast& m = *managerBazaVQrast;
-    m.lbRastryBaza->clear();
-    for (const StoredRasterRow& r : rows)
-        AddManagerLine(m,
-                       "B " + PadText(r.Signature, 20) + PadText(r.Number + "/" + r.Year, 20) +
-                           PadText(r.EntryDate, 20) + PadText(r.KindText, 30),
-                       r.Record);
+    managerBazaVQrast->ShowStoredRasters(storedRasters->ListStoredRasters());
 }
 
 void T_treeVQrast::ChangeManagerMode() {
@@ -237,10 +223,9 @@ void T_treeVQrast::AddFilesToManagerList() {
     call.filter = QtFilterText(OpenFilter).toStdString();
     for (const std::string& path : win::ShowOpenFilesDialog(call)) {
         const std::string name = std::filesystem::path(path).filename().string();
-        AddManagerLine(*managerBazaVQrast,
-                       "F " + PadText(name, 30) + PadText("--/----", 20) + PadText("--/--/----", 20) +
-                           PadText("----", 30),
-                       {-1, -1, "", 0, name, path});
+        managerBazaVQrast->AddLine("F " + PadText(name, 30) + PadText("--/----", 20) + PadText("--/--/----", 20) +
+                                       PadText("----", 30),
+                                   {-1, -1, "", 0, name, path});
     }
 }
 

@@ -9,17 +9,12 @@
 #include "msgbox.h"
 #include "pixel_world.h"
 #include "raster_store.h"
+#include "store_values.h"
 #include "transakcje_lib.h"
 
 namespace {
 
 constexpr const char* kModule = "VQRast";
-
-std::string DateText(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString() + "000000"; }
-
-// Coordinates travel with three decimals.
-double Three(double v) { return std::round(v * 1000.0) / 1000.0; }
-
 
 long long NextDocumentId(TOracleDataSet& ds) {
     ds.SQL = ds.Session->Dialect().NextValue("ULMA4.ARKV_DZIENNIKSQ");
@@ -92,8 +87,8 @@ int TRasterStore::InsertJournalEntry(GFLIMG& raster, MessageList* report, const 
         return 0;
     }
     const int year = attributes.Date.year();
-    const std::string date = DateText(attributes.Date);
-    const std::string today = DateText(QDate::currentDate());
+    const std::string date = DayText(attributes.Date);
+    const std::string today = DayText(QDate::currentDate());
     long long id = 0, nr = 0;
     {
         ClearSql clear{eODSStru};
@@ -151,7 +146,7 @@ void TRasterStore::UpdateJournalRange(const GEOREF_& georef, long long id) {
     eODSStru->SetVariable("LY", Three(sy[0]));
     eODSStru->SetVariable("HX", Three(sx[3]));
     eODSStru->SetVariable("HY", Three(sy[3]));
-    eODSStru->SetVariable("DZIS", DateText(QDate::currentDate()));
+    eODSStru->SetVariable("DZIS", DayText(QDate::currentDate()));
     eODSStru->SetVariable("ID", id);
     eODSStru->ExecSQL();
     if (eODSStru->RowsProcessed() < 1) throw doa::EOracleError("Brak dokumentu " + std::to_string(id) + " w dzienniku");

@@ -11,22 +11,18 @@
 #include "clear_sql.h"
 #include "doa.h"
 #include "georef_writers.h"
-#include "msgbox.h"
 #include "pixel_world.h"
+#include "store_values.h"
 #include "stored_rasters.h"
 #include "tarkv_lib.h"
 
 namespace {
-
-double Three(double v) { return std::round(v * 1000.0) / 1000.0; }
 
 QVariantList Bound(const std::vector<int>& ids) {
     QVariantList list;
     for (const int id : ids) list << id;
     return list;
 }
-
-std::string DayText(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString() + "000000"; }
 
 // Ids in the returned order, each once.
 std::vector<int> ReadIds(TOracleDataSet& ds) {
@@ -47,8 +43,6 @@ std::string MakeFolder(const std::filesystem::path& parent, const char* prefix) 
     return name;
 }
 
-std::string g_runFolder;
-
 // The widest stored raster (and a little more): a raster reaching x starts at x - width or later,
 // so the range index reads only that slice of the journal.
 double WidestRaster(TOracleDataSet& ds) {
@@ -60,32 +54,6 @@ double WidestRaster(TOracleDataSet& ds) {
 }
 
 }  // namespace
-
-std::string BaseTempFolder() {
-    std::error_code ec;
-    if (!g_runFolder.empty() && std::filesystem::is_directory(g_runFolder, ec)) return g_runFolder;
-    g_runFolder.clear();
-    std::filesystem::path base;
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && *cache && std::filesystem::path(cache).is_absolute()) {
-        base = cache;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home) return {};
-        base = std::filesystem::path(home) / ".cache";
-    }
-    base /= "pixora";
-    std::filesystem::create_directories(base, ec);
-    if (!std::filesystem::is_directory(base, ec)) return {};
-    g_runFolder = MakeFolder(base, "baza-");
-    return g_runFolder;
-}
-
-void ShowNoTempFolderBox() {
-    win::MessageBox("Nie można określić katalogu tymczasowego dla rastrów z bazy.\nPrawdopodbnie brak dysku c na "
-                    "komputerze",
-                    "VADuravo", win::MB_OK | win::MB_ICONWARNING);
-}
 
 int TStoredRasters::CountKinds(const std::vector<int>& kinds) {
     if (kinds.empty()) return 0;

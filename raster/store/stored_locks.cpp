@@ -47,6 +47,15 @@ bool TStoredRasters::LockIsActive(int documentId, long long lockId) {
     return lockId == 0 ? !row.Active : row.Active && row.LockId == lockId;
 }
 
+bool TStoredRasters::HeldByCurrentUser(const LockRow& lock) const { return lock.CreatorId == store_.eOSes->Tag; }
+
+std::string TStoredRasters::LockHolderText(const LockRow& lock) {
+    const std::string name = UserName(lock.CreatorId);
+    return "Raster jest zablokowany przez użytkownika " +
+           (name.empty() ? "o identyfikatorze " + std::to_string(lock.CreatorId) : name) + " (blokada z dnia " +
+           lock.Created + ")";
+}
+
 int TStoredRasters::DocumentKind(int documentId) {
     return static_cast<int>(FirstRasterLinkValue(*store_.eODSBlock, documentId, "ID_RODZ_DOK", 0));
 }
@@ -105,8 +114,16 @@ int TStoredRasters::CreateLock(GFLIMG& raster, const std::string& operatId, cons
 int TStoredRasters::SaveBack(GFLIMG& raster, long long lockId, const SaveBackWriter& write, MessageList& report) {
     const std::string failure = "E Nastąpił wyjątek przy zapisie zablokowanego rastra w bazie, raster: " + raster.Path;
     const int result = Transacted(kUpdateRasterInBase, failure, report, [&] {
-        if (!LockIsActive(raster.DbRasterId, lockId)) {
+        const LockRow lock = NewestLock(raster.DbRasterId);
+        if (!lock.Active || lock.LockId != lockId) {
             ReportMessages({"E Blokada rastra nie jest już aktywna, raster nie został zapisany do bazy: " + raster.Path},
+                           &report);
+            return -100;
+        }
+        // Only the holder saves back: another user would overwrite the file the holder still edits.
+        if (!HeldByCurrentUser(lock)) {
+            ReportMessages({"E " + LockHolderText(lock) + ", tylko ten użytkownik może zapisać raster do bazy: " +
+                            raster.Path},
                            &report);
             return -100;
         }

@@ -120,10 +120,15 @@ public:
     int CreateLock(GFLIMG& raster, const std::string& operatId, const RastBaza* archivalCopy,
                    const JournalAttributes& attributes, const RecordLoader& load, MessageList& report);
     // Writes the raster and replaces its stored file and range while lockId is still the active
-    // lock: 0 or -100.
+    // lock and the current user holds it: 0 or -100.
     int SaveBack(GFLIMG& raster, long long lockId, const SaveBackWriter& write, MessageList& report);
-    // Cancels lockId while it is still the active lock: 0 or -100.
+    // Cancels lockId while it is still the active lock, whoever holds it (the caller asks first
+    // when another user does): 0 or -100.
     int CancelLock(int documentId, long long lockId, const std::string& reason, MessageList& report);
+    // The lock was made by the user of this session.
+    bool HeldByCurrentUser(const LockRow& lock) const;
+    // "Raster jest zablokowany przez użytkownika <name> (blokada z dnia <created>)".
+    std::string LockHolderText(const LockRow& lock);
     std::vector<LockListRow> LockList(int documentId);
     std::string UserName(long long userId);
     std::string DatabaseTime();
@@ -143,8 +148,10 @@ private:
     TRasterStore& store_;
 };
 
-// The private folder of this run for fetched rasters ($XDG_CACHE_HOME/pixora/baza-XXXXXX, mode
-// 0700), made at first use and again when it vanished; "" when it cannot be made.
+// The private folder of this run for fetched rasters ($XDG_CACHE_HOME/pixora/baza-<host>-<pid>-XXXXXX,
+// mode 0700), made at first use and again when it vanished; "" when it cannot be made. Making it
+// removes the folders of this host's runs that are no longer alive; the folder goes when the
+// program ends.
 std::string BaseTempFolder();
 // The catalogue's box when there is no temporary folder.
 void ShowNoTempFolderBox();

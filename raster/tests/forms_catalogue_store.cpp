@@ -18,10 +18,9 @@
 #include "baza_vqrast.h"
 #include "blockbaza_vqrast.h"
 #include "doa.h"
-#include "forms_catalogue_support.h"
+#include "forms_store_support.h"
 #include "geo_vqrast.h"
 #include "helper_gdal_rasters.h"
-#include "helper_fake_host.h"
 #include "helper_session.h"
 #include "host_session.h"
 #include "imgf_vqrast.h"
@@ -34,69 +33,12 @@
 
 namespace {
 
-class CatalogueStore : public cattest::CatalogueTest {
+class CatalogueStore : public cattest::StoreCatalogueTest {
 protected:
-    void SetUp() override {
-        CatalogueTest::SetUp();
-        for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-            const char* v = std::getenv(name);
-            before_.push_back(v ? std::optional<std::string>(v) : std::nullopt);
-            setenv(name, dir_.path().c_str(), 1);
-        }
-        session_.emplace();
-        ASSERT_TRUE(GetHostSession() && GetHostSession()->Connected());
-        Tree().show();
-        ASSERT_TRUE(Tree().pmiZapiszRasterDoBazy->isEnabled()) << Texts();
-        Tree().Settings()->sbFindOnlyDefDok->setChecked(false);  // every kind
-    }
-    void TearDown() override {
-        CatalogueTest::TearDown();
-        session_.reset();
-        const char* names[] = {"XDG_DATA_HOME", "XDG_CACHE_HOME"};
-        for (size_t i = 0; i < before_.size(); ++i) {
-            if (before_[i]) setenv(names[i], before_[i]->c_str(), 1);
-            else unsetenv(names[i]);
-        }
-    }
-    static std::string One(const std::string& sql) {
-        TOracleQuery q;
-        q.Session = GetHostSession();
-        q.SQL = sql;
-        q.Execute();
-        return q.Eof() ? "<none>" : q.FieldAsString("V");
-    }
-    void Import(const std::string& path) {
-        cattest::OnNextModal([](QWidget* modal) {
-            if (auto* b = modal->findChild<QPushButton*>(QStringLiteral("btnGeoOutside"))) b->click();
-        });
-        ImportFromDisk({path});
-    }
-    void Trigger(QAction* a) { a->trigger(); }
-    // Stores the selected raster through the dialog: its document id.
-    int StoreSelected() {
-        cattest::OnNextModal([](QWidget* modal) {
-            if (auto* baza = qobject_cast<T_bazaVQrast*>(modal)) baza->btOk->click();
-        });
-        Trigger(Tree().pmiZapiszRasterDoBazy);
-        return Raster(0)->DbRasterId;
-    }
-    // The one row's level-0 bytes.
-    std::vector<uint8_t> Pixels(int row) {
-        const gfl::GflBitmap& b = *Raster(row)->Bitmaps.at(0);
-        return std::vector<uint8_t>(b.Data, b.Data + b.DataSize());
-    }
-    void RemoveAllRows() {
-        while (List().topLevelItemCount() > 0) delete List().topLevelItem(0);
-    }
-    void PickAt(double x, double y) {
-        Tree().sbImportRastBazaWskaz->click();
-        ASSERT_TRUE(host_.Picked);
-        host_.Picked(host_.PickContext, x, y, 0.0);
-    }
+    void OpenSession() override { session_.emplace(); }
+    void CloseSession() override { session_.reset(); }
 
-    vqtest::RecordingHost host_;
     std::optional<vqtest::ProgramSession> session_;
-    std::vector<std::optional<std::string>> before_;
 };
 
 TEST_F(CatalogueStore, StoreFindLockEditSaveBackUnlockAndReload) {
@@ -163,15 +105,7 @@ TEST_F(CatalogueStore, StoreFindLockEditSaveBackUnlockAndReload) {
     gfl::GflBitmap& bitmap = *loaded->Bitmaps.at(0);
     std::fill(bitmap.Data, bitmap.Data + bitmap.DataSize(), uint8_t{0});
     const std::vector<uint8_t> edited = Pixels(0);
-    cattest::OnNextModal([](QWidget* modal) {
-        auto* dialog = qobject_cast<T_delblockbazaVQrast*>(modal);
-        ASSERT_TRUE(dialog);
-        dialog->chbSaveRasterBaza->setChecked(true);
-        dialog->chbUsunBlok->setChecked(true);
-        dialog->cmbPowodKasBlokada->setCurrentText(QStringLiteral("zakończenie"));
-        dialog->btOk->click();
-    });
-    Trigger(Tree().pmi_DelBlockRastBaza);
+    UnlockDialog(true, true);
     EXPECT_EQ(List().topLevelItem(0)->text(7), QString()) << Texts();
     EXPECT_EQ(One("SELECT POWOD_KAS AS V FROM ULMA4.ARKV_BLOKADY WHERE RASTER_ID = " + std::to_string(doc)),
               "ZAKOŃCZENIE");
@@ -209,7 +143,7 @@ TEST_F(CatalogueStore, StoredRasterIsPlacedByTheJournalWhateverTheReadingSetting
     Import(path);
     ASSERT_EQ(List().topLevelItemCount(), 1);
     Select({0});
-    const int doc = StoreSelected();
+    const int doc = StoreSelectedRow(0);
     ASSERT_GT(doc, 0) << Texts();
     RemoveAllRows();
 
@@ -286,6 +220,87 @@ TEST_F(CatalogueStore, ManagerListsStoresAndDeletes) {
     ASSERT_EQ(List().topLevelItemCount(), 1);
     EXPECT_EQ(Raster(0)->DbRasterId, -1);
     EXPECT_EQ(One("SELECT COUNT(*) AS V FROM ULMA4.ARKV_DZIENNIK"), "0");
+}
+
+TEST_F(CatalogueStore, ManagerShowsNoLineOfADeletedRaster) {
+    const std::string a = MonoTiff("alfa.tif", 8, 8);
+    WriteGeo(a, 0, 0, 8, 8);
+    Import(a);
+    Select({0});
+    ASSERT_GT(StoreSelectedRow(0), 0) << Texts();
+    T_managerBazaVQrast& m = *Tree().managerBazaVQrast;
+    m.sbRefreshBaza->click();
+    ASSERT_EQ(m.lbRastryBaza->count(), 1);
+    EXPECT_EQ(m.LbIlosc->text(), QStringLiteral("0/1"));
+
+    // The last stored raster deleted: a refresh shows an empty list.
+    Tree().sbDeleteRastBaza->click();
+    ASSERT_EQ(List().topLevelItemCount(), 0) << Texts();
+    EXPECT_EQ(One("SELECT COUNT(*) AS V FROM ULMA4.ARKV_DZIENNIK"), "0");
+    m.sbRefreshBaza->click();
+    EXPECT_EQ(m.lbRastryBaza->count(), 0);
+    EXPECT_EQ(m.LbIlosc->text(), QStringLiteral("0/0"));
+}
+
+TEST_F(CatalogueStore, LockListFollowsTheSelectedRasterAndItsLocks) {
+    const std::string a = MonoTiff("alfa.tif", 8, 8), b = MonoTiff("beta.tif", 8, 8);
+    WriteGeo(a, 0, 0, 8, 8);
+    WriteGeo(b, 10, 10, 18, 18);
+    Import(a);
+    Import(b);
+    ASSERT_EQ(List().topLevelItemCount(), 2);
+    Select({0});
+    const int docA = StoreSelectedRow(0);
+    Select({1});
+    const int docB = StoreSelectedRow(1);
+    ASSERT_GT(docA, 0);
+    ASSERT_GT(docB, 0);
+    RemoveAllRows();
+    PickAt(5, 5);
+    PickAt(15, 15);
+    const int rowA = RowOfDocument(docA), rowB = RowOfDocument(docB);
+    ASSERT_GE(rowA, 0) << Texts();
+    ASSERT_GE(rowB, 0) << Texts();
+    const auto lock = [this] {
+        cattest::OnNextModal([](QWidget* modal) {
+            auto* dialog = qobject_cast<T_addblockbazaVQrast*>(modal);
+            ASSERT_TRUE(dialog);
+            dialog->chbMakeArchiwRast->setChecked(false);
+            dialog->btOk->click();
+        });
+        FromLockMenu(Tree().pmi_BlockRastBaza);
+    };
+    List().clearSelection();
+    List().topLevelItem(rowA)->setSelected(true);
+    lock();
+
+    T_blockbazaListVQrast& list = *Tree().blockbazaListVQrast;
+    FromLockMenu(Tree().pmi_ListBlockRastBaza);
+    ASSERT_TRUE(list.isVisible());
+    EXPECT_EQ(list.RID, docA);
+    EXPECT_EQ(list.RowCount(), 1);
+
+    // Another raster selected: its locks (none yet); its lock and unlock show at once.
+    List().clearSelection();
+    List().topLevelItem(rowB)->setSelected(true);
+    EXPECT_EQ(list.RID, docB);
+    EXPECT_EQ(list.RowCount(), 0);
+    lock();
+    ASSERT_EQ(list.RowCount(), 1) << Texts();
+    EXPECT_EQ(list.Text(0, T_blockbazaListVQrast::kSkasowana), "");
+    UnlockDialog(false, true, "koniec");
+    ASSERT_EQ(list.RowCount(), 1);
+    EXPECT_NE(list.Text(0, T_blockbazaListVQrast::kSkasowana), "");
+
+    // Back on the first raster; with two rasters selected the list is empty.
+    List().topLevelItem(rowB)->setSelected(false);
+    List().topLevelItem(rowA)->setSelected(true);
+    EXPECT_EQ(list.RID, docA);
+    EXPECT_EQ(list.RowCount(), 1);
+    List().topLevelItem(rowB)->setSelected(true);
+    EXPECT_EQ(list.RID, -1);
+    EXPECT_EQ(list.RowCount(), 0);
+    list.hide();
 }
 
 }  // namespace

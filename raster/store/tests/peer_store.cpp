@@ -1,10 +1,10 @@
 // Stored rasters as psql and sqlite3 read them, and two users of one store at once.
 #include <QCryptographicHash>
 #include <QFile>
-#include <QProcess>
 
 #include "gflimg.h"
 #include "store_fixture.h"
+#include "store_session_client.h"
 #include "stored_rasters.h"
 #include "test_support.h"
 #include "transakcje_lib.h"
@@ -83,32 +83,7 @@ TEST_P(StorePeer, SaveAndDeleteAsTheDatabasesOwnToolReadsThem) {
               "0\n");
 }
 
-// One user of the store in its own process.
-class Session {
-public:
-    explicit Session(const std::filesystem::path& ini) {
-        p_.start(QStringLiteral(STORE_SESSION), {QString::fromStdString(ini.string())});
-        p_.waitForStarted(5000);
-    }
-    ~Session() {
-        p_.write("quit\n");
-        p_.closeWriteChannel();
-        if (!p_.waitForFinished(10000)) p_.kill();
-    }
-    void Send(const std::string& command) { p_.write(QByteArray::fromStdString(command + "\n")); }
-    std::string Answer() {
-        while (!p_.canReadLine())
-            if (!p_.waitForReadyRead(20000)) return "<no answer>";
-        return p_.readLine().trimmed().toStdString();
-    }
-    std::string Ask(const std::string& command) {
-        Send(command);
-        return Answer();
-    }
-
-private:
-    QProcess p_;
-};
+using Session = storetest::StoreSession;
 
 TEST_P(StorePeer, TwoUsersNeverBothHoldALockNorOverwriteEachOthersSaveBack) {
     const int doc = StoreFile("m.tif", "original", {100.0, 200.0, 10.0, 10.0, 0.0, 0.0});
@@ -165,6 +140,70 @@ TEST_P(StorePeer, TwoUsersNeverBothHoldALockNorOverwriteEachOthersSaveBack) {
         EXPECT_EQ(Hex(fetched.substr(8)), Hex((dir_ / "a.tif").string()));
     else
         EXPECT_TRUE(fetched == "FETCH 1 " || fetched == "FETCH 1" || fetched.rfind("FETCH -1", 0) == 0) << fetched;
+}
+
+// A user who does not hold the lock never saves back over the holder's work; taking off a lock of
+// someone who left stays possible.
+TEST_P(StorePeer, OnlyTheHolderSavesBackAnotherUserMayUnlock) {
+    if (GetParam() != doa::Backend::PostgreSQL) GTEST_SKIP() << "one user per SQLite database";
+    const int doc = StoreFile("m.tif", "original", {100.0, 200.0, 10.0, 10.0, 0.0, 0.0});
+    ASSERT_GT(doc, 0);
+    const std::string d = std::to_string(doc);
+    const std::string fileId = std::to_string(static_cast<long long>(docs_->StoredFileId(doc)));
+    Session ewa(storetest::SecondUserIni(db_, "vq_ewa"));
+    ASSERT_EQ(ewa.Ask("lock " + d), "LOCK 0");
+    const LockRow lock = docs_->NewestLock(doc);
+    ASSERT_TRUE(lock.Active);
+    EXPECT_EQ(docs_->UserName(lock.CreatorId), "vq_ewa");
+    EXPECT_FALSE(docs_->HeldByCurrentUser(lock));
+
+    // This user's save-back is refused, naming the holder and the lock's date; the file stays.
+    GFLIMG raster;
+    raster.Path = (dir_ / "m.tif").string();
+    raster.DbRasterId = doc;
+    raster.ArchiveDocId = std::stod(fileId);
+    int writes = 0;
+    const SaveBackWriter writer = [&](MessageList&) {
+        ++writes;
+        vqtest::WriteFile(dir_ / "mine.tif", "saved by another user");
+        return (dir_ / "mine.tif").string();
+    };
+    EXPECT_EQ(docs_->SaveBack(raster, lock.LockId, writer, report_), -100);
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(report_, MessageList{"E Raster jest zablokowany przez użytkownika vq_ewa (blokada z dnia " + lock.Created +
+                                   "), tylko ten użytkownik może zapisać raster do bazy: " + raster.Path});
+    EXPECT_EQ(StoredHex(std::stod(fileId)), Hex((dir_ / "m.tif").string()));
+
+    // The holder saves back; this user takes the lock off, and the holder's later save is refused.
+    vqtest::WriteFile(dir_ / "ewa.tif", "saved by the holder");
+    EXPECT_EQ(ewa.Ask("saveback " + d + " " + std::to_string(lock.LockId) + " " + (dir_ / "ewa.tif").string() +
+                      " 100 200 10 10 " + fileId),
+              "SAVEBACK 0");
+    EXPECT_EQ(StoredHex(std::stod(fileId)), Hex((dir_ / "ewa.tif").string()));
+    EXPECT_EQ(docs_->CancelLock(doc, lock.LockId, "odejście pracownika", report_), 0);
+    EXPECT_EQ(Peer("SELECT u.user_name FROM ulma4.arkv_blokady b JOIN ulma4.yq_user u ON u.id = b.userk_id "
+                   "WHERE b.blokada_id = " + std::to_string(lock.LockId)),
+              "postgres\n");
+    EXPECT_EQ(ewa.Ask("saveback " + d + " " + std::to_string(lock.LockId) + " " + (dir_ / "ewa.tif").string() +
+                      " 100 200 10 10 " + fileId),
+              "SAVEBACK -100");
+
+    // Locked by this user, the other user's save-back is refused with this user's name.
+    GFLIMG mine;
+    mine.Path = raster.Path;
+    mine.DbRasterId = doc;
+    mine.ArchiveDocId = std::stod(fileId);
+    ASSERT_EQ(docs_->CreateLock(mine, "NULL", nullptr, {}, {}, report_), 0);
+    const LockRow own = docs_->NewestLock(doc);
+    EXPECT_TRUE(docs_->HeldByCurrentUser(own));
+    EXPECT_EQ(ewa.Ask("saveback " + d + " " + std::to_string(own.LockId) + " " + (dir_ / "ewa.tif").string() +
+                      " 0 0 1 1 " + fileId),
+              "SAVEBACK -100");
+    EXPECT_EQ(ewa.Ask("report"), "REPORT E Raster jest zablokowany przez użytkownika postgres (blokada z dnia " +
+                                     own.Created + "), tylko ten użytkownik może zapisać raster do bazy:");  // no path given
+    report_.clear();
+    EXPECT_EQ(docs_->SaveBack(mine, own.LockId, writer, report_), 0) << (report_.empty() ? "" : report_[0]);
+    EXPECT_EQ(StoredHex(std::stod(fileId)), Hex((dir_ / "mine.tif").string()));
 }
 
 VQ_BOTH_BACKENDS(StorePeer);

@@ -6,6 +6,8 @@
 //   cancel <doc> <lock>                   -> CANCEL <rc>
 //   hold / release                        -> HOLD <rc> / RELEASE <rc> (a named transaction kept open)
 //   fetch <doc> <folder>                  -> FETCH <rc> <path>
+//   report                                -> REPORT <last line of the previous command's report>
+//   runfolder                             -> RUNFOLDER <this run's folder for fetched rasters>
 //   quit
 #include <QApplication>
 #include <iostream>
@@ -36,11 +38,16 @@ int main(int argc, char** argv) {
         }
         TStoredRasters docs(store);
         std::string line;
+        MessageList report;
         while (rc == 0 && std::getline(std::cin, line)) {
             std::istringstream in(line);
             std::string command;
             in >> command;
-            MessageList report;
+            if (command == "report") {
+                std::cout << "REPORT " << (report.empty() ? std::string() : report.back()) << std::endl;
+                continue;
+            }
+            report.clear();
             GFLIMG raster;
             if (command == "newest") {
                 int doc = 0;
@@ -75,6 +82,8 @@ int main(int argc, char** argv) {
                 FetchedRaster fetched;
                 const int r = docs.FetchStoredRaster(doc, folder, fetched, report);
                 std::cout << "FETCH " << r << " " << fetched.Path << std::endl;
+            } else if (command == "runfolder") {
+                std::cout << "RUNFOLDER " << BaseTempFolder() << std::endl;
             } else if (command == "quit") {
                 break;
             }

@@ -1,10 +1,14 @@
 // Stored rasters: saving, deleting, finding, fetching and locks on both back ends.
 #include <QCryptographicHash>
 #include <QFile>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "gflimg.h"
 #include "store_fixture.h"
+#include "store_session_client.h"
 #include "stored_rasters.h"
 #include "tarkv_lib.h"
 #include "test_support.h"
@@ -318,6 +322,88 @@ TEST_P(Stored, ASaveBackThatReachedTheStoreClearsTheModifiedMark) {
     EXPECT_EQ(raster.Modified, 1);
     ASSERT_EQ(docs_->SaveBack(raster, lock, [&](MessageList&) { return File("m_new.tif", "edited"); }, report_), 0);
     EXPECT_EQ(raster.Modified, 0);
+}
+
+// The id of a process that has ended.
+pid_t EndedProcess() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+// Fetched copies live in their run's folder: another run starting leaves a live run's folder, the
+// folder goes when its run ends, and what a crashed run left goes when the next run starts.
+// Nothing else in the cache is touched.
+TEST_P(Stored, FetchedCopiesGoWithTheirRun) {
+    namespace fs = std::filesystem;
+    const int doc = StoreFile(File("a.tif", "pierwszy"));
+    vqtest::TempDir cache;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), QString::fromStdString(cache.path().string()));
+    const fs::path base = cache / "pixora";
+    const auto runFolder = [](storetest::StoreSession& run) {
+        const std::string answer = run.Ask("runfolder");
+        return answer.rfind("RUNFOLDER /", 0) == 0 ? fs::path(answer.substr(10)) : fs::path();
+    };
+
+    storetest::StoreSession first(db_.IniFile(), env);
+    const fs::path one = runFolder(first);
+    ASSERT_EQ(one.parent_path(), base);
+    // "baza-<host>-<pid>-XXXXXX"
+    const std::string name = one.filename().string();
+    const size_t pidEnd = name.rfind('-'), hostEnd = name.rfind('-', pidEnd - 1);
+    ASSERT_EQ(name.rfind("baza-", 0), 0u) << name;
+    ASSERT_NE(hostEnd, std::string::npos) << name;
+    const std::string host = name.substr(5, hostEnd - 5);
+    const std::string fetched = first.Ask("fetch " + std::to_string(doc) + " " + one.string());
+    ASSERT_EQ(fetched.rfind("FETCH 0 " + one.string() + "/", 0), 0u) << fetched;
+    const fs::path copy = fetched.substr(8);
+    EXPECT_EQ(Md5(copy.string()), Md5((dir_ / "a.tif").string()));
+
+    const std::string dead = std::to_string(EndedProcess());
+    const fs::path deadRun = base / ("baza-" + host + "-" + dead + "-abc123");
+    const fs::path kept[] = {base / ("baza-innyhost-" + dead + "-abc123"), base / "baza-Qw3rty", base / "notatki",
+                             base / ("baza-" + host + "-" + dead + "-plik01")};
+    fs::create_directories(deadRun / "dok-x");
+    vqtest::WriteFile(deadRun / "dok-x" / "a.tif", "stary");
+    for (const fs::path& p : {kept[0], kept[1], kept[2]}) {
+        fs::create_directories(p);
+        vqtest::WriteFile(p / "plik", "x");
+    }
+    vqtest::WriteFile(kept[3], "not a folder");
+    vqtest::TempDir outside;
+    vqtest::WriteFile(outside / "cenny", "x");
+    const fs::path link = base / ("baza-" + host + "-" + dead + "-link01");
+    fs::create_directory_symlink(outside.path(), link);
+
+    {
+        storetest::StoreSession second(db_.IniFile(), env);
+        const fs::path two = runFolder(second);
+        ASSERT_FALSE(two.empty());
+        EXPECT_NE(two, one);
+        EXPECT_FALSE(fs::exists(deadRun));
+        EXPECT_TRUE(fs::exists(copy));  // the first run still has it open
+        for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_TRUE(fs::exists(outside / "cenny"));
+
+        EXPECT_TRUE(first.Quit());
+        EXPECT_FALSE(fs::exists(one));
+        EXPECT_TRUE(fs::is_directory(two));
+        EXPECT_TRUE(second.Quit());
+        EXPECT_FALSE(fs::exists(two));
+    }
+
+    // A run that crashed leaves its folder until the next run starts.
+    storetest::StoreSession crashed(db_.IniFile(), env);
+    const fs::path three = runFolder(crashed);
+    ASSERT_FALSE(three.empty());
+    crashed.Kill();
+    EXPECT_TRUE(fs::is_directory(three));
+    storetest::StoreSession next(db_.IniFile(), env);
+    EXPECT_FALSE(runFolder(next).empty());
+    EXPECT_FALSE(fs::exists(three));
 }
 
 VQ_BOTH_BACKENDS(Stored);

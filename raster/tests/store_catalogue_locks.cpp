@@ -1,0 +1,148 @@
+// Locks of stored rasters driven through the catalogue on either database back end: an Intergraph
+// raster (which the writers cannot write) archived, saved back and unlocked; and a lock of another
+// user, whose save-back is refused and whose unlock asks first.
+#include <QAction>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <algorithm>
+
+#include "blockbaza_vqrast.h"
+#include "dbtest_support.h"
+#include "forms_store_support.h"
+#include "helper_images.h"
+#include "raport_vqrast.h"
+#include "store_session_client.h"
+#include "stored_rasters.h"
+#include "zqsm_exports.h"
+
+namespace {
+
+class StoredCatalogue : public cattest::StoreCatalogueTest, public ::testing::WithParamInterface<doa::Backend> {
+protected:
+    void SetUp() override {
+        VQ_REQUIRE_DB(db_);
+        StoreCatalogueTest::SetUp();
+    }
+    void OpenSession() override { ASSERT_EQ(zqsm_Start(db_.IniFile().c_str()), 0); }
+    void CloseSession() override { zqsm_Stop(); }
+
+    // Stores the selected row through "Zapisz raster do bazy", then loads it back from the base as
+    // the only row, selected: its document id.
+    int StoreAndReload(double x, double y) {
+        const int doc = StoreSelectedRow(0);
+        RemoveAllRows();
+        PickAt(x, y);
+        if (List().topLevelItemCount() != 1) return -1;
+        Select({0});
+        return Raster(0)->DbRasterId == doc ? doc : -1;
+    }
+    std::string ReportText() { return Tree().Report()->memRap->toPlainText().toStdString(); }
+
+    dbtest::TestDatabase db_{GetParam()};
+};
+
+TEST_P(StoredCatalogue, IntergraphRasterIsArchivedSavedBackAsTiffAndUnlocked) {
+    gfltest::IngrSpec spec;
+    spec.dataType = 24;  // CCITT group 4, as scanned sheets are kept
+    spec.width = 32;
+    spec.height = 16;
+    const std::string path = (dir_ / "plan.cit").string();
+    gfltest::WriteIngr(path, spec, gfltest::G4Data(spec.width, spec.height, gfltest::Ink));
+    WriteGeo(path, 0, 0, 32, 16);
+    Import(path);
+    ASSERT_EQ(List().topLevelItemCount(), 1) << Texts();
+    Select({0});
+    ASSERT_EQ(Raster(0)->FileInfo.FormatName, "ingr");
+    const int doc = StoreAndReload(5, 5);
+    ASSERT_GT(doc, 0) << Texts();
+    const std::string d = std::to_string(doc);
+    EXPECT_EQ(One("SELECT NAZWA AS V FROM ULMA4.ARKV_WSK WHERE ID_GR = " + d), "plan.cit");
+
+    // Locked with an archive of the fenced part: the part goes out as a TIFF.
+    host_.HasFence = true;
+    host_.Fence = {8, 4, 16, 12};
+    cattest::OnNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<T_addblockbazaVQrast*>(modal);
+        ASSERT_TRUE(dialog);
+        EXPECT_TRUE(dialog->chbMakeArchiwRast->isChecked());
+        dialog->btOk->click();
+    });
+    FromLockMenu(Tree().pmi_BlockRastBaza);
+    ASSERT_EQ(One("SELECT COUNT(*) AS V FROM ULMA4.ARKV_BLOKADY WHERE RASTER_ID = " + d), "1")
+        << Texts() << ReportText();
+    const std::string archive = One("SELECT RASTER_H_ID AS V FROM ULMA4.ARKV_BLOKADY WHERE RASTER_ID = " + d);
+    EXPECT_EQ(One("SELECT NAZWA AS V FROM ULMA4.ARKV_WSK WHERE ID_GR = " + archive), "plan_A.tif");
+
+    // Edited, saved back and unlocked in one confirmation: the store holds the TIFF.
+    gfl::GflBitmap& bitmap = *Raster(0)->Bitmaps.at(0);
+    std::fill(bitmap.Data, bitmap.Data + bitmap.DataSize(), uint8_t{0});
+    const std::vector<uint8_t> edited = Pixels(0);
+    boxes_.clear();
+    UnlockDialog(true, true);
+    EXPECT_EQ(Texts(), "") << ReportText();
+    EXPECT_EQ(One("SELECT NAZWA AS V FROM ULMA4.ARKV_WSK WHERE ID_GR = " + d), "plan.tif");
+    EXPECT_NE(One("SELECT DATA_KAS AS V FROM ULMA4.ARKV_BLOKADY WHERE RASTER_ID = " + d), "");
+    EXPECT_EQ(List().topLevelItem(0)->text(7), QString());
+
+    RemoveAllRows();
+    PickAt(5, 5);
+    const int row = RowOfDocument(doc);
+    ASSERT_GE(row, 0) << Texts();
+    EXPECT_EQ(Raster(row)->FileInfo.FormatName, "tiff");
+    EXPECT_EQ(Pixels(row), edited);
+}
+
+// Two users on one PostgreSQL database: the other user, "vq_ewa", runs the store in its own process.
+TEST_P(StoredCatalogue, AnotherUsersLockIsNotSavedOverAndIsTakenOffOnlyWhenConfirmed) {
+    if (GetParam() != doa::Backend::PostgreSQL) GTEST_SKIP() << "one user per SQLite database";
+    const std::string path = MonoTiff("plan.tif", 32, 16);
+    WriteGeo(path, 0, 0, 32, 16);
+    Import(path);
+    Select({0});
+    const int doc = StoreAndReload(5, 5);
+    ASSERT_GT(doc, 0) << Texts();
+    const std::string d = std::to_string(doc);
+    const std::vector<uint8_t> stored = Pixels(0);
+    storetest::StoreSession ewa(storetest::SecondUserIni(db_, "vq_ewa"));
+    ASSERT_EQ(ewa.Ask("lock " + d), "LOCK 0");
+    const LockRow lock = Tree().storedRasters->NewestLock(doc);
+    ASSERT_TRUE(lock.Active);
+    const std::string holder = "Raster jest zablokowany przez użytkownika vq_ewa (blokada z dnia " + lock.Created + ")";
+    const std::string question = holder + ".\nCzy na pewno chcesz zdjąć blokadę innego użytkownika?";
+
+    // Save-back refused with the holder named; the unlock question answered No keeps the lock.
+    gfl::GflBitmap& bitmap = *Raster(0)->Bitmaps.at(0);
+    std::fill(bitmap.Data, bitmap.Data + bitmap.DataSize(), uint8_t{0});
+    boxes_.clear();
+    answer_ = win::IDNO;
+    UnlockDialog(true, true);
+    const auto asked = std::find_if(boxes_.begin(), boxes_.end(),
+                                    [&](const win::MessageBoxCall& b) { return b.text == question; });
+    ASSERT_NE(asked, boxes_.end()) << Texts();
+    EXPECT_EQ(asked->caption, "VADuravo");
+    EXPECT_NE(ReportText().find("E " + holder + ", tylko ten użytkownik może zapisać raster do bazy: "),
+              std::string::npos)
+        << ReportText();
+    EXPECT_EQ(One("SELECT COUNT(*) AS V FROM ULMA4.ARKV_BLOKADY WHERE DATA_KAS IS NULL AND RASTER_ID = " + d), "1");
+
+    // Answered Yes, the lock of the user who left is taken off by this user.
+    answer_ = win::IDYES;
+    boxes_.clear();
+    UnlockDialog(false, true);
+    EXPECT_EQ(boxes_.size(), 1u) << Texts();
+    EXPECT_EQ(One("SELECT COUNT(*) AS V FROM ULMA4.ARKV_BLOKADY WHERE DATA_KAS IS NULL AND RASTER_ID = " + d), "0");
+    EXPECT_EQ(One("SELECT U.USER_NAME AS V FROM ULMA4.ARKV_BLOKADY B JOIN ULMA4.YQ_USER U ON U.ID = B.USERK_ID "
+                  "WHERE B.RASTER_ID = " + d),
+              "postgres");
+
+    // The stored raster is the one stored first.
+    RemoveAllRows();
+    PickAt(5, 5);
+    ASSERT_EQ(List().topLevelItemCount(), 1) << Texts();
+    EXPECT_EQ(Pixels(0), stored);
+}
+
+VQ_BOTH_BACKENDS(StoredCatalogue);
+
+}  // namespace
