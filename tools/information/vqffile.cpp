@@ -5,7 +5,7 @@
 
 TVQffile::TVQffile(const char* path, const char* mode) {
     if (!path || !mode) return;
-    // Text mode is the C library's business on the original; here the lines carry their CR LF.
+    // Always binary: the lines carry their own CR LF.
     std::string binary(mode);
     std::erase(binary, 't');
     if (binary.find('b') == std::string::npos) binary += 'b';
