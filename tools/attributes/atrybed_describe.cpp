@@ -3,19 +3,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "add_element.h"
-#include "atrybed.h"
-#include "attr_description.h"
+#include "attributes/add_element.h"
+#include "attributes/atrybed.h"
+#include "attributes/attr_description.h"
 #include "host_binding.h"
-#include "last_command.h"
-#include "modyfatryb.h"
-#include "placetext.h"
+#include "digitising/last_command.h"
+#include "attributes/modyfatryb.h"
+#include "pickers/placetext.h"
 #include "rsc_abstract.h"
 #include "text_to_float.h"
 #include "vq_boxes.h"
 #include "vcl.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "plugin/vqmain.h"
+#include "plugin/vqtmain.h"
 
 std::string TOknoAtrybFrm::DisplayValue(std::uint16_t a) const { return GetEditorValue(a, false, 2); }
 

@@ -1,4 +1,4 @@
-#include "attr_definitions.h"
+#include "attributes/attr_definitions.h"
 
 #include <QString>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "etyk2obiekt.h"
+#include "attributes/etyk2obiekt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,14 +6,14 @@
 #include <numbers>
 
 #include "host_binding.h"
-#include "label_match.h"
+#include "attributes/label_match.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"
-#include "placetext.h"
+#include "pickers/placetext.h"
 #include "rsc_abstract.h"
 #include "scan/scanner.h"
-#include "tool_factory.h"
+#include "plugin/tool_factory.h"
 #include "toolbar97.h"
 #include "tools/global.h"
 #include "tools/locate.h"
@@ -21,8 +21,8 @@
 #include "msgbox.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "plugin/vqmain.h"
+#include "plugin/vqtmain.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 #include "vqmodel/vqatryb.h"
 
 class TMBElement;

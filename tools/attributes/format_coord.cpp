@@ -1,4 +1,4 @@
-#include "format_coord.h"
+#include "attributes/format_coord.h"
 
 #include "numerix/numerix.h"
 #include "vcl.h"

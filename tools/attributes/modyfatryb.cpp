@@ -1,26 +1,26 @@
-#include "modyfatryb.h"
+#include "attributes/modyfatryb.h"
 
 #include <QPushButton>
 #include <memory>
 
-#include "atrybdz.h"
-#include "atrybed.h"
-#include "atroperat.h"
-#include "attr_description.h"
+#include "register/atrybdz.h"
+#include "attributes/atrybed.h"
+#include "objects/atroperat.h"
+#include "attributes/attr_description.h"
 #include "host_binding.h"
-#include "last_command.h"
+#include "digitising/last_command.h"
 #include "model/mb_element.h"
 #include "model/mb_file.h"
-#include "modpmbelement.h"
+#include "linked/modpmbelement.h"
 #include "msgbox.h"
 #include "rsc_abstract.h"
-#include "tool_factory.h"
+#include "plugin/tool_factory.h"
 #include "tools/global.h"
 #include "tools/locate.h"
 #include "vq_boxes.h"
-#include "vqmain.h"
+#include "plugin/vqmain.h"
 #include "vqmodel/vqatryb.h"
-#include "vqtmain.h"
+#include "plugin/vqtmain.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBModyfAtryb>("TMBModyfAtryb");

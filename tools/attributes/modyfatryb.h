@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "modyfopis.h"
+#include "text/modyfopis.h"
 
 class TMBFile;
 class TVFrm;

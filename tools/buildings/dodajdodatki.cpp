@@ -1,4 +1,4 @@
-#include "dodajdodatki.h"
+#include "buildings/dodajdodatki.h"
 
 #include <algorithm>
 #include <set>
@@ -7,7 +7,7 @@
 #include "beep.h"
 #include "model/mb_file.h"
 #include "msgbox.h"
-#include "tool_factory.h"
+#include "plugin/tool_factory.h"
 #include "tools/global.h"
 #include "tools/locate.h"
 #include "views/flush.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
 class TvqtmainFrm;
 

@@ -1,15 +1,15 @@
-#include "kondygnacje.h"
+#include "buildings/kondygnacje.h"
 
 #include <cmath>
 #include <memory>
 
-#include "add_element.h"
+#include "attributes/add_element.h"
 #include "host_binding.h"
 #include "input_box.h"
 #include "model/mb_file.h"
 #include "rsc_abstract.h"
 #include "text_to_float.h"
-#include "tool_factory.h"
+#include "plugin/tool_factory.h"
 #include "tools/locate.h"
 #include "vq_boxes.h"
 #include "vqmodel/vqatryb.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
 class TvqtmainFrm;
 class TVQAtryb;

@@ -1,10 +1,10 @@
-#include "placebox.h"
+#include "buildings/placebox.h"
 
 #include "model/mb_file.h"
-#include "tool_factory.h"
+#include "plugin/tool_factory.h"
 #include "toolbar97.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "plugin/vqmain.h"
+#include "plugin/vqtmain.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolPlaceBox>("TMBToolPlaceBox");

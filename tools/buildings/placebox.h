@@ -1,6 +1,6 @@
 #pragma once
 // An additional element of a building (ramp, skylight, other) drawn as a rectangle against a wall.
-#include "placebudynek.h"
+#include "buildings/placebudynek.h"
 
 class TMBToolPlaceBox : public TMBToolPlaceBudynek {
 public:

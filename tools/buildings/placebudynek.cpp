@@ -1,9 +1,9 @@
-#include "placebudynek.h"
+#include "buildings/placebudynek.h"
 
-#include "digitalfrm.h"
-#include "tool_factory.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "digitising/digitalfrm.h"
+#include "plugin/tool_factory.h"
+#include "plugin/vqmain.h"
+#include "plugin/vqtmain.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolPlaceBudynek>("TMBToolPlaceBudynek");

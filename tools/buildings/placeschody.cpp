@@ -1,9 +1,9 @@
-#include "placeschody.h"
+#include "buildings/placeschody.h"
 
 #include "model/mb_file.h"
-#include "tool_factory.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "plugin/tool_factory.h"
+#include "plugin/vqmain.h"
+#include "plugin/vqtmain.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolPlaceSchody>("TMBToolPlaceSchody");

@@ -1,16 +1,16 @@
-#include "placewjazd.h"
+#include "buildings/placewjazd.h"
 
 #include <memory>
 
-#include "add_element.h"
+#include "attributes/add_element.h"
 #include "model/mb_file.h"
-#include "tool_factory.h"
-#include "tool_options.h"
+#include "plugin/tool_factory.h"
+#include "drawing/tool_options.h"
 #include "tools/global.h"
 #include "tools/locate.h"
-#include "vqmain.h"
-#include "vqtmain.h"
-#include "wjazd_geometry.h"
+#include "plugin/vqmain.h"
+#include "plugin/vqtmain.h"
+#include "buildings/wjazd_geometry.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolPlaceWjazd>("TMBToolPlaceWjazd");

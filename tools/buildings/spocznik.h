@@ -3,7 +3,7 @@
 // segments are hatched across the outline and appended to it.
 #include <memory>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 #include "model/mb_line.h"
 
 class TvqtmainFrm;

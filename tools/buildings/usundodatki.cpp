@@ -1,7 +1,7 @@
-#include "usundodatki.h"
+#include "buildings/usundodatki.h"
 
 #include "model/mb_file.h"
-#include "tool_factory.h"
+#include "plugin/tool_factory.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolUsunDodatki>("TMBToolUsunDodatki");

@@ -1,16 +1,16 @@
-#include "kalibr_tools.h"
+#include "calibration/kalibr_tools.h"
 
 #include <QTimer>
 #include <string>
 
 #include "exports/vqad_register_helpers.h"
-#include "kalibrtransf.h"
+#include "calibration/kalibrtransf.h"
 #include "model/mb_arc.h"
 #include "model/mb_file.h"
 #include "model/mb_frame_field_tie.h"
 #include "model/mb_line.h"
 #include "msgbox.h"
-#include "tool_factory.h"
+#include "plugin/tool_factory.h"
 #include "toolbar97.h"
 #include "tools/global.h"
 #include "vcl.h"

@@ -4,7 +4,7 @@
 // "kalibracja kasuj punkty" deletes every tie point, after a question when keyed in with "pytaj".
 #include <memory>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
 class TvqtmainFrm;
 class TMBLineElement;

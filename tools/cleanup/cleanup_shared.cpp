@@ -1,8 +1,8 @@
-#include "cleanup_shared.h"
+#include "cleanup/cleanup_shared.h"
 
 #include "model/mb_element.h"
 #include "scan/scanner.h"
-#include "scanners.h"
+#include "digitising/scanners.h"
 #include "tools/global.h"
 #include "vqmodel/vqatryb.h"
 

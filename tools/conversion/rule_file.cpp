@@ -1,4 +1,4 @@
-#include "rule_file.h"
+#include "conversion/rule_file.h"
 
 #include <cmath>
 #include <string_view>

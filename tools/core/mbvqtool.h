@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "modpmbelement.h"
+#include "linked/modpmbelement.h"
 #include "tools/tool.h"
 
 namespace vcl {

@@ -1,9 +1,9 @@
-#include "active_curve.h"
+#include "digitising/active_curve.h"
 
-#include "mbtoolcompcurve.h"
+#include "drawing/mbtoolcompcurve.h"
 #include "tools/global.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "plugin/vqmain.h"
+#include "plugin/vqtmain.h"
 
 TMBToolCompCurve* GetActiveCurveTool() {
     const TVQadGlobal& g = VQadGlobal();

@@ -1,4 +1,4 @@
-#include "digitalfrm.h"
+#include "digitising/digitalfrm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,15 +13,15 @@
 
 #include <map>
 
-#include "auditor_binding.h"
+#include "core/auditor_binding.h"
 #include "form_storage.h"
 #include "module.h"
-#include "narzedzia.h"
+#include "plugin/narzedzia.h"
 #include "toolbar97.h"
 #include "host_binding.h"
 #include "model/mb_file.h"
-#include "object_type_command.h"
-#include "outside_bindings.h"
+#include "digitising/object_type_command.h"
+#include "core/outside_bindings.h"
 #include "rsc_abstract.h"
 #include "tools/global.h"
 #include "views/vfrm.h"
@@ -29,7 +29,7 @@
 #include "exports/vqad_obiekty.h"
 #include "vqadintf.h"
 #include "vqmodel/hostnotice.h"
-#include "wybwarwsk.h"
+#include "digitising/wybwarwsk.h"
 
 TDigitalFrm* DigitalFrm = nullptr;
 

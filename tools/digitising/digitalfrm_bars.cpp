@@ -3,9 +3,9 @@
 #include <QLineEdit>
 #include <QMenu>
 
-#include "digitalfrm.h"
+#include "digitising/digitalfrm.h"
 #include "host_binding.h"
-#include "mbtoolcompcurve.h"
+#include "drawing/mbtoolcompcurve.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"
 #include "toolbar97.h"
@@ -14,8 +14,8 @@
 #include "vqadaction.h"
 #include "vqadintf.h"
 #include "vqmodel/hostnotice.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "plugin/vqmain.h"
+#include "plugin/vqtmain.h"
 
 namespace {
 

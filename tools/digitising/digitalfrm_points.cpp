@@ -13,17 +13,17 @@
 #include <map>
 #include <memory>
 
-#include "add_element.h"
-#include "auditor_binding.h"
+#include "attributes/add_element.h"
+#include "core/auditor_binding.h"
 #include "abstract_mrdn.h"
-#include "digitalfrm.h"
+#include "digitising/digitalfrm.h"
 #include "doa.h"
 #include "host_binding.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "module.h"
-#include "obiektvqad.h"
-#include "outside_bindings.h"
+#include "core/obiektvqad.h"
+#include "core/outside_bindings.h"
 #include "rsc_abstract.h"
 #include "scan/scanner.h"
 #include "text_to_float.h"
@@ -36,7 +36,7 @@
 #include "exports/vqad_obiekty.h"
 #include "vqadintf.h"
 #include "vqmodel/vqatryb.h"
-#include "element_pick.h"
+#include "core/element_pick.h"
 
 namespace {
 

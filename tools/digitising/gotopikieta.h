@@ -3,7 +3,7 @@
 // a modification drawing), shown in the view or sent to the running command.
 #include <string>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
 class TvqtmainFrm;
 

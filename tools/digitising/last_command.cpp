@@ -1,4 +1,4 @@
-#include "last_command.h"
+#include "digitising/last_command.h"
 
 #include <filesystem>
 

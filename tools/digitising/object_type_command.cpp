@@ -1,4 +1,4 @@
-#include "object_type_command.h"
+#include "digitising/object_type_command.h"
 
 #include <array>
 

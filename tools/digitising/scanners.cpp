@@ -1,4 +1,4 @@
-#include "scanners.h"
+#include "digitising/scanners.h"
 
 #include "exports/vqad_exports.h"
 #include "module.h"

@@ -1,8 +1,8 @@
-#include "wybwarwsk.h"
+#include "digitising/wybwarwsk.h"
 
-#include "digitalfrm.h"
+#include "digitising/digitalfrm.h"
 #include "model/mb_file.h"
-#include "tool_factory.h"
+#include "plugin/tool_factory.h"
 #include "tools/locate.h"
 #include "vcl.h"
 

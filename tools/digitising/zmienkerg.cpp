@@ -1,4 +1,4 @@
-#include "zmienkerg.h"
+#include "digitising/zmienkerg.h"
 
 #include <memory>
 
@@ -8,7 +8,7 @@
 #include "model/mb_file.h"
 #include "msgbox.h"
 #include "rsc_abstract.h"
-#include "tool_factory.h"
+#include "plugin/tool_factory.h"
 #include "tools/locate.h"
 #include "views/flush.h"
 #include "vq_boxes.h"

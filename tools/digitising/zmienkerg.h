@@ -1,7 +1,7 @@
 #pragma once
 // "zmien kerg": picked objects, or the selection, get the active survey-work document, or lose
 // theirs when none is active and the user agrees.
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
 class TvqtmainFrm;
 

@@ -1,14 +1,14 @@
-#include "zmienwar.h"
+#include "digitising/zmienwar.h"
 
 #include <memory>
 
-#include "auditor_binding.h"
+#include "core/auditor_binding.h"
 #include "host_binding.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "msgbox.h"
 #include "rsc_abstract.h"
-#include "tool_factory.h"
+#include "plugin/tool_factory.h"
 #include "tools/locate.h"
 #include "views/flush.h"
 #include "views/vfrm.h"

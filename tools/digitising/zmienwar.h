@@ -1,7 +1,7 @@
 #pragma once
 // "zmien warstwe": picked objects, or the selection, go to the active object type when their
 // graphic kind is allowed there; points become symbols where the type needs it.
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
 class TvqtmainFrm;
 

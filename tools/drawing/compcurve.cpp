@@ -1,19 +1,19 @@
-#include "compcurve.h"
+#include "drawing/compcurve.h"
 
 #include <cmath>
 
-#include "add_element.h"
-#include "tool_options.h"
-#include "curve_geometry.h"
-#include "dictionary_feature.h"
-#include "format_coord.h"
+#include "attributes/add_element.h"
+#include "drawing/tool_options.h"
+#include "drawing/curve_geometry.h"
+#include "core/dictionary_feature.h"
+#include "attributes/format_coord.h"
 #include "host_binding.h"
-#include "placetext.h"
+#include "pickers/placetext.h"
 #include "vqmodel/vqatryb.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"
 #include "rsc_abstract.h"
-#include "tool_factory.h"
+#include "plugin/tool_factory.h"
 #include "tools/global.h"
 #include "tools/locate.h"
 #include "tools/segment_symbols.h"
@@ -21,8 +21,8 @@
 #include "views/vfrm.h"
 #include "exports/vqad_fence.h"
 #include "exports/vqad_obiekty.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "plugin/vqmain.h"
+#include "plugin/vqtmain.h"
 
 namespace {
 const bool kRegistered = RegisterToolMaker(

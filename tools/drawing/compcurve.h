@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 #include "model/mb_line.h"
 
 class TvqtmainFrm;
@@ -120,4 +120,4 @@ public:
     void DrawLine(TMBLineElement& line, int mode) override;
 };
 
-#include "active_curve.h"
+#include "digitising/active_curve.h"

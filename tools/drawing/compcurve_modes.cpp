@@ -2,18 +2,18 @@
 // segment, arcs, abscissa and ordinate; and the modify mode.
 #include <cmath>
 
-#include "compcurve.h"
+#include "drawing/compcurve.h"
 #include <QFrame>
 
-#include "ortofrm.h"
-#include "vqtmain.h"
+#include "drawing/ortofrm.h"
+#include "plugin/vqtmain.h"
 #include "spin_edit.h"
-#include "vqmain.h"
-#include "tool_options.h"
-#include "curve_geometry.h"
+#include "plugin/vqmain.h"
+#include "drawing/tool_options.h"
+#include "drawing/curve_geometry.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"
-#include "tool_factory.h"
+#include "plugin/tool_factory.h"
 #include "tools/global.h"
 #include "tools/locate.h"
 #include "views/vfrm.h"

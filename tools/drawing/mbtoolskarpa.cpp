@@ -1,4 +1,4 @@
-#include "mbtoolskarpa.h"
+#include "drawing/mbtoolskarpa.h"
 
 #include <QString>
 #include <algorithm>
@@ -8,14 +8,14 @@
 #include "input_box.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"
-#include "tool_factory.h"
+#include "plugin/tool_factory.h"
 #include "toolbar97.h"
 #include "tools/locate.h"
 #include "vcl.h"
 #include "views/flush.h"
 #include "vq_boxes.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "plugin/vqmain.h"
+#include "plugin/vqtmain.h"
 
 namespace {
 

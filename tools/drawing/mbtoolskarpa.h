@@ -4,9 +4,9 @@
 // computation, so an undo or a rewrite of an edge element never leaves a dangling pointer.
 #include <vector>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 #include "model/mb_line.h"
-#include "skarpa_ticks.h"
+#include "drawing/skarpa_ticks.h"
 
 class TvqtmainFrm;
 

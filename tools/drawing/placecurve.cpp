@@ -1,11 +1,11 @@
-#include "placecurve.h"
+#include "drawing/placecurve.h"
 
-#include "add_element.h"
+#include "attributes/add_element.h"
 #include "model/mb_file.h"
 #include "model/mb_line.h"
-#include "placetext.h"
-#include "tool_factory.h"
-#include "tool_options.h"
+#include "pickers/placetext.h"
+#include "plugin/tool_factory.h"
+#include "drawing/tool_options.h"
 #include "views/vfrm.h"
 #include "vqmodel/vqatryb.h"
 

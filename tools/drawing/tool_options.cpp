@@ -1,12 +1,12 @@
-#include "tool_options.h"
+#include "drawing/tool_options.h"
 
 #include <QLayout>
 
-#include "compcurve.h"
+#include "drawing/compcurve.h"
 #include "spin_edit.h"
 #include "toolbar97.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "plugin/vqmain.h"
+#include "plugin/vqtmain.h"
 
 namespace toolopt {
 

@@ -1,16 +1,16 @@
-#include "adddelvertex.h"
+#include "editing/adddelvertex.h"
 
 #include <cmath>
 
 #include "exports/vqad_fence.h"
 #include "model/mb_file.h"
 #include "model/mb_line.h"
-#include "modelement.h"
-#include "tool_factory.h"
-#include "tool_options.h"
+#include "editing/modelement.h"
+#include "plugin/tool_factory.h"
+#include "drawing/tool_options.h"
 #include "tools/locate.h"
 #include "vq_boxes.h"
-#include "vqtmain.h"
+#include "plugin/vqtmain.h"
 
 namespace {
 [[maybe_unused]] const bool kVertex = RegisterTool<TMBToolAddDelVertex>("TMBToolAddDelVertex");

@@ -1,7 +1,7 @@
 #pragma once
 // Inserting a vertex into a line or removing one, in every element sharing it under "Wiele na
 // raz"; and moving or inserting a vertex of the drawing's fence.
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
 class TvqtmainFrm;
 

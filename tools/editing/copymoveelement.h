@@ -3,7 +3,7 @@
 // group or the identified element), or copies elements of a reference drawing in place.
 #include <vector>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
 class TvqtmainFrm;
 struct TMBTransform;

@@ -1,17 +1,17 @@
-#include "cutline.h"
+#include "editing/cutline.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "exports/vqad_point_queries.h"
-#include "line_geometry.h"
+#include "editing/line_geometry.h"
 #include "model/mb_file.h"
 #include "model/mb_line.h"
 #include "numerix/numerix.h"
-#include "tool_factory.h"
+#include "plugin/tool_factory.h"
 #include "tools/locate.h"
 #include "views/flush.h"
-#include "vqtmain.h"
+#include "plugin/vqtmain.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolCutLine>("TMBToolCutLine");

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
 class TMBLineElement;
 class TvqtmainFrm;

@@ -1,10 +1,10 @@
-#include "deleteelement.h"
+#include "editing/deleteelement.h"
 
 #include "exports/vqad_obiekty.h"
 #include "host_binding.h"
 #include "model/mb_file.h"
 #include "msgbox.h"
-#include "tool_factory.h"
+#include "plugin/tool_factory.h"
 #include "tools/locate.h"
 #include "views/flush.h"
 #include "input_box.h"

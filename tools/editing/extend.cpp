@@ -1,17 +1,17 @@
-#include "extend.h"
+#include "editing/extend.h"
 
 #include <cmath>
 
-#include "line_geometry.h"
+#include "editing/line_geometry.h"
 #include "model/mb_file.h"
 #include "model/mb_line.h"
 #include "numerix/numerix.h"
-#include "tool_factory.h"
-#include "tool_options.h"
+#include "plugin/tool_factory.h"
+#include "drawing/tool_options.h"
 #include "toolbar97.h"
 #include "tools/locate.h"
 #include "vq_boxes.h"
-#include "vqtmain.h"
+#include "plugin/vqtmain.h"
 
 namespace {
 [[maybe_unused]] const bool kIntersect = RegisterTool<TMBToolExtentToIntersect>("TMBToolExtentToIntersect");

@@ -3,7 +3,7 @@
 // and lengthening or shortening a line at one end.
 #include <memory>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
 class TMBLineElement;
 class TvqtmainFrm;

@@ -1,4 +1,4 @@
-#include "modelement.h"
+#include "editing/modelement.h"
 
 #include <memory>
 
@@ -6,10 +6,10 @@
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"
-#include "tool_factory.h"
-#include "tool_options.h"
+#include "plugin/tool_factory.h"
+#include "drawing/tool_options.h"
 #include "tools/locate.h"
-#include "vqtmain.h"
+#include "plugin/vqtmain.h"
 
 namespace {
 [[maybe_unused]] const bool kModElement = RegisterTool<TMBToolModElement>("TMBToolModElement");

@@ -1,19 +1,19 @@
-#include "moveparallel.h"
+#include "editing/moveparallel.h"
 
 #include <cmath>
 
 #include "model/mb_file.h"
 #include "model/mb_line.h"
 #include "numerix/numerix.h"
-#include "tool_factory.h"
-#include "tool_options.h"
+#include "plugin/tool_factory.h"
+#include "drawing/tool_options.h"
 #include "toolbar97.h"
 #include "tools/locate.h"
-#include "transform_geometry.h"
+#include "editing/transform_geometry.h"
 #include "views/flush.h"
 #include "vqmodel/vqatryb.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "plugin/vqmain.h"
+#include "plugin/vqtmain.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBMoveParallelElement>("TMBMoveParallelElement");

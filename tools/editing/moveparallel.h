@@ -3,7 +3,7 @@
 // or by an entered distance, optionally as a copy.
 #include <memory>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
 class TMBLineElement;
 class TvqtmainFrm;

@@ -1,21 +1,21 @@
-#include "rotscale.h"
+#include "editing/rotscale.h"
 
 #include <cmath>
 #include <memory>
 
 #include "exports/vqad_transform.h"
-#include "format_coord.h"
+#include "attributes/format_coord.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"
-#include "tool_factory.h"
-#include "tool_options.h"
+#include "plugin/tool_factory.h"
+#include "drawing/tool_options.h"
 #include "tools/global.h"
 #include "tools/locate.h"
-#include "transform_geometry.h"
+#include "editing/transform_geometry.h"
 #include "views/flush.h"
 #include "views/vfrm.h"
-#include "vqtmain.h"
+#include "plugin/vqtmain.h"
 
 namespace {
 [[maybe_unused]] const bool kRotate = RegisterTool<TMBRotateElement>("TMBRotateElement");

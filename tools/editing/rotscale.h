@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "mbvqtool.h"
-#include "tool_options.h"
+#include "core/mbvqtool.h"
+#include "drawing/tool_options.h"
 
 class TvqtmainFrm;
 

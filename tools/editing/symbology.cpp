@@ -1,4 +1,4 @@
-#include "symbology.h"
+#include "editing/symbology.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,19 +9,19 @@
 #include "model/mb_line.h"
 #include "model/mb_text.h"
 #include "msgbox.h"
-#include "paletakolorow.h"
+#include "pickers/paletakolorow.h"
 #include "spin_edit.h"
-#include "tool_factory.h"
-#include "tool_options.h"
+#include "plugin/tool_factory.h"
+#include "drawing/tool_options.h"
 #include "toolbar97.h"
 #include "tools/global.h"
 #include "tools/locate.h"
 #include "views/flush.h"
 #include "views/vfrm.h"
 #include "vq_boxes.h"
-#include "vqmain.h"
-#include "vqtmain.h"
-#include "wyborgrubosci.h"
+#include "plugin/vqmain.h"
+#include "plugin/vqtmain.h"
+#include "pickers/wyborgrubosci.h"
 
 namespace {
 

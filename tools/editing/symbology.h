@@ -5,7 +5,7 @@
 // of the bar symbTB.
 #include <string>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
 class TvqtmainFrm;
 

@@ -1,12 +1,12 @@
-#include "history_pick.h"
+#include "information/history_pick.h"
 
 #include <exception>
 
-#include "element_pick.h"
-#include "historiafrm.h"
+#include "core/element_pick.h"
+#include "information/historiafrm.h"
 #include "vq_boxes.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "plugin/vqmain.h"
+#include "plugin/vqtmain.h"
 
 namespace {
 std::uint32_t lastHistoryPosition = 0;

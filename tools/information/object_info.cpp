@@ -1,8 +1,8 @@
-#include "object_info.h"
+#include "information/object_info.h"
 
-#include "infofrm.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "information/infofrm.h"
+#include "plugin/vqmain.h"
+#include "plugin/vqtmain.h"
 
 void ShowObjectInfo(const TMBElement* el, const std::string& text, std::uint32_t position, TMBFile* drawing) {
     TvqtInfoFrm* w = InfoFrm();

@@ -1,9 +1,9 @@
-#include "select_tool.h"
+#include "information/select_tool.h"
 
 #include "keys.h"
 #include "model/mb_file.h"
-#include "object_info.h"
-#include "tool_factory.h"
+#include "information/object_info.h"
+#include "plugin/tool_factory.h"
 #include "tools/locate.h"
 
 namespace {

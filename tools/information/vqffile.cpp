@@ -1,4 +1,4 @@
-#include "vqffile.h"
+#include "information/vqffile.h"
 
 #include <cstdlib>
 #include <cstring>

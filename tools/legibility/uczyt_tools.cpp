@@ -1,11 +1,11 @@
-#include "uczyt_tools.h"
+#include "legibility/uczyt_tools.h"
 
 #include <memory>
 
 #include "model/mb_file.h"
 #include "rsc_abstract.h"
 #include "host_binding.h"
-#include "tool_factory.h"
+#include "plugin/tool_factory.h"
 #include "toolbar97.h"
 #include "tools/descriptions.h"
 #include "tools/global.h"

@@ -4,8 +4,8 @@
 // change to the redaction hook first; in this system the hook refuses every change.
 #include <string>
 
-#include "mbvqtool.h"
-#include "mbwstawopis.h"
+#include "core/mbvqtool.h"
+#include "text/mbwstawopis.h"
 
 class TvqtmainFrm;
 class TMBFile;

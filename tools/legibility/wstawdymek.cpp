@@ -1,4 +1,4 @@
-#include "wstawdymek.h"
+#include "legibility/wstawdymek.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -6,16 +6,16 @@
 
 #include "host_binding.h"
 #include "model/mb_file.h"
-#include "poletekstoweopcje.h"
-#include "parcel_text.h"
+#include "legibility/poletekstoweopcje.h"
+#include "legibility/parcel_text.h"
 #include "rsc_abstract.h"
 #include "spin_edit.h"
-#include "tool_factory.h"
+#include "plugin/tool_factory.h"
 #include "tools/descriptions.h"
 #include "tools/global.h"
 #include "tools/locate.h"
 #include "vq_boxes.h"
-#include "vqmain.h"
+#include "plugin/vqmain.h"
 #include "vqmodel/vqatryb.h"
 
 namespace {

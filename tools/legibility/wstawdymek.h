@@ -4,7 +4,7 @@
 // building's chosen attributes when the options window asks for a pick.
 #include <string>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 #include "model/mb_frame_field_tie.h"
 
 class TvqtmainFrm;

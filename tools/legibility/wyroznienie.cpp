@@ -1,4 +1,4 @@
-#include "wyroznienie.h"
+#include "legibility/wyroznienie.h"
 
 #include <cmath>
 #include <cstring>
@@ -10,15 +10,15 @@
 #include "model/mb_line.h"
 #include "rsc_abstract.h"
 #include "scan/scanner.h"
-#include "scanners.h"
-#include "tool_factory.h"
+#include "digitising/scanners.h"
+#include "plugin/tool_factory.h"
 #include "toolbar97.h"
 #include "tools/global.h"
 #include "tools/locate.h"
 #include "views/flush.h"
 #include "vq_boxes.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "plugin/vqmain.h"
+#include "plugin/vqtmain.h"
 
 namespace {
 

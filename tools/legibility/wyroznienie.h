@@ -3,7 +3,7 @@
 // inside the layer's lines, drawn point by point or given to a picked closed shape.
 #include <cstdint>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
 class TvqtmainFrm;
 class TMBFile;

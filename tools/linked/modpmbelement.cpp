@@ -1,4 +1,4 @@
-#include "modpmbelement.h"
+#include "linked/modpmbelement.h"
 
 #include <QListWidget>
 #include <QSignalBlocker>
@@ -20,8 +20,8 @@
 #include "exports/vqad_point_queries.h"
 #include "exports/vqad_transform.h"
 #include "vqadintf.h"
-#include "vqtmain.h"
-#include "vqmain.h"
+#include "plugin/vqtmain.h"
+#include "plugin/vqmain.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "element_kinds.h"
+#include "core/element_kinds.h"
 #include "numerix/dpoint.h"
 
 class TMBElement;

@@ -1,12 +1,12 @@
-#include "measure_bar.h"
+#include "measure/measure_bar.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
 
 #include "toolbar97.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "plugin/vqmain.h"
+#include "plugin/vqtmain.h"
 
 namespace measurebar {
 

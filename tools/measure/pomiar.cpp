@@ -1,18 +1,18 @@
-#include "pomiar.h"
+#include "measure/pomiar.h"
 
 #include <cmath>
 
 #include "exports/vqad_formats.h"
 #include "exports/vqad_obiekty.h"
-#include "format_coord.h"
+#include "attributes/format_coord.h"
 #include "host_binding.h"
-#include "measure_bar.h"
+#include "measure/measure_bar.h"
 #include "model/mb_file.h"
 #include "keys.h"
 #include "msgbox.h"
 #include "numerix/numerix.h"
-#include "object_info.h"
-#include "tool_factory.h"
+#include "information/object_info.h"
+#include "plugin/tool_factory.h"
 #include "toolbar97.h"
 #include "tools/global.h"
 #include "vcl.h"
@@ -20,8 +20,8 @@
 #include "views/vfrm.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "plugin/vqmain.h"
+#include "plugin/vqtmain.h"
 
 namespace {
 

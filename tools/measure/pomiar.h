@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "mbvqtool.h"
-#include "ulmaarea.h"
+#include "core/mbvqtool.h"
+#include "measure/ulmaarea.h"
 
 class TvqtmainFrm;
 

@@ -4,7 +4,7 @@
 // of buildings in parcels through the base-map database library.
 #include <string>
 
-#include "pomiar.h"
+#include "measure/pomiar.h"
 
 class TMBPomiarULMAAreaByPkt : public TMBPomiarAreaByPkt {
 public:

@@ -1,4 +1,4 @@
-#include "ulmaarea.h"
+#include "measure/ulmaarea.h"
 
 #include <cstring>
 #include <filesystem>
@@ -11,8 +11,8 @@
 #include "rsc_abstract.h"
 #include "tools/global.h"
 #include "vq_boxes.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "plugin/vqmain.h"
+#include "plugin/vqtmain.h"
 
 namespace fs = std::filesystem;
 

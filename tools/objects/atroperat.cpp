@@ -1,4 +1,4 @@
-#include "atroperat.h"
+#include "objects/atroperat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,13 +17,13 @@
 #include "numerix/numerix.h"
 #include "rsc_abstract.h"
 #include "scan/scanner.h"
-#include "scanners.h"
+#include "digitising/scanners.h"
 #include "tools/global.h"
 #include "vcl.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
 #include "vqmodel/vqatryb.h"
-#include "zqdate.h"
+#include "core/zqdate.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "placetext.h"
+#include "pickers/placetext.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,9 +24,9 @@
 #include "vcl.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
-#include "vqmain.h"
+#include "plugin/vqmain.h"
 #include "vqmodel/vqatryb.h"
-#include "vqtmain.h"
+#include "plugin/vqtmain.h"
 #include "keys.h"
 #include "text_to_float.h"
 

@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
 class QCheckBox;
 class QFrame;

@@ -2,20 +2,20 @@
 #include <cmath>
 #include <memory>
 
-#include "format_coord.h"
+#include "attributes/format_coord.h"
 #include "model/mb_cell.h"
 #include "model/mb_file.h"
-#include "modpmbelement.h"
+#include "linked/modpmbelement.h"
 #include "msgbox.h"
 #include "numerix/numerix.h"
-#include "placesymbol.h"
-#include "tool_factory.h"
-#include "tool_options.h"
+#include "symbols/placesymbol.h"
+#include "plugin/tool_factory.h"
+#include "drawing/tool_options.h"
 #include "tools/global.h"
 #include "tools/locate.h"
 #include "vq_boxes.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "plugin/vqmain.h"
+#include "plugin/vqtmain.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBModifySymbol>("TMBModifySymbol");

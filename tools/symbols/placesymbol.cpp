@@ -1,27 +1,27 @@
-#include "placesymbol.h"
+#include "symbols/placesymbol.h"
 
 #include <memory>
 
-#include "add_element.h"
-#include "ask_text.h"
+#include "attributes/add_element.h"
+#include "text/ask_text.h"
 #include "exports/vqad_obiekty.h"
 #include "exports/vqad_point_queries.h"
 #include "host_binding.h"
 #include "model/mb_cell.h"
 #include "model/mb_file.h"
 #include "model/mb_line.h"
-#include "placetext.h"
+#include "pickers/placetext.h"
 #include "rsc_abstract.h"
-#include "tool_factory.h"
-#include "tool_options.h"
+#include "plugin/tool_factory.h"
+#include "drawing/tool_options.h"
 #include "toolbar97.h"
 #include "tools/global.h"
 #include "tools/locate.h"
 #include "vqadintf.h"
-#include "vqmain.h"
+#include "plugin/vqmain.h"
 #include "vqmodel/hostnotice.h"
 #include "vqmodel/vqatryb.h"
-#include "vqtmain.h"
+#include "plugin/vqtmain.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBPlaceSymbol>("TMBPlaceSymbol");

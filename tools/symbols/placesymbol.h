@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 #include "model/mb_text.h"
-#include "symbol_placement.h"
+#include "symbols/symbol_placement.h"
 
 class TvqtmainFrm;
 

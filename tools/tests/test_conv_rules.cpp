@@ -7,8 +7,8 @@
 
 using namespace std::string_literals;
 
-#include "obiektowanie_item.h"
-#include "rule_file.h"
+#include "conversion/obiektowanie_item.h"
+#include "conversion/rule_file.h"
 #include "tools/tool.h"
 #include "vcl.h"
 

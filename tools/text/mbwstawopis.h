@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 #include "model/mb_text.h"
-#include "text_placement.h"
+#include "text/text_placement.h"
 
 class TvqtmainFrm;
 class TVQAtrybValue;

@@ -1,20 +1,20 @@
-#include "modyfopis.h"
+#include "text/modyfopis.h"
 
 #include <memory>
 
-#include "add_element.h"
-#include "ask_text.h"
+#include "attributes/add_element.h"
+#include "text/ask_text.h"
 #include "host_binding.h"
 #include "model/mb_file.h"
 #include "rsc_abstract.h"
-#include "tool_factory.h"
+#include "plugin/tool_factory.h"
 #include "tools/descriptions.h"
 #include "tools/global.h"
 #include "tools/locate.h"
 #include "vq_boxes.h"
-#include "vqmain.h"
+#include "plugin/vqmain.h"
 #include "vqmodel/vqatryb.h"
-#include "vqtmain.h"
+#include "plugin/vqtmain.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered1 = RegisterTool<TMBModyfOpis>("TMBModyfOpis");

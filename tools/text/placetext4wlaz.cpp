@@ -1,9 +1,9 @@
 // The label and the elevation of a network fitting, placed in turn at successive points.
-#include "add_element.h"
-#include "ask_text.h"
+#include "attributes/add_element.h"
+#include "text/ask_text.h"
 #include "host_binding.h"
 #include "model/mb_file.h"
-#include "modyfopis.h"
+#include "text/modyfopis.h"
 #include "rsc_abstract.h"
 
 TMBPlaceText4Wlaz::TMBPlaceText4Wlaz(TvqtmainFrm* form) : TMBWstawOpis(form) {

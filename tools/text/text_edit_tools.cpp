@@ -1,12 +1,12 @@
 // Changing a text's content and deleting one description of an attribute.
 #include <memory>
 
-#include "ask_text.h"
+#include "text/ask_text.h"
 #include "model/mb_file.h"
 #include "model/mb_text.h"
-#include "modyfopis.h"
+#include "text/modyfopis.h"
 #include "msgbox.h"
-#include "tool_factory.h"
+#include "plugin/tool_factory.h"
 #include "tools/locate.h"
 #include "vq_boxes.h"
 #include "vqmodel/vqatryb.h"

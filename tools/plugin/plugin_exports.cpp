@@ -2,8 +2,8 @@
 // (also after a refused attach). No exception leaves them.
 #include <exception>
 
-#include "vqmain.h"
-#include "vqtoolhdr.h"
+#include "plugin/vqmain.h"
+#include "plugin/vqtoolhdr.h"
 
 extern "C" {
 

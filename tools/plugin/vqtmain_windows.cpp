@@ -2,23 +2,23 @@
 // tools by name.
 #include <QAction>
 
-#include "child_forms.h"
-#include "etyk2atryb.h"
+#include "plugin/child_forms.h"
+#include "attributes/etyk2atryb.h"
 #include "host_binding.h"
 #include "input_box.h"
-#include "listaobiektow.h"
+#include "objects/listaobiektow.h"
 #include "model/mb_file.h"
-#include "obiektowanie.h"
-#include "parcel_text.h"
-#include "poletekstoweopcje.h"
-#include "przelrgrd.h"
+#include "conversion/obiektowanie.h"
+#include "legibility/parcel_text.h"
+#include "legibility/poletekstoweopcje.h"
+#include "objects/przelrgrd.h"
 #include "rsc_abstract.h"
 #include "toolbar97.h"
 #include "tools/global.h"
 #include "vq_boxes.h"
-#include "vqmain.h"
-#include "vqselnarz.h"
-#include "vqtmain.h"
+#include "plugin/vqmain.h"
+#include "cleanup/vqselnarz.h"
+#include "plugin/vqtmain.h"
 
 namespace {
 

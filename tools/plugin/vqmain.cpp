@@ -1,20 +1,20 @@
-#include "vqmain.h"
+#include "plugin/vqmain.h"
 
 #include <dlfcn.h>
 
 #include <exception>
 #include <filesystem>
 
-#include "geosgeom.h"
+#include "core/geosgeom.h"
 #include "host_binding.h"
-#include "outside_bindings.h"
+#include "core/outside_bindings.h"
 #include "module.h"
 #include "msgbox.h"
 #include "vcl.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
-#include "vqsel.h"
-#include "vqtmain.h"
+#include "selection/vqsel.h"
+#include "plugin/vqtmain.h"
 
 extern "C" {
 TvqtmainFrm* vqtmainFrm = nullptr;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
 class TvqtmainFrm;
 

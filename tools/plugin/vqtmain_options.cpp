@@ -5,16 +5,16 @@
 #include <QListWidget>
 #include <QMenu>
 
-#include "af_setjust.h"
-#include "mbtoolskarpa.h"
-#include "mbvqtool.h"
-#include "mbwstawopis.h"
+#include "text/af_setjust.h"
+#include "drawing/mbtoolskarpa.h"
+#include "core/mbvqtool.h"
+#include "text/mbwstawopis.h"
 #include "model/mb_file.h"
 #include "spin_edit.h"
 #include "toolbar97.h"
 #include "tools/global.h"
 #include "views/vfrm.h"
-#include "vqtmain.h"
+#include "plugin/vqtmain.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "child_forms.h"
+#include "plugin/child_forms.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>
@@ -10,7 +10,7 @@
 #include "tools/global.h"
 #include "toolbar97.h"
 #include "vqadintf.h"
-#include "vqtmain.h"
+#include "plugin/vqtmain.h"
 
 void TvqtmainFrm::EnsureDigitalForm() {
     if (!DigitalFrm) DigitalFrm = new TDigitalFrm(nullptr);

@@ -4,13 +4,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "active_curve.h"
-#include "mbtoolcompcurve.h"
+#include "digitising/active_curve.h"
+#include "drawing/mbtoolcompcurve.h"
 #include "spin_edit.h"
 #include "toolbar97.h"
 #include "tools/global.h"
 #include "views/vfrm.h"
-#include "vqtmain.h"
+#include "plugin/vqtmain.h"
 
 namespace {
 

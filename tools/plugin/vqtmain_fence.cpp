@@ -7,22 +7,22 @@
 
 #include "exports/vqad_fence.h"
 #include "exports/vqad_obiekty.h"
-#include "history_pick.h"
-#include "element_pick.h"
+#include "information/history_pick.h"
+#include "core/element_pick.h"
 #include "form_storage.h"
 #include "host_binding.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "msgbox.h"
-#include "rozliczkwd.h"
+#include "register/rozliczkwd.h"
 #include "toolbar97.h"
 #include "tools/global.h"
 #include "views/vfrm.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
-#include "vqmain.h"
-#include "vqsel.h"
-#include "vqtmain.h"
+#include "plugin/vqmain.h"
+#include "selection/vqsel.h"
+#include "plugin/vqtmain.h"
 
 namespace {
 

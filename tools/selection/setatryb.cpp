@@ -1,4 +1,4 @@
-#include "setatryb.h"
+#include "selection/setatryb.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,8 +19,8 @@
 #include "tools/tool.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
-#include "vqsel.h"
-#include "vqmain.h"
+#include "selection/vqsel.h"
+#include "plugin/vqmain.h"
 
 extern "C" {
 TsetAtrybFrm* setAtrybFrm = nullptr;

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "digitalfrm.h"
-#include "kalibrtransf.h"
-#include "uczytfrm.h"
+#include "digitising/digitalfrm.h"
+#include "calibration/kalibrtransf.h"
+#include "legibility/uczytfrm.h"
 
 namespace vcl {
 class FormStorage;

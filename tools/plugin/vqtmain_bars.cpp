@@ -7,13 +7,13 @@
 #include <QLayout>
 #include <QMenu>
 
-#include "drop_down_combo.h"
-#include "paletakolorow.h"
+#include "core/drop_down_combo.h"
+#include "pickers/paletakolorow.h"
 #include "input_box.h"
 #include "spin_edit.h"
 #include "toolbar97.h"
-#include "vqtmain.h"
-#include "wyborgrubosci.h"
+#include "plugin/vqtmain.h"
+#include "pickers/wyborgrubosci.h"
 
 namespace {
 

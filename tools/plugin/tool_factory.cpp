@@ -1,8 +1,8 @@
-#include "tool_factory.h"
+#include "plugin/tool_factory.h"
 
 #include <map>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
 namespace {
 std::map<std::string, TToolMaker>& Makers() {

@@ -1,17 +1,17 @@
-#include "narzedzia.h"
+#include "plugin/narzedzia.h"
 
 #include <string_view>
 
 #include "host_binding.h"
-#include "mbtoolskarpa.h"
-#include "mbwstawopis.h"
+#include "drawing/mbtoolskarpa.h"
+#include "text/mbwstawopis.h"
 #include "input_box.h"
 #include "model/mb_file.h"
-#include "tool_factory.h"
+#include "plugin/tool_factory.h"
 #include "tools/global.h"
 #include "toolbar97.h"
 #include "vqadintf.h"
-#include "vqtmain.h"
+#include "plugin/vqtmain.h"
 
 TNarzedzia* Narzedzia = nullptr;
 

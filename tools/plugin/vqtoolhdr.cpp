@@ -1,4 +1,4 @@
-#include "vqtoolhdr.h"
+#include "plugin/vqtoolhdr.h"
 
 #include <algorithm>
 #include <iterator>

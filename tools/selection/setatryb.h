@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "kryt.h"
+#include "core/kryt.h"
 
 class QComboBox;
 class QLabel;

@@ -1,18 +1,18 @@
-#include "vqtmain.h"
+#include "plugin/vqtmain.h"
 
 #include <cstring>
 
-#include "child_forms.h"
-#include "mbtoolskarpa.h"
+#include "plugin/child_forms.h"
+#include "drawing/mbtoolskarpa.h"
 #include "form_storage.h"
 #include "host_binding.h"
-#include "narzedzia.h"
+#include "plugin/narzedzia.h"
 #include "toolbar97.h"
 #include "tools/global.h"
 #include "tools/locate.h"
 #include "views/vfrm.h"
 #include "vqadintf.h"
-#include "vqmain.h"
+#include "plugin/vqmain.h"
 
 namespace {
 
