@@ -15,7 +15,7 @@
 #include "exports/vqad_transform.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
-#include "linked/modpmbelement.h"
+#include "core/modpmbelement.h"
 #include "pickers/placetext.h"
 #include "tools/locate.h"
 #include "editing/transform_geometry.h"

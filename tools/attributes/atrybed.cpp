@@ -24,7 +24,7 @@
 #include "host_binding.h"
 #include "model/mb_element.h"
 #include "model/mb_file.h"
-#include "linked/modpmbelement.h"
+#include "core/modpmbelement.h"
 #include "msgbox.h"
 #include "numerix/numerix.h"
 #include "core/operat_link_ops.h"
@@ -36,7 +36,7 @@
 #include "tools/global.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
-#include "plugin/vqmain.h"
+#include "core/plugin_windows.h"
 #include "vqmodel/operatlink.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "vq_boxes.h"
 #include "vqmodel/operatlink.h"
 #include "vqmodel/vqatryb.h"
-#include "plugin/vqtoolhdr.h"
+#include "core/error_catalogue.h"
 
 namespace labels {
 

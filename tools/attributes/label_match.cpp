@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/auditor_binding.h"
-#include "cleanup/cleanup_shared.h"
+#include "core/cleanup_shared.h"
 #include "core/geosgeom.h"
 #include "host_binding.h"
 #include "model/mb_elements.h"

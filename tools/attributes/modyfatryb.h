@@ -13,7 +13,7 @@ class TVFrm;
 
 class TMBModyfAtryb : public TMBModyfOpis {
 public:
-    explicit TMBModyfAtryb(TvqtmainFrm* form = nullptr);
+    explicit TMBModyfAtryb(TToolsWindow* form = nullptr);
 
     int MatchKeyIn(const std::string& keyin) override;
     int Restart() override;

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <memory>
 
-#include "attributes/add_element.h"
+#include "core/add_element.h"
 #include "host_binding.h"
 #include "input_box.h"
 #include "model/mb_file.h"
 #include "rsc_abstract.h"
 #include "text_to_float.h"
-#include "plugin/tool_factory.h"
+#include "core/tool_factory.h"
 #include "tools/locate.h"
 #include "vq_boxes.h"
 #include "vqmodel/vqatryb.h"
@@ -53,7 +53,7 @@ std::uint16_t ChooseAttribute(TVQAtryb& set, int picked) {
 
 }  // namespace kondygnacje
 
-TMBModifyDodatkkondygn::TMBModifyDodatkkondygn(TvqtmainFrm*) {
+TMBModifyDodatkkondygn::TMBModifyDodatkkondygn(TToolsWindow*) {
     name = "kondygnacje";
     caption = "Dodatkowe kondygnacje";
     commandId = 0;

@@ -4,6 +4,6 @@
 
 class TMBToolPlaceBox : public TMBToolPlaceBudynek {
 public:
-    explicit TMBToolPlaceBox(TvqtmainFrm* form = nullptr);
+    explicit TMBToolPlaceBox(TToolsWindow* form = nullptr);
     int Start() override;
 };

@@ -4,7 +4,7 @@
 
 class TMBToolPlaceBudynek : public TMBToolCompCurve {
 public:
-    explicit TMBToolPlaceBudynek(TvqtmainFrm* form = nullptr);
+    explicit TMBToolPlaceBudynek(TToolsWindow* form = nullptr);
     int MatchKeyIn(const std::string& keyin) override;
     int Start() override;
 };

@@ -5,7 +5,7 @@
 
 class TMBToolPlaceSchody : public TMBToolPlaceBudynek {
 public:
-    explicit TMBToolPlaceSchody(TvqtmainFrm* form = nullptr);
+    explicit TMBToolPlaceSchody(TToolsWindow* form = nullptr);
     int MatchKeyIn(const std::string& keyin) override;
     int Start() override;
     bool IsModifyMode() const override { return appendMode; }

@@ -5,7 +5,7 @@
 
 class TMBToolPlaceWjazd : public TMBToolPlaceBudynek {
 public:
-    explicit TMBToolPlaceWjazd(TvqtmainFrm* form = nullptr);
+    explicit TMBToolPlaceWjazd(TToolsWindow* form = nullptr);
     int Start() override;
     int Restart() override;
 

@@ -6,11 +6,11 @@
 #include "core/mbvqtool.h"
 #include "model/mb_line.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBToolPlaceSchodySpocznik : public TMBVqTool {
 public:
-    explicit TMBToolPlaceSchodySpocznik(TvqtmainFrm* form = nullptr);
+    explicit TMBToolPlaceSchodySpocznik(TToolsWindow* form = nullptr);
     int Restart() override;
     void CleanUp() override;
 

@@ -5,7 +5,7 @@
 
 class TMBToolUsunDodatki : public TMBToolDodajDodatki {
 public:
-    explicit TMBToolUsunDodatki(TvqtmainFrm* form = nullptr);
+    explicit TMBToolUsunDodatki(TToolsWindow* form = nullptr);
     int Restart() override;
     bool AcceptElement(TMBElement* el, int i1, int i2, bool check) override;
     void ApplyGroup() override;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "cleanup/cleanup_shared.h"
+#include "core/cleanup_shared.h"
 #include "exports/vqad_register_helpers.h"
 #include "host_binding.h"
 #include "model/mb_file.h"

@@ -3,13 +3,13 @@
 #include <memory>
 
 #include "cleanup/cleanup_run.h"
-#include "cleanup/cleanup_shared.h"
+#include "core/cleanup_shared.h"
 #include "host_binding.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "rsc_abstract.h"
 #include "scan/scanner.h"
-#include "digitising/scanners.h"
+#include "core/scanners.h"
 #include "tools/picks.h"
 #include "vqmodel/vqatryb.h"
 

@@ -12,7 +12,7 @@
 #include "host_binding.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
-#include "linked/modpmbelement.h"
+#include "core/modpmbelement.h"
 #include "numerix/numerix.h"
 #include "rsc_abstract.h"
 #include "scan/scanner.h"

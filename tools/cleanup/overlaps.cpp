@@ -9,7 +9,7 @@
 #include "numerix/numerix.h"
 #include "scan/scanner.h"
 #include "vq_boxes.h"
-#include "plugin/vqtoolhdr.h"
+#include "core/error_catalogue.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "cleanup/cleanup_run.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
-#include "linked/modpmbelement.h"
+#include "core/modpmbelement.h"
 #include "numerix/numerix.h"
 #include "tools/global.h"
 #include "vq_boxes.h"

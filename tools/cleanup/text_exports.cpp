@@ -5,15 +5,15 @@
 #include <filesystem>
 
 #include "cleanup/cleanup_run.h"
-#include "cleanup/cleanup_shared.h"
+#include "core/cleanup_shared.h"
 #include "host_binding.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "scan/scanner.h"
-#include "digitising/scanners.h"
+#include "core/scanners.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
-#include "information/vqffile.h"
+#include "core/vqffile.h"
 #include "vqmodel/vqatryb.h"
 
 namespace {

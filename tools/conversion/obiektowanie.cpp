@@ -24,7 +24,7 @@
 #include "vcl.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
-#include "plugin/vqmain.h"
+#include "core/plugin_windows.h"
 #include "selection/vqsel.h"
 
 QPointer<TObiektowanieFrm> ObiektowanieFrm;

@@ -23,7 +23,7 @@
 #include "pickers/placetext.h"
 #include "rsc_abstract.h"
 #include "scan/scanner.h"
-#include "digitising/scanners.h"
+#include "core/scanners.h"
 #include "tools/global.h"
 #include "tools/picks.h"
 #include "tools/tool.h"

@@ -8,7 +8,7 @@
 #include "tools/global.h"
 #include "vcl.h"
 #include "vq_boxes.h"
-#include "plugin/vqtoolhdr.h"
+#include "core/error_catalogue.h"
 
 namespace {
 

@@ -13,10 +13,11 @@
 
 #include <map>
 
+#include "core/add_element.h"
 #include "core/auditor_binding.h"
 #include "form_storage.h"
 #include "module.h"
-#include "plugin/narzedzia.h"
+#include "core/tool_factory.h"
 #include "toolbar97.h"
 #include "host_binding.h"
 #include "model/mb_file.h"
@@ -32,6 +33,11 @@
 #include "digitising/wybwarwsk.h"
 
 TDigitalFrm* DigitalFrm = nullptr;
+
+namespace {
+// New objects ask for their attributes while "Uzupełnienie atrybutów" is checked.
+const bool kLendsAskChecked = LendAskAttributesChecked([] { return DigitalFrm && DigitalFrm->AtrybutyChecked(); });
+}  // namespace
 
 namespace {
 
@@ -87,7 +93,7 @@ TDigitalFrm::TDigitalFrm(QWidget* owner) : QWidget(owner) {
 TDigitalFrm::~TDigitalFrm() {
     // Tools keep this window's bars as option windows: they must not outlive it there.
     const TVQadGlobal& g = VQadGlobal();
-    for (TMBTool* t : {g.ActiveTool(), g.TemporaryTool(), Narzedzia ? static_cast<TMBTool*>(Narzedzia->Find("TMBGoToPikieta")) : nullptr})
+    for (TMBTool* t : {g.ActiveTool(), g.TemporaryTool(), static_cast<TMBTool*>(FindBuiltTool("TMBGoToPikieta"))})
         if (auto* tool = dynamic_cast<TMBVqTool*>(t))
             for (vcl::TCustomToolWindow97** w : {&tool->optionWindow1, &tool->optionWindow2})
                 if (*w && isAncestorOf(*w)) *w = nullptr;

@@ -8,7 +8,7 @@
 #include "model/mb_file.h"
 #include "digitising/pikieta_search.h"
 #include "rsc_abstract.h"
-#include "plugin/tool_factory.h"
+#include "core/tool_factory.h"
 #include "toolbar97.h"
 #include "tools/global.h"
 #include "views/flush.h"
@@ -34,7 +34,7 @@ bool Pik2XYDown() {
 
 }  // namespace
 
-TMBGoToPikieta::TMBGoToPikieta(TvqtmainFrm*) {
+TMBGoToPikieta::TMBGoToPikieta(TToolsWindow*) {
     name = kName;
     caption = "Idź do pikiety";
     commandId = 0;

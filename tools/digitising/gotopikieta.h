@@ -5,11 +5,11 @@
 
 #include "core/mbvqtool.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBGoToPikieta : public TMBVqTool {
 public:
-    explicit TMBGoToPikieta(TvqtmainFrm* form = nullptr);
+    explicit TMBGoToPikieta(TToolsWindow* form = nullptr);
     int MatchKeyIn(const std::string& keyin) override;
     int Start() override;
 

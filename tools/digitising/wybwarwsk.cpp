@@ -2,7 +2,7 @@
 
 #include "digitising/digitalfrm.h"
 #include "model/mb_file.h"
-#include "plugin/tool_factory.h"
+#include "core/tool_factory.h"
 #include "tools/locate.h"
 #include "vcl.h"
 
@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kName = "wybierz warstwe";
 }  // namespace
 
-TMBWybWarWsk::TMBWybWarWsk(TvqtmainFrm*) {
+TMBWybWarWsk::TMBWybWarWsk(TToolsWindow*) {
     name = kName;
     caption = "Wybierz przeez wskazanie";
     commandId = 0;

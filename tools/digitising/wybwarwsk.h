@@ -3,11 +3,11 @@
 // object type with its placing command.
 #include "core/mbvqtool.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBWybWarWsk : public TMBVqTool {
 public:
-    explicit TMBWybWarWsk(TvqtmainFrm* form = nullptr);
+    explicit TMBWybWarWsk(TToolsWindow* form = nullptr);
     int MatchKeyIn(const std::string& keyin) override;
     int Restart() override;
     void DataPoint(DPoint3d* p) override;

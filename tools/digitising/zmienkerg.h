@@ -3,11 +3,11 @@
 // theirs when none is active and the user agrees.
 #include "core/mbvqtool.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBZmienKerg : public TMBVqTool {
 public:
-    explicit TMBZmienKerg(TvqtmainFrm* form = nullptr);
+    explicit TMBZmienKerg(TToolsWindow* form = nullptr);
     int Start() override;
     int Restart() override;
     void DataPoint(DPoint3d* p) override;

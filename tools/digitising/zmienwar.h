@@ -3,11 +3,11 @@
 // graphic kind is allowed there; points become symbols where the type needs it.
 #include "core/mbvqtool.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBZmienWar : public TMBVqTool {
 public:
-    explicit TMBZmienWar(TvqtmainFrm* form = nullptr);
+    explicit TMBZmienWar(TToolsWindow* form = nullptr);
     int Start() override;
     int Restart() override;
     void DataPoint(DPoint3d* p) override;

@@ -5,7 +5,7 @@
 #include "drawing/compcurve.h"
 #include "drawing/tool_options.h"
 #include "drawing/curve_geometry.h"
-#include "attributes/format_coord.h"
+#include "core/format_coord.h"
 #include "host_binding.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"

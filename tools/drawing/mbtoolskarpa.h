@@ -8,14 +8,14 @@
 #include "model/mb_line.h"
 #include "drawing/skarpa_ticks.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBToolSkarpa : public TMBVqTool {
 public:
     enum class PickMode { Top, Bottom, Remove };
 
     TMBToolSkarpa();
-    explicit TMBToolSkarpa(TvqtmainFrm* form);
+    explicit TMBToolSkarpa(TToolsWindow* form);
 
     int Restart() override;
     void Redraw(TVFrm* view, int status) override;

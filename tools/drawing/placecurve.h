@@ -5,11 +5,11 @@
 #include "core/mbvqtool.h"
 
 class TMBCurveElement;
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBToolPlaceCurve : public TMBVqTool {
 public:
-    explicit TMBToolPlaceCurve(TvqtmainFrm* form = nullptr);
+    explicit TMBToolPlaceCurve(TToolsWindow* form = nullptr);
     ~TMBToolPlaceCurve() override;
     int Restart() override;
     void ToolKeyDown(TVFrm* sender, std::uint16_t& key, TShiftState shift) override;

@@ -5,12 +5,12 @@
 
 #include "core/mbvqtool.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 struct TMBTransform;
 
 class TMBToolCopyMoveElement : public TMBVqTool {
 public:
-    explicit TMBToolCopyMoveElement(TvqtmainFrm* form = nullptr);
+    explicit TMBToolCopyMoveElement(TToolsWindow* form = nullptr);
     int MatchCommandId(std::uint32_t id, const std::string& text) override;
     int MatchKeyIn(const std::string& keyin) override;
     int Restart() override;

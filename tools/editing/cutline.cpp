@@ -8,10 +8,10 @@
 #include "model/mb_file.h"
 #include "model/mb_line.h"
 #include "numerix/numerix.h"
-#include "plugin/tool_factory.h"
+#include "core/tool_factory.h"
 #include "tools/locate.h"
 #include "views/flush.h"
-#include "plugin/vqtmain.h"
+#include "core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolCutLine>("TMBToolCutLine");
@@ -43,7 +43,7 @@ const DPoint2dVector& TMBToolCutLine::WorkPoints(const TMBLineElement& l) {
     return IsCurve(l) ? static_cast<const TMBCurveElement&>(l).Stroked() : l.Points();
 }
 
-TMBToolCutLine::TMBToolCutLine(TvqtmainFrm*) {
+TMBToolCutLine::TMBToolCutLine(TToolsWindow*) {
     name = "cut curve";
     caption = "Rozetnij obiekt liniowy";
     flagByte = 1;

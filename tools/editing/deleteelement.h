@@ -2,11 +2,11 @@
 // Deletes the element the user points at (a type-1896 group whole), or the drawing's selection.
 #include "core/mbvqtool.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBToolDeleteElement : public TMBVqTool {
 public:
-    explicit TMBToolDeleteElement(TvqtmainFrm* form = nullptr);
+    explicit TMBToolDeleteElement(TToolsWindow* form = nullptr);
     int MatchKeyIn(const std::string& keyin) override;
     int Start() override;
     int Restart() override;

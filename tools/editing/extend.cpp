@@ -6,12 +6,12 @@
 #include "model/mb_file.h"
 #include "model/mb_line.h"
 #include "numerix/numerix.h"
-#include "plugin/tool_factory.h"
+#include "core/tool_factory.h"
 #include "drawing/tool_options.h"
 #include "toolbar97.h"
 #include "tools/locate.h"
 #include "vq_boxes.h"
-#include "plugin/vqtmain.h"
+#include "core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kIntersect = RegisterTool<TMBToolExtentToIntersect>("TMBToolExtentToIntersect");
@@ -20,7 +20,7 @@ namespace {
 double Dist(const DPoint2d& a, const DPoint2d& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 }  // namespace
 
-TMBToolExtentToIntersect::TMBToolExtentToIntersect(TvqtmainFrm*) {
+TMBToolExtentToIntersect::TMBToolExtentToIntersect(TToolsWindow*) {
     name = "extend to intersect";
     caption = "Rozciągnij do przecięcia";
     flagByte = 1;
@@ -136,7 +136,7 @@ void TMBToolExtentToIntersect::CleanUp() {
     FreeResult();
 }
 
-TMBToolExtendLine::TMBToolExtendLine(TvqtmainFrm* form) {
+TMBToolExtendLine::TMBToolExtendLine(TToolsWindow* form) {
     name = "extend line";
     caption = "Przedłuż obiekt liniowy";
     flagByte = 1;

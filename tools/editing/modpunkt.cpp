@@ -2,7 +2,7 @@
 // number and history follow the decision on the point it lands on.
 #include <memory>
 
-#include "digitising/aktywny_operat.h"
+#include "core/aktywny_operat.h"
 #include "exports/vqad_obiekty.h"
 #include "exports/vqad_point_queries.h"
 #include "host_binding.h"
@@ -10,7 +10,7 @@
 #include "model/mb_file.h"
 #include "editing/modelement.h"
 #include "msgbox.h"
-#include "plugin/tool_factory.h"
+#include "core/tool_factory.h"
 #include "drawing/tool_options.h"
 #include "tools/locate.h"
 #include "vq_boxes.h"
@@ -25,7 +25,7 @@ constexpr const char* kOldPlaceQuestion =
     "punkt).\nCzy chcesz kontynuować i przenieść istniejący punkt ?";
 }  // namespace
 
-TMBToolModPunkt::TMBToolModPunkt(TvqtmainFrm* form) : TMBToolModElement(form) {
+TMBToolModPunkt::TMBToolModPunkt(TToolsWindow* form) : TMBToolModElement(form) {
     name = "modify punkt";
     caption = "Modyfikuj punkt";
     modeWord = 39;

@@ -6,11 +6,11 @@
 #include "core/mbvqtool.h"
 
 class TMBLineElement;
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBMoveParallelElement : public TMBVqTool {
 public:
-    explicit TMBMoveParallelElement(TvqtmainFrm* form = nullptr);
+    explicit TMBMoveParallelElement(TToolsWindow* form = nullptr);
     ~TMBMoveParallelElement() override;
     int MatchKeyIn(const std::string& keyin) override;
     int Restart() override;

@@ -5,11 +5,11 @@
 #include "model/mb_file.h"
 #include "model/mb_line.h"
 #include "msgbox.h"
-#include "plugin/tool_factory.h"
+#include "core/tool_factory.h"
 #include "tools/locate.h"
 #include "views/flush.h"
 #include "vq_boxes.h"
-#include "plugin/vqtmain.h"
+#include "core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolScalLinie>("TMBToolScalLinie");
@@ -20,7 +20,7 @@ constexpr const char* kAcceptQuestion =
     "TYLKO punkty wstawienia.";
 }  // namespace
 
-TMBToolScalLinie::TMBToolScalLinie(TvqtmainFrm*) {
+TMBToolScalLinie::TMBToolScalLinie(TToolsWindow*) {
     name = "merge lines";
     caption = "Scal obiekty liniowe";
     flagByte = 1;

@@ -21,7 +21,7 @@
 #include "tools/global.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
-#include "plugin/vqmain.h"
+#include "core/plugin_windows.h"
 
 extern "C" {
 TInfoHistoriaFrm* InfoHistoriaFrm = nullptr;

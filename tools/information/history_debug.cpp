@@ -7,7 +7,7 @@
 #include "text_file.h"
 #include "user_dirs.h"
 #include "vqadintf.h"
-#include "information/vqffile.h"
+#include "core/vqffile.h"
 
 namespace {
 

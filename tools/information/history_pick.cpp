@@ -5,8 +5,8 @@
 #include "core/element_pick.h"
 #include "information/historiafrm.h"
 #include "vq_boxes.h"
-#include "plugin/vqmain.h"
-#include "plugin/vqtmain.h"
+#include "core/plugin_windows.h"
+#include "core/tools_window.h"
 
 namespace {
 std::uint32_t lastHistoryPosition = 0;
@@ -21,7 +21,7 @@ void PickObjectForHistory() {
 
 void ShowObjectHistory(std::uint32_t position) {
     lastHistoryPosition = position;
-    if (!InfoHistoriaFrm) InfoHistoriaFrm = new TInfoHistoriaFrm(vqtmainFrm);
+    if (!InfoHistoriaFrm) InfoHistoriaFrm = new TInfoHistoriaFrm(ToolsWindowWidget());
     InfoHistoriaFrm->show();
     try {
         InfoHistoriaFrm->LoadObjectHistory(position);

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "attributes/format_coord.h"
+#include "core/format_coord.h"
 #include "host_binding.h"
 #include "information/html_writer.h"
 #include "input_box.h"

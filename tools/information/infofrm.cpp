@@ -23,7 +23,7 @@
 #include "tools/global.h"
 #include "tools/locate.h"
 #include "vqadintf.h"
-#include "plugin/vqmain.h"
+#include "core/plugin_windows.h"
 #include "vqmodel/hostnotice.h"
 #include "views/flush.h"
 #include "views/vfrm.h"

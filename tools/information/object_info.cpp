@@ -1,12 +1,12 @@
 #include "information/object_info.h"
 
 #include "information/infofrm.h"
-#include "plugin/vqmain.h"
-#include "plugin/vqtmain.h"
+#include "core/plugin_windows.h"
+#include "core/tools_window.h"
 
 void ShowObjectInfo(const TMBElement* el, const std::string& text, std::uint32_t position, TMBFile* drawing) {
     TvqtInfoFrm* w = InfoFrm();
-    if (!w) w = new TvqtInfoFrm(vqtmainFrm);
+    if (!w) w = new TvqtInfoFrm(ToolsWindowWidget());
     w->ShowElement(el, text, position, drawing);
 }
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "exports/vqad_point_queries.h"
-#include "attributes/format_coord.h"
+#include "core/format_coord.h"
 #include "model/mb_cell.h"
 #include "model/mb_file.h"
 #include "model/mb_line.h"

@@ -3,14 +3,14 @@
 #include "keys.h"
 #include "model/mb_file.h"
 #include "information/object_info.h"
-#include "plugin/tool_factory.h"
+#include "core/tool_factory.h"
 #include "tools/locate.h"
 
 namespace {
 [[maybe_unused]] const bool kSelect = RegisterTool<TMBToolSelect>("TMBToolSelect");
 }
 
-TMBToolSelect::TMBToolSelect(TvqtmainFrm*) {
+TMBToolSelect::TMBToolSelect(TToolsWindow*) {
     name = "select";
     caption = "Wybór";
     commandId = 0x33000000;

@@ -3,11 +3,11 @@
 // window, "select" puts it into the drawing's selection (Ctrl adds to it).
 #include "core/mbvqtool.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBToolSelect : public TMBVqTool {
 public:
-    explicit TMBToolSelect(TvqtmainFrm* form = nullptr);
+    explicit TMBToolSelect(TToolsWindow* form = nullptr);
 
     int MatchKeyIn(const std::string& keyin) override;
     int Restart() override;

@@ -22,7 +22,7 @@
 #include "tools/global.h"
 #include "views/vfrm.h"
 #include "vqadintf.h"
-#include "plugin/vqmain.h"
+#include "core/plugin_windows.h"
 
 namespace {
 

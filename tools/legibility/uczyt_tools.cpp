@@ -5,7 +5,7 @@
 #include "model/mb_file.h"
 #include "rsc_abstract.h"
 #include "host_binding.h"
-#include "plugin/tool_factory.h"
+#include "core/tool_factory.h"
 #include "toolbar97.h"
 #include "tools/descriptions.h"
 #include "tools/global.h"
@@ -29,7 +29,7 @@ bool ConfirmRedactionChange(const TMBElement*, int, TMBFile*, int, int) { return
 
 // ---------------------------------------------------------------------------------------------
 
-TMBUczytDeleteElement::TMBUczytDeleteElement(TvqtmainFrm*) {
+TMBUczytDeleteElement::TMBUczytDeleteElement(TToolsWindow*) {
     name = "delete uczyt";
     caption = "Kasuj obiekt";
 }
@@ -64,7 +64,7 @@ void TMBUczytDeleteElement::Reset() { StartDefaultCommand(); }
 
 // ---------------------------------------------------------------------------------------------
 
-TMBUczytAtrybOpisz::TMBUczytAtrybOpisz(TvqtmainFrm* form) : TMBWstawOpis(form) {
+TMBUczytAtrybOpisz::TMBUczytAtrybOpisz(TToolsWindow* form) : TMBWstawOpis(form) {
     name = "atryb opisz";
     caption = "Dodaj opis";
 }

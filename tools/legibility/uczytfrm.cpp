@@ -16,7 +16,7 @@
 #include "model/mb_line.h"
 #include "rsc_abstract.h"
 #include "scan/scanner.h"
-#include "digitising/scanners.h"
+#include "core/scanners.h"
 #include "toolbar97.h"
 #include "tools/global.h"
 #include "tools/picks.h"
@@ -26,8 +26,8 @@
 #include "vqadintf.h"
 #include "vqmodel/hostnotice.h"
 #include "msgbox.h"
-#include "plugin/vqmain.h"
-#include "plugin/vqtmain.h"
+#include "core/plugin_windows.h"
+#include "core/tools_window.h"
 
 TUczytFrm* UczytFrm = nullptr;
 
@@ -67,8 +67,8 @@ constexpr ToolButton kToolButtons[] = {
 };
 
 TMBToolAction* ToolActionOf(const char* tool) {
-    if (!vqtmainFrm || !tool) return nullptr;
-    for (TVclAction* a : vqtmainFrm->VQadToolList())
+    if (!ToolsWindow() || !tool) return nullptr;
+    for (TVclAction* a : ToolsWindow()->VQadToolList())
         if (auto* t = qobject_cast<TMBToolAction*>(a); t && t->GetToolName() == tool) return t;
     return nullptr;
 }

@@ -10,12 +10,12 @@
 #include "legibility/parcel_text.h"
 #include "rsc_abstract.h"
 #include "spin_edit.h"
-#include "plugin/tool_factory.h"
+#include "core/tool_factory.h"
 #include "tools/descriptions.h"
 #include "tools/global.h"
 #include "tools/locate.h"
 #include "vq_boxes.h"
-#include "plugin/vqmain.h"
+#include "core/plugin_windows.h"
 #include "vqmodel/vqatryb.h"
 
 namespace {
@@ -39,7 +39,7 @@ std::string TextFieldRow(const std::string& caption, const std::string& value) {
     return "~" + FirstChars(caption, 2) + "|" + value;
 }
 
-TMBWstawDymek::TMBWstawDymek(TvqtmainFrm*) {
+TMBWstawDymek::TMBWstawDymek(TToolsWindow*) {
     name = "wstaw dymek";
     caption = "Wstaw pole tekstowe";
     commandId = 0;

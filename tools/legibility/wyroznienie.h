@@ -5,12 +5,12 @@
 
 #include "core/mbvqtool.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 class TMBFile;
 
 class TMBWyroznienie : public TMBVqTool {
 public:
-    explicit TMBWyroznienie(TvqtmainFrm* form = nullptr);
+    explicit TMBWyroznienie(TToolsWindow* form = nullptr);
 
     int MatchKeyIn(const std::string& keyin) override;
     int Restart() override;

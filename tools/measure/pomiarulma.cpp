@@ -5,12 +5,12 @@
 #include <cstdlib>
 
 #include "exports/vqad_obiekty.h"
-#include "attributes/format_coord.h"
+#include "core/format_coord.h"
 #include "host_binding.h"
 #include "measure/measure_bar.h"
 #include "module.h"
 #include "information/object_info.h"
-#include "plugin/tool_factory.h"
+#include "core/tool_factory.h"
 #include "views/flush.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
@@ -77,7 +77,7 @@ std::string UlmaAreaInfoText(std::int32_t mode, const std::string& label, const 
     }
 }
 
-TMBPomiarULMAAreaByPkt::TMBPomiarULMAAreaByPkt(TvqtmainFrm* form) : TMBPomiarAreaByPkt(form) {
+TMBPomiarULMAAreaByPkt::TMBPomiarULMAAreaByPkt(TToolsWindow* form) : TMBPomiarAreaByPkt(form) {
     name = kName;
     caption = "Pomiar powierzchni ewidencyjnych przez punkt";
     hectares = 1;

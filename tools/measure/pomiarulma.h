@@ -8,7 +8,7 @@
 
 class TMBPomiarULMAAreaByPkt : public TMBPomiarAreaByPkt {
 public:
-    explicit TMBPomiarULMAAreaByPkt(TvqtmainFrm* form);
+    explicit TMBPomiarULMAAreaByPkt(TToolsWindow* form);
     int MatchKeyIn(const std::string& keyin) override;
     void AddAreaPoint(const DPoint3d& p) override;
 

@@ -24,9 +24,9 @@
 #include "vcl.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
-#include "plugin/vqmain.h"
+#include "core/plugin_windows.h"
 #include "vqmodel/vqatryb.h"
-#include "plugin/vqtmain.h"
+#include "core/tools_window.h"
 #include "keys.h"
 #include "text_to_float.h"
 
@@ -54,7 +54,7 @@ std::string Trim(const std::string& s) {
 }
 
 TvqtSelectTextFrm* Window() {
-    if (!vqtSelectTextFrm) vqtSelectTextFrm = new TvqtSelectTextFrm(vqtmainFrm);
+    if (!vqtSelectTextFrm) vqtSelectTextFrm = new TvqtSelectTextFrm(ToolsWindowWidget());
     return vqtSelectTextFrm;
 }
 }  // namespace

@@ -7,7 +7,7 @@
 #include "text/mbwstawopis.h"
 #include "input_box.h"
 #include "model/mb_file.h"
-#include "plugin/tool_factory.h"
+#include "core/tool_factory.h"
 #include "tools/global.h"
 #include "toolbar97.h"
 #include "vqadintf.h"
@@ -123,6 +123,7 @@ TMBVqTool* TNarzedzia::Find(const std::string& className) const {
 }
 
 void CreateToolHolder(TvqtmainFrm* form) {
+    LendBuiltToolLookup([](const std::string& className) { return Narzedzia ? Narzedzia->Find(className) : nullptr; });
     Narzedzia = new TNarzedzia(form);
     if (TVQadInterface* intf = BindVQadInterface()) intf->RegisterToolForm(0, form);
 }

@@ -9,7 +9,6 @@
 #include "plugin/narzedzia.h"
 #include "toolbar97.h"
 #include "tools/global.h"
-#include "tools/locate.h"
 #include "views/vfrm.h"
 #include "vqadintf.h"
 #include "plugin/vqmain.h"
@@ -65,6 +64,7 @@ TvqtmainFrm::TvqtmainFrm(QWidget* owner)
     BuildActions();
     BindHandlers();
     vqtmainFrm = this;
+    RegisterToolsWindow(this);
     vqObiekty = BindVQadObiekty(1);
     fs_ = std::make_unique<vcl::FormStorage>(this, StoredProps());
     FormCreate();
@@ -120,6 +120,7 @@ void TvqtmainFrm::FormDestroy() {
         highlightForm = nullptr;
     }
     if (vqtmainFrm == this) vqtmainFrm = nullptr;
+    if (ToolsWindow() == this) RegisterToolsWindow(nullptr);
     delete DigitalFrm;
     DigitalFrm = nullptr;
 }
@@ -156,18 +157,6 @@ TMBToolSkarpa* TvqtmainFrm::GetActiveEscarpmentTool() const {
     TMBVqTool* member = Narzedzia->Find("TMBToolSkarpa");
     return member && VQadGlobal().ActiveTool() == member ? dynamic_cast<TMBToolSkarpa*>(member) : nullptr;
 }
-
-void SelectInGroup(vcl::TToolbarButton97* button, bool allowAllUp) {
-    if (!button || button->GroupIndex() == 0) return;
-    if (!allowAllUp) button->SetDown(true);
-    if (!button->Down()) return;
-    for (QObject* sibling : button->parent()->children())
-        if (auto* b = qobject_cast<vcl::TToolbarButton97*>(sibling);
-            b && b != button && b->GroupIndex() == button->GroupIndex())
-            b->SetDown(false);
-}
-
-bool IsButtonDown(const char* name) { return vqtmainFrm && IsDown(vqtmainFrm, name); }
 
 bool TvqtmainFrm::WndProc(const THostNotice& notice) {
     switch (notice.code) {
@@ -212,13 +201,4 @@ void TvqtmainFrm::HideOptionBars() {
         for (const char* k : kKeptBars) kept = kept || name == k;
         if (!kept) bar->hide();
     }
-}
-
-void SetLineLocateTypes(TMBFile* drawing, bool withType51, bool withType11) {
-    if (!drawing) return;
-    TLocate& locate = GetLocate(drawing);
-    locate.setAllTypesSearch(false);
-    locate.setTypesSearch({4, 3, 6});
-    if (withType51) locate.setTypesSearch(51);
-    if (withType11) locate.setTypesSearch(11);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "core/tools_window.h"
 #include "rsc_abstract.h"
 #include "vqadaction.h"
 #include "vqmodel/hostnotice.h"
@@ -23,25 +24,26 @@ class TDock97;
 class TToolbarButton97;
 }  // namespace vcl
 
-class TvqtmainFrm : public QWidget {
+class TvqtmainFrm : public QWidget, public TToolsWindow {
     Q_OBJECT
 public:
     explicit TvqtmainFrm(QWidget* owner);
     ~TvqtmainFrm() override;
 
     // A bar or tool window by name (null for an unknown or null name).
-    vcl::TCustomToolWindow97* Bar(const char* name) const;
-    vcl::TToolbarButton97* Button(const QString& name) const;
-    const TActionList& VQadToolList() const { return actions_; }
+    QWidget* Widget() override { return this; }
+    vcl::TCustomToolWindow97* Bar(const char* name) const override;
+    vcl::TToolbarButton97* Button(const QString& name) const override;
+    const TActionList& VQadToolList() const override { return actions_; }
     vcl::TDock97* Dock() const { return dock_; }
 
     // A host notice; false when the window leaves it to the others.
     bool WndProc(const THostNotice& notice);
 
     // Option getters the tools call.
-    int GetTextPlacementMode() const;
-    int GetReferenceSide() const;
-    void SetCurvPVisible(bool visible);
+    int GetTextPlacementMode() const override;
+    int GetReferenceSide() const override;
+    void SetCurvPVisible(bool visible) override;
     void FocusActiveView();
     void HideOptionBars();
     void EnsureDigitalForm();
@@ -50,6 +52,9 @@ public:
     RscPresentation highlightParams;
     void* highlightForm = nullptr;  // the highlight settings window, made by the dictionary
     QPoint highlightFormPos;        // where that window stands
+    const RscPresentation& AreaPresentation() const override { return areaPresentation; }
+    const RscPresentation& HighlightParams() const override { return highlightParams; }
+    void* HighlightForm() const override { return highlightForm; }
 
     void FSRestorePlacement();
     void FSSavePlacement();
@@ -71,13 +76,13 @@ public:
     bool curvSegLenEdKeyUp(int key);
     // Other option bars (vqtmain_options.cpp).
     void modElWieleClick(QObject* sender);
-    void symbFillClick(QObject* sender);
+    void symbFillClick(QObject* sender) override;
     void symbStyleCmBDropDown();
     void TxtHSEDblClick();
     void TxtWSEDblClick();
-    void opisProstyClick(QObject* sender);
+    void opisProstyClick(QObject* sender) override;
     void opisTxtJustTBClick(QObject* sender);
-    void symbProstyClick(QObject* sender);
+    void symbProstyClick(QObject* sender) override;
     void rotOb2ptTBClick(QObject* sender);
     void scaleObValTBClick(QObject* sender);
     void extLineLenTBClick(QObject* sender);
@@ -89,7 +94,7 @@ public:
     void skarpRefreshClick(QObject* sender);
     void skarpOKClick(QObject* sender);
     // Measure, fence and highlight bars (vqtmain_fence.cpp).
-    void pomiarOdlTBClick(QObject* sender);
+    void pomiarOdlTBClick(QObject* sender) override;
     void pomiarStopClick(QObject* sender);
     void PomiarAreaByPktUstTBClick(QObject* sender);
     void pomiarArea1Click(QObject* sender);
@@ -151,10 +156,3 @@ private:
 // The default presentation record of both the area measure and the highlight.
 RscPresentation DefaultPresentation();
 
-// Presses a button of a group: the others of its group in its bar go up; allowAllUp false keeps
-// the button itself down.
-void SelectInGroup(vcl::TToolbarButton97* button, bool allowAllUp);
-bool IsButtonDown(const char* name);
-
-// On the drawing's locate: lines, line strings and shapes, and optionally kinds 51 and 11.
-void SetLineLocateTypes(TMBFile* drawing, bool withType51, bool withType11);

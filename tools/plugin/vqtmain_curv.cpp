@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "digitising/active_curve.h"
+#include "drawing/active_curve.h"
 #include "drawing/mbtoolcompcurve.h"
 #include "spin_edit.h"
 #include "toolbar97.h"

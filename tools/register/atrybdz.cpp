@@ -25,7 +25,7 @@
 #include "rsc_abstract.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
-#include "plugin/vqmain.h"
+#include "core/plugin_windows.h"
 #include "vqmodel/vqatryb.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "core/auditor_binding.h"
 #include "cleanup/cleanup_run.h"
-#include "cleanup/cleanup_shared.h"
+#include "core/cleanup_shared.h"
 #include "doa.h"
 #include "exports/vqad_obiekty.h"
 #include "host_binding.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cleanup/cleanup_run.h"
-#include "cleanup/cleanup_shared.h"
+#include "core/cleanup_shared.h"
 #include "register/label_pairing.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "cleanup/cleanup_run.h"
-#include "digitising/scanners.h"
+#include "core/scanners.h"
 #include "exports/vqad_obiekty.h"
-#include "attributes/format_coord.h"
+#include "core/format_coord.h"
 #include "host_binding.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"

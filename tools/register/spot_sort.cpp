@@ -17,7 +17,7 @@
 #include "scan/scanner.h"
 #include "vq_boxes.h"
 #include "vqmodel/vqatryb.h"
-#include "plugin/vqtoolhdr.h"
+#include "core/error_catalogue.h"
 
 namespace {
 

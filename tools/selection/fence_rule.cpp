@@ -7,7 +7,7 @@
 #include "model/mb_element.h"
 #include "model/mb_line.h"
 #include "scan/scanner.h"
-#include "digitising/scanners.h"
+#include "core/scanners.h"
 
 namespace vqsel {
 

@@ -20,7 +20,7 @@
 #include "vq_boxes.h"
 #include "vqadintf.h"
 #include "selection/vqsel.h"
-#include "plugin/vqmain.h"
+#include "core/plugin_windows.h"
 
 extern "C" {
 TsetAtrybFrm* setAtrybFrm = nullptr;

@@ -26,7 +26,7 @@
 #include "pickers/placetext.h"
 #include "rsc_abstract.h"
 #include "scan/scanner.h"
-#include "digitising/scanners.h"
+#include "core/scanners.h"
 #include "selection/sel_apply.h"
 #include "selection/setatryb.h"
 #include "core/supermsk.h"
@@ -37,7 +37,7 @@
 #include "vq_boxes.h"
 #include "vqadaction.h"
 #include "vqadintf.h"
-#include "plugin/vqmain.h"
+#include "core/plugin_windows.h"
 #include "vqmodel/operatlink.h"
 
 namespace vqsel {

@@ -8,11 +8,11 @@
 #include "model/mb_text.h"
 #include "symbols/symbol_placement.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBPlaceSymbol : public TMBVqTool {
 public:
-    explicit TMBPlaceSymbol(TvqtmainFrm* form = nullptr);
+    explicit TMBPlaceSymbol(TToolsWindow* form = nullptr);
     ~TMBPlaceSymbol() override;
 
     int MatchKeyIn(const std::string& keyin) override;
@@ -57,7 +57,7 @@ protected:
 
 class TMBModifySymbol : public TMBPlaceSymbol {
 public:
-    explicit TMBModifySymbol(TvqtmainFrm* form = nullptr);
+    explicit TMBModifySymbol(TToolsWindow* form = nullptr);
     ~TMBModifySymbol() override;
 
     int MatchKeyIn(const std::string& keyin) override;

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "model/mb_line.h"
-#include "linked/modpmbelement.h"
+#include "core/modpmbelement.h"
 #include "numerix/numerix.h"
 #include "text/text_placement.h"
 

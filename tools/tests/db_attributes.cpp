@@ -6,8 +6,8 @@
 
 #include "attr_fixture.h"
 #include "float_edit.h"
-#include "digitising/last_command.h"
-#include "attributes/add_element.h"
+#include "core/last_command.h"
+#include "core/add_element.h"
 #include "digitising/digitalfrm.h"
 #include "mask_edit.h"
 #include "core/register_lists.h"

@@ -8,7 +8,7 @@
 #include <QtTest/QTest>
 
 #include "register/atrybdz.h"
-#include "attributes/format_coord.h"
+#include "core/format_coord.h"
 #include "register/rozlicz_settle.h"
 #include "register/rozlicz_units.h"
 #include "core/register_unit_fields.h"

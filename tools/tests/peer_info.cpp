@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "attributes/format_coord.h"
+#include "core/format_coord.h"
 #include "information/info_report.h"
 #include "model/mb_line.h"
 #include "model/mb_text.h"

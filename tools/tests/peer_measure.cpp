@@ -6,7 +6,7 @@
 #include <memory>
 #include <sstream>
 
-#include "attributes/format_coord.h"
+#include "core/format_coord.h"
 #include "numerix/numerix.h"
 #include "measure_fixture.h"
 #include "parcel_grid.h"

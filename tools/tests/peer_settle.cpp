@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "attributes/format_coord.h"
+#include "core/format_coord.h"
 #include "numerix/numerix.h"
 #include "register/rozlicz_settle.h"
 #include "settle_fixture.h"

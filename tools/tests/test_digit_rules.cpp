@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "digitising/last_command.h"
+#include "core/last_command.h"
 #include "digitising/object_type_command.h"
 #include "digitising/object_type_index.h"
 #include "digitising/pikieta_search.h"

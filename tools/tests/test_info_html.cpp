@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "information/html_writer.h"
-#include "information/vqffile.h"
+#include "core/vqffile.h"
 
 namespace {
 

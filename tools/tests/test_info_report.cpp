@@ -2,7 +2,7 @@
 // of data texts and the formatters.
 #include <gtest/gtest.h>
 
-#include "attributes/format_coord.h"
+#include "core/format_coord.h"
 #include "host_binding.h"
 #include "information/info_report.h"
 #include "model/mb_cell.h"

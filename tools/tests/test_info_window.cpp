@@ -16,7 +16,7 @@
 #include "host_binding.h"
 #include "rich_save.h"
 #include "views/recording_buffer.h"
-#include "attributes/format_coord.h"
+#include "core/format_coord.h"
 #include "htmlviewer.h"
 #include "information/infofrm.h"
 #include "model/mb_cell.h"

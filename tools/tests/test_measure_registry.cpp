@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "fake_modules.h"
-#include "attributes/format_coord.h"
+#include "core/format_coord.h"
 #include "measure_fixture.h"
 #include "model/mb_elements.h"
 #include "information/object_info.h"

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 
 #include "exports/temporary_graphics.h"
-#include "attributes/format_coord.h"
+#include "core/format_coord.h"
 #include "measure_fixture.h"
 #include "parcel_grid.h"
 #include "measure/pomiar.h"

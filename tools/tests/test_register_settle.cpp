@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "attributes/format_coord.h"
+#include "core/format_coord.h"
 #include "register/rozlicz_settle.h"
 #include "register/rozlicz_units.h"
 #include "cleanup/cleanup_run.h"

@@ -9,13 +9,13 @@
 #include "model/mb_text.h"
 #include "text/text_placement.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 class TVQAtrybValue;
 struct TVQAtrybXYElement;
 
 class TMBWstawOpis : public TMBVqTool {
 public:
-    explicit TMBWstawOpis(TvqtmainFrm* form = nullptr);
+    explicit TMBWstawOpis(TToolsWindow* form = nullptr);
     ~TMBWstawOpis() override;
 
     int MatchKeyIn(const std::string& keyin) override;

@@ -5,7 +5,7 @@
 
 #include "model/mb_line.h"
 #include "model/mb_text.h"
-#include "linked/modpmbelement.h"
+#include "core/modpmbelement.h"
 #include "numerix/numerix.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "linked/modpmbelement.h"
+#include "core/modpmbelement.h"
 
 #include <QListWidget>
 #include <QSignalBlocker>
@@ -20,8 +20,8 @@
 #include "exports/vqad_point_queries.h"
 #include "exports/vqad_transform.h"
 #include "vqadintf.h"
-#include "plugin/vqtmain.h"
-#include "plugin/vqmain.h"
+#include "core/tools_window.h"
+#include "core/plugin_windows.h"
 
 namespace {
 
@@ -414,9 +414,9 @@ TModPMBElement* TModPMBElementVec::FindByFpos(filefposTYP pos) const {
 }
 
 void TModPMBElementVec::RefreshList() {
-    if (!vqtmainFrm) return;
+    if (!ToolsWindow()) return;
     if (TVQadIntf* intf = BindVQadIntf(); intf && intf->GetListMode() == 2) return;
-    vcl::TCustomToolWindow97* window = vqtmainFrm->Bar("WieleListTW");
+    vcl::TCustomToolWindow97* window = ToolsWindow()->Bar("WieleListTW");
     auto* list = window ? window->findChild<QListWidget*>(QStringLiteral("WieleChLB")) : nullptr;
     if (!list) return;
     const QSignalBlocker quiet(list);  // rows being built are no user's checks

@@ -1,4 +1,4 @@
-#include "attributes/format_coord.h"
+#include "core/format_coord.h"
 
 #include "numerix/numerix.h"
 #include "vcl.h"

@@ -1,9 +1,6 @@
-#include "attributes/add_element.h"
+#include "core/add_element.h"
 
-#include "objects/atroperat.h"
-#include "plugin/child_forms.h"
-#include "attributes/modyfatryb.h"
-#include "plugin/vqmain.h"
+#include "core/one_of.h"
 #include "msgbox.h"
 #include "vq_boxes.h"
 #include "vqmodel/vqatryb.h"
@@ -14,45 +11,53 @@
 #include "tools/global.h"
 #include "tools/tool.h"
 
-bool AskAttributesChecked() { return DigitalFrm && DigitalFrm->AtrybutyChecked(); }
+namespace {
+TAskAttributesChecked askChecked = nullptr;
+TEditOperat editOperat = nullptr;
+TStartAttributeTool startTool = nullptr;
+TDescribeAttribute describe = nullptr;
+}  // namespace
+
+bool LendAskAttributesChecked(TAskAttributesChecked checked) {
+    askChecked = checked;
+    return true;
+}
+
+bool LendOperatEditor(TEditOperat edit) {
+    editOperat = edit;
+    return true;
+}
+
+bool LendAttributeTool(TStartAttributeTool start, TDescribeAttribute describeAttribute) {
+    startTool = start;
+    describe = describeAttribute;
+    return true;
+}
+
+bool AskAttributesChecked() { return askChecked && askChecked(); }
 
 int StartAttributeTool(TMBFile* drawing, TVFrm* view, TMBElement* el, const std::string& returnTool) {
-    return StartAttributeToolForElement(drawing, view, el, returnTool) ? 1 : 0;
+    return startTool && startTool(drawing, view, el, returnTool) ? 1 : 0;
 }
 
 int StartAttributeDescription(TMBElement* el, std::uint16_t attrId, const std::string& text,
                               const std::string& returnTool, TVFrm* view, TMBFile* drawing) {
     if (!drawing || !el) return 0;
     drawing->StartToolByName("atryb", view);
-    auto* tool = dynamic_cast<TMBModyfAtryb*>(VQadGlobal().ActiveTool());
-    if (!tool) return 0;
-    tool->SetText(text);
-    tool->SetAttribute(el, el, -1, attrId);
-    tool->UpdateMode(false);
-    tool->afterResetName = returnTool;
-    return 1;
+    return describe && describe(el, attrId, text, returnTool) ? 1 : 0;
 }
 
-namespace {
-
-bool OneOf(std::uint16_t t, std::initializer_list<std::uint16_t> list) {
-    for (const std::uint16_t x : list)
-        if (x == t) return true;
-    return false;
+bool IsBuildingPartType(int type) {
+    return OneOf(type, {1009, 1062, 1063, 1064, 1065, 1066, 1090, 1091, 1093, 1094, 1095, 1097, 1906, 1908, 2500});
 }
-
-constexpr std::initializer_list<std::uint16_t> kGroupOwners = {1009, 1062, 1063, 1064, 1065, 1066, 1090, 1091,
-                                                               1093, 1094, 1095, 1097, 1906, 1908, 2500};
-
-}  // namespace
 
 bool CopyGroupToNewElement(TMBFile* drawing, filefposTYP pos, filefposTYP source) {
     if (!drawing || !pos || !source) return false;
-    if (!OneOf(drawing->Active().objectType, kGroupOwners)) return false;
+    if (!IsBuildingPartType(drawing->Active().objectType)) return false;
     const TMBElement* src = drawing->getElement(source);
     if (!src) return false;
     const std::uint16_t t = src->Getobiekt_typid();
-    if (!OneOf(t, kGroupOwners) && t != 1060 && t != 1072) return false;
+    if (!IsBuildingPartType(t) && t != 1060 && t != 1072) return false;
     return drawing->updateMBgrupa({pos}, src->Getmbgrupa(), src->Getmbgrupa_prior()) != 0;
 }
 
@@ -68,15 +73,14 @@ bool AddElementAskAttributes(TMBElement* el, TMBFile* drawing, filefposTYP& pos,
     const std::uint16_t type = added->Getobiekt_typid();
     if (type == 1069 || type == 1007) return true;
     if (type == 1899 && rscLib && rscLib->GetDataMode() > 1) {
-        if (!AtrOperatFrm) AtrOperatFrm = new TAtrOperatFrm(nullptr);
-        static_cast<TAtrOperatFrm*>(AtrOperatFrm)->EditElement(added);
+        if (editOperat) editOperat(added);
         return true;
     }
     if (rscLib && rscLib->HasAttributeDefinitions(type)) {
         std::string previous = returnTool;
         if (previous.empty())
             if (TMBTool* current = VQadGlobal().ActiveTool()) previous = current->name;
-        StartAttributeToolForElement(drawing, VQadGlobal().GetFACTIVEVIEW(), added, previous);
+        if (startTool) startTool(drawing, VQadGlobal().GetFACTIVEVIEW(), added, previous);
     }
     return true;
 }

@@ -1,4 +1,4 @@
-#include "digitising/last_command.h"
+#include "core/last_command.h"
 
 #include <filesystem>
 

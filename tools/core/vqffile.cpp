@@ -1,4 +1,4 @@
-#include "information/vqffile.h"
+#include "core/vqffile.h"
 
 #include <cstdlib>
 #include <cstring>

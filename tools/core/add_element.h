@@ -1,6 +1,7 @@
 #pragma once
-// Adding a new map object and asking for its attributes: the services the drawing tools call
-// (their full forms come with the attribute window).
+// Adding a new map object and asking for its attributes: the services the drawing tools call.
+// The windows that ask (the digitising window's check, the operat window, the attribute tool)
+// lend their parts here, so the tools below them need not include them.
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,8 @@ int StartAttributeTool(TMBFile* drawing, TVFrm* view, TMBElement* el, const std:
 // Starts the attribute tool to place a description of one attribute; 1 when started, else 0.
 int StartAttributeDescription(TMBElement* el, std::uint16_t attrId, const std::string& text,
                               const std::string& returnTool, TVFrm* view, TMBFile* drawing);
+// Object types of building parts (a new one joins the group of its building).
+bool IsBuildingPartType(int type);
 // Gives the new element the group of a building or building part when the active object type is
 // a building part; false when not.
 bool CopyGroupToNewElement(TMBFile* drawing, filefposTYP pos, filefposTYP source);
@@ -28,3 +31,14 @@ bool AskAttributesChecked();
 // (codes up to 990 succeed; 4504 and 4507 ask first, other codes say why).
 class TVQAtryb;
 bool ConvertCableDescription(const std::string& text, TVQAtryb& attributes, std::uint16_t type, bool keepText);
+
+// The parts the windows above lend; each returns true so it can initialise a constant.
+using TAskAttributesChecked = bool (*)();
+using TEditOperat = void (*)(TMBElement* element);
+using TStartAttributeTool = bool (*)(TMBFile* drawing, TVFrm* view, TMBElement* element, const std::string& previous);
+// Fills the attribute tool just started ("atryb") to describe one attribute; false when it is not current.
+using TDescribeAttribute = bool (*)(TMBElement* element, std::uint16_t attrId, const std::string& text,
+                                    const std::string& returnTool);
+bool LendAskAttributesChecked(TAskAttributesChecked checked);
+bool LendOperatEditor(TEditOperat edit);
+bool LendAttributeTool(TStartAttributeTool start, TDescribeAttribute describe);

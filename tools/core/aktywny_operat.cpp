@@ -1,4 +1,4 @@
-#include "digitising/aktywny_operat.h"
+#include "core/aktywny_operat.h"
 
 #include "host_binding.h"
 #include "model/mb_elements.h"

@@ -1,8 +1,8 @@
-#include "cleanup/cleanup_shared.h"
+#include "core/cleanup_shared.h"
 
 #include "model/mb_element.h"
 #include "scan/scanner.h"
-#include "digitising/scanners.h"
+#include "core/scanners.h"
 #include "tools/global.h"
 #include "vqmodel/vqatryb.h"
 

@@ -1,4 +1,4 @@
-#include "digitising/scanners.h"
+#include "core/scanners.h"
 
 #include "exports/vqad_exports.h"
 #include "module.h"
