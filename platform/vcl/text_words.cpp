@@ -16,6 +16,12 @@ std::vector<std::string_view> SplitWords(std::string_view line, std::string_view
     return words;
 }
 
+std::string_view TrimChars(std::string_view s, std::string_view chars) {
+    const std::size_t b = s.find_first_not_of(chars);
+    if (b == std::string_view::npos) return {};
+    return s.substr(b, s.find_last_not_of(chars) - b + 1);
+}
+
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
     for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
         s.replace(at, from.size(), to);

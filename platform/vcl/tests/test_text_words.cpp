@@ -27,6 +27,13 @@ TEST(TextWords, SplitsAtAnySeparatorAndSkipsRuns) {
     for (const Case& c : cases) EXPECT_EQ(vcl::SplitWords(c.line, c.separators, c.max), c.words) << c.line;
 }
 
+TEST(TextWords, TrimCharsDropsOnlyTheNamedCharacters) {
+    EXPECT_EQ(vcl::TrimChars(" \t a b\r\n", " \t\r\n"), "a b");
+    EXPECT_EQ(vcl::TrimChars("\x01a\x01", " \t\r\n"), "\x01a\x01");
+    EXPECT_EQ(vcl::TrimChars(" \t ", " \t"), "");
+    EXPECT_EQ(vcl::TrimChars("", " "), "");
+}
+
 TEST(TextWords, ReplaceAllDoesNotSearchItsOwnReplacement) {
     std::string s = "aXbXc";
     vcl::ReplaceAll(s, "X", "XX");
