@@ -13,11 +13,11 @@
 
 #include "bench_common.h"
 #include "exports/vqad_obiekty.h"
-#include "height_shift.h"
+#include "objects/height_shift.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
-#include "object_list_model.h"
-#include "object_type_index.h"
+#include "objects/object_list_model.h"
+#include "digitising/object_type_index.h"
 #include "tools/global.h"
 #include "vqmodel/vqatryb.h"
 

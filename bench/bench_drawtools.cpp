@@ -15,10 +15,10 @@
 #include "exports/vqad_transform.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
-#include "modpmbelement.h"
-#include "placetext.h"
+#include "core/modpmbelement.h"
+#include "pickers/placetext.h"
 #include "tools/locate.h"
-#include "transform_geometry.h"
+#include "editing/transform_geometry.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "geosgeom.h"
-#include "kryt.h"
+#include "core/geosgeom.h"
+#include "core/kryt.h"
 #include "model/mb_line.h"
-#include "supermsk.h"
+#include "core/supermsk.h"
 #include "vqmodel/vqatryb.h"
 
 namespace {

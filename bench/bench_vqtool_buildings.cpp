@@ -6,7 +6,7 @@
 #include <random>
 
 #include "bench_common.h"
-#include "dodajdodatki.h"
+#include "buildings/dodajdodatki.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "msgbox.h"

@@ -15,15 +15,15 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "cleanup_run.h"
-#include "duplicated_ids.h"
-#include "duplicates.h"
-#include "merge_lines.h"
+#include "cleanup/cleanup_run.h"
+#include "cleanup/duplicated_ids.h"
+#include "cleanup/duplicates.h"
+#include "cleanup/merge_lines.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
-#include "overlaps.h"
+#include "cleanup/overlaps.h"
 #include "scan/scanner.h"
-#include "spot_documents.h"
+#include "cleanup/spot_documents.h"
 #include "tools/global.h"
 #include "vqmodel/operatlink.h"
 

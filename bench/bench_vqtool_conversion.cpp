@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "conversion_run.h"
+#include "conversion/conversion_run.h"
 #include "host_binding.h"
 #include "model/mb_file.h"
 #include "model/mb_line.h"
-#include "obiektowanie_item.h"
+#include "conversion/obiektowanie_item.h"
 #include "rsc_dictionary.h"
-#include "rule_file.h"
+#include "conversion/rule_file.h"
 #include "tools/global.h"
 
 namespace {

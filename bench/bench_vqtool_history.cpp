@@ -9,9 +9,9 @@
 
 #include "bench_common.h"
 #include "doa.h"
-#include "historiafrm.h"
-#include "history_page.h"
-#include "history_source.h"
+#include "information/historiafrm.h"
+#include "information/history_page.h"
+#include "information/history_source.h"
 #include "htmlviewer.h"
 #include "msgbox.h"
 #include "zqsm_schema.h"

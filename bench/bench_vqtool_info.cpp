@@ -16,15 +16,15 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "info_report.h"
+#include "information/info_report.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
-#include "point_list.h"
+#include "information/point_list.h"
 #include "scan/scanner.h"
 #include "vqmodel/vqatryb.h"
 #include "exports/vqad_point_queries.h"
 #include "tools/global.h"
-#include "wyroznienie.h"
+#include "legibility/wyroznienie.h"
 
 namespace {
 

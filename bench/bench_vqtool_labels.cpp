@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "etyk2obiekt.h"
-#include "label_match.h"
+#include "attributes/etyk2obiekt.h"
+#include "attributes/label_match.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "host_binding.h"
-#include "placetext.h"
+#include "pickers/placetext.h"
 #include "rsc_dictionary.h"
 #include "scan/scanner.h"
 #include "tools/global.h"

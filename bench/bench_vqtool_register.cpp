@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "cleanup_run.h"
-#include "label_pairing.h"
+#include "cleanup/cleanup_run.h"
+#include "register/label_pairing.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "tools/global.h"

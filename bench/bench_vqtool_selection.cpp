@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "fence_rule.h"
+#include "selection/fence_rule.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "scan/scanner.h"
-#include "sel_apply.h"
+#include "selection/sel_apply.h"
 #include "tools/global.h"
 
 namespace {

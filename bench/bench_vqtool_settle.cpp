@@ -15,13 +15,13 @@
 #include "model/mb_file.h"
 #include "msgbox.h"
 #include "resbank_exports.h"
-#include "rozlicz_settle.h"
+#include "register/rozlicz_settle.h"
 #include "tests/parcel_grid.h"
 #include "tools/global.h"
-#include "ulmaarea.h"
+#include "measure/ulmaarea.h"
 #include "vqadintf.h"
-#include "vqmain.h"
-#include "vqtoolhdr.h"
+#include "plugin/vqmain.h"
+#include "plugin/vqtoolhdr.h"
 
 namespace {
 

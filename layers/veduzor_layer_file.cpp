@@ -1,10 +1,12 @@
 // The layer file: a line per register entry, the number and its state in views 0-7.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string>
 #include <vector>
 
 #include "text_file.h"
+#include "text_words.h"
 #include "vcl.h"
 #include "veduzor_internal.h"
 
@@ -33,19 +35,11 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return lines;
 }
 
-bool IsSeparator(char c) { return c == ',' || c == ';' || c == ' '; }
-
 // The first nine words of a line; the ones it lacks stay empty.
 std::array<std::string_view, 9> Words(std::string_view line) {
   std::array<std::string_view, 9> words{};
-  std::size_t i = 0;
-  for (std::string_view& word : words) {
-    while (i < line.size() && IsSeparator(line[i])) ++i;
-    if (i >= line.size()) break;
-    const std::size_t start = i;
-    while (i < line.size() && !IsSeparator(line[i])) ++i;
-    word = line.substr(start, i - start);
-  }
+  const std::vector<std::string_view> found = vcl::SplitWords(line, ",; ", words.size());
+  std::copy(found.begin(), found.end(), words.begin());
   return words;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "sheet_text.h"
+#include "text_words.h"
 
 namespace {
 
@@ -33,15 +34,7 @@ std::vector<int> HeaderNumbers(const std::string& line) {
 // Words separated by runs of the given delimiters.
 std::vector<std::string> Words(const std::string& line, const char* delimiters) {
     std::vector<std::string> out;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        i = line.find_first_not_of(delimiters, i);
-        if (i == std::string::npos) break;
-        std::size_t end = line.find_first_of(delimiters, i);
-        if (end == std::string::npos) end = line.size();
-        out.push_back(line.substr(i, end - i));
-        i = end;
-    }
+    for (std::string_view w : vcl::SplitWords(line, delimiters)) out.emplace_back(w);
     return out;
 }
 

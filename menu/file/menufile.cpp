@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "text_words.h"
+
 namespace zrnmenu {
 namespace {
 
@@ -50,16 +52,10 @@ int IndentOf(std::string_view line) {
 
 std::vector<std::string> SplitMenuWords(std::string_view line) {
     std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < line.size() && words.size() < 15) {
-        while (i < line.size() && line[i] == '|') ++i;
-        if (i >= line.size()) break;
-        std::size_t j = line.find('|', i);
-        if (j == std::string_view::npos) j = line.size();
-        std::string_view w = Trim(line.substr(i, j - i));
+    for (std::string_view w : vcl::SplitWords(line, "|", 15)) {
+        w = Trim(w);
         if (!w.empty() && w.front() == '^') w.remove_prefix(1);
         words.emplace_back(w);
-        i = j;
     }
     return words;
 }

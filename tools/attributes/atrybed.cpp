@@ -1,4 +1,4 @@
-#include "atrybed.h"
+#include "attributes/atrybed.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,7 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "attr_store.h"
+#include "attributes/attr_store.h"
 #include "doa.h"
 #include "exports/vqad_obiekty.h"
 #include "float_edit.h"
@@ -24,19 +24,19 @@
 #include "host_binding.h"
 #include "model/mb_element.h"
 #include "model/mb_file.h"
-#include "modpmbelement.h"
+#include "core/modpmbelement.h"
 #include "msgbox.h"
 #include "numerix/numerix.h"
-#include "operat_link_ops.h"
-#include "outside_bindings.h"
-#include "register_unit_fields.h"
+#include "core/operat_link_ops.h"
+#include "core/outside_bindings.h"
+#include "core/register_unit_fields.h"
 #include "rsc_abstract.h"
-#include "survey_work.h"
+#include "attributes/survey_work.h"
 #include "text_to_float.h"
 #include "tools/global.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
-#include "vqmain.h"
+#include "core/plugin_windows.h"
 #include "vqmodel/operatlink.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "attr_definitions.h"
+#include "attributes/attr_definitions.h"
 #include "vqmodel/vqatryb.h"
 
 class QAction;

@@ -10,15 +10,15 @@
 #include <algorithm>
 #include <memory>
 
-#include "atrybed.h"
+#include "attributes/atrybed.h"
 #include "doa.h"
 #include "float_edit.h"
 #include "host_binding.h"
 #include "mask_edit.h"
 #include "model/mb_element.h"
 #include "model/mb_file.h"
-#include "register_lists.h"
-#include "register_unit_fields.h"
+#include "core/register_lists.h"
+#include "core/register_unit_fields.h"
 #include "rsc_abstract.h"
 #include "tools/global.h"
 #include "vq_boxes.h"

@@ -3,19 +3,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "add_element.h"
-#include "atrybed.h"
-#include "attr_description.h"
+#include "core/add_element.h"
+#include "attributes/atrybed.h"
+#include "attributes/attr_description.h"
 #include "host_binding.h"
-#include "last_command.h"
-#include "modyfatryb.h"
-#include "placetext.h"
+#include "core/last_command.h"
+#include "attributes/modyfatryb.h"
+#include "pickers/placetext.h"
 #include "rsc_abstract.h"
 #include "text_to_float.h"
 #include "vq_boxes.h"
 #include "vcl.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "core/plugin_windows.h"
+#include "core/tools_window.h"
 
 std::string TOknoAtrybFrm::DisplayValue(std::uint16_t a) const { return GetEditorValue(a, false, 2); }
 
@@ -84,7 +84,7 @@ bool TOknoAtrybFrm::PrepareDescription(std::uint16_t a) {
         TMBModyfAtryb::PressButton("odnAuto");
     } else {
         ChooseDescriptionMode(a, descriptionType);
-        pairFlag = vqtmainFrm && vqtmainFrm->GetTextPlacementMode() == 2;
+        pairFlag = ToolsWindow() && ToolsWindow()->GetTextPlacementMode() == 2;
     }
     return !mainText.empty() || !secondText.empty();
 }
@@ -102,7 +102,7 @@ void TOknoAtrybFrm::ChooseDescriptionMode(std::uint16_t a, std::uint16_t k) {
     const std::string mode = ChooseModeText(last, UseRememberedPlacement(), layerCommand);
     const char* button = mode.empty() ? DefaultModeButton(a) : ModeButtonForCommand(mode);
     if (button) TMBModyfAtryb::PressButton(button);
-    else if (vqtmainFrm) vqtmainFrm->opisProstyClick(nullptr);
+    else if (ToolsWindow()) ToolsWindow()->opisProstyClick(nullptr);
 }
 
 std::string TOknoAtrybFrm::CableDescriptionText() {

@@ -1,18 +1,14 @@
-#include "attr_definitions.h"
+#include "attributes/attr_definitions.h"
 
 #include <QString>
 #include <cstdlib>
 
 #include "doa.h"
 #include "rsc_abstract.h"
+#include "text_words.h"
 #include "vcl.h"
 
 namespace {
-
-void ReplaceAll(std::string& s, const std::string& what, const std::string& with) {
-    for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size()))
-        s.replace(at, what.size(), with);
-}
 
 bool HasField(const doa::Statement& ds, const char* name) {
     try {
@@ -41,7 +37,7 @@ std::string DefinitionsQuery(std::uint16_t objectType, bool utilityLine) {
                "mzatrybut_id = 18\r\n"
                "order by 1";
     // A number of our own, never outside text: pasted as the query always was.
-    ReplaceAll(sql, ":_NR_W", std::to_string(objectType));
+    vcl::ReplaceAll(sql, ":_NR_W", std::to_string(objectType));
     return sql;
 }
 
@@ -128,7 +124,7 @@ std::string ComboQueryText(const std::string& sloSql, bool hasNrW, int layerNetw
     static const std::string kPlaceholder = "_RODZAJ_SIECI_ID";
     if (upper.find(kPlaceholder) == std::string::npos) return sloSql;
     std::string sql = upper;
-    ReplaceAll(sql, kPlaceholder, hasNrW ? std::to_string(layerNetworkKind & 31) : std::string("2"));
+    vcl::ReplaceAll(sql, kPlaceholder, hasNrW ? std::to_string(layerNetworkKind & 31) : std::string("2"));
     return sql;
 }
 

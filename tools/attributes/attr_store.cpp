@@ -1,4 +1,4 @@
-#include "attr_store.h"
+#include "attributes/attr_store.h"
 
 #include <cmath>
 

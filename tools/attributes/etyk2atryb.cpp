@@ -1,4 +1,4 @@
-#include "etyk2atryb.h"
+#include "attributes/etyk2atryb.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -9,7 +9,7 @@
 
 #include "form_storage.h"
 #include "host_binding.h"
-#include "label_commands.h"
+#include "attributes/label_commands.h"
 #include "text_to_float.h"
 #include "vcl.h"
 #include "vqadintf.h"

@@ -1,4 +1,4 @@
-#include "etyk2obiekt.h"
+#include "attributes/etyk2obiekt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,14 +6,14 @@
 #include <numbers>
 
 #include "host_binding.h"
-#include "label_match.h"
+#include "attributes/label_match.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"
-#include "placetext.h"
+#include "pickers/placetext.h"
 #include "rsc_abstract.h"
 #include "scan/scanner.h"
-#include "tool_factory.h"
+#include "core/tool_factory.h"
 #include "toolbar97.h"
 #include "tools/global.h"
 #include "tools/locate.h"
@@ -21,8 +21,8 @@
 #include "msgbox.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "core/plugin_windows.h"
+#include "core/tools_window.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ bool AddTextPlacement(const TMBElement& copy, const TMBElement& element, TVQAtry
     return true;
 }
 
-TMBToolEt2Ob::TMBToolEt2Ob(TvqtmainFrm*) {
+TMBToolEt2Ob::TMBToolEt2Ob(TToolsWindow*) {
     name = kName;
     caption = "Zamień element na atrybut obiektu";
     commandId = 0;
@@ -208,7 +208,7 @@ void TMBToolEt2Ob::ToolKeyDown(TVFrm*, std::uint16_t& key, TShiftState shift) {
 }
 
 bool TMBToolEt2Ob::SignatureMode() const {
-    const vcl::TToolbarButton97* zu = vqtmainFrm ? vqtmainFrm->Button(QStringLiteral("et2obZUDTB")) : nullptr;
+    const vcl::TToolbarButton97* zu = ToolsWindow() ? ToolsWindow()->Button(QStringLiteral("et2obZUDTB")) : nullptr;
     return zu && zu->Down();
 }
 

@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 #include "vqmodel/vqatryb.h"
 
 class TMBElement;
-class TvqtmainFrm;
+class TToolsWindow;
 using filefposTYP = std::uint32_t;
 
 // Texts by the identifier of the parent object another system linked them to; built by one scan,
@@ -30,7 +30,7 @@ std::uint32_t ParentIdOf(const TMBElement& text);
 
 class TMBToolEt2Ob : public TMBVqTool {
 public:
-    explicit TMBToolEt2Ob(TvqtmainFrm* form = nullptr);
+    explicit TMBToolEt2Ob(TToolsWindow* form = nullptr);
     ~TMBToolEt2Ob() override;
 
     int MatchKeyIn(const std::string& keyin) override;

@@ -1,8 +1,8 @@
-#include "label_commands.h"
+#include "attributes/label_commands.h"
 
 #include <memory>
 
-#include "auditor_binding.h"
+#include "core/auditor_binding.h"
 #include "exports/vqad_obiekty.h"
 #include "host_binding.h"
 #include "model/mb_elements.h"
@@ -14,7 +14,7 @@
 #include "vq_boxes.h"
 #include "vqmodel/operatlink.h"
 #include "vqmodel/vqatryb.h"
-#include "vqtoolhdr.h"
+#include "core/error_catalogue.h"
 
 namespace labels {
 

@@ -1,16 +1,16 @@
-#include "label_match.h"
+#include "attributes/label_match.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "auditor_binding.h"
-#include "cleanup_shared.h"
-#include "geosgeom.h"
+#include "core/auditor_binding.h"
+#include "core/cleanup_shared.h"
+#include "core/geosgeom.h"
 #include "host_binding.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"
-#include "placetext.h"
+#include "pickers/placetext.h"
 #include "rsc_abstract.h"
 #include "scan/scanner.h"
 #include "tools/global.h"

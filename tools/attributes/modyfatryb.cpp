@@ -1,26 +1,27 @@
-#include "modyfatryb.h"
+#include "attributes/modyfatryb.h"
 
 #include <QPushButton>
 #include <memory>
 
-#include "atrybdz.h"
-#include "atrybed.h"
-#include "atroperat.h"
-#include "attr_description.h"
+#include "core/add_element.h"
+#include "register/atrybdz.h"
+#include "attributes/atrybed.h"
+#include "objects/atroperat.h"
+#include "attributes/attr_description.h"
 #include "host_binding.h"
-#include "last_command.h"
+#include "core/last_command.h"
 #include "model/mb_element.h"
 #include "model/mb_file.h"
-#include "modpmbelement.h"
+#include "core/modpmbelement.h"
 #include "msgbox.h"
 #include "rsc_abstract.h"
-#include "tool_factory.h"
+#include "core/tool_factory.h"
 #include "tools/global.h"
 #include "tools/locate.h"
 #include "vq_boxes.h"
-#include "vqmain.h"
+#include "core/plugin_windows.h"
 #include "vqmodel/vqatryb.h"
-#include "vqtmain.h"
+#include "core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBModyfAtryb>("TMBModyfAtryb");
@@ -31,7 +32,7 @@ bool NeverEdited(std::uint16_t t) { return t == 1069 || t == 1007; }
 
 }  // namespace
 
-TMBModyfAtryb::TMBModyfAtryb(TvqtmainFrm* form) : TMBModyfOpis(form) {
+TMBModyfAtryb::TMBModyfAtryb(TToolsWindow* form) : TMBModyfOpis(form) {
     name = "atryb";
     caption = kCaption;
     modeWord = 0x38;
@@ -48,7 +49,7 @@ int TMBModyfAtryb::Restart() {
     vcl::TCustomToolWindow97* bar = optionWindow1;
     optionWindow1 = nullptr;
     StartPick();
-    optionWindow1 = bar ? bar : (vqtmainFrm ? vqtmainFrm->Bar("atrybTB") : nullptr);
+    optionWindow1 = bar ? bar : (ToolsWindow() ? ToolsWindow()->Bar("atrybTB") : nullptr);
     if (TMBFile* f = GetF()) GetLocate(f).setAllTypesSearch(true);
     SetPrompt("Wskaż obiekt do edycji atrybutów");
     OnElementAccepted = [this] { OnElementLocated(); };
@@ -183,14 +184,14 @@ bool TMBModyfAtryb::DescribeAttribute(TMBElement* e, bool nextMissing) {
     auto leader = [&] {
         TModPMBElement centre(e, f);
         const DPoint2d p = centre.CenterPoint();
-        SetTextAt(&p, w->mainText, vqtmainFrm ? vqtmainFrm->GetReferenceSide() : 0, w->secondText);
+        SetTextAt(&p, w->mainText, ToolsWindow() ? ToolsWindow()->GetReferenceSide() : 0, w->secondText);
     };
     if (w->pairFlag && last.empty()) {
         leader();
         return true;
     }
     w->ChooseDescriptionMode(a, e->Getobiekt_typid());
-    if (vqtmainFrm && vqtmainFrm->GetTextPlacementMode() == 2) leader();
+    if (ToolsWindow() && ToolsWindow()->GetTextPlacementMode() == 2) leader();
     else SetText(w->mainText);
     return true;
 }
@@ -221,3 +222,18 @@ bool StartAttributeToolForElement(TMBFile* drawing, TVFrm* view, TMBElement* h, 
         tool->StartToolAfterReset();
     return true;
 }
+
+namespace {
+bool DescribeAttribute(TMBElement* el, std::uint16_t attrId, const std::string& text, const std::string& returnTool) {
+    auto* tool = dynamic_cast<TMBModyfAtryb*>(VQadGlobal().ActiveTool());
+    if (!tool) return false;
+    tool->SetText(text);
+    tool->SetAttribute(el, el, -1, attrId);
+    tool->UpdateMode(false);
+    tool->afterResetName = returnTool;
+    return true;
+}
+
+// New objects and descriptions start this tool.
+const bool kLendsAttributeTool = LendAttributeTool(StartAttributeToolForElement, DescribeAttribute);
+}  // namespace

@@ -6,14 +6,14 @@
 #include <functional>
 #include <string>
 
-#include "modyfopis.h"
+#include "text/modyfopis.h"
 
 class TMBFile;
 class TVFrm;
 
 class TMBModyfAtryb : public TMBModyfOpis {
 public:
-    explicit TMBModyfAtryb(TvqtmainFrm* form = nullptr);
+    explicit TMBModyfAtryb(TToolsWindow* form = nullptr);
 
     int MatchKeyIn(const std::string& keyin) override;
     int Restart() override;

@@ -1,6 +1,6 @@
-#include "survey_work.h"
+#include "attributes/survey_work.h"
 
-#include "outside_bindings.h"
+#include "core/outside_bindings.h"
 
 bool ChooseSurveyWork(std::string& signature) {
     using Choose = int (*)(int*, char*, int, int, const char*);

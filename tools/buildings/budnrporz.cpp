@@ -1,4 +1,4 @@
-#include "budnrporz.h"
+#include "buildings/budnrporz.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,11 +12,11 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "budnrporz_text.h"
+#include "buildings/budnrporz_text.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "scan/scanner.h"
-#include "scanners.h"
+#include "core/scanners.h"
 #include "tools/global.h"
 #include "vcl.h"
 #include "vq_boxes.h"

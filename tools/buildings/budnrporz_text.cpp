@@ -1,4 +1,4 @@
-#include "budnrporz_text.h"
+#include "buildings/budnrporz_text.h"
 
 #include "input_box.h"
 

@@ -1,4 +1,4 @@
-#include "dodajdodatki.h"
+#include "buildings/dodajdodatki.h"
 
 #include <algorithm>
 #include <set>
@@ -7,7 +7,7 @@
 #include "beep.h"
 #include "model/mb_file.h"
 #include "msgbox.h"
-#include "tool_factory.h"
+#include "core/tool_factory.h"
 #include "tools/global.h"
 #include "tools/locate.h"
 #include "views/flush.h"
@@ -25,7 +25,7 @@ bool IsBuildingPart(std::uint16_t t) {
     return std::find(std::begin(kParts), std::end(kParts), t) != std::end(kParts);
 }
 
-TMBToolDodajDodatki::TMBToolDodajDodatki(TvqtmainFrm*) {
+TMBToolDodajDodatki::TMBToolDodajDodatki(TToolsWindow*) {
     name = "dodaj dodatek";
     caption = "Połącz dodatek z budynkiem (num. porządkowym)";
     commandId = 0;

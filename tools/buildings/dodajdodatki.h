@@ -4,16 +4,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 
 // Object types of the parts of a building.
 bool IsBuildingPart(std::uint16_t objectType);
 
 class TMBToolDodajDodatki : public TMBVqTool {
 public:
-    explicit TMBToolDodajDodatki(TvqtmainFrm* form = nullptr);
+    explicit TMBToolDodajDodatki(TToolsWindow* form = nullptr);
     int Restart() override;
     void Reset() override;
     bool AcceptElement(TMBElement* el, int i1, int i2, bool check) override;

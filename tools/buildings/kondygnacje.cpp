@@ -1,15 +1,15 @@
-#include "kondygnacje.h"
+#include "buildings/kondygnacje.h"
 
 #include <cmath>
 #include <memory>
 
-#include "add_element.h"
+#include "core/add_element.h"
 #include "host_binding.h"
 #include "input_box.h"
 #include "model/mb_file.h"
 #include "rsc_abstract.h"
 #include "text_to_float.h"
-#include "tool_factory.h"
+#include "core/tool_factory.h"
 #include "tools/locate.h"
 #include "vq_boxes.h"
 #include "vqmodel/vqatryb.h"
@@ -53,7 +53,7 @@ std::uint16_t ChooseAttribute(TVQAtryb& set, int picked) {
 
 }  // namespace kondygnacje
 
-TMBModifyDodatkkondygn::TMBModifyDodatkkondygn(TvqtmainFrm*) {
+TMBModifyDodatkkondygn::TMBModifyDodatkkondygn(TToolsWindow*) {
     name = "kondygnacje";
     caption = "Dodatkowe kondygnacje";
     commandId = 0;

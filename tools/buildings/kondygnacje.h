@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 class TVQAtryb;
 
 namespace kondygnacje {
@@ -24,7 +24,7 @@ std::uint16_t ChooseAttribute(TVQAtryb& set, int pickedAttribute);
 
 class TMBModifyDodatkkondygn : public TMBVqTool {
 public:
-    explicit TMBModifyDodatkkondygn(TvqtmainFrm* form = nullptr);
+    explicit TMBModifyDodatkkondygn(TToolsWindow* form = nullptr);
     int Restart() override;
     void DataPoint(DPoint3d* p) override;
     bool AcceptElement(TMBElement* el, int i1, int i2, bool check) override;

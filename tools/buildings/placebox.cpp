@@ -1,10 +1,10 @@
-#include "placebox.h"
+#include "buildings/placebox.h"
 
 #include "model/mb_file.h"
-#include "tool_factory.h"
+#include "core/tool_factory.h"
 #include "toolbar97.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "core/plugin_windows.h"
+#include "core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolPlaceBox>("TMBToolPlaceBox");
@@ -18,17 +18,17 @@ const char* CaptionForType(std::uint16_t type) {
 }
 }  // namespace
 
-TMBToolPlaceBox::TMBToolPlaceBox(TvqtmainFrm* form) : TMBToolPlaceBudynek(form) {
+TMBToolPlaceBox::TMBToolPlaceBox(TToolsWindow* form) : TMBToolPlaceBudynek(form) {
     name = "ccplace domek pdol";
     caption = "Wstaw element dodatkowy do budynku";
     modeWord = 273;
 }
 
 int TMBToolPlaceBox::Start() {
-    if (vqtmainFrm) {
-        vqtmainFrm->SetCurvPVisible(false);
+    if (ToolsWindow()) {
+        ToolsWindow()->SetCurvPVisible(false);
         // Pressed as the user would: the polyline then asks for a wall and draws a rectangle on it.
-        if (vcl::TToolbarButton97* b = vqtmainFrm->Button(QStringLiteral("curvBoxPrzylegle"))) {
+        if (vcl::TToolbarButton97* b = ToolsWindow()->Button(QStringLiteral("curvBoxPrzylegle"))) {
             b->SetDown(true);
             if (b->OnClick) b->OnClick(b);
         }

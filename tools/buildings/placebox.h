@@ -1,9 +1,9 @@
 #pragma once
 // An additional element of a building (ramp, skylight, other) drawn as a rectangle against a wall.
-#include "placebudynek.h"
+#include "buildings/placebudynek.h"
 
 class TMBToolPlaceBox : public TMBToolPlaceBudynek {
 public:
-    explicit TMBToolPlaceBox(TvqtmainFrm* form = nullptr);
+    explicit TMBToolPlaceBox(TToolsWindow* form = nullptr);
     int Start() override;
 };

@@ -1,15 +1,15 @@
-#include "placebudynek.h"
+#include "buildings/placebudynek.h"
 
-#include "digitalfrm.h"
-#include "tool_factory.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "digitising/digitalfrm.h"
+#include "core/tool_factory.h"
+#include "core/plugin_windows.h"
+#include "core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolPlaceBudynek>("TMBToolPlaceBudynek");
 }  // namespace
 
-TMBToolPlaceBudynek::TMBToolPlaceBudynek(TvqtmainFrm* form) : TMBToolCompCurve(form) {
+TMBToolPlaceBudynek::TMBToolPlaceBudynek(TToolsWindow* form) : TMBToolCompCurve(form) {
     name = "place budynek";
     caption = "Wstaw budynek";
     commandId = 0;
@@ -23,7 +23,7 @@ int TMBToolPlaceBudynek::MatchKeyIn(const std::string& keyin) {
 }
 
 int TMBToolPlaceBudynek::Start() {
-    if (vqtmainFrm) vqtmainFrm->SetCurvPVisible(true);
+    if (ToolsWindow()) ToolsWindow()->SetCurvPVisible(true);
     // A refused type sends the host back to its default command.
     if (ActivateObjectType(1060, true, false) != 0) return 1;
     return CallRestart();

@@ -1,10 +1,10 @@
 #pragma once
 // The building outline tool: the polyline tool with object type 1060 made the active one first.
-#include "compcurve.h"
+#include "drawing/compcurve.h"
 
 class TMBToolPlaceBudynek : public TMBToolCompCurve {
 public:
-    explicit TMBToolPlaceBudynek(TvqtmainFrm* form = nullptr);
+    explicit TMBToolPlaceBudynek(TToolsWindow* form = nullptr);
     int MatchKeyIn(const std::string& keyin) override;
     int Start() override;
 };

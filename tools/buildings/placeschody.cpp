@@ -1,15 +1,15 @@
-#include "placeschody.h"
+#include "buildings/placeschody.h"
 
 #include "model/mb_file.h"
-#include "tool_factory.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "core/tool_factory.h"
+#include "core/plugin_windows.h"
+#include "core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolPlaceSchody>("TMBToolPlaceSchody");
 }  // namespace
 
-TMBToolPlaceSchody::TMBToolPlaceSchody(TvqtmainFrm* form) : TMBToolPlaceBudynek(form) {
+TMBToolPlaceSchody::TMBToolPlaceSchody(TToolsWindow* form) : TMBToolPlaceBudynek(form) {
     name = "ccplace domek schody";
     caption = "Wstaw schody";
     modeWord = 273;
@@ -26,7 +26,7 @@ int TMBToolPlaceSchody::MatchKeyIn(const std::string& keyin) {
 }
 
 int TMBToolPlaceSchody::Start() {
-    if (vqtmainFrm) vqtmainFrm->SetCurvPVisible(true);
+    if (ToolsWindow()) ToolsWindow()->SetCurvPVisible(true);
     // Appending replaces the drawn line by the picked one; new stairs are a segmented line again.
     if (!appendMode && (!drawn || drawn->Gettype() != MBK_LINEJEZ)) drawn = std::make_unique<TMBLineJezElement>();
     return CallRestart();

@@ -1,22 +1,22 @@
-#include "placewjazd.h"
+#include "buildings/placewjazd.h"
 
 #include <memory>
 
-#include "add_element.h"
+#include "core/add_element.h"
 #include "model/mb_file.h"
-#include "tool_factory.h"
-#include "tool_options.h"
+#include "core/tool_factory.h"
+#include "drawing/tool_options.h"
 #include "tools/global.h"
 #include "tools/locate.h"
-#include "vqmain.h"
-#include "vqtmain.h"
-#include "wjazd_geometry.h"
+#include "core/plugin_windows.h"
+#include "core/tools_window.h"
+#include "buildings/wjazd_geometry.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolPlaceWjazd>("TMBToolPlaceWjazd");
 }  // namespace
 
-TMBToolPlaceWjazd::TMBToolPlaceWjazd(TvqtmainFrm* form) : TMBToolPlaceBudynek(form) {
+TMBToolPlaceWjazd::TMBToolPlaceWjazd(TToolsWindow* form) : TMBToolPlaceBudynek(form) {
     name = "ccplace domek wjazdo";
     caption = "Wjazd do podziemia";
     modeWord = 273;

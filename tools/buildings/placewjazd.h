@@ -1,11 +1,11 @@
 #pragma once
 // The drive-in to an underground level: a wall is picked, the first side stands on it, the second
 // side sets the width, and the arrow between them points at the wall.
-#include "placebudynek.h"
+#include "buildings/placebudynek.h"
 
 class TMBToolPlaceWjazd : public TMBToolPlaceBudynek {
 public:
-    explicit TMBToolPlaceWjazd(TvqtmainFrm* form = nullptr);
+    explicit TMBToolPlaceWjazd(TToolsWindow* form = nullptr);
     int Start() override;
     int Restart() override;
 

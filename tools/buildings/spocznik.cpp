@@ -1,15 +1,15 @@
-#include "spocznik.h"
+#include "buildings/spocznik.h"
 
 #include "exports/vqad_hatch.h"
 #include "model/mb_file.h"
 #include "rsc_abstract.h"
 #include "host_binding.h"
-#include "tool_factory.h"
-#include "tool_options.h"
+#include "core/tool_factory.h"
+#include "drawing/tool_options.h"
 #include "tools/locate.h"
 #include "numerix/numerix.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "core/plugin_windows.h"
+#include "core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolPlaceSchodySpocznik>("TMBToolPlaceSchodySpocznik");
@@ -32,7 +32,7 @@ DPoint2dVector StairsOutline(const TMBLineElement& stairs) {
     return ring;
 }
 
-TMBToolPlaceSchodySpocznik::TMBToolPlaceSchodySpocznik(TvqtmainFrm* form) {
+TMBToolPlaceSchodySpocznik::TMBToolPlaceSchodySpocznik(TToolsWindow* form) {
     name = "ccplace domek spoczniki";
     caption = "Wstaw spoczniki";
     commandId = 0;

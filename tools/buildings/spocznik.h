@@ -3,14 +3,14 @@
 // segments are hatched across the outline and appended to it.
 #include <memory>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 #include "model/mb_line.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBToolPlaceSchodySpocznik : public TMBVqTool {
 public:
-    explicit TMBToolPlaceSchodySpocznik(TvqtmainFrm* form = nullptr);
+    explicit TMBToolPlaceSchodySpocznik(TToolsWindow* form = nullptr);
     int Restart() override;
     void CleanUp() override;
 

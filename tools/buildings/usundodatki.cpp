@@ -1,13 +1,13 @@
-#include "usundodatki.h"
+#include "buildings/usundodatki.h"
 
 #include "model/mb_file.h"
-#include "tool_factory.h"
+#include "core/tool_factory.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolUsunDodatki>("TMBToolUsunDodatki");
 }  // namespace
 
-TMBToolUsunDodatki::TMBToolUsunDodatki(TvqtmainFrm* form) : TMBToolDodajDodatki(form) {
+TMBToolUsunDodatki::TMBToolUsunDodatki(TToolsWindow* form) : TMBToolDodajDodatki(form) {
     name = "odepnij dodatek";
     caption = "Odepnij dodatek od budynku (num. porządkowego)";
     modeWord = 33;

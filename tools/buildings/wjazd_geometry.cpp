@@ -1,4 +1,4 @@
-#include "wjazd_geometry.h"
+#include "buildings/wjazd_geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "kalibr_grid.h"
+#include "calibration/kalibr_grid.h"
 
 #include <cmath>
 

@@ -1,16 +1,16 @@
-#include "kalibr_tools.h"
+#include "calibration/kalibr_tools.h"
 
 #include <QTimer>
 #include <string>
 
 #include "exports/vqad_register_helpers.h"
-#include "kalibrtransf.h"
+#include "calibration/kalibrtransf.h"
 #include "model/mb_arc.h"
 #include "model/mb_file.h"
 #include "model/mb_frame_field_tie.h"
 #include "model/mb_line.h"
 #include "msgbox.h"
-#include "tool_factory.h"
+#include "core/tool_factory.h"
 #include "toolbar97.h"
 #include "tools/global.h"
 #include "vcl.h"
@@ -36,7 +36,7 @@ bool GridMode() { return KalibrTransfFrm && KalibrTransfFrm->GridMode(); }
 
 }  // namespace
 
-TMBDodajPunktKalibracji::TMBDodajPunktKalibracji(TvqtmainFrm* /*form*/)
+TMBDodajPunktKalibracji::TMBDodajPunktKalibracji(TToolsWindow* /*form*/)
     : cross_(std::make_unique<TMBLineElement>(MBK_TWOPOINT)), tie_(std::make_unique<TMBLacznyPunktElement>()) {
     (void)kRegistered;
     name = "kalibracja dodaj";
@@ -207,7 +207,7 @@ void TMBDodajPunktKalibracji::KeyDown(TVFrm* /*sender*/, std::uint16_t& key, TSh
     key = 0;
 }
 
-TMBKasujPunktyDoKalibracji::TMBKasujPunktyDoKalibracji(TvqtmainFrm* /*form*/) {
+TMBKasujPunktyDoKalibracji::TMBKasujPunktyDoKalibracji(TToolsWindow* /*form*/) {
     name = "kalibracja kasuj punkty";
     caption = "Kasowanie punktów do kalibracji";
     commandId = 0;

@@ -4,9 +4,9 @@
 // "kalibracja kasuj punkty" deletes every tie point, after a question when keyed in with "pytaj".
 #include <memory>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 class TMBLineElement;
 class TMBLacznyPunktElement;
 
@@ -14,7 +14,7 @@ class TMBDodajPunktKalibracji : public TMBVqTool {
 public:
     enum class Stage { RasterPoint, MapPoint };
 
-    explicit TMBDodajPunktKalibracji(TvqtmainFrm* form);
+    explicit TMBDodajPunktKalibracji(TToolsWindow* form);
     ~TMBDodajPunktKalibracji() override;
 
     int Restart() override;
@@ -42,7 +42,7 @@ private:
 
 class TMBKasujPunktyDoKalibracji : public TMBVqTool {
 public:
-    explicit TMBKasujPunktyDoKalibracji(TvqtmainFrm* form);
+    explicit TMBKasujPunktyDoKalibracji(TToolsWindow* form);
     int MatchKeyIn(const std::string& keyin) override;
     int Start() override;
     bool Asks() const { return ask_; }

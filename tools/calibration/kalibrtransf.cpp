@@ -1,4 +1,4 @@
-#include "kalibrtransf.h"
+#include "calibration/kalibrtransf.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -16,8 +16,8 @@
 
 #include "form_storage.h"
 #include "host_binding.h"
-#include "kalibr_grid.h"
-#include "kalibr_tools.h"
+#include "calibration/kalibr_grid.h"
+#include "calibration/kalibr_tools.h"
 #include "model/mb_file.h"
 #include "model/mb_frame_field_tie.h"
 #include "model/mb_line.h"

@@ -1,8 +1,8 @@
-#include "cleanup_run.h"
+#include "cleanup/cleanup_run.h"
 
 #include <memory>
 
-#include "cleanup_shared.h"
+#include "core/cleanup_shared.h"
 #include "exports/vqad_register_helpers.h"
 #include "host_binding.h"
 #include "model/mb_file.h"

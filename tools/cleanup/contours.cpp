@@ -1,9 +1,9 @@
-#include "contours.h"
+#include "cleanup/contours.h"
 
 #include <cmath>
 #include <memory>
 
-#include "cleanup_run.h"
+#include "cleanup/cleanup_run.h"
 #include "exports/vqad_obiekty.h"
 #include "host_binding.h"
 #include "model/mb_elements.h"

@@ -1,10 +1,10 @@
-#include "duplicated_ids.h"
+#include "cleanup/duplicated_ids.h"
 
 #include <algorithm>
 #include <string>
 
-#include "auditor_binding.h"
-#include "cleanup_run.h"
+#include "core/auditor_binding.h"
+#include "cleanup/cleanup_run.h"
 #include "model/mb_file.h"
 #include "scan/scanner.h"
 

@@ -1,10 +1,10 @@
-#include "duplicates.h"
+#include "cleanup/duplicates.h"
 
 #include <algorithm>
 #include <functional>
 #include <tuple>
 
-#include "cleanup_run.h"
+#include "cleanup/cleanup_run.h"
 #include "model/mb_element.h"
 #include "model/mb_file.h"
 #include "scan/scanner.h"

@@ -1,15 +1,15 @@
-#include "fixups.h"
+#include "cleanup/fixups.h"
 
 #include <memory>
 
-#include "cleanup_run.h"
-#include "cleanup_shared.h"
+#include "cleanup/cleanup_run.h"
+#include "core/cleanup_shared.h"
 #include "host_binding.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "rsc_abstract.h"
 #include "scan/scanner.h"
-#include "scanners.h"
+#include "core/scanners.h"
 #include "tools/picks.h"
 #include "vqmodel/vqatryb.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pick_holder.h"
+#include "core/pick_holder.h"
 
 class TCleanupRun;
 

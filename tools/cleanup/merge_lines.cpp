@@ -1,10 +1,10 @@
-#include "merge_lines.h"
+#include "cleanup/merge_lines.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
-#include "cleanup_run.h"
+#include "cleanup/cleanup_run.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "rsc_abstract.h"

@@ -1,18 +1,18 @@
-#include "network_shapes.h"
+#include "cleanup/network_shapes.h"
 
 #include <cctype>
 #include <cmath>
 #include <memory>
 #include <numbers>
 
-#include "auditor_binding.h"
-#include "cleanup_run.h"
+#include "core/auditor_binding.h"
+#include "cleanup/cleanup_run.h"
 #include "exports/vqad_obiekty.h"
 #include "exports/vqad_register_helpers.h"
 #include "host_binding.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
-#include "modpmbelement.h"
+#include "core/modpmbelement.h"
 #include "numerix/numerix.h"
 #include "rsc_abstract.h"
 #include "scan/scanner.h"

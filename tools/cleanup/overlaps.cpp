@@ -1,15 +1,15 @@
-#include "overlaps.h"
+#include "cleanup/overlaps.h"
 
 #include <algorithm>
 
-#include "auditor_binding.h"
-#include "cleanup_run.h"
+#include "core/auditor_binding.h"
+#include "cleanup/cleanup_run.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"
 #include "scan/scanner.h"
 #include "vq_boxes.h"
-#include "vqtoolhdr.h"
+#include "core/error_catalogue.h"
 
 namespace {
 

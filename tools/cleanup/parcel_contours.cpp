@@ -1,16 +1,16 @@
-#include "parcel_contours.h"
+#include "cleanup/parcel_contours.h"
 
-#include "cleanup_run.h"
-#include "dictionary_feature.h"
+#include "cleanup/cleanup_run.h"
+#include "core/dictionary_feature.h"
 #include "doa.h"
 #include "host_binding.h"
 #include "model/mb_elements.h"
-#include "outside_bindings.h"
+#include "core/outside_bindings.h"
 #include "tools/global.h"
 #include "tools/picks.h"
 #include "views/vfrm.h"
 #include "vq_boxes.h"
-#include "vqdbgraf.h"
+#include "core/vqdbgraf.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "numerix/dpoint.h"
-#include "pick_holder.h"
+#include "core/pick_holder.h"
 
 class TCleanupRun;
 class TGrafDB;

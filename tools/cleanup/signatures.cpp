@@ -1,11 +1,11 @@
-#include "signatures.h"
+#include "cleanup/signatures.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "auditor_binding.h"
-#include "cleanup_run.h"
+#include "core/auditor_binding.h"
+#include "cleanup/cleanup_run.h"
 #include "exports/vqad_domain_work.h"
 #include "host_binding.h"
 #include "input_box.h"

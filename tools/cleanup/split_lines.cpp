@@ -1,8 +1,8 @@
-#include "split_lines.h"
+#include "cleanup/split_lines.h"
 
 #include <memory>
 
-#include "cleanup_run.h"
+#include "cleanup/cleanup_run.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "scan/scanner.h"

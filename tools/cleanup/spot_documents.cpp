@@ -1,18 +1,18 @@
-#include "spot_documents.h"
+#include "cleanup/spot_documents.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 
-#include "auditor_binding.h"
-#include "cleanup_run.h"
-#include "cleanup_shared.h"
+#include "core/auditor_binding.h"
+#include "cleanup/cleanup_run.h"
+#include "core/cleanup_shared.h"
 #include "exports/vqad_point_queries.h"
 #include "host_binding.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
-#include "modpmbelement.h"
+#include "core/modpmbelement.h"
 #include "numerix/numerix.h"
 #include "rsc_abstract.h"
 #include "scan/scanner.h"

@@ -1,11 +1,11 @@
-#include "testy_tab.h"
+#include "cleanup/testy_tab.h"
 
 #include <memory>
 
-#include "cleanup_run.h"
+#include "cleanup/cleanup_run.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
-#include "modpmbelement.h"
+#include "core/modpmbelement.h"
 #include "numerix/numerix.h"
 #include "tools/global.h"
 #include "vq_boxes.h"

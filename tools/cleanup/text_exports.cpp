@@ -1,19 +1,19 @@
-#include "text_exports.h"
+#include "cleanup/text_exports.h"
 
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
 
-#include "cleanup_run.h"
-#include "cleanup_shared.h"
+#include "cleanup/cleanup_run.h"
+#include "core/cleanup_shared.h"
 #include "host_binding.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "scan/scanner.h"
-#include "scanners.h"
+#include "core/scanners.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
-#include "vqffile.h"
+#include "core/vqffile.h"
 #include "vqmodel/vqatryb.h"
 
 namespace {

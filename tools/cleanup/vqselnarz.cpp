@@ -1,4 +1,4 @@
-#include "vqselnarz.h"
+#include "cleanup/vqselnarz.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "fixups.h"
-#include "merge_lines.h"
-#include "parcel_contours.h"
-#include "plugin_window.h"
+#include "cleanup/fixups.h"
+#include "cleanup/merge_lines.h"
+#include "cleanup/parcel_contours.h"
+#include "core/plugin_window.h"
 
 class QCheckBox;
 class QComboBox;

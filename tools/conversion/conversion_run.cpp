@@ -1,13 +1,13 @@
-#include "conversion_run.h"
+#include "conversion/conversion_run.h"
 
 #include <memory>
 #include <string>
 
-#include "convert_element.h"
+#include "conversion/convert_element.h"
 #include "host_binding.h"
 #include "model/mb_cell.h"
 #include "model/mb_file.h"
-#include "obiektowanie_item.h"
+#include "conversion/obiektowanie_item.h"
 #include "rsc_abstract.h"
 #include "tools/global.h"
 #include "views/flush.h"

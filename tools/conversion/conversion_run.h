@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "conversion_options.h"
+#include "conversion/conversion_options.h"
 
 class TMBElement;
 class TMBFile;

@@ -1,21 +1,21 @@
-#include "convert_element.h"
+#include "conversion/convert_element.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "dictionary_feature.h"
-#include "element_kinds.h"
+#include "core/dictionary_feature.h"
+#include "core/element_kinds.h"
 #include "exports/vqad_obiekty.h"
 #include "host_binding.h"
-#include "linkages.h"
+#include "conversion/linkages.h"
 #include "model/mb_arc.h"
 #include "model/mb_cell.h"
 #include "model/mb_file.h"
 #include "model/mb_line.h"
 #include "model/mb_text.h"
 #include "numerix/numerix.h"
-#include "obiektowanie_item.h"
-#include "placetext.h"
+#include "conversion/obiektowanie_item.h"
+#include "pickers/placetext.h"
 #include "rsc_abstract.h"
 #include "tools/cell_libs.h"
 #include "tools/descriptions.h"

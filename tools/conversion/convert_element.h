@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion_options.h"
+#include "conversion/conversion_options.h"
 
 class TMBElement;
 class TObiektowanieItem;

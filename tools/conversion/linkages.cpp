@@ -1,4 +1,4 @@
-#include "linkages.h"
+#include "conversion/linkages.h"
 
 #include <cmath>
 #include <cstring>

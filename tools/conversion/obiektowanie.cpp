@@ -1,4 +1,4 @@
-#include "obiektowanie.h"
+#include "conversion/obiektowanie.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -10,22 +10,22 @@
 #include <algorithm>
 #include <set>
 
-#include "conversion_run.h"
+#include "conversion/conversion_run.h"
 #include "form_storage.h"
 #include "host_binding.h"
 #include "model/mb_file.h"
 #include "msgbox.h"
-#include "obiektpar.h"
+#include "conversion/obiektpar.h"
 #include "rsc_abstract.h"
-#include "rule_file.h"
+#include "conversion/rule_file.h"
 #include "text_file.h"
 #include "toolbar97.h"
 #include "tools/global.h"
 #include "vcl.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
-#include "vqmain.h"
-#include "vqsel.h"
+#include "core/plugin_windows.h"
+#include "selection/vqsel.h"
 
 QPointer<TObiektowanieFrm> ObiektowanieFrm;
 

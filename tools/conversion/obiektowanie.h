@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "conversion_options.h"
-#include "obiektowanie_item.h"
-#include "plugin_window.h"
+#include "conversion/conversion_options.h"
+#include "conversion/obiektowanie_item.h"
+#include "core/plugin_window.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "obiektowanie_item.h"
+#include "conversion/obiektowanie_item.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "obiektpar.h"
+#include "conversion/obiektpar.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -12,25 +12,25 @@
 #include <functional>
 #include <set>
 
-#include "convert_element.h"
+#include "conversion/convert_element.h"
 #include "exports/vqad_obiekty.h"
 #include "form_storage.h"
 #include "host_binding.h"
 #include "model/mb_cell.h"
 #include "model/mb_file.h"
-#include "obiektowanie.h"
-#include "paletakolorow.h"
-#include "placetext.h"
+#include "conversion/obiektowanie.h"
+#include "pickers/paletakolorow.h"
+#include "pickers/placetext.h"
 #include "rsc_abstract.h"
 #include "scan/scanner.h"
-#include "scanners.h"
+#include "core/scanners.h"
 #include "tools/global.h"
 #include "tools/picks.h"
 #include "tools/tool.h"
 #include "vcl.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
-#include "wyborgrubosci.h"
+#include "pickers/wyborgrubosci.h"
 
 QPointer<TObiektParFrm> ObiektParFrm;
 

@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <memory>
 
-#include "obiektowanie_item.h"
-#include "plugin_window.h"
+#include "conversion/obiektowanie_item.h"
+#include "core/plugin_window.h"
 
 class QCheckBox;
 class QComboBox;

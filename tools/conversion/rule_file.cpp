@@ -1,10 +1,11 @@
-#include "rule_file.h"
+#include "conversion/rule_file.h"
 
 #include <cmath>
 #include <string_view>
 
 #include "text_file.h"
 #include "text_to_float.h"
+#include "text_words.h"
 #include "vcl.h"
 
 namespace rulefile {
@@ -121,11 +122,7 @@ TObiektowanieItem ReadRule(const std::string& text) {
     if (size_t cut = line.find(" #"); cut != std::string_view::npos) line = line.substr(0, cut);
     std::vector<std::string> words;
     words.reserve(17);
-    for (size_t p = 0; p < line.size() && words.size() < 17;) {
-        const size_t q = std::min(line.find('|', p), line.size());
-        if (q > p) words.push_back(vcl::Trim(std::string(line.substr(p, q - p))));
-        p = q + 1;
-    }
+    for (std::string_view w : vcl::SplitWords(line, "|", 17)) words.push_back(vcl::Trim(std::string(w)));
     words.resize(17);
     TObiektowanieItem r;
     r.lp = 0;

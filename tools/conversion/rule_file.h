@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion_options.h"
-#include "obiektowanie_item.h"
+#include "conversion/conversion_options.h"
+#include "conversion/obiektowanie_item.h"
 
 namespace rulefile {
 

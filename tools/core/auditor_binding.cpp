@@ -1,4 +1,4 @@
-#include "auditor_binding.h"
+#include "core/auditor_binding.h"
 
 #include <string>
 
@@ -8,7 +8,7 @@
 #include "tools/global.h"
 #include "vcl.h"
 #include "vq_boxes.h"
-#include "vqtoolhdr.h"
+#include "core/error_catalogue.h"
 
 namespace {
 

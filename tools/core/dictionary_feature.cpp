@@ -1,4 +1,4 @@
-#include "dictionary_feature.h"
+#include "core/dictionary_feature.h"
 
 #include "host_binding.h"
 #include "rsc_abstract.h"

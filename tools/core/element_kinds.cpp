@@ -1,4 +1,4 @@
-#include "element_kinds.h"
+#include "core/element_kinds.h"
 
 #include "model/mb_element.h"
 

@@ -1,4 +1,4 @@
-#include "element_pick.h"
+#include "core/element_pick.h"
 
 #include "exports/vqad_exports.h"
 #include "exports/vqad_obiekty.h"

@@ -1,4 +1,4 @@
-#include "geosgeom.h"
+#include "core/geosgeom.h"
 
 #include <vector>
 

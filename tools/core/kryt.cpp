@@ -1,4 +1,4 @@
-#include "kryt.h"
+#include "core/kryt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "host_binding.h"
 #include "rsc_abstract.h"
-#include "supermsk.h"
+#include "core/supermsk.h"
 #include "vcl.h"
 #include "vqmodel/vqatryb.h"
 

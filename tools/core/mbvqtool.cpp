@@ -1,4 +1,4 @@
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
 #include <QCursor>
 #include <cctype>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "modpmbelement.h"
+#include "core/modpmbelement.h"
 #include "tools/tool.h"
 
 namespace vcl {

@@ -1,4 +1,4 @@
-#include "obiektvqad.h"
+#include "core/obiektvqad.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "operat_link_ops.h"
+#include "core/operat_link_ops.h"
 
 #include "host_binding.h"
 #include "rsc_abstract.h"

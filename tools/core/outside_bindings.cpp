@@ -1,4 +1,4 @@
-#include "outside_bindings.h"
+#include "core/outside_bindings.h"
 
 #include <cstdlib>
 #include <string>

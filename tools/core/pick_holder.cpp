@@ -1,4 +1,4 @@
-#include "pick_holder.h"
+#include "core/pick_holder.h"
 
 #include "exports/vqad_obiekty.h"
 #include "host_binding.h"

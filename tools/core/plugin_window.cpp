@@ -1,4 +1,4 @@
-#include "plugin_window.h"
+#include "core/plugin_window.h"
 
 #include <QAbstractButton>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "register_lists.h"
+#include "core/register_lists.h"
 
 #include <cstring>
 #include <memory>

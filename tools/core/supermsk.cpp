@@ -1,4 +1,4 @@
-#include "supermsk.h"
+#include "core/supermsk.h"
 
 #include <bitset>
 #include <charconv>

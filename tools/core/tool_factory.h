@@ -6,19 +6,24 @@
 #include <string>
 
 class TMBVqTool;
-class TvqtmainFrm;
+class TToolsWindow;
 
-using TToolMaker = std::function<std::unique_ptr<TMBVqTool>(TvqtmainFrm* form)>;
+using TToolMaker = std::function<std::unique_ptr<TMBVqTool>(TToolsWindow* form)>;
 
 // Registers at static initialisation; returns true so it can initialise a constant.
 bool RegisterToolMaker(const char* className, TToolMaker maker);
 // The maker of a class, empty when none is registered.
 TToolMaker FindToolMaker(const std::string& className);
 
-// Registers the maker of a tool class built from the tools window.
+// The built tool of a class while the tool holder exists, else null; the holder lends its lookup.
+using TBuiltToolLookup = TMBVqTool* (*)(const std::string& className);
+void LendBuiltToolLookup(TBuiltToolLookup lookup);
+TMBVqTool* FindBuiltTool(const std::string& className);
+
+// Registers the maker of a tool class built with the tools window.
 template <class Tool>
 bool RegisterTool(const char* className) {
-    return RegisterToolMaker(className, [](TvqtmainFrm* form) -> std::unique_ptr<TMBVqTool> {
+    return RegisterToolMaker(className, [](TToolsWindow* form) -> std::unique_ptr<TMBVqTool> {
         return std::make_unique<Tool>(form);
     });
 }

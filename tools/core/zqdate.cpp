@@ -1,4 +1,4 @@
-#include "zqdate.h"
+#include "core/zqdate.h"
 
 #include <string>
 

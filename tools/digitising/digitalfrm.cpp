@@ -1,4 +1,4 @@
-#include "digitalfrm.h"
+#include "digitising/digitalfrm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,15 +13,16 @@
 
 #include <map>
 
-#include "auditor_binding.h"
+#include "core/add_element.h"
+#include "core/auditor_binding.h"
 #include "form_storage.h"
 #include "module.h"
-#include "narzedzia.h"
+#include "core/tool_factory.h"
 #include "toolbar97.h"
 #include "host_binding.h"
 #include "model/mb_file.h"
-#include "object_type_command.h"
-#include "outside_bindings.h"
+#include "digitising/object_type_command.h"
+#include "core/outside_bindings.h"
 #include "rsc_abstract.h"
 #include "tools/global.h"
 #include "views/vfrm.h"
@@ -29,9 +30,14 @@
 #include "exports/vqad_obiekty.h"
 #include "vqadintf.h"
 #include "vqmodel/hostnotice.h"
-#include "wybwarwsk.h"
+#include "digitising/wybwarwsk.h"
 
 TDigitalFrm* DigitalFrm = nullptr;
+
+namespace {
+// New objects ask for their attributes while "Uzupełnienie atrybutów" is checked.
+const bool kLendsAskChecked = LendAskAttributesChecked([] { return DigitalFrm && DigitalFrm->AtrybutyChecked(); });
+}  // namespace
 
 namespace {
 
@@ -87,7 +93,7 @@ TDigitalFrm::TDigitalFrm(QWidget* owner) : QWidget(owner) {
 TDigitalFrm::~TDigitalFrm() {
     // Tools keep this window's bars as option windows: they must not outlive it there.
     const TVQadGlobal& g = VQadGlobal();
-    for (TMBTool* t : {g.ActiveTool(), g.TemporaryTool(), Narzedzia ? static_cast<TMBTool*>(Narzedzia->Find("TMBGoToPikieta")) : nullptr})
+    for (TMBTool* t : {g.ActiveTool(), g.TemporaryTool(), static_cast<TMBTool*>(FindBuiltTool("TMBGoToPikieta"))})
         if (auto* tool = dynamic_cast<TMBVqTool*>(t))
             for (vcl::TCustomToolWindow97** w : {&tool->optionWindow1, &tool->optionWindow2})
                 if (*w && isAncestorOf(*w)) *w = nullptr;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "object_type_index.h"
-#include "recent_types.h"
+#include "digitising/object_type_index.h"
+#include "digitising/recent_types.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -3,9 +3,9 @@
 #include <QLineEdit>
 #include <QMenu>
 
-#include "digitalfrm.h"
+#include "digitising/digitalfrm.h"
 #include "host_binding.h"
-#include "mbtoolcompcurve.h"
+#include "drawing/mbtoolcompcurve.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"
 #include "toolbar97.h"
@@ -14,8 +14,8 @@
 #include "vqadaction.h"
 #include "vqadintf.h"
 #include "vqmodel/hostnotice.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "core/plugin_windows.h"
+#include "core/tools_window.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ using vcl::TToolbarButton97;
 
 // Runs the tools window's action; without the window the action's tool starts by name.
 void RunToolsAction(const char* action, const char* tool) {
-    if (vqtmainFrm)
-        for (TVclAction* a : vqtmainFrm->VQadToolList())
+    if (ToolsWindow())
+        for (TVclAction* a : ToolsWindow()->VQadToolList())
             if (a->objectName() == QLatin1String(action)) {
                 a->trigger();
                 return;
@@ -193,9 +193,9 @@ void TDigitalFrm::BuildBudTB() {
     // The symbol tool, projecting the symbol onto a line.
     NewButton(bar, "symbolRzutujTB", "", "Rzutuj punkt na linię")->OnClick = [](TToolbarButton97*) {
         RunToolsAction("SymbolModA", "ccmodify cell");
-        if (TToolbarButton97* b = vqtmainFrm ? vqtmainFrm->Button(QStringLiteral("symbRzutuj")) : nullptr) {
+        if (TToolbarButton97* b = ToolsWindow() ? ToolsWindow()->Button(QStringLiteral("symbRzutuj")) : nullptr) {
             b->SetDown(true);
-            vqtmainFrm->symbProstyClick(b);
+            ToolsWindow()->symbProstyClick(b);
         }
     };
 }

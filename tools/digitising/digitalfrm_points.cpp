@@ -13,19 +13,21 @@
 #include <map>
 #include <memory>
 
-#include "add_element.h"
-#include "auditor_binding.h"
+#include "core/add_element.h"
+#include "core/auditor_binding.h"
+#include "core/one_of.h"
 #include "abstract_mrdn.h"
-#include "digitalfrm.h"
+#include "digitising/digitalfrm.h"
 #include "doa.h"
 #include "host_binding.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "module.h"
-#include "obiektvqad.h"
-#include "outside_bindings.h"
+#include "core/obiektvqad.h"
+#include "core/outside_bindings.h"
 #include "rsc_abstract.h"
 #include "scan/scanner.h"
+#include "text_words.h"
 #include "text_to_float.h"
 #include "toolbar97.h"
 #include "tools/global.h"
@@ -36,7 +38,7 @@
 #include "exports/vqad_obiekty.h"
 #include "vqadintf.h"
 #include "vqmodel/vqatryb.h"
-#include "element_pick.h"
+#include "core/element_pick.h"
 
 namespace {
 
@@ -56,16 +58,7 @@ const char* DictionaryOf(char letter) {
 
 std::vector<std::string> SplitWords(const std::string& text) {
     std::vector<std::string> words;
-    std::string word;
-    for (char c : text) {
-        if (c == '\t' || c == ' ' || c == ',' || c == '\r' || c == '\n') {
-            if (!word.empty()) words.push_back(std::move(word));
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty()) words.push_back(std::move(word));
+    for (std::string_view w : vcl::SplitWords(text, "\t ,\r\n")) words.emplace_back(w);
     return words;
 }
 
@@ -415,10 +408,6 @@ void TDigitalFrm::JakoYQTBClick(int tag) {
 
 namespace {
 
-bool OneOf(int v, std::initializer_list<int> list) {
-    return std::find(list.begin(), list.end(), v) != list.end();
-}
-
 bool LoadTargetType(int t) {
     return OneOf(t, {1001, 1002, 1004, 1005, 1006, 1007, 1009, 1010, 1013, 1014, 1029, 1030, 1031, 1032,
                      1048, 1060, 1062, 1063, 1064, 1065, 1066, 1067, 1069, 1072, 1073, 1074, 1090, 1091,
@@ -434,10 +423,6 @@ void SetMark(TMBElement* e, char mark) {
     m.mark = mark;
     m.num1 = 0;
     e->SetLoadMark(m);
-}
-
-bool BuildingPart(int t) {
-    return OneOf(t, {1009, 1062, 1063, 1064, 1065, 1066, 1090, 1091, 1093, 1094, 1095, 1097, 1906, 1908, 2500});
 }
 
 }  // namespace
@@ -479,9 +464,10 @@ bool TDigitalFrm::OnGroupPicked(TVQadPickContext* ctx) {
             ChangeBuildingLoadTarget(el, loadTargetBaseMap_);
             continue;
         }
-        const bool partsOnly = BuildingPart(el->Getobiekt_typid()) && loadTargetBaseMap_;
+        const bool partsOnly = IsBuildingPartType(el->Getobiekt_typid()) && loadTargetBaseMap_;
         for (TMBElement* member : f->Grupy().get(el->Getmbgrupa()))
-            if (!partsOnly || BuildingPart(member->Getobiekt_typid())) ChangeBuildingLoadTarget(member, loadTargetBaseMap_);
+            if (!partsOnly || IsBuildingPartType(member->Getobiekt_typid()))
+                ChangeBuildingLoadTarget(member, loadTargetBaseMap_);
     }
     return true;
 }

@@ -1,14 +1,14 @@
-#include "gotopikieta.h"
+#include "digitising/gotopikieta.h"
 
 #include <QLineEdit>
 
-#include "digitalfrm.h"
+#include "digitising/digitalfrm.h"
 #include "host_binding.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
-#include "pikieta_search.h"
+#include "digitising/pikieta_search.h"
 #include "rsc_abstract.h"
-#include "tool_factory.h"
+#include "core/tool_factory.h"
 #include "toolbar97.h"
 #include "tools/global.h"
 #include "views/flush.h"
@@ -34,7 +34,7 @@ bool Pik2XYDown() {
 
 }  // namespace
 
-TMBGoToPikieta::TMBGoToPikieta(TvqtmainFrm*) {
+TMBGoToPikieta::TMBGoToPikieta(TToolsWindow*) {
     name = kName;
     caption = "Idź do pikiety";
     commandId = 0;

@@ -3,13 +3,13 @@
 // a modification drawing), shown in the view or sent to the running command.
 #include <string>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBGoToPikieta : public TMBVqTool {
 public:
-    explicit TMBGoToPikieta(TvqtmainFrm* form = nullptr);
+    explicit TMBGoToPikieta(TToolsWindow* form = nullptr);
     int MatchKeyIn(const std::string& keyin) override;
     int Start() override;
 

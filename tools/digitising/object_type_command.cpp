@@ -1,6 +1,8 @@
-#include "object_type_command.h"
+#include "digitising/object_type_command.h"
 
 #include <array>
+
+#include "text_words.h"
 
 namespace {
 
@@ -20,17 +22,12 @@ constexpr std::array<const char*, 12> kCommandTable = {
     "mdl command dvxq_uzg mdl command dvxq_wys_do_primi 2, mdl command dvxq_zmWMEM,",
 };
 
-void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
-    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-        s.replace(at, from.size(), to);
-}
-
 }  // namespace
 
 std::string NormalizeCommand(const std::string& command) {
     std::string c = command;
-    ReplaceAll(c, "cell wakat", "cell 2pt");
-    ReplaceAll(c, "text wakat", "text on");
+    vcl::ReplaceAll(c, "cell wakat", "cell 2pt");
+    vcl::ReplaceAll(c, "text wakat", "text on");
     if (c.find("ccplace cell text") != std::string::npos) return "ccplace cell text";
     if (c.find("ccplace cell set ") != std::string::npos) return "ccplace cell origin";
     if (c.find("mdl command") == std::string::npos) return c;

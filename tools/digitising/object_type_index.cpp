@@ -1,4 +1,4 @@
-#include "object_type_index.h"
+#include "digitising/object_type_index.h"
 
 #include <algorithm>
 

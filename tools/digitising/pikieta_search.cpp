@@ -1,4 +1,4 @@
-#include "pikieta_search.h"
+#include "digitising/pikieta_search.h"
 
 #include <climits>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "recent_types.h"
+#include "digitising/recent_types.h"
 
 #include <utility>
 

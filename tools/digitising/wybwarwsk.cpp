@@ -1,8 +1,8 @@
-#include "wybwarwsk.h"
+#include "digitising/wybwarwsk.h"
 
-#include "digitalfrm.h"
+#include "digitising/digitalfrm.h"
 #include "model/mb_file.h"
-#include "tool_factory.h"
+#include "core/tool_factory.h"
 #include "tools/locate.h"
 #include "vcl.h"
 
@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kName = "wybierz warstwe";
 }  // namespace
 
-TMBWybWarWsk::TMBWybWarWsk(TvqtmainFrm*) {
+TMBWybWarWsk::TMBWybWarWsk(TToolsWindow*) {
     name = kName;
     caption = "Wybierz przeez wskazanie";
     commandId = 0;

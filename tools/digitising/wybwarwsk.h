@@ -1,13 +1,13 @@
 #pragma once
 // "wybierz warstwe": the type of the object pointed at, or the number keyed in, becomes the active
 // object type with its placing command.
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBWybWarWsk : public TMBVqTool {
 public:
-    explicit TMBWybWarWsk(TvqtmainFrm* form = nullptr);
+    explicit TMBWybWarWsk(TToolsWindow* form = nullptr);
     int MatchKeyIn(const std::string& keyin) override;
     int Restart() override;
     void DataPoint(DPoint3d* p) override;

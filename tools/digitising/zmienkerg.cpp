@@ -1,4 +1,4 @@
-#include "zmienkerg.h"
+#include "digitising/zmienkerg.h"
 
 #include <memory>
 
@@ -8,7 +8,7 @@
 #include "model/mb_file.h"
 #include "msgbox.h"
 #include "rsc_abstract.h"
-#include "tool_factory.h"
+#include "core/tool_factory.h"
 #include "tools/locate.h"
 #include "views/flush.h"
 #include "vq_boxes.h"
@@ -28,7 +28,7 @@ std::uint32_t DocumentNumber(const OperatLink& link) {
 
 }  // namespace
 
-TMBZmienKerg::TMBZmienKerg(TvqtmainFrm*) {
+TMBZmienKerg::TMBZmienKerg(TToolsWindow*) {
     name = "zmien kerg";
     caption = "Zmień kerg obiektu na aktywny";
     shortcut = vcl::TextToShortCut("Shift + k");

@@ -1,13 +1,13 @@
 #pragma once
 // "zmien kerg": picked objects, or the selection, get the active survey-work document, or lose
 // theirs when none is active and the user agrees.
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBZmienKerg : public TMBVqTool {
 public:
-    explicit TMBZmienKerg(TvqtmainFrm* form = nullptr);
+    explicit TMBZmienKerg(TToolsWindow* form = nullptr);
     int Start() override;
     int Restart() override;
     void DataPoint(DPoint3d* p) override;

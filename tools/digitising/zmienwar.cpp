@@ -1,14 +1,16 @@
-#include "zmienwar.h"
+#include "digitising/zmienwar.h"
 
 #include <memory>
 
-#include "auditor_binding.h"
+#include "core/auditor_binding.h"
+#include "core/element_kinds.h"
+#include "core/one_of.h"
 #include "host_binding.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "msgbox.h"
 #include "rsc_abstract.h"
-#include "tool_factory.h"
+#include "core/tool_factory.h"
 #include "tools/locate.h"
 #include "views/flush.h"
 #include "views/vfrm.h"
@@ -17,12 +19,6 @@
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBZmienWar>("TMBZmienWar");
-
-bool OneOf(int v, std::initializer_list<int> list) {
-    for (int x : list)
-        if (v == x) return true;
-    return false;
-}
 
 // Description placements of the point number (103) go to the height (2) on height symbols.
 void MoveNumberPlacementsToHeight(TMBCellElement& cell) {
@@ -42,7 +38,7 @@ std::string ActiveTypeName(TMBFile* f) {
 
 }  // namespace
 
-TMBZmienWar::TMBZmienWar(TvqtmainFrm*) {
+TMBZmienWar::TMBZmienWar(TToolsWindow*) {
     name = "zmien warstwe";
     caption = "Zmień warstwę obiektu na aktywną";
     commandId = 0;
@@ -63,7 +59,7 @@ bool TMBZmienWar::ProcessElement(filefposTYP pos, bool interactive, bool redraw)
     const char* refusal = nullptr;
     if (!layer->symbols && OneOf(kind, {35, 2, 50}))
         refusal = "Na wybranej warstwie nie może być symbol !";
-    else if (!layer->lines && OneOf(kind, {3, 4, 6, 12, 14}))
+    else if (!layer->lines && IsPlainLineKind(kind))
         refusal = "Na wybranej warstwie nie może być obiektu liniowego !";
     else if (!layer->texts && kind == 17)
         refusal = "Na wybranej warstwie nie może być opisu tekstowego !";

@@ -1,13 +1,13 @@
 #pragma once
 // "zmien warstwe": picked objects, or the selection, go to the active object type when their
 // graphic kind is allowed there; points become symbols where the type needs it.
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBZmienWar : public TMBVqTool {
 public:
-    explicit TMBZmienWar(TvqtmainFrm* form = nullptr);
+    explicit TMBZmienWar(TToolsWindow* form = nullptr);
     int Start() override;
     int Restart() override;
     void DataPoint(DPoint3d* p) override;

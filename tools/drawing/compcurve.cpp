@@ -1,19 +1,19 @@
-#include "compcurve.h"
+#include "drawing/compcurve.h"
 
 #include <cmath>
 
-#include "add_element.h"
-#include "tool_options.h"
-#include "curve_geometry.h"
-#include "dictionary_feature.h"
-#include "format_coord.h"
+#include "core/add_element.h"
+#include "drawing/tool_options.h"
+#include "drawing/curve_geometry.h"
+#include "core/dictionary_feature.h"
+#include "core/format_coord.h"
 #include "host_binding.h"
-#include "placetext.h"
+#include "pickers/placetext.h"
 #include "vqmodel/vqatryb.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"
 #include "rsc_abstract.h"
-#include "tool_factory.h"
+#include "core/tool_factory.h"
 #include "tools/global.h"
 #include "tools/locate.h"
 #include "tools/segment_symbols.h"
@@ -21,19 +21,19 @@
 #include "views/vfrm.h"
 #include "exports/vqad_fence.h"
 #include "exports/vqad_obiekty.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "core/plugin_windows.h"
+#include "core/tools_window.h"
 
 namespace {
 const bool kRegistered = RegisterToolMaker(
-    "TMBToolCompCurve", [](TvqtmainFrm* form) { return std::make_unique<TMBToolCompCurve>(form); });
+    "TMBToolCompCurve", [](TToolsWindow* form) { return std::make_unique<TMBToolCompCurve>(form); });
 
 bool Same(const DPoint3d& a, const DPoint2d& b) { return a.x == b.x && a.y == b.y; }
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 }  // namespace
 
-TMBToolCompCurve::TMBToolCompCurve(TvqtmainFrm* form) : drawn(std::make_unique<TMBLineElement>(MBK_LINESTRING)) {
+TMBToolCompCurve::TMBToolCompCurve(TToolsWindow* form) : drawn(std::make_unique<TMBLineElement>(MBK_LINESTRING)) {
     (void)kRegistered;
     name = "ccplace curve";
     caption = "Łamana";
@@ -71,7 +71,7 @@ int TMBToolCompCurve::MatchKeyIn(const std::string& keyin) {
 }
 
 int TMBToolCompCurve::Start() {
-    if (vqtmainFrm) vqtmainFrm->SetCurvPVisible(true);
+    if (ToolsWindow()) ToolsWindow()->SetCurvPVisible(true);
     return CallRestart();
 }
 

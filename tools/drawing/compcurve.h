@@ -7,14 +7,14 @@
 #include <memory>
 #include <vector>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 #include "model/mb_line.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBToolCompCurve : public TMBVqTool {
 public:
-    explicit TMBToolCompCurve(TvqtmainFrm* form = nullptr);
+    explicit TMBToolCompCurve(TToolsWindow* form = nullptr);
     ~TMBToolCompCurve() override;
 
     int MatchKeyIn(const std::string& keyin) override;
@@ -114,10 +114,10 @@ protected:
 // The polyline tool in modify mode: extends a picked line, or draws stair landings.
 class TMBToolModifyCompCurve : public TMBToolCompCurve {
 public:
-    explicit TMBToolModifyCompCurve(TvqtmainFrm* form = nullptr);
+    explicit TMBToolModifyCompCurve(TToolsWindow* form = nullptr);
     int MatchKeyIn(const std::string& keyin) override;
     bool IsModifyMode() const override { return true; }
     void DrawLine(TMBLineElement& line, int mode) override;
 };
 
-#include "active_curve.h"
+#include "drawing/active_curve.h"

@@ -2,10 +2,10 @@
 // standing on a side (N) and regular polygons (K).
 #include <cmath>
 
-#include "compcurve.h"
-#include "tool_options.h"
-#include "curve_geometry.h"
-#include "format_coord.h"
+#include "drawing/compcurve.h"
+#include "drawing/tool_options.h"
+#include "drawing/curve_geometry.h"
+#include "core/format_coord.h"
 #include "host_binding.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"

@@ -2,18 +2,18 @@
 // segment, arcs, abscissa and ordinate; and the modify mode.
 #include <cmath>
 
-#include "compcurve.h"
+#include "drawing/compcurve.h"
 #include <QFrame>
 
-#include "ortofrm.h"
-#include "vqtmain.h"
+#include "drawing/ortofrm.h"
+#include "core/tools_window.h"
 #include "spin_edit.h"
-#include "vqmain.h"
-#include "tool_options.h"
-#include "curve_geometry.h"
+#include "core/plugin_windows.h"
+#include "drawing/tool_options.h"
+#include "drawing/curve_geometry.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"
-#include "tool_factory.h"
+#include "core/tool_factory.h"
 #include "tools/global.h"
 #include "tools/locate.h"
 #include "views/vfrm.h"
@@ -21,7 +21,7 @@
 
 namespace {
 const bool kRegistered = RegisterToolMaker(
-    "TMBToolModifyCompCurve", [](TvqtmainFrm* form) { return std::make_unique<TMBToolModifyCompCurve>(form); });
+    "TMBToolModifyCompCurve", [](TToolsWindow* form) { return std::make_unique<TMBToolModifyCompCurve>(form); });
 
 double Dist(const DPoint2d& a, const DPoint2d& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 }  // namespace
@@ -213,7 +213,7 @@ void TMBToolCompCurve::BeginNewSegment() {
 bool TMBToolCompCurve::OrthoVertex(bool) {
     if (BoxMode()) return false;
     if (!drawn || drawn->GetnumPoints() < 2) return OrthoVertex(0, 0);
-    if (!ORTOFrm) ORTOFrm = new TORTOFrm(vqtmainFrm);
+    if (!ORTOFrm) ORTOFrm = new TORTOFrm(ToolsWindowWidget());
     ORTOFrm->OdcRzPan->show();
     ORTOFrm->CzPan->hide();
     const DPoint2dVector& pts = drawn->Points();
@@ -240,7 +240,7 @@ bool TMBToolCompCurve::OrthoVertex(double abscissa, double ordinate) {
     return true;
 }
 
-TMBToolModifyCompCurve::TMBToolModifyCompCurve(TvqtmainFrm* form) : TMBToolCompCurve(form) {
+TMBToolModifyCompCurve::TMBToolModifyCompCurve(TToolsWindow* form) : TMBToolCompCurve(form) {
     (void)kRegistered;
     caption = "Modyfikuj łamaną";
     name = "ccmodify curve";

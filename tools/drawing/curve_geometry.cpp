@@ -1,4 +1,4 @@
-#include "curve_geometry.h"
+#include "drawing/curve_geometry.h"
 
 #include <cmath>
 

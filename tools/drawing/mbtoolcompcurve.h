@@ -1,3 +1,3 @@
 #pragma once
 // The polyline tool under the name the tools window's handlers include.
-#include "compcurve.h"
+#include "drawing/compcurve.h"

@@ -1,4 +1,4 @@
-#include "mbtoolskarpa.h"
+#include "drawing/mbtoolskarpa.h"
 
 #include <QString>
 #include <algorithm>
@@ -8,14 +8,14 @@
 #include "input_box.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"
-#include "tool_factory.h"
+#include "core/tool_factory.h"
 #include "toolbar97.h"
 #include "tools/locate.h"
 #include "vcl.h"
 #include "views/flush.h"
 #include "vq_boxes.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "core/plugin_windows.h"
+#include "core/tools_window.h"
 
 namespace {
 
@@ -25,9 +25,9 @@ void Remove(std::vector<filefposTYP>& list, filefposTYP pos) { std::erase(list, 
 
 }  // namespace
 
-TMBToolSkarpa::TMBToolSkarpa() : TMBToolSkarpa(vqtmainFrm) {}
+TMBToolSkarpa::TMBToolSkarpa() : TMBToolSkarpa(ToolsWindow()) {}
 
-TMBToolSkarpa::TMBToolSkarpa(TvqtmainFrm* form) {
+TMBToolSkarpa::TMBToolSkarpa(TToolsWindow* form) {
     name = "ccplace skarpa icon";
     caption = "Twórz skarpę";
     modeWord = 17;
@@ -48,7 +48,7 @@ int TMBToolSkarpa::Restart() {
 
 void TMBToolSkarpa::SelectPickMode() {
     const auto down = [](const char* n) {
-        const vcl::TToolbarButton97* b = vqtmainFrm ? vqtmainFrm->Button(QString::fromLatin1(n)) : nullptr;
+        const vcl::TToolbarButton97* b = ToolsWindow() ? ToolsWindow()->Button(QString::fromLatin1(n)) : nullptr;
         return b && b->Down();
     };
     if (down("skarpDol"))

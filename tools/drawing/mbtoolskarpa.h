@@ -4,18 +4,18 @@
 // computation, so an undo or a rewrite of an edge element never leaves a dangling pointer.
 #include <vector>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 #include "model/mb_line.h"
-#include "skarpa_ticks.h"
+#include "drawing/skarpa_ticks.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBToolSkarpa : public TMBVqTool {
 public:
     enum class PickMode { Top, Bottom, Remove };
 
     TMBToolSkarpa();
-    explicit TMBToolSkarpa(TvqtmainFrm* form);
+    explicit TMBToolSkarpa(TToolsWindow* form);
 
     int Restart() override;
     void Redraw(TVFrm* view, int status) override;

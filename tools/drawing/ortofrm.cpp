@@ -1,4 +1,4 @@
-#include "ortofrm.h"
+#include "drawing/ortofrm.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

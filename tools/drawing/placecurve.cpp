@@ -1,11 +1,11 @@
-#include "placecurve.h"
+#include "drawing/placecurve.h"
 
-#include "add_element.h"
+#include "core/add_element.h"
 #include "model/mb_file.h"
 #include "model/mb_line.h"
-#include "placetext.h"
-#include "tool_factory.h"
-#include "tool_options.h"
+#include "pickers/placetext.h"
+#include "core/tool_factory.h"
+#include "drawing/tool_options.h"
 #include "views/vfrm.h"
 #include "vqmodel/vqatryb.h"
 
@@ -18,7 +18,7 @@ std::string& ContourHeightText() {
     return text;
 }
 
-TMBToolPlaceCurve::TMBToolPlaceCurve(TvqtmainFrm*) : curve(std::make_unique<TMBCurveElement>()) {
+TMBToolPlaceCurve::TMBToolPlaceCurve(TToolsWindow*) : curve(std::make_unique<TMBCurveElement>()) {
     caption = "Twórz krzywą";
     name = "place curve";
     flagByte = 1;

@@ -2,14 +2,14 @@
 // Draws a smooth curve through the data points; for contour types it asks for the height.
 #include <memory>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
 class TMBCurveElement;
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBToolPlaceCurve : public TMBVqTool {
 public:
-    explicit TMBToolPlaceCurve(TvqtmainFrm* form = nullptr);
+    explicit TMBToolPlaceCurve(TToolsWindow* form = nullptr);
     ~TMBToolPlaceCurve() override;
     int Restart() override;
     void ToolKeyDown(TVFrm* sender, std::uint16_t& key, TShiftState shift) override;

@@ -1,4 +1,4 @@
-#include "skarpa_ticks.h"
+#include "drawing/skarpa_ticks.h"
 
 #include <algorithm>
 #include <cmath>

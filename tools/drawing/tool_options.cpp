@@ -1,23 +1,23 @@
-#include "tool_options.h"
+#include "drawing/tool_options.h"
 
 #include <QLayout>
 
-#include "compcurve.h"
+#include "drawing/compcurve.h"
 #include "spin_edit.h"
 #include "toolbar97.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "core/plugin_windows.h"
+#include "core/tools_window.h"
 
 namespace toolopt {
 
 namespace {
 
 vcl::TToolbarButton97* ButtonOf(const char* name) {
-    return vqtmainFrm ? vqtmainFrm->findChild<vcl::TToolbarButton97*>(QString::fromLatin1(name)) : nullptr;
+    return ToolsWindow() ? ToolsWindow()->Widget()->findChild<vcl::TToolbarButton97*>(QString::fromLatin1(name)) : nullptr;
 }
 
 vcl::TRxSpinEdit* EditOf(const char* name) {
-    return vqtmainFrm ? vqtmainFrm->findChild<vcl::TRxSpinEdit*>(QString::fromLatin1(name)) : nullptr;
+    return ToolsWindow() ? ToolsWindow()->Widget()->findChild<vcl::TRxSpinEdit*>(QString::fromLatin1(name)) : nullptr;
 }
 
 // Controls of the bar the tool reads, with their keys.
@@ -62,16 +62,16 @@ void SetDown(const char* name, bool down) {
 
 bool Visible(const char* name) {
     const QString n = QString::fromLatin1(name);
-    const QWidget* w = vqtmainFrm ? vqtmainFrm->findChild<QWidget*>(n) : nullptr;
+    const QWidget* w = ToolsWindow() ? ToolsWindow()->Widget()->findChild<QWidget*>(n) : nullptr;
     return w && !w->isHidden();
 }
 
 void Show(const char* name) {
-    if (QWidget* w = vqtmainFrm ? vqtmainFrm->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr) w->show();
+    if (QWidget* w = ToolsWindow() ? ToolsWindow()->Widget()->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr) w->show();
 }
 
 void Hide(const char* name) {
-    if (QWidget* w = vqtmainFrm ? vqtmainFrm->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr) w->hide();
+    if (QWidget* w = ToolsWindow() ? ToolsWindow()->Widget()->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr) w->hide();
 }
 
 void FocusEdit(const char* name) {
@@ -81,25 +81,25 @@ void FocusEdit(const char* name) {
     }
 }
 
-void CompleteBar(TvqtmainFrm* form, const char* barName, std::span<const ButtonDef> buttons,
+void CompleteBar(TToolsWindow* form, const char* barName, std::span<const ButtonDef> buttons,
                  std::span<const EditDef> edits) {
     vcl::TCustomToolWindow97* bar = form ? form->Bar(barName) : nullptr;
     if (!bar) return;
     for (const ButtonDef& d : buttons) {
         const QString name = QString::fromLatin1(d.name);
-        if (form->findChild<vcl::TToolbarButton97*>(name)) continue;
+        if (form->Widget()->findChild<vcl::TToolbarButton97*>(name)) continue;
         auto* b = new vcl::TToolbarButton97(bar, name, QString::fromLatin1(d.caption), d.group);
         b->SetFlat(true);
         b->SetDown(d.down);
     }
     for (const EditDef& d : edits) {
         const QString name = QString::fromLatin1(d.name);
-        if (form->findChild<vcl::TRxSpinEdit*>(name)) continue;
+        if (form->Widget()->findChild<vcl::TRxSpinEdit*>(name)) continue;
         bar->layout()->addWidget(new vcl::TRxSpinEdit(bar, name, d.value, d.step, d.decimals, d.min, d.max));
     }
 }
 
-void CompleteCurvBar(TvqtmainFrm* form) {
+void CompleteCurvBar(TToolsWindow* form) {
     CompleteBar(form, "curvTB", kButtons, kEdits);
     vcl::TCustomToolWindow97* bar = form ? form->Bar("curvTB") : nullptr;
     if (!bar) return;

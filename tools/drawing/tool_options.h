@@ -3,7 +3,7 @@
 // lacks reads as up, hidden and 0.
 #include <span>
 
-class TvqtmainFrm;
+class TToolsWindow;
 
 namespace toolopt {
 
@@ -35,11 +35,11 @@ struct EditDef {
 };
 
 // Adds to a bar the buttons and number edits the window does not have yet.
-void CompleteBar(TvqtmainFrm* form, const char* bar, std::span<const ButtonDef> buttons,
+void CompleteBar(TToolsWindow* form, const char* bar, std::span<const ButtonDef> buttons,
                  std::span<const EditDef> edits);
 
 // Adds the polyline controls the bar does not have yet; the close, undo and reverse buttons get a
 // handler calling the active polyline tool when they have none.
-void CompleteCurvBar(TvqtmainFrm* form);
+void CompleteCurvBar(TToolsWindow* form);
 
 }  // namespace toolopt

@@ -1,16 +1,16 @@
-#include "adddelvertex.h"
+#include "editing/adddelvertex.h"
 
 #include <cmath>
 
 #include "exports/vqad_fence.h"
 #include "model/mb_file.h"
 #include "model/mb_line.h"
-#include "modelement.h"
-#include "tool_factory.h"
-#include "tool_options.h"
+#include "editing/modelement.h"
+#include "core/tool_factory.h"
+#include "drawing/tool_options.h"
 #include "tools/locate.h"
 #include "vq_boxes.h"
-#include "vqtmain.h"
+#include "core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kVertex = RegisterTool<TMBToolAddDelVertex>("TMBToolAddDelVertex");
@@ -20,7 +20,7 @@ double Dist(const DPoint2d& a, const DPoint2d& b) { return std::hypot(a.x - b.x,
 
 }  // namespace
 
-TMBToolAddDelVertex::TMBToolAddDelVertex(TvqtmainFrm* form) {
+TMBToolAddDelVertex::TMBToolAddDelVertex(TToolsWindow* form) {
     name = "add vertex";
     caption = "Dodaj wierzchołek";
     commandId = 0x27010000;
@@ -130,7 +130,7 @@ void TMBToolAddDelVertex::DataPoint(DPoint3d* p) {
     CallStart();
 }
 
-TMBToolAddModFence::TMBToolAddModFence(TvqtmainFrm*) {
+TMBToolAddModFence::TMBToolAddModFence(TToolsWindow*) {
     name = "modify fence";
     caption = "Zmień ogrodzenie";
     flagByte = 1;

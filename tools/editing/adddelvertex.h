@@ -1,13 +1,13 @@
 #pragma once
 // Inserting a vertex into a line or removing one, in every element sharing it under "Wiele na
 // raz"; and moving or inserting a vertex of the drawing's fence.
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBToolAddDelVertex : public TMBVqTool {
 public:
-    explicit TMBToolAddDelVertex(TvqtmainFrm* form = nullptr);
+    explicit TMBToolAddDelVertex(TToolsWindow* form = nullptr);
     int MatchCommandId(std::uint32_t id, const std::string& text) override;
     int MatchKeyIn(const std::string& keyin) override;
     int Restart() override;
@@ -22,7 +22,7 @@ public:
 
 class TMBToolAddModFence : public TMBVqTool {
 public:
-    explicit TMBToolAddModFence(TvqtmainFrm* form = nullptr);
+    explicit TMBToolAddModFence(TToolsWindow* form = nullptr);
     int Restart() override;
     void Redraw(TVFrm* v, int status) override;
     void OnFenceFirstPoint(DPoint3d* p);

@@ -1,10 +1,10 @@
-#include "copymoveelement.h"
+#include "editing/copymoveelement.h"
 
-#include "add_element.h"
-#include "deleteelement.h"
+#include "core/add_element.h"
+#include "editing/deleteelement.h"
 #include "model/mb_file.h"
 #include "msgbox.h"
-#include "tool_factory.h"
+#include "core/tool_factory.h"
 #include "tools/locate.h"
 #include "views/flush.h"
 #include "vq_boxes.h"
@@ -13,7 +13,7 @@ namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolCopyMoveElement>("TMBToolCopyMoveElement");
 }  // namespace
 
-TMBToolCopyMoveElement::TMBToolCopyMoveElement(TvqtmainFrm*) {
+TMBToolCopyMoveElement::TMBToolCopyMoveElement(TToolsWindow*) {
     name = "copy/move element";
     caption = "";
     shortcut = 0;

@@ -3,14 +3,14 @@
 // group or the identified element), or copies elements of a reference drawing in place.
 #include <vector>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 struct TMBTransform;
 
 class TMBToolCopyMoveElement : public TMBVqTool {
 public:
-    explicit TMBToolCopyMoveElement(TvqtmainFrm* form = nullptr);
+    explicit TMBToolCopyMoveElement(TToolsWindow* form = nullptr);
     int MatchCommandId(std::uint32_t id, const std::string& text) override;
     int MatchKeyIn(const std::string& keyin) override;
     int Restart() override;

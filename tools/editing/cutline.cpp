@@ -1,17 +1,17 @@
-#include "cutline.h"
+#include "editing/cutline.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "exports/vqad_point_queries.h"
-#include "line_geometry.h"
+#include "editing/line_geometry.h"
 #include "model/mb_file.h"
 #include "model/mb_line.h"
 #include "numerix/numerix.h"
-#include "tool_factory.h"
+#include "core/tool_factory.h"
 #include "tools/locate.h"
 #include "views/flush.h"
-#include "vqtmain.h"
+#include "core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolCutLine>("TMBToolCutLine");
@@ -43,7 +43,7 @@ const DPoint2dVector& TMBToolCutLine::WorkPoints(const TMBLineElement& l) {
     return IsCurve(l) ? static_cast<const TMBCurveElement&>(l).Stroked() : l.Points();
 }
 
-TMBToolCutLine::TMBToolCutLine(TvqtmainFrm*) {
+TMBToolCutLine::TMBToolCutLine(TToolsWindow*) {
     name = "cut curve";
     caption = "Rozetnij obiekt liniowy";
     flagByte = 1;

@@ -3,14 +3,14 @@
 #include <memory>
 #include <vector>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
 class TMBLineElement;
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBToolCutLine : public TMBVqTool {
 public:
-    explicit TMBToolCutLine(TvqtmainFrm* form = nullptr);
+    explicit TMBToolCutLine(TToolsWindow* form = nullptr);
     ~TMBToolCutLine() override;
     int Restart() override;
     void Show() override;
@@ -34,7 +34,7 @@ public:
 
 class TMBToolScalLinie : public TMBVqTool {
 public:
-    explicit TMBToolScalLinie(TvqtmainFrm* form = nullptr);
+    explicit TMBToolScalLinie(TToolsWindow* form = nullptr);
     ~TMBToolScalLinie() override;
     int Restart() override;
     bool AcceptElement(TMBElement* el, int i1, int i2, bool check) override;

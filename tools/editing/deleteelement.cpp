@@ -1,10 +1,10 @@
-#include "deleteelement.h"
+#include "editing/deleteelement.h"
 
 #include "exports/vqad_obiekty.h"
 #include "host_binding.h"
 #include "model/mb_file.h"
 #include "msgbox.h"
-#include "tool_factory.h"
+#include "core/tool_factory.h"
 #include "tools/locate.h"
 #include "views/flush.h"
 #include "input_box.h"
@@ -20,7 +20,7 @@ std::vector<filefposTYP> LinkedGroupMembers(const TMBElement* el) {
     return out;
 }
 
-TMBToolDeleteElement::TMBToolDeleteElement(TvqtmainFrm*) {
+TMBToolDeleteElement::TMBToolDeleteElement(TToolsWindow*) {
     caption = "Kasuj obiekt";
     name = "delete element";
     shortcut = vcl::TextToShortCut("DEL");

@@ -1,12 +1,12 @@
 #pragma once
 // Deletes the element the user points at (a type-1896 group whole), or the drawing's selection.
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBToolDeleteElement : public TMBVqTool {
 public:
-    explicit TMBToolDeleteElement(TvqtmainFrm* form = nullptr);
+    explicit TMBToolDeleteElement(TToolsWindow* form = nullptr);
     int MatchKeyIn(const std::string& keyin) override;
     int Start() override;
     int Restart() override;

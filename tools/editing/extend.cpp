@@ -1,17 +1,17 @@
-#include "extend.h"
+#include "editing/extend.h"
 
 #include <cmath>
 
-#include "line_geometry.h"
+#include "editing/line_geometry.h"
 #include "model/mb_file.h"
 #include "model/mb_line.h"
 #include "numerix/numerix.h"
-#include "tool_factory.h"
-#include "tool_options.h"
+#include "core/tool_factory.h"
+#include "drawing/tool_options.h"
 #include "toolbar97.h"
 #include "tools/locate.h"
 #include "vq_boxes.h"
-#include "vqtmain.h"
+#include "core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kIntersect = RegisterTool<TMBToolExtentToIntersect>("TMBToolExtentToIntersect");
@@ -20,7 +20,7 @@ namespace {
 double Dist(const DPoint2d& a, const DPoint2d& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 }  // namespace
 
-TMBToolExtentToIntersect::TMBToolExtentToIntersect(TvqtmainFrm*) {
+TMBToolExtentToIntersect::TMBToolExtentToIntersect(TToolsWindow*) {
     name = "extend to intersect";
     caption = "Rozciągnij do przecięcia";
     flagByte = 1;
@@ -136,7 +136,7 @@ void TMBToolExtentToIntersect::CleanUp() {
     FreeResult();
 }
 
-TMBToolExtendLine::TMBToolExtendLine(TvqtmainFrm* form) {
+TMBToolExtendLine::TMBToolExtendLine(TToolsWindow* form) {
     name = "extend line";
     caption = "Przedłuż obiekt liniowy";
     flagByte = 1;

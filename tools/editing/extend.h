@@ -3,14 +3,14 @@
 // and lengthening or shortening a line at one end.
 #include <memory>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
 class TMBLineElement;
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBToolExtentToIntersect : public TMBVqTool {
 public:
-    explicit TMBToolExtentToIntersect(TvqtmainFrm* form = nullptr);
+    explicit TMBToolExtentToIntersect(TToolsWindow* form = nullptr);
     ~TMBToolExtentToIntersect() override;
     int Restart() override;
     bool AcceptElement(TMBElement* el, int i1, int i2, bool check) override;
@@ -31,7 +31,7 @@ public:
 
 class TMBToolExtendLine : public TMBVqTool {
 public:
-    explicit TMBToolExtendLine(TvqtmainFrm* form = nullptr);
+    explicit TMBToolExtendLine(TToolsWindow* form = nullptr);
     ~TMBToolExtendLine() override;
     int Restart() override;
     void Show() override;

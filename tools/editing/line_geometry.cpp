@@ -1,4 +1,4 @@
-#include "line_geometry.h"
+#include "editing/line_geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "modelement.h"
+#include "editing/modelement.h"
 
 #include <memory>
 
@@ -6,10 +6,10 @@
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"
-#include "tool_factory.h"
-#include "tool_options.h"
+#include "core/tool_factory.h"
+#include "drawing/tool_options.h"
 #include "tools/locate.h"
-#include "vqtmain.h"
+#include "core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kModElement = RegisterTool<TMBToolModElement>("TMBToolModElement");
@@ -60,7 +60,7 @@ void RefreshPointAt(const DPoint2d& p, TMBFile* drawing, TVFrm* view) {
     if (!drawing->updateElement(pt->GetFpos(), c, false, view)) delete c;
 }
 
-TMBToolModElement::TMBToolModElement(TvqtmainFrm* form) {
+TMBToolModElement::TMBToolModElement(TToolsWindow* form) {
     name = "modify element";
     caption = "Modyfikuj element";
     commandId = 0x1E000000;
@@ -150,7 +150,7 @@ bool MovedSegment(const DPoint2dVector& pts, bool closed, int k, const DPoint2d&
     return true;
 }
 
-TMBToolMoveSegment::TMBToolMoveSegment(TvqtmainFrm* form) {
+TMBToolMoveSegment::TMBToolMoveSegment(TToolsWindow* form) {
     name = "move segment";
     caption = "Przesuń segment element";
     flagByte = 1;

@@ -1,14 +1,14 @@
 #pragma once
 // Reshaping elements in place: dragging a vertex (with every element sharing it under "Wiele na
 // raz"), moving one segment, and moving a survey point with the lines resting on it.
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 #include "tools/locate.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBToolModElement : public TMBVqTool {
 public:
-    explicit TMBToolModElement(TvqtmainFrm* form = nullptr);
+    explicit TMBToolModElement(TToolsWindow* form = nullptr);
     int Restart() override;
     void Reset() override;
     void Show() override;
@@ -18,7 +18,7 @@ public:
 
 class TMBToolMoveSegment : public TMBVqTool {
 public:
-    explicit TMBToolMoveSegment(TvqtmainFrm* form = nullptr);
+    explicit TMBToolMoveSegment(TToolsWindow* form = nullptr);
     int Restart() override;
     void Show() override;
     void MoveSegment(DPoint3d* p, int mode);
@@ -31,7 +31,7 @@ public:
 
 class TMBToolModPunkt : public TMBToolModElement {
 public:
-    explicit TMBToolModPunkt(TvqtmainFrm* form = nullptr);
+    explicit TMBToolModPunkt(TToolsWindow* form = nullptr);
     int Restart() override;
     void Show() override;
     void DataPoint(DPoint3d* p) override;

@@ -2,16 +2,16 @@
 // number and history follow the decision on the point it lands on.
 #include <memory>
 
-#include "aktywny_operat.h"
+#include "core/aktywny_operat.h"
 #include "exports/vqad_obiekty.h"
 #include "exports/vqad_point_queries.h"
 #include "host_binding.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
-#include "modelement.h"
+#include "editing/modelement.h"
 #include "msgbox.h"
-#include "tool_factory.h"
-#include "tool_options.h"
+#include "core/tool_factory.h"
+#include "drawing/tool_options.h"
 #include "tools/locate.h"
 #include "vq_boxes.h"
 #include "vqmodel/vqatryb.h"
@@ -25,7 +25,7 @@ constexpr const char* kOldPlaceQuestion =
     "punkt).\nCzy chcesz kontynuować i przenieść istniejący punkt ?";
 }  // namespace
 
-TMBToolModPunkt::TMBToolModPunkt(TvqtmainFrm* form) : TMBToolModElement(form) {
+TMBToolModPunkt::TMBToolModPunkt(TToolsWindow* form) : TMBToolModElement(form) {
     name = "modify punkt";
     caption = "Modyfikuj punkt";
     modeWord = 39;

@@ -1,19 +1,19 @@
-#include "moveparallel.h"
+#include "editing/moveparallel.h"
 
 #include <cmath>
 
 #include "model/mb_file.h"
 #include "model/mb_line.h"
 #include "numerix/numerix.h"
-#include "tool_factory.h"
-#include "tool_options.h"
+#include "core/tool_factory.h"
+#include "drawing/tool_options.h"
 #include "toolbar97.h"
 #include "tools/locate.h"
-#include "transform_geometry.h"
+#include "editing/transform_geometry.h"
 #include "views/flush.h"
 #include "vqmodel/vqatryb.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "core/plugin_windows.h"
+#include "core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBMoveParallelElement>("TMBMoveParallelElement");
@@ -41,7 +41,7 @@ void MoveDescriptions(const TMBLineElement& from, TMBLineElement& to) {
 }
 }  // namespace
 
-TMBMoveParallelElement::TMBMoveParallelElement(TvqtmainFrm* form) {
+TMBMoveParallelElement::TMBMoveParallelElement(TToolsWindow* form) {
     name = "move parallel";
     caption = "Przesuń obiekt równolegle";
     shortcut = 0;

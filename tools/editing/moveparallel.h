@@ -3,14 +3,14 @@
 // or by an entered distance, optionally as a copy.
 #include <memory>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
 class TMBLineElement;
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBMoveParallelElement : public TMBVqTool {
 public:
-    explicit TMBMoveParallelElement(TvqtmainFrm* form = nullptr);
+    explicit TMBMoveParallelElement(TToolsWindow* form = nullptr);
     ~TMBMoveParallelElement() override;
     int MatchKeyIn(const std::string& keyin) override;
     int Restart() override;

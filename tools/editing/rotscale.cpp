@@ -1,21 +1,21 @@
-#include "rotscale.h"
+#include "editing/rotscale.h"
 
 #include <cmath>
 #include <memory>
 
 #include "exports/vqad_transform.h"
-#include "format_coord.h"
+#include "core/format_coord.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"
-#include "tool_factory.h"
-#include "tool_options.h"
+#include "core/tool_factory.h"
+#include "drawing/tool_options.h"
 #include "tools/global.h"
 #include "tools/locate.h"
-#include "transform_geometry.h"
+#include "editing/transform_geometry.h"
 #include "views/flush.h"
 #include "views/vfrm.h"
-#include "vqtmain.h"
+#include "core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kRotate = RegisterTool<TMBRotateElement>("TMBRotateElement");
@@ -37,7 +37,7 @@ bool UnionRange(const TMBFile* f, const std::vector<filefposTYP>& list, MBRange&
 }
 }  // namespace
 
-TMBCentredTransformTool::TMBCentredTransformTool(TvqtmainFrm* form, const char* barName,
+TMBCentredTransformTool::TMBCentredTransformTool(TToolsWindow* form, const char* barName,
                                                  std::span<const toolopt::ButtonDef> buttons) {
     flagByte = 1;
     modeWord = 39;
@@ -106,7 +106,7 @@ void TMBCentredTransformTool::OnTransformPoint(DPoint3d* p) {
     if (view) view->Redraw();
 }
 
-TMBRotateElement::TMBRotateElement(TvqtmainFrm* form) : TMBCentredTransformTool(form, "RotObiektTBar", kRotateButtons) {
+TMBRotateElement::TMBRotateElement(TToolsWindow* form) : TMBCentredTransformTool(form, "RotObiektTBar", kRotateButtons) {
     name = "rotate";
     caption = "Obróć obiekt";
 }
@@ -150,7 +150,7 @@ void TMBRotateElement::TransformAll(DPoint3d* p, int mode) {
     if (mode != 4) glFlushFinish();
 }
 
-TMBScaleElement::TMBScaleElement(TvqtmainFrm* form) : TMBCentredTransformTool(form, "ScaleObiektTB", kScaleButtons) {
+TMBScaleElement::TMBScaleElement(TToolsWindow* form) : TMBCentredTransformTool(form, "ScaleObiektTB", kScaleButtons) {
     name = "skaluj";
     caption = "Skaluj obiekt";
 }

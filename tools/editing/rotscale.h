@@ -4,15 +4,15 @@
 #include <span>
 #include <vector>
 
-#include "mbvqtool.h"
-#include "tool_options.h"
+#include "core/mbvqtool.h"
+#include "drawing/tool_options.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 
 // The picking both tools share; the bar's button names differ.
 class TMBCentredTransformTool : public TMBVqTool {
 public:
-    TMBCentredTransformTool(TvqtmainFrm* form, const char* bar, std::span<const toolopt::ButtonDef> buttons);
+    TMBCentredTransformTool(TToolsWindow* form, const char* bar, std::span<const toolopt::ButtonDef> buttons);
     int Restart() override;
     void OnElementPicked();
     void OnCentrePoint(DPoint3d* p);
@@ -37,7 +37,7 @@ protected:
 
 class TMBRotateElement : public TMBCentredTransformTool {
 public:
-    explicit TMBRotateElement(TvqtmainFrm* form = nullptr);
+    explicit TMBRotateElement(TToolsWindow* form = nullptr);
     void TransformAll(DPoint3d* p, int mode) override;  // RotateAll
     void RotateAll(DPoint3d* p, int mode) { TransformAll(p, mode); }
 
@@ -48,7 +48,7 @@ protected:
 
 class TMBScaleElement : public TMBCentredTransformTool {
 public:
-    explicit TMBScaleElement(TvqtmainFrm* form = nullptr);
+    explicit TMBScaleElement(TToolsWindow* form = nullptr);
     void TransformAll(DPoint3d* p, int mode) override;  // ScaleAll
     void ScaleAll(DPoint3d* p, int mode) { TransformAll(p, mode); }
 

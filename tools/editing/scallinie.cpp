@@ -1,15 +1,15 @@
 // The merge tool: lines picked one after another become one new line.
-#include "cutline.h"
+#include "editing/cutline.h"
 #include "exports/vqad_point_queries.h"
-#include "line_geometry.h"
+#include "editing/line_geometry.h"
 #include "model/mb_file.h"
 #include "model/mb_line.h"
 #include "msgbox.h"
-#include "tool_factory.h"
+#include "core/tool_factory.h"
 #include "tools/locate.h"
 #include "views/flush.h"
 #include "vq_boxes.h"
-#include "vqtmain.h"
+#include "core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolScalLinie>("TMBToolScalLinie");
@@ -20,7 +20,7 @@ constexpr const char* kAcceptQuestion =
     "TYLKO punkty wstawienia.";
 }  // namespace
 
-TMBToolScalLinie::TMBToolScalLinie(TvqtmainFrm*) {
+TMBToolScalLinie::TMBToolScalLinie(TToolsWindow*) {
     name = "merge lines";
     caption = "Scal obiekty liniowe";
     flagByte = 1;

@@ -1,4 +1,4 @@
-#include "symbology.h"
+#include "editing/symbology.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,19 +9,20 @@
 #include "model/mb_line.h"
 #include "model/mb_text.h"
 #include "msgbox.h"
-#include "paletakolorow.h"
+#include "pickers/paletakolorow.h"
 #include "spin_edit.h"
-#include "tool_factory.h"
-#include "tool_options.h"
+#include "core/element_kinds.h"
+#include "core/tool_factory.h"
+#include "drawing/tool_options.h"
 #include "toolbar97.h"
 #include "tools/global.h"
 #include "tools/locate.h"
 #include "views/flush.h"
 #include "views/vfrm.h"
 #include "vq_boxes.h"
-#include "vqmain.h"
-#include "vqtmain.h"
-#include "wyborgrubosci.h"
+#include "core/plugin_windows.h"
+#include "core/tools_window.h"
+#include "pickers/wyborgrubosci.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ constexpr ModeButton kModes[] = {
 
 template <class T>
 T* Control(const char* name) {
-    return vqtmainFrm ? vqtmainFrm->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    return ToolsWindow() ? ToolsWindow()->Widget()->findChild<T*>(QString::fromLatin1(name)) : nullptr;
 }
 
 bool Checked(const char* name) {
@@ -57,18 +58,16 @@ double Value(const char* name) {
     return e ? e->value() : 0.0;
 }
 
-bool IsLinear(std::uint8_t kind) { return kind == 3 || kind == 4 || kind == 6 || kind == 12 || kind == 14; }
-
 bool HasFill(const TMBElement& el) { return el.GetFill() && !el.GetFill()->empty(); }
 bool HasHatch(const TMBElement& el) { return el.GetExtras() && el.GetExtras()->hatch != 0; }
 
 // The controls of the bar the window does not have yet: the mode buttons (each starts the tool
 // through its action's name) and the check boxes of the style and the text size.
-void CompleteSymbBar(TvqtmainFrm* form) {
+void CompleteSymbBar(TToolsWindow* form) {
     vcl::TCustomToolWindow97* bar = form ? form->Bar("symbTB") : nullptr;
     if (!bar) return;
     for (const ModeButton& m : kModes) {
-        if (form->findChild<vcl::TToolbarButton97*>(QString::fromLatin1(m.name))) continue;
+        if (form->Widget()->findChild<vcl::TToolbarButton97*>(QString::fromLatin1(m.name))) continue;
         auto* b = new vcl::TToolbarButton97(bar, QString::fromLatin1(m.name), QString::fromUtf8(m.caption), 14);
         b->SetFlat(true);
         b->setToolTip(QString::fromUtf8(m.hint));
@@ -78,7 +77,7 @@ void CompleteSymbBar(TvqtmainFrm* form) {
         };
     }
     const auto check = [&](const char* name, const char* caption, const char* hint) {
-        if (form->findChild<QCheckBox*>(QString::fromLatin1(name))) return;
+        if (form->Widget()->findChild<QCheckBox*>(QString::fromLatin1(name))) return;
         auto* c = new QCheckBox(QString::fromUtf8(caption), bar);
         c->setObjectName(QString::fromLatin1(name));
         c->setToolTip(QString::fromUtf8(hint));
@@ -92,7 +91,7 @@ void CompleteSymbBar(TvqtmainFrm* form) {
 
 }  // namespace
 
-TMBToolSymb::TMBToolSymb(TvqtmainFrm* form) {
+TMBToolSymb::TMBToolSymb(TToolsWindow* form) {
     caption = "Zmień wygląd";
     name = kName;
     commandId = 0x1B040000;
@@ -168,9 +167,9 @@ void TMBToolSymb::TakeOver(const TMBElement& el) {
     if (auto* grub = Control<TWyborGrubosci>("symbGrub")) grub->SetGrubosc(el.weight);
     if (auto* style = Control<QComboBox>("symbStyleCmB"))
         style->setEditText(QString::fromStdString(VQadGlobal().StylID2Nazwa(el.style)));
-    if (el.Gettype() == 6 && vqtmainFrm) {
+    if (el.Gettype() == 6 && ToolsWindow()) {
         toolopt::SetDown("symbFill", HasFill(el));
-        vqtmainFrm->symbFillClick(nullptr);
+        ToolsWindow()->symbFillClick(nullptr);
         if (toolopt::Down("symbFill"))
             if (auto* fill = Control<TPaletaKolorow>("symbFillKolor")) fill->SetKolor(el.GetFill()->fills().front().color);
     }
@@ -213,10 +212,10 @@ void TMBToolSymb::ApplySymbology(filefposTYP position, bool drawEach) {
             if (Checked("TxtHChB") && Value("TxtHSE") > 0) text->height = Value("TxtHSE");
         }
     } else if (toolopt::Down("symbDropFillTB")) {
-        if (IsLinear(kind))
+        if (IsPlainLineKind(kind))
             if (TMBFillInfoContainer* fill = copy->GetFill()) fill->DropFill();
     } else if (toolopt::Down("symbDropSzrafTB")) {
-        if (auto* line = dynamic_cast<TMBLineElement*>(copy.get()); line && IsLinear(kind)) line->DropSzraf();
+        if (auto* line = dynamic_cast<TMBLineElement*>(copy.get()); line && IsPlainLineKind(kind)) line->DropSzraf();
     }
     if (!copy->Refresh(nullptr, 0)) return;
     if (!f->updateElement(position, copy.get(), false)) return;

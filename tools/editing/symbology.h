@@ -5,13 +5,13 @@
 // of the bar symbTB.
 #include <string>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBToolSymb : public TMBVqTool {
 public:
-    explicit TMBToolSymb(TvqtmainFrm* form);
+    explicit TMBToolSymb(TToolsWindow* form);
 
     int MatchKeyIn(const std::string& keyin) override;
     int Restart() override;

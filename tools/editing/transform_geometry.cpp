@@ -1,4 +1,4 @@
-#include "transform_geometry.h"
+#include "editing/transform_geometry.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "historiafrm.h"
+#include "information/historiafrm.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,19 +9,19 @@
 
 #include "doa.h"
 #include "form_storage.h"
-#include "history_debug.h"
-#include "history_modules.h"
-#include "history_page.h"
-#include "history_source.h"
+#include "information/history_debug.h"
+#include "information/history_modules.h"
+#include "information/history_page.h"
+#include "information/history_source.h"
 #include "host_binding.h"
 #include "htmlviewer.h"
-#include "info_report.h"
+#include "information/info_report.h"
 #include "model/mb_file.h"
 #include "toolbar97.h"
 #include "tools/global.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
-#include "vqmain.h"
+#include "core/plugin_windows.h"
 
 extern "C" {
 TInfoHistoriaFrm* InfoHistoriaFrm = nullptr;

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "html_writer.h"
-#include "plugin_window.h"
+#include "information/html_writer.h"
+#include "core/plugin_window.h"
 
 class ObjectInfoSource;
 class TOracleDataSet;

@@ -1,4 +1,4 @@
-#include "history_debug.h"
+#include "information/history_debug.h"
 
 #include <QSettings>
 #include <filesystem>
@@ -7,7 +7,7 @@
 #include "text_file.h"
 #include "user_dirs.h"
 #include "vqadintf.h"
-#include "vqffile.h"
+#include "core/vqffile.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "history_modules.h"
+#include "information/history_modules.h"
 
-#include "history_source.h"
+#include "information/history_source.h"
 #include "host_binding.h"
 #include "module.h"
 #include "vq_boxes.h"

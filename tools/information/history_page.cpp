@@ -1,10 +1,10 @@
-#include "history_page.h"
+#include "information/history_page.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
-#include "html_writer.h"
+#include "information/html_writer.h"
 
 const char* const kHistoryStyle =
     "table { background-color:gray; margin-top:5px; white-space: nowrap; font-size: 9pt; font-family: Tahoma; "

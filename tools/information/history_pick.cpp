@@ -1,12 +1,12 @@
-#include "history_pick.h"
+#include "information/history_pick.h"
 
 #include <exception>
 
-#include "element_pick.h"
-#include "historiafrm.h"
+#include "core/element_pick.h"
+#include "information/historiafrm.h"
 #include "vq_boxes.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "core/plugin_windows.h"
+#include "core/tools_window.h"
 
 namespace {
 std::uint32_t lastHistoryPosition = 0;
@@ -21,7 +21,7 @@ void PickObjectForHistory() {
 
 void ShowObjectHistory(std::uint32_t position) {
     lastHistoryPosition = position;
-    if (!InfoHistoriaFrm) InfoHistoriaFrm = new TInfoHistoriaFrm(vqtmainFrm);
+    if (!InfoHistoriaFrm) InfoHistoriaFrm = new TInfoHistoriaFrm(ToolsWindowWidget());
     InfoHistoriaFrm->show();
     try {
         InfoHistoriaFrm->LoadObjectHistory(position);

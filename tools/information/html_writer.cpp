@@ -1,4 +1,4 @@
-#include "html_writer.h"
+#include "information/html_writer.h"
 
 void THtmlBase::AppendLine(const std::string& s) {
     text += s;

@@ -1,4 +1,4 @@
-#include "info_report.h"
+#include "information/info_report.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "format_coord.h"
+#include "core/format_coord.h"
 #include "host_binding.h"
-#include "html_writer.h"
+#include "information/html_writer.h"
 #include "input_box.h"
 #include "model/mb_cell.h"
 #include "model/mb_file.h"
@@ -17,7 +17,7 @@
 #include "model/mb_line.h"
 #include "model/mb_text.h"
 #include "numerix/numerix.h"
-#include "operat_link_ops.h"
+#include "core/operat_link_ops.h"
 #include "rsc_abstract.h"
 #include "tools/descriptions.h"
 #include "tools/global.h"

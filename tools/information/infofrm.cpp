@@ -1,4 +1,4 @@
-#include "infofrm.h"
+#include "information/infofrm.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -10,20 +10,20 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "digitalfrm.h"
+#include "digitising/digitalfrm.h"
 #include "exports/vqad_obiekty.h"
 #include "host_binding.h"
 #include "htmlviewer.h"
 #include "msgbox.h"
 #include "printer.h"
 #include "rich_save.h"
-#include "info_report.h"
+#include "information/info_report.h"
 #include "model/mb_file.h"
-#include "object_info.h"
+#include "information/object_info.h"
 #include "tools/global.h"
 #include "tools/locate.h"
 #include "vqadintf.h"
-#include "vqmain.h"
+#include "core/plugin_windows.h"
 #include "vqmodel/hostnotice.h"
 #include "views/flush.h"
 #include "views/vfrm.h"

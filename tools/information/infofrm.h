@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/mb_element.h"
-#include "point_list.h"
+#include "information/point_list.h"
 
 class QPlainTextEdit;
 class QTabWidget;

@@ -1,12 +1,12 @@
-#include "object_info.h"
+#include "information/object_info.h"
 
-#include "infofrm.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "information/infofrm.h"
+#include "core/plugin_windows.h"
+#include "core/tools_window.h"
 
 void ShowObjectInfo(const TMBElement* el, const std::string& text, std::uint32_t position, TMBFile* drawing) {
     TvqtInfoFrm* w = InfoFrm();
-    if (!w) w = new TvqtInfoFrm(vqtmainFrm);
+    if (!w) w = new TvqtInfoFrm(ToolsWindowWidget());
     w->ShowElement(el, text, position, drawing);
 }
 

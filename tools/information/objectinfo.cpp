@@ -1,6 +1,6 @@
-#include "objectinfo.h"
+#include "information/objectinfo.h"
 
-#include "object_info.h"
+#include "information/object_info.h"
 
 namespace {
 const TMBElement* lastShown = nullptr;

@@ -1,10 +1,10 @@
-#include "point_list.h"
+#include "information/point_list.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "exports/vqad_point_queries.h"
-#include "format_coord.h"
+#include "core/format_coord.h"
 #include "model/mb_cell.h"
 #include "model/mb_file.h"
 #include "model/mb_line.h"

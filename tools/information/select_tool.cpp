@@ -1,16 +1,16 @@
-#include "select_tool.h"
+#include "information/select_tool.h"
 
 #include "keys.h"
 #include "model/mb_file.h"
-#include "object_info.h"
-#include "tool_factory.h"
+#include "information/object_info.h"
+#include "core/tool_factory.h"
 #include "tools/locate.h"
 
 namespace {
 [[maybe_unused]] const bool kSelect = RegisterTool<TMBToolSelect>("TMBToolSelect");
 }
 
-TMBToolSelect::TMBToolSelect(TvqtmainFrm*) {
+TMBToolSelect::TMBToolSelect(TToolsWindow*) {
     name = "select";
     caption = "Wybór";
     commandId = 0x33000000;

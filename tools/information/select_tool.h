@@ -1,13 +1,13 @@
 #pragma once
 // The select tool: a data point picks one element; "select info" shows it in the information
 // window, "select" puts it into the drawing's selection (Ctrl adds to it).
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBToolSelect : public TMBVqTool {
 public:
-    explicit TMBToolSelect(TvqtmainFrm* form = nullptr);
+    explicit TMBToolSelect(TToolsWindow* form = nullptr);
 
     int MatchKeyIn(const std::string& keyin) override;
     int Restart() override;

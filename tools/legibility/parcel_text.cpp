@@ -1,4 +1,4 @@
-#include "parcel_text.h"
+#include "legibility/parcel_text.h"
 
 #include <algorithm>
 
@@ -7,8 +7,8 @@
 #include "host_binding.h"
 #include "model/mb_file.h"
 #include "model/mb_text.h"
-#include "outside_bindings.h"
-#include "register_provider.h"
+#include "core/outside_bindings.h"
+#include "legibility/register_provider.h"
 #include "tools/global.h"
 #include "tools/picks.h"
 #include "views/vfrm.h"

@@ -1,4 +1,4 @@
-#include "poletekstoweopcje.h"
+#include "legibility/poletekstoweopcje.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -16,13 +16,13 @@
 #include "host_binding.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"
-#include "parcel_text.h"
+#include "legibility/parcel_text.h"
 #include "rsc_abstract.h"
 #include "spin_edit.h"
 #include "tools/global.h"
 #include "views/vfrm.h"
 #include "vqadintf.h"
-#include "vqmain.h"
+#include "core/plugin_windows.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "plugin_window.h"
+#include "core/plugin_window.h"
 
 class QCheckBox;
 class QListWidget;

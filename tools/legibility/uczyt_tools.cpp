@@ -1,11 +1,11 @@
-#include "uczyt_tools.h"
+#include "legibility/uczyt_tools.h"
 
 #include <memory>
 
 #include "model/mb_file.h"
 #include "rsc_abstract.h"
 #include "host_binding.h"
-#include "tool_factory.h"
+#include "core/tool_factory.h"
 #include "toolbar97.h"
 #include "tools/descriptions.h"
 #include "tools/global.h"
@@ -29,7 +29,7 @@ bool ConfirmRedactionChange(const TMBElement*, int, TMBFile*, int, int) { return
 
 // ---------------------------------------------------------------------------------------------
 
-TMBUczytDeleteElement::TMBUczytDeleteElement(TvqtmainFrm*) {
+TMBUczytDeleteElement::TMBUczytDeleteElement(TToolsWindow*) {
     name = "delete uczyt";
     caption = "Kasuj obiekt";
 }
@@ -64,7 +64,7 @@ void TMBUczytDeleteElement::Reset() { StartDefaultCommand(); }
 
 // ---------------------------------------------------------------------------------------------
 
-TMBUczytAtrybOpisz::TMBUczytAtrybOpisz(TvqtmainFrm* form) : TMBWstawOpis(form) {
+TMBUczytAtrybOpisz::TMBUczytAtrybOpisz(TToolsWindow* form) : TMBWstawOpis(form) {
     name = "atryb opisz";
     caption = "Dodaj opis";
 }

@@ -4,10 +4,10 @@
 // change to the redaction hook first; in this system the hook refuses every change.
 #include <string>
 
-#include "mbvqtool.h"
-#include "mbwstawopis.h"
+#include "core/mbvqtool.h"
+#include "text/mbwstawopis.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 class TMBFile;
 
 // Operation codes offered to the hook.
@@ -18,7 +18,7 @@ bool ConfirmRedactionChange(const TMBElement* el, int attributeId, TMBFile* f, i
 
 class TMBUczytDeleteElement : public TMBVqTool {
 public:
-    explicit TMBUczytDeleteElement(TvqtmainFrm* form = nullptr);
+    explicit TMBUczytDeleteElement(TToolsWindow* form = nullptr);
 
     int Restart() override;
     bool AcceptElement(TMBElement*, int, int, bool) override { return true; }
@@ -28,7 +28,7 @@ public:
 
 class TMBUczytAtrybOpisz : public TMBWstawOpis {
 public:
-    explicit TMBUczytAtrybOpisz(TvqtmainFrm* form = nullptr);
+    explicit TMBUczytAtrybOpisz(TToolsWindow* form = nullptr);
 
     int MatchKeyIn(const std::string& keyin) override;
     std::string GetName() override { return name; }

@@ -1,4 +1,4 @@
-#include "uczytfrm.h"
+#include "legibility/uczytfrm.h"
 
 #include <QEvent>
 #include <QListWidget>
@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "digitalfrm.h"
+#include "digitising/digitalfrm.h"
 #include "exports/vqad_domain_work.h"
 #include "exports/vqad_obiekty.h"
 #include "form_storage.h"
@@ -16,7 +16,7 @@
 #include "model/mb_line.h"
 #include "rsc_abstract.h"
 #include "scan/scanner.h"
-#include "scanners.h"
+#include "core/scanners.h"
 #include "toolbar97.h"
 #include "tools/global.h"
 #include "tools/picks.h"
@@ -26,8 +26,8 @@
 #include "vqadintf.h"
 #include "vqmodel/hostnotice.h"
 #include "msgbox.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "core/plugin_windows.h"
+#include "core/tools_window.h"
 
 TUczytFrm* UczytFrm = nullptr;
 
@@ -67,8 +67,8 @@ constexpr ToolButton kToolButtons[] = {
 };
 
 TMBToolAction* ToolActionOf(const char* tool) {
-    if (!vqtmainFrm || !tool) return nullptr;
-    for (TVclAction* a : vqtmainFrm->VQadToolList())
+    if (!ToolsWindow() || !tool) return nullptr;
+    for (TVclAction* a : ToolsWindow()->VQadToolList())
         if (auto* t = qobject_cast<TMBToolAction*>(a); t && t->GetToolName() == tool) return t;
     return nullptr;
 }

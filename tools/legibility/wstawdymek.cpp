@@ -1,4 +1,4 @@
-#include "wstawdymek.h"
+#include "legibility/wstawdymek.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -6,16 +6,16 @@
 
 #include "host_binding.h"
 #include "model/mb_file.h"
-#include "poletekstoweopcje.h"
-#include "parcel_text.h"
+#include "legibility/poletekstoweopcje.h"
+#include "legibility/parcel_text.h"
 #include "rsc_abstract.h"
 #include "spin_edit.h"
-#include "tool_factory.h"
+#include "core/tool_factory.h"
 #include "tools/descriptions.h"
 #include "tools/global.h"
 #include "tools/locate.h"
 #include "vq_boxes.h"
-#include "vqmain.h"
+#include "core/plugin_windows.h"
 #include "vqmodel/vqatryb.h"
 
 namespace {
@@ -39,7 +39,7 @@ std::string TextFieldRow(const std::string& caption, const std::string& value) {
     return "~" + FirstChars(caption, 2) + "|" + value;
 }
 
-TMBWstawDymek::TMBWstawDymek(TvqtmainFrm*) {
+TMBWstawDymek::TMBWstawDymek(TToolsWindow*) {
     name = "wstaw dymek";
     caption = "Wstaw pole tekstowe";
     commandId = 0;

@@ -4,15 +4,15 @@
 // building's chosen attributes when the options window asks for a pick.
 #include <string>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 #include "model/mb_frame_field_tie.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 class TPoleTekstoweOpcjeFrm;
 
 class TMBWstawDymek : public TMBVqTool {
 public:
-    explicit TMBWstawDymek(TvqtmainFrm* form = nullptr);
+    explicit TMBWstawDymek(TToolsWindow* form = nullptr);
     ~TMBWstawDymek() override;
 
     int Restart() override;

@@ -1,4 +1,4 @@
-#include "wyroznienie.h"
+#include "legibility/wyroznienie.h"
 
 #include <cmath>
 #include <cstring>
@@ -10,29 +10,29 @@
 #include "model/mb_line.h"
 #include "rsc_abstract.h"
 #include "scan/scanner.h"
-#include "scanners.h"
-#include "tool_factory.h"
+#include "core/scanners.h"
+#include "core/tool_factory.h"
 #include "toolbar97.h"
 #include "tools/global.h"
 #include "tools/locate.h"
 #include "views/flush.h"
 #include "vq_boxes.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "core/plugin_windows.h"
+#include "core/tools_window.h"
 
 namespace {
 
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBWyroznienie>("TMBWyroznienie");
 
 bool Down(const char* button) {
-    if (!vqtmainFrm) return false;
-    const vcl::TToolbarButton97* b = vqtmainFrm->Button(QString::fromLatin1(button));
+    if (!ToolsWindow()) return false;
+    const vcl::TToolbarButton97* b = ToolsWindow()->Button(QString::fromLatin1(button));
     return b && b->Down();
 }
 
 void SetDown(const char* button) {
-    if (!vqtmainFrm) return;
-    SelectInGroup(vqtmainFrm->Button(QString::fromLatin1(button)), false);
+    if (!ToolsWindow()) return;
+    SelectInGroup(ToolsWindow()->Button(QString::fromLatin1(button)), false);
 }
 
 bool IsShape(const TMBElement* el) { return el && el->Gettype() == MBK_SHAPE; }
@@ -50,7 +50,7 @@ std::uint16_t HighlightObjectType(std::uint16_t activeType) {
     }
 }
 
-TMBWyroznienie::TMBWyroznienie(TvqtmainFrm*) {
+TMBWyroznienie::TMBWyroznienie(TToolsWindow*) {
     name = "wyroznienie";
     caption = "Wyróżnienie obiektu";
     flagByte = 1;
@@ -165,9 +165,9 @@ void TMBWyroznienie::CreateHighlight() {
 
 void TMBWyroznienie::ApplyPresentation(TMBElement* el) {
     el->Adjust(nullptr, 0);
-    if (!vqtmainFrm) return;
-    if (vqtmainFrm->highlightForm && rscLib) rscLib->ShowHighlightForm(vqtmainFrm->highlightForm, 1);
-    const std::uint8_t* rec = vqtmainFrm->highlightParams.bytes;
+    if (!ToolsWindow()) return;
+    if (ToolsWindow()->HighlightForm() && rscLib) rscLib->ShowHighlightForm(ToolsWindow()->HighlightForm(), 1);
+    const std::uint8_t* rec = ToolsWindow()->HighlightParams().bytes;
     if (vqObiekty) {
         if (rec[20]) {
             std::int16_t weight = 0;

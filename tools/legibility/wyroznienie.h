@@ -3,14 +3,14 @@
 // inside the layer's lines, drawn point by point or given to a picked closed shape.
 #include <cstdint>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 class TMBFile;
 
 class TMBWyroznienie : public TMBVqTool {
 public:
-    explicit TMBWyroznienie(TvqtmainFrm* form = nullptr);
+    explicit TMBWyroznienie(TToolsWindow* form = nullptr);
 
     int MatchKeyIn(const std::string& keyin) override;
     int Restart() override;

@@ -1,12 +1,12 @@
-#include "measure_bar.h"
+#include "measure/measure_bar.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
 
 #include "toolbar97.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "core/plugin_windows.h"
+#include "core/tools_window.h"
 
 namespace measurebar {
 
@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kBar = "pomiaryInfoTB";
 
 QWidget* Find(const char* name) {
-    return vqtmainFrm ? vqtmainFrm->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
+    return ToolsWindow() ? ToolsWindow()->Widget()->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
 }
 
 // Puts w before the control named `before` (at the end when that one is missing).
@@ -31,7 +31,7 @@ void InsertBefore(vcl::TCustomToolWindow97* bar, QWidget* w, const char* before)
 
 }  // namespace
 
-void Complete(TvqtmainFrm* form) {
+void Complete(TToolsWindow* form) {
     vcl::TCustomToolWindow97* bar = form ? form->Bar(kBar) : nullptr;
     if (!bar) return;
     const auto label = [&](const char* name, const char* text, const char* before) {

@@ -3,13 +3,13 @@
 // separators and the area-by-point buttons, found by name on the tools window.
 #include <string>
 
-class TvqtmainFrm;
+class TToolsWindow;
 
 namespace measurebar {
 
 // Adds the controls the tools window's bar does not have yet (labels, separators, the
 // cut-through and information buttons).
-void Complete(TvqtmainFrm* form);
+void Complete(TToolsWindow* form);
 
 // Caption of a label or button of the bar ("" when missing).
 std::string Caption(const char* name);

@@ -1,18 +1,18 @@
-#include "pomiar.h"
+#include "measure/pomiar.h"
 
 #include <cmath>
 
 #include "exports/vqad_formats.h"
 #include "exports/vqad_obiekty.h"
-#include "format_coord.h"
+#include "core/format_coord.h"
 #include "host_binding.h"
-#include "measure_bar.h"
+#include "measure/measure_bar.h"
 #include "model/mb_file.h"
 #include "keys.h"
 #include "msgbox.h"
 #include "numerix/numerix.h"
-#include "object_info.h"
-#include "tool_factory.h"
+#include "information/object_info.h"
+#include "core/tool_factory.h"
 #include "toolbar97.h"
 #include "tools/global.h"
 #include "vcl.h"
@@ -20,8 +20,8 @@
 #include "views/vfrm.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "core/plugin_windows.h"
+#include "core/tools_window.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ void RingsAreaPerimeter(const DPoint2dVector& rings, double& area, double& perim
 
 // --- TMBPomiar --------------------------------------------------------------------------------
 
-TMBPomiar::TMBPomiar(TvqtmainFrm* form) {
+TMBPomiar::TMBPomiar(TToolsWindow* form) {
     if (form) {
         optionWindow1 = form->Bar("pomiaryInfoTB");
         measurebar::Complete(form);
@@ -67,8 +67,8 @@ TMBPomiar::TMBPomiar(TvqtmainFrm* form) {
 void TMBPomiar::ToolKeyDown(TVFrm* /*sender*/, std::uint16_t& key, TShiftState shift) {
     if (shift & (ssShift | ssCtrl)) return;
     const char* button = key == 67 ? "pomiarOdlTB" : key == 83 ? "pomiarOdlSumaTB" : nullptr;
-    if (!button || !vqtmainFrm) return;
-    vqtmainFrm->pomiarOdlTBClick(vqtmainFrm->Button(QString::fromLatin1(button)));
+    if (!button || !ToolsWindow()) return;
+    ToolsWindow()->pomiarOdlTBClick(ToolsWindow()->Button(QString::fromLatin1(button)));
     key = 0;
 }
 
@@ -142,7 +142,7 @@ void TMBPomiar::StepBack(const std::function<void()>& onePoint, const std::funct
 
 // --- distance ---------------------------------------------------------------------------------
 
-TMBPomiarOdl::TMBPomiarOdl(TvqtmainFrm* form) : TMBPomiar(form) {
+TMBPomiarOdl::TMBPomiarOdl(TToolsWindow* form) : TMBPomiar(form) {
     name = "measure distance";
     caption = "Pomiar odległości";
 }
@@ -183,7 +183,7 @@ void TMBPomiarOdl::OnDistanceBack() {
 
 // --- coordinates ------------------------------------------------------------------------------
 
-TMBPomiarXY::TMBPomiarXY(TvqtmainFrm* form) : TMBPomiar(form) {
+TMBPomiarXY::TMBPomiarXY(TToolsWindow* form) : TMBPomiar(form) {
     name = "measure coord";
     caption = "Pomiar współrzędnych";
 }
@@ -210,7 +210,7 @@ void TMBPomiarXY::OnCoordPoint(const DPoint3d& p) {
 
 // --- area -------------------------------------------------------------------------------------
 
-TMBPomiarArea::TMBPomiarArea(TvqtmainFrm* form) : TMBPomiar(form) {
+TMBPomiarArea::TMBPomiarArea(TToolsWindow* form) : TMBPomiar(form) {
     name = "measure area";
     caption = "Pomiar powierzchni";
 }
@@ -254,7 +254,7 @@ void TMBPomiarArea::ShowAreaResults(double area, double perimeter, bool quiet) {
 
 // --- area by point ----------------------------------------------------------------------------
 
-TMBPomiarAreaByPkt::TMBPomiarAreaByPkt(TvqtmainFrm* form) : TMBPomiarArea(form) {
+TMBPomiarAreaByPkt::TMBPomiarAreaByPkt(TToolsWindow* form) : TMBPomiarArea(form) {
     name = "measure area punkt";
     caption = "Pomiar powierzchni obiektów przez punktu";
 }
@@ -301,7 +301,7 @@ void TMBPomiarAreaByPkt::AddAreaPoint(const DPoint3d& p) {
     if (vqObiekty) {
         vqObiekty->NewObjectLine(1928, pts.data(), 0, pts.count());
         vqObiekty->SetClosed(1);
-        if (vqtmainFrm) vqObiekty->ApplyPresentation(vqtmainFrm->areaPresentation.bytes);
+        if (ToolsWindow()) vqObiekty->ApplyPresentation(ToolsWindow()->AreaPresentation().bytes);
         vqObiekty->AddBuiltElement(nullptr, 0);
         if (measurebar::Down("PomiarAreaByPktInfoTB"))
             ShowObjectInfo(vqObiekty->BuiltElement(), "Pomiar powierzchni wskazanego poligonu", 0, nullptr);

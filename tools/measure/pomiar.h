@@ -5,14 +5,14 @@
 #include <functional>
 #include <string>
 
-#include "mbvqtool.h"
-#include "ulmaarea.h"
+#include "core/mbvqtool.h"
+#include "measure/ulmaarea.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBPomiar : public TMBVqTool {
 public:
-    explicit TMBPomiar(TvqtmainFrm* form);
+    explicit TMBPomiar(TToolsWindow* form);
 
     void ToolKeyDown(TVFrm* sender, std::uint16_t& key, TShiftState shift) override;
     virtual void SetupMeasureBar(bool showSecond, const std::string& firstLabel, const std::string& secondLabel,
@@ -37,7 +37,7 @@ public:
 
 class TMBPomiarOdl : public TMBPomiar {
 public:
-    explicit TMBPomiarOdl(TvqtmainFrm* form);
+    explicit TMBPomiarOdl(TToolsWindow* form);
     int Start() override;
 
 private:
@@ -48,7 +48,7 @@ private:
 
 class TMBPomiarXY : public TMBPomiar {
 public:
-    explicit TMBPomiarXY(TvqtmainFrm* form);
+    explicit TMBPomiarXY(TToolsWindow* form);
     int Start() override;
 
 private:
@@ -57,7 +57,7 @@ private:
 
 class TMBPomiarArea : public TMBPomiar {
 public:
-    explicit TMBPomiarArea(TvqtmainFrm* form);
+    explicit TMBPomiarArea(TToolsWindow* form);
     int Start() override;
     virtual void AddAreaPoint(const DPoint3d& p);
 
@@ -72,7 +72,7 @@ private:
 
 class TMBPomiarAreaByPkt : public TMBPomiarArea {
 public:
-    explicit TMBPomiarAreaByPkt(TvqtmainFrm* form);
+    explicit TMBPomiarAreaByPkt(TToolsWindow* form);
     void CleanUp() override;
     void SetupMeasureBar(bool showSecond, const std::string& firstLabel, const std::string& secondLabel,
                          int width) override;

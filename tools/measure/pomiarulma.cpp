@@ -1,21 +1,21 @@
-#include "pomiarulma.h"
+#include "measure/pomiarulma.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 
 #include "exports/vqad_obiekty.h"
-#include "format_coord.h"
+#include "core/format_coord.h"
 #include "host_binding.h"
-#include "measure_bar.h"
+#include "measure/measure_bar.h"
 #include "module.h"
-#include "object_info.h"
-#include "tool_factory.h"
+#include "information/object_info.h"
+#include "core/tool_factory.h"
 #include "views/flush.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
 #include "vqmodel/vqatryb.h"
-#include "vqmzdb.h"
+#include "measure/vqmzdb.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ std::string UlmaAreaInfoText(std::int32_t mode, const std::string& label, const 
     }
 }
 
-TMBPomiarULMAAreaByPkt::TMBPomiarULMAAreaByPkt(TvqtmainFrm* form) : TMBPomiarAreaByPkt(form) {
+TMBPomiarULMAAreaByPkt::TMBPomiarULMAAreaByPkt(TToolsWindow* form) : TMBPomiarAreaByPkt(form) {
     name = kName;
     caption = "Pomiar powierzchni ewidencyjnych przez punkt";
     hectares = 1;

@@ -4,11 +4,11 @@
 // of buildings in parcels through the base-map database library.
 #include <string>
 
-#include "pomiar.h"
+#include "measure/pomiar.h"
 
 class TMBPomiarULMAAreaByPkt : public TMBPomiarAreaByPkt {
 public:
-    explicit TMBPomiarULMAAreaByPkt(TvqtmainFrm* form);
+    explicit TMBPomiarULMAAreaByPkt(TToolsWindow* form);
     int MatchKeyIn(const std::string& keyin) override;
     void AddAreaPoint(const DPoint3d& p) override;
 

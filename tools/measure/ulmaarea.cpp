@@ -1,4 +1,4 @@
-#include "ulmaarea.h"
+#include "measure/ulmaarea.h"
 
 #include <cstring>
 #include <filesystem>
@@ -11,8 +11,8 @@
 #include "rsc_abstract.h"
 #include "tools/global.h"
 #include "vq_boxes.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "core/plugin_windows.h"
+#include "core/tools_window.h"
 
 namespace fs = std::filesystem;
 
@@ -25,8 +25,8 @@ TVQadFileObject* FileObject() { return vqFileStatic ? vqFileStatic : BindVQadNew
 std::string UlmaTmpFolder() { return VQadGlobal().ResolveFileName("$(_main_dir_)tmp"); }
 
 void StyleFromAreaPresentation(int index, TMBElement* el) {
-    if (!vqObiekty || !vqtmainFrm) return;
-    const std::uint8_t* rec = vqtmainFrm->areaPresentation.bytes;
+    if (!vqObiekty || !ToolsWindow()) return;
+    const std::uint8_t* rec = ToolsWindow()->AreaPresentation().bytes;
     if (rec[20]) {
         std::int16_t weight = 0;
         std::memcpy(&weight, rec + 22, sizeof weight);

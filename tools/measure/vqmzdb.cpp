@@ -1,4 +1,4 @@
-#include "vqmzdb.h"
+#include "measure/vqmzdb.h"
 
 #include "module.h"
 

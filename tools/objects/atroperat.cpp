@@ -1,4 +1,4 @@
-#include "atroperat.h"
+#include "objects/atroperat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/add_element.h"
+#include "core/plugin_windows.h"
 #include "datetime.h"
 #include "doa.h"
 #include "form_storage.h"
@@ -17,13 +19,13 @@
 #include "numerix/numerix.h"
 #include "rsc_abstract.h"
 #include "scan/scanner.h"
-#include "scanners.h"
+#include "core/scanners.h"
 #include "tools/global.h"
 #include "vcl.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
 #include "vqmodel/vqatryb.h"
-#include "zqdate.h"
+#include "core/zqdate.h"
 
 namespace {
 
@@ -238,3 +240,11 @@ int TAtrOperatFrm::EditElement(TMBElement* el) {
         if (TMBElement* member = f->getElement(pos); member && view) member->Draw(view, 0);
     return result;
 }
+
+namespace {
+// A new object of the operat kind is edited in this window.
+const bool kLendsOperatEditor = LendOperatEditor([](TMBElement* element) {
+    if (!AtrOperatFrm) AtrOperatFrm = new TAtrOperatFrm(nullptr);
+    static_cast<TAtrOperatFrm*>(AtrOperatFrm)->EditElement(element);
+});
+}  // namespace

@@ -1,4 +1,4 @@
-#include "height_shift.h"
+#include "objects/height_shift.h"
 
 #include <memory>
 

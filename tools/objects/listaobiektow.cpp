@@ -1,4 +1,4 @@
-#include "listaobiektow.h"
+#include "objects/listaobiektow.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -13,8 +13,8 @@
 #include "host_binding.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
-#include "object_list_model.h"
-#include "objectinfo.h"
+#include "objects/object_list_model.h"
+#include "information/objectinfo.h"
 #include "toolbar97.h"
 #include "tools/global.h"
 #include "vqadintf.h"

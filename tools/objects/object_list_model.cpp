@@ -1,4 +1,4 @@
-#include "object_list_model.h"
+#include "objects/object_list_model.h"
 
 #include <QCollator>
 #include <algorithm>

@@ -1,11 +1,11 @@
-#include "przelrgrd.h"
+#include "objects/przelrgrd.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
 #include "form_storage.h"
-#include "height_shift.h"
+#include "objects/height_shift.h"
 #include "host_binding.h"
 #include "model/mb_file.h"
 #include "msgbox.h"

@@ -1,4 +1,4 @@
-#include "paletakolorow.h"
+#include "pickers/paletakolorow.h"
 
 #include <QCursor>
 #include <QFile>

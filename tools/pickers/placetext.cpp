@@ -1,4 +1,4 @@
-#include "placetext.h"
+#include "pickers/placetext.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,11 +24,12 @@
 #include "vcl.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
-#include "vqmain.h"
+#include "core/plugin_windows.h"
 #include "vqmodel/vqatryb.h"
-#include "vqtmain.h"
+#include "core/tools_window.h"
 #include "keys.h"
 #include "text_to_float.h"
+#include "text_words.h"
 
 TvqtSelectTextFrm* vqtSelectTextFrm = nullptr;
 
@@ -47,14 +48,8 @@ std::string FloatToStr(double v) {
 
 bool IsContour(std::uint16_t kind) { return kind >= 1839 && kind <= 1846; }
 
-std::string Trim(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
 TvqtSelectTextFrm* Window() {
-    if (!vqtSelectTextFrm) vqtSelectTextFrm = new TvqtSelectTextFrm(vqtmainFrm);
+    if (!vqtSelectTextFrm) vqtSelectTextFrm = new TvqtSelectTextFrm(ToolsWindowWidget());
     return vqtSelectTextFrm;
 }
 }  // namespace
@@ -200,7 +195,7 @@ bool TvqtSelectTextFrm::FillTextList(std::uint16_t k) {
         scanner->SetType(MBK_TEXT, true);
         scanner->Run();
         for (const TMBElement* e : scanner->GetElements())
-            texts.push_back(Trim(static_cast<const TMBTextElement*>(e)->text));
+            texts.emplace_back(vcl::TrimChars(static_cast<const TMBTextElement*>(e)->text, " \t\r\n"));
     } else if (rscLib && rscLib->IsCableType(k)) {
         scanner->SetTypes({MBK_LINE, MBK_LINESTRING}, true);
         scanner->Run();

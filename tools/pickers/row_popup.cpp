@@ -1,4 +1,4 @@
-#include "row_popup.h"
+#include "pickers/row_popup.h"
 
 #include <QMouseEvent>
 

@@ -1,11 +1,11 @@
-#include "wyborgrubosci.h"
+#include "pickers/wyborgrubosci.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
-#include "wyborstylu.h"
+#include "pickers/wyborstylu.h"
 
 TGruboscFrm::TGruboscFrm(QWidget* owner) : TRowPopup(owner, QStringLiteral("GruboscFrm"), 105, 262) {}
 

@@ -1,4 +1,4 @@
-#include "wyborstylu.h"
+#include "pickers/wyborstylu.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "a_comparepunkt.h"
+#include "points/a_comparepunkt.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "model/mb_file.h"
-#include "tool_factory.h"
+#include "core/tool_factory.h"
 #include "tools/descriptions.h"
 #include "tools/global.h"
 #include "tools/locate.h"
@@ -172,7 +172,7 @@ bool TComparePunktFrm::Write() {
     return true;
 }
 
-TMBPrzenAtr::TMBPrzenAtr(TvqtmainFrm*) {
+TMBPrzenAtr::TMBPrzenAtr(TToolsWindow*) {
     name = "przenies atr";
     caption = "Przenieś atrybuty punktów";
     commandId = 0;

@@ -4,13 +4,13 @@
 #include <QDialog>
 #include <functional>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QPushButton;
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TComparePunktFrm : public QDialog {
     Q_OBJECT
@@ -47,7 +47,7 @@ extern TComparePunktFrm* ComparePunktFrm;  // while a comparison runs
 
 class TMBPrzenAtr : public TMBVqTool {
 public:
-    explicit TMBPrzenAtr(TvqtmainFrm* form = nullptr);
+    explicit TMBPrzenAtr(TToolsWindow* form = nullptr);
     int Restart() override;
     bool AcceptElement(TMBElement* el, int i1, int i2, bool check) override;
 

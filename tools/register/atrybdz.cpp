@@ -1,4 +1,4 @@
-#include "atrybdz.h"
+#include "register/atrybdz.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -20,12 +20,12 @@
 #include "host_binding.h"
 #include "model/mb_element.h"
 #include "model/mb_file.h"
-#include "register_unit_fields.h"
-#include "rozlicz_units.h"
+#include "core/register_unit_fields.h"
+#include "register/rozlicz_units.h"
 #include "rsc_abstract.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
-#include "vqmain.h"
+#include "core/plugin_windows.h"
 #include "vqmodel/vqatryb.h"
 
 namespace {

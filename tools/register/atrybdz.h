@@ -3,8 +3,8 @@
 // edited modally and written back as one change of the element.
 #include <memory>
 
-#include "atrybdz_rows.h"
-#include "plugin_window.h"
+#include "register/atrybdz_rows.h"
+#include "core/plugin_window.h"
 
 class QComboBox;
 class QLabel;

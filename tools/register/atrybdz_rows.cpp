@@ -1,4 +1,4 @@
-#include "atrybdz_rows.h"
+#include "register/atrybdz_rows.h"
 
 #include <cmath>
 

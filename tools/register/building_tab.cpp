@@ -1,11 +1,11 @@
-#include "building_tab.h"
+#include "register/building_tab.h"
 
 #include <QString>
 #include <cfloat>
 #include <map>
 #include <vector>
 
-#include "cleanup_run.h"
+#include "cleanup/cleanup_run.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"

@@ -1,20 +1,20 @@
-#include "label_pairing.h"
+#include "register/label_pairing.h"
 
 #include <algorithm>
 #include <memory>
 #include <set>
 #include <utility>
 
-#include "auditor_binding.h"
-#include "cleanup_run.h"
-#include "cleanup_shared.h"
+#include "core/auditor_binding.h"
+#include "cleanup/cleanup_run.h"
+#include "core/cleanup_shared.h"
 #include "exports/vqad_obiekty.h"
-#include "geosgeom.h"
+#include "core/geosgeom.h"
 #include "host_binding.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"
-#include "placetext.h"
+#include "pickers/placetext.h"
 #include "rsc_abstract.h"
 #include "scan/scanner.h"
 #include "tools/global.h"

@@ -1,4 +1,4 @@
-#include "pipe_elevations.h"
+#include "register/pipe_elevations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,16 +6,16 @@
 #include <numbers>
 #include <set>
 
-#include "auditor_binding.h"
-#include "cleanup_run.h"
-#include "cleanup_shared.h"
+#include "core/auditor_binding.h"
+#include "cleanup/cleanup_run.h"
+#include "core/cleanup_shared.h"
 #include "doa.h"
 #include "exports/vqad_obiekty.h"
 #include "host_binding.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"
-#include "placetext.h"
+#include "pickers/placetext.h"
 #include "rsc_abstract.h"
 #include "scan/scanner.h"
 #include "tools/descriptions.h"

@@ -1,13 +1,13 @@
-#include "register_points.h"
+#include "register/register_points.h"
 
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <string>
 
-#include "cleanup_run.h"
-#include "cleanup_shared.h"
-#include "label_pairing.h"
+#include "cleanup/cleanup_run.h"
+#include "core/cleanup_shared.h"
+#include "register/label_pairing.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"

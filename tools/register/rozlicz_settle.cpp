@@ -1,4 +1,4 @@
-#include "rozlicz_settle.h"
+#include "register/rozlicz_settle.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,18 +6,18 @@
 #include <cstdlib>
 #include <memory>
 
-#include "cleanup_run.h"
-#include "scanners.h"
+#include "cleanup/cleanup_run.h"
+#include "core/scanners.h"
 #include "exports/vqad_obiekty.h"
-#include "format_coord.h"
+#include "core/format_coord.h"
 #include "host_binding.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"
-#include "rozlicz_units.h"
+#include "register/rozlicz_units.h"
 #include "rsc_abstract.h"
 #include "scan/scanner.h"
-#include "ulmaarea.h"
+#include "measure/ulmaarea.h"
 #include "vq_boxes.h"
 #include "vqmodel/vqatryb.h"
 

@@ -1,9 +1,9 @@
-#include "rozlicz_units.h"
+#include "register/rozlicz_units.h"
 
 #include <memory>
 
 #include "doa.h"
-#include "register_lists.h"
+#include "core/register_lists.h"
 #include "rsc_abstract.h"
 #include "host_binding.h"
 #include "vq_boxes.h"

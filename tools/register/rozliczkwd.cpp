@@ -1,4 +1,4 @@
-#include "rozliczkwd.h"
+#include "register/rozliczkwd.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "host_binding.h"
-#include "rozlicz_settle.h"
-#include "rozlicz_units.h"
+#include "register/rozlicz_settle.h"
+#include "register/rozlicz_units.h"
 #include "vqadintf.h"
 #include "vqmodel/hostnotice.h"
 

@@ -1,4 +1,4 @@
-#include "spot_sort.h"
+#include "register/spot_sort.h"
 
 #include <QString>
 #include <algorithm>
@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "auditor_binding.h"
-#include "cleanup_run.h"
+#include "core/auditor_binding.h"
+#include "cleanup/cleanup_run.h"
 #include "exports/vqad_formats.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
@@ -17,7 +17,7 @@
 #include "scan/scanner.h"
 #include "vq_boxes.h"
 #include "vqmodel/vqatryb.h"
-#include "vqtoolhdr.h"
+#include "core/error_catalogue.h"
 
 namespace {
 

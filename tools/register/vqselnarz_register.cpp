@@ -3,16 +3,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 
-#include "building_tab.h"
-#include "cleanup_run.h"
-#include "label_pairing.h"
-#include "pipe_elevations.h"
-#include "register_points.h"
+#include "register/building_tab.h"
+#include "cleanup/cleanup_run.h"
+#include "register/label_pairing.h"
+#include "register/pipe_elevations.h"
+#include "register/register_points.h"
 #include "spin_edit.h"
-#include "spot_sort.h"
+#include "register/spot_sort.h"
 #include "toolbar97.h"
 #include "vq_boxes.h"
-#include "vqselnarz.h"
+#include "cleanup/vqselnarz.h"
 
 void TvqselNarzFrm::BindRegisterHandlers() {
     using Handler = void (TvqselNarzFrm::*)(QObject*);

@@ -1,13 +1,13 @@
-#include "fence_rule.h"
+#include "selection/fence_rule.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "element_kinds.h"
+#include "core/element_kinds.h"
 #include "model/mb_element.h"
 #include "model/mb_line.h"
 #include "scan/scanner.h"
-#include "scanners.h"
+#include "core/scanners.h"
 
 namespace vqsel {
 

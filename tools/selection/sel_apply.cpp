@@ -1,4 +1,4 @@
-#include "sel_apply.h"
+#include "selection/sel_apply.h"
 
 #include <algorithm>
 

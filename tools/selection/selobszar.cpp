@@ -1,4 +1,4 @@
-#include "selobszar.h"
+#include "selection/selobszar.h"
 
 #include "model/mb_line.h"
 #include "tools/global.h"

@@ -1,4 +1,4 @@
-#include "vqsel.h"
+#include "selection/vqsel.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -14,7 +14,7 @@
 #include <functional>
 #include <map>
 
-#include "fence_rule.h"
+#include "selection/fence_rule.h"
 #include "form_storage.h"
 #include "host_binding.h"
 #include "input_box.h"
@@ -22,14 +22,14 @@
 #include "model/mb_file.h"
 #include "model/mb_line.h"
 #include "model/mb_text.h"
-#include "paletakolorow.h"
-#include "placetext.h"
+#include "pickers/paletakolorow.h"
+#include "pickers/placetext.h"
 #include "rsc_abstract.h"
 #include "scan/scanner.h"
-#include "scanners.h"
-#include "sel_apply.h"
-#include "setatryb.h"
-#include "supermsk.h"
+#include "core/scanners.h"
+#include "selection/sel_apply.h"
+#include "selection/setatryb.h"
+#include "core/supermsk.h"
 #include "toolbar97.h"
 #include "tools/global.h"
 #include "views/flush.h"
@@ -37,7 +37,7 @@
 #include "vq_boxes.h"
 #include "vqadaction.h"
 #include "vqadintf.h"
-#include "vqmain.h"
+#include "core/plugin_windows.h"
 #include "vqmodel/operatlink.h"
 
 namespace vqsel {

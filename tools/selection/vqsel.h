@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin_window.h"
-#include "selobszar.h"
+#include "core/plugin_window.h"
+#include "selection/selobszar.h"
 
 class QCheckBox;
 class QGroupBox;

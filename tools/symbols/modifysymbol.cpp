@@ -2,20 +2,20 @@
 #include <cmath>
 #include <memory>
 
-#include "format_coord.h"
+#include "core/format_coord.h"
 #include "model/mb_cell.h"
 #include "model/mb_file.h"
-#include "modpmbelement.h"
+#include "core/modpmbelement.h"
 #include "msgbox.h"
 #include "numerix/numerix.h"
-#include "placesymbol.h"
-#include "tool_factory.h"
-#include "tool_options.h"
+#include "symbols/placesymbol.h"
+#include "core/tool_factory.h"
+#include "drawing/tool_options.h"
 #include "tools/global.h"
 #include "tools/locate.h"
 #include "vq_boxes.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "core/plugin_windows.h"
+#include "core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBModifySymbol>("TMBModifySymbol");
@@ -26,7 +26,7 @@ bool IsSymbolKind(int kind) { return kind == MBK_CELL || kind == MBK_SYMBOL || k
 
 }  // namespace
 
-TMBModifySymbol::TMBModifySymbol(TvqtmainFrm* form) : TMBPlaceSymbol(form) {
+TMBModifySymbol::TMBModifySymbol(TToolsWindow* form) : TMBPlaceSymbol(form) {
     caption = "Modyfikuj symbol";
     name = "ccmodify cell";
     modeWord = 36;
@@ -98,7 +98,7 @@ void TMBModifySymbol::OnElementPicked() {
         delete element;
         pickedSymbol = el;
         element = el->Clone();
-        ready = toolopt::Down("symbProsty") || !vqtmainFrm;
+        ready = toolopt::Down("symbProsty") || !ToolsWindow();
         line = nullptr;
         SetPrompt(toolopt::Down("symbNa") ? "Wskaż obiekt liniowy" : "Wskaż punkt wstawienia");
         OnDynamics = nullptr;

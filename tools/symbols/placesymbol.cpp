@@ -1,27 +1,27 @@
-#include "placesymbol.h"
+#include "symbols/placesymbol.h"
 
 #include <memory>
 
-#include "add_element.h"
-#include "ask_text.h"
+#include "core/add_element.h"
+#include "text/ask_text.h"
 #include "exports/vqad_obiekty.h"
 #include "exports/vqad_point_queries.h"
 #include "host_binding.h"
 #include "model/mb_cell.h"
 #include "model/mb_file.h"
 #include "model/mb_line.h"
-#include "placetext.h"
+#include "pickers/placetext.h"
 #include "rsc_abstract.h"
-#include "tool_factory.h"
-#include "tool_options.h"
+#include "core/tool_factory.h"
+#include "drawing/tool_options.h"
 #include "toolbar97.h"
 #include "tools/global.h"
 #include "tools/locate.h"
 #include "vqadintf.h"
-#include "vqmain.h"
+#include "core/plugin_windows.h"
 #include "vqmodel/hostnotice.h"
 #include "vqmodel/vqatryb.h"
-#include "vqtmain.h"
+#include "core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBPlaceSymbol>("TMBPlaceSymbol");
@@ -41,12 +41,12 @@ std::string& LastSymbolElevation() {
     return value;
 }
 
-TMBPlaceSymbol::TMBPlaceSymbol(TvqtmainFrm* form) {
+TMBPlaceSymbol::TMBPlaceSymbol(TToolsWindow* form) {
     name = "ccplace cell";
     caption = "Wstaw symbol";
     flagByte = 1;
     modeWord = 20;
-    if (TvqtmainFrm* w = form ? form : vqtmainFrm) {
+    if (TToolsWindow* w = form ? form : ToolsWindow()) {
         optionWindow1 = w->Bar("symbolTB");
         // The bar's defaults when nothing is chosen yet: free placing, held within a line's ends.
         auto button = [w](const char* n) { return w->Button(QString::fromLatin1(n)); };
@@ -65,7 +65,7 @@ TMBPlaceSymbol::~TMBPlaceSymbol() { delete element; }
 TVFrm* TMBPlaceSymbol::View() const { return view ? view : VQadGlobal().GetFACTIVEVIEW(); }
 
 SymbolButtons TMBPlaceSymbol::Buttons() const {
-    if (!vqtmainFrm) return {};
+    if (!ToolsWindow()) return {};
     SymbolButtons b;
     b.prosty = toolopt::Down("symbProsty");
     b.na = toolopt::Down("symbNa");
@@ -87,7 +87,7 @@ void TMBPlaceSymbol::ApplyWay(SymbolKeyIn::Way way) {
         case SymbolKeyIn::Rzut: only("symbRzutuj"); break;
         case SymbolKeyIn::None: break;
     }
-    if (vqtmainFrm) vqtmainFrm->symbProstyClick(nullptr);
+    if (ToolsWindow()) ToolsWindow()->symbProstyClick(nullptr);
 }
 
 int TMBPlaceSymbol::MatchKeyIn(const std::string& keyin) {
@@ -131,7 +131,7 @@ int TMBPlaceSymbol::Restart() {
     // The project way belongs to the modify tool.
     if (toolopt::Down("symbRzutuj")) ApplyWay(SymbolKeyIn::Origin);
     toolopt::Hide("symbRzutuj");
-    locateActive = vqtmainFrm && !toolopt::Down("symbProsty");
+    locateActive = ToolsWindow() && !toolopt::Down("symbProsty");
     if (f) GetLocate(f).restart(view);
     ready = !locateActive;
     firstGiven = false;
@@ -293,9 +293,9 @@ void TMBPlaceSymbol::PlaceAt(DPoint3d* p) {
                 if (f->updateElement(placedPos, copy.get(), false, View())) {
                     TMBElement* updated = copy.release();
                     toolopt::SetDown("opisProsty", true);
-                    if (vqtmainFrm) {
-                        if (auto* b = vqtmainFrm->Button(QStringLiteral("opisProsty"))) SelectInGroup(b, false);
-                        vqtmainFrm->opisProstyClick(nullptr);
+                    if (ToolsWindow()) {
+                        if (auto* b = ToolsWindow()->Button(QStringLiteral("opisProsty"))) SelectInGroup(b, false);
+                        ToolsWindow()->opisProstyClick(nullptr);
                     }
                     StartAttributeDescription(updated, 2, elevation, name, View(), f);
                 }

@@ -4,15 +4,15 @@
 #include <memory>
 #include <string>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 #include "model/mb_text.h"
-#include "symbol_placement.h"
+#include "symbols/symbol_placement.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 
 class TMBPlaceSymbol : public TMBVqTool {
 public:
-    explicit TMBPlaceSymbol(TvqtmainFrm* form = nullptr);
+    explicit TMBPlaceSymbol(TToolsWindow* form = nullptr);
     ~TMBPlaceSymbol() override;
 
     int MatchKeyIn(const std::string& keyin) override;
@@ -57,7 +57,7 @@ protected:
 
 class TMBModifySymbol : public TMBPlaceSymbol {
 public:
-    explicit TMBModifySymbol(TvqtmainFrm* form = nullptr);
+    explicit TMBModifySymbol(TToolsWindow* form = nullptr);
     ~TMBModifySymbol() override;
 
     int MatchKeyIn(const std::string& keyin) override;

@@ -1,13 +1,13 @@
-#include "symbol_placement.h"
+#include "symbols/symbol_placement.h"
 
 #include <charconv>
 #include <cmath>
 #include <numbers>
 
 #include "model/mb_line.h"
-#include "modpmbelement.h"
+#include "core/modpmbelement.h"
 #include "numerix/numerix.h"
-#include "text_placement.h"
+#include "text/text_placement.h"
 
 namespace {
 

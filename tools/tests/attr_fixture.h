@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "atrybed.h"
+#include "attributes/atrybed.h"
 #include "dbtest_support.h"
 #include "doa.h"
 #include "doa_settings.h"
@@ -16,7 +16,7 @@
 #include "model/mb_cell.h"
 #include "model/mb_line.h"
 #include "model/mb_text.h"
-#include "modyfatryb.h"
+#include "attributes/modyfatryb.h"
 #include "plugin_fixture.h"
 
 class AttrDb : public PluginTest, public ::testing::WithParamInterface<doa::Backend> {

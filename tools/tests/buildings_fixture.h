@@ -4,7 +4,7 @@
 #include "digit_fixture.h"
 #include "driver.h"
 #include "model/mb_elements.h"
-#include "tool_options.h"
+#include "drawing/tool_options.h"
 
 class BuildingsTest : public DigitTest {
 protected:

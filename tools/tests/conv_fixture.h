@@ -6,14 +6,14 @@
 #include <memory>
 #include <vector>
 
-#include "conversion_options.h"
+#include "conversion/conversion_options.h"
 #include "fixture_parts.h"
 #include "host_binding.h"
 #include "model/mb_arc.h"
 #include "model/mb_cell.h"
 #include "model/mb_line.h"
 #include "model/mb_text.h"
-#include "obiektowanie_item.h"
+#include "conversion/obiektowanie_item.h"
 #include "plugin_fixture.h"
 
 class ConvDictionary : public TypeTableDictionary {

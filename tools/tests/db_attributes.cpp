@@ -6,15 +6,15 @@
 
 #include "attr_fixture.h"
 #include "float_edit.h"
-#include "last_command.h"
-#include "add_element.h"
-#include "digitalfrm.h"
+#include "core/last_command.h"
+#include "core/add_element.h"
+#include "digitising/digitalfrm.h"
 #include "mask_edit.h"
-#include "register_lists.h"
+#include "core/register_lists.h"
 #include <QAction>
 #include <QCheckBox>
 #include "toolbar97.h"
-#include "vqtmain.h"
+#include "plugin/vqtmain.h"
 
 namespace drv = vqad::driver;
 

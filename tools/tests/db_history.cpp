@@ -8,7 +8,7 @@
 #include "driver.h"
 #include "fake_modules.h"
 #include "history_fixture.h"
-#include "history_page.h"
+#include "information/history_page.h"
 #include "text_file.h"
 #include "toolbar97.h"
 

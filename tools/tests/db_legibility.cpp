@@ -11,10 +11,10 @@
 #include "model/mb_frame_field_tie.h"
 #include "model/mb_line.h"
 #include "plugin_fixture.h"
-#include "poletekstoweopcje.h"
+#include "legibility/poletekstoweopcje.h"
 #include "spin_edit.h"
 #include "toolbar97.h"
-#include "uczytfrm.h"
+#include "legibility/uczytfrm.h"
 #include "vqmodel/vqatryb.h"
 
 namespace {

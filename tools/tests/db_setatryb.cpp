@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
-#include "child_forms.h"
+#include "plugin/child_forms.h"
 #include "driver.h"
 #include "kryt_checkbox.h"
 #include "model/mb_elements.h"

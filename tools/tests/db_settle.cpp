@@ -7,12 +7,12 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include "atrybdz.h"
-#include "format_coord.h"
-#include "rozlicz_settle.h"
-#include "rozlicz_units.h"
-#include "register_unit_fields.h"
-#include "rozliczkwd.h"
+#include "register/atrybdz.h"
+#include "core/format_coord.h"
+#include "register/rozlicz_settle.h"
+#include "register/rozlicz_units.h"
+#include "core/register_unit_fields.h"
+#include "register/rozliczkwd.h"
 #include "settle_db_fixture.h"
 
 namespace {

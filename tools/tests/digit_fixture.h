@@ -7,11 +7,11 @@
 #include <set>
 #include <vector>
 
-#include "digitalfrm.h"
+#include "digitising/digitalfrm.h"
 #include "driver.h"
 #include "exports/vqad_obiekty.h"
 #include "host_binding.h"
-#include "placetext.h"
+#include "pickers/placetext.h"
 #include "plugin_fixture.h"
 #include "fixture_parts.h"
 #include "spin_edit.h"

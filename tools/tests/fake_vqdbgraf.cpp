@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "doa.h"
-#include "vqdbgraf.h"
+#include "core/vqdbgraf.h"
 
 namespace {
 

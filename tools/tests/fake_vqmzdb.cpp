@@ -3,7 +3,7 @@
 // without. The objects' classes come from the test program.
 #include <cstdlib>
 
-#include "vqmzdb.h"
+#include "measure/vqmzdb.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <set>
 
 #include "driver.h"
-#include "etyk2atryb.h"
+#include "attributes/etyk2atryb.h"
 #include "fixture_parts.h"
 #include "host_binding.h"
 #include "model/mb_elements.h"

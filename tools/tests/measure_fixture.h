@@ -5,7 +5,7 @@
 #include <string>
 
 #include "driver.h"
-#include "measure_bar.h"
+#include "measure/measure_bar.h"
 #include "plugin_fixture.h"
 
 class MeasureTest : public PluginTest {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "attr_definitions.h"
+#include "attributes/attr_definitions.h"
 #include "attr_fixture.h"
 #include "host_binding.h"
 #include "rsc_abstract.h"

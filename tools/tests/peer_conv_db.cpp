@@ -7,7 +7,7 @@
 #include "dbtest_support.h"
 #include "doa_settings.h"
 #include "model/mb_line.h"
-#include "obiektpar.h"
+#include "conversion/obiektpar.h"
 #include "plugin_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "conv_fixture.h"
-#include "conversion_run.h"
+#include "conversion/conversion_run.h"
 #include "exports/vqad_formats.h"
 #include "vqadintf.h"
 #include "vqmodel/vqatryb.h"

@@ -5,12 +5,12 @@
 #include <sstream>
 
 #include "dbtest_support.h"
-#include "digitalfrm.h"
+#include "digitising/digitalfrm.h"
 #include "doa_settings.h"
 #include "exports/vqad_obiekty.h"
 #include "host_binding.h"
 #include "plugin_fixture.h"
-#include "atroperat.h"
+#include "objects/atroperat.h"
 #include "toolbar97.h"
 
 namespace {

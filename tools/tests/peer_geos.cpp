@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "geosgeom.h"
+#include "core/geosgeom.h"
 #include "model/mb_line.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "format_coord.h"
-#include "info_report.h"
+#include "core/format_coord.h"
+#include "information/info_report.h"
 #include "model/mb_line.h"
 #include "model/mb_text.h"
 #include "command_output.h"
 #include "plugin_fixture.h"
-#include "point_list.h"
+#include "information/point_list.h"
 #include "vqmodel/vqatryb.h"
 
 namespace {

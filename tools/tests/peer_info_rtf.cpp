@@ -11,10 +11,10 @@
 #include <fstream>
 #include <optional>
 
-#include "infofrm.h"
+#include "information/infofrm.h"
 #include "model/mb_line.h"
 #include "model/mb_text.h"
-#include "object_info.h"
+#include "information/object_info.h"
 #include "command_output.h"
 #include "plugin_fixture.h"
 

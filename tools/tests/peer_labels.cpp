@@ -7,7 +7,7 @@
 #include <random>
 #include <set>
 
-#include "label_commands.h"
+#include "attributes/label_commands.h"
 #include "labels_fixture.h"
 #include "model/mb_file.h"
 #include "numerix/numerix.h"

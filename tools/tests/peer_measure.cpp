@@ -6,12 +6,12 @@
 #include <memory>
 #include <sstream>
 
-#include "format_coord.h"
+#include "core/format_coord.h"
 #include "numerix/numerix.h"
 #include "measure_fixture.h"
 #include "parcel_grid.h"
-#include "skarpa_ticks.h"
-#include "ulmaarea.h"
+#include "drawing/skarpa_ticks.h"
+#include "measure/ulmaarea.h"
 
 namespace drv = vqad::driver;
 

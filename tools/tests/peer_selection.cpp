@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "fence_rule.h"
+#include "selection/fence_rule.h"
 #include "model/mb_elements.h"
 
 namespace {

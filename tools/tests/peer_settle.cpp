@@ -4,9 +4,9 @@
 
 #include <sstream>
 
-#include "format_coord.h"
+#include "core/format_coord.h"
 #include "numerix/numerix.h"
-#include "rozlicz_settle.h"
+#include "register/rozlicz_settle.h"
 #include "settle_fixture.h"
 
 namespace {

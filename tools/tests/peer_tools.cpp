@@ -6,11 +6,11 @@
 #include <string>
 
 #include "driver.h"
-#include "line_geometry.h"
+#include "editing/line_geometry.h"
 #include "model/mb_elements.h"
 #include "plugin_fixture.h"
-#include "tool_options.h"
-#include "transform_geometry.h"
+#include "drawing/tool_options.h"
+#include "editing/transform_geometry.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 
 #include "model/mb_file.h"
 #include "msgbox.h"
-#include "narzedzia.h"
+#include "plugin/narzedzia.h"
 #include "resbank_exports.h"
 #include "test_support.h"
 #include "tools/global.h"
 #include "vqadintf.h"
-#include "vqmain.h"
-#include "vqtmain.h"
-#include "vqtoolhdr.h"
+#include "plugin/vqmain.h"
+#include "plugin/vqtmain.h"
+#include "plugin/vqtoolhdr.h"
 
 class PluginTest : public ::testing::Test {
 protected:

@@ -3,8 +3,8 @@
 #include "dbtest_support.h"
 #include "doa_settings.h"
 #include "plugin_fixture.h"
-#include "setatryb.h"
-#include "vqsel.h"
+#include "selection/setatryb.h"
+#include "selection/vqsel.h"
 
 class SetAtrybDb : public PluginTest, public ::testing::WithParamInterface<doa::Backend> {
 protected:

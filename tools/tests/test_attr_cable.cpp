@@ -2,7 +2,7 @@
 // the placements of the description kept, and the question for doubtful results.
 #include <gtest/gtest.h>
 
-#include "add_element.h"
+#include "core/add_element.h"
 #include "host_binding.h"
 #include "msgbox.h"
 #include "rsc_dictionary.h"

@@ -5,9 +5,9 @@
 
 #include <map>
 
-#include "attr_definitions.h"
-#include "attr_description.h"
-#include "attr_store.h"
+#include "attributes/attr_definitions.h"
+#include "attributes/attr_description.h"
+#include "attributes/attr_store.h"
 #include "rsc_abstract.h"
 #include "vcl.h"
 #include "vqmodel/vqatryb.h"

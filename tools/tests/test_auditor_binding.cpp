@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "auditor_binding.h"
+#include "core/auditor_binding.h"
 #include "fake_modules.h"
 #include "model/mb_file.h"
 #include "model/mb_line.h"

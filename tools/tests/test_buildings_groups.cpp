@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "buildings_fixture.h"
-#include "dodajdodatki.h"
+#include "buildings/dodajdodatki.h"
 #include "input_box.h"
-#include "kondygnacje.h"
-#include "usundodatki.h"
+#include "buildings/kondygnacje.h"
+#include "buildings/usundodatki.h"
 #include "vqmodel/vqatryb.h"
 
 namespace drv = vqad::driver;

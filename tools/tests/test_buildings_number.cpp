@@ -5,8 +5,8 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "budnrporz.h"
-#include "budnrporz_text.h"
+#include "buildings/budnrporz.h"
+#include "buildings/budnrporz_text.h"
 #include "model/mb_elements.h"
 #include "plugin_fixture.h"
 

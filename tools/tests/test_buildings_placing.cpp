@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "buildings_fixture.h"
-#include "placebox.h"
-#include "placebudynek.h"
-#include "placeschody.h"
-#include "placewjazd.h"
-#include "spocznik.h"
+#include "buildings/placebox.h"
+#include "buildings/placebudynek.h"
+#include "buildings/placeschody.h"
+#include "buildings/placewjazd.h"
+#include "buildings/spocznik.h"
 #include "toolbar97.h"
-#include "wjazd_geometry.h"
+#include "buildings/wjazd_geometry.h"
 
 namespace drv = vqad::driver;
 

@@ -11,16 +11,16 @@
 
 #include "driver.h"
 #include "exports/vqad_register_helpers.h"
-#include "kalibr_grid.h"
-#include "kalibr_tools.h"
-#include "kalibrtransf.h"
+#include "calibration/kalibr_grid.h"
+#include "calibration/kalibr_tools.h"
+#include "calibration/kalibrtransf.h"
 #include "model/mb_elements.h"
 #include "plugin_fixture.h"
 #include "toolbar97.h"
 #include "vcl.h"
 #include "vqadaction.h"
-#include "vqmain.h"
-#include "vqtmain.h"
+#include "plugin/vqmain.h"
+#include "plugin/vqtmain.h"
 #include "views/vfrm.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "views/vfrm.h"
 #include "test_cleanup_fixture.h"
 #include "vqadintf.h"
-#include "vqffile.h"
+#include "core/vqffile.h"
 #include "vqmodel/vqatryb.h"
 
 namespace {

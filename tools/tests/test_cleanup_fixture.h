@@ -19,7 +19,7 @@
 #include "plugin_fixture.h"
 #include "spin_edit.h"
 #include "toolbar97.h"
-#include "vqselnarz.h"
+#include "cleanup/vqselnarz.h"
 
 // A dictionary that answers from the test's own tables.
 class CleanupDictionary : public rsc::TRscDictionary {

@@ -3,9 +3,9 @@
 #include <random>
 #include <tuple>
 
-#include "overlaps.h"
+#include "cleanup/overlaps.h"
 #include "test_cleanup_fixture.h"
-#include "vqtoolhdr.h"
+#include "plugin/vqtoolhdr.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "af_setjust.h"
+#include "text/af_setjust.h"
 #include "driver.h"
 #include "exports/vqad_obiekty.h"
 #include "host_binding.h"

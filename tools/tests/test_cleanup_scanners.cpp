@@ -7,7 +7,7 @@
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "scan/scanner.h"
-#include "scanners.h"
+#include "core/scanners.h"
 #include "tools/global.h"
 
 TEST(CleanupScanners, StaticScannerIsSharedAndResetOnRequest) {

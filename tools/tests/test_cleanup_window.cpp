@@ -1,7 +1,7 @@
 // The clean-up window: one instance, its tabs and stored options, and the helpers others use.
 #include <QSettings>
 
-#include "cleanup_shared.h"
+#include "core/cleanup_shared.h"
 #include "form_storage.h"
 #include "test_cleanup_fixture.h"
 #include "vqmodel/vqatryb.h"

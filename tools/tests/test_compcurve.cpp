@@ -2,11 +2,11 @@
 // option bar's keys.
 #include <QCheckBox>
 
-#include "child_forms.h"
-#include "compcurve.h"
-#include "ortofrm.h"
+#include "plugin/child_forms.h"
+#include "drawing/compcurve.h"
+#include "drawing/ortofrm.h"
 #include "spin_edit.h"
-#include "tool_options.h"
+#include "drawing/tool_options.h"
 #include "beep.h"
 #include "driver.h"
 #include "model/mb_elements.h"

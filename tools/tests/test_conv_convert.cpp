@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "conv_fixture.h"
-#include "convert_element.h"
-#include "linkages.h"
+#include "conversion/convert_element.h"
+#include "conversion/linkages.h"
 #include "vcl.h"
 #include "vqmodel/vqatryb.h"
 

@@ -7,8 +7,8 @@
 
 using namespace std::string_literals;
 
-#include "obiektowanie_item.h"
-#include "rule_file.h"
+#include "conversion/obiektowanie_item.h"
+#include "conversion/rule_file.h"
 #include "tools/tool.h"
 #include "vcl.h"
 
@@ -198,7 +198,7 @@ TEST(ConvRuleOrder, LayerNamesOrderAsTheirWholeBytes) {
     EXPECT_EQ(seq, expected);
 }
 
-TEST(ConvRuleFile, WriterGivesTheDocumentedLines) {
+TEST(ConvRuleFile, WriterGivesHeaderCommentsAndOneLinePerRule) {
     SeparatorGuard g;
     vcl::SetDecimalSeparator(',');
     TObiektowanieItem r1 = Make(1060, {0, 1, 3});
@@ -292,7 +292,7 @@ TEST(ConvRuleFile, NamesTheReaderCannotGiveBackAreFound) {
     }
 }
 
-TEST(ConvRuleFile, UntrustedFilesGiveThePartsValues) {
+TEST(ConvRuleFile, MalformedFilesReadToBoundedRulesAndModes) {
     const std::string rule = "1|L|1|3|1|7|0| |0| |0| |1001|5|0|0|0";
     struct Case {
         const char* name;

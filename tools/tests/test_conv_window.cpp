@@ -13,10 +13,10 @@
 #include <fstream>
 
 #include "conv_fixture.h"
-#include "conversion_run.h"
+#include "conversion/conversion_run.h"
 #include "exports/vqad_obiekty.h"
-#include "obiektowanie.h"
-#include "obiektpar.h"
+#include "conversion/obiektowanie.h"
+#include "conversion/obiektpar.h"
 #include "text_file.h"
 #include "tools/picks.h"
 #include "vqadintf.h"

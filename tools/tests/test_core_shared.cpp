@@ -1,10 +1,10 @@
 // Helpers the tool folders share: the dictionary's feature laid over an element, and the pick
 // holder that takes its callback back from the host's context.
-#include "dictionary_feature.h"
+#include "core/dictionary_feature.h"
 #include "driver.h"
 #include "fixture_parts.h"
 #include "model/mb_line.h"
-#include "pick_holder.h"
+#include "core/pick_holder.h"
 #include "plugin_fixture.h"
 #include "tools/picks.h"
 

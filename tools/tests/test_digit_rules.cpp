@@ -4,14 +4,14 @@
 
 #include <cstdlib>
 
-#include "last_command.h"
-#include "object_type_command.h"
-#include "object_type_index.h"
-#include "pikieta_search.h"
-#include "recent_types.h"
+#include "core/last_command.h"
+#include "digitising/object_type_command.h"
+#include "digitising/object_type_index.h"
+#include "digitising/pikieta_search.h"
+#include "digitising/recent_types.h"
 #include "test_support.h"
 #include "vqadintf.h"
-#include "wybwarwsk.h"
+#include "digitising/wybwarwsk.h"
 
 namespace {
 

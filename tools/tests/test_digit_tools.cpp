@@ -5,7 +5,7 @@
 
 #include "digit_fixture.h"
 #include "fake_modules.h"
-#include "gotopikieta.h"
+#include "digitising/gotopikieta.h"
 #include "model/mb_elements.h"
 #include "tools/picks.h"
 #include "toolbar97.h"

@@ -10,7 +10,7 @@
 #include <QtTest/QTest>
 
 #include "digit_fixture.h"
-#include "mbtoolcompcurve.h"
+#include "drawing/mbtoolcompcurve.h"
 #include "model/mb_elements.h"
 #include "toolbar97.h"
 #include "vqmodel/hostnotice.h"

@@ -4,11 +4,11 @@
 #include <random>
 
 #include "driver.h"
-#include "mbtoolskarpa.h"
+#include "drawing/mbtoolskarpa.h"
 #include "model/mb_elements.h"
 #include "plugin_fixture.h"
-#include "skarpa_ticks.h"
-#include "tool_options.h"
+#include "drawing/skarpa_ticks.h"
+#include "drawing/tool_options.h"
 #include "toolbar97.h"
 
 namespace drv = vqad::driver;

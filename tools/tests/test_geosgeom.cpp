@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "geosgeom.h"
+#include "core/geosgeom.h"
 #include "model/mb_line.h"
 #include "model/mb_text.h"
 

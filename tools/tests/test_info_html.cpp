@@ -8,8 +8,8 @@
 
 #include <unistd.h>
 
-#include "html_writer.h"
-#include "vqffile.h"
+#include "information/html_writer.h"
+#include "core/vqffile.h"
 
 namespace {
 

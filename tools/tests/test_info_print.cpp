@@ -13,9 +13,9 @@
 #include <utility>
 #include <optional>
 
-#include "infofrm.h"
+#include "information/infofrm.h"
 #include "model/mb_line.h"
-#include "object_info.h"
+#include "information/object_info.h"
 #include "plugin_fixture.h"
 #include "printer.h"
 #include "when_shown.h"

@@ -2,9 +2,9 @@
 // of data texts and the formatters.
 #include <gtest/gtest.h>
 
-#include "format_coord.h"
+#include "core/format_coord.h"
 #include "host_binding.h"
-#include "info_report.h"
+#include "information/info_report.h"
 #include "model/mb_cell.h"
 #include "model/mb_line.h"
 #include "model/mb_text.h"

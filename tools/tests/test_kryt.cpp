@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host_binding.h"
-#include "kryt.h"
+#include "core/kryt.h"
 #include "rsc_dictionary.h"
 #include "vcl.h"
 #include "vqmodel/vqatryb.h"

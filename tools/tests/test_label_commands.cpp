@@ -3,7 +3,7 @@
 #include "exports/vqad_obiekty.h"
 #include "model/mb_file.h"
 #include "vqmodel/operatlink.h"
-#include "vqtoolhdr.h"
+#include "plugin/vqtoolhdr.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include "model/mb_frame_field_tie.h"
 #include "model/mb_text.h"
 #include "parcel_grid.h"
-#include "parcel_text.h"
+#include "legibility/parcel_text.h"
 #include "plugin_fixture.h"
-#include "poletekstoweopcje.h"
+#include "legibility/poletekstoweopcje.h"
 #include "spin_edit.h"
 #include "vqmodel/vqatryb.h"
-#include "wstawdymek.h"
+#include "legibility/wstawdymek.h"
 
 namespace {
 

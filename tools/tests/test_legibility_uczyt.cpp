@@ -13,8 +13,8 @@
 #include "model/mb_line.h"
 #include "plugin_fixture.h"
 #include "toolbar97.h"
-#include "uczyt_tools.h"
-#include "uczytfrm.h"
+#include "legibility/uczyt_tools.h"
+#include "legibility/uczytfrm.h"
 #include "vqmodel/hostnotice.h"
 #include "vqmodel/vqatryb.h"
 

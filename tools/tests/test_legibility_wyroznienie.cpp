@@ -8,7 +8,7 @@
 #include "model/mb_line.h"
 #include "plugin_fixture.h"
 #include "toolbar97.h"
-#include "wyroznienie.h"
+#include "legibility/wyroznienie.h"
 
 namespace {
 

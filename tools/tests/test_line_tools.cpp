@@ -1,10 +1,10 @@
 // Cut, merge and the extend tools, driven through the host, and their geometry.
 #include "driver.h"
-#include "line_geometry.h"
+#include "editing/line_geometry.h"
 #include "model/mb_elements.h"
 #include "msgbox.h"
 #include "plugin_fixture.h"
-#include "tool_options.h"
+#include "drawing/tool_options.h"
 
 namespace drv = vqad::driver;
 

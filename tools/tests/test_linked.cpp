@@ -2,7 +2,7 @@
 #include <QListWidget>
 
 #include "model/mb_elements.h"
-#include "modpmbelement.h"
+#include "core/modpmbelement.h"
 #include "plugin_fixture.h"
 #include "toolbar97.h"
 

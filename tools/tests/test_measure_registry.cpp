@@ -4,16 +4,16 @@
 #include <fstream>
 
 #include "fake_modules.h"
-#include "format_coord.h"
+#include "core/format_coord.h"
 #include "measure_fixture.h"
 #include "model/mb_elements.h"
-#include "object_info.h"
+#include "information/object_info.h"
 #include "parcel_grid.h"
-#include "pomiarulma.h"
-#include "tool_options.h"
+#include "measure/pomiarulma.h"
+#include "drawing/tool_options.h"
 #include "toolbar97.h"
 #include "tools/global.h"
-#include "ulmaarea.h"
+#include "measure/ulmaarea.h"
 
 namespace drv = vqad::driver;
 namespace fs = std::filesystem;

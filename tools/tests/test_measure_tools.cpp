@@ -3,10 +3,10 @@
 #include <QGuiApplication>
 
 #include "exports/temporary_graphics.h"
-#include "format_coord.h"
+#include "core/format_coord.h"
 #include "measure_fixture.h"
 #include "parcel_grid.h"
-#include "pomiar.h"
+#include "measure/pomiar.h"
 #include "toolbar97.h"
 #include "views/vfrm.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <typeinfo>
 
-#include "obiektvqad.h"
+#include "core/obiektvqad.h"
 #include "vqmodel/vqatryb.h"
 
 namespace {

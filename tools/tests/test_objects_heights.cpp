@@ -3,9 +3,9 @@
 #include <QtTest/QTest>
 
 #include "digit_fixture.h"
-#include "height_shift.h"
+#include "objects/height_shift.h"
 #include "model/mb_elements.h"
-#include "przelrgrd.h"
+#include "objects/przelrgrd.h"
 #include "spin_edit.h"
 #include "vcl.h"
 #include "vqmodel/vqatryb.h"

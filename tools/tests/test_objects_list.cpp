@@ -9,10 +9,10 @@
 #include <QtTest/QTest>
 
 #include "digit_fixture.h"
-#include "listaobiektow.h"
+#include "objects/listaobiektow.h"
 #include "model/mb_elements.h"
-#include "object_list_model.h"
-#include "objectinfo.h"
+#include "objects/object_list_model.h"
+#include "information/objectinfo.h"
 #include "toolbar97.h"
 #include "vqmodel/vqatryb.h"
 

@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "atroperat.h"
+#include "objects/atroperat.h"
 #include "digit_fixture.h"
 #include "model/mb_elements.h"
 #include "vqmodel/vqatryb.h"

@@ -9,7 +9,7 @@
 
 #include "fake_modules.h"
 #include "msgbox.h"
-#include "outside_bindings.h"
+#include "core/outside_bindings.h"
 
 namespace {
 

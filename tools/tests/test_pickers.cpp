@@ -10,13 +10,13 @@
 #include "fake_modules.h"
 #include "msgbox.h"
 #include "exports/vqad_exports.h"
-#include "operat_link_ops.h"
-#include "paletakolorow.h"
+#include "core/operat_link_ops.h"
+#include "pickers/paletakolorow.h"
 #include "plugin_fixture.h"
 #include "spin_edit.h"
 #include "vqmodel/operatlink.h"
-#include "wyborgrubosci.h"
-#include "wyborstylu.h"
+#include "pickers/wyborgrubosci.h"
+#include "pickers/wyborstylu.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QTest>
 
-#include "a_comparepunkt.h"
+#include "points/a_comparepunkt.h"
 #include "driver.h"
 #include "model/mb_elements.h"
 #include "plugin_fixture.h"

@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include "atrybdz.h"
-#include "vqmain.h"
+#include "register/atrybdz.h"
+#include "plugin/vqmain.h"
 #include "settle_fixture.h"
 
 namespace {

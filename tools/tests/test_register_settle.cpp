@@ -7,11 +7,11 @@
 
 #include <filesystem>
 
-#include "format_coord.h"
-#include "rozlicz_settle.h"
-#include "rozlicz_units.h"
-#include "cleanup_run.h"
-#include "rozliczkwd.h"
+#include "core/format_coord.h"
+#include "register/rozlicz_settle.h"
+#include "register/rozlicz_units.h"
+#include "cleanup/cleanup_run.h"
+#include "register/rozliczkwd.h"
 #include "settle_fixture.h"
 #include "vqadintf.h"
 #include "vqmodel/hostnotice.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "register_fixture.h"
-#include "spot_sort.h"
+#include "register/spot_sort.h"
 
 namespace fs = std::filesystem;
 

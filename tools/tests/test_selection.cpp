@@ -6,17 +6,17 @@
 #include <QtTest/QTest>
 
 #include "driver.h"
-#include "fence_rule.h"
+#include "selection/fence_rule.h"
 #include "host_binding.h"
 #include "input_box.h"
 #include "model/mb_elements.h"
-#include "paletakolorow.h"
+#include "pickers/paletakolorow.h"
 #include "plugin_fixture.h"
 #include "rsc_dictionary.h"
-#include "sel_apply.h"
+#include "selection/sel_apply.h"
 #include "toolbar97.h"
 #include "views/vfrm.h"
-#include "vqsel.h"
+#include "selection/vqsel.h"
 
 namespace {
 

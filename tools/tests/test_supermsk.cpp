@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "supermsk.h"
+#include "core/supermsk.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 
 #include "driver.h"
 #include "model/mb_elements.h"
-#include "paletakolorow.h"
+#include "pickers/paletakolorow.h"
 #include "plugin_fixture.h"
-#include "symbology.h"
-#include "tool_options.h"
+#include "editing/symbology.h"
+#include "drawing/tool_options.h"
 #include "tools/global.h"
 #include "views/recording_buffer.h"
 #include "views/vfrm.h"
-#include "wyborgrubosci.h"
+#include "pickers/wyborgrubosci.h"
 
 namespace drv = vqad::driver;
 

@@ -1,7 +1,7 @@
 // Placing survey points and symbols, and moving or projecting them, through the host's driver.
 #include "exports/vqad_obiekty.h"
 #include "host_binding.h"
-#include "placesymbol.h"
+#include "symbols/placesymbol.h"
 #include "text_fixture.h"
 #include "vqadintf.h"
 

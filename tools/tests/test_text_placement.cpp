@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "model/mb_elements.h"
-#include "symbol_placement.h"
-#include "text_placement.h"
+#include "symbols/symbol_placement.h"
+#include "text/text_placement.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
-#include "af_setjust.h"
+#include "text/af_setjust.h"
 #include "plugin_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Placing, moving, changing and deleting texts and descriptions through the host's driver.
-#include "modyfopis.h"
+#include "text/modyfopis.h"
 #include "text_fixture.h"
-#include "vqtmain.h"
+#include "plugin/vqtmain.h"
 
 namespace drv = vqad::driver;
 

@@ -5,7 +5,7 @@
 #include <QSettings>
 #include <cstring>
 
-#include "child_forms.h"
+#include "plugin/child_forms.h"
 #include "host_binding.h"
 #include "spin_edit.h"
 #include "plugin_fixture.h"
@@ -13,7 +13,7 @@
 #include "tools/global.h"
 #include "tools/locate.h"
 #include "views/vfrm.h"
-#include "vqsel.h"
+#include "selection/vqsel.h"
 
 namespace {
 

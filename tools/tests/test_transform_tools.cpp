@@ -3,11 +3,11 @@
 
 #include "driver.h"
 #include "model/mb_elements.h"
-#include "moveparallel.h"
+#include "editing/moveparallel.h"
 #include "msgbox.h"
 #include "plugin_fixture.h"
-#include "tool_options.h"
-#include "transform_geometry.h"
+#include "drawing/tool_options.h"
+#include "editing/transform_geometry.h"
 #include "vqmodel/vqatryb.h"
 
 namespace drv = vqad::driver;

@@ -4,7 +4,7 @@
 #include "model/mb_elements.h"
 #include "msgbox.h"
 #include "plugin_fixture.h"
-#include "tool_options.h"
+#include "drawing/tool_options.h"
 #include "vqmodel/vqatryb.h"
 
 namespace drv = vqad::driver;

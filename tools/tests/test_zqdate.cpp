@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "msgbox.h"
-#include "zqdate.h"
+#include "core/zqdate.h"
 
 namespace {
 

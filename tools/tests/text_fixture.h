@@ -7,13 +7,13 @@
 #include <deque>
 #include <string>
 
-#include "budnrporz.h"
+#include "buildings/budnrporz.h"
 #include "driver.h"
 #include "model/mb_elements.h"
-#include "placetext.h"
+#include "pickers/placetext.h"
 #include "plugin_fixture.h"
 #include "spin_edit.h"
-#include "tool_options.h"
+#include "drawing/tool_options.h"
 #include "vqmodel/vqatryb.h"
 
 class TextToolTest : public PluginTest {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "history_source.h"
+#include "information/history_source.h"
 
 class TTestObjectInfo : public ObjectInfoSource {
 public:

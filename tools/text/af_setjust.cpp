@@ -1,4 +1,4 @@
-#include "af_setjust.h"
+#include "text/af_setjust.h"
 
 #include <QCursor>
 #include <QGridLayout>

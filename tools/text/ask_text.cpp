@@ -1,11 +1,11 @@
-#include "ask_text.h"
+#include "text/ask_text.h"
 
 #include <QApplication>
 
-#include "budnrporz.h"
+#include "buildings/budnrporz.h"
 #include "keys.h"
 #include "model/mb_file.h"
-#include "placetext.h"
+#include "pickers/placetext.h"
 #include "tools/global.h"
 #include "views/vfrm.h"
 

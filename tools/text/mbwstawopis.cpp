@@ -1,25 +1,25 @@
-#include "mbwstawopis.h"
+#include "text/mbwstawopis.h"
 
 #include <memory>
 
-#include "add_element.h"
-#include "ask_text.h"
+#include "core/add_element.h"
+#include "text/ask_text.h"
 #include "exports/vqad_obiekty.h"
 #include "exports/vqad_point_queries.h"
 #include "host_binding.h"
 #include "model/mb_file.h"
-#include "modpmbelement.h"
+#include "core/modpmbelement.h"
 #include "model/mb_line.h"
 #include "rsc_abstract.h"
-#include "tool_factory.h"
-#include "tool_options.h"
+#include "core/tool_factory.h"
+#include "drawing/tool_options.h"
 #include "toolbar97.h"
 #include "tools/global.h"
 #include "tools/locate.h"
 #include "tools/mzatrfeat.h"
-#include "vqmain.h"
+#include "core/plugin_windows.h"
 #include "vqmodel/vqatryb.h"
-#include "vqtmain.h"
+#include "core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBWstawOpis>("TMBWstawOpis");
@@ -46,13 +46,13 @@ void TakeActiveTextParams(TMBTextElement& el, const TMBFile& f) {
 
 }  // namespace
 
-TMBWstawOpis::TMBWstawOpis(TvqtmainFrm* form) {
+TMBWstawOpis::TMBWstawOpis(TToolsWindow* form) {
     name = "ccplace text";
     caption = "Wstaw tekst";
     commandId = 0;
     shortcut = 0;
     modeWord = 26;
-    if (TvqtmainFrm* w = form ? form : vqtmainFrm) {
+    if (TToolsWindow* w = form ? form : ToolsWindow()) {
         optionWindow1 = w->Bar("atrybTB");
         // The bar's defaults when nothing is chosen yet: plain placing, held within a line's ends.
         auto button = [w](const char* n) { return w->Button(QString::fromLatin1(n)); };
@@ -69,18 +69,18 @@ TMBWstawOpis::TMBWstawOpis(TvqtmainFrm* form) {
 TMBWstawOpis::~TMBWstawOpis() { delete target; }
 
 void TMBWstawOpis::PressTextButton(const char* button) {
-    if (!vqtmainFrm) return;
-    vcl::TToolbarButton97* b = vqtmainFrm->Button(QString::fromLatin1(button));
+    if (!ToolsWindow()) return;
+    vcl::TToolbarButton97* b = ToolsWindow()->Button(QString::fromLatin1(button));
     if (!b) return;
     SelectInGroup(b, false);
     // A reference side makes the text a leader text: no one-point way stays down.
     if (std::string(button).rfind("odn", 0) == 0)
         for (const char* n : kPlacementButtons) toolopt::SetDown(n, false);
-    vqtmainFrm->opisProstyClick(nullptr);
+    ToolsWindow()->opisProstyClick(nullptr);
 }
 
 TextButtons TMBWstawOpis::Buttons() const {
-    if (!vqtmainFrm) return {};
+    if (!ToolsWindow()) return {};
     TextButtons b;
     b.prosty = toolopt::Down("opisProsty");
     b.na = toolopt::Down("opisNa");
@@ -88,8 +88,8 @@ TextButtons TMBWstawOpis::Buttons() const {
     b.twoPt = toolopt::Down("opis2pt");
     b.lock = toolopt::Down("opisNaLock");
     b.rot180 = toolopt::Down("OpisRot180TB");
-    b.mode = vqtmainFrm->GetTextPlacementMode();
-    b.referenceSide = vqtmainFrm->GetReferenceSide();
+    b.mode = ToolsWindow()->GetTextPlacementMode();
+    b.referenceSide = ToolsWindow()->GetReferenceSide();
     return b;
 }
 
@@ -222,7 +222,7 @@ void TMBWstawOpis::SetAttribute(TMBElement* newOwner, TMBElement* line, int inde
 void TMBWstawOpis::SetTextAt(const DPoint2d* point, const std::string& t, int side, const std::string& extra) {
     static constexpr const char* kSides[] = {"odnAuto", "odnLeft", "odnRight"};
     if (side >= 0 && side <= 2) PressTextButton(kSides[side]);
-    else if (vqtmainFrm) vqtmainFrm->opisProstyClick(nullptr);
+    else if (ToolsWindow()) ToolsWindow()->opisProstyClick(nullptr);
     text = t;
     extraText = extra;
     element.text = JoinedText();
@@ -401,9 +401,9 @@ filefposTYP TMBWstawOpis::PlaceDescription() {
 bool TMBWstawOpis::AcceptText(TMBTextElement*) { return true; }
 
 void TMBWstawOpis::RefreshMode() {
-    if (vqtmainFrm) {
-        placementMode = vqtmainFrm->GetTextPlacementMode();
-        referenceSide = vqtmainFrm->GetReferenceSide();
+    if (ToolsWindow()) {
+        placementMode = ToolsWindow()->GetTextPlacementMode();
+        referenceSide = ToolsWindow()->GetReferenceSide();
     }
     UpdateMode(false);
 }

@@ -5,17 +5,17 @@
 #include <cstdint>
 #include <string>
 
-#include "mbvqtool.h"
+#include "core/mbvqtool.h"
 #include "model/mb_text.h"
-#include "text_placement.h"
+#include "text/text_placement.h"
 
-class TvqtmainFrm;
+class TToolsWindow;
 class TVQAtrybValue;
 struct TVQAtrybXYElement;
 
 class TMBWstawOpis : public TMBVqTool {
 public:
-    explicit TMBWstawOpis(TvqtmainFrm* form = nullptr);
+    explicit TMBWstawOpis(TToolsWindow* form = nullptr);
     ~TMBWstawOpis() override;
 
     int MatchKeyIn(const std::string& keyin) override;

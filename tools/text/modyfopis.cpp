@@ -1,20 +1,20 @@
-#include "modyfopis.h"
+#include "text/modyfopis.h"
 
 #include <memory>
 
-#include "add_element.h"
-#include "ask_text.h"
+#include "core/add_element.h"
+#include "text/ask_text.h"
 #include "host_binding.h"
 #include "model/mb_file.h"
 #include "rsc_abstract.h"
-#include "tool_factory.h"
+#include "core/tool_factory.h"
 #include "tools/descriptions.h"
 #include "tools/global.h"
 #include "tools/locate.h"
 #include "vq_boxes.h"
-#include "vqmain.h"
+#include "core/plugin_windows.h"
 #include "vqmodel/vqatryb.h"
-#include "vqtmain.h"
+#include "core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered1 = RegisterTool<TMBModyfOpis>("TMBModyfOpis");
@@ -25,7 +25,7 @@ bool IsNumberType(std::uint16_t type) { return type == 1069 || type == 1007; }
 
 }  // namespace
 
-TMBModyfOpis::TMBModyfOpis(TvqtmainFrm* form) : TMBWstawOpis(form) {
+TMBModyfOpis::TMBModyfOpis(TToolsWindow* form) : TMBWstawOpis(form) {
     name = "ccmodify text";
     caption = kModyfCaption;
     modeWord = 34;

@@ -3,11 +3,11 @@
 // deleting a description, and the label and elevation texts of a network fitting.
 #include <string>
 
-#include "mbwstawopis.h"
+#include "text/mbwstawopis.h"
 
 class TMBModyfOpis : public TMBWstawOpis {
 public:
-    explicit TMBModyfOpis(TvqtmainFrm* form = nullptr);
+    explicit TMBModyfOpis(TToolsWindow* form = nullptr);
 
     int MatchKeyIn(const std::string& keyin) override;
     int Start() override;
@@ -26,7 +26,7 @@ protected:
 
 class TMBModifyStringText : public TMBVqTool {
 public:
-    explicit TMBModifyStringText(TvqtmainFrm* form = nullptr);
+    explicit TMBModifyStringText(TToolsWindow* form = nullptr);
     int Restart() override;
     void DataPoint(DPoint3d* p) override;
 
@@ -35,7 +35,7 @@ public:
 
 class TMBDelOpisText : public TMBVqTool {
 public:
-    explicit TMBDelOpisText(TvqtmainFrm* form = nullptr);
+    explicit TMBDelOpisText(TToolsWindow* form = nullptr);
     int Restart() override;
     void DataPoint(DPoint3d* p) override;
     bool AcceptElement(TMBElement* el, int i1, int i2, bool check) override;
@@ -43,7 +43,7 @@ public:
 
 class TMBPlaceText4Wlaz : public TMBWstawOpis {
 public:
-    explicit TMBPlaceText4Wlaz(TvqtmainFrm* form = nullptr);
+    explicit TMBPlaceText4Wlaz(TToolsWindow* form = nullptr);
     int MatchKeyIn(const std::string& keyin) override;
     int Start() override;
     void Reset() override;

@@ -1,12 +1,12 @@
 // The label and the elevation of a network fitting, placed in turn at successive points.
-#include "add_element.h"
-#include "ask_text.h"
+#include "core/add_element.h"
+#include "text/ask_text.h"
 #include "host_binding.h"
 #include "model/mb_file.h"
-#include "modyfopis.h"
+#include "text/modyfopis.h"
 #include "rsc_abstract.h"
 
-TMBPlaceText4Wlaz::TMBPlaceText4Wlaz(TvqtmainFrm* form) : TMBWstawOpis(form) {
+TMBPlaceText4Wlaz::TMBPlaceText4Wlaz(TToolsWindow* form) : TMBWstawOpis(form) {
     name = "ccplace cell text";
     caption = "Wstaw tekst";
     modeWord = 18;

@@ -1,12 +1,12 @@
 // Changing a text's content and deleting one description of an attribute.
 #include <memory>
 
-#include "ask_text.h"
+#include "text/ask_text.h"
 #include "model/mb_file.h"
 #include "model/mb_text.h"
-#include "modyfopis.h"
+#include "text/modyfopis.h"
 #include "msgbox.h"
-#include "tool_factory.h"
+#include "core/tool_factory.h"
 #include "tools/locate.h"
 #include "vq_boxes.h"
 #include "vqmodel/vqatryb.h"
@@ -21,7 +21,7 @@ constexpr const char* kLastDescription =
     "atrybut bez pytania, trzymaj naciśnięty klawisz Ctrl)";
 }  // namespace
 
-TMBModifyStringText::TMBModifyStringText(TvqtmainFrm*) {
+TMBModifyStringText::TMBModifyStringText(TToolsWindow*) {
     name = "ccmodify string text";
     caption = "Zmień tekst";
     modeWord = 34;
@@ -70,7 +70,7 @@ void TMBModifyStringText::DataPoint(DPoint3d*) {
     CallRestart();
 }
 
-TMBDelOpisText::TMBDelOpisText(TvqtmainFrm*) {
+TMBDelOpisText::TMBDelOpisText(TToolsWindow*) {
     name = "atryb del";
     caption = "Kasuj opis";
     modeWord = 72;

@@ -1,11 +1,11 @@
-#include "text_placement.h"
+#include "text/text_placement.h"
 
 #include <cmath>
 #include <numbers>
 
 #include "model/mb_line.h"
 #include "model/mb_text.h"
-#include "modpmbelement.h"
+#include "core/modpmbelement.h"
 #include "numerix/numerix.h"
 
 namespace {

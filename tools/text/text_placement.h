@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "element_kinds.h"
+#include "core/element_kinds.h"
 #include "numerix/dpoint.h"
 
 class TMBElement;

@@ -1,0 +1,13 @@
+#include "core/aktywny_operat.h"
+
+#include "host_binding.h"
+#include "model/mb_elements.h"
+#include "rsc_abstract.h"
+#include "vqmodel/operatlink.h"
+
+std::uint32_t GetAktywnyOperatDokId() {
+    OperatLink link{};
+    if (!rscLib || !rscLib->GetActiveOperat(link)) return 0;
+    TMBPunktElement scratch;
+    return scratch.SetDokSygn(link, 'K');
+}

@@ -1,0 +1,13 @@
+#include "core/scanners.h"
+
+#include "exports/vqad_exports.h"
+#include "module.h"
+#include "scan/scanner.h"
+
+namespace {
+bool HostLoaded() { return win::GetModuleHandle("vqad.dll") != nullptr; }
+}  // namespace
+
+TVQStaticScanner* NewStaticScanner(std::uint8_t reset) { return HostLoaded() ? _NewTVQStaticScanner(reset) : nullptr; }
+
+TVQLokalnyScanner* NewLokalnyScanner() { return HostLoaded() ? _NewTVQLokalnyScanner() : nullptr; }

@@ -1,0 +1,13 @@
+#include "drawing/active_curve.h"
+
+#include "drawing/mbtoolcompcurve.h"
+#include "tools/global.h"
+#include "core/plugin_windows.h"
+#include "core/tools_window.h"
+
+TMBToolCompCurve* GetActiveCurveTool() {
+    const TVQadGlobal& g = VQadGlobal();
+    if (!g.GetF() || g.TemporaryTool() || !ToolsWindow()) return nullptr;
+    auto* tool = dynamic_cast<TMBToolCompCurve*>(g.ActiveTool());
+    return tool && tool->optionWindow1 == ToolsWindow()->Bar("curvTB") ? tool : nullptr;
+}

@@ -1,0 +1,37 @@
+#include "plugin/vqtoolhdr.h"
+
+#include <exception>
+
+#include "host_binding.h"
+#include "msgbox.h"
+#include "vq_boxes.h"
+
+namespace {
+
+int g_initCount = 0;
+
+}  // namespace
+
+bool VqtoolhdrInitialize() {
+    if (g_initCount++ != 0) return true;
+    try {
+        rscLib = BindResbank();
+    } catch (const std::exception& e) {
+        ErrorBoxCaption(e.what(), "vqtool.dll");
+        return false;
+    }
+    LoadErrorCatalogue();
+    try {
+        vqObiekty = BindVQadObiekty(1);
+        vqi = BindVQadInterface();
+        vqFileStatic = BindVQadNewFileStatic(10);
+    } catch (const std::exception& e) {
+        win::MessageBox(e.what(), "vqLibElementsLib - initvqliblib", win::MB_ICONERROR);
+    }
+    return true;
+}
+
+void VqtoolhdrFinalize() {
+    if (g_initCount == 0 || --g_initCount != 0) return;
+    UnloadErrorCatalogue();
+}
