@@ -108,7 +108,7 @@ TEST_F(Filters, HiddenTestAgreesWithTheRules) {
   }
 }
 
-TEST_F(Filters, PartEdgeCases) {
+TEST_F(Filters, TestFlagsViewSwitchesAndOperatSlotsDecideHiding) {
   auto bare = Line();
   EXPECT_EQ(_dllw_warstwa_check(bare.get(), 0), 0);
   _testyP[0] = 1;
@@ -139,7 +139,7 @@ TEST_F(Filters, PartEdgeCases) {
   EXPECT_EQ(_dllw_warstwa_check(withAO.get(), 0), H);
   _testyP[1] = 1;
   *OperatAnswer() = 0;
-  EXPECT_EQ(_dllw_warstwa_check(noAO.get(), 0), 0) << "no AO: rule 6 shows it";
+  EXPECT_EQ(_dllw_warstwa_check(noAO.get(), 0), 0) << "no AO record: the flags decide, shown";
   // Slot 0 hides only when both operats are hidden; the flags are not consulted then.
   EXPECT_EQ(_dllw_SetUserOperatFilter(HideMultiplesOf3, 0), 0);
   EXPECT_EQ(_dllw_warstwa_check(withAO.get(), 0), 0);

@@ -58,7 +58,7 @@ TEST(UkladWsp, CornersOfNames) {
     }
 }
 
-TEST(UkladWsp, BadNamesRaiseThePartsTexts) {
+TEST(UkladWsp, BadSheetNamesGiveTheirErrorMessages) {
     UkladWsp u(kDefinition);
     struct Case {
         std::string name;

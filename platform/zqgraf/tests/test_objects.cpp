@@ -8,7 +8,7 @@
 #include "model/mb_frame_field_tie.h"
 #include "tools/global.h"
 #include "views/vfrm.h"
-#include "zqgraf_objects.h"
+#include "abstract_zqgraf.h"
 
 extern "C" {
 void* ZQGrafNewRamka();
