@@ -110,12 +110,12 @@ int EditRastersInFence(T_treeVQrast& tree, const std::vector<HostPoint>& polygon
         if (!HasLevelZero(*raster)) break;
         if (raster->IsMonochrome()) {
             try {
-                ChangeMonoRectangle(*raster->Bitmaps[0], cut, edit);
+                ChangeRasterInFence(*raster, box, cut, edit);
             } catch (const std::exception&) {
                 Warn("Nie udało się wymazać rastra monochromatycznego, nastapił nieobsłużony wyjątek");
                 break;
             }
-        } else if (const int code = ChangeColourRectangle(*raster->Bitmaps[0], cut, edit); code != 0) {
+        } else if (const int code = ChangeRasterInFence(*raster, box, cut, edit); code != 0) {
             Warn(std::string("Nie udało się wymazać rastra kolorowego, ERROR: ") + gfl::GetErrorString(code));
             break;
         }
