@@ -31,6 +31,15 @@ void WorldToPixelRotated(const GEOREF_& g, int pixW, int pixH, double x, double 
     if (col < 0) col = 0;
 }
 
+void WorldToPixelCell(const GEOREF_& g, int pixW, int pixH, double x, double y, int& row, int& col) {
+    const double a = g.AngleW * kPi / 180.0;
+    const double c = std::cos(a), s = std::sin(a);
+    const double u = c * (x - g.X) + s * (y - g.Y);
+    const double v = -s * (x - g.X) + c * (y - g.Y);
+    col = TruncToInt(std::floor(u / g.Width * pixW));
+    row = TruncToInt(std::floor(v / g.Height * pixH));
+}
+
 namespace {
 
 void PixelToWorldAt(const GEOREF_& g, int pixW, int pixH, int row, int col, double t, double& x, double& y) {
