@@ -69,13 +69,11 @@ int RebuildDisplayData(GFLIMG& raster, MessageList* messages) {
     if (raster.IsMonochrome()) {
         code = CreateBitmapMatrix(raster, messages);
         if (code != 0)
-            Warn("E Nie udało się utworzyć tablicy bitmap rastra: " + raster.Path +
-                 "I Przypuszczalnie masz za mało pamięci operacyjnej");
+            Warn("E Nie udało się utworzyć tablicy bitmap rastra: " + raster.Path + kLowMemoryShort);
     } else {
         code = CreateTextureMatrix(raster, raster.Bitmaps[0], messages);
         if (code != 0)
-            Warn("E Nie udało się utworzyć macierzy tekstur rastra: " + raster.Path +
-                 "I Przypuszczalnie masz za mało pamięci operacyjnej");
+            Warn("E Nie udało się utworzyć macierzy tekstur rastra: " + raster.Path + kLowMemoryShort);
     }
     VADuravo().RasterChanged(&raster);
     return code;

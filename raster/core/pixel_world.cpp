@@ -144,3 +144,8 @@ std::string ChangeFileExtension(const std::string& fileName, const std::string& 
     if (dot == std::string::npos || dot < nameStart) return fileName + ext;
     return fileName.substr(0, dot) + ext;
 }
+
+std::string FileNameOf(const std::string& path) {
+    const size_t sep = path.find_last_of("/\\");
+    return sep == std::string::npos ? path : path.substr(sep + 1);
+}

@@ -102,3 +102,5 @@ void SafeDeleteCheckListBox(Box*& box, bool del) {
 // The name up to its last "." followed by ext (with its dot); only the file name part counts
 // ('/' and '\\' separate folders): a name without a dot gets ext appended.
 std::string ChangeFileExtension(const std::string& fileName, const std::string& ext);
+// The file name part of a path ('/' and '\\' separate folders).
+std::string FileNameOf(const std::string& path);
