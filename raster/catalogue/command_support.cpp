@@ -8,7 +8,6 @@
 
 const char* const kNoRastersInCatalogue = "Brak rastrów w kartotece!";
 const char* const kNoRastersSelected = "Nie zaznaczono żadnych rastrów w kartotece!";
-const char* const kLowMemoryShort = "I Przypuszczalnie masz za mało pamięci operacyjnej";
 
 HourglassCursor::HourglassCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
 HourglassCursor::~HourglassCursor() { QApplication::restoreOverrideCursor(); }

@@ -3,6 +3,8 @@
 // selection guards and the boxes they show.
 #include <string>
 
+#include "report_messages.h"
+
 // The hourglass cursor while the object lives.
 class HourglassCursor {
 public:
@@ -26,4 +28,3 @@ void CatalogueInformation(const std::string& text);
 // Boxes of the catalogue that need no raster: the "no rows" warning.
 extern const char* const kNoRastersInCatalogue;   // "Brak rastrów w kartotece!"
 extern const char* const kNoRastersSelected;      // "Nie zaznaczono żadnych rastrów w kartotece!"
-extern const char* const kLowMemoryShort;         // "I Przypuszczalnie masz za mało pamięci operacyjnej"

@@ -16,7 +16,6 @@
 
 namespace {
 
-const char* const kLowMemory = "I Przypuszczalnie masz za mało pamięci operacyjnej RAM";
 
 struct Offset {
     int Row, Col;
@@ -199,12 +198,12 @@ int DenoiseRasterLevel0(GFLIMG* raster, MessageList* messages, int kind, const D
     try {
         result = PrepareCalibrationCanvas(copy, level, messages, *raster);
         if (result != 0)
-            ReportMessages({"E Nie udało się zaalokować pamięci dla rastra po kalibracji: " + name, kLowMemory},
+            ReportMessages({"E Nie udało się zaalokować pamięci dla rastra po kalibracji: " + name, kLowMemoryLine},
                            messages);
     } catch (const std::exception& e) {
         ReportMessages({"E Nastąpił wyjątek przy alokacji pamięci dla rastra po kalibracji: " + name +
                             ", ERROR: " + e.what(),
-                        kLowMemory},
+                        kLowMemoryLine},
                        messages);
         result = -1;
     }

@@ -69,13 +69,11 @@ int RebuildDisplayData(GFLIMG& raster, MessageList* messages) {
     if (raster.IsMonochrome()) {
         code = CreateBitmapMatrix(raster, messages);
         if (code != 0)
-            Warn("E Nie udało się utworzyć tablicy bitmap rastra: " + raster.Path +
-                 "I Przypuszczalnie masz za mało pamięci operacyjnej");
+            Warn("E Nie udało się utworzyć tablicy bitmap rastra: " + raster.Path + kLowMemoryShort);
     } else {
         code = CreateTextureMatrix(raster, raster.Bitmaps[0], messages);
         if (code != 0)
-            Warn("E Nie udało się utworzyć macierzy tekstur rastra: " + raster.Path +
-                 "I Przypuszczalnie masz za mało pamięci operacyjnej");
+            Warn("E Nie udało się utworzyć macierzy tekstur rastra: " + raster.Path + kLowMemoryShort);
     }
     VADuravo().RasterChanged(&raster);
     return code;
@@ -110,12 +108,12 @@ int EditRastersInFence(T_treeVQrast& tree, const std::vector<HostPoint>& polygon
         if (!HasLevelZero(*raster)) break;
         if (raster->IsMonochrome()) {
             try {
-                ChangeMonoRectangle(*raster->Bitmaps[0], cut, edit);
+                ChangeRasterInFence(*raster, box, cut, edit);
             } catch (const std::exception&) {
                 Warn("Nie udało się wymazać rastra monochromatycznego, nastapił nieobsłużony wyjątek");
                 break;
             }
-        } else if (const int code = ChangeColourRectangle(*raster->Bitmaps[0], cut, edit); code != 0) {
+        } else if (const int code = ChangeRasterInFence(*raster, box, cut, edit); code != 0) {
             Warn(std::string("Nie udało się wymazać rastra kolorowego, ERROR: ") + gfl::GetErrorString(code));
             break;
         }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "imgf_vqrast.h"
 #include "mono_pixels.h"
@@ -13,6 +14,62 @@ namespace {
 
 const gfl::GflColor kWhite{255, 255, 255, 0};
 const gfl::GflColor kBlack{0, 0, 0, 0};
+
+// Columns x0 .. x1 - 1 of one bitmap row: single pixels up to a byte edge, then whole bytes.
+void ChangeMonoRun(gfl::GflBitmap& b, int row, int x0, int x1, FenceEdit edit) {
+    if (row < 0 || row >= b.Height) return;
+    const bool erase = edit == FenceEdit::Erase;
+    const auto pixel = [&](int col) {
+        if (erase) SetMonoPixelChecked(&b, row, col);
+        else ClearMonoPixelChecked(&b, row, col);
+    };
+    if (x1 - x0 <= 16) {
+        for (int c = x0; c < x1; ++c) pixel(c);
+        return;
+    }
+    const int head = std::min(x1, (x0 + 7) / 8 * 8);
+    for (int c = x0; c < head; ++c) pixel(c);
+    const int tail = x1 / 8 * 8;
+    for (int c = head; c < tail; c += 8) {
+        if (erase) SetMonoByte(&b, row, c);
+        else ClearMonoByte(&b, row, c);
+    }
+    for (int c = std::max(head, tail); c < x1; ++c) pixel(c);
+}
+
+// The pixel grid of a turned raster: world point of a pixel position (column u, row v from the
+// lower edge, both in pixels) and back.
+struct TurnedGrid {
+    double x0, y0, cx, sx, cy, sy;  // world = origin + u * (cx, sx) + v * (-sy, cy)
+    double cosA, sinA, du, dv;
+
+    TurnedGrid(const GEOREF_& g, int pw, int ph) : x0(g.X), y0(g.Y) {
+        const double a = g.AngleW * kPi / 180.0;
+        cosA = std::cos(a);
+        sinA = std::sin(a);
+        du = g.Width / pw;
+        dv = g.Height / ph;
+        cx = cosA * du;
+        sx = sinA * du;
+        cy = cosA * dv;
+        sy = sinA * dv;
+    }
+    double X(double u, double v) const { return x0 + u * cx - v * sy; }
+    double Y(double u, double v) const { return y0 + u * sx + v * cy; }
+    double Row(double x, double y) const { return (-sinA * (x - x0) + cosA * (y - y0)) / dv; }
+};
+
+// The columns c with lo <= a * c + b <= hi narrow [first, last]; a == 0 keeps all or none.
+void NarrowColumns(double a, double b, double lo, double hi, double& first, double& last) {
+    if (a == 0.0) {
+        if (b < lo || b > hi) last = first - 1.0;
+        return;
+    }
+    double c0 = (lo - b) / a, c1 = (hi - b) / a;
+    if (c0 > c1) std::swap(c0, c1);
+    first = std::max(first, std::ceil(c0));
+    last = std::min(last, std::floor(c1));
+}
 
 }  // namespace
 
@@ -63,7 +120,7 @@ int IntersectRasterWithFence(const GFLIMG& raster, double x1, double y1, double 
     const auto [cmin, cmax] = std::minmax_element(cols.begin(), cols.end());
     const int rc[4][2] = {{*rmin, *cmin}, {*rmin, *cmax}, {*rmax, *cmax}, {*rmax, *cmin}};
     for (int k = 0; k < 4; ++k) PixelToWorldRotated(raster.Georef, pw, ph, rc[k][0], rc[k][1], grid[k].x, grid[k].y);
-    cut = {*cmin, *rmin, *cmax - *cmin, *rmax - *rmin};
+    cut = {*cmin, raster.IsMonochrome() ? ph - *rmax : *rmin, *cmax - *cmin, *rmax - *rmin};
     if (cut.w < 1 || cut.h < 1) return -100;
     GeorefFromCornerPoints(grid, part, messages, cut.w, cut.h, 2);
     return 0;
@@ -82,32 +139,65 @@ bool PointInPolygon(const std::vector<HostPoint>& polygon, double x, double y) {
 }
 
 void ChangeMonoRectangle(gfl::GflBitmap& b, const CutRect& cut, FenceEdit edit) {
-    const bool erase = edit == FenceEdit::Erase;
-    const auto pixel = [&](int row, int col) {
-        if (erase) SetMonoPixelChecked(&b, row, col);
-        else ClearMonoPixelChecked(&b, row, col);
-    };
     const int x0 = std::max(0, cut.x), x1 = std::min(cut.x + cut.w, b.Width);
-    for (int i = 0; i < cut.h; ++i) {
-        const int row = b.Height - 1 - cut.y - i;
-        if (row < 0 || row >= b.Height) continue;
-        if (x1 - x0 <= 16) {
-            for (int c = x0; c < x1; ++c) pixel(row, c);
-            continue;
-        }
-        const int head = std::min(x1, (x0 + 7) / 8 * 8);
-        for (int c = x0; c < head; ++c) pixel(row, c);
-        const int tail = x1 / 8 * 8;
-        for (int c = head; c < tail; c += 8) {
-            if (erase) SetMonoByte(&b, row, c);
-            else ClearMonoByte(&b, row, c);
-        }
-        for (int c = std::max(head, tail); c < x1; ++c) pixel(row, c);
-    }
+    for (int i = 0; i < cut.h; ++i) ChangeMonoRun(b, b.Height - 1 - cut.y - i, x0, x1, edit);
 }
 
 int ChangeColourRectangle(gfl::GflBitmap& b, const CutRect& cut, FenceEdit edit) {
     return gfl::FillRect(&b, gfl::GflRect{cut.x, cut.y, cut.w, cut.h}, edit == FenceEdit::Erase ? kWhite : kBlack);
+}
+
+int ChangeTurnedRaster(GFLIMG& raster, const double box[4], FenceEdit edit) {
+    gfl::GflBitmap* b = raster.Bitmaps.empty() ? nullptr : raster.Bitmaps[0].get();
+    if (!b || b->Width < 1 || b->Height < 1 || raster.Georef.Width == 0.0 || raster.Georef.Height == 0.0) return 0;
+    const TurnedGrid grid(raster.Georef, b->Width, b->Height);
+    const auto inside = [&](int row, int col) {
+        const double x = grid.X(col + 0.5, row + 0.5), y = grid.Y(col + 0.5, row + 0.5);
+        return x >= box[0] && x <= box[2] && y >= box[1] && y <= box[3];
+    };
+    // Rows the box can reach (one more each side against rounding), then one span a row.
+    double rlo = grid.Row(box[0], box[1]), rhi = rlo;
+    for (const auto& [x, y] : {std::pair{box[0], box[3]}, std::pair{box[2], box[1]}, std::pair{box[2], box[3]}}) {
+        rlo = std::min(rlo, grid.Row(x, y));
+        rhi = std::max(rhi, grid.Row(x, y));
+    }
+    const int firstRow = TruncToInt(std::clamp(std::floor(rlo) - 1.0, 0.0, b->Height - 1.0));
+    const int lastRow = TruncToInt(std::clamp(std::ceil(rhi) + 1.0, 0.0, b->Height - 1.0));
+    const int lastCol = b->Width - 1;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        // Centre of column c: (X(0.5, v), Y(0.5, v)) + c * (cx, sx).
+        const double v = row + 0.5;
+        double first = 0.0, last = lastCol;
+        NarrowColumns(grid.cx, grid.X(0.5, v), box[0], box[2], first, last);
+        NarrowColumns(grid.sx, grid.Y(0.5, v), box[1], box[3], first, last);
+        if (first > last) continue;
+        // The ends are settled by the centre test itself, so rounding in the division cannot
+        // add or drop a pixel on the edge.
+        int c0 = TruncToInt(first), c1 = TruncToInt(last);
+        while (c0 <= c1 && !inside(row, c0)) ++c0;
+        while (c1 >= c0 && !inside(row, c1)) --c1;
+        if (c0 > c1) continue;
+        while (c0 > 0 && inside(row, c0 - 1)) --c0;
+        while (c1 < lastCol && inside(row, c1 + 1)) ++c1;
+        if (raster.IsMonochrome()) {
+            ChangeMonoRun(*b, row, c0, c1 + 1, edit);
+        } else if (const int code = gfl::FillRect(b, gfl::GflRect{c0, row, c1 - c0 + 1, 1},
+                                                   edit == FenceEdit::Erase ? kWhite : kBlack);
+                   code != 0) {
+            return code;
+        }
+    }
+    return 0;
+}
+
+int ChangeRasterInFence(GFLIMG& raster, const double box[4], const CutRect& cut, FenceEdit edit) {
+    if (raster.Bitmaps.empty() || !raster.Bitmaps[0]) return 0;
+    if (raster.Georef.AngleW != 0.0 || raster.Georef.AngleH != 0.0) return ChangeTurnedRaster(raster, box, edit);
+    if (raster.IsMonochrome()) {
+        ChangeMonoRectangle(*raster.Bitmaps[0], cut, edit);
+        return 0;
+    }
+    return ChangeColourRectangle(*raster.Bitmaps[0], cut, edit);
 }
 
 void EraseMonoPolygon(GFLIMG& raster, const CutRect& cut, const std::vector<HostPoint>& polygon) {

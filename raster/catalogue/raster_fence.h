@@ -25,6 +25,12 @@ bool PointInPolygon(const std::vector<HostPoint>& polygon, double x, double y);
 void ChangeMonoRectangle(gfl::GflBitmap& bitmap, const CutRect& cut, FenceEdit edit);
 // Paints the rectangle white (erase) or black (fill) on a colour level 0; 0 or the library's code.
 int ChangeColourRectangle(gfl::GflBitmap& bitmap, const CutRect& cut, FenceEdit edit);
+// A turned raster's level 0 (the box x1, y1, x2, y2): exactly the pixels whose centres lie inside
+// the box, one span a row. 0 or the library's code.
+int ChangeTurnedRaster(GFLIMG& raster, const double box[4], FenceEdit edit);
+// Erase or fill of the fence's part of level 0: the cut rectangle, or for a turned raster the
+// pixels whose centres lie in the box. 0 or the library's code.
+int ChangeRasterInFence(GFLIMG& raster, const double box[4], const CutRect& cut, FenceEdit edit);
 // Sets every pixel of the rectangle whose upper-left corner lies inside the polygon.
 void EraseMonoPolygon(GFLIMG& raster, const CutRect& cut, const std::vector<HostPoint>& polygon);
 

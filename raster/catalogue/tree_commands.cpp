@@ -75,13 +75,15 @@ void T_treeVQrast::pmi_ChangeMipMapLevelClick() {
     HostServices* host = Host();
     HostProgressStart();
     MessageList messages;
-    const int m = static_cast<int>(rows.size());
+    // Only the rasters whose level count changes are counted in the progress.
+    std::vector<GFLIMG*> changing;
+    for (QTreeWidgetItem* row : rows)
+        if (GFLIMG* r = RasterOfRow(row); r && r->LevelCount != n) changing.push_back(r);
+    const int m = static_cast<int>(changing.size());
     try {
         int i = 0;
-        for (QTreeWidgetItem* row : rows) {
+        for (GFLIMG* r : changing) {
             ++i;
-            GFLIMG* r = RasterOfRow(row);
-            if (!r || r->LevelCount == n) continue;
             if (host) {
                 const bool adding = n > r->LevelCount;
                 host->SetProgressText((adding ? "Dodawanie " + std::to_string(n - r->LevelCount)
@@ -123,16 +125,24 @@ void T_treeVQrast::pmi_ChangeMipMapLevelClick() {
 void T_treeVQrast::pmiManagerZapisuClick() { ::pmiManagerZapisuClick(*this); }
 void T_treeVQrast::pmiZapiszRasterClick() { ::pmiZapiszRasterClick(*this); }
 void T_treeVQrast::pmiZapiszGEOClick() { ::pmiZapiszGEOClick(*this); }
-// Each selected raster's own adjustment points beside it (".TXT"), asking before an overwrite.
+// Each selected raster's own adjustment points (".TXT") beside its written copy, or beside the
+// raster when it has none, asking before an overwrite; after each, the report or a success box.
 void T_treeVQrast::pmiZapiszPunktyDostosowaniaClick() {
     if (RowCount() < 1) return CatalogueWarning("Brak rastrów w kartotece!");
     const std::vector<GFLIMG*> selected = SelectedRasters();
     if (selected.empty()) return CatalogueWarning("Nie zaznaczono żadnych rastrów w kartotece!");
     MessageList list;
-    for (const GFLIMG* raster : selected)
-        if (raster->AdjustPoints && !raster->AdjustPoints->empty())
-            WriteRasterPoints(*raster, ChangeFileExtension(raster->Path, ".TXT"), 1, &list);
-    ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie zapisu punktów dostosowania, czy chcesz je zobaczyć?", list);
+    for (const GFLIMG* raster : selected) {
+        if (!raster->AdjustPoints || raster->AdjustPoints->empty()) continue;
+        const std::string& beside = raster->SavedPath.empty() ? raster->Path : raster->SavedPath;
+        WriteRasterPoints(*raster, ChangeFileExtension(beside, ".TXT"), 1, &list);
+        if (list.empty())
+            win::MessageBox("Współrzędne punktów dostosowania zapisano pomyślnie do plików.", "VQrast",
+                            win::MB_OK | win::MB_ICONINFORMATION);
+        else
+            ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie zapisu punktów dostosowania, czy chcesz je zobaczyć?",
+                       list);
+    }
 }
 void T_treeVQrast::pmi_PunktyDostosowaniaDoKalibracjiClick() { ::pmi_PunktyDostosowaniaDoKalibracjiClick(*this); }
 void T_treeVQrast::pmi_KalibrujRastryClick() { ::pmi_KalibrujRastryClick(*this); }

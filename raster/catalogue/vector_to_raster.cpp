@@ -45,9 +45,9 @@ void RasteriseOutlines(GFLIMG& raster, const std::vector<std::vector<HostPoint>>
             const HostPoint& q = points[k + 1];
             if (!MeetsRaster(box, p, q)) continue;
             int r0 = 0, c0 = 0, r1 = 0, c1 = 0;
-            WorldToPixel(raster.Georef, b->Width, b->Height, p.X, p.Y, r0, c0);
+            WorldToPixelCell(raster.Georef, b->Width, b->Height, p.X, p.Y, r0, c0);
             if (p.X != q.X || p.Y != q.Y) {
-                WorldToPixel(raster.Georef, b->Width, b->Height, q.X, q.Y, r1, c1);
+                WorldToPixelCell(raster.Georef, b->Width, b->Height, q.X, q.Y, r1, c1);
                 if (mono) {
                     if (algorithm == kHalfCircles) ClearMonoThickLine(b, r0, c0, r1, c1, lineWidth);
                     else if (algorithm == kDistanceFromLine) ClearMonoThickLineStepped(b, r0, c0, r1, c1, lineWidth);

@@ -116,13 +116,9 @@ int ReadCalibPointsFile(const std::filesystem::path& file, MessageList* messages
         return 0;
     } catch (const std::exception& e) {
         reader.Close();
-        const std::string what =
-            "E Nastąpił wyjątek przy czytaniu pliku współrzędnych punktów do kalibracji rastra: " + file.string() +
-            ", ERROR: " + e.what();
-        if (dynamic_cast<const std::bad_alloc*>(&e))
-            ReportMessages({what, "I Przypuszczalnie masz za mało pamięci operacyjnej RAM"}, messages);
-        else
-            ReportMessages({what}, messages);
+        ReportException("E Nastąpił wyjątek przy czytaniu pliku współrzędnych punktów do kalibracji rastra: " +
+                            file.string() + ", ERROR: ",
+                        e, messages);
         return -4;
     }
 }

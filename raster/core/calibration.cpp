@@ -13,18 +13,6 @@
 
 using namespace calibration_detail;
 
-namespace calibration_detail {
-
-void ReportException(const std::string& line, const std::exception& e, MessageList* messages, bool memoryLine) {
-    const std::string text = line + ", ERROR: " + e.what();
-    if (memoryLine || dynamic_cast<const std::bad_alloc*>(&e))
-        ReportMessages({text, kLowMemoryLine}, messages);
-    else
-        ReportMessages({text}, messages);
-}
-
-}  // namespace calibration_detail
-
 namespace {
 
 gfl::GflBitmap* Level0(GFLIMG& raster) { return raster.Bitmaps.empty() ? nullptr : raster.Bitmaps[0].get(); }
@@ -89,7 +77,8 @@ int PrepareCalibrationCanvas(gfl::BitmapPtr& copy, gfl::GflBitmap* bitmap, Messa
         copy = std::move(clone);
         return 0;
     } catch (const std::exception& e) {
-        ReportException("E Nastąpił wyjątek przy klonowaniu kalibrowanego rastra lub przy nulowaniu klona rastra: " + name,
+        ReportException("E Nastąpił wyjątek przy klonowaniu kalibrowanego rastra lub przy nulowaniu klona rastra: "
+                            + name + ", ERROR: ",
                         e, messages, true);
         return -6;
     }
@@ -113,7 +102,8 @@ int CalibrateRaster(GFLIMG* raster, MessageList* messages, const TRF_* trf, int 
         t = std::make_unique<TRF_>(trf ? *trf : *raster->Calibration);
         apply = BindApplyFunction(*t);
     } catch (const std::exception& e) {
-        ReportException("E Nastąpił wyjątek przy przypisywaniu funkcji transformacyjnej: " + name, e, list);
+        ReportException("E Nastąpił wyjątek przy przypisywaniu funkcji transformacyjnej: " + name + ", ERROR: ",
+                        e, list);
         return -7;
     }
 
@@ -134,7 +124,8 @@ int CalibrateRaster(GFLIMG* raster, MessageList* messages, const TRF_* trf, int 
             result = -6;
         }
     } catch (const std::exception& e) {
-        ReportException("E Nastąpił wyjątek przy alokacji pamięci dla rastra po kalibracji: " + name, e, list, true);
+        ReportException("E Nastąpił wyjątek przy alokacji pamięci dla rastra po kalibracji: " + name + ", ERROR: ",
+                        e, list, true);
         result = -1;
     }
 
@@ -160,7 +151,7 @@ int CalibrateRaster(GFLIMG* raster, MessageList* messages, const TRF_* trf, int 
         } catch (const std::exception& e) {
             ReportException((mono ? "E Nastąpił wyjątek w wypełnianiu rastra monochromatycznego: "
                                   : "E Nastąpił wyjątek przy wypełnianiu rastra kolorowego: ") +
-                                name,
+                                name + ", ERROR: ",
                             e, list);
             result = -6;
         }
@@ -172,7 +163,9 @@ int CalibrateRaster(GFLIMG* raster, MessageList* messages, const TRF_* trf, int 
             if (copy) RestoreRows(*copy, Level0(*raster));
             if (!mono && opt.RebuildTextures) opt.RebuildTextures(*raster, list);
         } catch (const std::exception& e) {
-            ReportException("E Nastąpił wyjątek przy przywracaniu rastra po nieudanej kalibracji: " + name, e, list);
+            ReportException("E Nastąpił wyjątek przy przywracaniu rastra po nieudanej kalibracji: "
+                                + name + ", ERROR: ",
+                            e, list);
             result = -6;
         }
     }

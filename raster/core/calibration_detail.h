@@ -75,13 +75,6 @@ struct OutputGrid {
     }
 };
 
-constexpr char kLowMemoryLine[] = "I Przypuszczalnie masz za mało pamięci operacyjnej RAM";
-
-// Adds line + ", ERROR: " + the exception's text, and the low-memory line after a memory failure
-// or when memoryLine is set.
-void ReportException(const std::string& line, const std::exception& e, MessageList* messages,
-                     bool memoryLine = false);
-
 // The apply function of the record's type; std::invalid_argument when the record holds fewer
 // coefficients than that function reads.
 ApplyFunction BindApplyFunction(const TRF_& t);

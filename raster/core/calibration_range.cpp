@@ -17,7 +17,7 @@ namespace {
 const char kRangeFailed[] = "E Nastąpił wyjątek przy obliczaniu zakresów skalibrowanego rastra: ";
 
 void ReportRangeException(const GFLIMG& raster, const std::exception& e, MessageList* messages) {
-    ReportException(kRangeFailed + raster.Name, e, messages);
+    ReportException(kRangeFailed + raster.Name + ", ERROR: ", e, messages);
 }
 
 void PixelSize(const gfl::GflBitmap* copy, const GFLIMG& raster, int& w, int& h) {

@@ -73,7 +73,7 @@ int GeorefFromCitMatrix(const double matrix[16], int pixW, int pixH, GEOREF_& re
         result = CitMatrixGeoref(matrix, pixW, pixH, dp.GOX, dp.GOY, dp.MU * dp.SU);
         return 0;
     } catch (const std::exception& e) {
-        ReportException("Nastąpił wyjątek przy obliczaniu georeferencji z nagłówka rastra CIT", e, messages);
+        ReportException("E Nastąpił wyjątek przy obliczaniu georeferencji z nagłówka rastra CIT, ERROR: ", e, messages);
         return -6;
     }
 }
@@ -90,7 +90,9 @@ int ReadCitHeader(double matrix[16], const std::string& path, const gfl::GflFile
         GeorefFromCitMatrix(matrix, info.Width, info.Height, result, messages, dp);
         return 0;
     } catch (const std::exception& e) {
-        ReportException("Nastąpił wyjątek przy czytaniu macierzy transformacji nagłówka rastra CIT: " + path, e,
+        ReportException("E Nastąpił wyjątek przy czytaniu macierzy transformacji nagłówka rastra CIT: "
+                            + path + ", ERROR: ",
+                        e,
                         messages);
         return -4;
     }

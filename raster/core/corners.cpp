@@ -12,12 +12,6 @@ namespace {
 
 enum class WidthAlong { Corner3, Corner1, SideLengths };
 
-void ReportException(const std::string& prefix, const std::exception& e, MessageList* messages) {
-    if (dynamic_cast<const std::bad_alloc*>(&e))
-        ReportMessages({prefix + e.what(), "I Przypuszczalnie masz za mało pamięci operacyjnej RAM"}, messages);
-    else
-        ReportMessages({prefix + e.what()}, messages);
-}
 
 // All four values print alike with three decimals.
 bool SameAtThreeDecimals(const double v[4]) {

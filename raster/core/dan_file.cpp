@@ -115,7 +115,8 @@ int ReadDanFile(const std::string& file, MessageList* messages, DanTexts* texts,
         g = r;
         return 0;
     } catch (const std::exception& e) {
-        ReportException("Nastąpił wyjątek przy obliczaniu georeferencji rastra z pliku DAN: " + file, e, messages);
+        ReportException("E Nastąpił wyjątek przy obliczaniu georeferencji rastra z pliku DAN: " + file + ", ERROR: ",
+                        e, messages);
         return -12;
     }
 }

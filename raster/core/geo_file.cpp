@@ -142,7 +142,8 @@ int ReadGeoFile(const std::string& file, MessageList* messages, GeoTexts* texts,
     try {
         return GeoFromPairs(pairs, file, messages, g, checkProportions, info, opt.GeoCornerOrder);
     } catch (const std::exception& e) {
-        ReportException("Nastąpił wyjątek przy obliczaniu georeferencji rastra z pliku GEO: " + file, e, messages);
+        ReportException("E Nastąpił wyjątek przy obliczaniu georeferencji rastra z pliku GEO: " + file + ", ERROR: ",
+                        e, messages);
         return -12;
     }
 }

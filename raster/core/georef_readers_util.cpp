@@ -64,12 +64,4 @@ double Divisor(double d) {
     return d;
 }
 
-void ReportException(const std::string& prefix, const std::exception& e, MessageList* messages) {
-    const std::string line = "E " + prefix + ", ERROR: " + e.what();
-    if (dynamic_cast<const std::bad_alloc*>(&e))
-        ReportMessages({line, "I Przypuszczalnie masz za mało pamięci operacyjnej RAM"}, messages);
-    else
-        ReportMessages({line}, messages);
-}
-
 }  // namespace georef_io

@@ -36,9 +36,6 @@ void RequireSaneGeoref(const GEOREF_& g);
 // Throws "Division by zero" when d is 0.
 double Divisor(double d);
 
-// "E " + prefix + ", ERROR: " + message, plus the memory hint after a memory failure.
-void ReportException(const std::string& prefix, const std::exception& e, MessageList* messages);
-
 // Corners of a raster in the order lower-left, upper-left, upper-right, lower-right.
 struct Corners {
     double X[4] = {0, 0, 0, 0};

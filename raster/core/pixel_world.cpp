@@ -31,6 +31,15 @@ void WorldToPixelRotated(const GEOREF_& g, int pixW, int pixH, double x, double 
     if (col < 0) col = 0;
 }
 
+void WorldToPixelCell(const GEOREF_& g, int pixW, int pixH, double x, double y, int& row, int& col) {
+    const double a = g.AngleW * kPi / 180.0;
+    const double c = std::cos(a), s = std::sin(a);
+    const double u = c * (x - g.X) + s * (y - g.Y);
+    const double v = -s * (x - g.X) + c * (y - g.Y);
+    col = TruncToInt(std::floor(u / g.Width * pixW));
+    row = TruncToInt(std::floor(v / g.Height * pixH));
+}
+
 namespace {
 
 void PixelToWorldAt(const GEOREF_& g, int pixW, int pixH, int row, int col, double t, double& x, double& y) {
@@ -134,4 +143,9 @@ std::string ChangeFileExtension(const std::string& fileName, const std::string& 
     const size_t dot = fileName.rfind('.');
     if (dot == std::string::npos || dot < nameStart) return fileName + ext;
     return fileName.substr(0, dot) + ext;
+}
+
+std::string FileNameOf(const std::string& path) {
+    const size_t sep = path.find_last_of("/\\");
+    return sep == std::string::npos ? path : path.substr(sep + 1);
 }

@@ -26,6 +26,9 @@ int TruncToInt(double v);
 void WorldToPixel(const GEOREF_& g, int pixW, int pixH, double x, double y, int& row, int& col);
 void PixelToWorld(const GEOREF_& g, int pixW, int pixH, int row, int col, double& x, double& y);
 void WorldToPixelRotated(const GEOREF_& g, int pixW, int pixH, double x, double y, int& row, int& col);
+// The pixel whose area holds a world point, through the raster's turn (AngleW); rows from the
+// lower edge, not limited to the raster.
+void WorldToPixelCell(const GEOREF_& g, int pixW, int pixH, double x, double y, int& row, int& col);
 void PixelToWorldRotated(const GEOREF_& g, int pixW, int pixH, int row, int col, double& x, double& y);
 int PixelToWorldWithColour(const gfl::GflBitmap* bitmap, const GEOREF_& g, int pixW, int pixH, int row, int col,
                            double& x, double& y, gfl::GflColor& colour, double angleRad);
@@ -99,3 +102,5 @@ void SafeDeleteCheckListBox(Box*& box, bool del) {
 // The name up to its last "." followed by ext (with its dot); only the file name part counts
 // ('/' and '\\' separate folders): a name without a dot gets ext appended.
 std::string ChangeFileExtension(const std::string& fileName, const std::string& ext);
+// The file name part of a path ('/' and '\\' separate folders).
+std::string FileNameOf(const std::string& path);

@@ -8,7 +8,6 @@
 
 namespace levels_detail {
 
-inline constexpr const char* kLowMemoryLine = "I Przypuszczalnie masz za mało pamięci operacyjnej RAM";
 
 // The raster's file name without its folder.
 std::string FileName(const GFLIMG& raster);

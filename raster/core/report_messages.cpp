@@ -1,5 +1,7 @@
 #include "report_messages.h"
 
+#include <new>
+
 #include <QChar>
 #include <QString>
 
@@ -22,6 +24,13 @@ void ReportMessages(const std::string& caption, const std::string* lines, int co
 
 void ReportMessages(std::initializer_list<std::string> lines, MessageList* list) {
     ReportMessages("VAduravo", lines.begin(), static_cast<int>(lines.size()), kMbOk, kMbIconWarning, list);
+}
+
+void ReportException(const std::string& line, const std::exception& e, MessageList* messages, bool lowMemory) {
+    if (lowMemory || dynamic_cast<const std::bad_alloc*>(&e))
+        ReportMessages({line + e.what(), kLowMemoryLine}, messages);
+    else
+        ReportMessages({line + e.what()}, messages);
 }
 
 int CountMessages(const MessageList& list, char letter) {

@@ -1,5 +1,6 @@
 #pragma once
 // Severity-prefixed message lines ("E ", "W ", "I ") collected by the raster operations.
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,14 @@ void ReportMessages(const std::string& caption, const std::string* lines, int co
                     unsigned icon, MessageList* list);
 // The usual call of the raster operations: caption "VAduravo", OK, warning icon.
 void ReportMessages(std::initializer_list<std::string> lines, MessageList* list);
+
+// The hint after a failure that is probably a lack of memory, and the shorter form some
+// commands show.
+inline constexpr char kLowMemoryLine[] = "I Przypuszczalnie masz za mało pamięci operacyjnej RAM";
+inline constexpr char kLowMemoryShort[] = "I Przypuszczalnie masz za mało pamięci operacyjnej";
+// line + the exception's text, then kLowMemoryLine when lowMemory is set or the exception is a
+// std::bad_alloc (through ReportMessages).
+void ReportException(const std::string& line, const std::exception& e, MessageList* messages, bool lowMemory = false);
 
 // Lines whose first character, upper-cased, is the letter.
 int CountMessages(const MessageList& list, char letter);

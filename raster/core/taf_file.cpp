@@ -75,7 +75,8 @@ int ReadTafFile(const std::string& file, MessageList* messages, TafTexts& texts,
         g = r;
         return 0;
     } catch (const std::exception& e) {
-        ReportException("Nastąpił wyjątek przy obliczaniu georeferencji rastra z pliku TAF: " + file, e, messages);
+        ReportException("E Nastąpił wyjątek przy obliczaniu georeferencji rastra z pliku TAF: " + file + ", ERROR: ",
+                        e, messages);
         return -12;
     }
 }

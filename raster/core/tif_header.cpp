@@ -213,7 +213,7 @@ int GeorefFromTifTags(const double matrix[16], double unitCode, int pixW, int pi
         result = r;
         return 0;
     } catch (const std::exception& e) {
-        ReportException("Nastąpił wyjątek przy obliczaniu georeferencji z nagłówka rastra TIF", e, messages);
+        ReportException("E Nastąpił wyjątek przy obliczaniu georeferencji z nagłówka rastra TIF, ERROR: ", e, messages);
         return -6;
     }
 }
@@ -230,7 +230,8 @@ int ReadTifHeader(double matrix[16], const std::string& path, const gfl::GflFile
             return GeorefFromTifTags(m, unitCode, info.Width, info.Height, info.BitsPerComponent, result, messages, dp);
         });
     } catch (const std::exception& e) {
-        ReportException("Nastąpił wyjątek przy czytaniu macierzy transformacji rastra TIF: " + path, e, messages);
+        ReportException("E Nastąpił wyjątek przy czytaniu macierzy transformacji rastra TIF: " + path + ", ERROR: ",
+                        e, messages);
         return -4;
     }
 }

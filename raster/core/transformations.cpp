@@ -47,12 +47,6 @@ const char kAffineException[] = "E Nastąpił wyjątek przy obiczaniu transforma
 const char kProjectiveException[] = "E Nastąpił wyjątek przy obiczaniu transformacji rzutowej rastra, ERROR: ";
 const char kFitException[] = "E Nastąpił wyjątek przy transformacji rastra, ERROR: ";
 
-void ReportException(const std::string& prefix, const std::exception& e, MessageList* messages) {
-    if (dynamic_cast<const std::bad_alloc*>(&e))
-        ReportMessages({prefix + e.what(), "I Przypuszczalnie masz za mało pamięci operacyjnej RAM"}, messages);
-    else
-        ReportMessages({prefix + e.what()}, messages);
-}
 
 void ZeroCoefficients(double* coefX, double* coefY, int count) {
     for (int k = 0; k < count; ++k) coefX[k] = coefY[k] = 0.0;

@@ -109,7 +109,9 @@ int ReadWorldFile(const std::string& file, MessageList* messages, GEOREF_& g, bo
         g = WorldGeoref(t, info.Width, info.Height, opt.SwapXY);
         return 0;
     } catch (const std::exception& e) {
-        ReportException("Nastąpił wyjątek przy obliczaniu georeferencji rastra z pliku TFW lub JGW: " + file, e,
+        ReportException("E Nastąpił wyjątek przy obliczaniu georeferencji rastra z pliku TFW lub JGW: "
+                            + file + ", ERROR: ",
+                        e,
                         messages);
         return -12;
     }

@@ -15,13 +15,8 @@ constexpr double kLargeCut = 786432.0;  // 1024 x 768 pixels
 
 int Round(double v) { return TruncToInt(std::round(v)); }
 
-std::string FileNameOf(const GFLIMG& raster) {
-    const size_t slash = raster.Path.find_last_of("/\\");
-    return slash == std::string::npos ? raster.Path : raster.Path.substr(slash + 1);
-}
-
 void AddLine(MessageList& messages, const std::string& prefix, const GFLIMG& raster, const std::string& what) {
-    messages.push_back(prefix + FileNameOf(raster) + ", ERROR: " + what);
+    messages.push_back(prefix + FileNameOf(raster.Path) + ", ERROR: " + what);
 }
 
 bool WantsInverted(const GFLIMG& raster) {

@@ -35,11 +35,6 @@ T_mainVQrast* _mainVQrast = nullptr;
 
 namespace {
 
-std::string FileNameOf(const GFLIMG& raster) {
-    const size_t slash = raster.Path.find_last_of("/\\");
-    return slash == std::string::npos ? raster.Path : raster.Path.substr(slash + 1);
-}
-
 void QuadOf(const WorldRange& v, Point2 q[4]) {
     q[0] = {v[0], v[1]};
     q[1] = {v[0], v[3]};
@@ -184,7 +179,7 @@ void TVADuravo::DrawColour(HostView& view, GFLIMG& raster, const DrawOptions& op
         GeorefToCornerPoints(raster.Georef, corners, &messages);
         if (!QuadsOverlap(corners, viewQuad)) return;
     } catch (const std::exception& e) {
-        messages.push_back("E Nastąpił wyjątek przy sprawdzaniu widoczności rastra: " + FileNameOf(raster) +
+        messages.push_back("E Nastąpił wyjątek przy sprawdzaniu widoczności rastra: " + FileNameOf(raster.Path) +
                            ", ERROR: " + e.what());
         return;
     }
@@ -209,7 +204,7 @@ void TVADuravo::DrawColour(HostView& view, GFLIMG& raster, const DrawOptions& op
                     if (!QuadsOverlap(quad, viewQuad)) continue;
                 } catch (const std::exception& e) {
                     messages.push_back("E Nastąpił wyjątek przy sprawdzaniu widoczności tekstury (i=" + std::to_string(i) +
-                                       ",j=" + std::to_string(j) + ") mozaiki rastra: " + FileNameOf(raster) +
+                                       ",j=" + std::to_string(j) + ") mozaiki rastra: " + FileNameOf(raster.Path) +
                                        ", ERROR: " + e.what());
                     continue;
                 }
@@ -253,7 +248,7 @@ void TVADuravo::DrawColour(HostView& view, GFLIMG& raster, const DrawOptions& op
         LastStats.TextureUploads += stats.Uploads;
         LastStats.BytesUploaded += stats.Bytes;
     } catch (const std::exception& e) {
-        messages.push_back("E Nastąpił wyjątek przy wyświetlaniu kolorowego rastra: " + FileNameOf(raster) +
+        messages.push_back("E Nastąpił wyjątek przy wyświetlaniu kolorowego rastra: " + FileNameOf(raster.Path) +
                            ", ERROR: " + e.what());
     }
 }
@@ -278,7 +273,7 @@ void TVADuravo::DrawOutline(HostView& view, const GFLIMG& raster, int distance, 
         glEnd();
         if (!stippleWas) glDisable(GL_LINE_STIPPLE);
     } catch (const std::exception& e) {
-        messages.push_back("E Nastąpił wyjątek przy rysowaniu obwódki rastra: " + FileNameOf(raster) + ", ERROR: " +
+        messages.push_back("E Nastąpił wyjątek przy rysowaniu obwódki rastra: " + FileNameOf(raster.Path) + ", ERROR: " +
                            e.what());
     }
 }

@@ -12,7 +12,6 @@
 
 namespace {
 
-const char* const kLowMemoryLine = "I Przypuszczalnie masz za mało pamięci operacyjnej RAM";
 const char* const kRasterPrefix = "Raster o nazwie: ";
 
 bool Exists(const std::string& path) {
@@ -40,12 +39,8 @@ int PreSaveCheck(const gfl::GflSaveParams* options, const std::string& target) {
     return gfl::kNoError;
 }
 
-void ReportException(const std::string& target, const std::exception& e, bool memory, MessageList* messages) {
-    const std::string line = "E Nastąpił wyjątek przy eksporcie rastra: " + target + ", ERROR: " + e.what();
-    if (memory)
-        ReportMessages({line, kLowMemoryLine}, messages);
-    else
-        ReportMessages({line}, messages);
+void ReportExportException(const std::string& target, const std::exception& e, MessageList* messages) {
+    ReportException("E Nastąpił wyjątek przy eksporcie rastra: " + target + ", ERROR: ", e, messages);
 }
 
 // Saves bitmap (a TIFF with geoTags), or reports why not; 0 or -100.
@@ -73,10 +68,6 @@ void Saved(GFLIMG& raster, const std::string& targetPath, bool* written) {
 
 }  // namespace
 
-std::string FileNameOf(const std::string& path) {
-    const size_t sep = path.find_last_of("/\\");
-    return sep == std::string::npos ? path : path.substr(sep + 1);
-}
 
 const gfl::GflBitmap* WholeRasterBitmap(GFLIMG& raster, gfl::BitmapPtr& slot, MessageList* messages) {
     if (!raster.IsMonochrome() && HasLevel0Tiles(raster)) {
@@ -150,10 +141,8 @@ int WriteRasterFile(EKSP_& record, const gfl::GflSaveParams* options, const std:
         assembled.reset();
         Saved(raster, targetPath, written);
         return 0;
-    } catch (const std::bad_alloc& e) {
-        ReportException(targetPath, e, true, messages);
     } catch (const std::exception& e) {
-        ReportException(targetPath, e, false, messages);
+        ReportExportException(targetPath, e, messages);
     }
     return kExportFailed;
 }
@@ -172,10 +161,8 @@ int WriteRasterPartFile(EKSP_& record, const gfl::GflSaveParams* options, const 
         if (Save(bitmap, options, targetPath, FileNameOf(targetPath), messages, geoTags) != 0) return kExportFailed;
         if (written) *written = true;
         return 0;
-    } catch (const std::bad_alloc& e) {
-        ReportException(targetPath, e, true, messages);
     } catch (const std::exception& e) {
-        ReportException(targetPath, e, false, messages);
+        ReportExportException(targetPath, e, messages);
     }
     return kExportFailed;
 }

@@ -6,6 +6,7 @@
 #include "export_record.h"
 #include "gfl.h"
 #include "gflimg.h"
+#include "pixel_world.h"
 #include "report_messages.h"
 
 enum class TargetDecision {
@@ -24,8 +25,6 @@ TargetDecision ExistingTargetRule(const std::string& path, int writeMode, const 
 // (permission bits, not access(): the owner of the process may be allowed anything).
 bool IsReadOnlyFile(const std::string& path);
 
-// The last component of a path ('/' and '\\' both separate folders).
-std::string FileNameOf(const std::string& path);
 
 constexpr int kExportFailed = -100;
 

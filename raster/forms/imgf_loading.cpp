@@ -28,7 +28,6 @@
 
 namespace {
 
-const char* const kLowMemoryLine = "I Przypuszczalnie masz za mało pamięci operacyjnej RAM";
 constexpr double kInchesPerCentimetre = 0.39370078740157477;
 
 // Numbers behind CatalogueId: grows for every raster the catalogue accepts.
@@ -47,13 +46,6 @@ std::string ErrorText(int code) {
 }
 
 // Exception lines: a memory failure gets its hint.
-void ReportException(MessageList* messages, const std::string& line, const std::exception& e) {
-    if (dynamic_cast<const std::bad_alloc*>(&e))
-        Report(messages, {line + e.what(), kLowMemoryLine});
-    else
-        Report(messages, {line + e.what()});
-}
-
 std::string UpperText(const std::string& s) { return vcl::UpperCase(s); }
 
 // The lines of a load go to the caller's list; without one, a refused raster is still reported
@@ -120,7 +112,7 @@ int ReadVeryLargeTiffTags(GFLIMG& raster, const std::string& path, MessageList& 
         CopyTiffInfo(raster, info);
         return 0;
     } catch (const std::exception& e) {
-        ReportException(&messages, "E Nastąpił wyjątek przy wypełnianiu TIF_INFO o pliku: " + path + ", ERROR: ", e);
+        ReportException("E Nastąpił wyjątek przy wypełnianiu TIF_INFO o pliku: " + path + ", ERROR: ", e, &messages);
         return -100;
     }
 }
@@ -247,7 +239,7 @@ int FillLoadParams(GFLIMG& raster, const std::string& path, MessageList& message
         raster.LoadParams.ImageWanted = 1;
         return 0;
     } catch (const std::exception& e) {
-        ReportException(&messages, "E Nastąpił wyjątek przy wypełnianiu INFO o pliku: " + path + ", ERROR: ", e);
+        ReportException("E Nastąpił wyjątek przy wypełnianiu INFO o pliku: " + path + ", ERROR: ", e, &messages);
         return -100;
     }
 }
@@ -343,7 +335,7 @@ int T_imgfVQrast::LoadRaster(const std::string& path, QTreeWidget* listView, dou
         return code;
     } catch (const std::exception& e) {
         if (listView) listView->setUpdatesEnabled(true);
-        ReportException(messages, "E Nastąpił wyjątek przy czytaniu pliku: " + path + ", ERROR: ", e);
+        ReportException("E Nastąpił wyjątek przy czytaniu pliku: " + path + ", ERROR: ", e, messages);
         return -4;
     }
 }
@@ -371,7 +363,7 @@ int T_imgfVQrast::LoadRasterRecord(const std::string& path, MessageList* message
         }
         return code;
     } catch (const std::exception& e) {
-        ReportException(messages, "E Nastąpił wyjątek przy czytaniu własciwości rastra: " + path + ", ERROR: ", e);
+        ReportException("E Nastąpił wyjątek przy czytaniu własciwości rastra: " + path + ", ERROR: ", e, messages);
         return -4;
     }
 }
@@ -397,8 +389,8 @@ int T_imgfVQrast::SetStandardAttributes(GFLIMG& raster, MessageList* messages, d
         raster.PixelHeight = raster.FileInfo.Height;
         return 0;
     } catch (const std::exception& e) {
-        ReportException(messages,
-                        "E Nastąpił wyjątek przy nadawaniu standardowych atrybutów rastrowi: " + path + ", ERROR: ", e);
+        ReportException("E Nastąpił wyjątek przy nadawaniu standardowych atrybutów rastrowi: " + path + ", ERROR: ",
+                        e, messages);
         return -100;
     }
 }
@@ -437,8 +429,8 @@ int T_imgfVQrast::ApplyHeaderOrientation(GFLIMG& raster, MessageList* messages, 
         }
         return 0;
     } catch (const std::exception& e) {
-        ReportException(messages,
-                        "E Nastąpił wyjątek przy nadawaniu specjalnych atrybutów rastrowi: " + path + ", ERROR: ", e);
+        ReportException("E Nastąpił wyjątek przy nadawaniu specjalnych atrybutów rastrowi: " + path + ", ERROR: ",
+                        e, messages);
         return -100;
     }
 }
@@ -459,10 +451,8 @@ int T_imgfVQrast::ReadPointsFile(GFLIMG& raster, const std::string& path, Messag
         raster.AdjustPoints = std::move(points);
         return 0;
     } catch (const std::exception& e) {
-        ReportException(messages,
-                        "E Nastapił wyjątek przy czytaniu pliku współrzędnych punktów do kalibracji rastra: " + file +
-                            ", ERROR: ",
-                        e);
+        ReportException("E Nastapił wyjątek przy czytaniu pliku współrzędnych punktów do kalibracji rastra: " + file +
+                            ", ERROR: ", e, messages);
         return -4;
     }
 }
@@ -495,7 +485,7 @@ int T_imgfVQrast::SetDisplaySettings(const std::string& path, GFLIMG& raster, Me
         raster.Negative = raster.IsMonochrome() ? 1 : 0;
         return 0;
     } catch (const std::exception& e) {
-        ReportException(messages, "E Nastąpił wyjątek przy czytaniu ustawień rastra: " + path + ", ERROR: ", e);
+        ReportException("E Nastąpił wyjątek przy czytaniu ustawień rastra: " + path + ", ERROR: ", e, messages);
         return -100;
     }
 }
@@ -521,8 +511,7 @@ int T_imgfVQrast::FillListColumns(QTreeWidgetItem* row, GFLIMG& raster, const st
         row->setCheckState(0, Qt::Checked);
         return 0;
     } catch (const std::exception& e) {
-        ReportException(messages,
-                        "E Nastąpił wyjątek przy wypełnianiu kolumn rastra: " + raster.Path + ", ERROR: ", e);
+        ReportException("E Nastąpił wyjątek przy wypełnianiu kolumn rastra: " + raster.Path + ", ERROR: ", e, messages);
         return -100;
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -105,6 +106,32 @@ TEST(FenceEdit, IntersectionGivesThePixelAlignedCut) {
     EXPECT_GT(cut.w, 0);
     EXPECT_GT(cut.h, 0);
     EXPECT_NEAR(part.AngleW, 30, 1e-6);
+}
+
+TEST(FenceEdit, TurnedMonochromeCutCountsRowsFromTheUpperEdge) {
+    // The same turned raster and fence as 1-bit and colour: one cut, its rows counted from the
+    // upper edge for 1-bit and from the lower edge for colour.
+    for (const double angle : {1e-9, 10.0, 90.0}) {
+        GFLIMG mono, colour;
+        MonoRaster(mono, 100, 80, 1000, 2000);
+        mono.Georef.AngleW = mono.Georef.AngleH = angle;
+        colour.FileInfo.BitsPerComponent = 8;
+        colour.PixelWidth = 100;
+        colour.PixelHeight = 80;
+        colour.Georef = mono.Georef;
+        // A fence round a point in the raster's lower part, well off its middle row.
+        const double a = angle * kPi / 180.0, u = 40.3, v = 12.6;
+        const double x = 1000 + u * std::cos(a) - v * std::sin(a), y = 2000 + u * std::sin(a) + v * std::cos(a);
+        GEOREF_ part;
+        CutRect m, c;
+        ASSERT_EQ(IntersectRasterWithFence(mono, x - 6.3, y - 4.2, x + 5.1, y + 3.7, false, nullptr, part, m), 0);
+        ASSERT_EQ(IntersectRasterWithFence(colour, x - 6.3, y - 4.2, x + 5.1, y + 3.7, false, nullptr, part, c), 0);
+        EXPECT_EQ(m.x, c.x) << angle;
+        EXPECT_EQ(m.w, c.w) << angle;
+        EXPECT_EQ(m.h, c.h) << angle;
+        EXPECT_EQ(m.y, 80 - c.y - c.h) << angle;
+        EXPECT_LT(c.y, 20) << angle;  // the lower part
+    }
 }
 
 TEST(FenceEdit, PointInPolygonByTheEvenOddRule) {

@@ -64,6 +64,41 @@ TEST_F(CatalogueCommands, LevelCommandSetsTheChosenLevelCount) {
     EXPECT_EQ(host.Calls.back(), "RunCommand Refresh");
 }
 
+TEST_F(CatalogueCommands, LevelProgressCountsOnlyTheRastersItChanges) {
+    vqtest::RecordingHost host;
+    ImportFromDisk({MonoTiff("a.tif", 64, 64), MonoTiff("b.tif", 64, 64), MonoTiff("c.tif", 64, 64)});
+    ASSERT_EQ(List().topLevelItemCount(), 3);
+    Select({0});
+    OnNextModal([](QWidget* modal) {
+        modal->findChild<QSpinBox*>(QStringLiteral("seSetNMipMapLevel"))->setValue(3);
+        modal->findChild<QPushButton*>(QStringLiteral("btOk"))->click();
+    });
+    Trigger("pmi_ChangeMipMapLevel");
+    ASSERT_EQ(Raster(0)->LevelCount, 3);
+    const int before = Raster(1)->LevelCount;
+    ASSERT_NE(before, 3);
+    ASSERT_EQ(Raster(2)->LevelCount, before);
+    // The first selected raster has three levels already: two to change, counted 1 and 2 of 2.
+    Select({0, 1, 2});
+    host.Calls.clear();
+    OnNextModal([](QWidget* modal) {
+        modal->findChild<QSpinBox*>(QStringLiteral("seSetNMipMapLevel"))->setValue(3);
+        modal->findChild<QPushButton*>(QStringLiteral("btOk"))->click();
+    });
+    Trigger("pmi_ChangeMipMapLevel");
+    EXPECT_EQ(Raster(1)->LevelCount, 3);
+    EXPECT_EQ(Raster(2)->LevelCount, 3);
+    const std::string change = before < 3 ? "Dodawanie " + std::to_string(3 - before) : "Redukcja " + std::to_string(before - 3);
+    std::vector<std::string> progress;
+    for (const std::string& call : host.Calls)
+        if (call.rfind("SetProgress", 0) == 0 && call != "SetProgress 0" && call != "SetProgressText ")
+            progress.push_back(call);
+    const std::vector<std::string> expected = {
+        "SetProgressText " + change + " poziomów rozdzielczości rastra: b.tif, 1 z 2", "SetProgress 50",
+        "SetProgressText " + change + " poziomów rozdzielczości rastra: c.tif, 2 z 2", "SetProgress 100"};
+    EXPECT_EQ(progress, expected);
+}
+
 TEST_F(CatalogueCommands, TransformationWindowIsShownForTheAdjustmentPoints) {
     ASSERT_NE(Tree().transfVQrast, nullptr);
     EXPECT_FALSE(Tree().transfVQrast->isVisible());
@@ -163,6 +198,24 @@ TEST_F(CatalogueTest, SavePointsWritesEachSelectedRastersOwnPoints) {
 
 namespace cattest {
 namespace {
+
+TEST_F(CatalogueTest, SavePointsGoBesideTheWrittenCopyWithASuccessBox) {
+    const std::string a = MonoTiff("a.tif"), b = MonoTiff("b.tif");
+    vqtest::WriteFile(dir_ / "a.txt", "P1\t1.000\t2.000\t3.000\t4.000\n");
+    ImportFromDisk({a, b});
+    ASSERT_TRUE(Raster(0)->AdjustPoints);
+    std::filesystem::remove(dir_ / "a.txt");
+    // The raster was written before as out/copy.tif.
+    std::filesystem::create_directories(dir_ / "out");
+    Raster(0)->SavedPath = (dir_ / "out" / "copy.tif").string();
+    Raster(0)->SavedName = "copy.tif";
+    Select({0});
+    boxes_.clear();
+    Tree().findChild<QAction*>(QStringLiteral("pmiZapiszPunktyDostosowania"))->trigger();
+    EXPECT_TRUE(win::FileExistsNoCase(dir_ / "out" / "copy.TXT"));
+    EXPECT_FALSE(win::FileExistsNoCase(dir_ / "a.TXT"));
+    EXPECT_EQ(Texts(), "VQrast: Współrzędne punktów dostosowania zapisano pomyślnie do plików.\n");
+}
 
 TEST_F(CatalogueTest, MenuItemsAndDoubleClickOpenTheirWindows) {
     ImportFromDisk({MonoTiff("a.tif"), MonoTiff("b.tif")});

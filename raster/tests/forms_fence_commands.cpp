@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
+#include <cmath>
 
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "mrdn_binding.h"
 #include "pixel_world.h"
 #include "poziomczyszcz_vqrast.h"
+#include "raster_levels.h"
 #include "transformations.h"
 #include "vector_to_raster.h"
 
@@ -133,6 +135,90 @@ TEST_F(FenceCommands, ContinuousEraseFollowsTheToolbarToggleAndTheFenceNotice) {
     EXPECT_NE(std::find(host.Calls.begin(), host.Calls.end(), "RunCommand place fence shape"), host.Calls.end());
     toolbar.sbWymazAktywnyRasterZOgrodzeniaSlow->click();
     EXPECT_FALSE(Tree().ContinuousErase);
+}
+
+TEST_F(FenceCommands, TurnedRastersChangeExactlyThePixelsWhoseCentresLieInTheFence) {
+    const std::string colourPath = ColourTiff("photo.tif", 40, 30);
+    WriteGeo(colourPath, 0, 0, 40, 30);
+    Import(colourPath);
+    ASSERT_EQ(List().topLevelItemCount(), 2);
+    GFLIMG* colour = Raster(1);
+    ASSERT_TRUE(colour && !colour->IsMonochrome());
+    const struct {
+        double angle;
+        int row;  // the catalogue row: 0 the 1-bit raster (32 x 16), 1 the colour one (40 x 30)
+        FenceEdit edit;
+    } cases[] = {
+        {0, 0, FenceEdit::Erase},    {1e-9, 0, FenceEdit::Erase}, {10, 0, FenceEdit::Fill},
+        {90, 0, FenceEdit::Erase},   {-35, 0, FenceEdit::Fill},   {0, 1, FenceEdit::Fill},
+        {1e-9, 1, FenceEdit::Erase}, {10, 1, FenceEdit::Fill},    {90, 1, FenceEdit::Erase},
+        {-35, 1, FenceEdit::Fill},
+    };
+    for (const auto& c : cases) {
+        GFLIMG& r = *Raster(c.row);
+        const int w = r.PixelWidth, h = r.PixelHeight;
+        r.Georef = GEOREF_{500, 700, w * 0.5, h * 0.5, c.angle, c.angle};
+        const double a = c.angle * kPi / 180.0;
+        // World centre of pixel position (u, v), v from the lower edge.
+        const auto world = [&](double u, double v, double& x, double& y) {
+            x = 500 + 0.5 * (u * std::cos(a) - v * std::sin(a));
+            y = 700 + 0.5 * (u * std::sin(a) + v * std::cos(a));
+        };
+        double x = 0, y = 0;
+        world(w * 0.4, h * 0.3, x, y);
+        const double box[4] = {x - 2.13, y - 1.71, x + 3.29, y + 1.37};
+        // 1-bit: a pattern of both states; colour: its own pixels, assembled from the tiles.
+        if (r.IsMonochrome()) {
+            gfl::GflBitmap& b = *r.Bitmaps[0];
+            for (size_t i = 0; i < b.DataSize(); ++i) b.Data[i] = static_cast<uint8_t>(i * 37 + 11);
+        }
+        Select({c.row});
+        if (!r.IsMonochrome() && c.edit == FenceEdit::Erase) {
+            // The white photo goes black first, so that erasing shows.
+            EditRastersInFence(Tree(), {{-1e4, -1e4, 0}, {1e4, 1e4, 0}, {1e4, -1e4, 0}, {-1e4, 1e4, 0}},
+                               FenceEdit::Fill);
+        }
+        gfl::BitmapPtr before;
+        if (r.IsMonochrome()) {
+            before.reset(gfl::CloneBitmap(r.Bitmaps[0].get()));
+        } else {
+            ASSERT_EQ(AssembleRasterBitmap(r, before, nullptr), 0);
+        }
+        EXPECT_EQ(EditRastersInFence(Tree(), {{box[0], box[1], 0}, {box[0], box[3], 0}, {box[2], box[3], 0},
+                                              {box[2], box[1], 0}, {box[0], box[1], 0}},
+                                     c.edit),
+                  1);
+        // A colour raster's level 0 goes back into its tiles: assembled again to be read.
+        gfl::BitmapPtr assembled;
+        if (!r.IsMonochrome()) {
+            ASSERT_EQ(AssembleRasterBitmap(r, assembled, nullptr), 0);
+        }
+        const gfl::GflBitmap& after = r.IsMonochrome() ? *r.Bitmaps[0] : *assembled;
+        int changed = 0, wrong = 0;
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col) {
+                world(col + 0.5, row + 0.5, x, y);
+                const bool inside = x >= box[0] && x <= box[2] && y >= box[1] && y <= box[3];
+                changed += inside;
+                bool right = false;
+                if (r.IsMonochrome()) {
+                    const auto bit = [col, row](const gfl::GflBitmap& b) {
+                        return (b.Row(row)[col / 8] & (0x80 >> (col % 8))) != 0;
+                    };
+                    right = bit(after) == (inside ? c.edit == FenceEdit::Erase : bit(*before));
+                } else {
+                    gfl::GflColor now, was;
+                    gfl::GetColorAt(&after, col, row, &now);
+                    gfl::GetColorAt(before.get(), col, row, &was);
+                    const int expected = inside ? (c.edit == FenceEdit::Erase ? 255 : 0) : -1;
+                    right = expected < 0 ? now.Red == was.Red && now.Green == was.Green && now.Blue == was.Blue
+                                         : now.Red == expected && now.Green == expected && now.Blue == expected;
+                }
+                if (!right && ++wrong <= 3) ADD_FAILURE() << c.angle << " row " << c.row << ": pixel " << row << "," << col;
+            }
+        EXPECT_GT(changed, 20) << c.angle;
+        EXPECT_EQ(wrong, 0) << c.angle << " raster row " << c.row;
+    }
 }
 
 TEST_F(FenceCommands, VectorToRasterBurnsThePickedElements) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +99,113 @@ TEST(PeerVectorToRaster, LinesMatchGdalRasterizeWithinOnePixel) {
     EXPECT_EQ(oursAlone, 0);
     EXPECT_EQ(theirsAlone, 0);
     EXPECT_NEAR(double(oursInk) / theirInk, 1.0, 0.15);
+}
+
+void WriteLines(const fs::path& json, const std::vector<std::vector<HostPoint>>& lines) {
+    std::ofstream out(json);
+    out.precision(17);
+    out << "{\"type\":\"FeatureCollection\",\"features\":[";
+    for (size_t i = 0; i < lines.size(); ++i) {
+        out << (i ? "," : "") << "{\"type\":\"Feature\",\"properties\":{},\"geometry\":{\"type\":\"LineString\","
+            << "\"coordinates\":[";
+        for (size_t k = 0; k < lines[i].size(); ++k)
+            out << (k ? "," : "") << "[" << lines[i][k].X << "," << lines[i][k].Y << "]";
+        out << "]}}";
+    }
+    out << "]}";
+}
+
+// Burns the lines (given in the raster's own frame, pixel units) into a white turned colour
+// raster and, through gdal_rasterize, into a GeoTIFF of the same size and geotransform; the ink
+// of both, top row first.
+void BurnBoth(double angle, const std::vector<std::vector<std::array<double, 2>>>& frame, std::vector<bool>& ours,
+              std::vector<bool>& theirs, int w, int h) {
+    vqtest::TempDir dir;
+    GFLIMG raster;
+    raster.FileInfo.BitsPerComponent = 8;
+    raster.PixelWidth = w;
+    raster.PixelHeight = h;
+    raster.Georef = GEOREF_{5000, 6000, w * 0.5, h * 0.5, angle, angle};
+    const gfl::GflColor white{255, 255, 255, 0};
+    raster.Bitmaps.emplace_back(gfl::AllocBitmap(gfl::BitmapType::RGB, w, h, 4, &white));
+    raster.Bitmaps[0]->Origin = gfl::kOriginBottomLeft;
+    const double a = angle * 3.141592653589793 / 180.0, c = std::cos(a), s = std::sin(a);
+    std::vector<std::vector<HostPoint>> lines;
+    for (const auto& f : frame) {
+        lines.emplace_back();
+        for (const auto& [u, v] : f) lines.back().push_back({5000 + 0.5 * (c * u - s * v), 6000 + 0.5 * (s * u + c * v), 0});
+    }
+    RasteriseOutlines(raster, lines, kHalfCircles, 1);
+
+    const fs::path json = dir.path() / "lines.geojson", tif = dir.path() / "lines.tif";
+    WriteLines(json, lines);
+    GDALAllRegister();
+    GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), tif.c_str(), w, h, 1, GDT_Byte, nullptr);
+    ASSERT_TRUE(ds);
+    double gt[6] = {5000 - s * h * 0.5, c * 0.5, s * 0.5, 6000 + c * h * 0.5, s * 0.5, -c * 0.5};
+    GDALSetGeoTransform(ds, gt);
+    GDALClose(ds);
+    ASSERT_EQ(Shell("gdal_rasterize -burn 1 " + json.string() + " " + tif.string()), 0);
+    Band band;
+    ASSERT_TRUE(Read(tif, band));
+    ours.assign(static_cast<size_t>(w) * h, false);
+    theirs.assign(static_cast<size_t>(w) * h, false);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            gfl::GflColor px;
+            gfl::GetColorAt(raster.Bitmaps[0].get(), x, h - 1 - y, &px);
+            ours[static_cast<size_t>(y) * w + x] = px.Red == 0;
+            theirs[static_cast<size_t>(y) * w + x] = band.At(x, y, 0) != 0;
+        }
+}
+
+TEST(PeerVectorToRaster, TurnedColourRasterGetsThePixelsGdalRasterizeBurns) {
+    // Both draw a one-pixel line between the pixels that hold the ends: inside the raster the
+    // pixel sets are equal. A line whose ends lie beyond the raster is walked by the image
+    // library from its ends clipped near the raster, so its steps may fall one pixel apart
+    // from GDAL's: there every pixel of either must have one of the other in its 8-neighbourhood.
+    constexpr int kW = 120, kH = 90;
+    const std::vector<std::vector<std::array<double, 2>>> inside = {
+        {{3.2, 4.7}, {115.4, 80.1}},
+        {{10.5, 85.5}, {60.2, 10.3}, {110.7, 50.9}},
+        {{20.1, 40.2}, {100.3, 40.6}},
+        {{50.6, 5.5}, {51.1, 85.5}},
+    };
+    const std::vector<std::vector<std::array<double, 2>>> beyond = {{{-20.3, 30.7}, {140.2, 60.4}}};
+    for (const double angle : {0.0, 1e-9, 10.0, 33.3, 90.0, -120.0}) {
+        std::vector<bool> ours, theirs;
+        BurnBoth(angle, inside, ours, theirs, kW, kH);
+        int theirInk = 0, differ = 0;
+        for (size_t i = 0; i < ours.size(); ++i) {
+            theirInk += theirs[i];
+            if (ours[i] != theirs[i] && ++differ <= 3)
+                ADD_FAILURE() << angle << ": pixel " << i % kW << "," << i / kW << " ours " << ours[i];
+        }
+        EXPECT_GT(theirInk, 300) << angle;
+        EXPECT_EQ(differ, 0) << angle;
+
+        BurnBoth(angle, beyond, ours, theirs, kW, kH);
+        const auto near = [&](const std::vector<bool>& ink, int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (x + dx >= 0 && x + dx < kW && y + dy >= 0 && y + dy < kH &&
+                        ink[static_cast<size_t>(y + dy) * kW + x + dx])
+                        return true;
+            return false;
+        };
+        int alone = 0, oursInk = 0;
+        theirInk = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const size_t i = static_cast<size_t>(y) * kW + x;
+                oursInk += ours[i];
+                theirInk += theirs[i];
+                alone += (ours[i] && !near(theirs, x, y)) + (theirs[i] && !near(ours, x, y));
+            }
+        EXPECT_GT(theirInk, 100) << angle;
+        EXPECT_EQ(alone, 0) << angle;
+        EXPECT_NEAR(oursInk, theirInk, 2) << angle;
+    }
 }
 
 TEST(PeerFenceCopy, GeoTiffPartMatchesGdalTranslateProjwin) {
