@@ -94,8 +94,10 @@ TEST_P(StoredCatalogue, IntergraphRasterIsArchivedSavedBackAsTiffAndUnlocked) {
 }
 
 // Two users on one PostgreSQL database: the other user, "vq_ewa", runs the store in its own process.
-TEST_P(StoredCatalogue, AnotherUsersLockIsNotSavedOverAndIsTakenOffOnlyWhenConfirmed) {
-    if (GetParam() != doa::Backend::PostgreSQL) GTEST_SKIP() << "one user per SQLite database";
+// Two users need two logins: PostgreSQL only (a SQLite database has its one user).
+class StoredCatalogueTwoUsers : public StoredCatalogue {};
+
+TEST_P(StoredCatalogueTwoUsers, AnotherUsersLockIsNotSavedOverAndIsTakenOffOnlyWhenConfirmed) {
     const std::string path = MonoTiff("plan.tif", 32, 16);
     WriteGeo(path, 0, 0, 32, 16);
     Import(path);
@@ -144,5 +146,6 @@ TEST_P(StoredCatalogue, AnotherUsersLockIsNotSavedOverAndIsTakenOffOnlyWhenConfi
 }
 
 VQ_BOTH_BACKENDS(StoredCatalogue);
+INSTANTIATE_TEST_SUITE_P(Db, StoredCatalogueTwoUsers, ::testing::Values(doa::Backend::PostgreSQL), dbtest::BackendName);
 
 }  // namespace

@@ -144,8 +144,10 @@ TEST_P(StorePeer, TwoUsersNeverBothHoldALockNorOverwriteEachOthersSaveBack) {
 
 // A user who does not hold the lock never saves back over the holder's work; taking off a lock of
 // someone who left stays possible.
-TEST_P(StorePeer, OnlyTheHolderSavesBackAnotherUserMayUnlock) {
-    if (GetParam() != doa::Backend::PostgreSQL) GTEST_SKIP() << "one user per SQLite database";
+// Two users need two logins: PostgreSQL only (a SQLite database has its one user).
+class StorePeerTwoUsers : public StorePeer {};
+
+TEST_P(StorePeerTwoUsers, OnlyTheHolderSavesBackAnotherUserMayUnlock) {
     const int doc = StoreFile("m.tif", "original", {100.0, 200.0, 10.0, 10.0, 0.0, 0.0});
     ASSERT_GT(doc, 0);
     const std::string d = std::to_string(doc);
@@ -207,5 +209,6 @@ TEST_P(StorePeer, OnlyTheHolderSavesBackAnotherUserMayUnlock) {
 }
 
 VQ_BOTH_BACKENDS(StorePeer);
+INSTANTIATE_TEST_SUITE_P(Db, StorePeerTwoUsers, ::testing::Values(doa::Backend::PostgreSQL), dbtest::BackendName);
 
 }  // namespace
