@@ -451,6 +451,8 @@ bool TRscDictionary::ChooseDocuments(OperatLink& link) {
         lastMessage_ = e.what();
         return false;
     }
+    // No survey works: nothing to ask.
+    if (texts.empty()) return false;
     const int i = Ui().chooseDocument(texts);
     if (i < 0 || i >= int(links.size())) return false;
     link = links[i];

@@ -2,6 +2,8 @@
 
 #include <QBoxLayout>
 
+#include "flow_layout.h"
+
 namespace vcl {
 
 TCustomToolWindow97::TCustomToolWindow97(QWidget* form, const QString& name, const QString& caption)
@@ -26,9 +28,15 @@ void TCustomToolWindow97::SetDockedTo(TDock97* dock) {
     setHidden(wasHidden);
 }
 
-TDock97::TDock97(QWidget* parent, const QString& name) : QWidget(parent), layout_(new QHBoxLayout(this)) {
+TDock97::TDock97(QWidget* parent, const QString& name) : QWidget(parent), layout_(new FlowLayout(this)) {
     setObjectName(name);
-    layout_->setContentsMargins(0, 0, 0, 0);
+    // A dock aligns to its form's top edge and takes the form's width.
+    if (parent && !parent->layout()) {
+        auto* formLayout = new QVBoxLayout(parent);
+        formLayout->setContentsMargins(0, 0, 0, 0);
+        formLayout->addWidget(this);
+        formLayout->addStretch(1);
+    }
 }
 
 void TDock97::Insert(TCustomToolWindow97* bar) {

@@ -6,10 +6,9 @@
 #include <QToolButton>
 #include <functional>
 
-class QBoxLayout;
-
 namespace vcl {
 
+class FlowLayout;
 class TDock97;
 
 // A bar or tool window, made as a child of its form (neither docked nor floating) until it is
@@ -49,7 +48,7 @@ public:
     using TCustomToolWindow97::TCustomToolWindow97;
 };
 
-// Holds docked bars side by side.
+// Holds docked bars side by side, in as many rows as the width needs.
 class TDock97 : public QWidget {
     Q_OBJECT
 public:
@@ -57,7 +56,7 @@ public:
     void Insert(TCustomToolWindow97* bar);
 
 private:
-    QBoxLayout* layout_;
+    FlowLayout* layout_;
 };
 
 // A flat button: caption (its text), group index (non-zero: it keeps a Down state), OnClick,

@@ -104,7 +104,7 @@ std::vector<bool> SideSymbolChecks(const std::string& stored) {
 
 TUczytFrm::TUczytFrm(QWidget* owner) : QWidget(owner) {
     setObjectName(QStringLiteral("UczytFrm"));
-    setWindowTitle(QStringLiteral("UczytFrm"));
+    setWindowTitle(QStringLiteral("Uczytelnianie"));
     QFont f(QStringLiteral("Tahoma"));
     f.setPointSize(8);
     setFont(f);

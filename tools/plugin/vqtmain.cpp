@@ -60,6 +60,7 @@ RscPresentation DefaultPresentation() {
 TvqtmainFrm::TvqtmainFrm(QWidget* owner)
     : QWidget(owner), areaPresentation(DefaultPresentation()), highlightParams(DefaultPresentation()) {
     setObjectName(QStringLiteral("vqtmainFrm"));
+    setWindowTitle(QStringLiteral("Narzędzia"));
     BuildBars();
     BuildActions();
     BindHandlers();

@@ -430,6 +430,12 @@ TEST_P(Dictionary, TypeOptionsLabelsAndValueTexts) {
 
 TEST_P(Dictionary, OperatSignaturesAndTheActiveOperat) {
     LoadShipped();
+    // No survey works in the database: nothing is asked.
+    int asked = 0;
+    rsc::Ui().chooseDocument = [&](const std::vector<std::string>&) { return ++asked, 0; };
+    EXPECT_FALSE(dict_.ChooseActiveOperat(1, 1));
+    EXPECT_EQ(asked, 0);
+    rsc::Ui().chooseDocument = nullptr;
     TOracleQuery ins;
     ins.Session = session_.get();
     ins.SQL = "INSERT INTO ULMA4.OPERAT (MSLINK, SEKCJA, NR_KOL, ROK_ZGL) VALUES (:ID, :S, :NR, 2024)";

@@ -15,6 +15,7 @@
 
 #include "driver.h"
 #include "drawing_session.h"
+#include "form_dock.h"
 #include "gl_view.h"
 #include "keyin_line.h"
 #include "model/mb_file.h"
@@ -76,13 +77,8 @@ MainWindow::MainWindow(int viewCount, QWidget* parent) : QMainWindow(parent) {
 
 MainWindow::~MainWindow() {
   RemovePorts();
-  for (auto& [form, dock] : docks_) {
-    // Forms belong to their modules: they leave with their docks' windows.
-    if (QWidget* w = dock->widget()) {
-      w->hide();
-      w->setParent(nullptr);
-    }
-  }
+  // Forms belong to their modules: they leave with their docks' windows.
+  for (auto& [form, dock] : docks_) dock->Release();
   docks_.clear();
   VQadGlobal().UnRegisterZewnTool(placeLine_.get());
 }
@@ -95,25 +91,9 @@ void MainWindow::InstallPorts() {
   g.statusSink = [this](const std::string& text) { status_->setText(QString::fromStdString(text)); };
   auto& ports = vqad::intf::Ports();
   ports.toolFormRegistered = [this](QWidget* form) {
-    if (!form || docks_.count(form)) return;
-    auto* dock = new QDockWidget(form->windowTitle(), this);
-    dock->setObjectName(QStringLiteral("dock_") + form->objectName());
-    dock->setWidget(form);
-    addDockWidget(Qt::RightDockWidgetArea, dock);
-    dock->show();
-    form->show();
-    docks_[form] = dock;
+    if (form && !docks_.count(form)) DockForm(form, Qt::RightDockWidgetArea);
   };
-  ports.toolFormUnregistered = [this](QWidget* form) {
-    auto it = docks_.find(form);
-    if (it == docks_.end()) return;
-    QDockWidget* dock = it->second;
-    docks_.erase(it);
-    form->hide();
-    form->setParent(nullptr);
-    removeDockWidget(dock);
-    dock->deleteLater();
-  };
+  ports.toolFormUnregistered = [this](QWidget* form) { Undock(form); };
   ports.progressStarted = [this](int min, int max, bool cancel) {
     if (!progress_) {
       progress_ = new QProgressDialog(this);
@@ -143,7 +123,8 @@ void MainWindow::InstallPorts() {
   };
   if (TVQadInterface* vqi = Vqi())
     noticeSink_ = vqi->RegisterNoticeSink([this](const THostNotice& n) {
-      if (n.code == kNoticeActiveChanged) UpdateCaption();
+      // After the whole change: a drawing replaced is marked saved only once it is in place.
+      if (n.code == kNoticeActiveChanged) QTimer::singleShot(0, this, &MainWindow::UpdateCaption);
     });
 }
 
@@ -284,6 +265,41 @@ GlView* MainWindow::View(int index) const {
 QDockWidget* MainWindow::DockOf(const QWidget* form) const {
   auto it = docks_.find(form);
   return it == docks_.end() ? nullptr : it->second;
+}
+
+FormDock* MainWindow::DockForm(QWidget* form, Qt::DockWidgetArea area) {
+  auto* dock = new FormDock(form, this);
+  addDockWidget(area, dock);
+  dock->Update();
+  docks_[form] = dock;
+  // A form its module deletes takes its dock along.
+  connect(form, &QObject::destroyed, this, [this, form] {
+    auto it = docks_.find(form);
+    if (it == docks_.end()) return;
+    FormDock* d = it->second;
+    docks_.erase(it);
+    removeDockWidget(d);
+    d->deleteLater();
+  });
+  return dock;
+}
+
+void MainWindow::Undock(const QWidget* form) {
+  auto it = docks_.find(form);
+  if (it == docks_.end()) return;
+  FormDock* dock = it->second;
+  docks_.erase(it);
+  QObject::disconnect(form, nullptr, this, nullptr);
+  dock->Release();
+  removeDockWidget(dock);
+  dock->deleteLater();
+}
+
+void MainWindow::DockMenuWindow(QWidget* menu) {
+  if (!menu || docks_.count(menu)) return;
+  FormDock* dock = DockForm(menu, Qt::TopDockWidgetArea);
+  if (dock->windowTitle().isEmpty()) dock->setWindowTitle(QStringLiteral("Menu"));
+  dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
 }
 
 void MainWindow::ScheduleRedraw() {

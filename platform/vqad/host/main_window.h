@@ -17,6 +17,7 @@ class TMBFile;
 
 namespace vqad::host {
 
+class FormDock;
 class GlView;
 class KeyInLine;
 class PlaceLineTool;
@@ -33,6 +34,8 @@ class MainWindow : public QMainWindow {
   KeyInLine* KeyIn() const { return keyIn_; }
   // The dock showing a registered tool form, null when none.
   QDockWidget* DockOf(const QWidget* form) const;
+  // Docks the suite's menu window above the views, below the window's own menu bar.
+  void DockMenuWindow(QWidget* menu);
 
   // A key-in: the view commands of the window, else the tools' key-ins.
   void RunKeyIn(const QString& text);
@@ -63,7 +66,10 @@ class MainWindow : public QMainWindow {
   QLabel* coords_ = nullptr;
   QLabel* layer_ = nullptr;
   QPointer<QProgressDialog> progress_;
-  std::map<const QWidget*, QDockWidget*> docks_;
+  FormDock* DockForm(QWidget* form, Qt::DockWidgetArea area);
+  void Undock(const QWidget* form);
+
+  std::map<const QWidget*, FormDock*> docks_;
   std::unique_ptr<PlaceLineTool> placeLine_;
   int noticeSink_ = 0;
   bool redrawPending_ = false;

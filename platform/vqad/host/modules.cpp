@@ -1,7 +1,9 @@
 #include "modules.h"
 #include "raster_binding.h"
 
+#include <QApplication>
 #include <QSettings>
+#include <QWidget>
 #include <QStringList>
 #include <algorithm>
 #include <filesystem>
@@ -72,6 +74,16 @@ void LoadStartModules() {
   for (const auto& m : IniModules())
     if (std::find(all.begin(), all.end(), m) == all.end()) all.push_back(m);
   for (const auto& m : all) LoadModuleWithMessage(m);
+}
+
+QWidget* ShowMenuWindow() {
+  win::HMODULE menu = win::GetModuleHandle("zrnmenu.dll");
+  if (!menu) return nullptr;
+  const auto show = reinterpret_cast<int (*)(int)>(win::GetProcAddress(menu, "_dll_menuLaduj"));
+  if (!show || show(1) != 0) return nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("menuFrm")) return w;
+  return nullptr;
 }
 
 }  // namespace vqad::host

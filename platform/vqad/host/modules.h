@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 namespace vqad::host {
 
 // The suite's plug-ins, loaded at start when they lie beside the program.
@@ -16,5 +18,7 @@ void SetIniModules(const std::vector<std::string>& modules);
 bool LoadModuleWithMessage(const std::string& name);
 // The suite's modules present, then the INI file's list; a failing one does not stop the rest.
 void LoadStartModules();
+// Shows the menu window of the suite's menu module when it is loaded; the window, else null.
+QWidget* ShowMenuWindow();
 
 }  // namespace vqad::host

@@ -36,6 +36,7 @@ class FormTool : public TMBTool {
   }
   void CleanUp() override { NewTVQadInterface()->UnregisterToolForm(0, &form); }
   QWidget form;
+  QLabel option{"Długość", &form};
 };
 
 }  // namespace
@@ -65,6 +66,34 @@ TEST_F(WindowTest, ToolFormDockComesAndGoesWithItsTool) {
   EXPECT_EQ(window->DockOf(&tool.form), nullptr);
   EXPECT_FALSE(tool.form.isVisible());
   VQadGlobal().UnRegisterZewnTool(&tool);
+}
+
+TEST_F(WindowTest, ADockShowsWhileItsFormHasSomethingToShowUnderTheFormsCaption) {
+  // A form whose only bar is hidden, as a module's bar window waiting for its command.
+  QWidget form;
+  form.setObjectName("barForm");
+  form.setWindowTitle("Uczytelnianie");
+  auto* bar = new QFrame(&form);
+  auto* button = new QPushButton("Numer", bar);
+  bar->hide();
+  NewTVQadInterface()->RegisterToolForm(0, &form);
+  QCoreApplication::processEvents();
+  QDockWidget* dock = window->DockOf(&form);
+  ASSERT_NE(dock, nullptr);
+  EXPECT_FALSE(dock->isVisible());
+  bar->show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dock->isVisible());
+  EXPECT_TRUE(button->isVisible());
+  EXPECT_EQ(dock->windowTitle(), "Uczytelnianie");
+  form.setWindowTitle("Uczytelnianie [numer]");
+  EXPECT_EQ(dock->windowTitle(), "Uczytelnianie [numer]");
+  bar->hide();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(dock->isVisible());
+  NewTVQadInterface()->UnregisterToolForm(0, &form);
+  EXPECT_EQ(window->DockOf(&form), nullptr);
+  EXPECT_EQ(form.parent(), nullptr);
 }
 
 TEST_F(WindowTest, ModulesLoadByTheAttachProtocolAndFailuresAreNamed) {

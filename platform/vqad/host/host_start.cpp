@@ -1,0 +1,27 @@
+#include "host_start.h"
+
+#include "drawing_session.h"
+#include "host_services.h"
+#include "main_window.h"
+#include "modules.h"
+#include "raster_binding.h"
+#include "vqadintf.h"
+
+namespace vqad::host {
+
+void StartHost(MainWindow& window, const std::string& drawing) {
+  // The session and the dictionary come before the modules that use them, and go after them.
+  StartServices();
+  LoadStartModules();
+  if (QWidget* menu = ShowMenuWindow()) window.DockMenuWindow(menu);
+  BindRasterEngines();
+  if (!drawing.empty()) Session().Open(drawing);
+}
+
+void StopHost() {
+  UnbindRasterEngines();
+  vqad::intf::UnloadModules();
+  StopServices();
+}
+
+}  // namespace vqad::host

@@ -1,0 +1,80 @@
+// The host started as the program starts it, with every module of the suite beside it: the menu
+// window, the tools window and the other docks as a person finds them.
+#include <QAction>
+#include <QDockWidget>
+#include <QMenuBar>
+
+#include "form_dock.h"
+#include "model/mb_file.h"
+#include "host_start.h"
+#include "window_fixture.h"
+
+namespace vqad::host::test {
+
+namespace {
+
+class StartTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    StartHost(*window, VQAD_SAMPLE);
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override {
+    StopHost();
+    WindowTest::TearDown();
+  }
+  QDockWidget* Dock(const char* formName) {
+    return window->findChild<QDockWidget*>(QStringLiteral("dock_") + QString::fromLatin1(formName));
+  }
+};
+
+}  // namespace
+
+TEST_F(StartTest, TheMenuWindowIsShownBelowTheHostsMenuBar) {
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  QDockWidget* dock = Dock("menuFrm");
+  ASSERT_NE(dock, nullptr);
+  EXPECT_TRUE(dock->isVisible());
+  EXPECT_EQ(window->dockWidgetArea(dock), Qt::TopDockWidgetArea);
+  EXPECT_GE(dock->mapTo(window.get(), QPoint(0, 0)).y(), window->menuBar()->geometry().bottom());
+  QWidget* menu = dock->widget();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->objectName(), "menuFrm");
+  for (const auto& [name, caption] : {std::pair{"Plik1", "Dane"}, {"Ramka1", "Ramka"}, {"Plikirastrowe1", "Pliki rastrowe"}}) {
+    auto* item = menu->findChild<QAction*>(QString::fromLatin1(name));
+    ASSERT_NE(item, nullptr) << name;
+    EXPECT_EQ(item->text(), QString::fromUtf8(caption));
+    EXPECT_TRUE(item->isVisible()) << name;
+  }
+}
+
+TEST_F(StartTest, TheToolsWindowShowsItsBarsUnderItsCaptionAndEmptyFormsStayHidden) {
+  QDockWidget* tools = Dock("vqtmainFrm");
+  ASSERT_NE(tools, nullptr);
+  EXPECT_TRUE(tools->isVisible());
+  EXPECT_EQ(tools->windowTitle(), QString::fromUtf8("Narzędzia"));
+  for (const char* bar : {"ToolsTB", "ModObLinTB", "PomiaryTB", "PlotTBar"}) {
+    auto* w = tools->widget()->findChild<QWidget*>(QString::fromLatin1(bar));
+    ASSERT_NE(w, nullptr) << bar;
+    EXPECT_TRUE(w->isVisible()) << bar;
+    EXPECT_TRUE(tools->rect().contains(QRect(w->mapTo(tools, QPoint(0, 0)), w->size()))) << bar;
+    EXPECT_GT(w->width(), 20) << bar;
+  }
+  // Every dock shown carries a caption and has something to show.
+  for (QDockWidget* d : window->findChildren<QDockWidget*>()) {
+    if (!d->isVisible()) continue;
+    EXPECT_FALSE(d->windowTitle().isEmpty()) << d->objectName().toStdString();
+    EXPECT_TRUE(FormDock::ShowsSomething(d->widget())) << d->objectName().toStdString();
+  }
+  QDockWidget* legibility = Dock("UczytFrm");
+  ASSERT_NE(legibility, nullptr);
+  EXPECT_FALSE(legibility->isVisible());
+}
+
+TEST_F(StartTest, NothingIsModifiedRightAfterStart) {
+  EXPECT_FALSE(window->windowTitle().endsWith(QLatin1String("*"))) << window->windowTitle().toStdString();
+  EXPECT_FALSE(Session().IsChanged()) << Drawing()->UndoStepCount() << " " << Drawing()->LastUndoCaption() << " " << Drawing()->ChangeCount();
+}
+
+}  // namespace vqad::host::test
