@@ -70,20 +70,27 @@ size_t DefaultIndex(unsigned style, size_t count) {
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer) { BoxAnswerer() = std::move(answerer); }
 void SetFileDialogAnswerer(FileDialogAnswerer answerer) { DialogAnswerer() = std::move(answerer); }
 
-int MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+namespace {
+
+int ShowBox(const MessageBoxCall& call) {
+    const std::string& text = call.text;
+    const std::string& caption = call.caption;
+    const unsigned style = call.style;
     // A copy, so that an answerer may replace itself while it answers.
-    if (const MessageBoxAnswerer answerer = BoxAnswerer()) return answerer(MessageBoxCall{text, caption, style});
+    if (const MessageBoxAnswerer answerer = BoxAnswerer()) return answerer(call);
 
     const std::vector<BoxButton> buttons = ButtonsOf(style);
     const size_t def = DefaultIndex(style, buttons.size());
     if (!HaveWidgets()) {
         // No window system: the message goes to the error stream and the default button answers.
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+        std::fprintf(stderr, "%s: %s%s%s\n", caption.c_str(), text.c_str(), call.detail.empty() ? "" : "\n",
+                     call.detail.c_str());
         return buttons[def].id;
     }
 
     QMessageBox box(IconOf(style), Q(caption), Q(text), QMessageBox::NoButton, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
+    if (!call.detail.empty()) box.setInformativeText(Q(call.detail));
     for (const BoxButton& b : buttons) box.addButton(b.qt);
     box.setDefaultButton(buttons[def].qt);
     const int result = box.exec();
@@ -95,6 +102,32 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned sty
     for (const BoxButton& b : buttons)
         if (b.id == IDNO) return IDNO;
     return IDOK;
+}
+
+// The detail without the leading names of the file (a path, its file name) the message gives.
+std::string WithoutFileName(std::string detail, const std::string& file) {
+    if (file.empty()) return detail;
+    const size_t slash = file.find_last_of('/');
+    const std::string names[] = {file, slash == std::string::npos ? std::string() : file.substr(slash + 1)};
+    for (bool again = true; again;) {
+        again = false;
+        for (const std::string& n : names)
+            if (!n.empty() && detail.rfind(n + ": ", 0) == 0) {
+                detail.erase(0, n.size() + 2);
+                again = true;
+            }
+    }
+    return detail;
+}
+
+}  // namespace
+
+int MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+    return ShowBox(MessageBoxCall{text, caption, style, {}});
+}
+
+void ErrorBox(const std::string& what, const std::string& detail, const std::string& file, const std::string& caption) {
+    ShowBox(MessageBoxCall{what, caption, MB_OK | MB_ICONERROR, WithoutFileName(detail, file)});
 }
 
 std::optional<std::string> ShowFileDialog(const FileDialogCall& call) {

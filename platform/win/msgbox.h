@@ -30,7 +30,13 @@ struct MessageBoxCall {
     std::string text;
     std::string caption;
     unsigned style = 0;
+    std::string detail;  // the system's or a library's own text, shown below the message
 };
+// An error box: what failed, in Polish, naming the file once; the system's or a library's own text
+// goes below it as the detail, without the file's name where that text starts with it.
+void ErrorBox(const std::string& what, const std::string& detail, const std::string& file = {},
+              const std::string& caption = "VQad");
+
 using MessageBoxAnswerer = std::function<int(const MessageBoxCall&)>;
 // Installs an answerer for every later box (empty function: back to real boxes).
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);

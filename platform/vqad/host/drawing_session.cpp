@@ -31,7 +31,6 @@ std::string LastLogLine(std::size_t before) {
   return s;
 }
 
-void Error(const std::string& text) { win::MessageBox(text, "VQad", win::MB_OK | win::MB_ICONERROR); }
 
 // A drawing file from the person, starting in the last folder; the formats registry's filter.
 std::optional<std::string> AskDrawing(win::FileDialogKind kind, const std::string& title, const std::string& folder,
@@ -119,8 +118,7 @@ bool DrawingSession::Open(const std::string& name) {
   const std::size_t before = VQadGlobal().records().log.size();
   if (vqad::OpenDrawingFile(*d, path) != vqad::kFileOk) {
     vqad::FileObject().FreeDrawing(d);
-    const std::string why = LastLogLine(before);
-    Error("Nie można otworzyć pliku " + path + (why.empty() ? std::string() : "\n" + why));
+    win::ErrorBox("Nie można otworzyć pliku " + path, LastLogLine(before), path);
     return false;
   }
   SetLastFolder(fs::path(path).parent_path().string());
@@ -154,7 +152,7 @@ bool DrawingSession::SaveTo(const std::string& path) {
   }
   if (!why.empty()) {
     fs::remove(tmp, ec);
-    Error("Nie można zapisać pliku " + path + "\n" + why);
+    win::ErrorBox("Nie można zapisać pliku " + path, why, tmp.string());
     return false;
   }
   f->name = path;

@@ -30,9 +30,9 @@ Services& S() {
   return s;
 }
 
-void Fail(const std::string& text) {
-  VQadGlobal().LogFileError(text);
-  win::MessageBox(text, "VQad", win::MB_OK | win::MB_ICONERROR);
+void Fail(const std::string& text, const std::string& detail = {}, const std::string& file = {}) {
+  VQadGlobal().LogFileError(detail.empty() ? text : text + ": " + detail);
+  win::ErrorBox(text, detail, file);
 }
 
 template <typename Fn>
@@ -57,7 +57,7 @@ void SessionStateChanged(void*, int connected) {
 
 void StartSession(const std::string& name) {
   win::HMODULE m = win::LoadLibrary(name);
-  if (!m) return Fail("Nie można wczytać modułu " + name + "\n" + win::LastLoadError());
+  if (!m) return Fail("Nie można wczytać modułu " + name, win::LastLoadError(), name);
   const auto start = Bind<ZqsmStartFn>(m, "zqsm_Start");
   const auto stop = Bind<ZqsmStopFn>(m, "zqsm_Stop");
   const auto lastError = Bind<ZqsmLastErrorFn>(m, "zqsm_LastError");
@@ -66,7 +66,7 @@ void StartSession(const std::string& name) {
   if (start(VQadGlobal().IniFileName().c_str()) != 0) {
     char why[1024] = {};
     lastError(why, sizeof why);
-    return Fail(std::string("Nie można połączyć się z bazą danych\n") + why);
+    return Fail("Nie można połączyć się z bazą danych", why);
   }
   S().connected = true;
   VQadGlobal().SBI("Połączono z bazą danych");
@@ -80,7 +80,7 @@ void StartSession(const std::string& name) {
 
 void StartDictionary(const std::string& name) {
   win::HMODULE m = win::LoadLibrary(name);
-  if (!m) return Fail("Nie można wczytać modułu " + name + "\n" + win::LastLoadError());
+  if (!m) return Fail("Nie można wczytać modułu " + name, win::LastLoadError(), name);
   const auto init = Bind<ddlRSC_InitFn>(m, "_ddlRSC_Init");
   const auto uninit = Bind<ddlRSC_UnInitFn>(m, "_ddlRSC_UnInit");
   const auto object = Bind<NewTRscAbstractStaticObiectFn>(m, "NewTRscAbstractStaticObiect");
@@ -94,7 +94,7 @@ void StartDictionary(const std::string& name) {
   S().dictionaryReady = init(0, true) == 1;
   if (!S().dictionaryReady) {
     TRscAbstract* d = object();
-    Fail("Nie można uruchomić słownika\n" + (d ? d->GetLastMessage() : std::string()));
+    Fail("Nie można uruchomić słownika", d ? d->GetLastMessage() : std::string());
   }
 }
 

@@ -62,10 +62,9 @@ bool LoadModuleWithMessage(const std::string& name) {
     VQadGlobal().SBI("Wczytano moduł " + name);
     return true;
   }
-  std::string why = vqad::intf::LastModuleError();
-  if (why.empty()) why = name;
-  VQadGlobal().LogFileError("moduł " + why);
-  win::MessageBox("Nie można wczytać modułu " + name + "\n" + why, "VQad", win::MB_OK | win::MB_ICONERROR);
+  const std::string why = vqad::intf::LastModuleError();
+  VQadGlobal().LogFileError("moduł " + (why.empty() ? name : why));
+  win::ErrorBox("Nie można wczytać modułu " + name, why, name);
   return false;
 }
 

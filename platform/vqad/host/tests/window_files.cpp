@@ -3,7 +3,10 @@
 #include <QPushButton>
 #include <filesystem>
 
+#include <fstream>
+
 #include "exports/vqad_formats.h"
+#include "test_support.h"
 #include "model/mb_file.h"
 #include "views/vfrm.h"
 #include "vqadintf.h"
@@ -86,6 +89,42 @@ TEST_F(WindowTest, ProgressDialogShowsTheProgressAndItsCancelReachesTheCaller) {
   EXPECT_TRUE(vqi->SetProgress(5));
   vqi->EndProgress("");
   EXPECT_FALSE(dialog->isVisible());
+}
+
+// Each box says in Polish what failed, names the file once and keeps the library's text below.
+TEST_F(WindowTest, ErrorBoxesNameTheFileOnceAndKeepTheLibrarysText) {
+  vqtest::TempDir dir;
+  const auto write = [&](const char* name, const std::string& bytes) {
+    const std::string path = (dir.path() / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  };
+  const struct {
+    std::string path;
+    const char* what;
+    const char* detail;
+  } cases[] = {
+      {write("urwany.vqd", "VQD 1\nN 1"), "Nie można otworzyć pliku ", "file truncated (last line unfinished)"},
+      {write("obcy.vqd", "XYZ\n"), "Nie można otworzyć pliku ", "not a VQD 1 drawing"},
+  };
+  for (const auto& c : cases) {
+    boxes.clear();
+    fileAnswer = c.path;
+    window->findChild<QAction*>("actOpen")->trigger();
+    ASSERT_EQ(boxes.size(), 1u) << c.path;
+    const std::string& box = boxes[0];
+    EXPECT_EQ(box.rfind("VQad: " + std::string(c.what) + c.path + "\n", 0), 0u) << box;
+    EXPECT_NE(box.find(c.detail), std::string::npos) << box;
+    const std::string name = std::filesystem::path(c.path).filename().string();
+    EXPECT_EQ(box.find(name), box.rfind(name)) << "the file named once: " << box;
+  }
+  // A module: its name once in the message, the loader's text below.
+  boxes.clear();
+  KeyIn("load module brakmodulu.dll");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("VQad: Nie można wczytać modułu brakmodulu.dll\n", 0), 0u) << boxes[0];
+  EXPECT_EQ(boxes[0].find("brakmodulu.dll"), boxes[0].rfind("brakmodulu.dll")) << boxes[0];
+  EXPECT_NE(boxes[0].find("cannot open shared object file"), std::string::npos) << boxes[0];
 }
 
 }  // namespace vqad::host::test

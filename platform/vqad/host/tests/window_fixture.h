@@ -22,7 +22,7 @@ class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     win::SetMessageBoxAnswerer([this](const win::MessageBoxCall& c) {
-      boxes.push_back(c.caption + ": " + c.text);
+      boxes.push_back(c.caption + ": " + c.text + (c.detail.empty() ? std::string() : "\n" + c.detail));
       return boxAnswer;
     });
     win::SetFileDialogAnswerer([this](const win::FileDialogCall&) { return fileAnswer; });
