@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -15,6 +16,7 @@
 #include "menufrm.h"
 #include "module.h"
 #include "session_binding.h"
+#include "text_file.h"
 #include "zqgraf_binding.h"
 
 extern "C" {
@@ -80,8 +82,16 @@ void BuildStaticMenu() {
     if (!w) return;
     std::string text;
     if (UpperCommandLine().find(" NOSTATMENU") == std::string::npos && w->HostedByEngine()) {
-        QFile f(QString::fromStdString(MenuDefinitionPath()));
-        if (f.open(QIODevice::ReadOnly)) text = f.readAll().toStdString();
+        // No file: no static menu. A pipe or a device named so is refused, never waited on.
+        const std::string path = MenuDefinitionPath();
+        constexpr std::size_t kLimit = 16u << 20;
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec) && !vcl::ReadWholeFile(path, kLimit, text)) {
+            const std::string why = vcl::ReadRefusal(path, kLimit);
+            MenuLog("Plik menu " + path + ": " + why);
+            MessageError("Nie można odczytać pliku menu " + path + "\n" + why, "ZrnMenu");
+            text.clear();
+        }
     }
     w->BuildStaticMenuFromText(text, ZqsmFileVersionNumber());
 }

@@ -1,4 +1,6 @@
 // The module-loader protocol over real test modules.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -226,6 +228,14 @@ TEST_F(Loader, LastModulesFileWithJunk) {
     EXPECT_TRUE(boxes.calls.empty());
     w.ReloadLastModules("vqad OSTATNIE=" + dir.filePath("brak.txt").toStdString());  // missing: nothing
     w.ReloadLastModules("vqad");
+    EXPECT_EQ(w.ModuleItems().size(), 2u);
+    EXPECT_TRUE(boxes.calls.empty());
+    // A pipe: refused with a message, never waited on.
+    const QString pipe = dir.filePath("fifo");
+    ASSERT_EQ(mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    w.ReloadLastModules("vqad OSTATNIE=" + pipe.toStdString());
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_NE(boxes.calls[0].text.find("to nie jest zwykły plik"), std::string::npos) << boxes.calls[0].text;
     EXPECT_EQ(w.ModuleItems().size(), 2u);
 }
 

@@ -1,4 +1,6 @@
 // The menu window's static menu: built from a definition, clicked as a user would.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -161,6 +163,18 @@ TEST(MenuWindow, StaticMenuFromTheSuiteFolderForTheSessionVersion) {
     EXPECT_TRUE(w.Item("MA1"));
     EXPECT_FALSE(w.Item("MA2"));
     EXPECT_FALSE(w.StaticMenuText().empty());
+    {
+        // A pipe named as the menu file is refused with a message, never waited on.
+        menutest::Boxes boxes;
+        const QString menuFile = dir.filePath("zrn/data/menu_wyk.mnu");
+        ASSERT_TRUE(QFile::remove(menuFile));
+        ASSERT_EQ(mkfifo(menuFile.toLocal8Bit().constData(), 0600), 0);
+        zrnmenu::BuildStaticMenu();
+        EXPECT_TRUE(w.StaticMenuText().empty());
+        ASSERT_EQ(boxes.calls.size(), 1u);
+        EXPECT_NE(boxes.calls[0].text.find("to nie jest zwykły plik"), std::string::npos) << boxes.calls[0].text;
+        EXPECT_EQ(boxes.calls[0].text.rfind("Nie można odczytać pliku menu " + menuFile.toStdString(), 0), 0u);
+    }
     _menuFrm = nullptr;
     if (polish) std::setlocale(LC_ALL, "C");
     qunsetenv("VQ_COMMAND_LINE");

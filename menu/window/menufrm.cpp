@@ -5,6 +5,9 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QFile>
+#include <filesystem>
+
+#include "text_file.h"
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -311,12 +314,18 @@ void TmenuFrm::ReloadLastModules(const std::string& commandLine) {
     // The name as the command line spells it: file names differ by letter case here.
     const std::size_t from = at + 9;
     const std::size_t blank = commandLine.find(' ', from);
-    QFile f(QString::fromStdString(commandLine.substr(from, blank == std::string::npos ? blank : blank - from)));
-    if (!f.open(QIODevice::ReadOnly)) return;
-    // A module list is short; a bigger file is no list of ours.
-    constexpr qint64 kLimit = 1 << 20;
-    const QByteArray bytes = f.read(kLimit);
-    for (const LastModule& m : ReadLastModules(std::string_view(bytes.constData(), bytes.size()))) {
+    const std::string file = commandLine.substr(from, blank == std::string::npos ? blank : blank - from);
+    // A module list is short; a bigger file is no list of ours. No file: nothing to reload; a pipe
+    // or a device named so is refused, never waited on.
+    constexpr std::size_t kLimit = 1 << 20;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return;
+    std::string bytes;
+    if (!vcl::ReadWholeFile(file, kLimit, bytes)) {
+        MessageError("Nie można odczytać listy modułów " + file + "\n" + vcl::ReadRefusal(file, kLimit), "ZrnMenu");
+        return;
+    }
+    for (const LastModule& m : ReadLastModules(bytes)) {
         if (m.builtIn)
             LoadBuiltInModule(*this, m.id);
         else

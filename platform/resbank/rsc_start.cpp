@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+
+#include "text_file.h"
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -135,11 +137,13 @@ std::pair<std::string, std::string> SeedOfTheIni() {
     QSettings settings(QString::fromStdString(ini.string()), QSettings::IniFormat);
     const QString file = settings.value(QStringLiteral("Resbank/Seed")).toString();
     if (file.isEmpty()) return {ShippedSeed(), "slownik.seed"};
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        throw doa::EOracleError("Nie można odczytać pliku słownika " + file.toStdString() + ": " +
-                                f.errorString().toStdString());
-    return {f.readAll().toStdString(), file.toStdString()};
+    // A pipe or a device named there is refused, never waited on.
+    constexpr std::size_t kLimit = 256u << 20;
+    const std::string path = file.toStdString();
+    std::string bytes;
+    if (!vcl::ReadWholeFile(path, kLimit, bytes))
+        throw doa::EOracleError("Nie można odczytać pliku słownika " + path + ": " + vcl::ReadRefusal(path, kLimit));
+    return {std::move(bytes), path};
 }
 
 }  // namespace

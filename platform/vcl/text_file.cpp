@@ -173,6 +173,16 @@ bool ReadWholeFile(const std::filesystem::path& path, size_t maxBytes, std::stri
     return ok;
 }
 
+std::string ReadRefusal(const std::filesystem::path& path, size_t maxBytes) {
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(path, ec);
+    if (path.empty() || !std::filesystem::exists(st)) return "brak pliku";
+    if (!std::filesystem::is_regular_file(st)) return "to nie jest zwykły plik";
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > maxBytes) return "plik jest za duży";
+    return "nie można odczytać pliku";
+}
+
 bool TextReader::Open(const std::filesystem::path& path) {
     Close();
     // A pipe would block and a folder reads as nothing: neither is a file to read.

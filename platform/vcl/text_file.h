@@ -41,6 +41,8 @@ private:
 bool IsRegularFile(const std::filesystem::path& path);
 // The whole of a regular file of at most maxBytes bytes; false for anything else.
 bool ReadWholeFile(const std::filesystem::path& path, size_t maxBytes, std::string& out);
+// Why ReadWholeFile refuses a path, in Polish: no file, not a regular file, too big, unreadable.
+std::string ReadRefusal(const std::filesystem::path& path, size_t maxBytes);
 
 bool IsValidUtf8(std::string_view bytes);
 

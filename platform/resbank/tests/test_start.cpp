@@ -1,5 +1,7 @@
 // Start of the dictionary through its exports: the database of the host INI, schema, seed, the
 // host's ports, the register connection; unavailable databases.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QSettings>
@@ -267,6 +269,17 @@ TEST(StartRefused, BadSeedFileLoadsNothing) {
     }
     EXPECT_EQ(_ddlRSC_Init(0, false), 0);
     EXPECT_NE(d->GetLastMessage().find("brak.seed"), std::string::npos) << d->GetLastMessage();
+    // A pipe named as the seed is refused, never waited on.
+    const std::filesystem::path pipe = ini.dir_.path() / "fifo.seed";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    {
+        QSettings s(QString::fromStdString(ini.File().string()), QSettings::IniFormat);
+        s.setValue(QStringLiteral("Resbank/Seed"), QString::fromStdString(pipe.string()));
+    }
+    EXPECT_EQ(_ddlRSC_Init(0, false), 0);
+    EXPECT_NE(d->GetLastMessage().find(pipe.string() + ": to nie jest zwykły plik"), std::string::npos)
+        << d->GetLastMessage();
+    EXPECT_EQ(Rows(*session, "ULMA4.RSC_KLASY"), 0);
 }
 
 TEST(StartOnSession, UsesTheSessionModulesConnection) {
