@@ -1,6 +1,11 @@
 // The menu window's static menu: built from a definition, clicked as a user would.
 #include <sys/stat.h>
 
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionMenuItem>
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -17,6 +22,7 @@
 
 #include "menu_test_support.h"
 #include "menuentry.h"
+#include "bandstyle.h"
 #include "menufrm.h"
 #include "module.h"
 
@@ -60,6 +66,25 @@ QStringList TopTexts(const QMenuBar* bar) {
 }
 
 }  // namespace
+
+// A plain separator row looks as one without a text: no stray "-" is drawn.
+TEST(MenuWindow, SeparatorRowsShowNoDash) {
+    zrnmenu::BandSeparatorStyle style;
+    const auto draw = [&](const QString& text) {
+        QStyleOptionMenuItem o;
+        o.menuItemType = QStyleOptionMenuItem::Separator;
+        o.text = text;
+        o.rect = QRect(0, 0, 160, style.sizeFromContents(QStyle::CT_MenuItem, &o, QSize(120, 10)).height());
+        o.palette = QApplication::palette();
+        QImage image(o.rect.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        style.drawControl(QStyle::CE_MenuItem, &o, &p);
+        return image;
+    };
+    EXPECT_EQ(draw("-"), draw(QString()));
+    EXPECT_NE(draw("Mapy"), draw(QString())) << "a band keeps its title";
+}
 
 TEST(MenuWindow, StaticMenuBuiltAndRebuilt) {
     TmenuFrm w(true);
