@@ -72,8 +72,22 @@ TVQadFormat* FormatForFile(const std::string& fileName) {
 }
 
 std::string FormatFilter() {
+  // One line a description, with the patterns of every extension registered under it; a pattern
+  // list the description brings itself gives way to ours.
+  std::vector<std::pair<std::string, std::string>> lines;
+  for (const auto& e : Registry()) {
+    std::string text = e.description;
+    if (const auto open = text.rfind(" ("); open != std::string::npos && !text.empty() && text.back() == ')')
+      text.erase(open);
+    const std::string pattern = "*" + e.ext;
+    auto it = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.first == text; });
+    if (it == lines.end())
+      lines.emplace_back(text, pattern);
+    else
+      it->second += " " + pattern;
+  }
   std::string out = "Rysunek VQad (*.vqd)";
-  for (const auto& e : Registry()) out += ";;" + e.description + " (*" + e.ext + ")";
+  for (const auto& [text, patterns] : lines) out += ";;" + text + " (" + patterns + ")";
   return out;
 }
 

@@ -55,6 +55,9 @@ TEST_F(Formats, RegistryKeepsOrderReplacesAndUnregisters) {
   EXPECT_EQ(VQadRejestrujFormatDlaPliku(&dgn, ".dgn", "Plik dgn/rdl Microstation V7 (*.dgn, *.rdl)"), 1);
   EXPECT_EQ(VQadRejestrujFormatDlaPliku(&rdl, ".rdl", "Plik dgn/rdl Microstation V7 (*.dgn, *.rdl)"), 1);
   EXPECT_EQ(VQadRejestrujFormatDlaPliku(&cel, ".cel", "Plik celek Microstation V7 (*.cel)"), 1);
+  // The dialog's filter: one line a description, its patterns once.
+  EXPECT_EQ(vqad::FormatFilter(),
+            "Rysunek VQad (*.vqd);;Plik dgn/rdl Microstation V7 (*.dgn *.rdl);;Plik celek Microstation V7 (*.cel)");
   auto list = vqad::Formats();
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0].ext, ".dgn");
