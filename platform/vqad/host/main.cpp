@@ -7,6 +7,9 @@
 #include "translations.h"
 
 int main(int argc, char** argv) {
+  // Dates in the file dialogs in Polish, as the translations; numbers keep their '.' (the time
+  // category only, and not over a locale the user forces on everything).
+  if (qEnvironmentVariableIsEmpty("LC_ALL")) qputenv("LC_TIME", "pl_PL.UTF-8");
   vqad::host::HostApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vqad"));
   win::InstallQtTranslations(app);
