@@ -21,28 +21,33 @@ QLayoutItem* FlowLayout::takeAt(int index) {
 }
 
 QSize FlowLayout::minimumSize() const {
+    // The widest item; the height of the rows at the width the layout has now.
     QSize size;
     for (const QLayoutItem* item : items_)
         if (!item->isEmpty()) size = size.expandedTo(item->minimumSize());
     const QMargins m = contentsMargins();
-    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+    size += QSize(m.left() + m.right(), m.top() + m.bottom());
+    return QSize(size.width(), std::max(size.height(), heightForWidth(std::max(lastWidth_, size.width()))));
 }
 
 QSize FlowLayout::sizeHint() const {
-    // One row when there is room for it.
-    int width = 0, height = 0;
-    for (const QLayoutItem* item : items_) {
-        if (item->isEmpty()) continue;
-        width += item->sizeHint().width() + spacing();
-        height = std::max(height, item->sizeHint().height());
-    }
+    // As wide as the widest item, the rows that width takes.
+    int width = 0;
+    for (const QLayoutItem* item : items_)
+        if (!item->isEmpty()) width = std::max(width, item->sizeHint().width());
     const QMargins m = contentsMargins();
-    return QSize(width + m.left() + m.right(), height + m.top() + m.bottom());
+    width += m.left() + m.right();
+    return QSize(width, heightForWidth(width));
 }
 
 void FlowLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
     Arrange(rect, true);
+    if (rect.width() != lastWidth_) {
+        // Another width takes another number of rows: the parents ask the height again.
+        lastWidth_ = rect.width();
+        QMetaObject::invokeMethod(this, [this] { invalidate(); }, Qt::QueuedConnection);
+    }
 }
 
 int FlowLayout::Arrange(const QRect& rect, bool place) const {

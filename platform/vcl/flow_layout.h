@@ -27,6 +27,7 @@ private:
     int Arrange(const QRect& rect, bool place) const;
 
     QList<QLayoutItem*> items_;
+    int lastWidth_ = -1;
 };
 
 }  // namespace vcl

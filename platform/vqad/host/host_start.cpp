@@ -14,11 +14,13 @@ void StartHost(MainWindow& window, const std::string& drawing) {
   StartServices();
   LoadStartModules();
   if (QWidget* menu = ShowMenuWindow()) window.DockMenuWindow(menu);
+  window.RestoreArrangement();
   BindRasterEngines();
   if (!drawing.empty()) Session().Open(drawing);
 }
 
-void StopHost() {
+void StopHost(MainWindow& window) {
+  window.SaveArrangement();
   UnbindRasterEngines();
   vqad::intf::UnloadModules();
   StopServices();

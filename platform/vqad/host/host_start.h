@@ -9,7 +9,7 @@ namespace vqad::host {
 class MainWindow;
 
 void StartHost(MainWindow& window, const std::string& drawing);
-// Modules take their forms back while the window still holds the docks.
-void StopHost();
+// The window's arrangement is kept; modules take their forms back while it still holds the docks.
+void StopHost(MainWindow& window);
 
 }  // namespace vqad::host

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     const QStringList files = args.positionalArguments();
     vqad::host::StartHost(window, files.isEmpty() ? std::string() : files.front().toStdString());
     rc = QApplication::exec();
-    vqad::host::StopHost();
+    vqad::host::StopHost(window);
   }
   return rc;
 }

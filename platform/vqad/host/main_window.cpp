@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressDialog>
+#include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -31,6 +33,12 @@ namespace vqad::host {
 namespace {
 
 TVQadInterface* Vqi() { return NewTVQadInterface(); }
+
+bool HasBarRows(const QWidget* form) {
+  for (const QWidget* w : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (w->inherits("vcl::TDock97")) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -91,7 +99,9 @@ void MainWindow::InstallPorts() {
   g.statusSink = [this](const std::string& text) { status_->setText(QString::fromStdString(text)); };
   auto& ports = vqad::intf::Ports();
   ports.toolFormRegistered = [this](QWidget* form) {
-    if (form && !docks_.count(form)) DockForm(form, Qt::RightDockWidgetArea);
+    if (!form || docks_.count(form)) return;
+    // A form of bar rows spans the window above the views; other forms stand at the side.
+    DockForm(form, HasBarRows(form) ? Qt::TopDockWidgetArea : Qt::RightDockWidgetArea);
   };
   ports.toolFormUnregistered = [this](QWidget* form) { Undock(form); };
   ports.progressStarted = [this](int min, int max, bool cancel) {
@@ -270,6 +280,12 @@ QDockWidget* MainWindow::DockOf(const QWidget* form) const {
 FormDock* MainWindow::DockForm(QWidget* form, Qt::DockWidgetArea area) {
   auto* dock = new FormDock(form, this);
   addDockWidget(area, dock);
+  // Forms at the side share one place as tabs, so the views keep most of the window.
+  for (const auto& [other, d] : docks_)
+    if (dockWidgetArea(d) == area && area != Qt::TopDockWidgetArea) {
+      tabifyDockWidget(d, dock);
+      break;
+    }
   dock->Update();
   docks_[form] = dock;
   // A form its module deletes takes its dock along.
@@ -293,6 +309,30 @@ void MainWindow::Undock(const QWidget* form) {
   dock->Release();
   removeDockWidget(dock);
   dock->deleteLater();
+}
+
+namespace {
+
+constexpr const char* kGeometryKey = "VQad/OknoGeometria";
+constexpr const char* kStateKey = "VQad/OknoUklad";
+
+QSettings Ini() { return QSettings(QString::fromStdString(VQadGlobal().IniFileName()), QSettings::IniFormat); }
+
+}  // namespace
+
+void MainWindow::RestoreArrangement() {
+  const QSettings s = Ini();
+  if (!restoreGeometry(s.value(kGeometryKey).toByteArray()))
+    if (QScreen* screen = this->screen()) setGeometry(screen->availableGeometry());
+  restoreState(s.value(kStateKey).toByteArray());
+  // A dock with nothing to show stays hidden whatever was kept.
+  for (const auto& [form, dock] : docks_) dock->Update();
+}
+
+void MainWindow::SaveArrangement() const {
+  QSettings s = Ini();
+  s.setValue(kGeometryKey, saveGeometry());
+  s.setValue(kStateKey, saveState());
 }
 
 void MainWindow::DockMenuWindow(QWidget* menu) {

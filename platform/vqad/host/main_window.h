@@ -34,6 +34,10 @@ class MainWindow : public QMainWindow {
   KeyInLine* KeyIn() const { return keyIn_; }
   // The dock showing a registered tool form, null when none.
   QDockWidget* DockOf(const QWidget* form) const;
+  // The window's geometry and its docks' arrangement, kept in the INI file. Without a kept one
+  // the window fills the screen's available area.
+  void RestoreArrangement();
+  void SaveArrangement() const;
   // Docks the suite's menu window above the views, below the window's own menu bar.
   void DockMenuWindow(QWidget* menu);
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QMenuBar>
+#include <QScreen>
 
 #include "form_dock.h"
 #include "model/mb_file.h"
@@ -21,7 +22,7 @@ class StartTest : public WindowTest {
     QCoreApplication::processEvents();
   }
   void TearDown() override {
-    StopHost();
+    StopHost(*window);
     WindowTest::TearDown();
   }
   QDockWidget* Dock(const char* formName) {
@@ -75,6 +76,29 @@ TEST_F(StartTest, TheToolsWindowShowsItsBarsUnderItsCaptionAndEmptyFormsStayHidd
 TEST_F(StartTest, NothingIsModifiedRightAfterStart) {
   EXPECT_FALSE(window->windowTitle().endsWith(QLatin1String("*"))) << window->windowTitle().toStdString();
   EXPECT_FALSE(Session().IsChanged()) << Drawing()->UndoStepCount() << " " << Drawing()->LastUndoCaption() << " " << Drawing()->ChangeCount();
+}
+
+TEST_F(StartTest, TheWindowFillsTheScreenFirstAndKeepsItsArrangement) {
+  QCoreApplication::processEvents();
+  const QRect screen = window->screen()->availableGeometry();
+  EXPECT_EQ(window->geometry().size(), screen.size());
+  // The docks leave the view most of the window.
+  EXPECT_GE(view->width(), window->width() * 6 / 10) << view->width() << " of " << window->width();
+  EXPECT_GE(view->height(), window->height() / 2) << view->height() << " of " << window->height();
+  // Kept in the INI file and brought back.
+  QDockWidget* tools = Dock("vqtmainFrm");
+  ASSERT_NE(tools, nullptr);
+  window->removeDockWidget(tools);
+  window->addDockWidget(Qt::LeftDockWidgetArea, tools);
+  tools->show();
+  window->SaveArrangement();
+  window->resize(700, 500);
+  window->addDockWidget(Qt::RightDockWidgetArea, tools);
+  window->RestoreArrangement();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->geometry().size(), screen.size());
+  EXPECT_EQ(window->dockWidgetArea(tools), Qt::LeftDockWidgetArea);
+  EXPECT_FALSE(Dock("UczytFrm")->isVisible());
 }
 
 }  // namespace vqad::host::test
