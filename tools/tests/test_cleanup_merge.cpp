@@ -168,6 +168,43 @@ TEST_F(Merge, CurvesJoinAsTheirStrokedPointsUnlessTheyAreBases) {
     EXPECT_TRUE(drawing.getElement(c)->IsDeleted());
 }
 
+// "Tylko przew.i war..": only pipes and contours (object types strictly between 1838 and 1847) are
+// bases; with "Użyj selekcji" too, only the selected of them.
+TEST_F(Merge, PipesAndContoursFilterKeepsOnlyTheirBases) {
+    dictionary.pipes = {600};
+    const struct {
+        std::uint16_t type;
+        bool merged;
+    } rows[] = {{600, true}, {1839, true}, {1846, true}, {1838, false}, {1847, false}, {500, false}};
+    std::vector<std::uint32_t> firsts;
+    double x = 0;
+    for (const auto& r : rows) {
+        firsts.push_back(AddLine({{x, 0}, {x + 1, 0}}, r.type));
+        AddLine({{x + 1, 0}, {x + 2, 0}}, r.type);
+        x += 10;
+    }
+    Check("scalTylkoPrzewiWarChB", true);
+    Click("ScalajLinieTB");
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const bool merged = Line(firsts[i])->Points().size() == 3 && drawing.getElement(firsts[i] + 1)->IsDeleted();
+        EXPECT_EQ(merged, rows[i].merged) << rows[i].type;
+    }
+
+    drawing.Clear();
+    const std::uint32_t a = AddLine({{0, 0}, {1, 0}}, 1840);
+    const std::uint32_t b = AddLine({{1, 0}, {2, 0}}, 1840);
+    const std::uint32_t c = AddLine({{20, 0}, {21, 0}}, 1840);
+    AddLine({{21, 0}, {22, 0}}, 1840);
+    drawing.setSelect(1, a);
+    Check("scalSelekcjeChB", true);
+    Click("ScalajLinieTB");
+    EXPECT_EQ(Line(a)->Points().size(), 2u);  // its partner is not selected
+    drawing.setSelect(1, b);
+    Click("ScalajLinieTB");
+    EXPECT_EQ(Line(a)->Points().size(), 3u);
+    EXPECT_EQ(Line(c)->Points().size(), 2u);
+}
+
 TEST_F(Merge, OneUndoStepRevertsTheRunAndACancelKeepsTheWorkDone) {
     AddLine({{0, 0}, {1, 0}});
     AddLine({{1, 0}, {2, 0}});
