@@ -146,6 +146,11 @@ TEST(AttrStore, ChecksBeforeClosing) {
         {"BUDYNEK", {{120, "1999"}, {116, "1"}, {117, "2"}, {118, "2.5"}, {119, "0"}}, ""},
         {"BUDYNEK", {{120, "999"}}, "Nieprawidłowy rok (musi być czterocyfrowy i nie może wybiegać w przyszłość) !"},
         {"BUDYNEK", {{120, "2027"}}, "Nieprawidłowy rok (musi być czterocyfrowy i nie może wybiegać w przyszłość) !"},
+        // Edges: this year and the year 1000 are accepted, as are equal elevations.
+        {"BUDYNEK", {{120, "2026"}, {116, "1"}, {117, "2"}}, ""},
+        {"BUDYNEK", {{120, "1000"}, {116, "1"}, {117, "2"}}, ""},
+        {"RZEDNA", {{2, "105.2"}, {3, "105.2"}}, ""},
+        {"BUDYNEK", {{118, "2"}, {2, "104.90"}, {3, "104.9"}}, ""},
         {"BUDYNEK", {{120, "19x9"}}, "Nieprawidłowa wartość roku !"},
         {"BUDYNEK", {{120, "-1"}}, "Nieprawidłowa wartość roku !"},
         {"BUDYNEK", {{116, "0"}}, "Wybierz materiał ścian budynku !"},
