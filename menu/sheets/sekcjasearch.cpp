@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -30,6 +31,7 @@
 #include "msgbox.h"
 #include "exports/vqad_formats.h"
 #include "zqgraf_objects.h"
+#include "postep.h"
 
 extern "C" void* _SekcjaSearchFrm;
 
@@ -37,6 +39,7 @@ namespace {
 
 constexpr const char* kSection = "SzukSekcja";
 constexpr unsigned kExclamation = 0x30;
+constexpr long long kFramesWithoutAsking = 1000;  // more frames over a fence: the user is asked first
 std::string g_formsIni;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -498,17 +501,35 @@ void TSekcjaSearchFrm::okresl_sekcje_dla_wyrysu(double* range, std::string*, int
     if (!(w > 0) || !(h > 0)) return;
     const long long nx = static_cast<long long>(std::trunc((upper.x - lower.x) / w));
     const long long ny = static_cast<long long>(std::trunc((upper.y - lower.y) / h));
-    for (long long i = 0; i <= nx; ++i) {
+    if (!ramka_ || nx < 0 || ny < 0) return;
+    const long long count = (nx + 1) * (ny + 1);
+    const std::string caption = S(fenceButton_->toolTip());
+    if (count > kFramesWithoutAsking &&
+        zrnmenu::MessageAsk("W zakresie płotu jest " + std::to_string(count) + " arkuszy. Czy wstawić " +
+                                std::to_string(count) + " ramek ?",
+                            caption) != win::IDYES)
+        return;
+    // All frames or none: one batch, taken back when the user stops it.
+    CreatePostep(static_cast<int>(std::min<long long>(count, INT_MAX)), 0, 1);
+    SetTitle("Wstawianie ramek");
+    long long done = 0;
+    bool stopped = false;
+    for (long long i = 0; i <= nx && !stopped; ++i) {
         for (long long j = 0; j <= ny; ++j) {
+            if (SetPostep(static_cast<long>(++done)) != 0) {
+                stopped = true;
+                break;
+            }
             std::string name;
             DPoint3d c, s;
             if (dm_->DajNazweSekcji(name, &c, &s, DPoint3d(lower.x + i * w, lower.y + j * h), scale, system) != 0)
                 continue;
-            if (!ramka_) continue;
             ramka_->systemId = system;
-            ramka_->Frame(name.substr(0, 30).c_str(), c, s, scale, 0, 1);
+            ramka_->Frame(name.substr(0, 30).c_str(), c, s, scale, 0, 2);
         }
     }
+    ramka_->EndFrames(!stopped, "Ramki sekcji w płocie");
+    DropPostep();
 }
 
 int TSekcjaSearchFrm::GetUklad_id() const {

@@ -16,9 +16,13 @@ public:
     virtual void Settings(const char* iniFile, int load, int dialog) = 0;
     int systemId = 0;  // coordinate system of the next frames
     // A sheet frame (name of at most 30 characters) at a lower-left corner with a size: insert 1
-    // adds it to the drawing, 0 only shows it. 0 done, non-zero refused.
+    // adds it to the drawing as one undo step, 2 adds it to the batch EndFrames closes, 0 only shows
+    // it. 0 done, non-zero refused.
     virtual int Frame(const char* name, const DPoint3d& corner, const DPoint3d& size, int scale, int option,
                       int insert) = 0;
+    // Ends a batch of frames added with insert 2: keep closes them as one undo step with the
+    // caption, otherwise they are all taken back and no step remains.
+    virtual void EndFrames(bool keep, const char* caption) = 0;
 };
 
 class AbstractUserInput {

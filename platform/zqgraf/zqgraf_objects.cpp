@@ -1,6 +1,6 @@
 // The drawing library's interface objects over the host engine: sheet frames written as section
-// frames (one undo step each) or shown as temporary graphics, the point pick, the status line and
-// zooming of the active view.
+// frames (one undo step each, or a batch as one step) or shown as temporary graphics, the point
+// pick, the status line and zooming of the active view.
 #include <cfloat>
 #include <string>
 
@@ -37,12 +37,25 @@ public:
         }
         TMBFile* drawing = VQadGlobal().GetF();
         if (!drawing || host.AddSectionFrame(1, 0, 0, &frame) == 0) return 1;
-        drawing->MarkUndo("Ramka sekcji " + frame.sheet);
+        if (insert == 2)
+            batch_ = drawing;
+        else
+            drawing->MarkUndo("Ramka sekcji " + frame.sheet);
         return 0;
+    }
+    void EndFrames(bool keep, const char* caption) override {
+        TMBFile* drawing = batch_;
+        batch_ = nullptr;
+        if (!drawing || drawing != VQadGlobal().GetF()) return;
+        if (keep)
+            drawing->MarkUndo(caption ? caption : "");
+        else if (drawing->HasOpenUndo())
+            drawing->Undo();  // the open group only: the frames of the batch
     }
 
 private:
     std::string iniFile_;
+    TMBFile* batch_ = nullptr;  // the drawing of an open batch of frames
 };
 
 class ZqgrafUserInput : public AbstractUserInput {

@@ -308,7 +308,7 @@ int TOknoAtrybFrm::SaveAttributes(std::uint16_t t) {
 bool TOknoAtrybFrm::StoreEditorValue(std::uint16_t t, const TAttrDefinition& d) {
     const std::string e = GetEditorValue(d.id, true, 2);
     if (!atryb) return false;
-    return StoreAttributeValue(*atryb, d, e, groupName_, t, remembered_, GetEditorValue(3, true, 2).empty(), rscLib);
+    return StoreAttributeValue(*atryb, d, e, groupName_, t, remembered_, rscLib);
 }
 
 void TOknoAtrybFrm::TakePointDefaults(std::uint16_t t) {

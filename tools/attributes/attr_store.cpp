@@ -56,7 +56,7 @@ std::string CheckAttributeValues(const std::string& group, const TEditorReader& 
 }
 
 bool StoreAttributeValue(TVQAtryb& set, const TAttrDefinition& d, std::string e, const std::string& group,
-                         std::uint16_t t, TRememberedValues& remembered, bool editor3Empty, TRscAbstract* rsc) {
+                         std::uint16_t t, TRememberedValues& remembered, TRscAbstract* rsc) {
     const std::uint16_t a = d.id;
     TVQAtrybValue* v = set.get(a);
     if (e.empty()) e = d.defWartosc;
@@ -67,19 +67,14 @@ bool StoreAttributeValue(TVQAtryb& set, const TAttrDefinition& d, std::string e,
     constexpr double kNone = -1999999999.0;
     const bool same = (e.empty() && d.defWartosc.empty()) || (d.typ == "STRING" && e == d.defWartosc) ||
                       (d.typ != "STRING" && vcl::TextToFloatDef(e, kNone) == vcl::TextToFloatDef(d.defWartosc, kNone));
+    // Back at its default, a value goes unless its description is placed: then it stays, at the default.
     if (v && same) {
-        bool remove = false;
-        if (a > 2 && a != 103) {
-            remove = true;
-        } else if (a == 2) {
-            const TVQAtrybValue* lower = set.get(3);
-            remove = !HasPlacements(v) || ((!lower || lower->text.empty()) && editor3Empty);
-        } else {
-            remove = !HasPlacements(v);  // 0, 1 and 103
-        }
-        if (remove) {
+        if (!HasPlacements(v)) {
             set.Remove(a);
             v = nullptr;
+        } else if (v->text != d.defWartosc) {
+            v->text = d.defWartosc;
+            return true;
         }
     }
     if (same) {

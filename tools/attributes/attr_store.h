@@ -19,9 +19,9 @@ using TEditorReader = std::function<std::string(std::uint16_t attribute)>;
 std::string CheckAttributeValues(const std::string& group, const TEditorReader& value, int currentYear);
 
 // Stores editor text e of definition d into the set (object type t, window group). Returns whether
-// a value was written. editor3Empty: the lower elevation's editor is empty.
+// a value was written. A value set back to its default goes, unless its description is placed.
 bool StoreAttributeValue(TVQAtryb& set, const TAttrDefinition& d, std::string e, const std::string& group,
-                         std::uint16_t t, TRememberedValues& remembered, bool editor3Empty, TRscAbstract* rsc);
+                         std::uint16_t t, TRememberedValues& remembered, TRscAbstract* rsc);
 
 // Whether the set and its copy differ in one attribute (present in one only, or other texts).
 bool AttributeChanged(const TVQAtryb& set, const TVQAtryb& copy, std::uint16_t attribute);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "cleanup/cleanup_run.h"
+#include "core/auditor_binding.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "rsc_abstract.h"
@@ -13,6 +15,8 @@
 #include "vqmodel/vqatryb.h"
 
 namespace {
+
+constexpr int kMergeConflict = 5556;
 
 bool Touches(const DPoint2d& a, const DPoint2d& p, double t) {
     return std::abs(a.x - p.x) < t && std::abs(a.y - p.y) < t;
@@ -77,9 +81,18 @@ private:
             Working();
             if (IsCurve(*h_) && !IsCurve(*c)) CurveToLineString();
             Append(*c, p);
-            AttributesCompatible(*h_, *c, true);
+            std::vector<TAttributeConflict> conflicts;
+            AttributesCompatible(*h_, *c, true, &conflicts);
+            for (const TAttributeConflict& k : conflicts) Report(p, k);
             processed_.MarkMerged(c->GetFpos());
         }
+    }
+
+    // The auditor hears of a value the merged-away element loses.
+    void Report(const DPoint2d& p, const TAttributeConflict& k) const {
+        const std::string text = "Scalanie linii: atrybut " + std::to_string(k.id) + " ma różne wartości \"" +
+                                 k.kept + "\" i \"" + k.dropped + "\", zostaje \"" + k.kept + "\"";
+        ReportControlError(&p, base_->GetFpos(), text.c_str(), kMergeConflict, 0);
     }
 
     // The working curve becomes the line string of its stroked points.
@@ -141,23 +154,38 @@ std::vector<std::uint32_t> TProcessedPositions::MergedPositions() const {
     return out;
 }
 
-bool AttributesCompatible(TMBElement& base, const TMBElement& other, bool merge) {
+bool AttributesCompatible(TMBElement& base, const TMBElement& other, bool merge,
+                          std::vector<TAttributeConflict>* conflicts) {
     if (base.dokId != 0 && other.dokId != 0 && base.dokId != other.dokId) return false;
-    if (merge && other.dokId != 0) base.dokId = other.dokId;
-    if (!other.Hasmzatryb()) return true;
-    const TVQAtryb* theirs = other.Getmzatryb();
-    if (base.Hasmzatryb()) {
-        for (const auto& v : base.Getmzatryb()->Values()) {
+    const TVQAtryb* theirs = other.Hasmzatryb() ? other.Getmzatryb() : nullptr;
+    TVQAtryb* mine = base.Hasmzatryb() ? base.Getmzatryb() : nullptr;
+    bool compatible = true;
+    if (theirs && mine)
+        for (const auto& v : mine->Values()) {
             if (v->id == 255) continue;
             const TVQAtrybValue* o = theirs->Find(v->id);
-            if (!o) continue;
-            if (o->text != v->text) return false;
-            if (merge) v->CopyPlacements(o->Placements(), true);
+            if (o && o->text != v->text) {
+                compatible = false;
+                break;
+            }
         }
-    } else if (merge) {
+    if (!merge) return compatible;
+    if (other.dokId != 0) base.dokId = other.dokId;
+    if (!theirs) return compatible;
+    if (!mine) {
         base.Assignmzatryb(theirs);
+        return compatible;
     }
-    return true;
+    for (const auto& o : theirs->Values()) {
+        TVQAtrybValue* v = mine->Find(o->id);
+        if (!v)
+            mine->Add(o->id, o->text)->CopyPlacements(o->Placements(), false);
+        else if (v->text != o->text) {
+            if (conflicts) conflicts->push_back({o->id, v->text, o->text});
+        } else if (o->id != 255)
+            v->CopyPlacements(o->Placements(), true);
+    }
+    return compatible;
 }
 
 int FindTouchingLines(TProcessedPositions& processed, std::vector<TMBElement*>& result, const DPoint2d& p,

@@ -1,6 +1,7 @@
 #pragma once
 // Merging touching linear objects of one object type into chains, stopping at forks.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "numerix/dpoint.h"
@@ -37,6 +38,14 @@ void MergeLinearObjects(TCleanupRun& run, TProcessedPositions& processed, const 
 int FindTouchingLines(TProcessedPositions& processed, std::vector<TMBElement*>& result, const DPoint2d& p,
                       const TMBElement& base, std::uint32_t basePosition, double tolerance, bool selectionOnly);
 
-// Documents and attribute texts allow a merge; with merge, other's document and placements (or its
-// whole set) go into base.
-bool AttributesCompatible(TMBElement& base, const TMBElement& other, bool merge);
+// An attribute both parts of a merge carry with different texts; base's text stays.
+struct TAttributeConflict {
+    std::uint16_t id = 0;
+    std::string kept;
+    std::string dropped;
+};
+
+// Documents and attribute texts allow a merge; with merge, other's document, placements and the
+// attributes base lacks go into base, and values both carry with different texts are listed in conflicts.
+bool AttributesCompatible(TMBElement& base, const TMBElement& other, bool merge,
+                          std::vector<TAttributeConflict>* conflicts = nullptr);

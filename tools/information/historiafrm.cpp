@@ -31,6 +31,7 @@ namespace {
 
 constexpr const char* kWaitPage = "<CENTER><B>Czekaj, trwa zapytanie ....</B></CENTER>";
 constexpr const char* kNoRowsPage = "<CENTER><B>Brak informcaji w bazie !</B></CENTER>";
+constexpr const char* kNoHistoryPage = "<CENTER><B>Obiekty tego rodzaju nie mają historii !</B></CENTER>";
 
 // "hostSess" of the data module "SloModulDM", or null.
 TOracleSession* HostSession() {
@@ -102,11 +103,26 @@ bool TInfoHistoriaFrm::LoadObjectHistory(std::uint32_t position) {
     if (!el) return true;
     objectKind = el->obiekt_id.kind;
     objectId = static_cast<double>(el->obiekt_id.id);
+    if (!HasObjectInfoModule(objectKind)) {
+        ShowNoHistory();
+        return true;
+    }
     infoSource = FindObjectInfoSource(objectKind);
-    if (!infoSource) return true;  // the window stays as it was
+    if (!infoSource) return true;  // the module failed (its box shown): the window stays as it was
     historySql = infoSource->GetHistorySql(objectKind, objectId);
     ShowHistory(true);
     return true;
+}
+
+void TInfoHistoriaFrm::ShowNoHistory() {
+    infoSource = nullptr;
+    historySql.clear();
+    lastSql.clear();
+    ODS->Close();
+    page.text.clear();
+    InfoTB->setVisible(false);
+    if (auto* info = findChild<TInfoHistoriaFrm*>(QStringLiteral("infoFrm"), Qt::FindDirectChildrenOnly)) info->hide();
+    HTML->LoadFromString(kNoHistoryPage, "");
 }
 
 void TInfoHistoriaFrm::SetHistoryStyle() { page.style = kHistoryStyle; }

@@ -29,6 +29,8 @@ public:
     bool LoadObjectHistory(std::uint32_t position);
     void ShowHistory(bool first);
     void SetHistoryStyle();
+    // An object kind without a module: an empty window that says so.
+    void ShowNoHistory();
     void ShowRecordInfo(const std::string& text, const std::string& link);
     // The form storage's section ("HistoriaObiektu"; an information window: its owner's + "Info").
     void SetStorageSection(const QString& section);

@@ -33,6 +33,12 @@ ObjectInfoSource* LoadObjectInfoFactory(const std::string& module, std::string e
     return source;
 }
 
+bool HasObjectInfoModule(std::uint8_t kind) {
+    for (const TObjectInfoModule* m = ObjectInfoModules; m->kind != 0; ++m)
+        if (m->kind == kind) return true;
+    return false;
+}
+
 ObjectInfoSource* FindObjectInfoSource(std::uint8_t kind) {
     for (const TObjectInfoModule* m = ObjectInfoModules; m->kind != 0; ++m) {
         if (m->kind != kind) continue;

@@ -19,5 +19,7 @@ extern const TObjectInfoModule ObjectInfoModules[];
 // Loads the module and takes the object it exports under the name; null, after the error box,
 // when the module does not load or lacks the export. The object's two texts get the names used.
 ObjectInfoSource* LoadObjectInfoFactory(const std::string& module, std::string exportName);
+// Whether the table has a module for an object kind.
+bool HasObjectInfoModule(std::uint8_t kind);
 // The first object the table gives for an object kind (null when none; boxes as above).
 ObjectInfoSource* FindObjectInfoSource(std::uint8_t kind);

@@ -172,19 +172,19 @@ void TMBPomiarULMAAreaByPkt::ShowFound(const TVQadZnajdzPolygonRoliczenie& r) {
 }
 
 void TMBPomiarULMAAreaByPkt::SettleBuildings() {
+    // Without its libraries the settlement cannot run: say which one is missing and change nothing.
+    TVQMZDB* db = ZqgenLoaded() ? BindVQMZDB() : nullptr;
+    if (!db) {
+        const std::string module = win::GetModuleHandle("zqgen.dll") ? "vqmzdb.dll" : "zqgen.dll";
+        ErrorBoxCaption("Rozliczenie nie zostało wykonane - nie udało się załadować modułu " + module + " !",
+                        kSettlementCaption);
+        return;
+    }
     TVQadYqRozlCObWynikVEC results;
     std::vector<CObiektVQad*> first, second;
-    for (int step = 1; step <= 3; ++step) {
-        if (!ZqgenLoaded()) continue;
-        TVQMZDB* db = BindVQMZDB();
-        if (!db) continue;
-        if (step == 1)
-            db->LoadFirstObjects(first);
-        else if (step == 2)
-            db->LoadSecondObjects(second);
-        else
-            db->Settle(results, first, second);
-    }
+    db->LoadFirstObjects(first);
+    db->LoadSecondObjects(second);
+    db->Settle(results, first, second);
     int errors = 0;
     for (const auto& rec : results) {
         if (!rec || rec->message.empty()) continue;

@@ -60,6 +60,13 @@ DPoint2d CentreOf(const TMBElement* el) {
     return pts.empty() ? el->Origin() : dpmRangeCenter(pts);
 }
 
+// Attribute 998: the element's signature, placed once at its centre.
+void PlaceSignature(TMBElement& el) {
+    TVQAtrybValue* sig = el.Createmzatryb()->SetText(998, el.GetDokSygnatura('K'));
+    sig->ClearPlacements(true);
+    sig->AddPlacementAt(CentreOf(&el), 0, 15);
+}
+
 // The elements of object type 1899 with the element's document, in scan order; an element without
 // a document is a document of its own.
 std::vector<std::uint32_t> DocumentMembers(TMBElement* el) {
@@ -215,22 +222,29 @@ int TAtrOperatFrm::EditElement(TMBElement* el) {
     if (result == 1) {
         std::unique_ptr<TMBElement> copy(edited_->Clone());
         StoreElementValues(copy.get());
+        PlaceSignature(*copy);
         const std::uint32_t editedPos = edited_->GetFpos();
         if (!f->updateElement(editedPos, copy.get(), false, nullptr)) {
             InfoBox("Aktualizacja elementu nie powiodła się - atrybutów nie zmieniono !", "Błąd");
         } else {
             copy.release();
+            int failed = 0;
             for (std::uint32_t pos : members_) {
                 TMBElement* member = f->getElement(pos);
-                if (!member) continue;
-                TVQAtrybValue* sig = member->Createmzatryb()->SetText(998, member->GetDokSygnatura('K'));
-                sig->ClearPlacements(true);
-                sig->AddPlacementAt(CentreOf(member), 0, 15);
-                if (pos == editedPos) continue;
+                if (!member || pos == editedPos) continue;
                 std::unique_ptr<TMBElement> other(member->Clone());
+                PlaceSignature(*other);
                 for (std::uint16_t id : kAttributes) other->Getmzatryb()->Remove(id);
-                if (f->updateElement(pos, other.get(), false, nullptr)) other.release();
+                if (f->updateElement(pos, other.get(), false, nullptr))
+                    other.release();
+                else
+                    ++failed;
             }
+            f->MarkUndo("Edytuj operat");
+            if (failed)
+                InfoBox("Aktualizacja " + std::to_string(failed) +
+                            " elementów operatu nie powiodła się - ich atrybutów nie zmieniono !",
+                        "Błąd");
             edited_ = f->getElement(editedPos);
         }
         fs_->WriteString(QStringLiteral("OpracLCmB_KeyValue"), oprac_->currentData().toString());

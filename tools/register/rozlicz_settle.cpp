@@ -44,22 +44,29 @@ void SetAttribute(TMBElement& el, std::uint16_t id, const std::string& text) { e
 }  // namespace
 
 int DistributeDifference(std::vector<TVQadKlasouz>& records, int d) {
-    double sum = 0;
-    for (const auto& r : records) sum += r.pole;
+    long long sum = 0;
+    for (const auto& r : records) sum += std::llround(r.pole);
     if (d == 0 || records.empty() || sum <= 0) return std::abs(d);
     std::stable_sort(records.begin(), records.end(),
                      [](const TVQadKlasouz& a, const TVQadKlasouz& b) { return a.pole > b.pole; });
-    std::vector<int> shares;
-    shares.reserve(records.size());
-    for (const auto& r : records) shares.push_back(_round2int(d * r.pole / sum));
+    // Whole parts of the exact shares |d| * a / S first, then one more each by largest remainder;
+    // equal remainders go to the larger contour (the earlier one).
+    const long long m = std::abs(d);
     const int sign = d < 0 ? -1 : 1;
-    int m = std::abs(d);
-    for (std::size_t k = 0; k < records.size() && m > 0; ++k) {
-        const int s = shares[k];
-        records[k].pole += m - std::abs(s) >= 0 ? s : sign * m;
-        m -= std::abs(s);
+    std::vector<long long> remainder(records.size());
+    long long left = m;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        const long long share = m * std::llround(records[k].pole);
+        records[k].pole += static_cast<double>(sign * (share / sum));
+        remainder[k] = share % sum;
+        left -= share / sum;
     }
-    return std::max(m, 0);
+    std::vector<std::size_t> order(records.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&remainder](std::size_t a, std::size_t b) { return remainder[a] > remainder[b]; });
+    for (std::size_t k = 0; k < order.size() && left > 0; ++k, --left) records[order[k]].pole += sign;
+    return 0;
 }
 
 std::string SettlementDrawingName(const std::string& label) {

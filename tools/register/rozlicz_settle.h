@@ -24,9 +24,10 @@ struct TSettlementOptions {
     bool landUse = true;       // the contours' records on the parcel label
 };
 
-// Spreads the difference d over the records (sorted largest first; equal areas keep their order):
-// each takes its rounded share of d in proportion to its area, the last ones what is left. Returns
-// what stays undistributed when the rounded shares fall short (0 when all of d went).
+// Spreads the difference d (whole square metres) over the records (sorted largest first; equal areas
+// keep their order) in proportion to their areas, so that they grow by d in all: each takes the whole
+// part of its share, the largest remainders one more (ties to the larger record). Returns what stays
+// undistributed: 0, or |d| when there is no record with an area to take it.
 int DistributeDifference(std::vector<TVQadKlasouz>& records, int d);
 
 // The file name of a parcel's error drawing: "rozlicz_" + label ("/" as "_") + ".vqd", keeping

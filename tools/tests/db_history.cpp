@@ -244,14 +244,34 @@ TEST_P(HistoryDb, MissingModuleOrExportKeepsThePage) {
         Click("<B>Podstawa:</B>A");
         EXPECT_EQ(InfoWindow(), nullptr);
     }
-    // An object kind without a module: the window comes up as it was, without a box.
+}
+
+// An object kind without a module: the window clears and says that it has no history, also over
+// the history of the object picked before; no box.
+TEST_P(HistoryDb, KindWithoutAModuleClearsTheWindow) {
+    const std::string none = "<CENTER><B>Obiekty tego rodzaju nie mają historii !</B></CENTER>";
+    Add({{7, "A", "2003", "", 101, 1}, {7, "B", "2002", "20220101000000", 102, 1}});
+    Pick(7);
+    ASSERT_NE(Source().find("A"), std::string::npos);
+    ASSERT_NE(W()->infoSource, nullptr);
     boxes.clear();
+    Pick(7, 8);
+    EXPECT_EQ(Source(), none);
+    EXPECT_EQ(W()->infoSource, nullptr);
+    EXPECT_TRUE(W()->InfoTB->isHidden());
+    EXPECT_TRUE(boxes.empty());
+    W()->InfoTB->SetDown(true);
+    Click("<B>Podstawa:</B>B");
+    EXPECT_EQ(InfoWindow(), nullptr);
+    Pick(7);  // a kind with a module again
+    EXPECT_NE(Source().find("<B>Podstawa:</B>B"), std::string::npos);
+
     delete W();
     ASSERT_EQ(W(), nullptr);
     Pick(7, 8);
     ASSERT_NE(W(), nullptr);
     EXPECT_TRUE(W()->isVisible());
-    EXPECT_EQ(Source(), "");
+    EXPECT_EQ(Source(), none);
     EXPECT_TRUE(boxes.empty());
 }
 

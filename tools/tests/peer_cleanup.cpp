@@ -86,6 +86,81 @@ TEST_F(CleanupPeer, MergedChainsAreGeosLineMergeChains) {
     EXPECT_EQ(ours, theirs);
 }
 
+// A curve through the pass points, tangents by extension, stored in the drawing.
+std::uint32_t AddCurve(TMBFile& drawing, const DPoint2dVector& pass, std::uint16_t type = 500) {
+    TMBCurveElement c;
+    for (const DPoint2d& p : pass) c.add(p);
+    c.CalcStartEndKierp(true);
+    c.obiekt_typid = type;
+    EXPECT_TRUE(c.Refresh());
+    return drawing.addElement(&c);
+}
+
+DPoint2dVector Stroked(const TMBElement& e) {
+    DPoint2dVector pts;
+    e.Stroke2Points(pts);
+    return pts;
+}
+
+// With curves on, two curves join into one curve through all their pass points; the join bends its
+// stroked line only near the shared point, so it stays within a few centimetres of GEOS's merge of
+// the two stroked curves and ends where that does.
+TEST_F(CleanupPeer, CurveJoinedToCurveFollowsGeosMergeOfTheStrokedCurves) {
+    const DPoint2dVector first{{0, 0}, {3, 2}, {6, 0}, {10, 1}};
+    const DPoint2dVector second{{16, -1}, {13, 2}, {10, 1}};  // touches with its last pass point
+    const std::uint32_t c = AddCurve(drawing, first);
+    const std::uint32_t d = AddCurve(drawing, second);
+    GEOSGeometry* parts[] = {Geom(Stroked(*Line(c))), Geom(Stroked(*Line(d)))};
+    Check("ScalajLinieUwzglKrzyweChB", true);
+    Click("ScalajLinieTB");
+    ASSERT_EQ(Live().size(), 1u);
+    ASSERT_EQ(Line(c)->Gettype(), MBK_CURVE);
+    const DPoint2dVector& def = Line(c)->Points();
+    const DPoint2dVector pass(def.begin() + 2, def.end() - 2);
+    EXPECT_EQ(pass, DPoint2dVector({{0, 0}, {3, 2}, {6, 0}, {10, 1}, {13, 2}, {16, -1}}));
+
+    GEOSGeometry* all = GEOSGeom_createCollection_r(h, GEOS_MULTILINESTRING, parts, 2);
+    GEOSGeometry* merged = GEOSLineMerge_r(h, all);
+    ASSERT_EQ(GEOSGetNumGeometries_r(h, merged), 1);
+    const DPoint2dVector theirs = Points(GEOSGetGeometryN_r(h, merged, 0));
+    const DPoint2dVector ours = Stroked(*Line(c));
+    EXPECT_EQ(Canonical({ours.front(), ours.back()}), Canonical({theirs.front(), theirs.back()}));
+    GEOSGeometry* o = Geom(ours);
+    double d2 = -1;
+    GEOSHausdorffDistance_r(h, o, merged, &d2);
+    EXPECT_LT(d2, 0.05);
+    for (const DPoint2d& p : pass) {
+        GEOSGeometry* pt = GEOSGeom_createPointFromXY_r(h, p.x, p.y);
+        double dist = -1;
+        GEOSDistance_r(h, pt, o, &dist);
+        EXPECT_LT(dist, 1e-9) << p.x << " " << p.y;
+        GEOSGeom_destroy_r(h, pt);
+    }
+    for (GEOSGeometry* g : {o, merged, all}) GEOSGeom_destroy_r(h, g);
+}
+
+// A curve base meeting a line becomes the line string of its stroked points and the line's: exactly
+// GEOS's merge of the stroked curve and the line, at the curve's position.
+TEST_F(CleanupPeer, CurveBaseMeetingALineBecomesGeosMergedLineString) {
+    const std::uint32_t c = AddCurve(drawing, {{0, 0}, {3, 2}, {6, 0}, {10, 1}});
+    const DPoint2dVector line{{14, 4}, {12, 1}, {10, 1}};
+    const std::uint32_t l = AddLine(line);
+    GEOSGeometry* parts[] = {Geom(Stroked(*Line(c))), Geom(line)};
+    Check("ScalajLinieUwzglKrzyweChB", true);
+    Click("ScalajLinieTB");
+    ASSERT_EQ(Live().size(), 1u);
+    EXPECT_TRUE(drawing.getElement(l)->IsDeleted());
+    ASSERT_EQ(Line(c)->Gettype(), MBK_LINESTRING);
+    EXPECT_EQ(Line(c)->Getobiekt_typid(), 500);
+
+    GEOSGeometry* all = GEOSGeom_createCollection_r(h, GEOS_MULTILINESTRING, parts, 2);
+    GEOSGeometry* merged = GEOSLineMerge_r(h, all);
+    ASSERT_EQ(GEOSGetNumGeometries_r(h, merged), 1);
+    EXPECT_EQ(Canonical(Line(c)->Points()), Canonical(Points(GEOSGetGeometryN_r(h, merged, 0))));
+    GEOSGeom_destroy_r(h, merged);
+    GEOSGeom_destroy_r(h, all);
+}
+
 TEST_F(CleanupPeer, OverlapPairsAreTheGeosSharedPaths) {
     const std::vector<DPoint2dVector> lines = {
         {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {{1, 0}, {2, 0}, {2, 5}}, {{3, 0}, {2, 0}},

@@ -92,4 +92,56 @@ TEST_F(SettleTest, SettledAreasEqualPolygonizedFaces) {
     GEOS_finish_r(h);
 }
 
+// Parcels whose contours' rounded areas fall short of the parcel's: the records on each label add
+// up exactly to the parcel's rounded area, that of GEOS for the parcel's polygon.
+TEST_F(SettleTest, SettledRecordsAddUpToTheGeosAreaOfTheParcel) {
+    const struct {
+        double width;
+        std::vector<double> contours;  // widths from the parcel's left side, all 10 high
+    } parcels[] = {
+        {30.4, {10, 10, 10}},          // 4 over three equal contours
+        {31, {10.5, 10.2, 10.1}},      // 2 over three by remainders
+        {20, {12.34, 7}},              // 7: marked, still spread
+        {25, {5, 5, 5, 5, 4.6}},       // 4 over five
+        {17.77, {3.33, 3.33, 3.33}},   // far short
+    };
+    std::vector<std::pair<filefposTYP, std::string>> labels;
+    double x = 0;
+    for (const auto& p : parcels) {
+        parcelgrid::AddLine(drawing, 1001, {{x, 0}, {x + p.width, 0}, {x + p.width, 10}, {x, 10}, {x, 0}});
+        labels.emplace_back(Label(1006, x + 0.2, 9.9, std::to_string(labels.size() + 1) + "/1"),
+                            Wkt("POLYGON(", {{x, 0}, {x + p.width, 0}, {x + p.width, 10}, {x, 10}, {x, 0}}) + ")");
+        double c = x;
+        for (const double w : p.contours) {
+            parcelgrid::AddLine(drawing, 1030, {{c, 0}, {c + w, 0}, {c + w, 10}, {c, 10}, {c, 0}});
+            parcelgrid::AddText(drawing, 1031, {c + w / 2, 5}, "R/IIIa");
+            c += w;
+        }
+        x += 100;
+    }
+    GEOSContextHandle_t h = GEOS_init_r();
+    GEOSWKTReader* reader = GEOSWKTReader_create_r(h);
+    for (const bool correction : {false, true}) {
+        TSettlementOptions o;
+        o.jrParcels = false;
+        o.correction = correction;
+        TParcelSettlement settlement(o);
+        ASSERT_TRUE(settlement.RunParcels());
+        const double f = correction ? o.factor : 1.0;
+        for (const auto& [pos, wkt] : labels) {
+            GEOSGeometry* g = GEOSWKTReader_read_r(h, reader, wkt.c_str());
+            double area = -1;
+            GEOSArea_r(h, g, &area);
+            GEOSGeom_destroy_r(h, g);
+            const int whole = _round2int(area * f);
+            EXPECT_EQ(Attr(pos, 136), FormatNumber(whole)) << Text(pos)->text;
+            double sum = 0;
+            for (const auto& r : LandUse(pos)) sum += r.pole;
+            EXPECT_EQ(sum, whole) << Text(pos)->text << (correction ? " with the correction" : "");
+        }
+    }
+    GEOSWKTReader_destroy_r(h, reader);
+    GEOS_finish_r(h);
+}
+
 }  // namespace

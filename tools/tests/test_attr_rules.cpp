@@ -146,6 +146,11 @@ TEST(AttrStore, ChecksBeforeClosing) {
         {"BUDYNEK", {{120, "1999"}, {116, "1"}, {117, "2"}, {118, "2.5"}, {119, "0"}}, ""},
         {"BUDYNEK", {{120, "999"}}, "Nieprawidłowy rok (musi być czterocyfrowy i nie może wybiegać w przyszłość) !"},
         {"BUDYNEK", {{120, "2027"}}, "Nieprawidłowy rok (musi być czterocyfrowy i nie może wybiegać w przyszłość) !"},
+        // Edges: this year and the year 1000 are accepted, as are equal elevations.
+        {"BUDYNEK", {{120, "2026"}, {116, "1"}, {117, "2"}}, ""},
+        {"BUDYNEK", {{120, "1000"}, {116, "1"}, {117, "2"}}, ""},
+        {"RZEDNA", {{2, "105.2"}, {3, "105.2"}}, ""},
+        {"BUDYNEK", {{118, "2"}, {2, "104.90"}, {3, "104.9"}}, ""},
         {"BUDYNEK", {{120, "19x9"}}, "Nieprawidłowa wartość roku !"},
         {"BUDYNEK", {{120, "-1"}}, "Nieprawidłowa wartość roku !"},
         {"BUDYNEK", {{116, "0"}}, "Wybierz materiał ścian budynku !"},
@@ -193,12 +198,13 @@ TEST(AttrStore, StoringOneValue) {
         {"Bd stands for the default", Def(116, "SLO_ID", "1"), "INNY", "3", false, "0", nullptr, false},
         {"code 0 of attribute 15 is a value", Def(15, "SLO_ID", "1"), "INNY", nullptr, false, "0", "0", true},
         {"back to the default goes", Def(117, "NUMBER", "1"), "INNY", "3", false, "1.00", nullptr, false},
-        {"a placed 1 stays at its default", Def(1, "STRING"), "INNY", "x", true, "", "x", false},
+        {"a placed 1 stays at its default", Def(1, "STRING"), "INNY", "x", true, "", "", true},
         {"an unplaced 1 goes", Def(1, "STRING"), "INNY", "x", false, "", nullptr, false},
         {"1 of a cable is kept anyway", Def(1, "STRING"), "1123", "x", false, "", "", true},
         {"117 of a building is kept anyway", Def(117, "NUMBER"), "BUDYNEK", "2", false, "", "", true},
-        {"a placed 103 stays", Def(103, "STRING"), "PUNKT", "12", true, "", "12", false},
-        {"a placed 116 goes all the same", Def(116, "SLO_ID"), "INNY", "2", true, "", nullptr, false},
+        {"a placed 103 stays", Def(103, "STRING"), "PUNKT", "12", true, "", "", true},
+        {"a placed 116 stays at its default", Def(116, "SLO_ID", "1"), "INNY", "2", true, "0", "1", true},
+        {"a placed 117 already at its default", Def(117, "NUMBER", "1"), "INNY", "1", true, "1.0", "1", false},
         {"empty to empty", Def(17, "STRING"), "INNY", nullptr, false, "", nullptr, false},
     };
     for (const Case& c : cases) {
@@ -208,24 +214,28 @@ TEST(AttrStore, StoringOneValue) {
             if (c.placed) v->AddPlacementAt({1, 1}, 0, 15);
         }
         TRememberedValues remembered;
-        EXPECT_EQ(StoreAttributeValue(set, c.def, c.typed, c.group, 1060, remembered, true, nullptr), c.written)
+        EXPECT_EQ(StoreAttributeValue(set, c.def, c.typed, c.group, 1060, remembered, nullptr), c.written)
             << c.name;
         const TVQAtrybValue* v = set.get(c.def.id);
         if (c.after) {
             ASSERT_TRUE(v) << c.name;
             EXPECT_EQ(v->text, c.after) << c.name;
+            EXPECT_EQ(v->PlacementCount(), c.placed ? 1u : 0u) << c.name << ": its description stays";
         } else {
             EXPECT_FALSE(v) << c.name;
         }
         EXPECT_TRUE(remembered.count(RememberKey(1060, c.def.id))) << c.name;
     }
-    // The upper elevation with a placement goes only with an empty lower one.
-    for (const bool lowerEmpty : {true, false}) {
+    // The upper elevation with a placement stays, with or without a lower one.
+    for (const bool lower : {false, true}) {
         TVQAtryb set;
-        set.Add(2, "")->AddPlacementAt({1, 1}, 0, 15);
+        set.Add(2, "104.5")->AddPlacementAt({1, 1}, 0, 15);
+        if (lower) set.Add(3, "103.0");
         TRememberedValues remembered;
-        StoreAttributeValue(set, Def(2, "NUMBER"), "", "RZEDNA", 1740, remembered, lowerEmpty, nullptr);
-        EXPECT_EQ(set.get(2) == nullptr, lowerEmpty);
+        EXPECT_TRUE(StoreAttributeValue(set, Def(2, "NUMBER"), "", "RZEDNA", 1740, remembered, nullptr));
+        ASSERT_NE(set.get(2), nullptr) << lower;
+        EXPECT_EQ(set.get(2)->text, "");
+        EXPECT_EQ(set.get(2)->PlacementCount(), 1u);
     }
     TVQAtryb a, b;
     a.Add(1, "x");

@@ -106,7 +106,47 @@ TEST_F(Merge, DocumentsAndAttributeTextsDecide) {
     const TMBLineElement* merged = Line(c);
     EXPECT_EQ(merged->dokId, 9u);  // the non-zero document comes over
     EXPECT_EQ(merged->Getmzatryb()->Find(2)->PlacementCount(), 1u);
-    EXPECT_EQ(merged->Getmzatryb()->Find(7), nullptr);  // attributes only d has stay behind
+    ASSERT_NE(merged->Getmzatryb()->Find(7), nullptr);  // attributes only d has come over
+    EXPECT_EQ(merged->Getmzatryb()->Find(7)->text, "only on d");
+    EXPECT_TRUE(Findings().empty());
+}
+
+// Values only one part has survive; a value both carry with different texts (the full description,
+// which does not keep lines apart) stays the base's and is reported; undo brings both parts back.
+TEST_F(Merge, AttributesOfBothPartsSurviveAndConflictsAreReported) {
+    const std::uint32_t a = AddLine({{0, 0}, {1, 0}});
+    const std::uint32_t b = AddLine({{1, 0}, {2, 0}});
+    Line(a)->Createmzatryb()->SetText(255, "opis a");
+    Line(a)->Getmzatryb()->SetText(3, "trzy");
+    Line(b)->Createmzatryb()->SetText(255, "opis b");
+    Line(b)->Getmzatryb()->SetText(7, "siedem");
+    const DPoint2d at(1.5, 0.2);
+    Line(b)->Getmzatryb()->Find(7)->AddPlacement(&at, 0, 2);
+    const TVQAtryb before_a = *Line(a)->Getmzatryb();
+    const TVQAtryb before_b = *Line(b)->Getmzatryb();
+    drawing.MarkUndo("setup");
+
+    Click("ScalajLinieTB");
+    ASSERT_EQ(Live().size(), 1u);
+    const TVQAtryb* m = Line(a)->Getmzatryb();
+    ASSERT_NE(m->Find(3), nullptr);
+    ASSERT_NE(m->Find(7), nullptr);
+    EXPECT_EQ(m->Find(3)->text, "trzy");
+    EXPECT_EQ(m->Find(7)->text, "siedem");
+    EXPECT_EQ(m->Find(7)->PlacementCount(), 1u);
+    EXPECT_EQ(m->Find(255)->text, "opis a");
+    ASSERT_EQ(Findings().size(), 1u);
+    const FakeFinding& f = Findings().front();
+    EXPECT_EQ(f.positions, std::vector<std::uint32_t>{a});
+    EXPECT_NE(f.text.find("255"), std::string::npos) << f.text;
+    EXPECT_NE(f.text.find("opis a"), std::string::npos) << f.text;
+    EXPECT_NE(f.text.find("opis b"), std::string::npos) << f.text;
+
+    ASSERT_TRUE(drawing.Undo());
+    ASSERT_EQ(Live().size(), 2u);
+    EXPECT_EQ(*Line(a)->Getmzatryb(), before_a);
+    EXPECT_EQ(*Line(b)->Getmzatryb(), before_b);
+    EXPECT_EQ(Line(a)->Points(), Pts({{0, 0}, {1, 0}}));
 }
 
 TEST_F(Merge, CurvesJoinAsTheirStrokedPointsUnlessTheyAreBases) {
@@ -126,6 +166,43 @@ TEST_F(Merge, CurvesJoinAsTheirStrokedPointsUnlessTheyAreBases) {
     EXPECT_NEAR(pts.back().x, 20, 1e-9);
     EXPECT_NEAR(pts.back().y, 3, 1e-9);
     EXPECT_TRUE(drawing.getElement(c)->IsDeleted());
+}
+
+// "Tylko przew.i war..": only pipes and contours (object types strictly between 1838 and 1847) are
+// bases; with "Użyj selekcji" too, only the selected of them.
+TEST_F(Merge, PipesAndContoursFilterKeepsOnlyTheirBases) {
+    dictionary.pipes = {600};
+    const struct {
+        std::uint16_t type;
+        bool merged;
+    } rows[] = {{600, true}, {1839, true}, {1846, true}, {1838, false}, {1847, false}, {500, false}};
+    std::vector<std::uint32_t> firsts;
+    double x = 0;
+    for (const auto& r : rows) {
+        firsts.push_back(AddLine({{x, 0}, {x + 1, 0}}, r.type));
+        AddLine({{x + 1, 0}, {x + 2, 0}}, r.type);
+        x += 10;
+    }
+    Check("scalTylkoPrzewiWarChB", true);
+    Click("ScalajLinieTB");
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const bool merged = Line(firsts[i])->Points().size() == 3 && drawing.getElement(firsts[i] + 1)->IsDeleted();
+        EXPECT_EQ(merged, rows[i].merged) << rows[i].type;
+    }
+
+    drawing.Clear();
+    const std::uint32_t a = AddLine({{0, 0}, {1, 0}}, 1840);
+    const std::uint32_t b = AddLine({{1, 0}, {2, 0}}, 1840);
+    const std::uint32_t c = AddLine({{20, 0}, {21, 0}}, 1840);
+    AddLine({{21, 0}, {22, 0}}, 1840);
+    drawing.setSelect(1, a);
+    Check("scalSelekcjeChB", true);
+    Click("ScalajLinieTB");
+    EXPECT_EQ(Line(a)->Points().size(), 2u);  // its partner is not selected
+    drawing.setSelect(1, b);
+    Click("ScalajLinieTB");
+    EXPECT_EQ(Line(a)->Points().size(), 3u);
+    EXPECT_EQ(Line(c)->Points().size(), 2u);
 }
 
 TEST_F(Merge, OneUndoStepRevertsTheRunAndACancelKeepsTheWorkDone) {

@@ -112,14 +112,29 @@ TEST_F(MeasureRegistry, ParcelCutByContoursShowsPartsAndPartZero) {
     EXPECT_FALSE(fs::exists(Tmp("ttt.vqd")));  // no file in this mode
 }
 
-TEST_F(MeasureRegistry, SettlementWithoutTheLibraryReportsNoErrors) {
-    ASSERT_EQ(drv::keyIn("measure ulmaarea punkt 5"), 0);
-    boxes.clear();
-    drv::dataPoint(1, 1);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "Rozliczanie działek w budynkach");
-    EXPECT_EQ(boxes[0].text, "Rozliczenie zakończone (bez błędów) !");
-    EXPECT_EQ(drawing.LiveCount(), 0u);
+// Without its libraries the settlement says it did not run and which library is missing.
+TEST_F(MeasureRegistry, SettlementWithoutItsLibrariesSaysItDidNotRun) {
+    const std::string lib = TestLibPath("libfakevqmzdb.so");
+    const struct {
+        const char* map;  // module map, "" none
+        const char* missing;
+    } cases[] = {{"", "zqgen.dll"}, {"zqgen.dll=@", "vqmzdb.dll"}};
+    for (const auto& c : cases) {
+        std::string map = c.map;
+        if (const auto at = map.find('@'); at != std::string::npos) map.replace(at, 1, lib);
+        if (!map.empty()) setenv("VQ_MODULE_MAP", map.c_str(), 1);
+        parcelgrid::AddLine(drawing, 1001, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
+        const std::size_t live = drawing.LiveCount();
+        ASSERT_EQ(drv::keyIn("measure ulmaarea punkt 5"), 0);
+        boxes.clear();
+        drv::dataPoint(1, 1);
+        unsetenv("VQ_MODULE_MAP");
+        ASSERT_EQ(boxes.size(), 1u) << c.missing;
+        EXPECT_EQ(boxes[0].caption, "Rozliczanie działek w budynkach");
+        EXPECT_EQ(boxes[0].text,
+                  std::string("Rozliczenie nie zostało wykonane - nie udało się załadować modułu ") + c.missing + " !");
+        EXPECT_EQ(drawing.LiveCount(), live) << "nothing changes";
+    }
 }
 
 TEST_F(MeasureRegistry, SettlementMarksErrorsOfTheTestLibrary) {

@@ -46,6 +46,13 @@ protected:
         };
         return result;
     }
+    // Texts of the boxes captioned "Błąd".
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> out;
+        for (const auto& b : boxes)
+            if (b.caption == "Błąd") out.push_back(b.text);
+        return out;
+    }
     std::uint32_t doc = 0, other = 0;
     std::unique_ptr<TAtrOperatFrm> form;
 };
@@ -96,6 +103,40 @@ TEST_F(OperatWindow, CancelChangesNothing) {
     EXPECT_EQ(form->EditedElement(), drawing.getElement(a));
     EXPECT_EQ(Attr(a, 300), nullptr);
     EXPECT_EQ(Attr(b, 998), nullptr);
+}
+
+// "Zmień" is one undo step, the signatures included; undo gives every member back as it was.
+TEST_F(OperatWindow, ChangeIsOneUndoStepWithTheSignatures) {
+    const filefposTYP a = Shape(doc, 0);
+    const filefposTYP b = Shape(doc, 20, {{300, "20190305"}});
+    drawing.MarkUndo("setup");
+    const std::size_t steps = drawing.UndoStepCount();
+    Answer(1, "07.03.2019");
+    ASSERT_EQ(form->EditElement(drawing.getElement(a)), 1);
+    EXPECT_EQ(drawing.UndoStepCount(), steps + 1);
+    EXPECT_EQ(drawing.LastUndoCaption(), "Edytuj operat");
+    ASSERT_NE(Attr(a, 998), nullptr);
+    ASSERT_NE(Attr(b, 998), nullptr);
+    EXPECT_TRUE(Errors().empty());
+    ASSERT_TRUE(drawing.Undo());
+    EXPECT_EQ(Attr(a, 998), nullptr);
+    EXPECT_EQ(Attr(b, 998), nullptr);
+    EXPECT_EQ(Attr(b, 300)->text, "20190305");
+}
+
+// A member that cannot be written keeps its attributes, and the user is told.
+TEST_F(OperatWindow, AFailedWriteOfAMemberIsShown) {
+    const filefposTYP a = Shape(doc, 0);
+    const filefposTYP b = Shape(doc, 20, {{300, "20190305"}});
+    form->modalAnswerer = [&](TAtrOperatFrm*) {
+        drawing.delElement(a);  // gone while the window was open: its write is refused
+        return 1;
+    };
+    ASSERT_EQ(form->EditElement(drawing.getElement(b)), 1);
+    ASSERT_NE(Attr(b, 998), nullptr);
+    EXPECT_EQ(Attr(a, 998), nullptr);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0], "Aktualizacja 1 elementów operatu nie powiodła się - ich atrybutów nie zmieniono !");
 }
 
 TEST_F(OperatWindow, ElementsWithoutADocumentAreNotOneDocument) {

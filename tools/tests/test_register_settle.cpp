@@ -32,7 +32,7 @@ std::vector<TVQadKlasouz> Areas(std::initializer_list<double> areas) {
     return out;
 }
 
-TEST(SettleDistribution, SharesTakenLargestFirstTheLastGetsWhatIsLeft) {
+TEST(SettleDistribution, WholeSharesThenLargestRemaindersAddUpToTheDifference) {
     struct Case {
         const char* name;
         std::vector<TVQadKlasouz> records;
@@ -42,7 +42,10 @@ TEST(SettleDistribution, SharesTakenLargestFirstTheLastGetsWhatIsLeft) {
     } cases[] = {
         {"+5 equal", Areas({100, 100, 100}), 5, {{"A", 102}, {"B", 102}, {"C", 101}}, 0},
         {"-5 equal", Areas({100, 100, 100}), -5, {{"A", 98}, {"B", 98}, {"C", 99}}, 0},
-        {"4 in ones", Areas({100, 100, 100}), 4, {{"A", 101}, {"B", 101}, {"C", 101}}, 1},
+        {"4 in ones", Areas({100, 100, 100}), 4, {{"A", 102}, {"B", 101}, {"C", 101}}, 0},
+        {"equal remainders to the larger", Areas({10, 30, 20}), 3, {{"B", 32}, {"C", 21}, {"A", 10}}, 0},
+        {"-4 by remainders", Areas({3, 7, 5}), -4, {{"B", 5}, {"C", 4}, {"A", 2}}, 0},
+        {"2 over three", Areas({101, 105, 102}), 2, {{"B", 106}, {"C", 103}, {"A", 101}}, 0},
         {"unequal, largest first", Areas({50, 300, 150}), 7, {{"B", 304}, {"C", 152}, {"A", 51}}, 0},
         {"rounded shares overshoot", Areas({90, 110, 100}), 5, {{"B", 112}, {"C", 102}, {"A", 91}}, 0},
         {"shares of -1 run out", Areas({10, 10, 10, 10}), -3, {{"A", 9}, {"B", 9}, {"C", 9}, {"D", 10}}, 0},
@@ -51,8 +54,12 @@ TEST(SettleDistribution, SharesTakenLargestFirstTheLastGetsWhatIsLeft) {
         {"nothing to share", {}, 6, {}, 6},
     };
     for (auto& c : cases) {
+        double before = 0, after = 0;
+        for (const auto& r : c.records) before += r.pole;
         const int left = DistributeDifference(c.records, c.d);
         EXPECT_EQ(left, c.left) << c.name;
+        for (const auto& r : c.records) after += r.pole;
+        if (!c.records.empty()) EXPECT_EQ(after, before + c.d) << c.name << ": the parcel's area exactly";
         std::vector<std::pair<std::string, double>> got;
         for (const auto& r : c.records) got.emplace_back(r.klasa, r.pole);
         EXPECT_EQ(got, c.after) << c.name;

@@ -22,6 +22,7 @@
 #include "module.h"
 #include "model/mb_file.h"
 #include "model/mb_frame_field_tie.h"
+#include "postep.h"
 #include "sekcjasearch.h"
 #include "test_support.h"
 #include "tools/global.h"
@@ -198,6 +199,65 @@ TEST_F(SheetWindow, FenceButtonFramesEverySheetInTheFence) {
     for (const TMBRamkaElement* f : Frames()) names.insert(f->sheet);
     EXPECT_EQ(names.size(), 6u);
     EXPECT_TRUE(names.count("6.176.28.11.3.3")) << *names.begin();
+}
+
+// Over 1,000 sheets the fence button asks first; the frames go in as one undo step, and a stop in
+// the progress takes all of them back.
+TEST_F(SheetWindow, LargeFenceAsksFirstAndInsertsAllOrNothing) {
+    ASSERT_EQ(w_->ShowEx(2), 1);
+    ChooseSystem("2000");
+    w_->SetSkalaSekcji(500);
+    drawing_.MarkUndo("setup");
+    const std::size_t steps = drawing_.UndoStepCount();
+    auto fence = [this](double x0, double y0, double x1, double y1) {
+        drawing_.SetFence(DPoint2dVector{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}});
+    };
+    auto click = [this] { QTest::mouseClick(Find<QToolButton>("Ramki4FenceTB"), Qt::LeftButton); };
+
+    // 500 x 1200 sheets: the count is asked and No inserts nothing.
+    fence(6450010, 5600010, 6649990, 5899990);
+    boxes_.answer = win::IDNO;
+    click();
+    ASSERT_EQ(boxes_.Texts(), std::vector<std::string>{"W zakresie płotu jest 600000 arkuszy. Czy wstawić 600000 ramek ?"});
+    EXPECT_EQ(drawing_.LiveCount(), 0u);
+    EXPECT_EQ(drawing_.UndoStepCount(), steps);
+
+    // 40 x 30 sheets: Yes, then STOP half way (the progress asks "Czy na pewno przerwać ?").
+    fence(6556010, 5802010, 6571990, 5809490);
+    boxes_.calls.clear();
+    boxes_.answer = win::IDYES;
+    int ticks = 0;
+    zrnmenu::SetPostepClock([&] {
+        if (++ticks == 600) {
+            zrnmenu::PostepWindow()->RequestStop();
+            boxes_.answer = win::IDOK;
+        }
+        return static_cast<int64_t>(ticks) * 100;
+    });
+    click();
+    EXPECT_EQ(boxes_.Texts(), (std::vector<std::string>{"W zakresie płotu jest 1200 arkuszy. Czy wstawić 1200 ramek ?",
+                                                        "Czy na pewno przerwać ?"}));
+    EXPECT_GE(ticks, 600);
+    EXPECT_EQ(drawing_.LiveCount(), 0u) << "nothing half-inserted";
+    EXPECT_FALSE(drawing_.HasOpenUndo());
+    EXPECT_EQ(drawing_.UndoStepCount(), steps);
+    EXPECT_EQ(zrnmenu::PostepWindow(), nullptr);
+
+    // Yes and no stop: all 1200 frames, one undo step.
+    boxes_.calls.clear();
+    boxes_.answer = win::IDYES;
+    ticks = -1000000;
+    click();
+    zrnmenu::SetPostepClock({});
+    EXPECT_EQ(boxes_.Texts().size(), 1u);
+    std::set<std::string> names;
+    for (const TMBRamkaElement* f : Frames())
+        if (!f->IsDeleted()) names.insert(f->sheet);
+    EXPECT_EQ(names.size(), 1200u);
+    EXPECT_EQ(drawing_.UndoStepCount(), steps + 1);
+    EXPECT_EQ(drawing_.LastUndoCaption(), "Ramki sekcji w płocie");
+    ASSERT_TRUE(drawing_.Undo());
+    EXPECT_EQ(drawing_.LiveCount(), 0u);
 }
 
 TEST_F(SheetWindow, ModalChooserRefusesAnEmptyName) {

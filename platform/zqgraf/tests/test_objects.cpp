@@ -63,6 +63,28 @@ TEST_F(ZqgrafObjects, FramesAreInsertedAsOneUndoStepOrShownOnly) {
     EXPECT_NE(ramka->Frame("6.176.28", DPoint3d(0, 0), DPoint3d(1, 1), 10000, 0, 1), 0);
 }
 
+// A batch of frames is one undo step when kept, and nothing when taken back.
+TEST_F(ZqgrafObjects, ABatchOfFramesIsOneUndoStepOrNone) {
+    std::unique_ptr<AbstractRamka> ramka(static_cast<AbstractRamka*>(ZQGrafNewRamka()));
+    ramka->systemId = 6;
+    const std::size_t steps = drawing_.UndoStepCount();
+    for (const bool keep : {false, true}) {
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(ramka->Frame("6.176.28", DPoint3d(6556000 + i * 8000, 5800000), DPoint3d(8000, 5000), 10000, 0, 2),
+                      0);
+        EXPECT_EQ(drawing_.LiveCount(), 3u);
+        ramka->EndFrames(keep, "Ramki sekcji");
+        EXPECT_FALSE(drawing_.HasOpenUndo());
+        EXPECT_EQ(drawing_.LiveCount(), keep ? 3u : 0u) << keep;
+        EXPECT_EQ(drawing_.UndoStepCount(), steps + (keep ? 1 : 0)) << keep;
+    }
+    EXPECT_EQ(drawing_.LastUndoCaption(), "Ramki sekcji");
+    ASSERT_TRUE(drawing_.Undo());
+    EXPECT_EQ(drawing_.LiveCount(), 0u);
+    ramka->EndFrames(false, "");  // no batch: nothing to take back
+    EXPECT_EQ(drawing_.UndoStepCount(), steps);
+}
+
 TEST_F(ZqgrafObjects, PointInputOutputAndZoom) {
     std::unique_ptr<AbstractUserInput> input(static_cast<AbstractUserInput*>(ZQGrafNewUserInput()));
     std::vector<DPoint3d> got;
