@@ -12,6 +12,7 @@
 #include "views/vfrm.h"
 #include "vqadintf.h"
 #include "plugin/vqmain.h"
+#include "plugin/vqtmain_icons.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ TvqtmainFrm::TvqtmainFrm(QWidget* owner)
     : QWidget(owner), areaPresentation(DefaultPresentation()), highlightParams(DefaultPresentation()) {
     setObjectName(QStringLiteral("vqtmainFrm"));
     BuildBars();
+    SetToolsWindowImages(this);
     BuildActions();
     BindHandlers();
     vqtmainFrm = this;

@@ -1,0 +1,66 @@
+#include "svg_icon.h"
+
+#include "toolbar97.h"
+
+#include <QIconEngine>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
+#include <memory>
+
+namespace vcl {
+
+namespace {
+
+class SvgIconEngine : public QIconEngine {
+public:
+    explicit SvgIconEngine(std::shared_ptr<QSvgRenderer> renderer) : renderer_(std::move(renderer)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+        painter->save();
+        if (mode == QIcon::Disabled) painter->setOpacity(painter->opacity() * 0.4);
+        renderer_->render(painter, QRectF(rect));
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        const QSize device = (QSizeF(size) * scale).toSize();
+        if (device.isEmpty()) return {};
+        QPixmap pm(device);
+        pm.fill(Qt::transparent);
+        {
+            QPainter p(&pm);
+            p.setRenderHint(QPainter::Antialiasing);
+            paint(&p, QRect(QPoint(0, 0), device), mode, state);
+        }
+        pm.setDevicePixelRatio(scale);
+        return pm;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+    QIconEngine* clone() const override { return new SvgIconEngine(renderer_); }
+    QString key() const override { return QStringLiteral("vcl-svg"); }
+
+private:
+    std::shared_ptr<QSvgRenderer> renderer_;
+};
+
+}  // namespace
+
+QIcon SvgIcon(const QString& path) {
+    auto renderer = std::make_shared<QSvgRenderer>(path);
+    if (!renderer->isValid()) return {};
+    return QIcon(new SvgIconEngine(std::move(renderer)));
+}
+
+void SetButtonImages(QWidget* root, std::span<const TButtonImage> images, const QString& folder) {
+    for (const TButtonImage& i : images)
+        for (auto* b : root->findChildren<TToolbarButton97*>(QString::fromLatin1(i.button)))
+            b->SetImage(SvgIcon(folder + QLatin1Char('/') + QString::fromLatin1(i.image) + QStringLiteral(".svg")));
+}
+
+}  // namespace vcl
