@@ -27,15 +27,15 @@ public:
         return scaledPixmap(size, mode, state, 1.0);
     }
 
+    // size is in device pixels already (the logical size times scale).
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        const QSize device = (QSizeF(size) * scale).toSize();
-        if (device.isEmpty()) return {};
-        QPixmap pm(device);
+        if (size.isEmpty()) return {};
+        QPixmap pm(size);
         pm.fill(Qt::transparent);
         {
             QPainter p(&pm);
             p.setRenderHint(QPainter::Antialiasing);
-            paint(&p, QRect(QPoint(0, 0), device), mode, state);
+            paint(&p, QRect(QPoint(0, 0), size), mode, state);
         }
         pm.setDevicePixelRatio(scale);
         return pm;

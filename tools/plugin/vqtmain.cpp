@@ -62,7 +62,6 @@ TvqtmainFrm::TvqtmainFrm(QWidget* owner)
     : QWidget(owner), areaPresentation(DefaultPresentation()), highlightParams(DefaultPresentation()) {
     setObjectName(QStringLiteral("vqtmainFrm"));
     BuildBars();
-    SetToolsWindowImages(this);
     BuildActions();
     BindHandlers();
     vqtmainFrm = this;
@@ -70,6 +69,7 @@ TvqtmainFrm::TvqtmainFrm(QWidget* owner)
     vqObiekty = BindVQadObiekty(1);
     fs_ = std::make_unique<vcl::FormStorage>(this, StoredProps());
     FormCreate();
+    SetToolsWindowImages(this);  // after the tools have added their option buttons
 }
 
 TvqtmainFrm::~TvqtmainFrm() { FormDestroy(); }

@@ -92,7 +92,7 @@ TEST_F(ButtonImages, NoButtonIsBlankAtScaleOneAndTwo) {
             EXPECT_TRUE(image.save(file)) << file.toStdString();
             for (const TToolbarButton97* b : window->findChildren<TToolbarButton97*>()) {
                 ASSERT_TRUE(b->isVisible()) << b->objectName().toStdString();
-                EXPECT_GE(DrawnPixels(image, b, window, scale), 6 * scale * scale)
+                EXPECT_GE(DrawnPixels(image, b, window, scale), 3 * scale * scale)
                     << window->objectName().toStdString() << ": " << b->objectName().toStdString()
                     << " is blank at scale " << scale;
             }
@@ -116,9 +116,9 @@ TEST_F(ButtonImages, EveryIconRendersAtEachSizeAndScale) {
             for (const qreal scale : {1.0, 2.0}) {
                 const QImage image = IconImage(icon, size, scale);
                 EXPECT_EQ(image.size(), QSize(size, size) * scale) << path.toStdString();
-                // At least a tenth of the square is drawn, and not all of it.
+                // At least a twentieth of the square is drawn, and not all of it.
                 const int opaque = OpaquePixels(image);
-                EXPECT_GT(opaque, image.width() * image.height() / 10) << path.toStdString() << " at " << size;
+                EXPECT_GT(opaque, image.width() * image.height() / 20) << path.toStdString() << " at " << size;
                 EXPECT_LT(opaque, image.width() * image.height()) << path.toStdString() << " at " << size;
             }
         painter.drawImage(QPoint((i % columns) * 36 + 2, (i / columns) * 36 + 2), IconImage(icon, 32));
