@@ -49,6 +49,17 @@ private:
     std::shared_ptr<QSvgRenderer> renderer_;
 };
 
+// An image list that lives as long as its button.
+class ImageListOwner : public QObject {
+public:
+    using QObject::QObject;
+    TImageList97 images;
+};
+
+QIcon FolderIcon(const QString& folder, const char* image) {
+    return SvgIcon(folder + QLatin1Char('/') + QString::fromLatin1(image) + QStringLiteral(".svg"));
+}
+
 }  // namespace
 
 QIcon SvgIcon(const QString& path) {
@@ -60,7 +71,14 @@ QIcon SvgIcon(const QString& path) {
 void SetButtonImages(QWidget* root, std::span<const TButtonImage> images, const QString& folder) {
     for (const TButtonImage& i : images)
         for (auto* b : root->findChildren<TToolbarButton97*>(QString::fromLatin1(i.button)))
-            b->SetImage(SvgIcon(folder + QLatin1Char('/') + QString::fromLatin1(i.image) + QStringLiteral(".svg")));
+            b->SetImage(FolderIcon(folder, i.image));
+}
+
+void SetButtonImageList(TToolbarButton97* button, std::span<const TIndexedImage> images, const QString& folder) {
+    if (!button) return;
+    auto* owner = new ImageListOwner(button);
+    for (const TIndexedImage& i : images) owner->images[i.index] = FolderIcon(folder, i.image);
+    button->SetImageList(&owner->images);
 }
 
 }  // namespace vcl

@@ -8,6 +8,10 @@
 class QWidget;
 
 namespace vcl {
+class TToolbarButton97;
+}
+
+namespace vcl {
 
 // The icon of an SVG file; a null icon when the file is missing or not a valid SVG.
 QIcon SvgIcon(const QString& path);
@@ -21,5 +25,14 @@ struct TButtonImage {
 // Gives every button of the table found under root (TToolbarButton97) the image folder/image.svg.
 // Names the window does not have are left out.
 void SetButtonImages(QWidget* root, std::span<const TButtonImage> images, const QString& folder);
+
+// An image of an image list: its index and the SVG file's name without ".svg".
+struct TIndexedImage {
+    int index;
+    const char* image;
+};
+
+// Gives the button (when not null) an image list of folder/image.svg files, owned by the button.
+void SetButtonImageList(TToolbarButton97* button, std::span<const TIndexedImage> images, const QString& folder);
 
 }  // namespace vcl

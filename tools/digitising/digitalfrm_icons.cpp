@@ -50,29 +50,19 @@ constexpr vcl::TButtonImage kImages[] = {
     {"Pik2XYTB", "point-to-command"},
 };
 
-QIcon Image(const char* name) {
-    return vcl::SvgIcon(QStringLiteral(":/icons/") + QString::fromLatin1(name) + QStringLiteral(".svg"));
-}
-
-// The image lists of the buttons whose image follows the boundary mode; they live as long as the window.
-class ModeImages : public QObject {
-public:
-    explicit ModeImages(QObject* window) : QObject(window) {
-        boundary = {{48, Image("boundary-parcel")},
-                    {50, Image("boundary-contour")},
-                    {61, Image("boundary-parcel-contour")},
-                    {64, Image("boundary-land-use")}};
-        area = {{65, Image("area-parcel")}, {72, Image("area-contour")}, {73, Image("area-land-use")}};
-    }
-    vcl::TImageList97 boundary;
-    vcl::TImageList97 area;
-};
+// The images that follow the boundary mode.
+constexpr vcl::TIndexedImage kBoundaryImages[] = {
+    {48, "boundary-parcel"}, {50, "boundary-contour"}, {61, "boundary-parcel-contour"}, {64, "boundary-land-use"}};
+constexpr vcl::TIndexedImage kAreaImages[] = {{65, "area-parcel"}, {72, "area-contour"}, {73, "area-land-use"}};
 
 }  // namespace
 
 void SetDigitalFormImages(QWidget* window) {
-    vcl::SetButtonImages(window, kImages, QStringLiteral(":/icons"));
-    auto* lists = new ModeImages(window);
-    if (auto* b = window->findChild<vcl::TToolbarButton97*>(QStringLiteral("GranicaTB"))) b->SetImageList(&lists->boundary);
-    if (auto* b = window->findChild<vcl::TToolbarButton97*>(QStringLiteral("PoleTB"))) b->SetImageList(&lists->area);
+    const QString folder = QStringLiteral(":/icons");
+    vcl::SetButtonImages(window, kImages, folder);
+    const auto button = [window](const char* name) {
+        return window->findChild<vcl::TToolbarButton97*>(QString::fromLatin1(name));
+    };
+    vcl::SetButtonImageList(button("GranicaTB"), kBoundaryImages, folder);
+    vcl::SetButtonImageList(button("PoleTB"), kAreaImages, folder);
 }

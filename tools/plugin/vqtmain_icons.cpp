@@ -1,8 +1,10 @@
 #include "plugin/vqtmain_icons.h"
 
+#include <QAction>
 #include <QWidget>
 
 #include "svg_icon.h"
+#include "toolbar97.h"
 
 namespace {
 
@@ -98,8 +100,21 @@ constexpr vcl::TButtonImage kImages[] = {
     {"scaleLockTB", "scale-lock"},
 };
 
+// The fence cut modes, by the image index of their menu items; the mode button shows the chosen one.
+constexpr vcl::TIndexedImage kCutModeImages[] = {
+    {20, "fence-cut-inside"},         {21, "fence-cut-inside-contained"}, {22, "fence-cut-inside-crossing"},
+    {23, "fence-cut-outside"},        {24, "fence-cut-outside-contained"}, {25, "fence-cut-outside-crossing"},
+    {26, "fence-cut-split"},          {27, "fence-cut-intersections"}};
+
 }  // namespace
 
 void SetToolsWindowImages(QWidget* window) {
-    vcl::SetButtonImages(window, kImages, QStringLiteral(":/icons"));
+    const QString folder = QStringLiteral(":/icons");
+    vcl::SetButtonImages(window, kImages, folder);
+    vcl::SetButtonImageList(window->findChild<vcl::TToolbarButton97*>(QStringLiteral("WytnijPlotemModeTB")),
+                            kCutModeImages, folder);
+    for (QAction* item : window->findChildren<QAction*>())
+        for (const vcl::TIndexedImage& i : kCutModeImages)
+            if (item->property("ImageIndex") == i.index)
+                item->setIcon(vcl::SvgIcon(folder + QLatin1Char('/') + QString::fromLatin1(i.image) + QStringLiteral(".svg")));
 }

@@ -1,6 +1,8 @@
 // The buttons of the tools window, its bars and the digitising window: each shows an image or a
 // caption, drawn (not blank) at scale 1 and 2; every icon of the set renders at 16, 24 and 32 px.
+#include <QAction>
 #include <QDir>
+#include <QMenu>
 #include <QImage>
 #include <QPainter>
 
@@ -125,6 +127,21 @@ TEST_F(ButtonImages, EveryIconRendersAtEachSizeAndScale) {
     }
     painter.end();
     EXPECT_TRUE(sheet.save(OutputDir() + QStringLiteral("/icons.png")));
+}
+
+TEST_F(ButtonImages, FenceCutModeButtonShowsTheChosenModesImage) {
+    auto* mode = vqtmainFrm->Button(QStringLiteral("WytnijPlotemModeTB"));
+    const QList<QAction*> items = vqtmainFrm->Menu("FenceCutModePP")->actions();
+    ASSERT_EQ(items.size(), 8);
+    for (QAction* item : items) {
+        ASSERT_FALSE(item->icon().isNull()) << item->objectName().toStdString();
+        vqtmainFrm->Rozcinanie1Click(item);
+        EXPECT_EQ(IconImage(mode->Image(), 24), IconImage(item->icon(), 24)) << item->objectName().toStdString();
+    }
+    // Each mode has an image of its own.
+    for (int i = 0; i < items.size(); ++i)
+        for (int j = i + 1; j < items.size(); ++j)
+            EXPECT_NE(IconImage(items[i]->icon(), 24), IconImage(items[j]->icon(), 24)) << i << " " << j;
 }
 
 TEST_F(ButtonImages, BoundaryAndAreaImagesFollowTheMode) {
