@@ -56,10 +56,6 @@ public:
     TImageList97 images;
 };
 
-QIcon FolderIcon(const QString& folder, const char* image) {
-    return SvgIcon(folder + QLatin1Char('/') + QString::fromLatin1(image) + QStringLiteral(".svg"));
-}
-
 }  // namespace
 
 QIcon SvgIcon(const QString& path) {
@@ -68,16 +64,20 @@ QIcon SvgIcon(const QString& path) {
     return QIcon(new SvgIconEngine(std::move(renderer)));
 }
 
+QIcon SvgIcon(const QString& folder, const char* image) {
+    return SvgIcon(folder + QLatin1Char('/') + QString::fromLatin1(image) + QStringLiteral(".svg"));
+}
+
 void SetButtonImages(QWidget* root, std::span<const TButtonImage> images, const QString& folder) {
     for (const TButtonImage& i : images)
         for (auto* b : root->findChildren<TToolbarButton97*>(QString::fromLatin1(i.button)))
-            b->SetImage(FolderIcon(folder, i.image));
+            b->SetImage(SvgIcon(folder, i.image));
 }
 
 void SetButtonImageList(TToolbarButton97* button, std::span<const TIndexedImage> images, const QString& folder) {
     if (!button) return;
     auto* owner = new ImageListOwner(button);
-    for (const TIndexedImage& i : images) owner->images[i.index] = FolderIcon(folder, i.image);
+    for (const TIndexedImage& i : images) owner->images[i.index] = SvgIcon(folder, i.image);
     button->SetImageList(&owner->images);
 }
 

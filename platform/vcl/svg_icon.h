@@ -15,6 +15,8 @@ namespace vcl {
 
 // The icon of an SVG file; a null icon when the file is missing or not a valid SVG.
 QIcon SvgIcon(const QString& path);
+// The icon of folder/image.svg.
+QIcon SvgIcon(const QString& folder, const char* image);
 
 // A button's image: the button's component name and the SVG file's name without ".svg".
 struct TButtonImage {

@@ -116,5 +116,5 @@ void SetToolsWindowImages(QWidget* window) {
     for (QAction* item : window->findChildren<QAction*>())
         for (const vcl::TIndexedImage& i : kCutModeImages)
             if (item->property("ImageIndex") == i.index)
-                item->setIcon(vcl::SvgIcon(folder + QLatin1Char('/') + QString::fromLatin1(i.image) + QStringLiteral(".svg")));
+                item->setIcon(vcl::SvgIcon(folder, i.image));
 }
