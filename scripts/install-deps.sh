@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ ccache pkg-config
   libgtest-dev libgmock-dev
-  qt6-base-dev libqt6sql6-sqlite libqt6opengl6-dev
+  qt6-base-dev qt6-svg-dev libqt6sql6-sqlite libqt6opengl6-dev
   libgdal-dev gdal-bin libgeos-dev libtiff-dev libtiff-tools libgeotiff-dev libproj-dev proj-bin
   libgl-dev libglu1-mesa-dev libosmesa6-dev xvfb xauth
   libboost-dev

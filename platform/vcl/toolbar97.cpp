@@ -59,6 +59,32 @@ TToolbarButton97::TToolbarButton97(TCustomToolWindow97* bar, const QString& name
 void TToolbarButton97::SetCaption(const QString& caption) {
     caption_ = caption;
     setText(caption);
+    ShowCaptionAndImage();
+}
+
+void TToolbarButton97::SetImage(const QIcon& image) {
+    image_ = image;
+    setIcon(image);
+    ShowCaptionAndImage();
+}
+
+void TToolbarButton97::SetImageIndex(int index) {
+    imageIndex_ = index;
+    if (!images_) return;
+    const auto it = images_->find(index);
+    if (it != images_->end()) SetImage(it->second);
+}
+
+void TToolbarButton97::SetImageList(const TImageList97* images) {
+    images_ = images;
+    SetImageIndex(imageIndex_);
+}
+
+void TToolbarButton97::ShowCaptionAndImage() {
+    if (image_.isNull())
+        setToolButtonStyle(Qt::ToolButtonTextOnly);
+    else
+        setToolButtonStyle(caption_.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
 }
 
 }  // namespace vcl

@@ -3,8 +3,10 @@
 // tool windows that are docked in a dock or float (remembering the last dock), and flat buttons
 // with a caption, a group index and a Down state.
 #include <QFrame>
+#include <QIcon>
 #include <QToolButton>
 #include <functional>
+#include <map>
 
 namespace vcl {
 
@@ -59,12 +61,17 @@ private:
     FlowLayout* layout_;
 };
 
-// A flat button: caption (its text), group index (non-zero: it keeps a Down state), OnClick,
-// and the class library's free Tag and its image-list index (kept by the form storage).
+// Images by index, shared by the buttons that switch between them (a mode shown by its image).
+using TImageList97 = std::map<int, QIcon>;
+
+// A flat button: caption (its text), image, group index (non-zero: it keeps a Down state),
+// OnClick, and the class library's free Tag and its image-list index (kept by the form storage).
+// A button with an image shows it, with the caption beside it when it has one.
 class TToolbarButton97 : public QToolButton {
     Q_OBJECT
     Q_PROPERTY(int tag READ Tag WRITE SetTag)
     Q_PROPERTY(int imageIndex READ ImageIndex WRITE SetImageIndex)
+    Q_PROPERTY(QIcon image READ Image WRITE SetImage)
 public:
     TToolbarButton97(TCustomToolWindow97* bar, const QString& name, const QString& caption, int groupIndex = 0);
 
@@ -78,7 +85,12 @@ public:
     int Tag() const { return tag_; }
     void SetTag(int tag) { tag_ = tag; }
     int ImageIndex() const { return imageIndex_; }
-    void SetImageIndex(int index) { imageIndex_ = index; }
+    // With an image list, the image follows the index when the list has one for it.
+    void SetImageIndex(int index);
+    const QIcon& Image() const { return image_; }
+    void SetImage(const QIcon& image);
+    // Not owned; it outlives the button. The image follows the current index at once.
+    void SetImageList(const TImageList97* images);
 
     // Runs on a mouse click (after the Down toggle) and when code presses the button.
     std::function<void(TToolbarButton97*)> OnClick;
@@ -88,6 +100,9 @@ private:
     int groupIndex_;
     int tag_ = 0;
     int imageIndex_ = -1;
+    QIcon image_;
+    const TImageList97* images_ = nullptr;
+    void ShowCaptionAndImage();
 };
 
 }  // namespace vcl

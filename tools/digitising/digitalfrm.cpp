@@ -1,4 +1,5 @@
 #include "digitising/digitalfrm.h"
+#include "digitising/digitalfrm_icons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -116,6 +117,7 @@ void TDigitalFrm::BuildControls() {
     BuildBudTB();
     BuildParPktTB();
     BuildGoToTB();
+    SetDigitalFormImages(this);
     pgc_ = new QTabWidget(this);
     pgc_->setObjectName(QStringLiteral("PgC"));
     pgc_->setTabPosition(QTabWidget::West);

@@ -12,6 +12,7 @@
 #include "views/vfrm.h"
 #include "vqadintf.h"
 #include "plugin/vqmain.h"
+#include "plugin/vqtmain_icons.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ TvqtmainFrm::TvqtmainFrm(QWidget* owner)
     vqObiekty = BindVQadObiekty(1);
     fs_ = std::make_unique<vcl::FormStorage>(this, StoredProps());
     FormCreate();
+    SetToolsWindowImages(this);  // after the tools have added their option buttons
 }
 
 TvqtmainFrm::~TvqtmainFrm() { FormDestroy(); }
