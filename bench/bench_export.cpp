@@ -10,7 +10,7 @@
 // removed before each, outside the clock) and gives the median, in seconds and in processor
 // seconds, and the most extra memory over what it held just before a write.
 //
-//   bench_export [folder] [runs]                   compare (default: a temporary folder, 5 rounds)
+//   bench_export [folder] [runs]                   compare (default or "-": a temporary folder; 5 rounds)
 //   bench_export ours|gdal mono|rgb SIDE DIR N     one measurement of our writer or GDAL on N threads
 //   bench_export floor mono|rgb SIDE DIR           one measurement of the libtiff floor
 #include <QApplication>
@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
         return MeasureFloor(argv[2], argv[4]);
     }
 
-    const bool temporary = argc < 2;
+    const bool temporary = argc < 2 || std::string(argv[1]) == "-";
     const fs::path dir = temporary ? fs::temp_directory_path() / ("pixora-bench-export-" + std::to_string(getpid()))
                                    : fs::path(argv[1]);
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;

@@ -7,7 +7,7 @@
 // processor, a round of all files; the sides interleaved round by round (GDAL_CACHEMAX=64).
 //
 //   bench_header_georef [folder [runs]]              generate the files and compare (default 5 rounds);
-//                                                    without a folder, a temporary one removed after
+//                                                    without a folder or with "-", a temporary one removed after
 //   bench_header_georef ours|gdal|floor FOLDER N     one measurement of N files
 #include <cstdio>
 #include <cstdlib>
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
         if (side == "floor") return MeasureFloor(argv[2]);
         return 2;
     }
-    const bool temporary = argc < 2;
+    const bool temporary = argc < 2 || std::string(argv[1]) == "-";
     const fs::path root = temporary ? fs::temp_directory_path() / ("pixora-bench-headers-" + std::to_string(getpid()))
                                     : fs::path(argv[1]);
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;

@@ -8,7 +8,7 @@
 // measurement runs in a child process of its own (peak memory is its own), the sides interleaved
 // round by round.
 //
-//   bench_load_raster [folder [runs [threads]]]  generate the files in folder (default: a temporary
+//   bench_load_raster [folder [runs [threads]]]  generate the files in folder (default or "-": a temporary
 //                                          folder, removed after) and compare, runs rounds (default
 //                                          5), on the thread counts given (default "1,N", N the
 //                                          processors taskset allows, at most 8)
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     }
     if (argc == 4 && std::string(argv[1]) == "floor") return MeasureFloor(argv[2], std::max(1, std::atoi(argv[3])));
 
-    const bool temporary = argc < 2;
+    const bool temporary = argc < 2 || std::string(argv[1]) == "-";
     const fs::path dir = temporary ? fs::temp_directory_path() / ("pixora-bench-load-" + std::to_string(getpid()))
                                    : fs::path(argv[1]);
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
