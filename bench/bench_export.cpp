@@ -1,17 +1,18 @@
-// Times the export's raster writer: a 20000 x 20000 1-bit raster as a Group 4 TIFF and a
-// 10000 x 8000 RGB raster (held as texture tiles, as loaded) as an LZW TIFF, beside GDAL writing
+// Times the export's raster writer: a 1-bit scanned map sheet as a Group 4 TIFF and an RGB
+// orthophoto (held as texture tiles, as loaded) as an LZW TIFF, each 8000 x 8000 and 25000 x 25000
+// (made by bench_rasters.h), beside GDAL writing
 // the same pixels from memory (CreateCopy from a MEM dataset over a buffer; GDAL holds the 1-bit
 // image a byte a pixel) and beside the libtiff floor (the strips written with libtiff from one
 // contiguous buffer). Every side has its pixels in memory before the clock starts, writes the
-// same compression and strip height, one thread and then the machine's cores (NUM_THREADS);
-// GDAL_CACHEMAX=64. Each measurement runs in a child process, the sides interleaved round by
-// round; a child writes three times (its output removed before each, outside the clock) and
-// gives the median, in seconds and in processor seconds, and the most extra memory over what it
-// held just before a write.
+// same compression and strip height, one thread and then the processors taskset allows
+// (NUM_THREADS), each child given as many processors; GDAL_CACHEMAX=64. Each measurement runs in
+// a child process, the sides interleaved round by round; a child writes three times (its output
+// removed before each, outside the clock) and gives the median, in seconds and in processor
+// seconds, and the most extra memory over what it held just before a write.
 //
-//   bench_export [folder] [runs]              compare (default 5 rounds)
-//   bench_export ours|gdal mono|rgb DIR N     one measurement of our writer or GDAL on N threads
-//   bench_export floor mono|rgb DIR           one measurement of the libtiff floor
+//   bench_export [folder] [runs]                   compare (default or "-": a temporary folder; 5 rounds)
+//   bench_export ours|gdal mono|rgb SIDE DIR N     one measurement of our writer or GDAL on N threads
+//   bench_export floor mono|rgb SIDE DIR           one measurement of the libtiff floor
 #include <QApplication>
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include <gdal_priv.h>
 
 #include "bench_common.h"
+#include "bench_rasters.h"
 #include "gflimg.h"
 #include "raster_levels.h"
 #include "raster_writers.h"
@@ -38,20 +40,25 @@ namespace {
 
 bool IsMono(const std::string& kind) { return kind == "mono"; }
 
-// The bench image: scanned-sheet-like lines and blocks.
+int g_side = 8000;  // the image's width and height
+
+// The bench image (1 bit: 1 for white, as the bitmap holds it).
 gfl::BitmapPtr MakeBitmap(bool mono) {
-    const int w = mono ? 20000 : 10000, h = mono ? 20000 : 8000;
+    const int w = g_side, h = g_side;
     gfl::BitmapPtr b(gfl::AllocBitmap(mono ? gfl::BitmapType::Binary : gfl::BitmapType::RGB, w, h));
     if (!b) return nullptr;
     b->Origin = gfl::kOriginBottomLeft;
     const size_t n = static_cast<size_t>(b->BytesPerLine);
+    const bench::SheetRows sheet(mono ? static_cast<uint32_t>(w) : 1);
+    const bench::OrthoRows ortho(mono ? 1 : static_cast<uint32_t>(w));
     for (int y = 0; y < h; ++y) {
         uint8_t* row = b->Row(y);
-        for (size_t i = 0; i < n; ++i) {
-            if (mono)
-                row[i] = ((y / 97) % 7 == 0 && i % 13 < 2) ? 0x00 : (i + static_cast<size_t>(y)) % 41 == 0 ? 0xF0 : 0xFF;
-            else
-                row[i] = static_cast<uint8_t>((i / 3 + static_cast<size_t>(y) / 4) % 64 * 4 + (i % 3) * 8);
+        if (mono) {
+            std::memset(row, 0, n);
+            sheet.Row(static_cast<uint32_t>(y), row);
+            for (size_t i = 0; i < n; ++i) row[i] = static_cast<uint8_t>(~row[i]);
+        } else {
+            ortho.Row(static_cast<uint32_t>(y), row);
         }
     }
     return b;
@@ -213,36 +220,51 @@ int MeasureFloor(const std::string& kind, const fs::path& dir) {
 
 int main(int argc, char** argv) {
     setenv("GDAL_CACHEMAX", "64", 1);
-    if (argc == 5 && std::string(argv[1]) == "ours") return MeasureOurs(argv[2], argv[3], std::atoi(argv[4]));
-    if (argc == 5 && std::string(argv[1]) == "gdal") return MeasureGdal(argv[2], argv[3], std::atoi(argv[4]));
-    if (argc == 4 && std::string(argv[1]) == "floor") return MeasureFloor(argv[2], argv[3]);
+    if (argc == 6 && (std::string(argv[1]) == "ours" || std::string(argv[1]) == "gdal")) {
+        g_side = std::atoi(argv[3]);
+        return std::string(argv[1]) == "ours" ? MeasureOurs(argv[2], argv[4], std::atoi(argv[5]))
+                                              : MeasureGdal(argv[2], argv[4], std::atoi(argv[5]));
+    }
+    if (argc == 5 && std::string(argv[1]) == "floor") {
+        g_side = std::atoi(argv[3]);
+        return MeasureFloor(argv[2], argv[4]);
+    }
 
-    const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "pixora-bench-export";
+    const bool temporary = argc < 2 || std::string(argv[1]) == "-";
+    const fs::path dir = temporary ? fs::temp_directory_path() / ("pixora-bench-export-" + std::to_string(getpid()))
+                                   : fs::path(argv[1]);
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     fs::create_directories(dir);
-    const std::string cores = std::to_string(bench::Cores());
-    std::printf("GDAL_CACHEMAX=64; strips of 256 KiB of rows (mono 104 rows, rgb 8 rows); threaded sides use %s "
-                "threads\n",
-                cores.c_str());
-    std::printf("images: mono 20000 x 20000 = %.1f MB packed (GDAL's MEM source: %.1f MB, a byte a pixel), "
-                "rgb 10000 x 8000 = %.1f MB\n",
-                20000.0 * 2500 / 1048576.0, 20000.0 * 20000 / 1048576.0, 10000.0 * 8000 * 3 / 1048576.0);
-    const double rgbBand = RowsPerStrip(30000, 8000) * 30000.0 / 1048576.0;
-    std::printf("rgb strip band %.3f MB: one band a thread on %s threads is %.2f MB\n", rgbBand, cores.c_str(),
-                rgbBand * bench::Cores());
+    const int cores = bench::Cores();
+    const std::string nc = std::to_string(cores);
+    std::printf("GDAL_CACHEMAX=64; strips of 256 KiB of rows; threaded sides use %s threads on as many processors\n",
+                nc.c_str());
     std::printf("each run: the median of %d writes in one process; MB = most memory a write added\n", kWrites);
+    bench::Summary summary;
     for (const std::string kind : {"mono", "rgb"}) {
-        const std::string d = dir.string();
-        const std::vector<bench::Variant> v{
-            {"ours 1 thread", {"ours", kind, d, "1"}},
-            {"gdal 1 thread", {"gdal", kind, d, "1"}},
-            {"libtiff floor 1 thread", {"floor", kind, d}},
-            {"ours " + cores + " threads", {"ours", kind, d, cores}},
-            {"gdal " + cores + " threads", {"gdal", kind, d, cores}},
-        };
-        const auto m = bench::RunInterleaved(argv[0], v, runs);
-        bench::Report((kind + " write, seconds").c_str(), v, m, {{0, 1}, {0, 2}, {3, 4}, {3, 2}});
-        bench::ReportCpu((kind + " write, processor seconds (all threads)").c_str(), v, m, {{0, 1}, {0, 2}});
+        std::vector<bench::Measured> at[2];
+        const int sides[2] = {8000, 25000};
+        for (int k = 0; k < 2; ++k) {
+            const std::string d = dir.string(), side = std::to_string(sides[k]);
+            const std::vector<bench::Variant> v{
+                {"ours 1 thread", {"ours", kind, side, d, "1"}},
+                {"gdal 1 thread", {"gdal", kind, side, d, "1"}},
+                {"libtiff floor 1 thread", {"floor", kind, side, d}},
+                {"ours " + nc + " threads", {"ours", kind, side, d, nc}, cores},
+                {"gdal " + nc + " threads", {"gdal", kind, side, d, nc}, cores},
+            };
+            at[k] = bench::RunInterleaved(argv[0], v, runs);
+            const std::string title = kind + " " + side + "^2 write";
+            bench::Report(title.c_str(), v, at[k], {{0, 1}, {0, 2}, {3, 4}, {3, 2}});
+            summary.Ratio(title + " ours / gdal, 1 thread", at[k][0], at[k][1], "<= 1");
+            summary.Ratio(title + " ours / gdal, " + nc + " threads", at[k][3], at[k][4], "<= 1");
+        }
+        for (size_t i : {size_t{0}, size_t{1}, size_t{3}})
+            summary.Ratio(kind + " growth 25000^2 / 8000^2 (9.8x pixels), " + std::string(i == 1 ? "gdal" : "ours") +
+                              (i == 3 ? " " + nc + " threads" : " 1 thread"),
+                          at[1][i], at[0][i]);
     }
+    if (temporary) fs::remove_all(dir);
+    summary.Print();
     return 0;
 }

@@ -1,12 +1,14 @@
-// Times the georeference of 500 small GeoTIFFs of one folder read from their headers (the
-// converter's batch lookup: file information, no companion file, then the header's tie point and
-// pixel scale), beside
-// GDAL's Open + GetGeoTransform of the same files and beside the libtiff floor (open without a
-// memory map, the pixel scale and tie point tags read, close), each in one process, a round of all
-// files per measurement, the sides interleaved round by round (GDAL_CACHEMAX=64).
+// Times the georeference of 500 and 5,000 small GeoTIFFs of one folder read from their headers
+// (the converter's batch lookup: file information, no companion file, then the header's tie point
+// and pixel scale), beside GDAL's Open + GetGeoTransform of the same files with its folder listing
+// off (GDAL_DISABLE_READDIR_ON_OPEN=EMPTY_DIR, the peer), beside GDAL as it comes (listing the
+// folder on every open) and beside the libtiff floor (open without a memory map, the pixel scale
+// and tie point tags read, close). Each measurement is a child process of its own on one
+// processor, a round of all files; the sides interleaved round by round (GDAL_CACHEMAX=64).
 //
-//   bench_header_georef [folder [runs]]         generate the files and compare (default 5 rounds)
-//   bench_header_georef ours|gdal|floor FOLDER  one measurement
+//   bench_header_georef [folder [runs]]              generate the files and compare (default 5 rounds);
+//                                                    without a folder or with "-", a temporary one removed after
+//   bench_header_georef ours|gdal|floor FOLDER N     one measurement of N files
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,7 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kFiles = 500;
+int kFiles = 500;
 
 fs::path FileOf(const fs::path& dir, int i) { return dir / ("sheet_" + std::to_string(i) + ".tif"); }
 
@@ -36,10 +38,10 @@ std::vector<std::string> Files(const fs::path& dir) {
     return files;
 }
 
-void Generate(const fs::path& dir) {
+void Generate(const fs::path& dir, int n) {
     GDALAllRegister();
     GDALDriver* gtiff = GetGDALDriverManager()->GetDriverByName("GTiff");
-    for (int i = 0; i < kFiles; ++i) {
+    for (int i = 0; i < n; ++i) {
         if (fs::exists(FileOf(dir, i))) continue;
         CPLStringList options;
         options.SetNameValue("COMPRESS", "LZW");
@@ -113,21 +115,53 @@ int MeasureFloor(const fs::path& dir) {
 
 int main(int argc, char** argv) {
     setenv("GDAL_CACHEMAX", "64", 1);
-    if (argc == 3 && std::string(argv[1]) == "ours") {
-        gfl::LibraryInit();
-        return MeasureOurs(argv[2]);
+    if (argc == 4) {
+        kFiles = std::atoi(argv[3]);
+        const std::string side = argv[1];
+        if (side == "ours") {
+            gfl::LibraryInit();
+            return MeasureOurs(argv[2]);
+        }
+        if (side == "gdal") return MeasureGdal(argv[2]);
+        if (side == "gdal-nolist") {
+            setenv("GDAL_DISABLE_READDIR_ON_OPEN", "EMPTY_DIR", 1);
+            return MeasureGdal(argv[2]);
+        }
+        if (side == "floor") return MeasureFloor(argv[2]);
+        return 2;
     }
-    if (argc == 3 && std::string(argv[1]) == "gdal") return MeasureGdal(argv[2]);
-    if (argc == 3 && std::string(argv[1]) == "floor") return MeasureFloor(argv[2]);
-    const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "pixora-bench-headers";
+    const bool temporary = argc < 2 || std::string(argv[1]) == "-";
+    const fs::path root = temporary ? fs::temp_directory_path() / ("pixora-bench-headers-" + std::to_string(getpid()))
+                                    : fs::path(argv[1]);
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    fs::create_directories(dir);
-    Generate(dir);
-    const std::vector<bench::Variant> v{{"ours", {"ours", dir.string()}},
-                                        {"gdal", {"gdal", dir.string()}},
-                                        {"libtiff floor", {"floor", dir.string()}}};
-    std::printf("GDAL_CACHEMAX=64; one thread each\n");
-    const auto m = bench::RunInterleaved(argv[0], v, runs);
-    bench::Report("georeference of 500 GeoTIFF headers, in-process", v, m, {{0, 1}, {0, 2}});
+    std::printf("GDAL_CACHEMAX=64; one processor each\n");
+    bench::Summary summary;
+    std::vector<bench::Measured> at[2];
+    const int sizes[2] = {500, 5000};
+    for (int k = 0; k < 2; ++k) {
+        // A folder of its own for each size: the folder's length is part of the work.
+        const fs::path dir = root / std::to_string(sizes[k]);
+        fs::create_directories(dir);
+        Generate(dir, sizes[k]);
+        const std::string n = std::to_string(sizes[k]), d = dir.string();
+        const std::vector<bench::Variant> v{{"ours", {"ours", d, n}},
+                                            {"gdal, no folder listing", {"gdal-nolist", d, n}},
+                                            {"gdal", {"gdal", d, n}},
+                                            {"libtiff floor", {"floor", d, n}}};
+        at[k] = bench::RunInterleaved(argv[0], v, runs);
+        bench::Report(("georeference of " + n + " GeoTIFF headers").c_str(), v, at[k], {{0, 1}, {0, 2}, {0, 3}});
+        summary.Ratio("ours / gdal without listing, " + n + " files", at[k][0], at[k][1], "<= 1");
+        summary.Ratio("ours / libtiff floor, " + n + " files", at[k][0], at[k][3]);
+    }
+    const auto growth = [&](size_t v) {
+        return std::make_pair(bench::Median(at[1][v].seconds) / bench::Median(at[0][v].seconds),
+                              bench::Median(at[1][v].cpuSeconds) / bench::Median(at[0][v].cpuSeconds));
+    };
+    for (auto [v, name] : {std::pair<size_t, const char*>{0, "ours"}, {1, "gdal without listing"}, {3, "libtiff floor"}}) {
+        const auto g = growth(v);
+        summary.Add(std::string("growth 5000 / 500 files, ") + name, g.first, g.second, v == 0 ? "~10 (linear)" : "");
+    }
+    if (temporary) fs::remove_all(root);
+    summary.Print();
     return 0;
 }

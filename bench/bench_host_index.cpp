@@ -3,10 +3,13 @@
 //
 //   bench_host_index [n] [runs] [m]   elements (default 1000000), rounds (default 7, at least 5),
 //                                     bulk-write sizes m / 10 and m (default n)
+//   bench_host_index write KIND m     one bulk write of m elements (recolour|shown|group)
 //
 // Every round times the host and the bare tree back to back on the same query boxes (the order
-// turns every round); the figures are medians over the rounds and the median of the per-round
-// ratios. Density is one element per 100 square units: the window (100 x 100) finds about 100
+// turns every round), in this process pinned to one processor; the figures are medians over the
+// rounds and the median of the per-round ratios, by the clock and in processor seconds. Every bulk
+// write runs in a fresh child process of its own (no warm heap from another size), the sizes
+// interleaved round by round. Density is one element per 100 square units: the window (100 x 100) finds about 100
 // elements at every size, the "1 %" scan (a tenth of the side squared) about n / 100.
 #include <malloc.h>
 
@@ -107,23 +110,27 @@ std::vector<MBRange> Boxes(std::size_t n, double w, int count, std::uint64_t see
 
 struct Pair {
   const char* name;
-  std::vector<double> host, bare;
+  bench::Measured host, bare;
   double hits = 0;
 };
 
 void Report(const Pair& p, double perHits) {
-  bench::Measured h, b;
-  h.seconds = p.host;
-  b.seconds = p.bare;
-  const double mh = bench::Median(p.host), mb = bench::Median(p.bare);
-  std::printf("  %-26s host %9.2f us  bare %9.2f us  ratio %5.2f (median of pairs)  %8.0f hits", p.name,
-              mh * 1e6, mb * 1e6, bench::MedianRatio(h, b), p.hits);
+  const double mh = bench::Median(p.host.seconds), mb = bench::Median(p.bare.seconds);
+  std::printf("  %-26s host %9.2f us  bare %9.2f us  ratio clock %5.2f cpu %5.2f (median of pairs)  %8.0f hits",
+              p.name, mh * 1e6, mb * 1e6, bench::MedianRatio(p.host, p.bare), bench::MedianCpuRatio(p.host, p.bare),
+              p.hits);
   if (perHits > 0) std::printf("  %.1f / %.1f ns per hit", mh * 1e9 / perHits, mb * 1e9 / perHits);
   std::printf("\n");
 }
 
-void Queries(std::size_t n, int runs) {
-  std::printf("range queries, %zu two-vertex line strings, %d interleaved rounds\n", n, runs);
+struct Timed {
+  double seconds, cpu;
+  std::size_t found;
+};
+
+void Queries(std::size_t n, int runs, bench::Summary& summary) {
+  std::printf("range queries, %zu two-vertex line strings, %d interleaved rounds (%s)\n", n, runs,
+              bench::LoadAverage().c_str());
   bench::ResetPeak();
   const long rss0 = bench::StatusKb("VmRSS");
   const std::size_t heap0 = HeapBytes(), pool0 = vqad::ElementPool::Elements().UsedBytes();
@@ -158,7 +165,8 @@ void Queries(std::size_t n, int runs) {
       f->QueryRange(r, out);
       k += out.size();
     }
-    return std::make_pair(w.Seconds() / static_cast<double>(qs.size()), k);
+    const double q = static_cast<double>(qs.size());
+    return Timed{w.Seconds() / q, w.Cpu() / q, k};
   };
   TVQScanner scanner;
   scanner.SetFile(f.get());
@@ -169,7 +177,8 @@ void Queries(std::size_t n, int runs) {
       scanner.SetRange(r);
       k += static_cast<std::size_t>(scanner.Run());
     }
-    return std::make_pair(w.Seconds() / static_cast<double>(qs.size()), k);
+    const double q = static_cast<double>(qs.size());
+    return Timed{w.Seconds() / q, w.Cpu() / q, k};
   };
   auto bareQuery = [&](const std::vector<MBRange>& qs) {
     const bench::Stopwatch w;
@@ -180,7 +189,8 @@ void Queries(std::size_t n, int runs) {
                  boost::make_function_output_iterator([&](const BareEntry& e) { ids.push_back(e.second); }));
       k += ids.size();
     }
-    return std::make_pair(w.Seconds() / static_cast<double>(qs.size()), k);
+    const double q = static_cast<double>(qs.size());
+    return Timed{w.Seconds() / q, w.Cpu() / q, k};
   };
 
   Pair pairs[4] = {{"window: range query", {}, {}}, {"window: scanner run", {}, {}},
@@ -190,7 +200,7 @@ void Queries(std::size_t n, int runs) {
       const auto& qs = which < 2 ? windows : area;
       Pair& p = pairs[which];
       auto host = [&] { return which % 2 ? hostScan(qs) : hostQuery(qs); };
-      std::pair<double, std::size_t> a, b;
+      Timed a{}, b{};
       if (round % 2) {
         b = bareQuery(qs);
         a = host();
@@ -198,13 +208,19 @@ void Queries(std::size_t n, int runs) {
         a = host();
         b = bareQuery(qs);
       }
-      if (a.second != b.second) std::printf("  (%s: host found %zu, bare %zu)\n", p.name, a.second, b.second);
-      p.host.push_back(a.first);
-      p.bare.push_back(b.first);
-      p.hits = static_cast<double>(b.second) / static_cast<double>(qs.size());
+      if (a.found != b.found) std::printf("  (%s: host found %zu, bare %zu)\n", p.name, a.found, b.found);
+      p.host.seconds.push_back(a.seconds);
+      p.host.cpuSeconds.push_back(a.cpu);
+      p.bare.seconds.push_back(b.seconds);
+      p.bare.cpuSeconds.push_back(b.cpu);
+      p.hits = static_cast<double>(b.found) / static_cast<double>(qs.size());
     }
   }
   for (const Pair& p : pairs) Report(p, p.hits);
+  const std::string at = " (" + std::to_string(n) + " elements)";
+  summary.Ratio(std::string("window query (~100 hits) host / bare R*-tree") + at, pairs[0].host, pairs[0].bare, "<= 1.2");
+  summary.Ratio(std::string("window scanner run host / bare R*-tree") + at, pairs[1].host, pairs[1].bare);
+  summary.Ratio(std::string("1% area query host / bare R*-tree") + at, pairs[2].host, pairs[2].bare);
   std::printf("  peak memory of the process %.1f MB\n", static_cast<double>(bench::StatusKb("VmHWM")) / 1024.0);
 
   // After the peak above: saving holds the whole file text in memory.
@@ -226,9 +242,12 @@ void Queries(std::size_t n, int runs) {
   }
 }
 
-// Recolouring every element through updateElement (a replacing write each), per element; with
+// Recolouring every element through updateElement (a replacing write each); with
 // shown, the drawing is shown in a view, so every write also erases and draws the element there.
-double Recolour(std::size_t n, bool shown) {
+// Clock and processor seconds of the write alone.
+using WriteTime = std::pair<double, double>;
+
+WriteTime Recolour(std::size_t n, bool shown) {
   TVFrm* view = shown ? VQadGlobal().View(0) : nullptr;
   auto f = MakeDrawing(n, 43);
   if (view) VQadGlobal().SetF(f.get());
@@ -239,18 +258,18 @@ double Recolour(std::size_t n, bool shown) {
     if (!f->updateElement(p, c, false)) delete c;
   }
   f->MarkUndo("colour");
-  const double s = w.Seconds() / static_cast<double>(n);
+  const WriteTime s{w.Seconds(), w.Cpu()};
   if (view) {
     VQadGlobal().SetF(nullptr);
     view->Recording()->ClearAll();
   }
   return s;
 }
-double RecolourSeconds(std::size_t n) { return Recolour(n, false); }
-double RecolourShownSeconds(std::size_t n) { return Recolour(n, true); }
+WriteTime RecolourSeconds(std::size_t n) { return Recolour(n, false); }
+WriteTime RecolourShownSeconds(std::size_t n) { return Recolour(n, true); }
 
-// Grouping n elements into one group, then ungrouping them, per element.
-double RegroupSeconds(std::size_t n) {
+// Grouping n elements into one group, then ungrouping them, then undoing it.
+WriteTime RegroupSeconds(std::size_t n) {
   auto f = MakeDrawing(n, 44);
   std::vector<filefposTYP> all;
   for (filefposTYP p = 1; p < f->ElementCount(); ++p) all.push_back(p);
@@ -259,30 +278,52 @@ double RegroupSeconds(std::size_t n) {
   f->updateMBgrupa(all, 0);
   f->MarkUndo("group");
   f->Undo();
-  return w.Seconds() / static_cast<double>(n);
+  return {w.Seconds(), w.Cpu()};
+}
+
+// One bulk write in this process: "write KIND m".
+int MeasureWrite(const std::string& kind, std::size_t m) {
+  WriteTime (*fn)(std::size_t) = kind == "recolour" ? &RecolourSeconds
+                              : kind == "shown"  ? &RecolourShownSeconds
+                              : kind == "group"  ? &RegroupSeconds
+                                                 : nullptr;
+  if (!fn) return 2;
+  const long base = bench::StatusKb("VmRSS");
+  bench::ResetPeak();
+  const WriteTime t = fn(m);
+  bench::EmitCpu(t.first, (bench::StatusKb("VmHWM") - base) / 1024.0, t.second);
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "write") return MeasureWrite(argv[2], std::strtoull(argv[3], nullptr, 10));
   const std::size_t n = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
   const int runs = std::max(5, argc > 2 ? std::atoi(argv[2]) : 7);
   const std::size_t m = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : n;
-  if (n) Queries(n, runs);
-
-  std::printf("bulk writes, median of %d (per element; growth should stay near 1)\n", runs);
-  for (auto [name, fn] : {std::pair{"recolour (updateElement)", &RecolourSeconds},
-                          std::pair{"recolour shown in a view", &RecolourShownSeconds},
-                          std::pair{"group, ungroup, undo", &RegroupSeconds}}) {
-    std::vector<double> small, large, ratio;
-    for (int round = 0; round < runs; ++round) {
-      const double a = fn(m / 10), b = fn(m);
-      small.push_back(a);
-      large.push_back(b);
-      ratio.push_back(b / a);
-    }
-    std::printf("  %-26s %zu: %.3f us  %zu: %.3f us  growth %.2f (median of pairs)\n", name, m / 10,
-                bench::Median(small) * 1e6, m, bench::Median(large) * 1e6, bench::Median(ratio));
+  bench::Summary summary;
+  // The writes first: a child starts as a copy of this process, and the kernel counts that copy's
+  // memory into the child's peak.
+  std::printf("bulk writes, %d interleaved rounds, each size in a fresh process\n", runs);
+  for (auto [name, kind] : {std::pair{"recolour (updateElement)", "recolour"}, std::pair{"recolour shown in a view", "shown"},
+                            std::pair{"group, ungroup, undo", "group"}}) {
+    const std::vector<bench::Variant> v{{std::to_string(m / 10), {"write", kind, std::to_string(m / 10)}},
+                                        {std::to_string(m), {"write", kind, std::to_string(m)}}};
+    const auto r = bench::RunInterleaved(argv[0], v, runs);
+    bench::Report(name, v, r, {{1, 0}});
+    summary.Ratio(std::string("growth ") + std::to_string(m) + " / " + std::to_string(m / 10) + ": " + name, r[1], r[0],
+                  "~10 (linear)");
   }
+  if (n) {
+    // The queries on one processor, both sides alike.
+    const std::vector<int> cores = bench::AllowedCores();
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cores.empty() ? 0 : cores.front(), &one);
+    sched_setaffinity(0, sizeof one, &one);
+    Queries(n, runs, summary);
+  }
+  summary.Print();
   return 0;
 }

@@ -1,13 +1,17 @@
-// Times loading a large 1-bit TIFF (Group 4) and a large RGB TIFF (LZW) into the raster record,
+// Times loading 1-bit TIFFs (Group 4, a scanned map sheet) and RGB TIFFs (LZW, an orthophoto) of
+// 8000 x 8000 and 25000 x 25000 pixels (made by bench_rasters.h) into the raster record,
 // beside GDAL reading the same file into memory and beside the libtiff floor (every strip decoded
 // straight into its place in one image buffer). Every side starts from the file on disk, one
-// thread each and then the machine's cores (GDAL_NUM_THREADS; the floor's strips shared out the
-// way ours are); GDAL's block cache is 64 MB (GDAL_CACHEMAX=64). GDAL holds a 1-bit image a byte
-// a pixel. No side's image buffer is written before its decode. Every measurement runs in a child
-// process of its own (peak memory is its own), the sides interleaved round by round.
+// thread each and then more (GDAL_NUM_THREADS; the floor's strips shared out the way ours are),
+// each child given as many processors; GDAL's block cache is 64 MB (GDAL_CACHEMAX=64). GDAL holds
+// a 1-bit image a byte a pixel. No side's image buffer is written before its decode. Every
+// measurement runs in a child process of its own (peak memory is its own), the sides interleaved
+// round by round.
 //
-//   bench_load_raster [folder [runs]]      generate the files in folder (default: a temp folder)
-//                                          and compare, runs rounds (default 5)
+//   bench_load_raster [folder [runs [threads]]]  generate the files in folder (default or "-": a temporary
+//                                          folder, removed after) and compare, runs rounds (default
+//                                          5), on the thread counts given (default "1,N", N the
+//                                          processors taskset allows, at most 8)
 //   bench_load_raster ours FILE THREADS    one measurement of our loader
 //   bench_load_raster gdal FILE THREADS    one measurement of GDAL
 //   bench_load_raster floor FILE THREADS   one measurement of the libtiff floor
@@ -26,6 +30,7 @@
 #include <tiffio.h>
 
 #include "bench_common.h"
+#include "bench_rasters.h"
 #include "gflimg.h"
 #include "imgf_vqrast.h"
 #include "raster_levels.h"
@@ -34,7 +39,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A striped TIFF with a simple pattern, written row by row.
+// A striped TIFF of the map sheet (mono) or the orthophoto, written row by row.
 void WriteTiff(const fs::path& path, uint32_t w, uint32_t h, bool mono) {
     TIFF* t = TIFFOpen(path.c_str(), "w8");
     if (!t) throw std::runtime_error("cannot create " + path.string());
@@ -55,8 +60,13 @@ void WriteTiff(const fs::path& path, uint32_t w, uint32_t h, bool mono) {
     }
     const tmsize_t n = TIFFScanlineSize(t);
     std::vector<uint8_t> row(static_cast<size_t>(n));
+    const bench::SheetRows sheet(mono ? w : 1);
+    const bench::OrthoRows ortho(mono ? 1 : w);
     for (uint32_t y = 0; y < h; ++y) {
-        for (tmsize_t i = 0; i < n; ++i) row[i] = static_cast<uint8_t>(((y / 97) % 7 == 0 && i % 13 < 2) ? 0xFF : (i + y) % 5 == 0 ? 0x0F : 0);
+        if (mono)
+            sheet.Row(y, row.data());  // 1 for ink, as min-is-white holds it
+        else
+            ortho.Row(y, row.data());
         if (TIFFWriteScanline(t, row.data(), y, 0) < 0) throw std::runtime_error("write failed");
     }
     TIFFClose(t);
@@ -77,11 +87,11 @@ int MeasureOurs(const std::string& file, int threads) {
     bench::ResetPeak();
     const bench::Stopwatch watch;
     const int code = form->LoadRasterRecord(file, &messages, *raster);
-    const double s = watch.Seconds();
+    const double s = watch.Seconds(), cpu = watch.Cpu();
     const long peak = bench::StatusKb("VmHWM");
     for (const auto& m : messages) std::printf("  %s\n", m.c_str());
     DeleteRasterRecord(raster);
-    bench::Emit(s, (peak - base) / 1024.0);
+    bench::EmitCpu(s, (peak - base) / 1024.0, cpu);
     return code == 0 ? 0 : 1;
 }
 
@@ -155,30 +165,53 @@ int main(int argc, char** argv) {
     }
     if (argc == 4 && std::string(argv[1]) == "floor") return MeasureFloor(argv[2], std::max(1, std::atoi(argv[3])));
 
-    const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "pixora-bench";
+    const bool temporary = argc < 2 || std::string(argv[1]) == "-";
+    const fs::path dir = temporary ? fs::temp_directory_path() / ("pixora-bench-load-" + std::to_string(getpid()))
+                                   : fs::path(argv[1]);
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    fs::create_directories(dir);
-    const fs::path mono = dir / "mono_20000x20000.tif";
-    const fs::path rgb = dir / "rgb_10000x8000.tif";
-    if (!fs::exists(mono)) WriteTiff(mono, 20000, 20000, true);
-    if (!fs::exists(rgb)) WriteTiff(rgb, 10000, 8000, false);
-
-    const std::string cores = std::to_string(bench::Cores());
-    std::printf("GDAL_CACHEMAX=64; strips of 64 rows; threaded sides use %s threads\n", cores.c_str());
-    std::printf("decoded: mono 20000 x 20000 = %.1f MB packed (GDAL: %.1f MB, a byte a pixel), "
-                "rgb 10000 x 8000 = %.1f MB\n",
-                20000.0 * 2500 / 1048576.0, 20000.0 * 20000 / 1048576.0, 10000.0 * 8000 * 3 / 1048576.0);
-    for (const fs::path& f : {mono, rgb}) {
-        const std::vector<bench::Variant> v{
-            {"ours 1 thread", {"ours", f.string(), "1"}},
-            {"gdal 1 thread", {"gdal", f.string(), "1"}},
-            {"libtiff floor 1 thread", {"floor", f.string(), "1"}},
-            {"ours " + cores + " threads", {"ours", f.string(), cores}},
-            {"gdal " + cores + " threads", {"gdal", f.string(), cores}},
-            {"libtiff floor " + cores + " threads", {"floor", f.string(), cores}},
-        };
-        const auto m = bench::RunInterleaved(argv[0], v, runs);
-        bench::Report(f.filename().c_str(), v, m, {{0, 1}, {0, 2}, {3, 4}, {3, 5}});
+    std::vector<int> threads;
+    for (const char* p = argc > 3 ? argv[3] : ""; *p;) {
+        char* end = nullptr;
+        threads.push_back(std::max(1, static_cast<int>(std::strtol(p, &end, 10))));
+        p = *end ? end + 1 : end;
     }
+    if (threads.empty()) threads = {1, bench::Cores()};
+    fs::create_directories(dir);
+    std::printf("GDAL_CACHEMAX=64; strips of 64 rows; a child on N threads gets N processors\n");
+    bench::Summary summary;
+    for (const bool mono : {true, false}) {
+        std::vector<bench::Measured> at[2];
+        const uint32_t sizes[2] = {8000, 25000};
+        for (int k = 0; k < 2; ++k) {
+            const uint32_t side = sizes[k];
+            const fs::path f = dir / ((mono ? "sheet_" : "ortho_") + std::to_string(side) + ".tif");
+            if (!fs::exists(f)) WriteTiff(f, side, side, mono);
+            std::printf("%s: %.1f MB on disk, %.1f MB decoded\n", f.filename().c_str(),
+                        static_cast<double>(fs::file_size(f)) / 1048576.0,
+                        static_cast<double>(side) * side * (mono ? 0.125 : 3.0) / 1048576.0);
+            std::vector<bench::Variant> v;
+            for (int t : threads)
+                for (const char* who : {"ours", "gdal", "floor"})
+                    v.push_back({std::string(who) + " " + std::to_string(t) + " thread(s)",
+                                 {who, f.string(), std::to_string(t)}, t});
+            at[k] = bench::RunInterleaved(argv[0], v, runs);
+            std::vector<std::pair<size_t, size_t>> ratios;
+            for (size_t i = 0; i < threads.size(); ++i) {
+                ratios.push_back({3 * i, 3 * i + 1});
+                ratios.push_back({3 * i, 3 * i + 2});
+                summary.Ratio(f.filename().string() + " ours / gdal, " + std::to_string(threads[i]) + " thread(s)",
+                              at[k][3 * i], at[k][3 * i + 1], mono ? "" : "<= 1");
+            }
+            bench::Report(f.filename().c_str(), v, at[k], ratios);
+            if (temporary && k == 1) fs::remove(f);  // the large one is not kept beside the next
+        }
+        for (size_t i = 0; i < threads.size(); ++i)
+            for (size_t s = 0; s < 2; ++s)
+                summary.Ratio(std::string(mono ? "sheet" : "ortho") + " growth 25000^2 / 8000^2 (9.8x pixels), " +
+                                  (s ? "gdal " : "ours ") + std::to_string(threads[i]) + " thread(s)",
+                              at[1][3 * i + s], at[0][3 * i + s]);
+    }
+    if (temporary) fs::remove_all(dir);
+    summary.Print();
     return 0;
 }

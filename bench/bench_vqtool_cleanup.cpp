@@ -1,17 +1,21 @@
-// The clean-up tools on generated drawings of 10^5 and 2x10^5 (and 10^6 and 2x10^6) elements:
-// merging chains with forks against GEOSLineMerge_r on the same lines, the overlap check against
-// GEOSNode_r, the duplicate and duplicated-id runs (bound by their sort) and documents from spot
-// points (time per test point). Twice the elements should take under 2.3x the time.
+// The clean-up tools on a generated drawing of n and 10n lines (default 10^5) with chains and forks,
+// crossings, shared (collinear overlapping) segments, exact duplicates and near-duplicates: merging
+// chains against GEOSLineMerge_r on the same lines, the overlap check against GEOSNode_r, the
+// duplicate run beside a plain sort of its keys, the duplicated-id run and documents from spot
+// points. Every measurement is a child process of its own on one processor (the drawing built
+// before the clock), the sides interleaved round by round; medians, peak memory of each child.
 //
-//   bench_vqtool_cleanup [n | --large]     every run at n and 2n (default 10^5)
-//   bench_vqtool_cleanup --dubli [n] [runs] the duplicate run alone, interleaved, medians
+//   bench_vqtool_cleanup [n [runs]]     compare at n and 10n (default 100000, 5 rounds)
+//   bench_vqtool_cleanup SIDE n         one measurement: merge|linemerge|overlaps|node|dubli|sort|kryt|spot
 #include <geos_c.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench_common.h"
@@ -29,15 +33,24 @@
 
 namespace {
 
-// Chains of four unit segments; every tenth chain start is a fork of three arms.
-std::vector<DPoint2dVector> ChainSegments(std::size_t n) {
+// Chains of four unit segments 3 apart; every tenth chain start is a fork of three arms, every
+// fifth chain has a segment lying along two of its own (a shared stretch), every seventh is
+// crossed by a slanted line, every twentieth has a copy of its first segment and, ten chains on,
+// a copy of its second moved by a hair (a near-duplicate).
+std::vector<DPoint2dVector> Lines(std::size_t n) {
     std::vector<DPoint2dVector> out;
     out.reserve(n);
+    const auto add = [&](DPoint2dVector l) {
+        if (out.size() < n) out.push_back(std::move(l));
+    };
     for (std::size_t c = 0; out.size() < n; ++c) {
         const double y = static_cast<double>(c) * 3.0;
-        for (int i = 0; i < 4 && out.size() < n; ++i)
-            out.push_back({{double(i), y}, {double(i + 1), y}});
-        if (c % 10 == 0 && out.size() < n) out.push_back({{0, y}, {-1, y + 1}});
+        for (int i = 0; i < 4; ++i) add({{double(i), y}, {double(i + 1), y}});
+        if (c % 10 == 0) add({{0, y}, {-1, y + 1}});
+        if (c % 5 == 0) add({{0.5, y}, {2.5, y}});
+        if (c % 7 == 0) add({{1.5, y - 1}, {2.5, y + 1}});
+        if (c % 20 == 0) add({{0, y}, {1, y}});
+        if (c % 20 == 10) add({{1, y + 1e-6}, {2, y + 1e-6}});
     }
     return out;
 }
@@ -54,13 +67,17 @@ void Fill(TMBFile& f, const std::vector<DPoint2dVector>& lines, std::uint32_t id
     }
 }
 
-double Time(const std::function<void()>& f) {
+// Times f alone (the input is ready) and emits its clock and processor seconds and peak memory.
+int Emit(const std::function<void()>& f) {
+    const long base = bench::StatusKb("VmRSS");
+    bench::ResetPeak();
     const bench::Stopwatch w;
     f();
-    return w.Seconds();
+    bench::EmitSince(w, base);
+    return 0;
 }
 
-double GeosRun(const std::vector<DPoint2dVector>& lines, bool node) {
+int Geos(const std::vector<DPoint2dVector>& lines, bool node) {
     GEOSContextHandle_t h = GEOS_init_r();
     std::vector<GEOSGeometry*> parts;
     for (const DPoint2dVector& l : lines) {
@@ -69,82 +86,58 @@ double GeosRun(const std::vector<DPoint2dVector>& lines, bool node) {
         parts.push_back(GEOSGeom_createLineString_r(h, s));
     }
     GEOSGeometry* all = GEOSGeom_createCollection_r(h, GEOS_MULTILINESTRING, parts.data(), static_cast<unsigned>(parts.size()));
-    const double t = Time([&] { GEOSGeom_destroy_r(h, node ? GEOSNode_r(h, all) : GEOSLineMerge_r(h, all)); });
+    Emit([&] { GEOSGeom_destroy_r(h, node ? GEOSNode_r(h, all) : GEOSLineMerge_r(h, all)); });
     GEOSGeom_destroy_r(h, all);
     GEOS_finish_r(h);
-    return t;
-}
-
-// The duplicate run on the lines with a tenth of them copied once more.
-double DuplicatesSeconds(const std::vector<DPoint2dVector>& lines) {
-    TMBFile f;
-    VQadGlobal().SetF(&f);
-    Fill(f, lines);
-    Fill(f, std::vector<DPoint2dVector>(lines.begin(), lines.begin() + static_cast<long>(lines.size() / 10)));
-    TCleanupRun run(&f);
-    const double t = Time([&] { DeleteDuplicates(run, false); });
-    VQadGlobal().SetF(nullptr);
-    return t;
-}
-
-// "--dubli n runs": the duplicate run alone at n and 2n, in interleaved pairs; medians.
-int DuplicatesOnly(std::size_t n, int runs) {
-    const std::vector<DPoint2dVector> small = ChainSegments(n), large = ChainSegments(2 * n);
-    std::vector<double> a, b, ratio;
-    for (int i = 0; i < runs; ++i) {
-        a.push_back(DuplicatesSeconds(small));
-        b.push_back(DuplicatesSeconds(large));
-        ratio.push_back(b.back() / a.back());
-    }
-    std::printf("dubli, %d interleaved pairs: %zu median %.4f s (min %.4f), %zu median %.4f s (min %.4f), "
-                "2n/n median of ratios %.2f; peak memory %.1f MB\n",
-                runs, n, bench::Median(a), *std::min_element(a.begin(), a.end()), 2 * n, bench::Median(b),
-                *std::min_element(b.begin(), b.end()), bench::Median(ratio),
-                static_cast<double>(bench::StatusKb("VmHWM")) / 1024.0);
     return 0;
 }
 
-struct Row {
-    double merge, lineMerge, overlaps, node, duplicates, kryt, perPoint;
+// What the duplicate run sorts by, copied out of the drawing's elements: a plain sort of these is
+// the floor of the run.
+struct PlainKey {
+    MBRange range;
+    std::uint32_t crc, id;
+    filefposTYP position;
+    std::uint16_t type;
+    std::uint8_t rank;
+    auto Tied() const {
+        return std::tie(type, rank, crc, range.xlow, range.ylow, range.xhigh, range.yhigh, range.zlow, range.zhigh, id);
+    }
 };
 
-Row Measure(std::size_t n) {
-    Row r{};
-    const std::vector<DPoint2dVector> lines = ChainSegments(n);
-    {
-        TMBFile f;
-        VQadGlobal().SetF(&f);
-        Fill(f, lines);
+int Measure(const std::string& side, std::size_t n) {
+    const std::vector<DPoint2dVector> lines = Lines(n);
+    if (side == "linemerge" || side == "node") return Geos(lines, side == "node");
+    TMBFile f;
+    VQadGlobal().SetF(&f);
+    Fill(f, lines, side == "kryt" ? static_cast<std::uint32_t>(n) : 0);  // kryt: every id once, no reports
+    TCleanupRun run(&f);
+    int rc = 0;
+    if (side == "merge") {
         TProcessedPositions processed;
-        TCleanupRun run(&f);
-        r.merge = Time([&] { MergeLinearObjects(run, processed, {}); });
-    }
-    r.lineMerge = GeosRun(lines, false);
-    {
-        TMBFile f;
-        VQadGlobal().SetF(&f);
-        Fill(f, lines);
-        TCleanupRun run(&f);
-        r.overlaps = Time([&] { CheckOverlaps(run, {}); });
-    }
-    r.node = GeosRun(lines, true);
-    r.duplicates = DuplicatesSeconds(lines);
-    {
-        TMBFile f;
-        VQadGlobal().SetF(&f);
-        Fill(f, lines, static_cast<std::uint32_t>(n));  // every id once: no reports
-        TCleanupRun run(&f);
-        r.kryt = Time([&] {
+        Emit([&] { MergeLinearObjects(run, processed, {}); });
+    } else if (side == "overlaps") {
+        Emit([&] { CheckOverlaps(run, {}); });
+    } else if (side == "dubli") {
+        Emit([&] { DeleteDuplicates(run, false); });
+    } else if (side == "sort") {
+        Emit([&] {
+            std::vector<PlainKey> keys;
+            keys.reserve(n);
+            for (filefposTYP p = 1; p < f.ElementCount(); ++p) {
+                const TMBElement& e = *f.getElement(p);
+                keys.push_back({e.GetRange(), e.crc, e.obiekt_id.id, p, e.Getobiekt_typid(), e.rank});
+            }
+            std::sort(keys.begin(), keys.end(), [](const PlainKey& a, const PlainKey& b) { return a.Tied() > b.Tied(); });
+        });
+    } else if (side == "kryt") {
+        Emit([&] {
             TVQStaticScanner& s = run.Scanner(true);
             s.Run(true);
             std::vector<TMBElement*> all = run.Found();
             GroupDuplicatedIds(all);
         });
-    }
-    {
-        TMBFile f;
-        VQadGlobal().SetF(&f);
-        Fill(f, lines);
+    } else if (side == "spot") {
         OperatLink doc;
         doc.SetYear(2010);
         doc.SetNumber(1);
@@ -157,39 +150,40 @@ Row Measure(std::size_t n) {
             f.addElement(p, nullptr, false);
         }
         OperatLink found;
-        r.perPoint = Time([&] {
-                         for (std::size_t i = 0; i < points; ++i) FindSpotPointDocument(found, lines[i % lines.size()][0], 0.01);
-                     }) /
-                     static_cast<double>(points);
+        Emit([&] {
+            for (std::size_t i = 0; i < points; ++i) FindSpotPointDocument(found, lines[i % lines.size()][0], 0.01);
+        });
+    } else {
+        rc = 2;
     }
     VQadGlobal().SetF(nullptr);
-    return r;
+    return rc;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::string(argv[1]) == "--dubli")
-        return DuplicatesOnly(argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 100000,
-                              std::max(5, argc > 3 ? std::atoi(argv[3]) : 7));
-    // "--large": 10^6 and 2x10^6; a number: that many and twice as many.
-    const bool large = argc > 1 && std::string(argv[1]) == "--large";
-    std::size_t base = large ? 1000000 : 100000;
-    if (argc > 1 && !large) base = std::strtoul(argv[1], nullptr, 10);
-    std::printf("%10s %9s %9s %9s %9s %9s %9s %12s\n", "elements", "merge", "LineMerge", "overlaps", "Node",
-                "dubli", "KRYT", "per point");
-    Row rows[2];
+    if (argc == 3 && !std::isdigit(static_cast<unsigned char>(argv[1][0])))
+        return Measure(argv[1], std::strtoul(argv[2], nullptr, 10));
+    const std::size_t n = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100000;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const char* sides[] = {"merge", "linemerge", "overlaps", "node", "dubli", "sort", "kryt", "spot"};
+    std::vector<bench::Measured> at[2];
     for (int k = 0; k < 2; ++k) {
-        const std::size_t n = base * static_cast<std::size_t>(k + 1);
-        rows[k] = Measure(n);
-        const Row& r = rows[k];
-        std::printf("%10zu %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f %12.3e\n", n, r.merge, r.lineMerge, r.overlaps, r.node,
-                    r.duplicates, r.kryt, r.perPoint);
-        std::fflush(stdout);
+        const std::string size = std::to_string(k ? 10 * n : n);
+        std::vector<bench::Variant> v;
+        for (const char* side : sides) v.push_back({side, {side, size}});
+        at[k] = bench::RunInterleaved(argv[0], v, runs);
+        bench::Report(("clean-up on " + size + " lines (spot: 10^4 points)").c_str(), v, at[k],
+                      {{0, 1}, {2, 3}, {4, 5}});
     }
-    std::printf("ratios 2n/n: merge %.2f overlaps %.2f dubli %.2f KRYT %.2f; merge/LineMerge %.2f, overlaps/Node %.2f\n",
-                rows[1].merge / rows[0].merge, rows[1].overlaps / rows[0].overlaps,
-                rows[1].duplicates / rows[0].duplicates, rows[1].kryt / rows[0].kryt,
-                rows[1].merge / rows[1].lineMerge, rows[1].overlaps / rows[1].node);
+    bench::Summary summary;
+    const std::string big = " (" + std::to_string(10 * n) + ")";
+    summary.Ratio("merge / GEOSLineMerge_r" + big, at[1][0], at[1][1], "<= 1");
+    summary.Ratio("overlap check / GEOSNode_r" + big, at[1][2], at[1][3], "<= 1");
+    summary.Ratio("duplicate run / plain sort of its keys" + big, at[1][4], at[1][5]);
+    for (size_t i = 0; i < std::size(sides); ++i)
+        summary.Ratio(std::string("growth 10n / n: ") + sides[i], at[1][i], at[0][i], i == 7 ? "~1 (per point)" : "~10-12");
+    summary.Print();
     return 0;
 }

@@ -256,6 +256,28 @@ bool TMBFile::StoredAnywhere(const TMBElement* el) const {
   return el->GetFile() && el->fpos && el->GetFile()->getElement(el->fpos) == el;
 }
 
+namespace {
+// Sorts positions ascending from `first` on: large runs of positions below 2^24 by two 12-bit
+// radix passes (linear), others by comparison.
+void SortPositions(std::vector<filefposTYP>& v, std::size_t first) {
+  const std::size_t n = v.size() - first;
+  if (n < 1024 || *std::max_element(v.begin() + static_cast<std::ptrdiff_t>(first), v.end()) >= (1u << 24)) {
+    std::sort(v.begin() + static_cast<std::ptrdiff_t>(first), v.end());
+    return;
+  }
+  std::vector<filefposTYP> tmp(n);
+  filefposTYP* a = v.data() + first;
+  filefposTYP* b = tmp.data();
+  for (int shift = 0; shift < 24; shift += 12) {
+    std::vector<std::size_t> start(4097, 0);
+    for (std::size_t i = 0; i < n; ++i) ++start[((a[i] >> shift) & 0xFFF) + 1];
+    for (std::size_t k = 1; k <= 4096; ++k) start[k] += start[k - 1];
+    for (std::size_t i = 0; i < n; ++i) b[start[(a[i] >> shift) & 0xFFF]++] = a[i];
+    std::swap(a, b);  // after the second pass the result is back in v
+  }
+}
+}  // namespace
+
 void TMBFile::GroupAdd(std::uint32_t group, filefposTYP pos) {
   if (!group) return;
   GroupList& g = groups_[group];
@@ -284,7 +306,7 @@ std::vector<filefposTYP> TMBFile::GroupMembers(std::uint32_t group) const {
   if (it == groups_.end()) return out;
   for (filefposTYP p : it->second.entries)
     if (p < slots_.size() && slots_[p] && slots_[p]->mbgrupa == group) out.push_back(p);
-  std::sort(out.begin(), out.end());
+  SortPositions(out, 0);
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
 }
@@ -723,27 +745,6 @@ std::string TMBFile::GetMetaValue(const std::string& key) const {
 void TMBFile::SetMetaValue(const std::string& key, const std::string& value) { meta_[key] = value; }
 
 // ---- spatial queries
-
-namespace {
-// Sorts positions (below 2^24) ascending: large runs by two 12-bit radix passes.
-void SortPositions(std::vector<filefposTYP>& v, std::size_t first) {
-  const std::size_t n = v.size() - first;
-  if (n < 1024) {
-    std::sort(v.begin() + static_cast<std::ptrdiff_t>(first), v.end());
-    return;
-  }
-  std::vector<filefposTYP> tmp(n);
-  filefposTYP* a = v.data() + first;
-  filefposTYP* b = tmp.data();
-  for (int shift = 0; shift < 24; shift += 12) {
-    std::vector<std::size_t> start(4097, 0);
-    for (std::size_t i = 0; i < n; ++i) ++start[((a[i] >> shift) & 0xFFF) + 1];
-    for (std::size_t k = 1; k <= 4096; ++k) start[k] += start[k - 1];
-    for (std::size_t i = 0; i < n; ++i) b[start[(a[i] >> shift) & 0xFFF]++] = a[i];
-    std::swap(a, b);  // after the second pass the result is back in v
-  }
-}
-}  // namespace
 
 void TMBFile::QueryRange(const MBRange& r, std::vector<filefposTYP>& out,
                          const vqad::ElementIndex::TagFilter* keep) const {
