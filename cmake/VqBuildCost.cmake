@@ -1,0 +1,67 @@
+# Build cost: the headers nearly every file includes are parsed once per target family instead of
+# once per file, and programs link with lld where it is installed. VQ_PCH=OFF builds without
+# precompiled headers (to check that every file includes what it uses).
+option(VQ_PCH "Precompile the standard library, GoogleTest and Qt headers" ON)
+
+set(VQ_PCH_STD <algorithm> <cmath> <cstdint> <cstring> <filesystem> <fstream> <functional> <map>
+    <memory> <optional> <set> <sstream> <string> <unordered_map> <vector>)
+# The widgets most files use, not Qt's umbrella headers: a precompiled header costs its size to
+# load in every file.
+set(VQ_PCH_QT <QString> <QStringList> <QWidget> <QDialog> <QLabel> <QCheckBox> <QComboBox> <QLineEdit>
+    <QPushButton> <QToolButton> <QVBoxLayout> <QHBoxLayout> <QAction> <QMenu>)
+
+# ccache caches files built with a precompiled header only when told to trust its defines and
+# timestamps.
+if(CCACHE_PROGRAM AND VQ_PCH)
+  set(_vq_launcher ${CMAKE_COMMAND} -E env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${_vq_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_vq_launcher})
+endif()
+
+find_program(VQ_LLD ld.lld)
+if(VQ_LLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# vq_precompile(target): the standard and Qt headers precompiled for a library's own files.
+function(vq_precompile target)
+  if(VQ_PCH)
+    target_precompile_headers(${target} PRIVATE ${VQ_PCH_STD} ${VQ_PCH_QT})
+  endif()
+endfunction()
+
+function(_vq_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    _vq_collect_targets(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Every test program shares the test main's precompiled header (GoogleTest, the standard library,
+# Qt): called once, after all targets are declared.
+function(vq_precompile_tests)
+  if(NOT VQ_PCH)
+    return()
+  endif()
+  target_precompile_headers(vq_test_main PRIVATE <gtest/gtest.h> ${VQ_PCH_STD} ${VQ_PCH_QT})
+  _vq_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(t ${targets})
+    if(t STREQUAL "vq_test_main")
+      continue()
+    endif()
+    get_target_property(type ${t} TYPE)
+    get_target_property(libs ${t} LINK_LIBRARIES)
+    get_target_property(own ${t} PRECOMPILE_HEADERS)
+    if(NOT libs OR own)
+      continue()
+    endif()
+    if(type MATCHES "EXECUTABLE|OBJECT_LIBRARY|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY"
+       AND "vq_test_main" IN_LIST libs)
+      target_precompile_headers(${t} REUSE_FROM vq_test_main)
+    endif()
+  endforeach()
+endfunction()
