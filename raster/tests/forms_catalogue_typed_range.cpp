@@ -1,6 +1,8 @@
 // Extents typed key by key into the properties window, as a user corrects a misplaced raster:
 // a field cleared on the way to its new value is no invalid range.
 #include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QPushButton>
@@ -17,13 +19,15 @@ namespace {
 class CatalogueTypedRange : public CatalogueTest {
 protected:
     T_properVQrast& Props() { return *Tree().imgfVQrast->properVQrast; }
-    // Clears the field with Backspace, as a user does, types the text and leaves with Tab.
+    // Clears the field with Backspace, as a user does, types the text and leaves the field (the
+    // focus change sent straight: a window not yet active under load would keep it).
     static void Retype(QDoubleSpinBox* edit, const QString& text) {
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_End);
         for (int i = edit->text().size(); i > 0; --i) QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Tab);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(edit, &out);
     }
 };
 
