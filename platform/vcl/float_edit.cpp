@@ -3,11 +3,15 @@
 #include <QString>
 #include <charconv>
 
+#include "number_validator.h"
 #include "vcl.h"
 
 namespace vcl {
 
-TRsFloatEdit::TRsFloatEdit(QWidget* parent, const QString& name) : QLineEdit(parent) { setObjectName(name); }
+TRsFloatEdit::TRsFloatEdit(QWidget* parent, const QString& name) : QLineEdit(parent) {
+    setObjectName(name);
+    AcceptOnlyNumbers(this);
+}
 
 double TRsFloatEdit::GetFloatValue() const {
     double v = 0;

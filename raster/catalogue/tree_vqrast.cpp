@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <cstring>
 #include <QTreeWidget>
 #include <exception>
 
@@ -156,11 +157,36 @@ void T_treeVQrast::BuildControls() {
 
 namespace {
 
+// Short captions of the tool bar's buttons; the hints say the rest.
+struct ButtonCaption {
+    const char* Name;
+    const char* Caption;
+};
+constexpr ButtonCaption kCaptions[] = {
+    {"sbImportRastKatal", "Z dysku"},        {"p", "Z katalogu"},
+    {"sbImportRastBaza", "Z bazy"},          {"sbImportRastBazaWskaz", "Z bazy (wskaż)"},
+    {"sbDeleteRastBaza", "Usuń z bazy"},     {"sbDeleteOne", "Usuń"},
+    {"sbDeleteAll", "Wyczyść"},              {"sbShowErrWarnInf", "Raport"},
+    {"tbSave", "Zapis"},                     {"sbSettProp", "Ustawienia"},
+    {"sbUpItem", "W górę"},                  {"sbDownItem", "W dół"},
+    {"sbUpItemFirst", "Na górę"},            {"sbDownItemLast", "Na dół"},
+    {"sbTransfRast", "Kalibracja"},          {"sbModyfRaster", "Ogrodzenie"},
+    {"tb97BlockRastBaza", "Blokady"},        {"sbVectorToRaster", "Wektor na raster"},
+    {"sbShowRasterCoordinates", "Piksel"},
+};
+
+QString CaptionOf(const char* name) {
+    for (const ButtonCaption& c : kCaptions)
+        if (std::strcmp(c.Name, name) == 0) return QString::fromUtf8(c.Caption);
+    return {};
+}
+
 QToolButton* ToolButton(QToolBar* bar, const char* name, const char* hint, QMenu* menu = nullptr) {
     auto* b = Named(new QToolButton(bar), name);
     b->setToolTip(QString::fromUtf8(hint));
     b->setStatusTip(QString::fromUtf8(hint));
-    b->setText(QString::fromLatin1(name));
+    b->setText(CaptionOf(name));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     if (menu) {
         b->setMenu(menu);
         b->setPopupMode(QToolButton::InstantPopup);

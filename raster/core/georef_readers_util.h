@@ -49,7 +49,12 @@ struct TifTags {
     std::vector<double> Transformation;  // 16 values when valid
     std::vector<double> Intergraph;      // 16 or 17 values when valid
     bool PixelIsPoint = false;           // raster type key: model points address pixel centres
+    bool Projected = false;              // model type key: a projected coordinate system of its own
+    int ProjectedCsCode = 0;             // its EPSG code; 0 when not given or user-defined
+    std::string CsCitation;              // its name as the file cites it
 };
+// "EPSG:2178 (name)" of a projected file, empty for any other.
+std::string ProjectedCsText(const TifTags& tags);
 // 0 with the tags of the file's first image, or -4 when libtiff cannot open it.
 int ReadTifTags(const std::string& path, TifTags& tags);
 // The file information of any raster and, for a TIFF, its tags (*haveTags set) from one opening

@@ -25,7 +25,14 @@ constexpr uint32_t kTagIntergraph = 33920;
 constexpr uint32_t kTagTiePoints = 33922;
 constexpr uint32_t kTagTransformation = 34264;
 constexpr uint32_t kTagGeoKeyDirectory = 34735;
+constexpr uint32_t kTagGeoAscii = 34737;
+constexpr uint16_t kKeyModelType = 1024;     // GTModelTypeGeoKey
 constexpr uint16_t kKeyRasterType = 1025;    // GTRasterTypeGeoKey
+constexpr uint16_t kKeyCitation = 1026;      // GTCitationGeoKey
+constexpr uint16_t kKeyProjectedCs = 3072;   // ProjectedCSTypeGeoKey
+constexpr uint16_t kKeyPcsCitation = 3073;   // PCSCitationGeoKey
+constexpr uint16_t kModelTypeProjected = 1;
+constexpr uint16_t kUserDefined = 32767;
 constexpr uint16_t kRasterPixelIsPoint = 2;
 constexpr double kTagValueMax = 1e10;
 constexpr double kTagValueMin = 1e-10;
@@ -75,19 +82,34 @@ std::vector<double> ValidTag(std::vector<double> v, size_t used) {
     return v;
 }
 
-// The raster type key of the GeoKey directory: header of four shorts (the fourth the key count),
-// then four shorts a key (id, location, count, value); the value stands in place when location is 0.
-bool RasterTypeIsPoint(TIFF* tif) {
+// The keys of the GeoKey directory: header of four shorts (the fourth the key count), then four
+// shorts a key (id, location, count, value); the value stands in place when location is 0, and
+// location kTagGeoAscii points at `count` characters from offset `value` of the ASCII parameters.
+void ReadGeoKeys(TIFF* tif, georef_io::TifTags& tags) {
     const void* data = nullptr;
     uint32_t count = 0;
-    if (!gfl::TiffTagArray(tif, kTagGeoKeyDirectory, TIFF_SHORT, &data, &count) || count < 4) return false;
+    if (!gfl::TiffTagArray(tif, kTagGeoKeyDirectory, TIFF_SHORT, &data, &count) || count < 4) return;
     const uint16_t* v = static_cast<const uint16_t*>(data);
     const uint32_t keys = std::min<uint32_t>(v[3], (count - 4) / 4);
+    char* ascii = nullptr;
+    const TIFFField* asciiField = TIFFFindField(tif, kTagGeoAscii, TIFF_ANY);
+    if (!asciiField || TIFFFieldDataType(asciiField) != TIFF_ASCII || TIFFFieldPassCount(asciiField) ||
+        !TIFFGetField(tif, kTagGeoAscii, &ascii))
+        ascii = nullptr;
+    const std::string asciiParams = ascii ? ascii : "";
     for (uint32_t k = 0; k < keys; ++k) {
         const uint16_t* key = v + 4 + 4 * k;
-        if (key[0] == kKeyRasterType) return key[1] == 0 && key[3] == kRasterPixelIsPoint;
+        const bool inPlace = key[1] == 0;
+        if (key[0] == kKeyRasterType) tags.PixelIsPoint = inPlace && key[3] == kRasterPixelIsPoint;
+        if (key[0] == kKeyModelType && inPlace) tags.Projected = key[3] == kModelTypeProjected;
+        if (key[0] == kKeyProjectedCs && inPlace && key[3] != kUserDefined) tags.ProjectedCsCode = key[3];
+        if ((key[0] == kKeyCitation || key[0] == kKeyPcsCitation) && key[1] == kTagGeoAscii &&
+            key[3] < asciiParams.size() && (key[0] == kKeyPcsCitation || tags.CsCitation.empty())) {
+            std::string text = asciiParams.substr(key[3], key[2]);
+            while (!text.empty() && (text.back() == '|' || text.back() == '\0')) text.pop_back();
+            tags.CsCitation = text;
+        }
     }
-    return false;
 }
 
 size_t IntergraphCount(const std::vector<double>& v) {
@@ -110,7 +132,7 @@ void TagsOf(TIFF* tif, TifTags& tags) {
     std::vector<double> ig = TagDoubles(tif, kTagIntergraph);
     const size_t igCount = IntergraphCount(ig);
     tags.Intergraph = ValidTag(std::move(ig), igCount);
-    tags.PixelIsPoint = RasterTypeIsPoint(tif);
+    ReadGeoKeys(tif, tags);
 }
 
 }  // namespace
@@ -132,6 +154,13 @@ int ReadInfoAndTifTags(const std::string& path, gfl::GflFileInfo& info, TifTags&
         haveTags = true;
         if (alsoVisit) alsoVisit(tif);
     });
+}
+
+std::string ProjectedCsText(const TifTags& tags) {
+    if (!tags.Projected && tags.ProjectedCsCode == 0) return {};
+    std::string text = tags.ProjectedCsCode ? "EPSG:" + std::to_string(tags.ProjectedCsCode) : "";
+    if (!tags.CsCitation.empty()) text += text.empty() ? tags.CsCitation : " (" + tags.CsCitation + ")";
+    return text.empty() ? "bez nazwy" : text;
 }
 
 bool SolveTiePoints(const std::vector<double>& tp, double matrix[16]) {
@@ -226,9 +255,17 @@ int ReadTifHeader(double matrix[16], const std::string& path, const gfl::GflFile
             ReportMessages({"E Nie można otworzyć pliku TIF: " + path}, messages);
             return -4;
         }
-        return GeorefFromTags(given ? *given : read, matrix, [&](const double* m, double unitCode) {
+        const TifTags& tags = given ? *given : read;
+        const int code = GeorefFromTags(tags, matrix, [&](const double* m, double unitCode) {
             return GeorefFromTifTags(m, unitCode, info.Width, info.Height, info.BitsPerComponent, result, messages, dp);
         });
+        const std::string system = ProjectedCsText(tags);
+        if (code == 0 && dp.TiffZud7 && !system.empty())
+            ReportMessages({"W Raster TIF ma własny układ współrzędnych " + system +
+                            ", a jego georeferencję z nagłówka przeliczono jak \"TIFF ZUD7\"; aby położyć raster w "
+                            "tym układzie, wyczyść pole \"TIFF ZUD7\" we właściwościach rastra: " + path},
+                           messages);
+        return code;
     } catch (const std::exception& e) {
         ReportException("E Nastąpił wyjątek przy czytaniu macierzy transformacji rastra TIF: " + path + ", ERROR: ",
                         e, messages);

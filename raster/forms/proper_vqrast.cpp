@@ -105,6 +105,9 @@ T_properVQrast::T_properVQrast(QWidget* owner) : QDialog(owner) {
     chbCzyObrot = Named(new QCheckBox(QStringLiteral("Obróć"), gbZakresy), "chbCzyObrot");
     chbCzyObrot->setChecked(true);
     seDK = MakeFloat(gbZakresy, "seDK", -90.0, 90.0, 5);
+    // A range is checked once its field is left: a width cleared on the way to its new value is
+    // no invalid range, and putting the last range back under the cursor would mix up the typing.
+    for (QDoubleSpinBox* s : {seXLD, seYLD, seDW, seDH, seDK}) s->setKeyboardTracking(false);
     chbPropor = Named(new QCheckBox(QStringLiteral("Proporcje"), gbZakresy), "chbPropor");
     chbPropor->setChecked(true);
     chbRefresh = Named(new QCheckBox(QStringLiteral("Podgląd"), gbZakresy), "chbRefresh");

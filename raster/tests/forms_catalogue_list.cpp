@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <set>
 
@@ -69,6 +70,29 @@ TEST_F(CatalogueList, WindowHoldsItsColumnsToolbarAndMenus) {
     EXPECT_NE(t.experymVQrast, nullptr);
     EXPECT_EQ(TreeVQrast, &t);
     EXPECT_EQ(TreeListView, t.tlvRast);
+}
+
+// Every tool bar button shows a caption of words, never its component name, and carries its hint.
+TEST_F(CatalogueList, ToolbarButtonsShowCaptionsAndHints) {
+    T_treeVQrast& t = Tree();
+    const auto buttons = t.tbPropertis->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+    int named = 0;
+    for (const QToolButton* b : buttons) {
+        if (b->objectName().startsWith(QStringLiteral("qt_"))) continue;  // the bar's own extension button
+        ++named;
+        EXPECT_FALSE(b->text().isEmpty() && b->icon().isNull()) << b->objectName().toStdString();
+        EXPECT_NE(b->text(), b->objectName()) << b->objectName().toStdString();
+    }
+    EXPECT_EQ(named, 19);
+    struct Hint {
+        const char* name;
+        const char* hint;
+    } const hints[] = {{"sbImportRastKatal", "Dodaj rastry z dysku"},
+                       {"p", "Dodaj rastry z katalogu roboczego przez wskazanie w grafice"},
+                       {"sbDeleteOne", "Usuń raster z kartoteki"},
+                       {"sbShowRasterCoordinates", "Pokaż współrzędne pikselowe kursora dla zaznaczonego rastra"}};
+    for (const Hint& h : hints)
+        EXPECT_EQ(vqtest::Find<QToolButton>(t, h.name)->toolTip(), QString::fromUtf8(h.hint)) << h.name;
 }
 
 TEST_F(CatalogueList, StatusShowsSelectedOfAllAndTheOnePath) {

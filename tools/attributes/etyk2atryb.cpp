@@ -13,6 +13,7 @@
 #include "text_to_float.h"
 #include "vcl.h"
 #include "vqadintf.h"
+#include "number_validator.h"
 
 QPointer<TEtyk2AtrybFrm> Etyk2AtrybFrm;
 
@@ -23,6 +24,7 @@ constexpr double kDegree = 0.017453292519943295;
 QLineEdit* NumberEdit(QWidget* parent, const char* name, const char* text) {
     auto* e = new QLineEdit(QString::fromLatin1(text), parent);
     e->setObjectName(QString::fromLatin1(name));
+    vcl::AcceptOnlyNumbers(e);
     return e;
 }
 

@@ -28,6 +28,7 @@
 #include "vq_boxes.h"
 #include "exports/vqad_obiekty.h"
 #include "vqadintf.h"
+#include "number_validator.h"
 
 TKalibrTransfFrm* KalibrTransfFrm = nullptr;
 
@@ -105,6 +106,7 @@ void TKalibrTransfFrm::BuildControls() {
     yld_ = Edit(this, "yld", QString());
     xpg_ = Edit(this, "xpg", QString());
     ypg_ = Edit(this, "ypg", QString());
+    for (QLineEdit* e : {xld_, yld_, xpg_, ypg_}) vcl::AcceptOnlyNumbers(e);
     // The label "X" stands beside the northing, "Y" beside the easting.
     corners->addWidget(new QLabel(QStringLiteral("X"), this), 1, 0);
     corners->addWidget(yld_, 1, 1);

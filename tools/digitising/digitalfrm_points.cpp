@@ -39,6 +39,7 @@
 #include "vqadintf.h"
 #include "vqmodel/vqatryb.h"
 #include "core/element_pick.h"
+#include "number_validator.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ void TDigitalFrm::BuildParPktTB() {
         e->setObjectName(QString::fromLatin1(name));
         e->setToolTip(QString::fromUtf8(hint));
         e->setProperty("displayFormat", QStringLiteral("0.000"));
+        vcl::AcceptOnlyNumbers(e);
         e->installEventFilter(this);
         connect(e, &QLineEdit::editingFinished, this, [e] {
             double v = 0;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTreeWidget>
 
 #include "attr_fixture.h"
 #include "float_edit.h"
@@ -146,6 +147,46 @@ TEST_P(AttrWindow, BuildingFilledAcceptedAndUndone) {
     EXPECT_EQ(drv::activeTool(), VQadGlobal().DefaultTool()) << "accepted: the host's reset ends the tool";
     EXPECT_TRUE(drawing.Undo());
     EXPECT_FALSE(drawing.getElement(pos)->Hasmzatryb() && !drawing.getElement(pos)->Getmzatryb()->Empty());
+}
+
+// A new user on the shipped dictionary: the digitising window's trees offer the parcel, picking it
+// makes it the drawing's object type, and the parcel's shape takes its attributes; its area field
+// refuses letters.
+TEST_P(AttrWindow, ShippedSeedOffersTheParcelAndItsShapeTakesAttributes) {
+    delete DigitalFrm;
+    DigitalFrm = new TDigitalFrm(nullptr);
+    QTreeWidgetItem* parcel = DigitalFrm->FindObjectTypeNode(1001);
+    ASSERT_NE(parcel, nullptr);
+    EXPECT_TRUE(parcel->text(0).startsWith(QStringLiteral("Działka"))) << parcel->text(0).toStdString();
+    EXPECT_EQ(parcel->treeWidget()->objectName(), QStringLiteral("YQTV"));
+    ASSERT_NE(DigitalFrm->FindObjectTypeNode(1060), nullptr);
+    EXPECT_EQ(DigitalFrm->FindObjectTypeNode(1060)->treeWidget()->objectName(), QStringLiteral("BUTV"));
+    EXPECT_EQ(ActivateObjectType(1001, true, false), 0);
+    EXPECT_EQ(drawing.GetAktywnaWarstwa(), 1001);
+
+    const filefposTYP pos = Shape(1001);
+    int shown = 0;
+    vcl::ScopedModalScript script([&](QDialog& f) {
+        if (++shown > 1) return;
+        ASSERT_TRUE(vcl::FillEditor(f, QStringLiteral("_133"), QStringLiteral("0001")));
+        auto* area = f.findChild<QLineEdit*>(QStringLiteral("_136"));
+        ASSERT_NE(area, nullptr);
+        ASSERT_TRUE(vcl::FillEditor(f, QStringLiteral("_136"), QStringLiteral("abc12,x")));
+        EXPECT_FALSE(area->text().contains(QLatin1Char('a'))) << area->text().toStdString();
+        ASSERT_TRUE(vcl::FillEditor(f, QStringLiteral("_136"), QStringLiteral("12")));
+        ASSERT_TRUE(vcl::ClickButton(f, QStringLiteral("OkBB")));
+    });
+    EXPECT_EQ(drv::keyIn("atryb"), 0);
+    Pick(pos);
+    EXPECT_EQ(shown, 1);
+    const TVQAtryb* set = drawing.getElement(pos)->Getmzatryb();
+    ASSERT_TRUE(set);
+    ASSERT_TRUE(set->get(133));
+    EXPECT_EQ(set->get(133)->text, "0001");
+    ASSERT_TRUE(set->get(136));
+    EXPECT_EQ(set->get(136)->text.rfind("12", 0), 0u) << set->get(136)->text;
+    delete DigitalFrm;
+    DigitalFrm = nullptr;
 }
 
 TEST_P(AttrWindow, OkWithoutChangeWritesNothingAndCancelLeavesTheSet) {

@@ -1,6 +1,8 @@
 // The dictionary's groups over the shipped seed, on SQLite and PostgreSQL.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QSqlQuery>
 #include <set>
 
@@ -138,6 +140,12 @@ TEST_P(Dictionary, ObjectTypes) {
         if (n.objectType) {
             EXPECT_NE(dict_.GetLayerParams(n.objectType), nullptr) << n.objectType;
         }
+    }
+    // The digitising window asks for each page's group by its id: the parcel on "YQ", the building on "BU".
+    for (const auto& [group, type] : {std::pair{1001, 1001}, std::pair{1008, 1060}}) {
+        const std::vector<RscTreeNode> page = dict_.FillObjectTypeTree(group);
+        EXPECT_TRUE(std::any_of(page.begin(), page.end(), [t = type](const RscTreeNode& n) { return n.objectType == t; }))
+            << "group " << group << " without type " << type;
     }
     const RscTypeList related = dict_.GetLayerList(1006);
     ASSERT_EQ(related.count, 1);

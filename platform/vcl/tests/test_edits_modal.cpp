@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include "float_edit.h"
 #include "mask_edit.h"
@@ -50,6 +51,29 @@ TEST(FloatEdit, ValueThroughTheFormatUnderEitherSeparator) {
     EXPECT_EQ(e.GetFloatValue(), 0.0) << "no number reads 0";
 }
 
+// What a number edit lets through as it is typed: whole numbers, their beginnings, nothing else.
+TEST(FloatEdit, TypingLetsThroughNumbersAndTheirBeginningsOnly) {
+    struct Case {
+        char sep;
+        const char* text;
+        QValidator::State state;
+    } const cases[] = {
+        {',', "12,5", QValidator::Acceptable},   {'.', "-12.5e3", QValidator::Acceptable},
+        {',', "", QValidator::Intermediate},     {',', "-", QValidator::Intermediate},
+        {',', "12,", QValidator::Acceptable},    {'.', "1e-", QValidator::Intermediate},
+        {',', "abc12,x", QValidator::Invalid},   {'.', "12,5", QValidator::Invalid},
+        {'.', "1.2.3", QValidator::Invalid},     {',', "12 5", QValidator::Invalid},
+    };
+    vcl::TRsFloatEdit e;
+    ASSERT_NE(e.validator(), nullptr);
+    for (const Case& c : cases) {
+        Separator sep(c.sep);
+        QString text = QString::fromLatin1(c.text);
+        int pos = 0;
+        EXPECT_EQ(e.validator()->validate(text, pos), c.state) << c.sep << " " << c.text;
+    }
+}
+
 // The edit as the user leaves it.
 void LeaveEdit(QWidget* w) {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
@@ -70,7 +94,11 @@ TEST(FloatEdit, FormatOnExitReformatsATypedNumberOnly) {
     EXPECT_EQ(a->text(), QStringLiteral("5.10"));
     EXPECT_TRUE(a->isModified()) << "reformatting keeps the user's change visible";
     EXPECT_EQ(b->text(), QStringLiteral("7.1")) << "the setting is off";
-    ASSERT_TRUE(vcl::FillEditor(form, QStringLiteral("YY"), QStringLiteral("x1")));
+    // No number cannot be typed; put there by the program, it stays.
+    EXPECT_TRUE(vcl::FillEditor(form, QStringLiteral("YY"), QStringLiteral("x1")));
+    EXPECT_EQ(a->text(), QStringLiteral("5.10")) << "typing no number is refused";
+    a->setText(QStringLiteral("x1"));
+    a->setModified(true);
     LeaveEdit(a);
     EXPECT_EQ(a->text(), QStringLiteral("x1")) << "a text that is no number stays";
 }

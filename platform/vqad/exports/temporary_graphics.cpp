@@ -144,6 +144,19 @@ void TemporaryGraphics::EraseGroup(int group, TVFrm* view, int redraw) {
   }
 }
 
+void TemporaryGraphics::EndWithDrawing() {
+  pending_.clear();
+  groups_.clear();
+  for (int i = 0; i < 8; ++i) {
+    TVFrm* v = VQadGlobal().FindView(i);
+    ViewBuffer* b = v ? v->Buffer() : nullptr;
+    if (!b) continue;
+    for (ViewLayer l : {ViewLayer::Highlight, ViewLayer::Dynamics, ViewLayer::Temporary,
+                        ViewLayer::PersistentHighlight, ViewLayer::Markers, ViewLayer::Labels})
+      b->ClearLayer(l);
+  }
+}
+
 void TemporaryGraphics::ClearGroup(int group) {
   Purge();
   auto it = groups_.find(group);

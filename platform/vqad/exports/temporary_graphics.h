@@ -27,6 +27,9 @@ class TemporaryGraphics : public TVQadTemporaryStore {
   std::vector<DrawRecord> Group(int group, TVFrm* view) const;
   std::size_t PendingCount() const { return pending_.size(); }
 
+  // The drawing goes: every temporary graphic, highlight, marker and label of every view goes too.
+  void EndWithDrawing();
+
   void EraseGroup(int group, TVFrm* view, int redraw) override;
   void ClearGroup(int group) override;
 

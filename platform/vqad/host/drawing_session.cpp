@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 
+#include "exports/temporary_graphics.h"
 #include "exports/vqad_formats.h"
 #include "file_mode.h"
 #include "gl_view.h"
@@ -96,6 +97,7 @@ bool DrawingSession::Replace(TMBFile* next) {
   // Tools let go of the old drawing before it goes.
   g.StartDefaultCommand(nullptr);
   if (old) g.Notice(kNoticeDrawingCloses, 0);
+  vqad::Temporary().EndWithDrawing();
   g.SetF(next);
   if (old && old != next) vqad::FileObject().FreeDrawing(old);
   MarkSaved();

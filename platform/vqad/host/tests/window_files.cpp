@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "exports/vqad_formats.h"
+#include "exports/vqad_obiekty.h"
 #include "test_support.h"
 #include "model/mb_file.h"
 #include "views/vfrm.h"
@@ -34,6 +35,24 @@ TEST_F(WindowTest, SampleDrawingOpensFittedAndEveryElementIsDrawn) {
   EXPECT_GE(shown.xhigh, all.xhigh);
   EXPECT_LE(shown.ylow, all.ylow);
   EXPECT_GE(shown.yhigh, all.yhigh);
+}
+
+// A measuring label, a highlight and a marker belong to the drawing they were made on: "Nowy"
+// leaves an empty view.
+TEST_F(WindowTest, LabelsHighlightsAndMarkersEndWithTheirDrawing) {
+  view->SetRange(MBRange(0, 0, 100, 100));
+  view->grabFramebuffer();
+  const std::size_t empty = view->LastFrame().records;
+  TVQadObiekty& o = VQadObiekty();
+  o.DrawMeasureLabel(DPoint3d(10, 10, 0), "12.50 m", view->Frame(), 0, 1, 0, 2, 3);
+  const DPoint2d line[] = {{0, 0}, {50, 50}};
+  o.DrawHighlight(line, 2, view->Frame(), 2, 3, 1, 0);
+  o.DrawMarker(DPoint3d(20, 20, 0), 2, 3, 0, 1, 0);
+  view->grabFramebuffer();
+  ASSERT_GE(view->LastFrame().records, empty + 3);
+  ASSERT_TRUE(Session().New());
+  view->grabFramebuffer();
+  EXPECT_EQ(view->LastFrame().records, empty);
 }
 
 TEST_F(WindowTest, AFormatAModuleRegistersAppearsInTheOpenDialog) {

@@ -1,0 +1,137 @@
+// A GeoTIFF in national coordinates (EPSG:2178) made by gdal_translate, imported into the catalogue
+// from its header: with "TIFF ZUD7" cleared it lies at gdalinfo's corners; with the box left
+// checked it takes the design-file reading and the report names the file's system and the box.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <cstdio>
+#include <deque>
+
+#include "form_storage.h"
+#include "gflimg.h"
+#include "helper_answers.h"
+#include "helper_gdal_rasters.h"
+#include "helper_modal.h"
+#include "imgf_vqrast.h"
+#include "proper_vqrast.h"
+#include "raport_vqrast.h"
+#include "raster_rows.h"
+#include "test_support.h"
+#include "transf_vqrast.h"
+#include "tree_vqrast.h"
+#include "vcl.h"
+
+namespace {
+
+// gdalinfo's lower-left and upper-right corners of a file.
+struct GdalinfoCorners {
+    double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+};
+
+GdalinfoCorners CornersFromGdalinfo(const std::string& path) {
+    GdalinfoCorners c;
+    FILE* pipe = popen(("gdalinfo -json '" + path + "'").c_str(), "r");
+    if (!pipe) return c;
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+    pclose(pipe);
+    const QJsonObject corners =
+        QJsonDocument::fromJson(QByteArray::fromStdString(out)).object()["cornerCoordinates"].toObject();
+    const QJsonArray ll = corners["lowerLeft"].toArray(), ur = corners["upperRight"].toArray();
+    c = {ll[0].toDouble(), ll[1].toDouble(), ur[0].toDouble(), ur[1].toDouble()};
+    return c;
+}
+
+class CatalogueProjectedPeer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        iniBefore_ = vcl::ProgramIniFile();
+        vcl::SetProgramIniFile(dir / "pixora.ini");
+        separator_ = vcl::DecimalSeparator();
+        vcl::SetDecimalSeparator('.');
+        vqtest::RecordMessageBoxes(boxes);
+        vqtest::AnswerFileDialogs(dialogs, answers);
+        // A plain GeoTIFF given a national system and extents by gdal_translate.
+        double gt[6];
+        const std::string plain = (dir / "plain.tif").string();
+        ASSERT_TRUE(gdal_test::WriteGeoTiff(plain, nullptr, 60, 40, {}, gt));
+        file = (dir / "sheet2178.tif").string();
+        ASSERT_EQ(std::system(("gdal_translate -q -a_srs EPSG:2178 -a_ullr 7500100 5800080 7500160 5800040 '" +
+                               plain + "' '" + file + "'")
+                                  .c_str()),
+                  0);
+        gdal = CornersFromGdalinfo(file);
+        ASSERT_GT(gdal.X1, gdal.X0);
+    }
+    void TearDown() override {
+        win::SetMessageBoxAnswerer({});
+        win::SetFileDialogAnswerer({});
+        vcl::SetDecimalSeparator(separator_);
+        vcl::SetProgramIniFile(iniBefore_);
+    }
+    // "Dodaj rastry z dysku" of the file, its georeference taken from the header.
+    const GFLIMG& Import(T_treeVQrast& tree) {
+        answers.push_back(file);
+        vqtest::OnNextModal([](QWidget* modal) {
+            if (auto* b = modal->findChild<QPushButton*>(QStringLiteral("btnGeoInside"))) b->click();
+        });
+        tree.sbImportRastKatal->click();
+        EXPECT_EQ(tree.tlvRast->topLevelItemCount(), 1);
+        return *RasterOfRow(tree.tlvRast->topLevelItem(0));
+    }
+    static std::string Report(T_treeVQrast& tree) {
+        return tree.transfVQrast->raportVQrast->memRap->toPlainText().toStdString();
+    }
+
+    vqtest::TempDir dir;
+    std::vector<win::MessageBoxCall> boxes;
+    std::vector<win::FileDialogCall> dialogs;
+    std::deque<std::optional<std::string>> answers;
+    std::string file;
+    GdalinfoCorners gdal;
+
+private:
+    std::filesystem::path iniBefore_;
+    char separator_ = '.';
+};
+
+TEST_F(CatalogueProjectedPeer, ClearedZud7PlacesTheRasterAtGdalinfoCorners) {
+    T_treeVQrast tree;
+    tree.imgfVQrast->properVQrast->chbTIFFMSV7->setChecked(false);
+    const GFLIMG& r = Import(tree);
+    EXPECT_EQ(r.GeorefKindChosen, kGeorefHeader);
+    EXPECT_NEAR(r.Georef.X, gdal.X0, 1e-6);
+    EXPECT_NEAR(r.Georef.Y, gdal.Y0, 1e-6);
+    EXPECT_NEAR(r.Georef.Width, gdal.X1 - gdal.X0, 1e-6);
+    EXPECT_NEAR(r.Georef.Height, gdal.Y1 - gdal.Y0, 1e-6);
+    EXPECT_EQ(Report(tree).find("TIFF ZUD7"), std::string::npos);
+}
+
+TEST_F(CatalogueProjectedPeer, CheckedZud7IsKeptAndTheReportNamesTheSystemAndTheBox) {
+    T_treeVQrast tree;
+    T_properVQrast& props = *tree.imgfVQrast->properVQrast;
+    ASSERT_TRUE(props.chbTIFFMSV7->isChecked());  // the default
+    const GFLIMG& r = Import(tree);
+    // The design-file reading of gdalinfo's corners: origin + (2^31 + coordinate) / (MU x SU).
+    const double k = props.seMU->value() * props.seSU->value();
+    EXPECT_NEAR(r.Georef.X, props.seGOY->value() + (2147483648.0 + gdal.X0) / k, 1e-6);
+    EXPECT_NEAR(r.Georef.Y, props.seGOX->value() + (2147483648.0 + gdal.Y0) / k, 1e-6);
+    const std::string report = Report(tree);
+    EXPECT_NE(report.find("W "), std::string::npos) << report;
+    EXPECT_NE(report.find("EPSG:2178"), std::string::npos) << report;
+    EXPECT_NE(report.find("\"TIFF ZUD7\""), std::string::npos) << report;
+    EXPECT_NE(report.find("sheet2178.tif"), std::string::npos) << report;
+}
+
+}  // namespace
