@@ -62,6 +62,7 @@ TvqtmainFrm::TvqtmainFrm(QWidget* owner)
     setObjectName(QStringLiteral("vqtmainFrm"));
     BuildBars();
     BuildActions();
+    BuildCommandButtons();
     BindHandlers();
     vqtmainFrm = this;
     RegisterToolsWindow(this);
