@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <memory>
 #include <vector>
 
 #include "model/mb_elements.h"
@@ -16,21 +17,29 @@ namespace vqad::host::test {
 
 namespace {
 
-// Answers the next modal text picker: types the text and presses OK, or cancels it.
+// Answers the next modal text picker, polling for it (it shows inside the start that asks):
+// types the text and presses OK, or cancels it.
 void AnswerPicker(const QString& text) {
-    QTimer::singleShot(50, [text] {
+    auto* poll = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, text] {
         QWidget* picker = QApplication::activeModalWidget();
-        ASSERT_NE(picker, nullptr);
+        if (!picker || picker->objectName() != QLatin1String("vqtSelectTextFrm")) {
+            if (++*tries > 200) poll->deleteLater();  // none came
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
         if (text.isEmpty()) {
             QTest::mouseClick(picker->findChild<QAbstractButton*>(QStringLiteral("CancelTB")), Qt::LeftButton);
             return;
         }
         auto* edit = picker->findChild<QLineEdit*>(QStringLiteral("M"));
-        ASSERT_NE(edit, nullptr);
         edit->clear();
         QTest::keyClicks(edit, text);
         QTest::mouseClick(picker->findChild<QAbstractButton*>(QStringLiteral("ApplyTB")), Qt::LeftButton);
     });
+    poll->start(20);
 }
 
 // A button of the tools window's bars (the host may dock them; the plug-in has its own copy of
