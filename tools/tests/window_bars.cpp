@@ -12,6 +12,7 @@
 #include "module.h"
 #include "numerix/numerix.h"
 #include "window_fixture.h"
+#include "window_widgets.h"
 
 namespace vqad::host::test {
 
@@ -44,20 +45,7 @@ void AnswerPicker(const QString& text) {
 
 // A button of the tools window's bars (the host may dock them; the plug-in has its own copy of
 // the bar classes, so the test knows them as tool buttons).
-QToolButton* BarButton(const char* name) {
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* b = qobject_cast<QToolButton*>(w); b && w->objectName() == QLatin1String(name)) return b;
-    return nullptr;
-}
-
-// A click as a person makes it; a button on a bar the host keeps hidden is pressed directly.
-void Press(QToolButton* b) {
-    if (b->isVisible())
-        QTest::mouseClick(b, Qt::LeftButton);
-    else
-        b->click();
-    QCoreApplication::processEvents();
-}
+QToolButton* BarButton(const char* name) { return FindWidget<QToolButton>(name); }
 
 const TMBTextElement* LastText(TMBFile* f) {
     for (filefposTYP p = f->ElementCount(); p-- > 1;)
@@ -112,6 +100,47 @@ TEST_F(WindowTest, TextWaysClickedOnTheBarPlaceTheirText) {
             EXPECT_EQ(text->snapPoint(), want);
         }
     }
+}
+
+// The live cells of the drawing, in file order.
+std::vector<const TMBCellElement*> Cells(TMBFile* f) {
+    std::vector<const TMBCellElement*> out;
+    for (filefposTYP p = 1; p < f->ElementCount(); ++p)
+        if (const auto* c = dynamic_cast<const TMBCellElement*>(f->getElement(p)); c && !c->IsDeleted()) out.push_back(c);
+    return out;
+}
+
+TEST_F(WindowTest, SymbolWaysClickedOnTheBarPlaceTheSymbol) {
+    ASSERT_NE(win::LoadLibrary("resbank.dll"), nullptr);
+    KeyIn("load module vqtool.dll");
+    ASSERT_TRUE(boxes.empty()) << boxes.front();
+    view->SetRange(MBRange(0, 0, view->width(), view->height()));
+    Drawing()->SetAktywnaWarstwa(1897);
+    KeyIn("ccplace cell");
+    const auto click = [this](QPoint at) {
+        QTest::mouseMove(view, at);
+        QTest::mouseClick(view, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+    };
+    const auto world = [this](QPoint at) {
+        DPoint2d p = view->ToWorld(QPointF(at)).xy();
+        roundDPoint2d(p);
+        return p;
+    };
+    Press(BarButton("symbProsty"));
+    click({200, 150});
+    ASSERT_EQ(Cells(Drawing()).size(), 1u);
+    EXPECT_EQ(Cells(Drawing())[0]->origin, world({200, 150}));
+    QToolButton* twoPoints = BarButton("symb2pt");
+    Press(twoPoints);
+    ASSERT_TRUE(twoPoints->isChecked());
+    EXPECT_TRUE(BarButton("symbProsty")->isChecked()) << "two points keep the free way";
+    click({300, 250});
+    click({400, 250});
+    ASSERT_EQ(Cells(Drawing()).size(), 2u);
+    EXPECT_EQ(Cells(Drawing())[1]->origin, world({300, 250})) << "the first point places, the second turns";
+    Press(twoPoints);
+    EXPECT_FALSE(twoPoints->isChecked()) << "a second click releases it";
 }
 
 struct KeyCase {
