@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,12 +44,20 @@ std::array<std::string_view, 9> Words(std::string_view line) {
   return words;
 }
 
+// A word that is no number stops the reading; the user reads why in Polish.
+class BadWord : public std::runtime_error {
+ public:
+  explicit BadWord(std::string_view word)
+      : std::runtime_error("'" + std::string(word) + "' nie jest prawidłową liczbą całkowitą") {}
+};
+
 // The class library's conversion; plain decimal words skip the copy it needs.
 int ToInt(std::string_view word) {
   int v = 0;
   const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
   if (ec == std::errc() && end == word.data() + word.size() && !word.empty()) return v;
-  return vcl::StrToInt(std::string(word));
+  if (!vcl::TryStrToInt(std::string(word), v)) throw BadWord(word);
+  return v;
 }
 
 // Restores the register's current view however the caller leaves.
@@ -116,7 +125,7 @@ int _dllw_CzytajZPlikuWarstw(const char* path) {
   std::string bytes;
   const std::string name = path ? path : "";
   if (name.empty() || !vcl::ReadWholeFile(name, veduzor::kMaxFileBytes, bytes))
-    message = "Cannot open file \"" + name + "\" (linia:0)";
+    message = "Nie można otworzyć pliku \"" + name + "\" (linia:0)";
   else if (veduzor::ApplyLayerFileText(*_veduzor, bytes, message) == 0)
     return 0;
   veduzor::ErrorBox(message.c_str(), "Błąd przy odczycie z pliku !");

@@ -5,6 +5,7 @@
 #include <random>
 #include <sstream>
 
+#include "english_words.h"
 #include "test_support.h"
 #include "veduzor_test_support.h"
 
@@ -103,13 +104,13 @@ TEST_F(LayerFile, ReaderCases) {
        "5000 1 1 1\r\n5000 0 0 0 0 0 0 0 0\r\n",
        1,
        {1, 1, 1, 0, 0, 0, 0, 0},
-       "'' is not a valid integer value (linia:1)"},
+       "'' nie jest prawidłową liczbą całkowitą (linia:1)"},
       {"failing word: views before it applied", "5000 0 0 x 0 0 0 0 0", 1, {0, 0, 1, 1, 1, 1, 1, 1},
-       "'x' is not a valid integer value (linia:1)"},
-      {"tab is no separator", "5000\t0 0 0 0 0 0 0 0", 1, on, "'5000\t0' is not a valid integer value (linia:1)"},
-      {"empty last line", "5000 0 0 0 0 0 0 0 0\n\n", 1, on, "'' is not a valid integer value (linia:2)"},
+       "'x' nie jest prawidłową liczbą całkowitą (linia:1)"},
+      {"tab is no separator", "5000\t0 0 0 0 0 0 0 0", 1, on, "'5000\t0' nie jest prawidłową liczbą całkowitą (linia:1)"},
+      {"empty last line", "5000 0 0 0 0 0 0 0 0\n\n", 1, on, "'' nie jest prawidłową liczbą całkowitą (linia:2)"},
       {"number past 32 bits", "99999999999 0 0 0 0 0 0 0 0", 1, on,
-       "'99999999999' is not a valid integer value (linia:1)"},
+       "'99999999999' nie jest prawidłową liczbą całkowitą (linia:1)"},
       {"binary", std::string("\x00\xff\x01\x80 1 1", 7), 1, on, nullptr},
       {"Windows-1250", "5000 \xb9\xea 0", 1, on, nullptr},
   };
@@ -130,6 +131,7 @@ TEST_F(LayerFile, ReaderCases) {
       if (c.box) {
         EXPECT_EQ(boxes[0].text, c.box) << c.what;
       }
+      EXPECT_EQ(vqtest::EnglishWord(boxes[0].text), "") << boxes[0].text;
       EXPECT_EQ(boxes[0].caption, "Błąd przy odczycie z pliku !");
       EXPECT_EQ(boxes[0].style, 0x10u);
     }
@@ -139,7 +141,10 @@ TEST_F(LayerFile, ReaderCases) {
 TEST_F(LayerFile, MissingFileAndNoRegister) {
   EXPECT_EQ(_dllw_CzytajZPlikuWarstw(Path("brak.txt").c_str()), 1);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].text.find("brak.txt"), std::string::npos);
+  EXPECT_EQ(boxes[0].text, "Nie można otworzyć pliku \"" + Path("brak.txt") + "\" (linia:0)");
+  std::string words = boxes[0].text;  // the folder's random name is no message
+  words.erase(words.find(Path("brak.txt")), Path("brak.txt").size());
+  EXPECT_EQ(vqtest::EnglishWord(words), "");
   EXPECT_EQ(_dllw_CzytajZPlikuWarstw(nullptr), 1);
   Detach();
   EXPECT_EQ(_dllw_CzytajZPlikuWarstw(Path("brak.txt").c_str()), 1);

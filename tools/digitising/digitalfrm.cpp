@@ -459,7 +459,9 @@ void TDigitalFrm::TreeClick(QTreeWidget* tree) {
         close();
         return;
     }
-    ChooseSelectedObjectType();
+    // As after every tool start from a window, the keys go to the view again.
+    if (ChooseSelectedObjectType())
+        if (TVQadInterface* intf = BindVQadInterface()) intf->FocusActiveView();
 }
 
 bool TDigitalFrm::eventFilter(QObject* watched, QEvent* event) {

@@ -41,10 +41,7 @@ TMBToolCompCurve::TMBToolCompCurve(TToolsWindow* form) : drawn(std::make_unique<
     shortcut = 0;
     modeWord = 17;
     flagByte = 1;
-    if (form) {
-        toolopt::CompleteCurvBar(form);
-        optionWindow1 = form->Bar("curvTB");
-    }
+    if (form) optionWindow1 = form->Bar("curvTB");
 }
 
 TMBToolCompCurve::~TMBToolCompCurve() = default;
@@ -531,7 +528,7 @@ void TMBToolCompCurve::AskCableDescription(filefposTYP pos) {
         delete c;
         return;
     }
-    toolopt::SetDown("opisNa", true);
+    toolopt::Press("opisNa");  // on the line
     StartAttributeDescription(f->getElement(pos), 1, text, name, view, f);
 }
 

@@ -84,7 +84,7 @@ void TMBToolPlaceCurve::FinishCurve() {
             TVQAtryb* set = c->Hasmzatryb() ? c->Getmzatryb() : c->Createmzatryb();
             set->SetText(2, height);
             if (f->updateElement(pos, c, false, view)) {
-                toolopt::SetDown("opisNa", true);
+                toolopt::Press("opisNa");  // on the line
                 StartAttributeDescription(f->getElement(pos), 2, height, name, view, f);
             } else {
                 delete c;

@@ -13,6 +13,8 @@ bool Active(const char* name);
 double Value(const char* name);
 void SetValue(const char* name, double v);
 void SetDown(const char* name, bool down);
+// Presses a button as a click does: the others of its group go up.
+void Press(const char* name);
 // Not hidden (a control the window lacks counts as hidden).
 bool Visible(const char* name);
 void Show(const char* name);
@@ -37,9 +39,5 @@ struct EditDef {
 // Adds to a bar the buttons and number edits the window does not have yet.
 void CompleteBar(TToolsWindow* form, const char* bar, std::span<const ButtonDef> buttons,
                  std::span<const EditDef> edits);
-
-// Adds the polyline controls the bar does not have yet; the close, undo and reverse buttons get a
-// handler calling the active polyline tool when they have none.
-void CompleteCurvBar(TToolsWindow* form);
 
 }  // namespace toolopt

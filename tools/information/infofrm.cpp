@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -88,8 +89,21 @@ TvqtInfoFrm::TvqtInfoFrm(QWidget* owner) : QWidget(owner, Qt::Window) {
     connect(SavePoints2FileTB, &QToolButton::clicked, this, [this] { Zapiszdopliku1Click(); });
     connect(PrintPoints2FileTB, &QToolButton::clicked, this, [this] { PrintPoints2FileTBClick(); });
     connect(Pg, &QTabWidget::currentChanged, this, [this] { UpdateButtons(); });
-    for (QPlainTextEdit* m : {PktM, OgrM})
+    // One popup menu for both pages; both items act on the point list.
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* save = PopupMenu1->addAction(QStringLiteral("Zapisz do pliku"));
+    save->setObjectName(QStringLiteral("Zapiszdopliku1"));
+    connect(save, &QAction::triggered, this, [this] { Zapiszdopliku1Click(); });
+    QAction* copy = PopupMenu1->addAction(QStringLiteral("Kopiuj do schowka"));
+    copy->setObjectName(QStringLiteral("kopiujdoschowka1"));
+    connect(copy, &QAction::triggered, this, [this] { kopiujdoschowka1Click(); });
+    for (QPlainTextEdit* m : {PktM, OgrM}) {
         connect(m, &QPlainTextEdit::cursorPositionChanged, this, [this] { PktMClick(); });
+        m->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(m, &QWidget::customContextMenuRequested, this,
+                [this, m](const QPoint& p) { PopupMenu1->popup(m->viewport()->mapToGlobal(p)); });
+    }
     if (TVQadInterface* intf = BindVQadInterface())
         noticeSink_ = intf->RegisterNoticeSink([this](const THostNotice& n) { WndProc(n); });
     vqtInfoFrm = this;

@@ -8,6 +8,7 @@
 #include "model/mb_element.h"
 #include "information/point_list.h"
 
+class QMenu;
 class QPlainTextEdit;
 class QTabWidget;
 class QToolButton;
@@ -56,6 +57,7 @@ public:
     QToolButton* PrintPoints2FileTB = nullptr;
     QToolButton* SelAllTB = nullptr;
     QToolButton* UnSelAllTB = nullptr;
+    QMenu* PopupMenu1 = nullptr;  // of PktM and OgrM
 
 private:
     std::unique_ptr<TMBElement> copy_;

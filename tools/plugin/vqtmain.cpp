@@ -64,6 +64,7 @@ TvqtmainFrm::TvqtmainFrm(QWidget* owner)
     setWindowTitle(QStringLiteral("Narzędzia"));
     BuildBars();
     BuildActions();
+    BuildCommandButtons();
     BindHandlers();
     vqtmainFrm = this;
     RegisterToolsWindow(this);

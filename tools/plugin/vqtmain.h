@@ -134,6 +134,7 @@ protected:
 private:
     void BuildBars();
     void BuildActions();
+    void BuildCommandButtons();
     void BindHandlers();
     // The button's click runs the handler with the button as sender.
     void OnClick(const char* button, void (TvqtmainFrm::*handler)(QObject*));

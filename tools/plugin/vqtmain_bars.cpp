@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <functional>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QLayout>
 #include <QMenu>
@@ -82,27 +83,30 @@ constexpr ButtonDef kButtons[] = {
     {"curvTB", "curvViewDlu", "V", 9},
     {"curvTB", "curvSegAngleOn", "I", 10},
     {"ToolsTB", "ToolbarButton9718", "I", 0},
-    {"modifyTB", "modVertRownolegleTB", "R", 1},
-    {"modifyTB", "modPunktUtworzKopieTB", "K", 2},
-    {"modifyTB", "modElWiele", "W", 3},
-    {"symbTB", "symbFill", "F", 1},
-    {"atrybTB", "opisProsty", "P", 1},
-    {"atrybTB", "opisNa", "N", 1},
-    {"atrybTB", "opisWzdluz", "W", 1},
-    {"atrybTB", "opis2pt", "2", 1},
+    {"modifyTB", "modVertRownolegleTB", "Q", 1, 0, "Zachowaj kąty przy przesuwaniu wierzchołków (\"Q\")"},
+    {"modifyTB", "modPunktUtworzKopieTB", "K", 2, 0,
+     "Wstawia nowy punkt biorąc dane o SPBC z przesuniętego punktu.\r\nNie przejmuje danych identyfikacyjnych z bazy "
+     "oraz numeru z operatu i systemowego.\r\nNie tworzy historii punktu"},
+    {"symbTB", "symbFill", "F", 1, 0, "Wypełnienie (\"F\")"},
+    // The eight ways of placing a text are one group; the lock, the turn and the justification stand alone.
+    {"atrybTB", "opisProsty", "Q", 1, 0, "Opis prosty (\"Q\")"},
+    {"atrybTB", "opisNa", "N", 1, 0, "Opis na obiekcie (\"N\")"},
+    {"atrybTB", "opisWzdluz", "W", 1, 0, "Opis wzdłuż przewodu (\"W\")"},
+    {"atrybTB", "opis2pt", "W", 1},
     {"atrybTB", "opisUlam", "U", 1},
-    {"atrybTB", "odnAuto", "A", 2},
-    {"atrybTB", "odnLeft", "L", 2},
-    {"atrybTB", "odnRight", "R", 2},
-    {"atrybTB", "opisNaLock", "Z", 3},
-    {"atrybTB", "OpisRot180TB", "O", 4},
+    {"atrybTB", "odnAuto", "A", 1, 0, "Opis na odnosniku - położenie opisu automatyczne (\"A\")"},
+    {"atrybTB", "odnLeft", "S", 1, 0, "Opis na odnosniku - położenie opisu z lewej (\"S\")"},
+    {"atrybTB", "odnRight", "D", 1, 0, "Opis na odnosniku - położenie opisu z prawej (\"D\")"},
+    {"atrybTB", "opisNaLock", "X", 3},
+    {"atrybTB", "OpisRot180TB", "G", 4},
     {"atrybTB", "opisTxtJustTB", "J", 0},
-    {"symbolTB", "symbNa", "N", 1},
-    {"symbolTB", "symbProsty", "P", 1},
-    {"symbolTB", "symb2pt", "2", 1},
-    {"symbolTB", "symbNaLock", "Z", 2},
-    {"symbolTB", "symbRot180", "O", 3},
-    {"symbolTB", "symbRzutuj", "R", 4},
+    // The ways of placing a symbol are one group; two points may be added to the free way.
+    {"symbolTB", "symbNa", "N", 9, 0, "Symbol na obiekcie (\"N\")"},
+    {"symbolTB", "symbProsty", "Q", 9, 0, "Wstaw symbol (\"Q\")"},
+    {"symbolTB", "symb2pt", "R", 10, 0, "Symbol na 2 punktu (punkt wstawienia i kierunek)  (\"R\")"},
+    {"symbolTB", "symbNaLock", "X", 3, 0, "Zablokuj wyjście poza końce obiektu (\"X\")"},
+    {"symbolTB", "symbRot180", "G", 13, 0, "Zmień kąt symbolu o 180 stopni (\"G\")"},
+    {"symbolTB", "symbRzutuj", "N", 9, 0, "Rzutuj symbol na obiekt liniowy (\"A\")"},
     {"ModObLinTB", "ToolbarButton9725", "", 0, 0, "Modyfikuj położenie opisu atrybutu"},
     {"skarpaTB", "skarpGora", "G", 12, 0, "Wskaż obiekty góry skarpy"},
     {"skarpaTB", "skarpDol", "D", 12, 0, "Wskaż obiekty dołu skarpy"},
@@ -115,10 +119,10 @@ constexpr ButtonDef kButtons[] = {
     {"pomiaryInfoTB", "pomiarOdlSumaTB", "0.000", 0},
     {"pomiaryInfoTB", "pomiarStop", "", 0},
     {"pomiaryInfoTB", "PomiarAreaByPktUstTB", "", 0},
-    {"eldodbudTB", "segmentLock", "L", 1},
-    {"ExtendLineTB97", "extLineLenTB", "D", 1},
-    {"ExtendLineTB97", "makeCopyTB", "K", 2},
-    {"ObiektowanieTB", "PrzekladanieTB", "PR", 0},
+    {"eldodbudTB", "segmentLock", "X", 1, 0, "Zablokuj wyjście poza końce wskazanego segmentu"},
+    {"ExtendLineTB97", "extLineLenTB", "D", 1, 0, "Wielkość wydłużenia segmentu"},
+    {"ExtendLineTB97", "makeCopyTB", "C", 2, 0, "Utwórz kopię"},
+    {"ObiektowanieTB", "PrzekladanieTB", "PR", 0, 0, "Przekładanie na obiekty VEKTA"},
     {"ObiektowanieTB", "E2ATB", "E-A", 0},
     {"ObiektowanieTB", "NarzTB", "NA", 0},
     {"PlotTBar", "PlotTB", "", 0, 0, "Wstaw płot"},
@@ -131,28 +135,32 @@ constexpr ButtonDef kButtons[] = {
     {"PlotTBar", "WytnijPlotemSelTB", "", 0, 0, "Wycinanie płotem do wyboru"},
     {"TrwalyHiliteTBar", "TrwalyHiliteTB", "", 1},
     {"TrwalyHiliteTBar", "TrwalyHiliteAddObTB", "", 0},
-    {"TrwalyHiliteTBar", "TrwalyHiliteDelTB", "", 0},
-    {"AtrybutyTB", "PrzeliczRgRdTB", "Przelicz rzędne", 0},
+    {"TrwalyHiliteTBar", "TrwalyHiliteDelTB", "", 0, 0, "Usuń trwałe podświetlenie"},
+    {"AtrybutyTB", "PrzeliczRgRdTB", "Przelicz rzędne", 0, 0, "Przeliczanie rzędnych"},
     {"AtrybutyTB", "ToolbarButton9726", "pkt", 0},
-    {"PolaTekstoweTBar", "PoleTxtOpcjeTB", "", 0},
+    {"PolaTekstoweTBar", "PoleTxtOpcjeTB", "", 0, 0, "Parametry wstawiania pól tekstowych"},
     {"OpisTW", "WstawHashDzTB", "#", 0, 1},
     {"OpisTW", "WstawWLDzTB", "WL", 0, 2},
     {"OpisTW", "WstawKUDzTB", "KU", 0, 3},
-    {"RotObiektTBar", "rotOb2ptTB", "2", 1},
-    {"RotObiektTBar", "rotOb3ptTB", "3", 1},
-    {"RotObiektTBar", "rotObValTB", "W", 1},
-    {"RotObiektTBar", "rotObUseSelTB", "S", 2},
+    {"RotObiektTBar", "rotOb2ptTB", "2pt", 1},
+    {"RotObiektTBar", "rotOb3ptTB", "3pt", 1},
+    {"RotObiektTBar", "rotObValTB", "Kąt", 1},
+    {"RotObiektTBar", "rotObUseSelTB", "SEL", 2},
     {"RotObiektTBar", "rotObUseCenterTB", "C", 3},
-    {"WyroznienieTB", "WyroznienieSettingsTB", "", 1},
-    {"WyroznienieTB", "WyroznienieWskObTB", "", 1},
-    {"WyroznienieTB", "WyroznienieAreaPktTB", "", 1},
+    // The settings toggle stands apart: choosing a mode leaves its window open.
+    {"WyroznienieTB", "WyroznienieSettingsTB", "", 3, 0, "Ustawienie wyróżnienia obszaru"},
+    {"WyroznienieTB", "WyroznienieWskObTB", "", 1, 0, "Wyróżnij obszar przez wskazanie obiektu obszarowego"},
+    {"WyroznienieTB", "WyroznienieAreaPktTB", "", 1, 0,
+     "Wyróżnij obszar przez wskazanie punktu wewnątrz linii tworzących obszar (uwzględnia aktualnie wybraną warstwę "
+     "tworzenia obiektu)"},
     {"WyroznienieTB", "WyroznienieZarysTB", "", 1},
-    {"WyroznienieTB", "Only1WyroznienieTB", "", 2},
-    {"WyroznienieTB", "ToolbarButton974", "", 0},
-    {"ScaleObiektTB", "scaleObValTB", "W", 1},
-    {"ScaleObiektTB", "scaleOb3ptTB", "3", 1},
+    {"WyroznienieTB", "Only1WyroznienieTB", "1", 2, 0,
+     "Pozwól na wstawienie tylko jednego wyróżnienia dla aktywnej veduzor"},
+    {"WyroznienieTB", "ToolbarButton974", "", 0, 0, "Kasowanie wyróżnienia dla aktywnej veduzor"},
+    {"ScaleObiektTB", "scaleObValTB", "SK", 1},
+    {"ScaleObiektTB", "scaleOb3ptTB", "3pt", 1},
     {"ScaleObiektTB", "scaleObUseCenterTB", "C", 2},
-    {"ScaleObiektTB", "scaleObUseSelTB", "S", 3},
+    {"ScaleObiektTB", "scaleObUseSelTB", "SEL", 3},
     {"ScaleObiektTB", "scaleLockTB", "L", 4},
     // The labels tool's parser flags: a description may begin or end with a ZUDP signature.
     {"ObiektowanieTB", "et2obZUDTB", "ZU", 1, 0,
@@ -244,6 +252,42 @@ constexpr ActionDef kToolActions[] = {
     {"Narzędzia", "narz uzg atr", ""},
     {"", "atryb opisz", ""},
     {"", "etyk2obiekt", ""},
+};
+
+// The command bars' buttons, each bound to the tool start of its action: it shows the tool's
+// caption and starts the tool. The button's name is the action's with "TB" for "A".
+struct CommandButtonDef {
+    const char* bar;
+    const char* toolName;
+};
+
+constexpr CommandButtonDef kCommandButtons[] = {
+    {"ToolsTB", "select info"},
+    {"ToolsTB", "place fence"},
+    {"ToolsTB", "change symb"},
+    {"ToolsTB", "select grupa"},
+    {"ToolsTB", "select"},
+    {"ModObLinTB", "modify element"},
+    {"ModObLinTB", "add vertex"},
+    {"ModObLinTB", "del vertex"},
+    {"ModObLinTB", "move segment"},
+    {"ModObLinTB", "move element"},
+    {"ModObLinTB", "copy element"},
+    {"ModObLinTB", "rotate"},
+    {"ModObLinTB", "skaluj"},
+    {"ModObLinTB", "move parallel"},
+    {"ModObLinTB", "extend line"},
+    {"ModObLinTB", "extend to intersect"},
+    {"ModObLinTB", "cut curve"},
+    {"ModObLinTB", "merge lines"},
+    {"ModObLinTB", "ccmodify curve"},
+    {"ModObLinTB", "ccmodify cell"},
+    {"ModObLinTB", "ccmodify text"},
+    {"ModObLinTB", "delete element"},
+    {"PomiaryTB", "measure distance"},
+    {"PomiaryTB", "measure area"},
+    {"PomiaryTB", "measure coord"},
+    {"PomiaryTB", "measure area punkt"},
 };
 
 struct PlainActionDef {
@@ -360,11 +404,18 @@ void TvqtmainFrm::BuildBars() {
     check("symbFillChB");
     auto* style = new TDropDownComboBox(symb);
     style->setObjectName(QStringLiteral("symbStyleCmB"));
+    style->setPlaceholderText(QStringLiteral("<styl linii>"));
     style->OnDropDown = [this] { symbStyleCmBDropDown(); };
     add(symb, style);
     add(symb, new vcl::TRxSpinEdit(symb, QStringLiteral("TxtHSE"), 0, 0.1, 2));
     add(symb, new vcl::TRxSpinEdit(symb, QStringLiteral("TxtWSE"), 0, 0.1, 2));
     add(symb, new vcl::TRxSpinEdit(symb, QStringLiteral("TxtPowSE"), 100, 5, 0));
+
+    auto* modify = bars_.at("modifyTB");
+    auto* many = new QCheckBox(QStringLiteral("Wiele na raz"), modify);
+    many->setObjectName(QStringLiteral("modElWiele"));
+    many->setToolTip(QStringLiteral("Modyfikacja dotyczy wielu obiektów na raz (zaczepionych o ten sam punkt)"));
+    add(modify, many);
 
     auto* wiele = bars_.at("WieleListTW");
     auto* list = new QListWidget(wiele);
@@ -372,9 +423,17 @@ void TvqtmainFrm::BuildBars() {
     add(wiele, list);
 
     auto* ext = bars_.at("ExtendLineTB97");
-    add(ext, new vcl::TRxSpinEdit(ext, QStringLiteral("extLineLenED"), 0, 1, 3));
+    auto* length = new vcl::TRxSpinEdit(ext, QStringLiteral("extLineLenED"), 0, 1, 2);
+    length->setToolTip(QStringLiteral("Wprowadź długość"));
+    add(ext, length);
     auto* schody = bars_.at("schodyTB");
-    add(schody, new vcl::TRxSpinEdit(schody, QStringLiteral("odstepSchody"), 0, 0.1, 1));
+    auto* spacingLabel = new QLabel(QStringLiteral("Odległość: "), schody);
+    spacingLabel->setObjectName(QStringLiteral("odstepSchodyL"));
+    add(schody, spacingLabel);
+    auto* spacing = new vcl::TRxSpinEdit(schody, QStringLiteral("odstepSchody"), 0, 0.1, 1);
+    spacing->setToolTip(
+        QStringLiteral("Odstęp spoczników. Aby uzyskać wartość domyślną dla skali należy wpisać 0)"));
+    add(schody, spacing);
     auto* rot = bars_.at("RotObiektTBar");
     add(rot, new vcl::TRxSpinEdit(rot, QStringLiteral("rotAngleED"), 90, 45, 4, -360, 360));
     auto* scale = bars_.at("ScaleObiektTB");
@@ -425,6 +484,31 @@ void TvqtmainFrm::BuildActions() {
         a->SetShortCut(vcl::TextToShortCut(d.shortcut));
         actions_.push_back(a);
     }
+}
+
+void TvqtmainFrm::BuildCommandButtons() {
+    for (const CommandButtonDef& d : kCommandButtons) {
+        TVclAction* action = nullptr;
+        for (TVclAction* a : actions_)
+            if (auto* t = dynamic_cast<TMBToolAction*>(a); t && t->GetToolName() == d.toolName) {
+                action = t;
+                break;
+            }
+        QString name = action->objectName();
+        name.chop(1);
+        auto* button = new vcl::TToolbarButton97(bars_.at(d.bar), name + QStringLiteral("TB"), action->text());
+        button->setToolTip(action->text());
+        button->OnClick = [action](vcl::TToolbarButton97*) { action->trigger(); };
+        // The tool's caption comes with the host's tool list.
+        connect(action, &QAction::changed, button, [button, action] {
+            button->SetCaption(action->text());
+            button->setToolTip(action->text());
+        });
+    }
+    // The registry-area menu button stays last on the measure bar.
+    auto* area = Button(QStringLiteral("pomiarAreaTB"));
+    area->parentWidget()->layout()->removeWidget(area);
+    area->parentWidget()->layout()->addWidget(area);
 }
 
 void TvqtmainFrm::FormCreateShowControls() {

@@ -1,6 +1,7 @@
 // The tools window's other option bars: symbology, text placement, symbols, rotation, scaling,
 // line extension, the linked-elements list and the escarpment bar.
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
 #include <QMenu>
@@ -22,11 +23,12 @@ void ClearActiveRubberBand() {
     if (TVFrm* v = VQadGlobal().GetFACTIVEVIEW()) v->MouseMoveClear();
 }
 
-// Restarts the active tool when a sender is given and the tool bears exactly that name.
+// Restarts the active tool when a sender is given and the tool's command name is exactly that name
+// (not its current name, which carries the way of placing).
 void RestartByName(QObject* sender, const std::string& name) {
     if (!sender) return;
     TMBTool* tool = VQadGlobal().ActiveTool();
-    if (VQadGlobal().GetF() && tool && tool->GetName() == name) tool->CallRestart();
+    if (VQadGlobal().GetF() && tool && tool->name == name) tool->CallRestart();
 }
 
 vcl::TRxSpinEdit* Edit(const TvqtmainFrm* f, const char* name) {
@@ -41,7 +43,8 @@ void PressExclusive(QObject* sender) {
 }  // namespace
 
 void TvqtmainFrm::BindOptionHandlers() {
-    OnClick("modElWiele", &TvqtmainFrm::modElWieleClick);
+    auto* many = findChild<QCheckBox*>(QStringLiteral("modElWiele"));
+    connect(many, &QCheckBox::clicked, this, [this, many] { modElWieleClick(many); });
     OnClick("symbFill", &TvqtmainFrm::symbFillClick);
     for (const char* n : {"opisProsty", "opisNa", "opisWzdluz", "opis2pt", "opisUlam", "odnAuto", "odnLeft", "odnRight"})
         OnClick(n, &TvqtmainFrm::opisProstyClick);
@@ -111,7 +114,8 @@ void TvqtmainFrm::opisTxtJustTBClick(QObject* /*sender*/) {
 }
 
 void TvqtmainFrm::symbProstyClick(QObject* sender) {
-    if (sender != Button(QStringLiteral("symbRzutuj"))) PressExclusive(sender);
+    // The ways are one group; "2pt" has a group of its own and may be released.
+    if (sender != Button(QStringLiteral("symb2pt"))) PressExclusive(sender);
     Button(QStringLiteral("symbNaLock"))->setVisible(IsButtonDown("symbNa") || IsButtonDown("symbRzutuj"));
     RestartByName(sender, "ccplace cell");
     RestartByName(sender, "ccmodify cell");

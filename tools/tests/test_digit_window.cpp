@@ -14,6 +14,7 @@
 #include "model/mb_elements.h"
 #include "toolbar97.h"
 #include "vqmodel/hostnotice.h"
+#include "window_port.h"
 
 namespace {
 
@@ -56,13 +57,19 @@ TEST_F(DigitWindow, ALeafClickActivatesItsTypeAndStartsItsCommand) {
     auto* tree = Find<QTreeWidget>("YQTV");
     Find<QTabWidget>("PgC")->setCurrentIndex(0);
     DigitalFrm->show();
+    int focused = 0;
+    VQadWindowPort().focusView = [&](TVFrm*) { return ++focused > 0; };
+    VQadGlobal().View(0);
     QTreeWidgetItem* heading = ItemByText(tree, "Budynki");
     heading->setExpanded(true);
     Click(heading);
     EXPECT_EQ(drawing.GetAktywnaWarstwa(), 0) << "a heading does nothing";
+    EXPECT_EQ(focused, 0);
     Click(ItemByText(tree, "Budynek"));
     EXPECT_EQ(drawing.GetAktywnaWarstwa(), 1060);
     EXPECT_EQ(vqad::driver::currentToolName(), "place budynek");
+    EXPECT_EQ(focused, 1) << "the keys go to the view for the tool just started";
+    VQadWindowPort().focusView = nullptr;
     EXPECT_EQ(DigitalFrm->windowTitle(), QStringLiteral("Digitalizacja [1060]"));
     ASSERT_EQ(DigitalFrm->Recent().Entries().size(), 1u);
     EXPECT_EQ(DigitalFrm->Recent().Entries()[0].text, "Budynek [Budynki]");

@@ -1,7 +1,11 @@
 // The select tool and the information window as a person uses them through the host driver.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -200,6 +204,39 @@ TEST_F(InfoWindowTest, SavePointListPlainAndRich) {
     const std::string rich = read(rtf);
     EXPECT_EQ(rich.rfind("{\\rtf1\\ansi\\ansicpg1250", 0), 0u);
     EXPECT_NE(rich.find("Dzia\\u322\\'b3ka \\u322\\'b3\\{1\\}\\\\\\par\n"), std::string::npos) << rich;
+    win::SetFileDialogAnswerer({});
+}
+
+TEST_F(InfoWindowTest, PointsAndFencePagesHaveTheSaveAndCopyMenu) {
+    TMBLineElement l(MBK_LINE);
+    l.add({1, 2});
+    l.add({3, 4});
+    ShowObjectInfo(&l, "", 0, nullptr);
+    TvqtInfoFrm* w = InfoFrm();
+    ASSERT_NE(w, nullptr);
+    std::vector<std::string> saved;
+    win::SetFileDialogAnswerer([&](const win::FileDialogCall&) -> std::optional<std::string> {
+        saved.push_back("asked");
+        return std::nullopt;
+    });
+    for (QPlainTextEdit* page : {w->PktM, w->OgrM}) {
+        SCOPED_TRACE(page->objectName().toStdString());
+        QContextMenuEvent ask(QContextMenuEvent::Keyboard, QPoint(5, 5));
+        QApplication::sendEvent(page, &ask);
+        auto* menu = w->findChild<QMenu*>(QStringLiteral("PopupMenu1"));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->isVisible());
+        const QList<QAction*> items = menu->actions();
+        ASSERT_EQ(items.size(), 2);
+        EXPECT_EQ(items[0]->text(), QStringLiteral("Zapisz do pliku"));
+        EXPECT_EQ(items[1]->text(), QStringLiteral("Kopiuj do schowka"));
+        QApplication::clipboard()->clear();
+        items[1]->trigger();  // the point list, also from the fence page
+        EXPECT_EQ(QApplication::clipboard()->text(), w->PktM->toPlainText());
+        items[0]->trigger();
+        menu->hide();
+    }
+    EXPECT_EQ(saved.size(), 2u);
     win::SetFileDialogAnswerer({});
 }
 

@@ -7,6 +7,7 @@
 #include "host_binding.h"
 #include "model/mb_elements.h"
 #include "drawing/placecurve.h"
+#include "drawing/tool_options.h"
 #include "pickers/placetext.h"
 #include "plugin_fixture.h"
 #include "rsc_abstract.h"
@@ -153,6 +154,10 @@ TEST_F(Picker, ContourCurveAsksForItsHeight) {
     EXPECT_DOUBLE_EQ(std::stod(c->Getmzatryb()->get(2)->text), 50.0);
     const auto* curve = static_cast<const TMBCurveElement*>(c);
     EXPECT_EQ(curve->GetnumPoints(), 3 + 4);  // three pass points and the tangents
+    // The height label goes on the line: the plain way is released.
+    EXPECT_TRUE(toolopt::Down("opisNa"));
+    EXPECT_FALSE(toolopt::Down("opisProsty"));
+    EXPECT_EQ(vqtmainFrm->GetTextPlacementMode(), 0);
 }
 
 }  // namespace

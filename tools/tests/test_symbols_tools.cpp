@@ -64,6 +64,23 @@ TEST_F(SymbolTools, KeyInsSetTheBar) {
     EXPECT_EQ(drv::prompt(), "Wskaż symbol");
 }
 
+TEST_F(SymbolTools, AWayButtonRestartsTheRunningSymbolTool) {
+    const filefposTYP line = AddLine({{0, 0}, {10, 0}}, 1001);
+    drawing.SetAktywnaWarstwa(1002);
+    ASSERT_EQ(drv::keyIn("ccplace cell origin"), 0);
+    drv::motion(3, 3);
+    EXPECT_EQ(drv::key('N'), 0);  // symbNa, as a click on the bar
+    EXPECT_EQ(drv::activeTool()->GetName(), "ccplace cell on");
+    EXPECT_EQ(drv::cursor(), crLocate) << "restarted: a line is picked first";
+    ASSERT_TRUE(drv::acceptLocate(line, 0, DPoint3d(4, 0)));
+    drv::motion(6, 2);
+    drv::dataPoint(6, 2);
+    ASSERT_EQ(CountOfType(1002), 1u);
+    for (filefposTYP p = 1; p < drawing.ElementCount(); ++p)
+        if (const TMBElement* e = drawing.getElement(p); e && !e->IsDeleted() && e->Gettype() == MBK_PUNKT)
+            EXPECT_EQ(e->Origin(), (DPoint2d{6, 0})) << "on the line, not where the free way left it";
+}
+
 TEST_F(SymbolTools, SurveyPointOnABoundaryTakesTheNextNumberAndSplitsTheLines) {
     const filefposTYP parcel = AddLine({{0, 0}, {10, 0}}, 1001);
     AddLine({{10, 0}, {0, 0}}, 1030);

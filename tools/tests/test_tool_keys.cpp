@@ -82,6 +82,7 @@ TEST_F(ToolKeys, SecondWindowAnswersOnlyWithAFirst) {
     both.name = "both bars";
     both.optionWindow1 = vqtmainFrm->Bar("curvTB");
     both.optionWindow2 = vqtmainFrm->Bar("eldodbudTB");
+    Button("segmentLock")->SetCaption(QStringLiteral("L"));  // a key the first bar lacks ("X" is curvSegPLock)
     ASSERT_EQ(vqad::driver::keyIn("both bars"), 0);
     EXPECT_EQ(vqad::driver::key('L'), 0);  // segmentLock on the second bar
     EXPECT_TRUE(Button("segmentLock")->Down());

@@ -227,6 +227,79 @@ TEST_F(Commands, OptionsRestartTheToolOfExactlyThatName) {
     EXPECT_FALSE(Shown("scaleLockTB"));
 }
 
+struct WayCase {
+    const char* button;
+    int mode, side;
+};
+
+TEST_F(Commands, TheEightWaysOfPlacingATextAreOneGroup) {
+    const char* ways[] = {"opisProsty", "opisNa", "opisWzdluz", "opis2pt", "opisUlam", "odnAuto", "odnLeft", "odnRight"};
+    const WayCase cases[] = {{"odnAuto", 2, 0}, {"opisNa", 0, 0},    {"odnLeft", 2, 1},  {"opisUlam", 1, 0},
+                             {"odnRight", 2, 2}, {"opisWzdluz", 0, 0}, {"opis2pt", 0, 0}, {"odnRight", 2, 2},
+                             {"opisProsty", 0, 0}};
+    for (const WayCase& c : cases) {
+        SCOPED_TRACE(c.button);
+        Press(c.button);
+        for (const char* w : ways) EXPECT_EQ(B(w)->Down(), std::string(w) == c.button) << w;
+        EXPECT_EQ(vqtmainFrm->GetTextPlacementMode(), c.mode);
+        EXPECT_EQ(vqtmainFrm->GetReferenceSide(), c.side);
+    }
+}
+
+TEST_F(Commands, SymbolTwoPointsAndHighlightSettingsStayOutOfTheModeGroups) {
+    Press("symbProsty");
+    Press("symb2pt");
+    EXPECT_TRUE(B("symb2pt")->Down());
+    EXPECT_TRUE(B("symbProsty")->Down()) << "two points keep the free way";
+    Press("symb2pt");
+    EXPECT_FALSE(B("symb2pt")->Down()) << "a second click releases it";
+    Press("symbRzutuj");
+    EXPECT_FALSE(B("symbProsty")->Down());
+    EXPECT_TRUE(Shown("symbNaLock"));
+    Press("symbNa");
+    EXPECT_FALSE(B("symbRzutuj")->Down());
+
+    Press("WyroznienieSettingsTB");
+    ASSERT_TRUE(B("WyroznienieSettingsTB")->Down());
+    Press("WyroznienieAreaPktTB");
+    EXPECT_TRUE(B("WyroznienieSettingsTB")->Down()) << "choosing a mode leaves the settings window open";
+    Press("WyroznienieZarysTB");
+    EXPECT_FALSE(B("WyroznienieAreaPktTB")->Down());
+    Press("WyroznienieSettingsTB");
+}
+
+struct CommandCase {
+    const char* bar;
+    const char* button;
+    const char* tool;
+};
+
+TEST_F(Commands, CommandBarsStartTheirTools) {
+    const CommandCase cases[] = {
+        {"ToolsTB", "select_infoTB", "select"},           {"ToolsTB", "place_fenceTB", "place fence"},
+        {"ToolsTB", "change_symbTB", "change symb"},      
+        {"ToolsTB", "selectTB", "select"},                {"ModObLinTB", "modify_elementTB", "modify element"},
+        {"ModObLinTB", "add_vertexTB", "add vertex"},     {"ModObLinTB", "rotateTB", "rotate"},
+        {"ModObLinTB", "skalujTB", "skaluj"},             {"ModObLinTB", "extend_lineTB", "extend line"},
+        {"ModObLinTB", "ccmodify_cellTB", "ccmodify cell"}, {"PomiaryTB", "measure_distanceTB", "measure distance"},
+        {"PomiaryTB", "measure_areaTB", "measure area"},  {"PomiaryTB", "measure_area_punktTB", "measure area punkt"},
+    };
+    for (const CommandCase& c : cases) {
+        SCOPED_TRACE(c.button);
+        vcl::TToolbarButton97* b = B(c.button);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->parent(), vqtmainFrm->Bar(c.bar));
+        EXPECT_FALSE(b->Caption().isEmpty());
+        EXPECT_EQ(b->toolTip(), b->Caption());
+        Press(c.button);
+        const TMBTool* running = VQadGlobal().TemporaryTool() ? VQadGlobal().TemporaryTool() : VQadGlobal().ActiveTool();
+        ASSERT_NE(running, nullptr);
+        EXPECT_EQ(running->name, c.tool);
+        if (VQadGlobal().TemporaryTool()) VQadGlobal().EndTemporaryTool();
+        VQadGlobal().StartDefaultCommand();
+    }
+}
+
 TEST_F(Commands, StyleListStopsAtTheFirstEmptyNameAndKeepsTheChoice) {
     VQadGlobal().styleName = [](int id) { return id == 8 ? std::string("kreska") : id == 10 ? "za luką" : ""; };
     auto* box = vqtmainFrm->findChild<QComboBox*>(QStringLiteral("symbStyleCmB"));
@@ -256,7 +329,7 @@ TEST_F(Commands, TextBarsPickersAndSizes) {
     EXPECT_EQ(text->placementMode, 0);
     EXPECT_TRUE(Shown("opisNaLock"));
     EXPECT_TRUE(Shown("opisTxtJustTB"));
-    vqad::driver::key('R');
+    vqad::driver::key('D');  // odnRight
     EXPECT_EQ(text->referenceSide, 2);
 
     // The justification picker: a choice is stored, Cancel keeps the old one.

@@ -26,6 +26,7 @@
 #include "model/mb_file.h"
 #include "vqadintf.h"
 #include "window_fixture.h"
+#include "window_widgets.h"
 
 namespace vqad::host::test {
 
@@ -96,23 +97,6 @@ QPointer<QTimer> WhenModal(const QString& name, Act act) {
   });
   poll->start();
   return poll;
-}
-
-// A widget of the plug-in's windows by its object name (the host may dock them).
-template <typename T>
-T* FindWidget(const char* name) {
-  for (QWidget* w : QApplication::allWidgets())
-    if (auto* t = qobject_cast<T*>(w); t && w->objectName() == QLatin1String(name)) return t;
-  return nullptr;
-}
-
-// A click as a person makes it; a button on a bar the host keeps hidden is pressed directly.
-inline void Press(QAbstractButton* b) {
-  if (b->isVisible())
-    QTest::mouseClick(b, Qt::LeftButton);
-  else
-    b->click();
-  QCoreApplication::processEvents();
 }
 
 class PluginWindowTest : public WindowTest {

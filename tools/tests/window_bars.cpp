@@ -1,0 +1,179 @@
+// The tools window's bars in the interactive host as a person uses them: a way of placing clicked
+// on the bar, data points in the view, the element written; the keys of the running tool's bar.
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+#include <vector>
+
+#include "model/mb_elements.h"
+#include "model/mb_file.h"
+#include "module.h"
+#include "numerix/numerix.h"
+#include "window_fixture.h"
+#include "window_widgets.h"
+
+namespace vqad::host::test {
+
+namespace {
+
+// Answers the next modal text picker, polling for it (it shows inside the start that asks):
+// types the text and presses OK, or cancels it.
+void AnswerPicker(const QString& text) {
+    auto* poll = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, text] {
+        QWidget* picker = QApplication::activeModalWidget();
+        if (!picker || picker->objectName() != QLatin1String("vqtSelectTextFrm")) {
+            if (++*tries > 200) poll->deleteLater();  // none came
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        if (text.isEmpty()) {
+            QTest::mouseClick(picker->findChild<QAbstractButton*>(QStringLiteral("CancelTB")), Qt::LeftButton);
+            return;
+        }
+        auto* edit = picker->findChild<QLineEdit*>(QStringLiteral("M"));
+        edit->clear();
+        QTest::keyClicks(edit, text);
+        QTest::mouseClick(picker->findChild<QAbstractButton*>(QStringLiteral("ApplyTB")), Qt::LeftButton);
+    });
+    poll->start(20);
+}
+
+// A button of the tools window's bars (the host may dock them; the plug-in has its own copy of
+// the bar classes, so the test knows them as tool buttons).
+QToolButton* BarButton(const char* name) { return FindWidget<QToolButton>(name); }
+
+const TMBTextElement* LastText(TMBFile* f) {
+    for (filefposTYP p = f->ElementCount(); p-- > 1;)
+        if (const auto* t = dynamic_cast<const TMBTextElement*>(f->getElement(p)); t && !t->IsDeleted()) return t;
+    return nullptr;
+}
+
+struct WayCase {
+    const char* button;
+    std::vector<QPoint> clicks;
+    bool leader;
+};
+
+}  // namespace
+
+TEST_F(WindowTest, TextWaysClickedOnTheBarPlaceTheirText) {
+    ASSERT_NE(win::LoadLibrary("resbank.dll"), nullptr);
+    KeyIn("load module vqtool.dll");
+    ASSERT_TRUE(boxes.empty()) << boxes.front();
+    view->SetRange(MBRange(0, 0, view->width(), view->height()));
+    Drawing()->SetAktywnaWarstwa(1928);
+    const WayCase cases[] = {
+        {"odnAuto", {{200, 150}, {260, 120}}, true},
+        {"opisProsty", {{220, 300}}, false},
+        {"odnLeft", {{300, 150}, {360, 120}}, true},
+        {"opis2pt", {{100, 400}, {200, 400}}, false},
+        {"odnRight", {{400, 150}, {460, 120}}, true},
+    };
+    std::size_t count = 0;
+    for (const WayCase& c : cases) {
+        SCOPED_TRACE(c.button);
+        AnswerPicker(QStringLiteral("Rzeka"));
+        KeyIn("ccplace text");
+        QToolButton* way = BarButton(c.button);
+        ASSERT_NE(way, nullptr);
+        Press(way);
+        EXPECT_TRUE(way->isChecked());
+        AnswerPicker(QString());  // the next text is not wanted
+        for (const QPoint& at : c.clicks) {
+            QTest::mouseMove(view, at);
+            QTest::mouseClick(view, Qt::LeftButton, {}, at);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(Drawing()->LiveCount(), ++count);
+        const TMBTextElement* text = LastText(Drawing());
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text, "Rzeka");
+        EXPECT_EQ(text->HasLeader(), c.leader);
+        if (c.clicks.size() == 1) {
+            DPoint2d want = view->ToWorld(QPointF(c.clicks[0])).xy();
+            roundDPoint2d(want);
+            EXPECT_EQ(text->snapPoint(), want);
+        }
+    }
+}
+
+// The live cells of the drawing, in file order.
+std::vector<const TMBCellElement*> Cells(TMBFile* f) {
+    std::vector<const TMBCellElement*> out;
+    for (filefposTYP p = 1; p < f->ElementCount(); ++p)
+        if (const auto* c = dynamic_cast<const TMBCellElement*>(f->getElement(p)); c && !c->IsDeleted()) out.push_back(c);
+    return out;
+}
+
+TEST_F(WindowTest, SymbolWaysClickedOnTheBarPlaceTheSymbol) {
+    ASSERT_NE(win::LoadLibrary("resbank.dll"), nullptr);
+    KeyIn("load module vqtool.dll");
+    ASSERT_TRUE(boxes.empty()) << boxes.front();
+    view->SetRange(MBRange(0, 0, view->width(), view->height()));
+    Drawing()->SetAktywnaWarstwa(1897);
+    KeyIn("ccplace cell");
+    const auto click = [this](QPoint at) {
+        QTest::mouseMove(view, at);
+        QTest::mouseClick(view, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+    };
+    const auto world = [this](QPoint at) {
+        DPoint2d p = view->ToWorld(QPointF(at)).xy();
+        roundDPoint2d(p);
+        return p;
+    };
+    Press(BarButton("symbProsty"));
+    click({200, 150});
+    ASSERT_EQ(Cells(Drawing()).size(), 1u);
+    EXPECT_EQ(Cells(Drawing())[0]->origin, world({200, 150}));
+    QToolButton* twoPoints = BarButton("symb2pt");
+    Press(twoPoints);
+    ASSERT_TRUE(twoPoints->isChecked());
+    EXPECT_TRUE(BarButton("symbProsty")->isChecked()) << "two points keep the free way";
+    click({300, 250});
+    click({400, 250});
+    ASSERT_EQ(Cells(Drawing()).size(), 2u);
+    EXPECT_EQ(Cells(Drawing())[1]->origin, world({300, 250})) << "the first point places, the second turns";
+    Press(twoPoints);
+    EXPECT_FALSE(twoPoints->isChecked()) << "a second click releases it";
+}
+
+struct KeyCase {
+    const char* keyIn;  // "" keeps the running tool
+    Qt::Key key;
+    const char* button;  // down after the key
+};
+
+TEST_F(WindowTest, KeysTypedInTheViewPressTheBarsButtons) {
+    ASSERT_NE(win::LoadLibrary("resbank.dll"), nullptr);
+    KeyIn("load module vqtool.dll");
+    ASSERT_TRUE(boxes.empty()) << boxes.front();
+    view->SetRange(MBRange(0, 0, view->width(), view->height()));
+    Drawing()->SetAktywnaWarstwa(1928);
+    const KeyCase cases[] = {
+        {"ccplace text", Qt::Key_U, "opisUlam"}, {"", Qt::Key_N, "opisNa"},       {"", Qt::Key_S, "odnLeft"},
+        {"", Qt::Key_D, "odnRight"},             {"", Qt::Key_A, "odnAuto"},      {"", Qt::Key_W, "opisWzdluz"},
+        {"", Qt::Key_Q, "opisProsty"},           {"rotate", Qt::Key_K, "rotObValTB"}, {"", Qt::Key_2, "rotOb2ptTB"},
+        {"", Qt::Key_3, "rotOb3ptTB"},           {"skaluj", Qt::Key_S, "scaleObValTB"}, {"", Qt::Key_3, "scaleOb3ptTB"},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.button);
+        if (*c.keyIn) {
+            if (QString::fromLatin1(c.keyIn).startsWith(QLatin1String("ccplace text"))) AnswerPicker(QStringLiteral("Rzeka"));
+            KeyIn(QString::fromLatin1(c.keyIn));
+        }
+        QToolButton* b = BarButton(c.button);
+        ASSERT_NE(b, nullptr);
+        view->setFocus();
+        QTest::keyClick(view, c.key);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(b->isChecked());
+    }
+}
+
+}  // namespace vqad::host::test
