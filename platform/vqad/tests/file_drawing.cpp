@@ -25,13 +25,13 @@ struct Snapshot {
   filefposTYP count;
   std::size_t live;
   bool open;
-  std::vector<std::pair<const TMBElement*, std::uint8_t>> slots;
+  std::vector<std::pair<const TMBElement*, std::uint8_t>> elementSlots;
   explicit Snapshot(const TMBFile& f) : count(f.ElementCount()), live(f.LiveCount()), open(f.HasOpenUndo()) {
     for (filefposTYP p = 1; p < f.ElementCount(); ++p)
-      slots.emplace_back(f.getElement(p), f.getElement(p) ? f.getElement(p)->hdr6 : 0);
+      elementSlots.emplace_back(f.getElement(p), f.getElement(p) ? f.getElement(p)->hdr6 : 0);
   }
   bool operator==(const Snapshot& o) const {
-    return count == o.count && live == o.live && open == o.open && slots == o.slots;
+    return count == o.count && live == o.live && open == o.open && elementSlots == o.elementSlots;
   }
 };
 
