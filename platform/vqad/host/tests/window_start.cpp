@@ -89,7 +89,7 @@ TEST_F(StartTest, TheWindowFillsTheScreenFirstAndKeepsItsArrangement) {
   QDockWidget* tools = Dock("vqtmainFrm");
   ASSERT_NE(tools, nullptr);
   window->removeDockWidget(tools);
-  window->addDockWidget(Qt::LeftDockWidgetArea, tools);
+  window->addDockWidget(Qt::BottomDockWidgetArea, tools);
   tools->show();
   window->SaveArrangement();
   window->resize(700, 500);
@@ -97,7 +97,7 @@ TEST_F(StartTest, TheWindowFillsTheScreenFirstAndKeepsItsArrangement) {
   window->RestoreArrangement();
   QCoreApplication::processEvents();
   EXPECT_EQ(window->geometry().size(), screen.size());
-  EXPECT_EQ(window->dockWidgetArea(tools), Qt::LeftDockWidgetArea);
+  EXPECT_EQ(window->dockWidgetArea(tools), Qt::BottomDockWidgetArea);
   EXPECT_FALSE(Dock("UczytFrm")->isVisible());
 }
 
