@@ -12,7 +12,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVQ_SANITIZE=ON
 cmake --build "$build"
 
 # Qt and fontconfig keep caches alive to the end of the process; report leaks of our own code only.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# The leak check at exit scans each thread's dynamic TLS blocks as recorded by __tls_get_addr; after
+# a library with dynamic TLS is unloaded (the window tests' GL and platform plug-ins) a stale record
+# crashes that scan now and then, so those blocks are not recorded.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
