@@ -2,6 +2,7 @@
 # once per file, and programs link with lld where it is installed. VQ_PCH=OFF builds without
 # precompiled headers (to check that every file includes what it uses).
 option(VQ_PCH "Precompile the standard library, GoogleTest and Qt headers" ON)
+option(VQ_UNITY_TESTS "Compile each test program's files in batches" ON)
 
 set(VQ_PCH_STD <algorithm> <cmath> <cstdint> <cstring> <filesystem> <fstream> <functional> <map>
     <memory> <optional> <set> <sstream> <string> <unordered_map> <vector>)
@@ -42,7 +43,10 @@ function(_vq_collect_targets dir out)
 endfunction()
 
 # Every test program shares the test main's precompiled header (GoogleTest, the standard library,
-# Qt): called once, after all targets are declared.
+# Qt) and is compiled in batches of eight files a unit: a test file's own code is small beside the
+# headers and templates it instantiates, which a batch parses and emits once. A file that defines a
+# name another file of its program also defines is kept out of the batches
+# (SKIP_UNITY_BUILD_INCLUSION beside it). Called once, after all targets are declared.
 function(vq_precompile_tests)
   if(NOT VQ_PCH)
     return()
@@ -62,6 +66,9 @@ function(vq_precompile_tests)
     if(type MATCHES "EXECUTABLE|OBJECT_LIBRARY|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY"
        AND "vq_test_main" IN_LIST libs)
       target_precompile_headers(${t} REUSE_FROM vq_test_main)
+      if(type STREQUAL "EXECUTABLE" AND VQ_UNITY_TESTS)
+        set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      endif()
     endif()
   endforeach()
 endfunction()
