@@ -1,6 +1,6 @@
 # Build cost: the headers nearly every file includes are parsed once per target family instead of
 # once per file, and programs link with lld where it is installed. VQ_PCH=OFF builds without
-# precompiled headers (to check that every file includes what it uses).
+# precompiled headers and batches (to check that every file includes what it uses).
 option(VQ_PCH "Precompile the standard library, GoogleTest and Qt headers" ON)
 option(VQ_UNITY_TESTS "Compile each test program's files in batches" ON)
 
