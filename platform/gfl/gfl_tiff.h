@@ -21,6 +21,17 @@ int GetFileInformation(const std::string& path, int formatIndex, GflFileInfo* in
 // allocated, so that a few bytes cannot pass for a huge image.
 bool TiffDataCanHoldImage(TIFF* tif);
 
+// The GeoTIFF tags' numbers.
+namespace geotiff_tag {
+constexpr uint32_t kPixelScale = 33550;
+constexpr uint32_t kIntergraph = 33920;
+constexpr uint32_t kTiePoints = 33922;
+constexpr uint32_t kTransformation = 34264;
+constexpr uint32_t kKeyDirectory = 34735;
+constexpr uint32_t kDoubleParams = 34736;
+constexpr uint32_t kAsciiParams = 34737;
+}  // namespace geotiff_tag
+
 // Declares the GeoTIFF tags to libtiff (model tags as arrays of doubles, the key directory as
 // shorts, the ASCII parameters as text) for every TIFF opened after the call.
 void DeclareGeoTiffTags();

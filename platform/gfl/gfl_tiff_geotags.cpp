@@ -12,13 +12,7 @@
 namespace gfl::detail {
 namespace {
 
-constexpr uint32_t kPixelScale = 33550;
-constexpr uint32_t kIntergraph = 33920;
-constexpr uint32_t kTiePoints = 33922;
-constexpr uint32_t kTransformation = 34264;
-constexpr uint32_t kKeyDirectory = 34735;
-constexpr uint32_t kDoubleParams = 34736;
-constexpr uint32_t kAsciiParams = 34737;
+using namespace geotiff_tag;
 
 const TIFFFieldInfo kFields[] = {
     {kPixelScale, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1, const_cast<char*>("ModelPixelScaleTag")},

@@ -20,12 +20,7 @@ using namespace georef_io;
 
 namespace {
 
-constexpr uint32_t kTagPixelScale = 33550;
-constexpr uint32_t kTagIntergraph = 33920;
-constexpr uint32_t kTagTiePoints = 33922;
-constexpr uint32_t kTagTransformation = 34264;
-constexpr uint32_t kTagGeoKeyDirectory = 34735;
-constexpr uint32_t kTagGeoAscii = 34737;
+using namespace gfl::geotiff_tag;
 constexpr uint16_t kKeyModelType = 1024;     // GTModelTypeGeoKey
 constexpr uint16_t kKeyRasterType = 1025;    // GTRasterTypeGeoKey
 constexpr uint16_t kKeyCitation = 1026;      // GTCitationGeoKey
@@ -84,17 +79,17 @@ std::vector<double> ValidTag(std::vector<double> v, size_t used) {
 
 // The keys of the GeoKey directory: header of four shorts (the fourth the key count), then four
 // shorts a key (id, location, count, value); the value stands in place when location is 0, and
-// location kTagGeoAscii points at `count` characters from offset `value` of the ASCII parameters.
+// location kAsciiParams points at `count` characters from offset `value` of the ASCII parameters.
 void ReadGeoKeys(TIFF* tif, georef_io::TifTags& tags) {
     const void* data = nullptr;
     uint32_t count = 0;
-    if (!gfl::TiffTagArray(tif, kTagGeoKeyDirectory, TIFF_SHORT, &data, &count) || count < 4) return;
+    if (!gfl::TiffTagArray(tif, kKeyDirectory, TIFF_SHORT, &data, &count) || count < 4) return;
     const uint16_t* v = static_cast<const uint16_t*>(data);
     const uint32_t keys = std::min<uint32_t>(v[3], (count - 4) / 4);
     char* ascii = nullptr;
-    const TIFFField* asciiField = TIFFFindField(tif, kTagGeoAscii, TIFF_ANY);
+    const TIFFField* asciiField = TIFFFindField(tif, kAsciiParams, TIFF_ANY);
     if (!asciiField || TIFFFieldDataType(asciiField) != TIFF_ASCII || TIFFFieldPassCount(asciiField) ||
-        !TIFFGetField(tif, kTagGeoAscii, &ascii))
+        !TIFFGetField(tif, kAsciiParams, &ascii))
         ascii = nullptr;
     const std::string asciiParams = ascii ? ascii : "";
     for (uint32_t k = 0; k < keys; ++k) {
@@ -103,7 +98,7 @@ void ReadGeoKeys(TIFF* tif, georef_io::TifTags& tags) {
         if (key[0] == kKeyRasterType) tags.PixelIsPoint = inPlace && key[3] == kRasterPixelIsPoint;
         if (key[0] == kKeyModelType && inPlace) tags.Projected = key[3] == kModelTypeProjected;
         if (key[0] == kKeyProjectedCs && inPlace && key[3] != kUserDefined) tags.ProjectedCsCode = key[3];
-        if ((key[0] == kKeyCitation || key[0] == kKeyPcsCitation) && key[1] == kTagGeoAscii &&
+        if ((key[0] == kKeyCitation || key[0] == kKeyPcsCitation) && key[1] == kAsciiParams &&
             key[3] < asciiParams.size() && (key[0] == kKeyPcsCitation || tags.CsCitation.empty())) {
             std::string text = asciiParams.substr(key[3], key[2]);
             while (!text.empty() && (text.back() == '|' || text.back() == '\0')) text.pop_back();
@@ -124,12 +119,12 @@ namespace georef_io {
 namespace {
 
 void TagsOf(TIFF* tif, TifTags& tags) {
-    std::vector<double> tie = TagDoubles(tif, kTagTiePoints);
+    std::vector<double> tie = TagDoubles(tif, kTiePoints);
     const size_t n = tie.size();
     tags.TiePoints = ValidTag(std::move(tie), n == 6 || n == 12 || n == 18 ? n : 0);
-    tags.PixelScale = ValidTag(TagDoubles(tif, kTagPixelScale), 3);
-    tags.Transformation = ValidTag(TagDoubles(tif, kTagTransformation), 16);
-    std::vector<double> ig = TagDoubles(tif, kTagIntergraph);
+    tags.PixelScale = ValidTag(TagDoubles(tif, kPixelScale), 3);
+    tags.Transformation = ValidTag(TagDoubles(tif, kTransformation), 16);
+    std::vector<double> ig = TagDoubles(tif, kIntergraph);
     const size_t igCount = IntergraphCount(ig);
     tags.Intergraph = ValidTag(std::move(ig), igCount);
     ReadGeoKeys(tif, tags);
