@@ -5,6 +5,9 @@
 
 #include "geos_util.h"
 #include "numerix/numerix.h"
+#include "orientation.h"
+#include "packed_rtree.h"
+#include "planar_faces.h"
 
 using namespace numerix_geos;
 
@@ -75,30 +78,68 @@ Ring ClipConvex(Ring subject, const Ring& clip) {
 
 }  // namespace
 
+// Areas by their outline's box; their GEOS forms for the settlement, made when first asked for.
 struct TVQTopoSkladacz::Index {
-  std::vector<Geom> geoms;          // one per area, same order
-  std::vector<Ring> convex;         // the outline of a convex area without holes, else empty
-  std::vector<Prepared> prepared;
-  std::vector<std::size_t> slots;   // items of the tree point here
-  GEOSSTRtree* tree = nullptr;
+  explicit Index(const std::vector<TVQTopoObszar>& obszary) : boxes(Boxes(obszary)), tree(boxes) {}
 
-  ~Index() {
-    if (tree) GEOSSTRtree_destroy_r(ctx(), tree);
+  static std::vector<numerix_planar::Box> Boxes(const std::vector<TVQTopoObszar>& obszary) {
+    std::vector<numerix_planar::Box> out(obszary.size(), numerix_planar::Box{1, 1, 0, 0});
+    for (std::size_t i = 0; i < obszary.size(); ++i)
+      if (const auto& r = obszary[i].polygon.rings; !r.empty() && !r[0].empty())
+        out[i] = numerix_planar::Box::Of(r[0].data(), r[0].size());
+    return out;
   }
 
-  // Areas whose envelope meets g's, in ascending order.
-  std::vector<std::size_t> Query(const GEOSGeometry* g) const {
+  // Areas whose box meets b, in ascending order.
+  std::vector<std::size_t> Query(const numerix_planar::Box& b) const {
     std::vector<std::size_t> hits;
-    if (!tree || !g) return hits;
-    GEOSSTRtree_query_r(ctx(), tree, g,
-                        [](void* item, void* data) {
-                          static_cast<std::vector<std::size_t>*>(data)->push_back(*static_cast<std::size_t*>(item));
-                        },
-                        &hits);
+    tree.Query(b, [&](std::uint32_t i) { hits.push_back(i); });
     std::sort(hits.begin(), hits.end());
     return hits;
   }
+
+  void MakeGeos(const std::vector<TVQTopoObszar>& obszary);
+
+  std::vector<numerix_planar::Box> boxes;
+  numerix_planar::PackedRTree tree;
+  bool geos = false;
+  std::vector<Geom> geoms;   // one per area, same order
+  std::vector<Ring> convex;  // the outline of a convex area without holes, else empty
 };
+
+void TVQTopoSkladacz::Index::MakeGeos(const std::vector<TVQTopoObszar>& obszary) {
+  if (geos) return;
+  geos = true;
+  for (const TVQTopoObszar& o : obszary) {
+    const std::vector<DPoint2dVector>& rings = o.polygon.rings;
+    Geom outer = polygonFromRing(rings.empty() ? nullptr : rings[0].data(), rings.empty() ? 0 : rings[0].size());
+    Geom g;
+    if (outer && rings.size() > 1) {
+      // Holes are cut out of the outline.
+      std::vector<DPoint2dVector> holes(rings.begin() + 1, rings.end());
+      Geom h = areaFromRings(holes);
+      g = h ? Geom(GEOSDifference_r(ctx(), outer.get(), h.get())) : std::move(outer);
+    } else {
+      g = std::move(outer);
+    }
+    geoms.push_back(std::move(g));
+    convex.push_back(ConvexOutline(o.polygon));
+  }
+}
+
+namespace {
+
+// Whether p lies inside the area (not on its boundary).
+bool Holds(const TVQPolygon& polygon, const DPoint2d& p) {
+  using numerix_planar::Location;
+  const auto& rings = polygon.rings;
+  if (rings.empty() || numerix_planar::LocateInRing(p, rings[0].data(), rings[0].size()) != Location::kInside) return false;
+  for (std::size_t i = 1; i < rings.size(); ++i)
+    if (numerix_planar::LocateInRing(p, rings[i].data(), rings[i].size()) != Location::kOutside) return false;
+  return true;
+}
+
+}  // namespace
 
 TVQTopoSkladacz::TVQTopoSkladacz() = default;
 TVQTopoSkladacz::~TVQTopoSkladacz() = default;
@@ -173,6 +214,20 @@ int TVQTopoSkladacz::ZlozObszary() {
     BuildIndex();
     return 0;
   }
+  std::vector<numerix_planar::Face> planar;
+  if (numerix_planar::FacesOfNodedLines(linie_, przecinanie, planar)) {
+    obszary_.reserve(planar.size());
+    for (numerix_planar::Face& f : planar) {
+      TVQTopoObszar o;
+      o.id = static_cast<int>(obszary_.size()) + 1;
+      o.polygon.rings = std::move(f.rings);
+      o.area = f.area;
+      obszary_.push_back(std::move(o));
+    }
+    BuildIndex();
+    return static_cast<int>(obszary_.size());
+  }
+  // Lines crossing between their vertices: GEOS nodes and polygonizes them.
   Geom noded = przecinanie ? NodedLines(linie_) : SegmentLines(linie_);
   if (!noded) {
     komunikaty_.push_back("GEOS: " + lastError());
@@ -199,34 +254,7 @@ int TVQTopoSkladacz::ZlozObszary() {
   return static_cast<int>(obszary_.size());
 }
 
-void TVQTopoSkladacz::BuildIndex() const {
-  auto idx = std::make_unique<Index>();
-  idx->slots.resize(obszary_.size());
-  idx->tree = GEOSSTRtree_create_r(ctx(), 10);
-  for (std::size_t i = 0; i < obszary_.size(); ++i) {
-    std::vector<DPoint2dVector> rings = obszary_[i].polygon.rings;
-    Geom outer = polygonFromRing(rings.empty() ? nullptr : rings[0].data(), rings.empty() ? 0 : rings[0].size());
-    Geom g;
-    if (outer && rings.size() > 1) {
-      // Holes are cut out of the outline.
-      std::vector<DPoint2dVector> holes(rings.begin() + 1, rings.end());
-      Geom h = areaFromRings(holes);
-      g = h ? Geom(GEOSDifference_r(ctx(), outer.get(), h.get())) : std::move(outer);
-    } else {
-      g = std::move(outer);
-    }
-    idx->slots[i] = i;
-    if (g) {
-      idx->prepared.emplace_back(GEOSPrepare_r(ctx(), g.get()));
-      GEOSSTRtree_insert_r(ctx(), idx->tree, g.get(), &idx->slots[i]);
-    } else {
-      idx->prepared.emplace_back(nullptr);
-    }
-    idx->geoms.push_back(std::move(g));
-    idx->convex.push_back(ConvexOutline(obszary_[i].polygon));
-  }
-  index_ = std::move(idx);
-}
+void TVQTopoSkladacz::BuildIndex() const { index_ = std::make_unique<Index>(obszary_); }
 
 const TVQTopoObszar* TVQTopoSkladacz::DajObszar(int id) const {
   if (id < 1 || static_cast<std::size_t>(id) > obszary_.size()) return nullptr;
@@ -243,12 +271,10 @@ int TVQTopoSkladacz::DajPktObszaruId(int id, DPoint2dVector& points) const {
 
 int TVQTopoSkladacz::ZnajdzObszar(const DPoint2d& p) const {
   if (!index_) BuildIndex();
-  Geom gp = point(p);
   int best = 0;
   double bestArea = std::numeric_limits<double>::max();
-  for (std::size_t i : index_->Query(gp.get())) {
-    const auto& pg = index_->prepared[i];
-    if (pg && GEOSPreparedContains_r(ctx(), pg.get(), gp.get()) == 1 && obszary_[i].area < bestArea) {
+  for (std::size_t i : index_->Query({p.x, p.y, p.x, p.y})) {
+    if (Holds(obszary_[i].polygon, p) && obszary_[i].area < bestArea) {
       bestArea = obszary_[i].area;
       best = obszary_[i].id;
     }
@@ -290,6 +316,8 @@ int TVQTopoSkladacz::RozliczPoligony(std::vector<TVQTopoRozliczenie>& wyniki, co
   wyniki.clear();
   if (!index_) BuildIndex();
   if (!kontury.index_) kontury.BuildIndex();
+  index_->MakeGeos(obszary_);
+  kontury.index_->MakeGeos(kontury.obszary_);
   int errors = 0;
   for (std::size_t i = 0; i < obszary_.size(); ++i) {
     const TVQTopoObszar& o = obszary_[i];
@@ -304,7 +332,7 @@ int TVQTopoSkladacz::RozliczPoligony(std::vector<TVQTopoRozliczenie>& wyniki, co
     }
     const GEOSGeometry* g = index_->geoms[i].get();
     if (!w.blad && g) {
-      for (std::size_t k : kontury.index_->Query(g)) {
+      for (std::size_t k : kontury.index_->Query(index_->boxes[i])) {
         const GEOSGeometry* c = kontury.index_->geoms[k].get();
         if (!c) continue;
         const Ring& convexArea = index_->convex[i];
