@@ -1,0 +1,202 @@
+// The plug-in's windows with a grown font and size: every control stays inside its window, none
+// covers another and no text is cut.
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QtTest/QTest>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "attributes/atrybed.h"
+#include "attributes/etyk2atryb.h"
+#include "buildings/budnrporz.h"
+#include "calibration/kalibrtransf.h"
+#include "cleanup/vqselnarz.h"
+#include "conversion/obiektowanie.h"
+#include "conversion/obiektpar.h"
+#include "digitising/digitalfrm.h"
+#include "doa.h"
+#include "drawing/ortofrm.h"
+#include "fixture_parts.h"
+#include "information/historiafrm.h"
+#include "information/infofrm.h"
+#include "legibility/poletekstoweopcje.h"
+#include "legibility/uczytfrm.h"
+#include "model/mb_elements.h"
+#include "objects/atroperat.h"
+#include "objects/listaobiektow.h"
+#include "objects/przelrgrd.h"
+#include "plugin_fixture.h"
+#include "points/a_comparepunkt.h"
+#include "register/atrybdz.h"
+#include "register/rozliczkwd.h"
+#include "selection/setatryb.h"
+#include "selection/vqsel.h"
+#include "text/af_setjust.h"
+
+namespace {
+
+// A dictionary whose attribute definitions come from a small SQLite database of the test.
+class LayoutDictionary : public TypeTableDictionary {
+public:
+    explicit LayoutDictionary(const std::filesystem::path& folder) {
+        std::ofstream(doa::MainFile(folder)).flush();
+        doa::DatabaseSettings s;
+        s.Folder = folder;
+        session.Open(s);
+        for (const char* sql : {
+                 "CREATE TABLE ULMA4.MZ_SLO_ATRYBUTY (MZATRYBUT_ID INTEGER, NAZWA TEXT, SKROT TEXT, TYP TEXT, "
+                 "FORMAT_WYSW TEXT, DEF_WARTOSC TEXT, SLO_SQL TEXT)",
+                 "CREATE TABLE ULMA4.MZ_ATRYBUTY_GRUPY (GRUPA TEXT, MZATRYBUT_ID INTEGER, KOLEJNY INTEGER)",
+                 "CREATE TABLE ULMA4.MZ_ATRYB_GRUPY_DO_WARSTW (NR_W INTEGER, GRUPA TEXT)",
+                 "CREATE TABLE ULMA4.MZ_ATRYB_VEDUZOR_OPISOW (OBIEKT_NR_W INTEGER, MZATRYBUT_ID INTEGER, OPIS_NR_W INTEGER)",
+                 // A cable: a number, a text, a dictionary and a long caption, two of them described.
+                 "INSERT INTO ULMA4.MZ_SLO_ATRYBUTY VALUES (1, 'Opis przewodu', 'op', 'STRING', '', '', ''), "
+                 "(2, 'Rzędna górna', 'rg', 'NUMBER', '0.00', '', ''), "
+                 "(104, 'Liczba przewodów w kanalizacji kablowej', 'lp', 'NUMBER', '0', '', ''), "
+                 "(7, 'Położenie', 'po', 'SLO_ID', '', '', 'select 1, ''na powierzchni'' union select 2, ''pod ziemią''')",
+                 "INSERT INTO ULMA4.MZ_ATRYBUTY_GRUPY VALUES ('1123', 1, 1), ('1123', 2, 2), ('1123', 104, 3), "
+                 "('1123', 7, 4)",
+                 "INSERT INTO ULMA4.MZ_ATRYB_GRUPY_DO_WARSTW VALUES (1750, '1123')",
+                 "INSERT INTO ULMA4.MZ_ATRYB_VEDUZOR_OPISOW VALUES (1750, 2, 1008), (1750, 104, 1008)",
+             }) {
+            TOracleQuery q;
+            q.Session = &session;
+            q.SQL = sql;
+            q.Execute();
+        }
+        Attach(&session);
+    }
+    ~LayoutDictionary() override { Attach(nullptr); }
+    TOracleSession session;
+};
+
+class WindowLayouts : public PluginTest, protected WithTestDictionary {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        dictionary = std::make_unique<LayoutDictionary>(dir.path());
+        UseDictionary(*dictionary);
+    }
+    void TearDown() override {
+        RestoreDictionary();
+        dictionary.reset();
+        PluginTest::TearDown();
+    }
+    std::unique_ptr<LayoutDictionary> dictionary;
+    TMBPunktElement point;
+    TVQAtryb attributes;
+};
+
+// Controls a user reads or works; parts of composite controls and the contents of scrolled views
+// belong to their control.
+bool IsControl(const QWidget* w) {
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
+           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractScrollArea*>(w) ||
+           qobject_cast<const QTabBar*>(w);
+}
+
+bool InsideAnotherControl(const QWidget* w, const QWidget* window) {
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (IsControl(p)) return true;
+    return false;
+}
+
+// The text a control shows whole: a label's or a button's caption.
+QString ShownText(const QWidget* w) {
+    if (const auto* l = qobject_cast<const QLabel*>(w)) return l->wordWrap() ? QString() : l->text();
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
+    return {};
+}
+
+std::string Describe(const QWidget* w, const QRect& r) {
+    return (w->metaObject()->className() + QStringLiteral(" ") + w->objectName() + QStringLiteral(" \"") +
+            ShownText(w) + QStringLiteral("\" at %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()))
+        .toStdString();
+}
+
+void ExpectUsableWhenGrown(QWidget& window) {
+    QFont font = window.font();
+    font.setPointSizeF(font.pointSizeF() * 2);
+    window.setFont(font);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.resize(window.size() * 3 / 2);
+    QCoreApplication::processEvents();
+    const QRect area = window.rect();
+    std::vector<std::pair<const QWidget*, QRect>> controls;
+    for (const QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&window) || w->isWindow() || !IsControl(w) || InsideAnotherControl(w, &window)) continue;
+        const QRect r(w->mapTo(&window, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(area.contains(r)) << Describe(w, r) << " outside " << window.width() << "x" << window.height();
+        const QString text = ShownText(w);
+        if (!text.isEmpty()) {
+            const QSize hint = w->sizeHint();
+            EXPECT_TRUE(hint.width() <= r.width() && hint.height() <= r.height())
+                << Describe(w, r) << " cut, needs " << hint.width() << "x" << hint.height();
+        }
+        controls.emplace_back(w, r);
+    }
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        for (std::size_t j = i + 1; j < controls.size(); ++j)
+            EXPECT_FALSE(controls[i].second.intersects(controls[j].second))
+                << Describe(controls[i].first, controls[i].second) << " covers "
+                << Describe(controls[j].first, controls[j].second);
+    EXPECT_FALSE(controls.empty());
+}
+
+struct WindowCase {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> make;
+};
+
+TEST_F(WindowLayouts, ControlsStayInsideAndWholeWhenTheFontGrows) {
+    const WindowCase cases[] = {
+        {"attribute window of a cable point",
+         [this]() -> std::unique_ptr<QWidget> {
+             auto w = std::make_unique<TOknoAtrybFrm>(nullptr);
+             point.obiekt_typid = 1750;
+             w->element = &point;
+             w->atryb = &attributes;
+             EXPECT_EQ(w->LoadDefinitions(1750), 0);
+             EXPECT_EQ(w->DescribeList().size(), 2u);
+             w->DescribeMissingButton()->show();
+             return w;
+         }},
+        {"parcel attributes", [] { return std::make_unique<TAtrybDzFrm>(nullptr); }},
+        {"attribute criteria", [] { return std::make_unique<TsetAtrybFrm>(nullptr); }},
+        {"document attributes", [] { return std::make_unique<TAtrOperatFrm>(nullptr); }},
+        {"digitising", [] { return std::make_unique<TDigitalFrm>(nullptr); }},
+        {"legibility", [] { return std::make_unique<TUczytFrm>(nullptr); }},
+        {"text fields", [] { return std::make_unique<TPoleTekstoweOpcjeFrm>(nullptr); }},
+        {"labels to attributes", [] { return std::make_unique<TEtyk2AtrybFrm>(nullptr); }},
+        {"conversion", [] { return std::make_unique<TObiektowanieFrm>(nullptr); }},
+        {"conversion rules", [] { return std::make_unique<TObiektParFrm>(nullptr); }},
+        {"object list", [] { return std::make_unique<TListaObiektowFrm>(nullptr); }},
+        {"height shift", [] { return std::make_unique<TPrzelRgRdFrm>(nullptr); }},
+        {"settlement", [] { return std::make_unique<TRozliczKwDFrm>(nullptr); }},
+        {"calibration", [] { return std::make_unique<TKalibrTransfFrm>(nullptr); }},
+        {"orthogonal", [] { return std::make_unique<TORTOFrm>(nullptr); }},
+        {"point comparison", [] { return std::make_unique<TComparePunktFrm>(nullptr); }},
+        {"selection", [] { return std::make_unique<TvqselFrm>(nullptr); }},
+        {"clean-up", [] { return std::make_unique<TvqselNarzFrm>(nullptr); }},
+        {"building numbers", [] { return std::make_unique<TBudNrPorzFrm>(nullptr); }},
+        {"text justification", [] { return std::make_unique<TTxtJustFrm>(nullptr); }},
+        {"information", [] { return std::make_unique<TvqtInfoFrm>(nullptr); }},
+        {"history", [] { return std::make_unique<TInfoHistoriaFrm>(nullptr); }},
+    };
+    for (const WindowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> window = c.make();
+        ExpectUsableWhenGrown(*window);
+    }
+}
+
+}  // namespace
