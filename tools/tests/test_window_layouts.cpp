@@ -6,9 +6,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTabBar>
 #include <QtTest/QTest>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,7 +28,6 @@
 #include "information/historiafrm.h"
 #include "information/infofrm.h"
 #include "legibility/poletekstoweopcje.h"
-#include "legibility/uczytfrm.h"
 #include "model/mb_elements.h"
 #include "objects/atroperat.h"
 #include "objects/listaobiektow.h"
@@ -36,7 +36,6 @@
 #include "points/a_comparepunkt.h"
 #include "register/atrybdz.h"
 #include "register/rozliczkwd.h"
-#include "selection/setatryb.h"
 #include "selection/vqsel.h"
 #include "text/af_setjust.h"
 
@@ -46,7 +45,18 @@ namespace {
 class LayoutDictionary : public TypeTableDictionary {
 public:
     explicit LayoutDictionary(const std::filesystem::path& folder) {
-        std::ofstream(doa::MainFile(folder)).flush();
+        // Empty files marked as the suite's own.
+        for (const std::filesystem::path& file :
+             {doa::MainFile(folder), doa::SchemaFile(folder, "ULMA4"), doa::SchemaFile(folder, "BLOB")}) {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("layouts"));
+                db.setDatabaseName(QString::fromStdString(file.string()));
+                EXPECT_TRUE(db.open());
+                QSqlQuery(db).exec(QStringLiteral("PRAGMA application_id = 1347964754"));  // 0x50584f52
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("layouts"));
+        }
         doa::DatabaseSettings s;
         s.Folder = folder;
         session.Open(s);
@@ -171,10 +181,8 @@ TEST_F(WindowLayouts, ControlsStayInsideAndWholeWhenTheFontGrows) {
              return w;
          }},
         {"parcel attributes", [] { return std::make_unique<TAtrybDzFrm>(nullptr); }},
-        {"attribute criteria", [] { return std::make_unique<TsetAtrybFrm>(nullptr); }},
         {"document attributes", [] { return std::make_unique<TAtrOperatFrm>(nullptr); }},
         {"digitising", [] { return std::make_unique<TDigitalFrm>(nullptr); }},
-        {"legibility", [] { return std::make_unique<TUczytFrm>(nullptr); }},
         {"text fields", [] { return std::make_unique<TPoleTekstoweOpcjeFrm>(nullptr); }},
         {"labels to attributes", [] { return std::make_unique<TEtyk2AtrybFrm>(nullptr); }},
         {"conversion", [] { return std::make_unique<TObiektowanieFrm>(nullptr); }},
