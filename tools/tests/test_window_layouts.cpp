@@ -70,9 +70,12 @@ public:
                  "INSERT INTO ULMA4.MZ_SLO_ATRYBUTY VALUES (1, 'Opis przewodu', 'op', 'STRING', '', '', ''), "
                  "(2, 'Rzędna górna', 'rg', 'NUMBER', '0.00', '', ''), "
                  "(104, 'Liczba przewodów w kanalizacji kablowej', 'lp', 'NUMBER', '0', '', ''), "
-                 "(7, 'Położenie', 'po', 'SLO_ID', '', '', 'select 1, ''na powierzchni'' union select 2, ''pod ziemią''')",
+                 "(7, 'Położenie', 'po', 'SLO_ID', '', '', "
+                 "'select /*SQL*/1, ''na powierzchni'' union select 2, ''pod ziemią'''), "
+                 // A dictionary that cannot be read: its row shows the error in the label.
+                 "(8, 'Materiał', 'ma', 'SLO_ID', '', '', 'select /*SQL*/x from brak')",
                  "INSERT INTO ULMA4.MZ_ATRYBUTY_GRUPY VALUES ('1123', 1, 1), ('1123', 2, 2), ('1123', 104, 3), "
-                 "('1123', 7, 4)",
+                 "('1123', 7, 4), ('1123', 8, 5)",
                  "INSERT INTO ULMA4.MZ_ATRYB_GRUPY_DO_WARSTW VALUES (1750, '1123')",
                  "INSERT INTO ULMA4.MZ_ATRYB_VEDUZOR_OPISOW VALUES (1750, 2, 1008), (1750, 104, 1008)",
              }) {
@@ -177,6 +180,8 @@ TEST_F(WindowLayouts, ControlsStayInsideAndWholeWhenTheFontGrows) {
              w->atryb = &attributes;
              EXPECT_EQ(w->LoadDefinitions(1750), 0);
              EXPECT_EQ(w->DescribeList().size(), 2u);
+             EXPECT_NE(w->findChild<QComboBox*>(QStringLiteral("_7")), nullptr);
+             EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("_8")), nullptr);
              w->DescribeMissingButton()->show();
              return w;
          }},
