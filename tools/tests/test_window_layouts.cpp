@@ -1,18 +1,10 @@
 // The plug-in's windows with a grown font and size: every control stays inside its window, none
 // covers another and no text is cut.
-#include <QAbstractButton>
-#include <QAbstractScrollArea>
-#include <QAbstractSpinBox>
 #include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTabBar>
-#include <QtTest/QTest>
 #include <functional>
 #include <memory>
-#include <string>
 
 #include "attributes/atrybed.h"
 #include "attributes/etyk2atryb.h"
@@ -38,6 +30,7 @@
 #include "register/rozliczkwd.h"
 #include "selection/vqsel.h"
 #include "text/af_setjust.h"
+#include "window_layout_check.h"
 
 namespace {
 
@@ -107,64 +100,6 @@ protected:
     TVQAtryb attributes;
 };
 
-// Controls a user reads or works; parts of composite controls and the contents of scrolled views
-// belong to their control.
-bool IsControl(const QWidget* w) {
-    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
-           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
-           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractScrollArea*>(w) ||
-           qobject_cast<const QTabBar*>(w);
-}
-
-bool InsideAnotherControl(const QWidget* w, const QWidget* window) {
-    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
-        if (IsControl(p)) return true;
-    return false;
-}
-
-// The text a control shows whole: a label's or a button's caption.
-QString ShownText(const QWidget* w) {
-    if (const auto* l = qobject_cast<const QLabel*>(w)) return l->wordWrap() ? QString() : l->text();
-    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
-    return {};
-}
-
-std::string Describe(const QWidget* w, const QRect& r) {
-    return (w->metaObject()->className() + QStringLiteral(" ") + w->objectName() + QStringLiteral(" \"") +
-            ShownText(w) + QStringLiteral("\" at %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()))
-        .toStdString();
-}
-
-void ExpectUsableWhenGrown(QWidget& window) {
-    QFont font = window.font();
-    font.setPointSizeF(font.pointSizeF() * 2);
-    window.setFont(font);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.resize(window.size() * 3 / 2);
-    QCoreApplication::processEvents();
-    const QRect area = window.rect();
-    std::vector<std::pair<const QWidget*, QRect>> controls;
-    for (const QWidget* w : window.findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(&window) || w->isWindow() || !IsControl(w) || InsideAnotherControl(w, &window)) continue;
-        const QRect r(w->mapTo(&window, QPoint(0, 0)), w->size());
-        EXPECT_TRUE(area.contains(r)) << Describe(w, r) << " outside " << window.width() << "x" << window.height();
-        const QString text = ShownText(w);
-        if (!text.isEmpty()) {
-            const QSize hint = w->sizeHint();
-            EXPECT_TRUE(hint.width() <= r.width() && hint.height() <= r.height())
-                << Describe(w, r) << " cut, needs " << hint.width() << "x" << hint.height();
-        }
-        controls.emplace_back(w, r);
-    }
-    for (std::size_t i = 0; i < controls.size(); ++i)
-        for (std::size_t j = i + 1; j < controls.size(); ++j)
-            EXPECT_FALSE(controls[i].second.intersects(controls[j].second))
-                << Describe(controls[i].first, controls[i].second) << " covers "
-                << Describe(controls[j].first, controls[j].second);
-    EXPECT_FALSE(controls.empty());
-}
-
 struct WindowCase {
     const char* name;
     std::function<std::unique_ptr<QWidget>()> make;
@@ -208,7 +143,7 @@ TEST_F(WindowLayouts, ControlsStayInsideAndWholeWhenTheFontGrows) {
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<QWidget> window = c.make();
-        ExpectUsableWhenGrown(*window);
+        vqtest::ExpectUsableWhenGrown(*window);
     }
 }
 
