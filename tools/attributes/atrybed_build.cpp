@@ -85,7 +85,7 @@ void TOknoAtrybFrm::ClearEditors() {
     const QObjectList children = GoraPan->children();
     for (QObject* c : children)
         if (c->isWidgetType()) delete c;
-    // Rows: label, editor (stretches with the window), describe button.
+    // Rows: label, editor, describe button at the right edge.
     delete GoraPan->layout();
     rows_ = new QGridLayout(GoraPan);
     rows_->setContentsMargins(9, 4, 9, 4);
@@ -226,7 +226,7 @@ void TOknoAtrybFrm::AddAttributeEditor(const TAttrDefinition& d) {
     switch (EditorKindFor(d)) {
     case TEditorKind::Number: {
         auto* e = new vcl::TRsFloatEdit(GoraPan, name);
-        e->setMinimumWidth(121);
+        e->setFixedWidth(121);
         bool asStored = false;
         e->Format = NumberFormatFor(objectType_, d.format, asStored);
         e->FormatOnExit = false;
@@ -240,7 +240,7 @@ void TOknoAtrybFrm::AddAttributeEditor(const TAttrDefinition& d) {
     }
     case TEditorKind::Mask: {
         auto* e = new vcl::TMaskEdit(GoraPan, name);
-        e->setMinimumWidth(a == 17 || a == 18 ? 250 : 121);
+        e->setFixedWidth(a == 17 ? 250 : 121);
         e->SetEditMask(d.format);
         if (a == 17 && value.empty()) {
             const std::string text = d.hasNrW && rscLib ? rscLib->GetDictionaryText(static_cast<std::uint16_t>(d.nrW)) : "???";
@@ -256,7 +256,7 @@ void TOknoAtrybFrm::AddAttributeEditor(const TAttrDefinition& d) {
     case TEditorKind::QueryCombo: {
         auto* combo = new QComboBox(GoraPan);
         combo->setObjectName(name);
-        combo->setMinimumWidth(250);
+        combo->setFixedWidth(250);
         try {
             FillCombo(combo, d, value);
             editor = combo;
@@ -274,7 +274,8 @@ void TOknoAtrybFrm::AddAttributeEditor(const TAttrDefinition& d) {
     rows_->addWidget(label, row_, 0, 1, editor ? 1 : 2, Qt::AlignLeft | Qt::AlignVCenter);
     if (editor) {
         Paint(editor, remembered);
-        rows_->addWidget(editor, row_, 1);
+        if (a == 18) editor->setFixedWidth(250);
+        rows_->addWidget(editor, row_, 1, Qt::AlignLeft | Qt::AlignVCenter);
         editor->setProperty("tabOrder", tabOrder_++);
         editor->setProperty("Tag", a);
         editor->show();
@@ -290,7 +291,7 @@ void TOknoAtrybFrm::AddAttributeEditor(const TAttrDefinition& d) {
         b->setAutoDefault(false);
         ++describeCount_;
         b->setText(QStringLiteral("&%1 ").arg(describeCount_) + OpiszSB->text());
-        rows_->addWidget(b, row_, 2);
+        rows_->addWidget(b, row_, 2, Qt::AlignRight);
         b->show();
         connect(b, &QPushButton::clicked, this, [this, b] { OpiszSBClick(b); });
         describeList_.push_back(a);
