@@ -75,6 +75,7 @@ TOknoAtrybFrm::TOknoAtrybFrm(QWidget* owner) : QDialog(owner) {
 
     GoraPan = Panel(this, "GoraPan");
     main->addWidget(GoraPan, 1);
+    ClearEditors();
 
     OpisPrzewPan = Panel(this, "OpisPrzewPan");
     {
@@ -152,7 +153,7 @@ TOknoAtrybFrm::TOknoAtrybFrm(QWidget* owner) : QDialog(owner) {
     BudPan->hide();
 
     OkPan = Panel(this, "OkPan");
-    OkPan->setFixedHeight(41);
+    OkPan->setMinimumHeight(41);
     {
         auto* l = new QHBoxLayout(OkPan);
         RefrBB = Button(OkPan, "RefrBB", QStringLiteral("↻"));

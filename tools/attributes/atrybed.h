@@ -15,6 +15,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -155,7 +156,8 @@ private:
     };
     std::vector<DescriptionRow> descriptionRows_;
     TRememberedValues remembered_;
-    int rowTop_ = 4, tabOrder_ = 0, labelWidth_ = 0, rightEdge_ = 0, fullHeight_ = 0, describeCount_ = 0;
+    QGridLayout* rows_ = nullptr;  // the upper panel's rows
+    int row_ = 0, tabOrder_ = 0, labelWidth_ = 0, fullHeight_ = 0, describeCount_ = 0;
 };
 
 // The window the attribute tool shows (created on first use, freed at unload); null before.

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,6 +85,14 @@ void TOknoAtrybFrm::ClearEditors() {
     const QObjectList children = GoraPan->children();
     for (QObject* c : children)
         if (c->isWidgetType()) delete c;
+    // Rows: label, editor, describe button at the right edge.
+    delete GoraPan->layout();
+    rows_ = new QGridLayout(GoraPan);
+    rows_->setContentsMargins(9, 4, 9, 4);
+    rows_->setHorizontalSpacing(9);
+    rows_->setVerticalSpacing(2);
+    rows_->setColumnStretch(1, 1);
+    row_ = 0;
     editors_.clear();
     describeList_.clear();
 }
@@ -110,7 +119,6 @@ std::uint16_t TOknoAtrybFrm::FindDescriptionObjectType(std::uint16_t t, std::uin
 }
 
 void TOknoAtrybFrm::BuildEditors() {
-    rowTop_ = 4;
     tabOrder_ = 0;
     ClearEditors();
     if (defs_.empty()) return;
@@ -126,7 +134,6 @@ void TOknoAtrybFrm::BuildEditors() {
     for (const TAttrDefinition& d : defs_)
         labelWidth_ = std::max(labelWidth_, fm.horizontalAdvance(QString::fromStdString(d.nazwa)));
     labelWidth_ = std::min(labelWidth_, 195);
-    rightEdge_ = 0;
     BuildPanels();
     GoraPan->hide();
     editors_.clear();
@@ -135,12 +142,13 @@ void TOknoAtrybFrm::BuildEditors() {
         AddAttributeEditor(d);
     }
     descriptionRows_ = rows;
+    // The rows keep to the top when the window grows.
+    rows_->setRowStretch(row_, 1);
     GoraPan->show();
-    GoraPan->setMinimumSize(rightEdge_ + 9, rowTop_);
+    layout()->activate();
     fullHeight_ = sizeHint().height();
-    if (!OpisPrzewPan->isVisibleTo(this) || OpisPrzewPan->findChild<QCheckBox*>(QStringLiteral("CaleOknoChB"))->isChecked())
-        resize(std::max(width(), rightEdge_ + 9), fullHeight_);
-    setMinimumWidth(rightEdge_ + 9);
+    if (!OpisPrzewPan->isVisibleTo(this) || CaleOknoChB->isChecked())
+        resize(std::max(width(), sizeHint().width()), fullHeight_);
     CaleOknoChBClick();
 }
 
@@ -205,7 +213,6 @@ void TOknoAtrybFrm::AddAttributeEditor(const TAttrDefinition& d) {
     if (value.empty()) value = d.defWartosc;
 
     auto* label = new QLabel(GoraPan);
-    label->move(9, rowTop_);
     const QString nazwa = QString::fromStdString(d.nazwa);
     if (label->fontMetrics().horizontalAdvance(nazwa) > labelWidth_) {
         label->setText(QString::fromStdString(d.skrot));
@@ -213,14 +220,13 @@ void TOknoAtrybFrm::AddAttributeEditor(const TAttrDefinition& d) {
     } else {
         label->setText(nazwa);
     }
-    label->adjustSize();
 
     QWidget* editor = nullptr;
     const QString name = QStringLiteral("_%1").arg(a);
     switch (EditorKindFor(d)) {
     case TEditorKind::Number: {
         auto* e = new vcl::TRsFloatEdit(GoraPan, name);
-        e->resize(121, e->sizeHint().height());
+        e->setFixedWidth(121);
         bool asStored = false;
         e->Format = NumberFormatFor(objectType_, d.format, asStored);
         e->FormatOnExit = false;
@@ -234,7 +240,7 @@ void TOknoAtrybFrm::AddAttributeEditor(const TAttrDefinition& d) {
     }
     case TEditorKind::Mask: {
         auto* e = new vcl::TMaskEdit(GoraPan, name);
-        e->resize(a == 17 ? 250 : 121, e->sizeHint().height());
+        e->setFixedWidth(a == 17 ? 250 : 121);
         e->SetEditMask(d.format);
         if (a == 17 && value.empty()) {
             const std::string text = d.hasNrW && rscLib ? rscLib->GetDictionaryText(static_cast<std::uint16_t>(d.nrW)) : "???";
@@ -250,7 +256,7 @@ void TOknoAtrybFrm::AddAttributeEditor(const TAttrDefinition& d) {
     case TEditorKind::QueryCombo: {
         auto* combo = new QComboBox(GoraPan);
         combo->setObjectName(name);
-        combo->resize(250, combo->sizeHint().height());
+        combo->setFixedWidth(250);
         try {
             FillCombo(combo, d, value);
             editor = combo;
@@ -258,27 +264,23 @@ void TOknoAtrybFrm::AddAttributeEditor(const TAttrDefinition& d) {
             delete combo;
             label->setText(label->text() + QStringLiteral(" zła def. mzatrybut_id = %1").arg(a));
             label->setToolTip(QString::fromUtf8(e.what()));
-            label->adjustSize();
         }
         break;
     }
     case TEditorKind::None:
         break;
     }
-    int right = labelWidth_ + 18 + 259;
-    int height = label->height();
+    // A row without an editor lends its label the editor's column.
+    rows_->addWidget(label, row_, 0, 1, editor ? 1 : 2, Qt::AlignLeft | Qt::AlignVCenter);
     if (editor) {
         Paint(editor, remembered);
-        const int left = labelWidth_ + 18;
-        editor->move(left, rowTop_);
+        if (a == 18) editor->setFixedWidth(250);
+        rows_->addWidget(editor, row_, 1, Qt::AlignLeft | Qt::AlignVCenter);
         editor->setProperty("tabOrder", tabOrder_++);
         editor->setProperty("Tag", a);
-        if (a == 18) editor->resize(right - left - 9, editor->height());
-        label->move(9, rowTop_ + (editor->height() - label->height()) / 2);
         editor->show();
         editors_.push_back(editor);
-        if (!editors_.empty() && editors_.size() > 1) setTabOrder(editors_[editors_.size() - 2], editor);
-        height = editor->height();
+        if (editors_.size() > 1) setTabOrder(editors_[editors_.size() - 2], editor);
     }
     const bool describable = std::any_of(descriptionRows_.begin(), descriptionRows_.end(),
                                          [a](const DescriptionRow& r) { return r.attribute == a; });
@@ -289,15 +291,12 @@ void TOknoAtrybFrm::AddAttributeEditor(const TAttrDefinition& d) {
         b->setAutoDefault(false);
         ++describeCount_;
         b->setText(QStringLiteral("&%1 ").arg(describeCount_) + OpiszSB->text());
-        b->resize(b->sizeHint().width(), std::max(height, b->sizeHint().height()));
-        b->move(right, rowTop_);
+        rows_->addWidget(b, row_, 2, Qt::AlignRight);
         b->show();
         connect(b, &QPushButton::clicked, this, [this, b] { OpiszSBClick(b); });
         describeList_.push_back(a);
-        right += b->width();
     }
-    rightEdge_ = std::max(rightEdge_, right);
-    rowTop_ += height + 2;
+    ++row_;
 }
 
 void TOknoAtrybFrm::FillCombo(QComboBox* combo, const TAttrDefinition& d, const std::string& value) {

@@ -177,19 +177,20 @@ void TDigitalFrm::BuildBudTB() {
         const char* name;
         const char* action;
         const char* tool;
+        const char* hint;
     };
     constexpr ActionButton kActions[] = {
-        {"ToolbarButton9713", "PlaceBudynekA", "place budynek"},
-        {"ToolbarButton9714", "SchodySpocznikiA", "ccplace domek spoczniki"},
-        {"ToolbarButton9717", "AddAddedIlKondA", "kondygnacje"},
-        {"ToolbarButton9719", "ModifyPunktA", "modify punkt"},
-        {"ToolbarButton9721", "PowiazDodatekA", "dodaj dodatek"},
-        {"ToolbarButton9722", "OdepnijDodatekA", "odepnij dodatek"},
-        {"ToolbarButton974", "AtrybutyA", "atryb"},
-        {"ToolbarButton9712", "ModifyStringTextA", "ccmodify string text"},
+        {"ToolbarButton9713", "PlaceBudynekA", "place budynek", ""},
+        {"ToolbarButton9714", "SchodySpocznikiA", "ccplace domek spoczniki", ""},
+        {"ToolbarButton9717", "AddAddedIlKondA", "kondygnacje", ""},
+        {"ToolbarButton9719", "ModifyPunktA", "modify punkt", ""},
+        {"ToolbarButton9721", "PowiazDodatekA", "dodaj dodatek", ""},
+        {"ToolbarButton9722", "OdepnijDodatekA", "odepnij dodatek", ""},
+        {"ToolbarButton974", "AtrybutyA", "atryb", ""},
+        {"ToolbarButton9712", "ModifyStringTextA", "ccmodify string text", "Zmień adres działki lub budynku"},
     };
     for (const ActionButton& a : kActions)
-        NewButton(bar, a.name, "", "")->OnClick = [a](TToolbarButton97*) { RunToolsAction(a.action, a.tool); };
+        NewButton(bar, a.name, "", a.hint)->OnClick = [a](TToolbarButton97*) { RunToolsAction(a.action, a.tool); };
     // The symbol tool, projecting the symbol onto a line.
     NewButton(bar, "symbolRzutujTB", "", "Rzutuj punkt na linię")->OnClick = [](TToolbarButton97*) {
         RunToolsAction("SymbolModA", "ccmodify cell");

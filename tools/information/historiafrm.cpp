@@ -59,7 +59,7 @@ TInfoHistoriaFrm::TInfoHistoriaFrm(QWidget* owner) : TPluginWindow(owner, "InfoH
     HTML->OnMouseDown = [this](Qt::MouseButton b, const QPoint& at) { Guard([&] { HTMLMouseDown(b, at); }); };
     box->addWidget(HTML, 1);
     Dock971 = new vcl::TDock97(this, QStringLiteral("Dock971"));
-    Dock971->setFixedHeight(25);
+    Dock971->setMinimumHeight(25);
     box->addWidget(Dock971);
     TBar = new vcl::TToolbar97(this, QStringLiteral("TBar"), QString());
     InfoTB = new vcl::TToolbarButton97(TBar, QStringLiteral("InfoTB"), QString(), 2);

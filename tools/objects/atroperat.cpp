@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "core/add_element.h"
+#include "core/date_edit.h"
 #include "core/plugin_windows.h"
 #include "datetime.h"
 #include "doa.h"
@@ -31,7 +32,7 @@ namespace {
 
 constexpr std::uint16_t kDocumentType = 1899;
 constexpr std::uint16_t kAttributes[] = {300, 301, 302, 303};
-const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
+const QString& kDateFormat = TDateEdit::kFormat;
 
 // The date of an edit: 0 when it is empty or holds no date.
 vcl::TDateTime DateOf(const QLineEdit* e) {
@@ -112,8 +113,13 @@ TAtrOperatFrm::TAtrOperatFrm(QWidget* owner) : TPluginWindow(owner, "AtrOperatFr
     };
     operat_ = edit("OperatED", "Operat:");
     operat_->setEnabled(false);
-    dataZgl_ = edit("DataZglDT", "Data zgłoszenia roboty:");
-    dataPrzyj_ = edit("DataPrzyjDT", "Data przyj. do zasobu:");
+    const auto date = [this, form](const char* name, const char* label) {
+        auto* e = new TDateEdit(this, QString::fromLatin1(name), QStringLiteral("Wprowadź datę"));
+        form->addRow(QString::fromUtf8(label), e);
+        return e;
+    };
+    dataZgl_ = date("DataZglDT", "Data zgłoszenia roboty:");
+    dataPrzyj_ = date("DataPrzyjDT", "Data przyj. do zasobu:");
     oprac_ = new QComboBox(this);
     oprac_->setObjectName(QStringLiteral("OpracLCmB"));
     oprac_->setPlaceholderText(QStringLiteral("Wpisz rodzaj opracowania"));

@@ -65,7 +65,6 @@ std::string Text(const QComboBox* c) { return c->currentText().toStdString(); }
 
 TAtrybDzFrm::TAtrybDzFrm(QWidget* owner)
     : TPluginWindow(owner, "AtrybDzFrm", "Atrybuty działki"), rows_(TLandUseChecks::FromDictionary(rscLib)) {
-    setFixedWidth(272);
     auto* box = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     auto* popraw = new QPushButton(QStringLiteral("Popraw"), this);
@@ -120,6 +119,7 @@ TAtrybDzFrm::TAtrybDzFrm(QWidget* owner)
         if (!filling_) RowEdited(item->row());
     });
     connect(grid_, &QTableWidget::currentCellChanged, this, [this] { ShowCurrentMessage(); });
+    resize(272, sizeHint().height());
     FormCreate();
 }
 

@@ -192,7 +192,9 @@ void TsetAtrybFrm::addAtrybClick() {
 QWidget* TsetAtrybFrm::AddRow(const std::string& fieldLine) {
     auto* row = new QWidget(this);
     row->setProperty("Tag", kRowTag);
-    row->setFixedHeight(kRowHeight);
+    // At least the row height; more when the font needs it.
+    row->setMinimumHeight(kRowHeight);
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(5, 0, 5, 0);
     auto* control = new vcl::TKrytCheckBox(row);

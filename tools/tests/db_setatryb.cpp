@@ -17,6 +17,7 @@
 #include "model/mb_elements.h"
 #include "vqmodel/vqatryb.h"
 #include "setatryb_fixture.h"
+#include "window_layout_check.h"
 
 namespace {
 
@@ -152,6 +153,12 @@ TEST_P(SetAtryb, RowsBecomeCriteria) {
     EXPECT_EQ(root.children[1].values, (std::vector<std::uint32_t>{12, static_cast<std::uint32_t>(-1), 7}));
     EXPECT_EQ(root.children[2].rule, TKryt::Rule::AnyTextMatches);
     EXPECT_EQ(root.children[2].mask, "Al*");
+}
+
+// Rows of each kind keep their controls whole when the window's font and size grow.
+TEST_P(SetAtryb, RowsStayWholeWhenTheFontGrows) {
+    for (int id : {2, 7, 0}) ASSERT_NE(AddRow(id), nullptr) << id;
+    vqtest::ExpectUsableWhenGrown(*form);
 }
 
 TEST_P(SetAtryb, DeletedRowsAreHiddenAtOnceAndFreedOnTheNextDeletion) {

@@ -3,10 +3,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/error_catalogue.h"
+#include "digitising/digitalfrm.h"
 #include "driver.h"
 #include "english_words.h"
 #include "plugin_fixture.h"
@@ -32,8 +34,15 @@ protected:
             };
         }
     }
+    // The window that holds a control of the table: the tools window, or the digitising window.
+    QWidget* Window(const char* name) {
+        if (!name) return vqtmainFrm;
+        if (!digital) digital = std::make_unique<TDigitalFrm>(nullptr);
+        return digital.get();
+    }
     std::vector<std::string> pressed;
     bool recording = false;
+    std::unique_ptr<TDigitalFrm> digital;
 };
 
 // The text a user reads on a control: a button's caption, a check box's or label's text, an edit's
@@ -51,6 +60,7 @@ struct TextCase {
     const char* control;
     const char* caption;
     const char* hint;
+    const char* window = nullptr;  // null: the tools window
 };
 
 TEST_F(BarTexts, CaptionsAndHints) {
@@ -107,10 +117,11 @@ TEST_F(BarTexts, CaptionsAndHints) {
         {"ToolbarButton974", "", "Kasowanie wyróżnienia dla aktywnej veduzor"},
         {"WytnijPlotemTB", "", "Wycinanie płotem"},
         {"ToolbarButton9729", "", "Wstaw płot przez wskazanie poligonu"},
+        {"ToolbarButton9712", "", "Zmień adres działki lub budynku", "DigitalFrm"},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.control);
-        const auto* w = vqtmainFrm->findChild<QWidget*>(QString::fromLatin1(c.control));
+        const auto* w = Window(c.window)->findChild<QWidget*>(QString::fromLatin1(c.control));
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(Caption(w), QString::fromUtf8(c.caption));
         EXPECT_EQ(w->toolTip(), QString::fromUtf8(c.hint));

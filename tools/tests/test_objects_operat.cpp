@@ -1,8 +1,11 @@
 // The document attributes window on three elements of one document: the candidate, the write,
 // the signatures, cancel, an empty date and elements without a document.
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 
+#include "core/date_edit.h"
 #include "objects/atroperat.h"
 #include "digit_fixture.h"
 #include "model/mb_elements.h"
@@ -147,6 +150,37 @@ TEST_F(OperatWindow, ElementsWithoutADocumentAreNotOneDocument) {
     EXPECT_EQ(form->Members(), std::vector<std::uint32_t>{a});
     EXPECT_EQ(Attr(b, 300)->text, "20180101") << "another element without a document keeps its attributes";
     EXPECT_EQ(Attr(b, 303)->text, "Q");
+}
+
+}  // namespace
+
+namespace {
+
+// Both dates come from a calendar titled "Wprowadź datę" that opens on the edit's date; the day
+// chosen is written back as the edit's text, read as attribute 300 or 301.
+TEST_F(OperatWindow, DatesAreChosenFromATitledCalendar) {
+    for (const char* name : {"DataZglDT", "DataPrzyjDT"}) {
+        SCOPED_TRACE(name);
+        auto* edit = form->findChild<TDateEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QStringLiteral("07.03.2019"));
+        QDialog* dialog = edit->OpenCalendar();
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Wprowadź datę"));
+        auto* calendar = dialog->findChild<QCalendarWidget*>();
+        ASSERT_NE(calendar, nullptr);
+        EXPECT_EQ(calendar->selectedDate(), QDate(2019, 3, 7));
+        emit calendar->activated(QDate(2020, 11, 24));
+        EXPECT_EQ(edit->text(), QStringLiteral("24.11.2020"));
+        EXPECT_FALSE(dialog->isVisible());
+    }
+    const filefposTYP a = Shape(doc, 0);
+    form->modalAnswerer = [](TAtrOperatFrm* f) {
+        f->findChild<TDateEdit*>(QStringLiteral("DataPrzyjDT"))->OpenCalendar()->findChild<QCalendarWidget*>()->activated(
+            QDate(2021, 2, 1));
+        return 1;
+    };
+    ASSERT_EQ(form->EditElement(drawing.getElement(a)), 1);
+    EXPECT_EQ(Attr(a, 301)->text, "20210201");
 }
 
 }  // namespace
