@@ -105,11 +105,13 @@ void DetectGraphicsVersion() {
         g_major = win::GetModuleHandle("dgnfileio.dll") ? 8 : 7;
 }
 
+std::string ZqgrafLibraryName() { return g_major == 8 ? "zqgrafV8.dll" : "zqgraf.dll"; }
+
 void LoadZqgrafLibrary() {
     if (g_zqgraf) return;
     DetectGraphicsVersion();
     if (g_major != 0) {
-        const std::string name = g_major == 8 ? "zqgrafV8.dll" : "zqgraf.dll";
+        const std::string name = ZqgrafLibraryName();
         win::HMODULE loaded = win::GetModuleHandle(name);
         if (loaded && loaded == Self()) {
             g_zqgraf = loaded;

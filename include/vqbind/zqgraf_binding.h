@@ -11,6 +11,8 @@ namespace vqbind {
 // 0 no host, 7 or 8: from the product version of "ustation.dll", else "vqad.dll".
 int HostMajorVersion();
 void DetectGraphicsVersion();
+// The drawing library's name for this host ("zqgraf.dll", "zqgrafV8.dll").
+std::string ZqgrafLibraryName();
 // Loads the matching drawing library once and binds the helpers.
 void LoadZqgrafLibrary();
 int UnloadZqgrafLibrary();

@@ -21,6 +21,7 @@
 #include "menuboxes.h"
 #include "menuentry.h"
 #include "menuini.h"
+#include "module.h"
 #include "mrdn_binding.h"
 #include "sheet_schemes.h"
 #include "uklfull.h"
@@ -287,6 +288,7 @@ void TSekcjaSearchFrm::Press(QToolButton* button) {
 void TSekcjaSearchFrm::StartMode(QToolButton* button) {
     panel_->show();
     numer_->setFocus();
+    SayWhenDrawingLibraryMissing(button != typeButton_);
     if (userInput_) {
         userInput_->callback = [](void* self, DPoint3d* p, int n) {
             static_cast<TSekcjaSearchFrm*>(self)->PunktWSekcji(p, n);
@@ -299,6 +301,17 @@ void TSekcjaSearchFrm::StartMode(QToolButton* button) {
     systems_->setCurrentIndex(index);
     UkladCmBChange();
     Press(button);
+}
+
+void TSekcjaSearchFrm::SayWhenDrawingLibraryMissing(bool pointing) {
+    const bool noPick = pointing && !userInput_;
+    const bool noZoom = !ModalMode && !output_;
+    if (!noPick && !noZoom) return;
+    const std::string what = noPick && noZoom ? "wskazanie punktu i powiększenie widoku są niedostępne"
+                             : noPick         ? "wskazanie punktu jest niedostępne"
+                                              : "powiększenie widoku jest niedostępne";
+    zrnmenu::MessageError("Brak modułu " + win::ModuleFileName(vqbind::ZqgrafLibraryName()) + ": " + what + ".",
+                          S(windowTitle()));
 }
 
 void TSekcjaSearchFrm::ToolbarButton971Click() {

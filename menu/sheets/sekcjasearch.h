@@ -84,6 +84,8 @@ private:
     void FormClose();
     void FillSystems();
     void StartMode(QToolButton* button);
+    // A box naming the drawing library when the mode's point pick or zoom cannot run.
+    void SayWhenDrawingLibraryMissing(bool pointing);
     void Press(QToolButton* button);
     bool SelectScale(int scale);
     void Message(const std::string& text);

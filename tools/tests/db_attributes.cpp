@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 
 #include "attr_fixture.h"
 #include "float_edit.h"
@@ -185,6 +186,30 @@ TEST_P(AttrWindow, ShippedSeedOffersTheParcelAndItsShapeTakesAttributes) {
     EXPECT_EQ(set->get(133)->text, "0001");
     ASSERT_TRUE(set->get(136));
     EXPECT_EQ(set->get(136)->text.rfind("12", 0), 0u) << set->get(136)->text;
+    delete DigitalFrm;
+    DigitalFrm = nullptr;
+}
+
+// Picking the parcel in the tree starts the polyline, whose sides then are the parcel's.
+TEST_P(AttrWindow, PickingTheParcelInTheTreeStartsThePolyline) {
+    delete DigitalFrm;
+    DigitalFrm = new TDigitalFrm(nullptr);
+    QTreeWidgetItem* parcel = DigitalFrm->FindObjectTypeNode(1001);
+    ASSERT_NE(parcel, nullptr);
+    QTreeWidget* tree = parcel->treeWidget();
+    tree->setCurrentItem(parcel);
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_EQ(drawing.GetAktywnaWarstwa(), 1001);
+    EXPECT_EQ(drv::currentToolName().rfind("ccplace curve", 0), 0u) << drv::currentToolName();
+    const filefposTYP next = drawing.ElementCount();
+    for (DPoint2d p : {DPoint2d{0, 0}, DPoint2d{30, 0}, DPoint2d{30, 20}, DPoint2d{0, 0}})
+        drv::dataPoint(p.x, p.y);
+    // The click on the first point closes the parcel, stored one side a line.
+    ASSERT_EQ(drawing.ElementCount(), next + 3);
+    for (filefposTYP p = next; p < drawing.ElementCount(); ++p) {
+        EXPECT_EQ(drawing.getElement(p)->Getobiekt_typid(), 1001) << p;
+        EXPECT_EQ(static_cast<const TMBLineElement*>(drawing.getElement(p))->GetnumPoints(), 2) << p;
+    }
     delete DigitalFrm;
     DigitalFrm = nullptr;
 }

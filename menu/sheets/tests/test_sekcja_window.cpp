@@ -310,6 +310,35 @@ TEST_F(SheetWindow, OutsideTheMenuAndTheEngineOnlyTheModalChooserRuns) {
     EXPECT_EQ(boxes_.calls.size(), 1u);
 }
 
+// Without the drawing library the point pick and the zoom say which module is missing; with it
+// (the fixture's window) nothing is said.
+TEST_F(SheetWindow, MissingDrawingLibraryIsNamedByThePickAndTheZoom) {
+    ASSERT_EQ(w_->ShowEx(0), 1);
+    EXPECT_TRUE(boxes_.calls.empty());
+    vqbind::ResetDrawingHost();
+    setenv("VQ_MODULE_MAP", "zqgraf.dll=libvq-brak-biblioteki.so", 1);
+    vqbind::DetectDrawingHost("");
+    struct Case {
+        int action;
+        const char* text;
+    } const cases[] = {
+        {0, "Brak modułu libzqgraf.so: wskazanie punktu i powiększenie widoku są niedostępne."},
+        {1, "Brak modułu libzqgraf.so: powiększenie widoku jest niedostępne."},
+        {2, "Brak modułu libzqgraf.so: wskazanie punktu i powiększenie widoku są niedostępne."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        boxes_.calls.clear();
+        auto* alone = new TSekcjaSearchFrm(nullptr);
+        EXPECT_EQ(alone->ShowEx(c.action), 1);
+        EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{c.text});
+        delete alone;
+    }
+    unsetenv("VQ_MODULE_MAP");
+    vqbind::ResetDrawingHost();
+    vqbind::DetectDrawingHost("");
+}
+
 TEST_F(SheetWindow, RamkaItemOfTheMenuOpensTheWindow) {
     zrnmenu::TmenuFrm menu(true);
     QAction* item = menu.Item("Ramka1");

@@ -1,5 +1,7 @@
 #include "host_start.h"
 
+#include <QApplication>
+
 #include "drawing_session.h"
 #include "host_services.h"
 #include "main_window.h"
@@ -21,6 +23,11 @@ void StartHost(MainWindow& window, const std::string& drawing) {
 
 void StopHost(MainWindow& window) {
   window.SaveArrangement();
+  // The modules' own windows close (those that free themselves on closing are freed) while the
+  // modules' code and the libraries they use are still loaded.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != &window && !w->parentWidget() && w->isVisible()) w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   UnbindRasterEngines();
   vqad::intf::UnloadModules();
   StopServices();

@@ -7,30 +7,9 @@
 
 #include "form_dock.h"
 #include "model/mb_file.h"
-#include "host_start.h"
-#include "window_fixture.h"
+#include "window_start_fixture.h"
 
 namespace vqad::host::test {
-
-namespace {
-
-class StartTest : public WindowTest {
- protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    StartHost(*window, VQAD_SAMPLE);
-    QCoreApplication::processEvents();
-  }
-  void TearDown() override {
-    StopHost(*window);
-    WindowTest::TearDown();
-  }
-  QDockWidget* Dock(const char* formName) {
-    return window->findChild<QDockWidget*>(QStringLiteral("dock_") + QString::fromLatin1(formName));
-  }
-};
-
-}  // namespace
 
 TEST_F(StartTest, TheMenuWindowIsShownBelowTheHostsMenuBar) {
   EXPECT_TRUE(boxes.empty()) << boxes.front();
