@@ -27,6 +27,16 @@ TEST_F(StartTest, TheMenuWindowIsShownBelowTheHostsMenuBar) {
     EXPECT_EQ(item->text(), QString::fromUtf8(caption));
     EXPECT_TRUE(item->isVisible()) << name;
   }
+  // Every item of its bar fits: none is pushed into the overflow button.
+  for (QMenuBar* bar : menu->findChildren<QMenuBar*>()) {
+    if (!bar->isVisible()) continue;
+    for (QAction* item : bar->actions()) {
+      if (!item->isVisible() || item->isSeparator()) continue;
+      const QRect at = bar->actionGeometry(item);
+      EXPECT_FALSE(at.isEmpty()) << item->text().toStdString();
+      EXPECT_TRUE(bar->rect().contains(at)) << item->text().toStdString();
+    }
+  }
 }
 
 TEST_F(StartTest, TheToolsWindowShowsItsBarsUnderItsCaptionAndEmptyFormsStayHidden) {
