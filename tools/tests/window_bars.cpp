@@ -138,24 +138,36 @@ TEST_F(WindowTest, TextWaysClickedOnTheBarPlaceTheirText) {
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->text, "Rzeka");
         EXPECT_EQ(text->HasLeader(), c.leader);
-        if (c.clicks.size() == 1) EXPECT_EQ(text->snapPoint(), World(view, c.clicks[0]));
+        if (c.clicks.size() == 1) {
+            EXPECT_EQ(text->snapPoint(), World(view, c.clicks[0]));
+        }
     }
 }
 
+// The plug-in loaded in a window whose view holds the test's points, and one line across the view
+// (a pixel a world unit).
+class WindowWithLineTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ASSERT_NE(win::LoadLibrary("resbank.dll"), nullptr);
+        KeyIn("load module vqtool.dll");
+        ASSERT_TRUE(boxes.empty()) << boxes.front();
+        window->resize(1600, 1000);
+        QCoreApplication::processEvents();
+        ASSERT_GE(view->width(), 600);
+        ASSERT_GE(view->height(), 550);
+        PlaceLine({100, 450}, {500, 250});
+        line = OnlyLine(Drawing());
+    }
+
+    static constexpr QPoint kOnLine{300, 350};  // the middle of the line
+    WorldLine line;
+};
+
 // The ways that place on a line (picked first) and the fraction: the line's pick, then the place.
-TEST_F(WindowTest, TextWaysOnALineAndTheFractionPlaceTheirText) {
-    ASSERT_NE(win::LoadLibrary("resbank.dll"), nullptr);
-    KeyIn("load module vqtool.dll");
-    ASSERT_TRUE(boxes.empty()) << boxes.front();
-    // The line and the points lie within the view.
-    window->resize(1600, 1000);
-    QCoreApplication::processEvents();
-    ASSERT_GE(view->width(), 600);
-    ASSERT_GE(view->height(), 550);
-    PlaceLine({100, 450}, {500, 250});
-    const WorldLine line = OnlyLine(Drawing());
+TEST_F(WindowWithLineTest, TextWaysOnALineAndTheFractionPlaceTheirText) {
     Drawing()->SetAktywnaWarstwa(1928);
-    const QPoint onLine(300, 350);
     struct Case {
         const char* button;
         bool pick;  // the line is picked first
@@ -170,7 +182,7 @@ TEST_F(WindowTest, TextWaysOnALineAndTheFractionPlaceTheirText) {
         Press(BarButton(c.button));
         ASSERT_TRUE(BarButton(c.button)->isChecked());
         AnswerPicker(QString());
-        if (c.pick) ClickAt(view, onLine);
+        if (c.pick) ClickAt(view, kOnLine);
         EXPECT_EQ(Drawing()->LiveCount(), count) << "a pick writes nothing";
         ClickAt(view, c.at);
         ASSERT_EQ(Drawing()->LiveCount(), ++count);
@@ -225,17 +237,7 @@ TEST_F(WindowTest, SymbolWaysClickedOnTheBarPlaceTheSymbol) {
 }
 
 // "On object": each symbol a line pick and a data point; the turn and the lock change the next one.
-TEST_F(WindowTest, SymbolOnObjectPlacesTheSymbolOnThePickedLine) {
-    ASSERT_NE(win::LoadLibrary("resbank.dll"), nullptr);
-    KeyIn("load module vqtool.dll");
-    ASSERT_TRUE(boxes.empty()) << boxes.front();
-    // The line and the points lie within the view.
-    window->resize(1600, 1000);
-    QCoreApplication::processEvents();
-    ASSERT_GE(view->width(), 600);
-    ASSERT_GE(view->height(), 550);
-    PlaceLine({100, 450}, {500, 250});
-    const WorldLine line = OnlyLine(Drawing());
+TEST_F(WindowWithLineTest, SymbolOnObjectPlacesTheSymbolOnThePickedLine) {
     Drawing()->SetAktywnaWarstwa(1897);
     KeyIn("ccplace cell");
     Press(BarButton("symbNa"));
@@ -257,7 +259,7 @@ TEST_F(WindowTest, SymbolOnObjectPlacesTheSymbolOnThePickedLine) {
         SCOPED_TRACE(c.toggle ? c.toggle : "symbNa");
         if (c.toggle) Press(BarButton(c.toggle));
         const std::size_t before = Cells(Drawing()).size();
-        ClickAt(view, {300, 350});
+        ClickAt(view, kOnLine);
         EXPECT_EQ(Cells(Drawing()).size(), before) << "a pick writes nothing";
         ClickAt(view, c.at);
         ASSERT_EQ(Cells(Drawing()).size(), before + 1);
@@ -265,6 +267,33 @@ TEST_F(WindowTest, SymbolOnObjectPlacesTheSymbolOnThePickedLine) {
         ExpectNear(cell->origin, line.Foot(World(view, c.at), c.clamped));
         ExpectSameAngle(cell->angle, line.Angle() + (c.turned ? std::numbers::pi : 0.0));
     }
+}
+
+// "Project" belongs to the modify tool: the symbol, then the line; the question answered Yes moves
+// the symbol to the foot of its origin on the line, turned along it.
+TEST_F(WindowWithLineTest, SymbolProjectedOntoAPickedLineMovesOntoIt) {
+    Drawing()->SetAktywnaWarstwa(1897);
+    KeyIn("ccplace cell");
+    Press(BarButton("symbProsty"));
+    const QPoint symbolAt(250, 250);
+    ClickAt(view, symbolAt);
+    ASSERT_EQ(Cells(Drawing()).size(), 1u);
+    KeyIn("ccmodify cell");
+    QToolButton* project = BarButton("symbRzutuj");
+    ASSERT_NE(project, nullptr);
+    Press(project);
+    ASSERT_TRUE(project->isChecked());
+    boxAnswer = win::IDYES;
+    ClickAt(view, symbolAt);
+    ClickAt(view, kOnLine);
+    EXPECT_TRUE(boxes.empty()) << "picks ask nothing";
+    ClickAt(view, {600, 100});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Rzutowanie symbolu na obiekt liniowy: Symbol oddalony jest od linii", 0), 0u) << boxes[0];
+    ASSERT_EQ(Cells(Drawing()).size(), 1u);
+    const TMBCellElement* cell = Cells(Drawing())[0];
+    ExpectNear(cell->origin, line.Foot(World(view, symbolAt)));
+    ExpectSameAngle(cell->angle, line.Angle());
 }
 
 struct KeyCase {
