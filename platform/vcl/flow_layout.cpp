@@ -5,7 +5,19 @@
 
 namespace vcl {
 
-FlowLayout::FlowLayout(QWidget* parent) : QLayout(parent) {
+namespace {
+
+// The size an item takes in a row of the given width.
+QSize ItemSize(const QLayoutItem* item, int rowWidth) {
+    const QSize hint = item->sizeHint();
+    if (!item->hasHeightForWidth()) return hint;
+    const int width = std::max(item->minimumSize().width(), std::min(hint.width(), rowWidth));
+    return QSize(width, item->heightForWidth(width));
+}
+
+}  // namespace
+
+FlowLayout::FlowLayout(QWidget* parent, Hint hint) : QLayout(parent), hint_(hint) {
     setContentsMargins(0, 0, 0, 0);
     setSpacing(0);
 }
@@ -31,13 +43,26 @@ QSize FlowLayout::minimumSize() const {
 }
 
 QSize FlowLayout::sizeHint() const {
-    // As wide as the widest item, the rows that width takes.
-    int width = 0;
-    for (const QLayoutItem* item : items_)
-        if (!item->isEmpty()) width = std::max(width, item->sizeHint().width());
     const QMargins m = contentsMargins();
-    width += m.left() + m.right();
-    return QSize(width, heightForWidth(width));
+    const int margins = m.left() + m.right();
+    int width = 0, widest = 0, count = 0;
+    for (const QLayoutItem* item : items_) {
+        if (item->isEmpty()) continue;
+        const int hint = item->sizeHint().width();
+        widest = std::max(widest, hint);
+        if (hint_ == Hint::OneRow)
+            width += hint;
+        else
+            width = std::max(width, item->hasHeightForWidth() ? item->minimumSize().width() : hint);
+        ++count;
+    }
+    if (hint_ == Hint::OneRow) {
+        width += std::max(count - 1, 0) * spacing() + margins;
+        return QSize(width, heightForWidth(width));
+    }
+    // The rows at the width it has (at its widest item's before it has one): a dock across the window
+    // asks for the height its rows need there, a dock at a side for no more than the width they need.
+    return QSize(width + margins, heightForWidth(lastWidth_ > 0 ? lastWidth_ : widest + margins));
 }
 
 void FlowLayout::setGeometry(const QRect& rect) {
@@ -55,7 +80,7 @@ int FlowLayout::Arrange(const QRect& rect, bool place) const {
     int x = area.x(), y = area.y(), rowHeight = 0;
     for (QLayoutItem* item : items_) {
         if (item->isEmpty()) continue;
-        const QSize hint = item->sizeHint();
+        const QSize hint = ItemSize(item, area.width());
         if (x > area.x() && x + hint.width() > area.right() + 1) {
             x = area.x();
             y += rowHeight + spacing();

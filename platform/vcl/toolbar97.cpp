@@ -28,6 +28,18 @@ void TCustomToolWindow97::SetDockedTo(TDock97* dock) {
     setHidden(wasHidden);
 }
 
+void TCustomToolWindow97::SetWrapping() {
+    QLayout* old = layout();
+    if (dynamic_cast<FlowLayout*>(old)) return;
+    QList<QLayoutItem*> items;
+    while (QLayoutItem* item = old->takeAt(0)) items.append(item);
+    const QMargins margins = old->contentsMargins();
+    delete old;
+    auto* flow = new FlowLayout(this, FlowLayout::Hint::OneRow);
+    flow->setContentsMargins(margins);
+    for (QLayoutItem* item : items) flow->addItem(item);
+}
+
 TDock97::TDock97(QWidget* parent, const QString& name) : QWidget(parent), layout_(new FlowLayout(this)) {
     setObjectName(name);
     // A dock aligns to its form's top edge and takes the form's width.

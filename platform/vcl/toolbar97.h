@@ -30,6 +30,9 @@ public:
     void SetDockedTo(TDock97* dock);
     // The client area where controls go (buttons of a bar, a list of a tool window).
     QWidget* Client() { return this; }
+    // Lets the controls wrap into rows when the dock is narrower than one row of them (a bar docked
+    // at a side); they keep their order.
+    void SetWrapping();
 
 private:
     QWidget* form_;

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <functional>
+#include <string_view>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -364,6 +365,8 @@ void TvqtmainFrm::BuildBars() {
         else
             bar = new vcl::TToolbar97(this, QString::fromLatin1(d.name), QString::fromUtf8(d.caption));
         bar->setToolTip(QString::fromLatin1(d.hint));
+        // Command bars go to a side dock: their buttons wrap into rows there.
+        if (std::string_view(d.hint) == "#DockL") bar->SetWrapping();
         bar->SetDockedTo(dock_);
         bars_[d.name] = bar;
     }

@@ -4,7 +4,11 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <numbers>
+#include <string_view>
 #include <vector>
 
 #include "model/mb_elements.h"
@@ -53,6 +57,50 @@ const TMBTextElement* LastText(TMBFile* f) {
     return nullptr;
 }
 
+// A data point as a person gives it: the cursor moves there, then the click.
+void ClickAt(GlView* view, QPoint at) {
+    QTest::mouseMove(view, at);
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+}
+
+DPoint2d World(const GlView* view, QPoint at) {
+    DPoint2d p = view->ToWorld(QPointF(at)).xy();
+    roundDPoint2d(p);
+    return p;
+}
+
+// The one line of the drawing, in world units.
+struct WorldLine {
+    DPoint2d a, b;
+    double Angle() const { return std::atan2(b.y - a.y, b.x - a.x); }
+    // The point of the line nearest p; held within the ends when clamp.
+    DPoint2d Foot(const DPoint2d& p, bool clamp = true) const {
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy);
+        if (clamp) t = std::clamp(t, 0.0, 1.0);
+        return {a.x + t * dx, a.y + t * dy};
+    }
+};
+
+WorldLine OnlyLine(TMBFile* f) {
+    for (filefposTYP p = 1; p < f->ElementCount(); ++p)
+        if (const auto* l = dynamic_cast<const TMBLineElement*>(f->getElement(p)); l && !l->IsDeleted())
+            return {l->Points().front(), l->Points().back()};
+    ADD_FAILURE() << "no line";
+    return {};
+}
+
+// Angles equal as directions.
+void ExpectSameAngle(double got, double want) {
+    EXPECT_NEAR(std::remainder(got - want, 2 * std::numbers::pi), 0.0, 1e-4) << got << " for " << want;
+}
+
+void ExpectNear(const DPoint2d& got, const DPoint2d& want) {
+    EXPECT_NEAR(got.x, want.x, 0.01);
+    EXPECT_NEAR(got.y, want.y, 0.01);
+}
+
 struct WayCase {
     const char* button;
     std::vector<QPoint> clicks;
@@ -84,21 +132,74 @@ TEST_F(WindowTest, TextWaysClickedOnTheBarPlaceTheirText) {
         Press(way);
         EXPECT_TRUE(way->isChecked());
         AnswerPicker(QString());  // the next text is not wanted
-        for (const QPoint& at : c.clicks) {
-            QTest::mouseMove(view, at);
-            QTest::mouseClick(view, Qt::LeftButton, {}, at);
-            QCoreApplication::processEvents();
-        }
+        for (const QPoint& at : c.clicks) ClickAt(view, at);
         ASSERT_EQ(Drawing()->LiveCount(), ++count);
         const TMBTextElement* text = LastText(Drawing());
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->text, "Rzeka");
         EXPECT_EQ(text->HasLeader(), c.leader);
         if (c.clicks.size() == 1) {
-            DPoint2d want = view->ToWorld(QPointF(c.clicks[0])).xy();
-            roundDPoint2d(want);
-            EXPECT_EQ(text->snapPoint(), want);
+            EXPECT_EQ(text->snapPoint(), World(view, c.clicks[0]));
         }
+    }
+}
+
+// The plug-in loaded in a window whose view holds the test's points, and one line across the view
+// (a pixel a world unit).
+class WindowWithLineTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ASSERT_NE(win::LoadLibrary("resbank.dll"), nullptr);
+        KeyIn("load module vqtool.dll");
+        ASSERT_TRUE(boxes.empty()) << boxes.front();
+        window->resize(1600, 1000);
+        QCoreApplication::processEvents();
+        ASSERT_GE(view->width(), 600);
+        ASSERT_GE(view->height(), 550);
+        PlaceLine({100, 450}, {500, 250});
+        line = OnlyLine(Drawing());
+    }
+
+    static constexpr QPoint kOnLine{300, 350};  // the middle of the line
+    WorldLine line;
+};
+
+// The ways that place on a line (picked first) and the fraction: the line's pick, then the place.
+TEST_F(WindowWithLineTest, TextWaysOnALineAndTheFractionPlaceTheirText) {
+    Drawing()->SetAktywnaWarstwa(1928);
+    struct Case {
+        const char* button;
+        bool pick;  // the line is picked first
+        QPoint at;
+    };
+    const Case cases[] = {{"opisNa", true, {320, 320}}, {"opisWzdluz", true, {200, 200}}, {"opisUlam", false, {400, 500}}};
+    std::size_t count = Drawing()->LiveCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        AnswerPicker(QStringLiteral("Rzeka"));
+        KeyIn("ccplace text");
+        Press(BarButton(c.button));
+        ASSERT_TRUE(BarButton(c.button)->isChecked());
+        AnswerPicker(QString());
+        if (c.pick) ClickAt(view, kOnLine);
+        EXPECT_EQ(Drawing()->LiveCount(), count) << "a pick writes nothing";
+        ClickAt(view, c.at);
+        ASSERT_EQ(Drawing()->LiveCount(), ++count);
+        const TMBTextElement* text = LastText(Drawing());
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text, "Rzeka");
+        const DPoint2d at = World(view, c.at);
+        if (std::string_view(c.button) == "opisUlam") {
+            EXPECT_TRUE(text->HasLeader());
+            EXPECT_EQ(text->origin, at);
+            EXPECT_EQ(text->Getodnosnik(), at) << "a fraction has no leader line";
+            EXPECT_EQ(text->angle, 0.0);
+            continue;
+        }
+        EXPECT_FALSE(text->HasLeader());
+        ExpectSameAngle(text->angle, line.Angle());
+        ExpectNear(text->snapPoint(), std::string_view(c.button) == "opisNa" ? line.Foot(at) : at);
     }
 }
 
@@ -117,16 +218,8 @@ TEST_F(WindowTest, SymbolWaysClickedOnTheBarPlaceTheSymbol) {
     view->SetRange(MBRange(0, 0, view->width(), view->height()));
     Drawing()->SetAktywnaWarstwa(1897);
     KeyIn("ccplace cell");
-    const auto click = [this](QPoint at) {
-        QTest::mouseMove(view, at);
-        QTest::mouseClick(view, Qt::LeftButton, {}, at);
-        QCoreApplication::processEvents();
-    };
-    const auto world = [this](QPoint at) {
-        DPoint2d p = view->ToWorld(QPointF(at)).xy();
-        roundDPoint2d(p);
-        return p;
-    };
+    const auto click = [this](QPoint at) { ClickAt(view, at); };
+    const auto world = [this](QPoint at) { return World(view, at); };
     Press(BarButton("symbProsty"));
     click({200, 150});
     ASSERT_EQ(Cells(Drawing()).size(), 1u);
@@ -141,6 +234,66 @@ TEST_F(WindowTest, SymbolWaysClickedOnTheBarPlaceTheSymbol) {
     EXPECT_EQ(Cells(Drawing())[1]->origin, world({300, 250})) << "the first point places, the second turns";
     Press(twoPoints);
     EXPECT_FALSE(twoPoints->isChecked()) << "a second click releases it";
+}
+
+// "On object": each symbol a line pick and a data point; the turn and the lock change the next one.
+TEST_F(WindowWithLineTest, SymbolOnObjectPlacesTheSymbolOnThePickedLine) {
+    Drawing()->SetAktywnaWarstwa(1897);
+    KeyIn("ccplace cell");
+    Press(BarButton("symbNa"));
+    ASSERT_TRUE(BarButton("symbNa")->isChecked());
+    ASSERT_TRUE(BarButton("symbNaLock")->isChecked()) << "held within the ends at start";
+    struct Case {
+        const char* toggle;  // pressed before this symbol, or null
+        QPoint at;
+        bool turned;
+        bool clamped;
+    };
+    const Case cases[] = {
+        {nullptr, {320, 320}, false, true},
+        {"symbRot180", {250, 400}, true, true},
+        {"symbRot180", {560, 200}, false, true},  // beyond the end: held at the end
+        {"symbNaLock", {560, 200}, false, false},  // released: on the line's run past its end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.toggle ? c.toggle : "symbNa");
+        if (c.toggle) Press(BarButton(c.toggle));
+        const std::size_t before = Cells(Drawing()).size();
+        ClickAt(view, kOnLine);
+        EXPECT_EQ(Cells(Drawing()).size(), before) << "a pick writes nothing";
+        ClickAt(view, c.at);
+        ASSERT_EQ(Cells(Drawing()).size(), before + 1);
+        const TMBCellElement* cell = Cells(Drawing()).back();
+        ExpectNear(cell->origin, line.Foot(World(view, c.at), c.clamped));
+        ExpectSameAngle(cell->angle, line.Angle() + (c.turned ? std::numbers::pi : 0.0));
+    }
+}
+
+// "Project" belongs to the modify tool: the symbol, then the line; the question answered Yes moves
+// the symbol to the foot of its origin on the line, turned along it.
+TEST_F(WindowWithLineTest, SymbolProjectedOntoAPickedLineMovesOntoIt) {
+    Drawing()->SetAktywnaWarstwa(1897);
+    KeyIn("ccplace cell");
+    Press(BarButton("symbProsty"));
+    const QPoint symbolAt(250, 250);
+    ClickAt(view, symbolAt);
+    ASSERT_EQ(Cells(Drawing()).size(), 1u);
+    KeyIn("ccmodify cell");
+    QToolButton* project = BarButton("symbRzutuj");
+    ASSERT_NE(project, nullptr);
+    Press(project);
+    ASSERT_TRUE(project->isChecked());
+    boxAnswer = win::IDYES;
+    ClickAt(view, symbolAt);
+    ClickAt(view, kOnLine);
+    EXPECT_TRUE(boxes.empty()) << "picks ask nothing";
+    ClickAt(view, {600, 100});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Rzutowanie symbolu na obiekt liniowy: Symbol oddalony jest od linii", 0), 0u) << boxes[0];
+    ASSERT_EQ(Cells(Drawing()).size(), 1u);
+    const TMBCellElement* cell = Cells(Drawing())[0];
+    ExpectNear(cell->origin, line.Foot(World(view, symbolAt)));
+    ExpectSameAngle(cell->angle, line.Angle());
 }
 
 struct KeyCase {

@@ -1,8 +1,12 @@
-// Bar buttons with images: caption and image shown together, image lists, SVG icons sharp at any scale.
+// Bar buttons with images: caption and image shown together, image lists, SVG icons sharp at any scale;
+// bars that wrap their buttons into rows in a narrow dock.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <algorithm>
+#include <vector>
 
 #include "svg_icon.h"
 #include "test_support.h"
@@ -73,6 +77,45 @@ TEST(Toolbar97Images, SvgIconIsSharpAtEachScaleAndNullForABadFile) {
     }
     EXPECT_TRUE(vcl::SvgIcon(WriteFile(dir, "bad.svg", "not an image")).isNull());
     EXPECT_TRUE(vcl::SvgIcon(QString::fromStdString((dir / "missing.svg").string())).isNull());
+}
+
+// A bar of many captioned buttons that wraps, and a small one beside it, in the dock of a form.
+TEST(Toolbar97Wrapping, AWrappingBarKeepsItsButtonsInOrderWithinTheDocksWidth) {
+    QWidget form;
+    vcl::TDock97 dock(&form, QStringLiteral("dock"));
+    vcl::TToolbar97 wide(&form, QStringLiteral("wide"), QStringLiteral("Wide"));
+    wide.SetWrapping();
+    std::vector<vcl::TToolbarButton97*> buttons;
+    for (int i = 0; i < 17; ++i)
+        buttons.push_back(new vcl::TToolbarButton97(&wide, QStringLiteral("b%1").arg(i), QStringLiteral("Przycisk %1").arg(i)));
+    wide.SetDockedTo(&dock);
+    vcl::TToolbar97 small(&form, QStringLiteral("small"), QStringLiteral("Small"));
+    new vcl::TToolbarButton97(&small, QStringLiteral("q"), QStringLiteral("Q"), 1);
+    small.SetDockedTo(&dock);
+    int widest = 0, row = 0;
+    for (const auto* b : buttons) {
+        widest = std::max(widest, b->sizeHint().width());
+        row += b->sizeHint().width();
+    }
+    EXPECT_LE(form.minimumSizeHint().width(), widest + 2) << "one button is the least width";
+    EXPECT_LT(form.sizeHint().width(), row) << "a side dock is not asked to take the whole row";
+    form.show();
+    for (const int width : {widest + 60, row + 100}) {
+        SCOPED_TRACE(width);
+        form.resize(width, 400);
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        const QRect inside = form.rect();
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            const QRect r(buttons[i]->mapTo(&form, QPoint(0, 0)), buttons[i]->size());
+            EXPECT_TRUE(inside.contains(r)) << i;
+            if (i == 0) continue;
+            const QPoint prev = buttons[i - 1]->mapTo(&form, QPoint(0, 0));
+            EXPECT_TRUE(r.y() > prev.y() || (r.y() == prev.y() && r.x() > prev.x())) << "order " << i;
+        }
+        const bool oneRow = buttons.front()->y() == buttons.back()->y();
+        EXPECT_EQ(oneRow, width > row) << "rows only where the width needs them";
+        EXPECT_TRUE(inside.contains(QRect(small.mapTo(&form, QPoint(0, 0)), small.size())));
+    }
 }
 
 }  // namespace

@@ -78,15 +78,28 @@ TEST_F(StartTest, TheWindowFillsTheScreenFirstAndKeepsItsArrangement) {
   QDockWidget* tools = Dock("vqtmainFrm");
   ASSERT_NE(tools, nullptr);
   window->removeDockWidget(tools);
-  window->addDockWidget(Qt::BottomDockWidgetArea, tools);
+  window->addDockWidget(Qt::LeftDockWidgetArea, tools);
   tools->show();
+  // At the side the command bars wrap into rows: each shows whole in the dock, and the window and
+  // its views keep to the screen.
+  const auto barsShowWhole = [&] {
+    for (const char* bar : {"ToolsTB", "ModObLinTB", "PomiaryTB"}) {
+      auto* w = tools->widget()->findChild<QWidget*>(QString::fromLatin1(bar));
+      if (!w || w->visibleRegion().boundingRect() != w->rect()) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(QTest::qWaitFor(barsShowWhole, 3000));
+  EXPECT_LE(window->minimumSizeHint().width(), screen.width());
+  EXPECT_TRUE(screen.contains(window->frameGeometry())) << window->frameGeometry().width() << " wide";
+  EXPECT_GE(view->width(), window->width() / 2) << view->width() << " of " << window->width();
   window->SaveArrangement();
   window->resize(700, 500);
   window->addDockWidget(Qt::RightDockWidgetArea, tools);
   window->RestoreArrangement();
   QCoreApplication::processEvents();
   EXPECT_EQ(window->geometry().size(), screen.size());
-  EXPECT_EQ(window->dockWidgetArea(tools), Qt::BottomDockWidgetArea);
+  EXPECT_EQ(window->dockWidgetArea(tools), Qt::LeftDockWidgetArea);
   EXPECT_FALSE(Dock("UczytFrm")->isVisible());
 }
 
