@@ -280,10 +280,14 @@ QDockWidget* MainWindow::DockOf(const QWidget* form) const {
 FormDock* MainWindow::DockForm(QWidget* form, Qt::DockWidgetArea area) {
   auto* dock = new FormDock(form, this);
   addDockWidget(area, dock);
-  // Forms at the side share one place as tabs, so the views keep most of the window.
+  // Forms at the side share one place as tabs, so the views keep most of the window; forms above
+  // the views stand one under another, each the window's whole width.
   for (const auto& [other, d] : docks_)
-    if (dockWidgetArea(d) == area && area != Qt::TopDockWidgetArea) {
-      tabifyDockWidget(d, dock);
+    if (dockWidgetArea(d) == area) {
+      if (area == Qt::TopDockWidgetArea)
+        splitDockWidget(d, dock, Qt::Vertical);
+      else
+        tabifyDockWidget(d, dock);
       break;
     }
   dock->Update();
@@ -339,6 +343,9 @@ void MainWindow::DockMenuWindow(QWidget* menu) {
   if (!menu || docks_.count(menu)) return;
   FormDock* dock = DockForm(menu, Qt::TopDockWidgetArea);
   if (dock->windowTitle().isEmpty()) dock->setWindowTitle(QStringLiteral("Menu"));
+  // The menu stands first, right under the host's menu bar.
+  for (const auto& [form, d] : docks_)
+    if (d != dock && dockWidgetArea(d) == Qt::TopDockWidgetArea) splitDockWidget(dock, d, Qt::Vertical);
   dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
 }
 
