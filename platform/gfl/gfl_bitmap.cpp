@@ -98,6 +98,37 @@ uint8_t* MapPixels(size_t size) {
     return pixels;
 }
 
+// Blocks of the given sizes in one mapping marked for huge pages, each with its header page and
+// header as MapPixels gives them, so each is unmapped alone; the first starts on a huge page, the
+// others on the page after the one before. The pages of many medium blocks (a raster's pieces) are
+// then huge pages nearly throughout, where a mapping of each would leave every block's tail in
+// small pages. Empty when the mapping fails.
+std::vector<uint8_t*> MapPixelsTogether(const std::vector<size_t>& sizes) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    size_t total = 0;
+    for (size_t size : sizes) total += page + (size + page - 1) / page * page;
+    const size_t length = total + kHugePage;
+    void* m = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) return {};
+    const uintptr_t start = reinterpret_cast<uintptr_t>(m);
+    const uintptr_t first = (start + page + kHugePage - 1) / kHugePage * kHugePage - page;
+    const uintptr_t end = first + total;
+    if (first > start) munmap(m, first - start);
+    if (start + length > end) munmap(reinterpret_cast<void*>(end), start + length - end);
+    madvise(reinterpret_cast<void*>(first), total, MADV_HUGEPAGE);
+    std::vector<uint8_t*> out;
+    out.reserve(sizes.size());
+    uintptr_t base = first;
+    for (size_t size : sizes) {
+        const size_t blockLength = page + (size + page - 1) / page * page;
+        auto* pixels = reinterpret_cast<uint8_t*>(base + page);
+        new (pixels - kPixelHeader) PixelHeader{reinterpret_cast<void*>(base), blockLength};
+        out.push_back(pixels);
+        base += blockLength;
+    }
+    return out;
+}
+
 uint8_t* AllocPixels(size_t size) {
     if (size >= kHugePage)
         if (uint8_t* mapped = MapPixels(size)) return mapped;
@@ -176,13 +207,11 @@ int BitmapShape(BitmapType type, int64_t width, int64_t height, int padding, uin
     return *size > PhysicalMemory() ? kNoMemory : kNoError;
 }
 
-GflBitmap* NewBitmap(BitmapType type, int64_t width, int64_t height, int padding, uint16_t origin, int* error) {
-    uint64_t line = 0, size = 0;
-    *error = BitmapShape(type, width, height, padding, &line, &size);
-    if (*error != kNoError) return nullptr;
-    *error = kNoMemory;
-    uint8_t* data = AllocPixels(static_cast<size_t>(size));
-    if (!data) return nullptr;
+namespace {
+
+// A bitmap of a checked shape around pixel memory it takes over, or null (the memory freed).
+GflBitmap* WrapPixels(uint8_t* data, BitmapType type, int64_t width, int64_t height, uint64_t line, int padding,
+                      uint16_t origin) {
     auto* b = new (std::nothrow) GflBitmap;
     if (!b) {
         FreePixels(data);
@@ -198,8 +227,51 @@ GflBitmap* NewBitmap(BitmapType type, int64_t width, int64_t height, int padding
     b->ComponentsPerPixel = static_cast<uint16_t>(type == BitmapType::Binary ? 1 : Channels(type));
     b->BytesPerPixel = static_cast<uint16_t>(Channels(type));
     b->Data = data;
-    *error = kNoError;
     return b;
+}
+
+}  // namespace
+
+GflBitmap* NewBitmap(BitmapType type, int64_t width, int64_t height, int padding, uint16_t origin, int* error) {
+    uint64_t line = 0, size = 0;
+    *error = BitmapShape(type, width, height, padding, &line, &size);
+    if (*error != kNoError) return nullptr;
+    *error = kNoMemory;
+    uint8_t* data = AllocPixels(static_cast<size_t>(size));
+    if (!data) return nullptr;
+    GflBitmap* b = WrapPixels(data, type, width, height, line, padding, origin);
+    if (b) *error = kNoError;
+    return b;
+}
+
+int NewBitmaps(BitmapType type, const std::vector<std::pair<int64_t, int64_t>>& shapes, int padding,
+               uint16_t origin, std::vector<BitmapPtr>* out) {
+    out->clear();
+    std::vector<uint64_t> lines(shapes.size());
+    std::vector<size_t> sizes(shapes.size());
+    uint64_t total = 0;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        uint64_t size = 0;
+        if (int e = BitmapShape(type, shapes[i].first, shapes[i].second, padding, &lines[i], &size)) return e;
+        sizes[i] = static_cast<size_t>(size);
+        total += size;
+    }
+    if (total > PhysicalMemory()) return kNoMemory;
+    std::vector<uint8_t*> blocks;
+    if (total >= kHugePage && shapes.size() > 1) blocks = MapPixelsTogether(sizes);
+    out->reserve(shapes.size());
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        uint8_t* data = blocks.empty() ? AllocPixels(sizes[i]) : blocks[i];
+        GflBitmap* b = data ? WrapPixels(data, type, shapes[i].first, shapes[i].second, lines[i], padding, origin)
+                            : nullptr;
+        if (!b) {
+            for (size_t k = i + 1; k < blocks.size(); ++k) FreePixels(blocks[k]);
+            out->clear();
+            return kNoMemory;
+        }
+        out->emplace_back(b);
+    }
+    return kNoError;
 }
 
 void ClearRowTail(GflBitmap* b, uint8_t* row) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gfl.h"
@@ -47,6 +48,11 @@ int BitmapShape(BitmapType type, int64_t width, int64_t height, int padding, uin
 // A bitmap of the given shape with its pixel memory left as it is, or null with *error set
 // (kNoMemory when it would not fit, kBadParameters for a meaningless shape).
 GflBitmap* NewBitmap(BitmapType type, int64_t width, int64_t height, int padding, uint16_t origin, int* error);
+// Bitmaps of the given shapes (width, height), their pixel memory left as it is and taken from one
+// mapping when large (huge pages nearly throughout; each bitmap still frees its own part): kNoError,
+// or the first shape's error and none.
+int NewBitmaps(BitmapType type, const std::vector<std::pair<int64_t, int64_t>>& shapes, int padding,
+               uint16_t origin, std::vector<BitmapPtr>* out);
 
 // Data row that receives the file's row y (0 = top) under the bitmap's origin.
 inline uint8_t* DestRow(GflBitmap* b, int64_t y) {

@@ -514,18 +514,13 @@ int OpenImage(const std::string& path, int imageWanted, OpenedImage* o) {
 
 // Pieces of the grid, their pixels left as they are.
 int NewPieces(const Layout& l, const PieceGrid& g, int padding, uint16_t origin, std::vector<BitmapPtr>* pieces) {
-    pieces->clear();
-    pieces->reserve(static_cast<size_t>(g.across) * static_cast<size_t>(g.down));
+    std::vector<std::pair<int64_t, int64_t>> shapes;
+    shapes.reserve(static_cast<size_t>(g.across) * static_cast<size_t>(g.down));
     for (int32_t c = 0; c < g.across; ++c)
-        for (int32_t r = 0; r < g.down; ++r) {
-            const int64_t w = c == g.across - 1 ? int64_t{l.width} - int64_t{c} * g.pieceWidth : g.pieceWidth;
-            const int64_t h = r == g.down - 1 ? int64_t{l.height} - int64_t{r} * g.pieceHeight : g.pieceHeight;
-            int e = kNoError;
-            BitmapPtr p(NewBitmap(l.type, w, h, padding, origin, &e));
-            if (!p) return e;
-            pieces->push_back(std::move(p));
-        }
-    return kNoError;
+        for (int32_t r = 0; r < g.down; ++r)
+            shapes.emplace_back(c == g.across - 1 ? int64_t{l.width} - int64_t{c} * g.pieceWidth : g.pieceWidth,
+                                r == g.down - 1 ? int64_t{l.height} - int64_t{r} * g.pieceHeight : g.pieceHeight);
+    return NewBitmaps(l.type, shapes, padding, origin, pieces);
 }
 
 // Decodes the image into pieces made for the grid.

@@ -124,6 +124,35 @@ INSTANTIATE_TEST_SUITE_P(
                                  PLANARCONFIG_CONTIG, 0, 11}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
+// The pieces of one load share a mapping; each gives back its own part, and the others keep their
+// pixels and stay writable.
+TEST(ThreadedTiff, PiecesOfOneLoadAreFreedOneByOne) {
+    vqtest::TempDir dir;
+    const std::string path = (dir / "pieces.tif").string();
+    gfltest::WriteTiff(path, SpecOf({"x", 8, 3, PHOTOMETRIC_RGB, COMPRESSION_LZW, PLANARCONFIG_CONTIG, 0, 7}));
+    BitmapPtr one = LoadWith(path, 1, kOriginTopLeft);
+    ASSERT_TRUE(one);
+    ASSERT_GE(one->DataSize(), size_t{2} << 20);  // large enough for the shared mapping
+    std::vector<BitmapPtr> pieces;
+    PieceGrid grid;
+    ASSERT_EQ(LoadTiffPieces(path, kOriginTopLeft, 256, 200, 4, &pieces, &grid), kNoError);
+    for (size_t i = 0; i < pieces.size(); i += 2) pieces[i].reset();
+    for (int c = 0; c < grid.across; ++c)
+        for (int r = 0; r < grid.down; ++r) {
+            const size_t i = static_cast<size_t>(c * grid.down + r);
+            if (!pieces[i]) continue;
+            GflBitmap& p = *pieces[i];
+            BitmapPtr cut(AllocBitmap(one->Type, p.Width, p.Height, 4));
+            ASSERT_EQ(BitBlt(one.get(), GflRect{c * 256, r * 200, p.Width, p.Height}, cut.get(), 0, 0), kNoError);
+            ExpectSameBytes(*cut, p);
+            std::memset(p.Data, 0x5A, p.DataSize());
+        }
+    for (size_t i = 1; i < pieces.size(); i += 2) {
+        const GflBitmap& p = *pieces[i];
+        EXPECT_TRUE(std::all_of(p.Data, p.Data + p.DataSize(), [](uint8_t v) { return v == 0x5A; })) << i;
+    }
+}
+
 TEST(ThreadedTiff, BadPieceRequestsAreRefused) {
     vqtest::TempDir dir;
     const std::string path = (dir / "small.tif").string();
