@@ -1,5 +1,5 @@
 # vq_add_test(NAME name SOURCES ... LIBS ... [LABELS ...])
-# Builds one GoogleTest program with the shared Qt-aware main and registers its cases with CTest.
+# Builds one GoogleTest program with the shared Qt-aware main and registers its suites with CTest.
 function(vq_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -9,9 +9,5 @@ function(vq_add_test)
   target_link_options(${T_NAME} PRIVATE "LINKER:--no-as-needed")
   # The shared main sets the offscreen platform; fixtures are found through VQ_TEST_DATA_DIR.
   target_compile_definitions(${T_NAME} PRIVATE VQ_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  if(T_LABELS)
-    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
-  else()
-    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60)
-  endif()
+  vq_add_test_suites(TARGET ${T_NAME} LABELS ${T_LABELS})
 endfunction()
