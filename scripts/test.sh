@@ -8,7 +8,9 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 build=build/debug-asan
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVQ_SANITIZE=ON
+# Line tables (-g1) are what the sanitizers' reports need; full debug information would make the
+# build a sixth slower and its objects half as large again.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVQ_SANITIZE=ON
 cmake --build "$build"
 
 # Qt and fontconfig keep caches alive to the end of the process; report leaks of our own code only.
