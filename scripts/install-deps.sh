@@ -10,7 +10,7 @@ packages=(
   libgl-dev libglu1-mesa-dev libosmesa6-dev xvfb xauth
   libboost-dev
   libqt6sql6-psql libsqlite3-dev libpq-dev postgresql sqlite3
-  qt6-translations-l10n python3-gdal unrtf
+  qt6-translations-l10n locales python3-gdal unrtf
 )
 # Callers may ask for more (scripts/fuzz.sh: clang and libFuzzer).
 packages+=("$@")
@@ -22,10 +22,15 @@ for p in "${packages[@]}"; do
   fi
 done
 
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
 if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The host's file dialogs show Polish dates: the C library needs the Polish locale generated.
+if ! locale -a 2>/dev/null | grep -qix 'pl_PL\.utf-\?8'; then
+  $sudo localedef -i pl_PL -c -f UTF-8 -A /usr/share/locale/locale.alias pl_PL.UTF-8
 fi

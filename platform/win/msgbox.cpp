@@ -104,7 +104,8 @@ int ShowBox(const MessageBoxCall& call) {
     return IDOK;
 }
 
-// The detail without the leading names of the file (a path, its file name) the message gives.
+// The detail without the names of the file (a path, its file name) the message gives: leading
+// ones ("name: "), and the path quoted inside ("File `path' does not ..."). Ends trimmed.
 std::string WithoutFileName(std::string detail, const std::string& file) {
     if (file.empty()) return detail;
     const size_t slash = file.find_last_of('/');
@@ -117,7 +118,17 @@ std::string WithoutFileName(std::string detail, const std::string& file) {
                 again = true;
             }
     }
-    return detail;
+    for (const char* quotes : {"`'", "''", "\"\""}) {
+        const std::string quoted = quotes[0] + file + quotes[1];
+        for (size_t at; (at = detail.find(quoted)) != std::string::npos;) {
+            // With the space after it, so the words around it stay one space apart.
+            const size_t end = at + quoted.size();
+            detail.erase(at, end < detail.size() && detail[end] == ' ' ? quoted.size() + 1 : quoted.size());
+        }
+    }
+    const size_t first = detail.find_first_not_of(" \t\r\n");
+    const size_t last = detail.find_last_not_of(" \t\r\n");
+    return first == std::string::npos ? std::string() : detail.substr(first, last - first + 1);
 }
 
 }  // namespace

@@ -4,12 +4,13 @@
 #include "host_app.h"
 #include "host_start.h"
 #include "main_window.h"
+#include "time_locale.h"
 #include "translations.h"
 
 int main(int argc, char** argv) {
   // Dates in the file dialogs in Polish, as the translations; numbers keep their '.' (the time
-  // category only, and not over a locale the user forces on everything).
-  if (qEnvironmentVariableIsEmpty("LC_ALL")) qputenv("LC_TIME", "pl_PL.UTF-8");
+  // category only).
+  if (const std::string time = vqad::host::PolishTimeLocale(); !time.empty()) qputenv("LC_TIME", time.c_str());
   vqad::host::HostApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vqad"));
   win::InstallQtTranslations(app);

@@ -19,23 +19,47 @@ namespace vqad::host {
 namespace {
 
 constexpr const char* kModulesKey = "VQad/Moduly";
+// Each plug-in of the suite joins this list as it lands.
+constexpr const char* kSuite[] = {"vqtool.dll", "zrnmenu.dll", "vqdgn.dll", "veduzor.dll", "vqrast.dll"};
 
 QSettings Ini() { return QSettings(QString::fromStdString(VQadGlobal().IniFileName()), QSettings::IniFormat); }
 
-bool BesideProgram(const std::string& name) {
+std::filesystem::path ProgramFolder() {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return !ec && std::filesystem::is_regular_file(exe.parent_path() / win::ModuleFileName(name), ec);
+  return ec ? std::filesystem::path() : exe.parent_path();
+}
+
+// The file a suite module loads from: the stand-in a test maps for it, else the one beside the program.
+std::filesystem::path SuiteModuleFile(const std::string& name) {
+  const std::string lib = win::ModuleFileName(name);
+  const std::string mapped = win::MappedModule(lib);
+  return mapped.empty() ? ProgramFolder() / lib : std::filesystem::path(mapped);
+}
+
+// Loads a module: empty when loaded, else the loader's reason without the module's name in front.
+std::string TryLoadModule(const std::string& name) {
+  TVQadInterface* vqi = NewTVQadInterface();
+  if (vqi && vqi->LoadModule(name) == 0) {
+    // A module carrying the raster engine draws into the views from now on.
+    BindRasterEngines();
+    VQadGlobal().SBI("Wczytano moduł " + name);
+    return {};
+  }
+  std::string why = vqad::intf::LastModuleError();
+  VQadGlobal().LogFileError("moduł " + (why.empty() ? name : why));
+  if (why.rfind(name + ": ", 0) == 0) why.erase(0, name.size() + 2);
+  return why.empty() ? "nie wczytano" : why;
 }
 
 }  // namespace
 
-std::vector<std::string> SuiteModules() {
-  // Each plug-in of the suite joins this list as it lands.
-  static const char* kSuite[] = {"vqtool.dll", "zrnmenu.dll", "vqdgn.dll", "veduzor.dll", "vqrast.dll"};
-  std::vector<std::string> out;
-  for (const char* m : kSuite)
-    if (BesideProgram(m)) out.emplace_back(m);
+SuiteInstall FindSuiteModules() {
+  SuiteInstall out;
+  for (const char* m : kSuite) {
+    std::error_code ec;
+    (std::filesystem::is_regular_file(SuiteModuleFile(m), ec) ? out.present : out.missing).emplace_back(m);
+  }
   return out;
 }
 
@@ -55,24 +79,41 @@ void SetIniModules(const std::vector<std::string>& modules) {
 }
 
 bool LoadModuleWithMessage(const std::string& name) {
-  TVQadInterface* vqi = NewTVQadInterface();
-  if (vqi && vqi->LoadModule(name) == 0) {
-    // A module carrying the raster engine draws into the views from now on.
-    BindRasterEngines();
-    VQadGlobal().SBI("Wczytano moduł " + name);
-    return true;
-  }
-  const std::string why = vqad::intf::LastModuleError();
-  VQadGlobal().LogFileError("moduł " + (why.empty() ? name : why));
+  const std::string why = TryLoadModule(name);
+  if (why.empty()) return true;
   win::ErrorBox("Nie można wczytać modułu " + name, why, name);
   return false;
 }
 
 void LoadStartModules() {
-  std::vector<std::string> all = SuiteModules();
+  const SuiteInstall suite = FindSuiteModules();
+  std::vector<std::string> all, failed, reasons;
+  // With none of the suite beside it the host runs alone (built on its own, or a test program);
+  // with some there, a missing one is a broken install.
+  if (!suite.present.empty()) all.assign(std::begin(kSuite), std::end(kSuite));
   for (const auto& m : IniModules())
     if (std::find(all.begin(), all.end(), m) == all.end()) all.push_back(m);
-  for (const auto& m : all) LoadModuleWithMessage(m);
+  for (const auto& m : all) {
+    std::string why;
+    if (std::find(suite.missing.begin(), suite.missing.end(), m) != suite.missing.end()) {
+      why = SuiteModuleFile(m).string() + ": brak pliku";
+      VQadGlobal().LogFileError("moduł " + m + ": " + why);
+    } else {
+      why = TryLoadModule(m);
+    }
+    if (why.empty()) continue;
+    failed.push_back(m);
+    reasons.push_back(std::move(why));
+  }
+  if (failed.empty()) return;
+  // One box for them all: the modules named in the message, each one's reason below.
+  std::string names, detail;
+  for (std::size_t i = 0; i < failed.size(); ++i) {
+    names += (i ? ", " : "") + failed[i];
+    detail += (i ? "\n" : "") + reasons[i];
+  }
+  win::ErrorBox((failed.size() == 1 ? "Nie można wczytać modułu " : "Nie można wczytać modułów pakietu: ") + names,
+                detail);
 }
 
 QWidget* ShowMenuWindow() {

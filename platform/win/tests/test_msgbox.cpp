@@ -9,6 +9,8 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 #include <functional>
 #include <utility>
 
@@ -33,6 +35,36 @@ TEST(MessageBox, AnswererGetsTheCallAndAnswers) {
     EXPECT_EQ(calls[0].text, "Czy na pewno?");
     EXPECT_EQ(calls[0].caption, "VADuravo");
     EXPECT_EQ(calls[0].style, win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2);
+}
+
+// The detail of an error box keeps the library's words without the file the message names.
+TEST(MessageBox, ErrorBoxDetailDropsTheFileTheMessageNames) {
+    const std::string file = "/dane/plan 1.dgn";
+    const struct {
+        const char* detail;
+        const char* shown;
+    } cases[] = {
+        {"/dane/plan 1.dgn: file truncated", "file truncated"},
+        {"plan 1.dgn: /dane/plan 1.dgn: not a drawing", "not a drawing"},
+        {"GDAL DGN: File `/dane/plan 1.dgn' does not have expected DGN header.\n",
+         "GDAL DGN: File does not have expected DGN header."},
+        {"cannot read '/dane/plan 1.dgn'", "cannot read"},
+        {"other file `/dane/plan 2.dgn' is broken", "other file `/dane/plan 2.dgn' is broken"},
+        {"", ""},
+    };
+    std::vector<win::MessageBoxCall> calls;
+    win::SetMessageBoxAnswerer([&](const win::MessageBoxCall& c) {
+        calls.push_back(c);
+        return win::IDOK;
+    });
+    for (const auto& c : cases) win::ErrorBox("Nie można otworzyć pliku " + file, c.detail, file);
+    win::SetMessageBoxAnswerer({});
+    ASSERT_EQ(calls.size(), std::size(cases));
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].detail, cases[i].shown) << cases[i].detail;
+        EXPECT_EQ(calls[i].text, "Nie można otworzyć pliku " + file);
+        EXPECT_EQ(calls[i].style, win::MB_OK | win::MB_ICONERROR);
+    }
 }
 
 using SB = QMessageBox::StandardButton;

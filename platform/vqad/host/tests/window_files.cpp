@@ -9,6 +9,7 @@
 #include "exports/vqad_obiekty.h"
 #include "test_support.h"
 #include "model/mb_file.h"
+#include "modules.h"
 #include "views/vfrm.h"
 #include "vqadintf.h"
 #include "window_fixture.h"
@@ -125,7 +126,10 @@ TEST_F(WindowTest, ErrorBoxesNameTheFileOnceAndKeepTheLibrarysText) {
   } cases[] = {
       {write("urwany.vqd", "VQD 1\nN 1"), "Nie można otworzyć pliku ", "file truncated (last line unfinished)"},
       {write("obcy.vqd", "XYZ\n"), "Nie można otworzyć pliku ", "not a VQD 1 drawing"},
+      // Read by the DGN module through GDAL.
+      {write("zly.dgn", std::string(1024, 'x')), "Nie można otworzyć pliku ", "does not have expected DGN header"},
   };
+  ASSERT_TRUE(LoadModuleWithMessage("vqdgn.dll")) << boxes.front();
   for (const auto& c : cases) {
     boxes.clear();
     fileAnswer = c.path;
@@ -137,6 +141,7 @@ TEST_F(WindowTest, ErrorBoxesNameTheFileOnceAndKeepTheLibrarysText) {
     const std::string name = std::filesystem::path(c.path).filename().string();
     EXPECT_EQ(box.find(name), box.rfind(name)) << "the file named once: " << box;
   }
+  vqad::intf::UnloadModules();
   // A module: its name once in the message, the loader's text below.
   boxes.clear();
   KeyIn("load module brakmodulu.dll");

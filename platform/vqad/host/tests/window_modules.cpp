@@ -2,13 +2,16 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include <QApplication>
 
 #include "model/mb_file.h"
 #include "modules.h"
+#include "test_support.h"
 #include "raster_binding.h"
 #include "vaduravo_lib.h"
 #include "views/raster_engines.h"
@@ -122,6 +125,60 @@ TEST_F(WindowTest, ModulesLoadByTheAttachProtocolAndFailuresAreNamed) {
   EXPECT_EQ(win::GetModuleHandle("vqadtestplugin.dll"), nullptr);
   unsetenv("VQAD_TEST_PLUGIN_ANSWER");
   unsetenv("VQAD_TEST_PLUGIN_DETACHED");
+}
+
+// At start one box names every module that could not be loaded: a suite module that is no library,
+// one missing beside the others, one of the INI file's list. With none of the suite there (the
+// host alone, as these tests start it) nothing is said about the suite.
+TEST_F(WindowTest, ModulesThatCannotBeLoadedAtStartAreNamedInOneBox) {
+  vqtest::TempDir dir;
+  const std::vector<std::string> suite = {"vqtool.dll", "zrnmenu.dll", "vqdgn.dll", "veduzor.dll", "vqrast.dll"};
+  const auto file = [&](const std::string& m) { return (dir / win::ModuleFileName(m)).string(); };
+  std::string map;
+  for (const auto& m : suite) map += m + "=" + file(m) + ";";
+  setenv("VQ_MODULE_MAP", map.c_str(), 1);
+  const struct {
+    const char* name;
+    std::vector<std::string> junk;  // files that are no library; the rest of the suite is missing
+    std::vector<std::string> ini;
+    const char* message;            // "" when no box
+  } cases[] = {
+      {"none of the suite", {}, {}, ""},
+      {"none of the suite, a missing INI module", {}, {"brakmodulu.dll"},
+       "VQad: Nie można wczytać modułu brakmodulu.dll\n"},
+      {"one no library, the rest missing", {"vqdgn.dll"}, {},
+       "VQad: Nie można wczytać modułów pakietu: vqtool.dll, zrnmenu.dll, vqdgn.dll, veduzor.dll, vqrast.dll\n"},
+      {"all no library, and the INI module", suite, {"brakmodulu.dll"},
+       "VQad: Nie można wczytać modułów pakietu: vqtool.dll, zrnmenu.dll, vqdgn.dll, veduzor.dll, vqrast.dll, "
+       "brakmodulu.dll\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& m : suite) std::filesystem::remove(file(m));
+    for (const auto& m : c.junk) vqtest::WriteFile(file(m), std::string(200, 'x'));
+    SetIniModules(c.ini);
+    boxes.clear();
+    LoadStartModules();
+    if (!*c.message) {
+      EXPECT_TRUE(boxes.empty()) << boxes.front();
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string& box = boxes[0];
+    EXPECT_EQ(box.rfind(c.message, 0), 0u) << box;
+    for (const auto& m : c.ini) EXPECT_EQ(box.find(m), box.rfind(m)) << "named once: " << box;
+    // Below: each module's file and its reason, the loader's text or a missing file.
+    for (const auto& m : c.junk.empty() ? std::vector<std::string>{} : suite) {
+      EXPECT_EQ(box.find(m), box.rfind(m)) << "named once: " << box;
+      const bool junk = std::find(c.junk.begin(), c.junk.end(), m) != c.junk.end();
+      const std::string reason = file(m) + (junk ? ": invalid ELF header" : ": brak pliku");
+      EXPECT_NE(box.find("\n" + reason), std::string::npos) << reason << "\n" << box;
+    }
+    for (const auto& m : c.ini)
+      EXPECT_NE(box.find("\n" + win::ModuleFileName(m) + ": "), std::string::npos) << box;
+  }
+  SetIniModules({});
+  unsetenv("VQ_MODULE_MAP");
 }
 
 TEST_F(WindowTest, AThrowingHandlerIsShownOnceAndTheWindowGoesOn) {

@@ -4,9 +4,20 @@
 #include <QDockWidget>
 #include <QMenuBar>
 #include <QScreen>
+#include <QToolButton>
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <optional>
+#include <string>
 
 #include "form_dock.h"
+#include "exports/temporary_graphics.h"
 #include "model/mb_file.h"
+#include "views/recording_buffer.h"
+#include "views/vfrm.h"
+#include "time_locale.h"
 #include "window_start_fixture.h"
 
 namespace vqad::host::test {
@@ -101,6 +112,102 @@ TEST_F(StartTest, TheWindowFillsTheScreenFirstAndKeepsItsArrangement) {
   EXPECT_EQ(window->geometry().size(), screen.size());
   EXPECT_EQ(window->dockWidgetArea(tools), Qt::LeftDockWidgetArea);
   EXPECT_FALSE(Dock("UczytFrm")->isVisible());
+}
+
+// The plug-in's measuring tool ends with its drawing: after "Nowy", and after "Otwórz", the default
+// command runs, the tool's label is gone and clicks measure nothing.
+TEST_F(StartTest, TheMeasuringToolEndsWithItsDrawing) {
+  const auto labels = [this] {
+    std::size_t n = 0;
+    const auto* buffer = dynamic_cast<const RecordingViewBuffer*>(view->Frame()->Buffer());
+    for (std::size_t l = 0; buffer && l < RecordingViewBuffer::kLayerCount; ++l)
+      for (const DrawRecord& r : buffer->Layer(static_cast<ViewLayer>(l)))
+        if (r.kind == DrawKind::Text && (r.text.rfind("Odl.", 0) == 0 || r.text.rfind("Suma", 0) == 0)) ++n;
+    return n;
+  };
+  const auto measure = [this] {
+    view->SetRange(MBRange(0, 0, view->width(), view->height()));
+    for (QPoint p : {QPoint(100, 100), QPoint(300, 100)}) {
+      QTest::mouseMove(view, p);
+      QTest::mouseClick(view, Qt::LeftButton, {}, p);
+    }
+    QTest::mouseMove(view, QPoint(300, 250));
+    QCoreApplication::processEvents();
+  };
+  fileAnswer = VQAD_SAMPLE;
+  for (const char* action : {"actNew", "actOpen"}) {
+    SCOPED_TRACE(action);
+    QToolButton* distance = nullptr;
+    for (QToolButton* b : window->findChildren<QToolButton*>())
+      if (b->text() == QStringLiteral("measure distance") && b->isVisible()) distance = b;
+    ASSERT_NE(distance, nullptr);
+    QTest::mouseClick(distance, Qt::LeftButton);
+    ASSERT_EQ(VQadGlobal().CurrentTool()->GetName(), "measure distance");
+    measure();
+    ASSERT_GT(labels(), 0u) << "the label painted";
+    window->findChild<QAction*>(action)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(VQadGlobal().TemporaryTool(), nullptr);
+    EXPECT_EQ(VQadGlobal().CurrentTool()->GetName(), "select element");
+    EXPECT_EQ(labels(), 0u);
+    EXPECT_EQ(vqad::Temporary().PendingCount(), 0u);
+    measure();
+    EXPECT_EQ(labels(), 0u) << "measured on the new drawing";
+  }
+}
+
+// The time locale the program sets before Qt starts: Polish unless a locale is forced on everything,
+// and never one the machine lacks (the C library would refuse the user's whole environment).
+TEST(TimeLocale, PolishUnlessForcedOrMissing) {
+  using Env = std::map<std::string, std::string>;
+  const struct {
+    const char* name;
+    Env env;
+    bool polishInstalled;
+    const char* chosen;
+  } cases[] = {
+      {"LC_ALL set", {{"LC_ALL", "en_US.UTF-8"}, {"LANG", "pl_PL.UTF-8"}}, true, ""},
+      {"LANG set", {{"LANG", "en_US.UTF-8"}}, true, "pl_PL.UTF-8"},
+      {"nothing set", {}, true, "pl_PL.UTF-8"},
+      {"no Polish locale", {{"LANG", "en_US.UTF-8"}}, false, ""},
+      {"no Polish locale, nothing set", {}, false, ""},
+  };
+  for (const auto& c : cases) {
+    const auto env = [&c](const char* name) {
+      const auto at = c.env.find(name);
+      return at == c.env.end() ? std::string() : at->second;
+    };
+    const auto installed = [&c](const std::string& name) { return c.polishInstalled && name == "pl_PL.UTF-8"; };
+    EXPECT_EQ(PolishTimeLocale(env, installed), c.chosen) << c.name;
+  }
+  // On this machine, from a plain environment (a locale every Debian has): the environment as the
+  // program leaves it is one the C library takes whole, and with the Polish locale installed the
+  // dates are Polish.
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  std::map<std::string, std::optional<std::string>> savedEnv;
+  for (const char* name : {"LC_ALL", "LANG", "LC_TIME"}) {
+    const char* v = std::getenv(name);
+    savedEnv[name] = v ? std::optional<std::string>(v) : std::nullopt;
+    unsetenv(name);
+  }
+  setenv("LANG", "C.UTF-8", 1);
+  if (const std::string chosen = PolishTimeLocale(); !chosen.empty()) setenv("LC_TIME", chosen.c_str(), 1);
+  const char* taken = std::setlocale(LC_ALL, "");
+  EXPECT_NE(taken, nullptr) << "LC_TIME=" << (std::getenv("LC_TIME") ? std::getenv("LC_TIME") : "");
+  if (LocaleInstalled("pl_PL.UTF-8")) {
+    std::tm january{};
+    january.tm_mon = 0;
+    char month[64] = {};
+    std::strftime(month, sizeof month, "%B", &january);
+    EXPECT_EQ(std::string(month).rfind("stycz", 0), 0u) << month;
+  }
+  std::setlocale(LC_ALL, saved.c_str());
+  for (const auto& [name, value] : savedEnv)
+    if (value)
+      setenv(name.c_str(), value->c_str(), 1);
+    else
+      unsetenv(name.c_str());
 }
 
 }  // namespace vqad::host::test

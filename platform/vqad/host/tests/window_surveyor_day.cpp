@@ -15,17 +15,22 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <utility>
 
 #include "model/mb_file.h"
 #include "model/mb_frame_field_tie.h"
 #include "model/mb_line.h"
+#include "views/vfrm.h"
 #include "vqmodel/vqatryb.h"
 #include "modal.h"
 #include "test_support.h"
@@ -101,6 +106,14 @@ class SurveyorDay : public StartTest {
     QCoreApplication::processEvents();
   }
 
+  // A check box clicked on its indicator, as a person clicks it.
+  static void ClickBox(QCheckBox* box) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
+  }
+
   QAction* MenuAction(const char* name) {
     auto* a = window->findChild<QAction*>(QString::fromLatin1(name));
     EXPECT_NE(a, nullptr) << name;
@@ -119,8 +132,8 @@ class SurveyorDay : public StartTest {
   const fs::path shots = fs::path(VQ_TEST_OUTPUT_DIR) / "surveyor_day";
 };
 
-// GEOS' area of a closed ring.
-double GeosArea(const DPoint2dVector& ring) {
+// GEOS' area and perimeter of a closed ring.
+std::pair<double, double> GeosAreaAndLength(const DPoint2dVector& ring) {
   GEOSContextHandle_t h = GEOS_init_r();
   GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, static_cast<unsigned>(ring.size()), 2);
   for (std::size_t i = 0; i < ring.size(); ++i) {
@@ -128,11 +141,12 @@ double GeosArea(const DPoint2dVector& ring) {
     GEOSCoordSeq_setY_r(h, seq, static_cast<unsigned>(i), ring[i].y);
   }
   GEOSGeometry* polygon = GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0);
-  double area = -1;
+  double area = -1, length = -1;
   GEOSArea_r(h, polygon, &area);
+  GEOSLength_r(h, polygon, &length);
   GEOSGeom_destroy_r(h, polygon);
   GEOS_finish_r(h);
-  return area;
+  return {area, length};
 }
 
 }  // namespace
@@ -195,7 +209,8 @@ TEST_F(SurveyorDay, FromTheMenuToAReopenedDrawing) {
   QTest::mouseClick(polyline, Qt::LeftButton);
   ASSERT_EQ(VQadGlobal().ActiveTool()->GetName(), "ccplace curve");
   Steady();
-  const std::vector<QPoint> corners = {{500, 150}, {800, 150}, {800, 350}, {500, 350}};
+  // A parcel of 146.78 m2 (the corners fall on whole 5 cm).
+  const std::vector<QPoint> corners = {{500, 150}, {807, 150}, {790, 353}, {500, 340}};
   const std::size_t before = Live().size();
   for (QPoint c : corners) {
     Click(c);
@@ -218,7 +233,7 @@ TEST_F(SurveyorDay, FromTheMenuToAReopenedDrawing) {
     EXPECT_NEAR(ring[i].y, w.y, 1e-6) << i;
   }
 
-  // 5. Its attributes in the attribute window, opened on a side by the tool "atryb".
+  // 5. Its attributes in the attribute window, opened on a side by the digitising window's button.
   bool filled = false;
   OnModal([&filled](QWidget& form) {
     auto* dialog = qobject_cast<QDialog*>(&form);
@@ -226,7 +241,11 @@ TEST_F(SurveyorDay, FromTheMenuToAReopenedDrawing) {
     filled = vcl::FillEditor(form, QStringLiteral("_133"), QStringLiteral("0001"));
     vcl::ClickButton(form, QStringLiteral("OkBB"));
   });
-  KeyIn("atryb");
+  auto* attributes = Find<QToolButton>(QStringLiteral("ModAtrybTB"));
+  ASSERT_NE(attributes, nullptr);
+  ASSERT_TRUE(attributes->isVisible());
+  QTest::mouseClick(attributes, Qt::LeftButton);
+  ASSERT_EQ(VQadGlobal().ActiveTool()->GetName().rfind("atryb", 0), 0u) << VQadGlobal().ActiveTool()->GetName();
   Steady();
   Click((corners[0] + corners[1]) / 2);
   EXPECT_TRUE(filled);
@@ -247,14 +266,20 @@ TEST_F(SurveyorDay, FromTheMenuToAReopenedDrawing) {
     Click(c);
     Steady();
   }
-  auto* result = Find<QToolButton>(QStringLiteral("pomiarOdlTB"));
-  ASSERT_NE(result, nullptr);
-  bool number = false;
-  const double measured = result->text().toDouble(&number);
-  ASSERT_TRUE(number) << result->text().toStdString();
-  // The bar shows whole square metres: the parcel (15 m by 10 m) has a whole area.
-  EXPECT_NEAR(measured, GeosArea(ring), 0.01);
-  EXPECT_NEAR(measured, 300 * 200 * kPixel * kPixel, 0.01);
+  const auto shown = [](const char* name) {
+    auto* field = Find<QToolButton>(QString::fromLatin1(name));
+    EXPECT_NE(field, nullptr) << name;
+    bool number = false;
+    const QString text = field ? field->text() : QString();
+    const double value = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&number);
+    EXPECT_TRUE(number) << name << ": " << text.toStdString();
+    return value;
+  };
+  // The bar shows the area in whole square metres, rounded, and the perimeter to the centimetre.
+  const auto [area, perimeter] = GeosAreaAndLength(ring);
+  ASSERT_NEAR(area, 146.77625, 1e-6);
+  EXPECT_EQ(shown("pomiarOdlTB"), std::round(area));
+  EXPECT_NEAR(shown("pomiarOdlSumaTB"), perimeter, 0.01);
   Shot("06-area.png");
   QTest::mouseClick(Find<QToolButton>(QStringLiteral("pomiarStop")), Qt::LeftButton);
 
@@ -278,13 +303,28 @@ TEST_F(SurveyorDay, FromTheMenuToAReopenedDrawing) {
   QCoreApplication::processEvents();
   auto* catalogue = Find<QWidget>(QStringLiteral("_treeVQrast"));
   ASSERT_TRUE(catalogue && catalogue->isVisible());
-  int zud7 = 0;
-  for (QWidget* top : QApplication::topLevelWidgets())
-    for (auto* box : top->findChildren<QCheckBox*>(QStringLiteral("chbTIFFMSV7"))) {
-      box->setChecked(false);
-      ++zud7;
+  // "TIFF ZUD7" cleared by a click in the raster properties window (its range group checked to
+  // reach it, then left as it was).
+  bool zud7Cleared = false;
+  OnModal([&zud7Cleared](QWidget& form) {
+    auto* range = form.findChild<QCheckBox*>(QStringLiteral("chbCzyZakresy"));
+    auto* zud7 = form.findChild<QCheckBox*>(QStringLiteral("chbTIFFMSV7"));
+    if (form.objectName() == QStringLiteral("_properVQrast") && range && zud7) {
+      const bool rangeWasOn = range->isChecked();
+      if (!rangeWasOn) ClickBox(range);
+      EXPECT_TRUE(zud7->isEnabled() && zud7->isVisible());
+      if (zud7->isChecked()) ClickBox(zud7);
+      zud7Cleared = !zud7->isChecked();
+      if (!rangeWasOn) ClickBox(range);
+      vcl::ClickButton(form, QStringLiteral("btOk"));
     }
-  ASSERT_GT(zud7, 0);
+    // Never left open.
+    if (auto* dialog = qobject_cast<QDialog*>(&form); dialog && dialog->isVisible()) dialog->reject();
+  });
+  auto* properties = catalogue->findChild<QAction*>(QStringLiteral("pmiWlasciwosciRastra"));
+  ASSERT_NE(properties, nullptr);
+  properties->trigger();
+  ASSERT_TRUE(zud7Cleared);
   fileAnswer = tif;
   int played = 0;
   PlayModals([&](QWidget& modal) {
@@ -359,8 +399,19 @@ TEST_F(SurveyorDay, FromTheMenuToAReopenedDrawing) {
   QTest::mouseClick(in("GoToSekcja"), Qt::LeftButton);
   numer->lineEdit()->clear();
   QTest::keyClicks(numer->lineEdit(), sheet);
+  // The typed sheet is shown whole.
+  QTest::qWait(20);
+  const MBRange zoomed = view->Frame()->GetWidoczny();
   QTest::mouseClick(in("WstawRamkeBB"), Qt::LeftButton);
   ASSERT_EQ(frames().size(), 1u);
+  for (const TMBElement* e : Live())
+    if (auto* r = dynamic_cast<const TMBRamkaElement*>(e)) {
+      EXPECT_LE(zoomed.xlow, r->lowerLeft.x);
+      EXPECT_LE(zoomed.ylow, r->lowerLeft.y);
+      EXPECT_GE(zoomed.xhigh, r->lowerLeft.x + r->width);
+      EXPECT_GE(zoomed.yhigh, r->lowerLeft.y + r->height);
+      EXPECT_LT(zoomed.width(), 4 * r->width) << "the sheet, not the country";
+    }
   QTest::mouseClick(in("DodajRamkeTB"), Qt::LeftButton);
   Steady();
   view->SetRange(MBRange(7499000, 5799000, 7501000, 5801000));
