@@ -342,6 +342,10 @@ TEST_F(WindowTest, KeysTypedInTheViewPressTheBarsButtons) {
     ASSERT_TRUE(boxes.empty()) << boxes.front();
     view->SetRange(MBRange(0, 0, view->width(), view->height()));
     Drawing()->SetAktywnaWarstwa(1002);
+    // The bars' states are the plug-in's, kept for the tests that follow: put back at the end.
+    std::vector<std::pair<QToolButton*, bool>> states;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* b = qobject_cast<QToolButton*>(w); b && b->isCheckable()) states.emplace_back(b, b->isChecked());
     std::string tool;
     for (const bar_keys::BarKey& c : bar_keys::kBarKeys) {
         SCOPED_TRACE(std::string(c.keyIn) + " " + c.key);
@@ -369,6 +373,10 @@ TEST_F(WindowTest, KeysTypedInTheViewPressTheBarsButtons) {
             if (!wasDown) EXPECT_TRUE(b->isChecked());
         }
     }
+    KeyIn("select");
+    for (const bool down : {false, true})
+        for (const auto& [b, was] : states)
+            if (was == down) b->setChecked(down);
 }
 
 }  // namespace vqad::host::test
