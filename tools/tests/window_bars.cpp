@@ -298,7 +298,7 @@ TEST_F(WindowWithLineTest, SymbolProjectedOntoAPickedLineMovesOntoIt) {
     ExpectSameAngle(cell->angle, line.Angle());
 }
 
-// Every button of the tools window's bars toggled while the listener lives, by name.
+// The buttons toggled while the listener lives, by name (the tools window's bars among them).
 class ToggledButtons {
 public:
     ToggledButtons() {
