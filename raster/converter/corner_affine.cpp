@@ -7,7 +7,7 @@
 void TransformCornersToSystem(AbstractMRDNS& mrdns, const double X[4], const double Y[4], double nX[4], double nY[4]) {
     for (int i = 0; i < 4; ++i) {
         double first = Y[i], second = X[i];
-        if (mrdns.TransformPoint(Y[i], X[i], &first, &second) != 0) throw EMrdnTransform("corner not transformed");
+        if (mrdns.TransformPoint(Y[i], X[i], &first, &second) != 0) throw EMrdnTransform("narożnik nie został przeliczony");
         nY[i] = first;
         nX[i] = second;
     }

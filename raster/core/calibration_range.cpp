@@ -30,8 +30,8 @@ void PixelSize(const gfl::GflBitmap* copy, const GFLIMG& raster, int& w, int& h)
 void CheckRange(const GEOREF_& r) {
     const double v[6] = {r.X, r.Y, r.Width, r.Height, r.AngleW, r.AngleH};
     for (double d : v)
-        if (!std::isfinite(d)) throw std::domain_error("Invalid floating point operation");
-    if (!(r.Width > 0.0) || !(r.Height > 0.0)) throw std::domain_error("Floating point division by zero");
+        if (!std::isfinite(d)) throw std::domain_error("Niepoprawna operacja zmiennoprzecinkowa");
+    if (!(r.Width > 0.0) || !(r.Height > 0.0)) throw std::domain_error("Dzielenie zmiennoprzecinkowe przez zero");
 }
 
 Point2 Apply(ApplyFunction apply, const TRF_& t, double x, double y) {
@@ -58,7 +58,7 @@ GEOREF_ BoundingRange(const std::vector<Point2>& points) {
 
 // The rectangle along the image of the bottom edge that holds the transformed corners.
 void EdgeRectangle(const Point2 quad[4], Point2 rect[4], MessageList* messages) {
-    if (CalibRangeEdgeStep(quad, rect, messages) != 0) throw std::domain_error("Floating point division by zero");
+    if (CalibRangeEdgeStep(quad, rect, messages) != 0) throw std::domain_error("Dzielenie zmiennoprzecinkowe przez zero");
 }
 
 // A rectangle as a range: 0, or -6 when the corners give no georeference (its line reported).

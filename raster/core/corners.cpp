@@ -64,7 +64,7 @@ int FitCorners(const double X[4], const double Y[4], GEOREF_& g, MessageList* me
             }
         }
         const double len = d[along];
-        if (!(len > 0.0)) throw std::domain_error("Invalid floating point operation");
+        if (!(len > 0.0)) throw std::domain_error("Niepoprawna operacja zmiennoprzecinkowa");
         const double dx = X[along] - X[0], dy = Y[along] - Y[0];
         double angle =
             (T_matrix_cmp::DirectionAngle(dy / len, dx / len) - T_matrix_cmp::DirectionAngle(0.0, 1.0)) * 180.0 / kPi;

@@ -22,7 +22,7 @@ bool ParseNumber(const std::string& text, double& value) {
 
 double ToNumber(const std::string& text) {
     double v = 0.0;
-    if (!ParseNumber(text, v)) throw vcl::EConvertError("'" + text + "' is not a valid floating point value");
+    if (!ParseNumber(text, v)) throw vcl::EConvertError("'" + text + "' nie jest prawidłową liczbą");
     return v;
 }
 
@@ -54,13 +54,13 @@ bool ParseWorldNumber(const std::string& text, double& value) {
 
 void RequireSaneGeoref(const GEOREF_& g) {
     for (double v : {g.X, g.Y, g.Width, g.Height, g.AngleW, g.AngleH})
-        if (!std::isfinite(v)) throw vcl::Exception("Georeference is not a finite number");
+        if (!std::isfinite(v)) throw vcl::Exception("Georeferencja nie jest liczbą skończoną");
     for (double v : {g.X, g.Y, g.Width, g.Height})
-        if (std::fabs(v) > kMaxCoordinate) throw vcl::Exception("Georeference out of range");
+        if (std::fabs(v) > kMaxCoordinate) throw vcl::Exception("Georeferencja poza zakresem");
 }
 
 double Divisor(double d) {
-    if (d == 0.0) throw vcl::Exception("Division by zero");
+    if (d == 0.0) throw vcl::Exception("Dzielenie przez zero");
     return d;
 }
 

@@ -33,7 +33,7 @@ bool ParseWorldNumber(const std::string& text, double& value);
 
 // Throws when a field is not finite or beyond kMaxCoordinate.
 void RequireSaneGeoref(const GEOREF_& g);
-// Throws "Division by zero" when d is 0.
+// Throws "Dzielenie przez zero" when d is 0.
 double Divisor(double d);
 
 // Corners of a raster in the order lower-left, upper-left, upper-right, lower-right.

@@ -275,7 +275,7 @@ int T_matrix_cmp::BackSubstitute(Matrix u, int n, Matrix x, Matrix y, ErrorLines
                 double s = y[j][i];
                 for (int k = j + 1; k < n; ++k) s -= u[j][k] * x[k][i];
                 // A zero diagonal is a floating-point fault, reported as such.
-                if (u[j][j] == 0.0) throw std::domain_error("Floating point division by zero");
+                if (u[j][j] == 0.0) throw std::domain_error("Dzielenie zmiennoprzecinkowe przez zero");
                 x[j][i] = s / u[j][j];
             }
         }

@@ -72,7 +72,7 @@ void FallBackToOneLevel(GFLIMG& raster) {
 
 int AllocMainBitmapTable(GFLIMG& raster, int entries, MessageList* messages) {
     try {
-        if (entries < 1) throw std::length_error("bitmap table of " + std::to_string(entries) + " entries");
+        if (entries < 1) throw std::length_error("tablica bitmap o " + std::to_string(entries) + " pozycjach");
         raster.Bitmaps.clear();
         raster.Bitmaps.resize(static_cast<size_t>(entries));
         return 0;
@@ -84,7 +84,7 @@ int AllocMainBitmapTable(GFLIMG& raster, int entries, MessageList* messages) {
 
 int ResizeMainBitmapTable(GFLIMG& raster, int entries, MessageList* messages) {
     try {
-        if (entries < 1) throw std::length_error("bitmap table of " + std::to_string(entries) + " entries");
+        if (entries < 1) throw std::length_error("tablica bitmap o " + std::to_string(entries) + " pozycjach");
         if (raster.Bitmaps.empty() || !raster.Bitmaps[0]) throw std::logic_error("raster has no level-0 bitmap");
         // Level 0 moves over; the table is made before anything is freed.
         std::vector<gfl::BitmapPtr> table(static_cast<size_t>(entries));

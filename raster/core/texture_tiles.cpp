@@ -220,7 +220,7 @@ void CheckTextureTable(const GFLIMG& raster) {
             ok = raster.TextureTiles[k][static_cast<size_t>(c)].size() == static_cast<size_t>(raster.TilesDown) &&
                  raster.TileSizes[k][static_cast<size_t>(c)].size() == static_cast<size_t>(raster.TilesDown);
     }
-    if (!ok) throw std::logic_error("texture table does not match the tile sizes");
+    if (!ok) throw std::logic_error("tablica tekstur nie odpowiada rozmiarom kafli");
 }
 
 // Level 0: full tiles straight from the source, edge pieces into their strips. An edge tile (the
@@ -278,19 +278,19 @@ gfl::BitmapPtr JoinPieces(const std::vector<gfl::BitmapPtr>& pieces, int width, 
     gfl::BitmapPtr whole = NewBitmapLike(*pieces[0], width, height);
     int x = 0, y = 0, columnWidth = 0;
     for (const auto& p : pieces) {
-        if (!p) throw std::invalid_argument("source piece missing");
+        if (!p) throw std::invalid_argument("brak części źródłowej");
         if (y >= height) {
             x += columnWidth;
             y = 0;
         }
         // The pieces must cover the bitmap exactly: nothing of it is left unwritten.
         if ((y > 0 && p->Width != columnWidth) || p->Width > width - x || p->Height > height - y)
-            throw std::invalid_argument("source pieces do not make up the raster");
+            throw std::invalid_argument("części źródłowe nie składają się na raster");
         Blit(*p, gfl::GflRect{0, 0, p->Width, p->Height}, *whole, x, y);
         columnWidth = p->Width;
         y += p->Height;
     }
-    if (x + columnWidth != width || y != height) throw std::invalid_argument("source pieces do not make up the raster");
+    if (x + columnWidth != width || y != height) throw std::invalid_argument("części źródłowe nie składają się na raster");
     return whole;
 }
 
@@ -356,8 +356,8 @@ int ComputeTextureSizes(GFLIMG& raster, int /*oldLevelCount*/, MessageList* mess
         raster.TileOffsets.clear();
         const int width = raster.PixelWidth, height = raster.PixelHeight;
         if (width < 1 || height < 1)
-            throw std::invalid_argument("raster of " + std::to_string(width) + "x" + std::to_string(height) +
-                                        " pixels");
+            throw std::invalid_argument("raster o rozmiarze " + std::to_string(width) + "x" + std::to_string(height) +
+                                        " pikseli");
         CheckLevelCount(raster.LevelCount);
         const int edge = std::max(1, GlCapabilities::MaxTextureSize() / 4);
         int tw = 0, th = 0, across = 0, down = 0;
@@ -404,7 +404,7 @@ int FillTextureRanges(GFLIMG& raster, MessageList* messages) {
     try {
         const TileGrid g = GridOf(raster);
         const double width = raster.PixelWidth, height = raster.PixelHeight;
-        if (width < 1 || height < 1) throw std::invalid_argument("raster has no pixels");
+        if (width < 1 || height < 1) throw std::invalid_argument("raster nie ma pikseli");
         const GEOREF_& geo = raster.Georef;
         const double aw = geo.AngleW * kPi / 180.0;
         const double ah = (geo.AngleH + 90.0) * kPi / 180.0;
@@ -483,10 +483,10 @@ int FreeMainTextureTable(GFLIMG& raster, MessageList* messages) {
 
 int FillTextureMemory(GFLIMG& raster, gfl::BitmapPtr& source, MessageList* messages) {
     try {
-        if (!source || !source->Data) throw std::invalid_argument("no source bitmap");
+        if (!source || !source->Data) throw std::invalid_argument("brak bitmapy źródłowej");
         if (source->Width != raster.PixelWidth || source->Height != raster.PixelHeight)
-            throw std::invalid_argument("source bitmap of " + std::to_string(source->Width) + "x" +
-                                        std::to_string(source->Height) + " pixels for a raster of " +
+            throw std::invalid_argument("bitmapa źródłowa " + std::to_string(source->Width) + "x" +
+                                        std::to_string(source->Height) + " pikseli dla rastra " +
                                         std::to_string(raster.PixelWidth) + "x" + std::to_string(raster.PixelHeight));
         const TileGrid g = GridOf(raster);
         CheckTextureTable(raster);
@@ -589,7 +589,7 @@ int AssembleRasterBitmap(GFLIMG& raster, gfl::BitmapPtr& slot, MessageList* mess
                                      : nullptr)
                               : raster.TextureStrips[static_cast<size_t>(strip)].get();
                 if (!b || b->Width != piece.w || b->Height != piece.h || (like && b->Type != like->Type))
-                    throw std::logic_error("texture tiles do not make up the raster");
+                    throw std::logic_error("kafle tekstur nie składają się na raster");
                 if (!like) like = b;
             }
         }

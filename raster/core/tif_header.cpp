@@ -207,7 +207,7 @@ Corners TifMatrixCorners(const double m[16], double unitCode, int pixW, int pixH
             c.Y[i] = gox + (kTwoTo31 + c.Y[i]) / Divisor(k);
         }
         if (!std::isfinite(c.X[i]) || !std::isfinite(c.Y[i]))
-            throw std::runtime_error("Corner of the raster is not a finite number");
+            throw std::runtime_error("Narożnik rastra nie jest liczbą skończoną");
     }
     return c;
 }

@@ -83,7 +83,7 @@ Scaled Centre(const PointXY* p, int n, double cx, double cy) {
     s.Y.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         if (!std::isfinite(p[i][0]) || !std::isfinite(p[i][1]))
-            throw std::domain_error("Invalid floating point operation");
+            throw std::domain_error("Niepoprawna operacja zmiennoprzecinkowa");
         s.X[i] = p[i][0] - cx;
         s.Y[i] = p[i][1] - cy;
     }
@@ -117,7 +117,7 @@ bool EquilibrateColumns(OwnedMatrix& a, std::vector<double>& factors) {
         double sum = 0.0;
         for (int i = 0; i < a.rows(); ++i) sum += a.at(i, k) * a.at(i, k);
         const double norm = std::sqrt(sum);
-        if (!std::isfinite(norm)) throw std::domain_error("Invalid floating point operation");
+        if (!std::isfinite(norm)) throw std::domain_error("Niepoprawna operacja zmiennoprzecinkowa");
         if (!(norm > 0.0)) return false;
         int exponent = 0;
         std::frexp(norm, &exponent);
@@ -185,7 +185,7 @@ bool Solve(OwnedMatrix& design, const std::vector<double>& l, double* x, Message
 void CheckFinite(const double* coefX, const double* coefY, int count) {
     for (int k = 0; k < count; ++k)
         if (!std::isfinite(coefX[k]) || !std::isfinite(coefY[k]))
-            throw std::domain_error("Invalid floating point operation");
+            throw std::domain_error("Niepoprawna operacja zmiennoprzecinkowa");
 }
 
 void ComputeResiduals(int type, const PointXY* primary, const PointXY* secondary, int n,

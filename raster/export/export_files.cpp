@@ -8,12 +8,12 @@
 #include "vcl.h"
 
 void WriteExportTextFile(const std::string& path, const std::vector<std::string>& lines, bool lineEndAfterLast) {
-    if (IsReadOnlyFile(path)) throw vcl::Exception("Cannot create file \"" + path + "\". Read-only file");
+    if (IsReadOnlyFile(path)) throw vcl::Exception("Nie można utworzyć pliku \"" + path + "\". Plik tylko do odczytu");
     errno = 0;
     if (!vcl::WriteTextLines(path, lines, lineEndAfterLast)) {
         const int error = errno;
-        throw vcl::Exception("Cannot create file \"" + path + "\". " +
-                             (error ? std::strerror(error) : "Write error"));
+        throw vcl::Exception("Nie można utworzyć pliku \"" + path + "\". " +
+                             (error ? std::strerror(error) : "Błąd zapisu"));
     }
 }
 

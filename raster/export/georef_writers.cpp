@@ -24,7 +24,7 @@ Corners CornersOf(const GEOREF_& g, MessageList* messages) {
     Corners c{};
     GeorefToCornersXY(g, c.X, c.Y, messages);
     for (int i = 0; i < 4; ++i)
-        if (!std::isfinite(c.X[i]) || !std::isfinite(c.Y[i])) throw vcl::Exception("Invalid georeference");
+        if (!std::isfinite(c.X[i]) || !std::isfinite(c.Y[i])) throw vcl::Exception("Niepoprawna georeferencja");
     return c;
 }
 
@@ -75,7 +75,7 @@ void WriteTfw(const GEOREF_& georef, int width, int height, const std::string& p
         const Corners c = CornersOf(georef, messages);
         WorldFileTerms t;
         if (!WorldFileTermsFromCorners(c.X, c.Y, width, height, t))
-            throw vcl::Exception("Invalid raster size " + std::to_string(width) + " x " + std::to_string(height));
+            throw vcl::Exception("Niepoprawny rozmiar rastra " + std::to_string(width) + " x " + std::to_string(height));
         WriteExportTextFile(path, WorldFileLines(t), false);
     } catch (const std::exception& e) {
         ReportMessages({"E Nastąpił wyjątek przy zapisie TFW dla rastra: " + path + ", ERROR: " + e.what()}, messages);

@@ -400,7 +400,7 @@ int T_imgfVQrast::ApplyHeaderOrientation(GFLIMG& raster, MessageList* messages, 
     try {
         std::array<unsigned char, 512> header{};
         std::ifstream file(path, std::ios::binary);
-        if (!file) throw std::runtime_error("Cannot open file " + path);
+        if (!file) throw std::runtime_error("Nie można otworzyć pliku " + path);
         file.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
         int orientation = header[194];
         if (orientation == 0) orientation = 4;

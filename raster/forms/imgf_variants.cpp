@@ -23,7 +23,7 @@
 namespace {
 
 // What the class library says when a floating-point division by zero traps.
-const char* const kDivisionByZero = "Floating point division by zero";
+const char* const kDivisionByZero = "Dzielenie zmiennoprzecinkowe przez zero";
 
 bool ValidKind(int kind) { return kind >= 0 && kind < kGeorefKindCount; }
 

@@ -103,7 +103,7 @@ std::vector<BadInput> BadInputs() {
          {-1, -1, -1, 0, -8, -8}},
         {"Binary",
          Binary(),
-         {kGeoTooFew, kWorldMalformed, kDanNoCorners, TafError("'' is not a valid floating point value"), kCitIgnored,
+         {kGeoTooFew, kWorldMalformed, kDanNoCorners, TafError("'' nie jest prawidłową liczbą"), kCitIgnored,
           kTifUnreadable},
          {-1, -1, -1, 0, -8, -8}},
         // Text bytes where the matrix stands make doubles near 1e117: the converter, which has no upper
@@ -114,13 +114,13 @@ std::vector<BadInput> BadInputs() {
          {-1, -1, -1, 0, -6, -8}},
         {"Windows1250Text",
          cp1250,
-         {kGeoTooFew, kWorldMalformed, kDanNoCorners, TafError("'' is not a valid floating point value"), kCitIgnored,
+         {kGeoTooFew, kWorldMalformed, kDanNoCorners, TafError("'' nie jest prawidłową liczbą"), kCitIgnored,
           kTifUnreadable},
          {-1, -1, -1, 0, -8, -8}},
         {"InfAndNanText",
          "RZECZX1=inf\nXInsertionPoint=nan\ninf 5\nnan 7\n1e999 3\n",
-         {kGeoTooFew, kWorldMalformed, Error("DAN", "'inf' is not a valid floating point value"),
-          TafError("'nan' is not a valid floating point value"), kCitIgnored, kTifUnreadable},
+         {kGeoTooFew, kWorldMalformed, Error("DAN", "'inf' nie jest prawidłową liczbą"),
+          TafError("'nan' nie jest prawidłową liczbą"), kCitIgnored, kTifUnreadable},
          {-1, -1, -1, 0, -8, -8}},
     };
 }
@@ -157,14 +157,14 @@ TEST(GeorefBadInputTest, HugeNumbers) {
         Expect Result;
     };
     const Case cases[] = {
-        {kGeo, "1e300 0\n-1e300 5\n", Error("GEO", "Georeference out of range")},
-        {kGeo, "1.7e308 0\n-1.7e308 5\n", Error("GEO", "Georeference is not a finite number")},
-        {kTfw, "1e300\n0\n0\n-1\n0\n0\n", Error("TFW lub JGW", "Georeference out of range")},
-        {kDan, "RZECZY1=-1e300\nRZECZY2=1e300\nRZECZX2=1\n", Error("DAN", "Georeference out of range")},
+        {kGeo, "1e300 0\n-1e300 5\n", Error("GEO", "Georeferencja poza zakresem")},
+        {kGeo, "1.7e308 0\n-1.7e308 5\n", Error("GEO", "Georeferencja nie jest liczbą skończoną")},
+        {kTfw, "1e300\n0\n0\n-1\n0\n0\n", Error("TFW lub JGW", "Georeferencja poza zakresem")},
+        {kDan, "RZECZY1=-1e300\nRZECZY2=1e300\nRZECZX2=1\n", Error("DAN", "Georeferencja poza zakresem")},
         {kTaf,
          "XInsertionPoint=0\nYInsertionPoint=0\nXScale=1\nYScale=1\nXResolution=1e-300\nYResolution=1\n"
          "Length=1\nWidth=1\n",
-         TafError("Georeference out of range")},
+         TafError("Georeferencja poza zakresem")},
     };
     for (const Case& c : cases) {
         vqtest::TempDir dir;

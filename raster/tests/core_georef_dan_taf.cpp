@@ -40,7 +40,7 @@ std::vector<DanCase> DanCases() {
         {"NoCornersOfActiveSet", kXyCorners, 0, 0, GEOREF_{}, ""},
         {"FortyNineLines", Repeat("UWAGI=x\n", 45) + kXyCorners, 1, 0, Georef(20, 10, 40, 20), ""},
         {"ThousandsBlankFails", "X1=5 123 456.78\nY1=20\n", 1, -12, GEOREF_{},
-         "'5 123 456.78' is not a valid floating point value"},
+         "'5 123 456.78' nie jest prawidłową liczbą"},
         {"InactiveSetNotConverted", "RZECZX1=abc\n" + kXyCorners, 1, 0, Georef(20, 10, 40, 20), ""},
     };
 }
@@ -151,12 +151,12 @@ TEST_F(DanTafFixture, TafRefusals) {
         std::string Error;
     };
     const Case cases[] = {
-        {"MissingLength", Taf("1000", "100", "500", ""), "'' is not a valid floating point value"},
-        {"ZeroResolution", Taf("1000", "0", "500"), "Division by zero"},
-        {"ZeroScale", Taf("1000", "100", "0"), "Division by zero"},
-        {"TextWidth", Taf("tysiąc", "100", "500"), "'tysiąc' is not a valid floating point value"},
-        {"InfWidth", Taf("inf", "100", "500"), "'inf' is not a valid floating point value"},
-        {"HugeWidth", Taf("1e300", "100", "500"), "Georeference out of range"},
+        {"MissingLength", Taf("1000", "100", "500", ""), "'' nie jest prawidłową liczbą"},
+        {"ZeroResolution", Taf("1000", "0", "500"), "Dzielenie przez zero"},
+        {"ZeroScale", Taf("1000", "100", "0"), "Dzielenie przez zero"},
+        {"TextWidth", Taf("tysiąc", "100", "500"), "'tysiąc' nie jest prawidłową liczbą"},
+        {"InfWidth", Taf("inf", "100", "500"), "'inf' nie jest prawidłową liczbą"},
+        {"HugeWidth", Taf("1e300", "100", "500"), "Georeferencja poza zakresem"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

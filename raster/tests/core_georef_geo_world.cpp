@@ -343,7 +343,7 @@ TEST_F(GeoWorldFixture, WorldFileWithoutPixelSizeIsAComputationError) {
     GEOREF_ g;
     EXPECT_EQ(-12, ReadWorldFile(file, &messages_, g, false, Info(0, 0), {}));
     EXPECT_EQ(MessageList{"E Nastąpił wyjątek przy obliczaniu georeferencji rastra z pliku TFW lub JGW: " + file +
-                          ", ERROR: Division by zero"},
+                          ", ERROR: Dzielenie przez zero"},
               messages_);
     EXPECT_EQ(GEOREF_{}, g);
 }

@@ -99,8 +99,8 @@ TEST_F(HeaderTest, CitFailures) {
     noUnits.MU = 0;
     EXPECT_EQ(0, ReadCitHeader(matrix_, file, Info(200, 100), result_, &messages_, noUnits));
     EXPECT_EQ(GEOREF_{}, result_);
-    EXPECT_EQ(MessageList{"E Nastąpił wyjątek przy obliczaniu georeferencji z nagłówka rastra CIT, ERROR: Division by "
-                          "zero"},
+    EXPECT_EQ(MessageList{"E Nastąpił wyjątek przy obliczaniu georeferencji z nagłówka rastra CIT, ERROR: Dzielenie "
+                          "przez zero"},
               messages_);
 }
 

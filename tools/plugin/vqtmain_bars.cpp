@@ -384,7 +384,9 @@ void TvqtmainFrm::BuildBars() {
     add(curv, Separator(curv, "curvSep3"));
     add(curv, new vcl::TRxSpinEdit(curv, QStringLiteral("curvSegLen"), 0, 1, 3, 0));
     add(curv, new vcl::TRxSpinEdit(curv, QStringLiteral("curvSegAngle"), 0, 1, 4, -360, 360));
-    add(curv, new vcl::TRxSpinEdit(curv, QStringLiteral("curvWielokIl"), 4, 1, 0, 3, 360));
+    auto* corners = new vcl::TRxSpinEdit(curv, QStringLiteral("curvWielokIl"), 30, 1, 0, 3, 999);
+    corners->setToolTip(QStringLiteral("Ilość wierzchołków wielokątu"));
+    add(curv, corners);
     add(curv, new vcl::TRxSpinEdit(curv, QStringLiteral("curvWielokRadLen"), 0, 1, 3));
 
     auto* symb = bars_.at("symbTB");

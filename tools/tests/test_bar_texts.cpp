@@ -1,12 +1,15 @@
 // What the tools window's bars show and which keys reach their buttons while a tool runs.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "bar_keys.h"
 #include "core/error_catalogue.h"
 #include "digitising/digitalfrm.h"
 #include "driver.h"
@@ -21,13 +24,15 @@ namespace {
 
 class BarTexts : public PluginTest {
 protected:
-    // Records every button press and passes it on (the justification picker is modal: recorded only).
+    // Records every button press and passes it on (a button that opens a modal window: recorded only).
     void RecordPresses() {
         if (recording) return;
         recording = true;
         for (auto* b : vqtmainFrm->findChildren<vcl::TToolbarButton97*>()) {
             auto handler = b->OnClick;
-            const bool modal = b->objectName() == QLatin1String("opisTxtJustTB");
+            bool modal = false;
+            for (const bar_keys::BarKey& k : bar_keys::kBarKeys)
+                if (k.window && b->objectName() == QLatin1String(k.button)) modal = true;
             b->OnClick = [this, handler, modal](vcl::TToolbarButton97* s) {
                 pressed.push_back(s->objectName().toStdString());
                 if (handler && !modal) handler(s);
@@ -56,6 +61,26 @@ QString Caption(const QWidget* w) {
     return {};
 }
 
+// The controls a user reads on the tools window's own bars (not on the windows it opens): buttons,
+// check boxes, labels, number edits and combo boxes (a colour picker shows its colour).
+std::vector<const QWidget*> BarControls() {
+    const auto ownBar = [](const QWidget* bar) {
+        const QWidget* p = bar->parentWidget();
+        while (p && (qobject_cast<const vcl::TCustomToolWindow97*>(p) || qobject_cast<const vcl::TDock97*>(p)))
+            p = p->parentWidget();
+        return p == vqtmainFrm;
+    };
+    std::vector<const QWidget*> out;
+    for (const auto* bar : vqtmainFrm->findChildren<vcl::TCustomToolWindow97*>())
+        if (ownBar(bar))
+            for (const QWidget* w : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if (qobject_cast<const vcl::TToolbarButton97*>(w) || qobject_cast<const QCheckBox*>(w) ||
+                    qobject_cast<const QLabel*>(w) || qobject_cast<const vcl::TRxSpinEdit*>(w) ||
+                    qobject_cast<const QComboBox*>(w))
+                    out.push_back(w);
+    return out;
+}
+
 struct TextCase {
     const char* control;
     const char* caption;
@@ -65,6 +90,31 @@ struct TextCase {
 
 TEST_F(BarTexts, CaptionsAndHints) {
     const TextCase cases[] = {
+        // The polyline bar: start modes, segment options and operations, their values.
+        {"curvN", "Q", ""},
+        {"curvP", "W", ""},
+        {"curvArc", "Y", ""},
+        {"curvBox", "B", ""},
+        {"curvBoxPrzylegle", "N", ""},
+        {"curvWielok", "K", ""},
+        {"curvWielokRadTB", "D", ""},
+        {"curvClose", "A", ""},
+        {"curvUndoLastPoint", "Z", ""},
+        {"curvReversePoints", "R", ""},
+        {"curvSegP", "S", ""},
+        {"curvSegPLock", "X", ""},
+        {"curvClosed", "C", ""},
+        {"prostopadleDo", "F", ""},
+        {"curvSegLenOn", "D", ""},
+        {"curvSegOrto", "O", ""},
+        {"curvTaktuj", "T", ""},
+        {"curvViewDlu", "V", ""},
+        {"curvSegAngleOn", "I", ""},
+        {"curvSegLen", "0.000", ""},
+        {"curvSegAngle", "0.0000", ""},
+        {"curvWielokIl", "30", "Ilość wierzchołków wielokątu"},
+        {"curvWielokRadLen", "0.000", ""},
+        // The text bar.
         {"opisProsty", "Q", "Opis prosty (\"Q\")"},
         {"opisNa", "N", "Opis na obiekcie (\"N\")"},
         {"opisWzdluz", "W", "Opis wzdłuż przewodu (\"W\")"},
@@ -75,14 +125,32 @@ TEST_F(BarTexts, CaptionsAndHints) {
         {"odnRight", "D", "Opis na odnosniku - położenie opisu z prawej (\"D\")"},
         {"opisNaLock", "X", ""},
         {"OpisRot180TB", "G", ""},
+        {"opisTxtJustTB", "J", ""},
+        // The symbol bar.
         {"symbProsty", "Q", "Wstaw symbol (\"Q\")"},
         {"symbNa", "N", "Symbol na obiekcie (\"N\")"},
         {"symbRzutuj", "N", "Rzutuj symbol na obiekt liniowy (\"A\")"},
         {"symbNaLock", "X", "Zablokuj wyjście poza końce obiektu (\"X\")"},
         {"symb2pt", "R", "Symbol na 2 punktu (punkt wstawienia i kierunek)  (\"R\")"},
         {"symbRot180", "G", "Zmień kąt symbolu o 180 stopni (\"G\")"},
+        // The symbology bar.
+        {"symbSetTB", "Q", "Zmień wygląd (\"Q\")"},
+        {"symbUzgTB", "W", "Ustaw wygląd przez wskazanie (\"W\")"},
+        {"symbDropFillTB", "", ""},
+        {"symbDropSzrafTB", "", ""},
         {"symbFill", "F", "Wypełnienie (\"F\")"},
         {"symbStyleCmB", "<styl linii>", ""},
+        {"symbKolorChB", "", ""},
+        {"symbGrubChB", "", ""},
+        {"symbStyleChB", "", ""},
+        {"symbFillChB", "", ""},
+        {"TxtPowChB", "Txt %", ""},
+        {"TxtWChB", "Txt Szer.", "Zmień szerokość tekstu"},
+        {"TxtHChB", "Txt Wys.", "Zmień wysokość tekstu"},
+        {"TxtPowSE", "100", ""},
+        {"TxtWSE", "0.00", ""},
+        {"TxtHSE", "0.00", ""},
+        // The modify-element, vertex and segment bars.
         {"modElWiele", "Wiele na raz", "Modyfikacja dotyczy wielu obiektów na raz (zaczepionych o ten sam punkt)"},
         {"modVertRownolegleTB", "Q", "Zachowaj kąty przy przesuwaniu wierzchołków (\"Q\")"},
         {"modPunktUtworzKopieTB", "K",
@@ -94,37 +162,104 @@ TEST_F(BarTexts, CaptionsAndHints) {
         {"extLineLenED", "0.00", "Wprowadź długość"},
         {"odstepSchodyL", "Odległość: ", ""},
         {"odstepSchody", "0.0", "Odstęp spoczników. Aby uzyskać wartość domyślną dla skali należy wpisać 0)"},
+        // The rotate and scale bars.
         {"rotObValTB", "Kąt", ""},
         {"rotOb2ptTB", "2pt", ""},
         {"rotOb3ptTB", "3pt", ""},
         {"rotObUseSelTB", "SEL", ""},
         {"rotObUseCenterTB", "C", ""},
+        {"rotAngleED", "90.0000", ""},
         {"scaleObValTB", "SK", ""},
         {"scaleOb3ptTB", "3pt", ""},
         {"scaleObUseSelTB", "SEL", ""},
         {"scaleObUseCenterTB", "C", ""},
         {"scaleLockTB", "L", ""},
+        {"scaleXED", "1.0000", ""},
+        {"scaleYED", "1.0000", ""},
+        // The escarpment bar.
+        {"skarpGora", "G", "Wskaż obiekty góry skarpy"},
+        {"skarpDol", "D", "Wskaż obiekty dołu skarpy"},
+        {"skarpUsunSegment", "U", "Usuń wskazany obiekt z wyboru"},
+        {"skarpPar", "P", "Parametry skarpowania"},
+        {"skarpRefresh", "R", "Przemaluj skarpę"},
+        {"skarpOK", "K", "Zatwierdź skarpę"},
+        // The measure bars.
+        {"pomiarAreaTB", "", ""},
+        {"pomiarOdlTB", "0.000", ""},
+        {"pomiarOdlSumaTB", "0.000", ""},
+        {"pomiarStop", "", ""},
+        {"pomiaryEtyk1L", "Odl. [m]:", ""},
+        {"pomiaryEtyk2L", "Suma [m]:", ""},
+        {"PomiarAreaByPktUstTB", "", ""},
+        {"PomiarAreaByPktPrzecieciaTB", "",
+         "Wciśnięty: linie łączone w przecięciach; zwolniony: tylko linie o wspólnych końcach"},
+        {"PomiarAreaByPktInfoTB", "", "Pokaż wynik w oknie informacji o obiekcie"},
+        // Conversion, attributes, text fields and the register.
         {"PrzekladanieTB", "PR", "Przekładanie na obiekty VEKTA"},
+        {"E2ATB", "E-A", ""},
+        {"NarzTB", "NA", ""},
+        {"et2obZUDTB", "ZU",
+         "Powoduje, że podczas etykietowania przewodów, opis przewodu będzie w formacie [sygnatura zud][atrybuty] np. "
+         "7442-100/2006eN.\nZ takiego opisu zostanie wyciągnięta sygnatura sprawy ZUDP i atrybuty przewodu. Atrybuty "
+         "przewodu nie mogą zawierać cyfr !!!"},
         {"PrzeliczRgRdTB", "Przelicz rzędne", "Przeliczanie rzędnych"},
+        {"ToolbarButton9726", "pkt", ""},
         {"PoleTxtOpcjeTB", "", "Parametry wstawiania pól tekstowych"},
+        {"WstawHashDzTB", "#", ""},
+        {"WstawWLDzTB", "WL", ""},
+        {"WstawKUDzTB", "KU", ""},
+        {"ToolbarButton9725", "", "Modyfikuj położenie opisu atrybutu"},
+        {"ToolbarButton9718", "I", ""},
+        // The fence bar.
+        {"PlotTB", "", "Wstaw płot"},
+        {"WstawPlotProstakatnyTB", "", "Wstaw płot prostokątny"},
+        {"ToolbarButton9729", "", "Wstaw płot przez wskazanie poligonu"},
+        {"OpenFenceTB", "", "Wczytaj płot z pliku"},
+        {"SaveFenceTB", "", "Zapisz płot do pliku"},
+        {"WytnijPlotemTB", "", "Wycinanie płotem"},
+        {"WytnijPlotemModeTB", "", ""},
+        {"WytnijPlotemSelTB", "", "Wycinanie płotem do wyboru"},
+        // Highlights.
+        {"TrwalyHiliteTB", "", ""},
+        {"TrwalyHiliteAddObTB", "", ""},
         {"TrwalyHiliteDelTB", "", "Usuń trwałe podświetlenie"},
         {"WyroznienieSettingsTB", "", "Ustawienie wyróżnienia obszaru"},
         {"WyroznienieWskObTB", "", "Wyróżnij obszar przez wskazanie obiektu obszarowego"},
         {"WyroznienieAreaPktTB", "",
          "Wyróżnij obszar przez wskazanie punktu wewnątrz linii tworzących obszar (uwzględnia aktualnie wybraną "
          "warstwę tworzenia obiektu)"},
+        {"WyroznienieZarysTB", "", ""},
         {"Only1WyroznienieTB", "1", "Pozwól na wstawienie tylko jednego wyróżnienia dla aktywnej veduzor"},
         {"ToolbarButton974", "", "Kasowanie wyróżnienia dla aktywnej veduzor"},
-        {"WytnijPlotemTB", "", "Wycinanie płotem"},
-        {"ToolbarButton9729", "", "Wstaw płot przez wskazanie poligonu"},
+        // The digitising window's address button.
         {"ToolbarButton9712", "", "Zmień adres działki lub budynku", "DigitalFrm"},
     };
+    std::set<QString> listed;
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.control);
         const auto* w = Window(c.window)->findChild<QWidget*>(QString::fromLatin1(c.control));
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(Caption(w), QString::fromUtf8(c.caption));
         EXPECT_EQ(w->toolTip(), QString::fromUtf8(c.hint));
+        if (!c.window) listed.insert(QString::fromLatin1(c.control));
+    }
+    // Every control of the window's bars has its row; a command bar's button shows the action it
+    // starts (the tool's caption, once a view gives the host's tool list).
+    for (const QWidget* w : BarControls()) {
+        if (w->parentWidget()->toolTip() == QLatin1String("#DockL") && !listed.count(w->objectName())) {
+            SCOPED_TRACE(w->objectName().toStdString());
+            QString action = w->objectName();
+            action.chop(2);
+            const auto* a = vqtmainFrm->findChild<QAction*>(action + QLatin1Char('A'));
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(Caption(w), a->text());
+            EXPECT_EQ(w->toolTip(), a->text());
+            continue;
+        }
+        EXPECT_FALSE(w->objectName().isEmpty()) << "a control without a name: " << Caption(w).toStdString();
+        EXPECT_TRUE(listed.count(w->objectName()))
+            << w->parentWidget()->objectName().toStdString() << " no row: {\"" << w->objectName().toStdString() << "\", \"" << Caption(w).toStdString() << "\", \""
+            << w->toolTip().toStdString() << "\"},";
     }
 }
 
@@ -145,46 +280,9 @@ TEST_F(BarTexts, EveryTextAUserReadsIsPolish) {
     EXPECT_GT(count, 0u);
 }
 
-struct KeyCase {
-    const char* keyIn;  // the tool started before the keys; "" keeps the running one
-    char key;
-    const char* button;  // "" when the key reaches no button and passes on
-};
-
 TEST_F(BarTexts, KeysReachTheButtonsOfTheRunningToolsBar) {
     drawing.SetAktywnaWarstwa(1002);
-    const KeyCase cases[] = {
-        {"ccplace text set text abc", 'U', "opisUlam"},
-        {"", 'N', "opisNa"},
-        {"", 'X', "opisNaLock"},  // shown with the on-line way
-        {"", 'G', "OpisRot180TB"},
-        {"", 'W', "opisWzdluz"},
-        {"", 'A', "odnAuto"},
-        {"", 'S', "odnLeft"},
-        {"", 'D', "odnRight"},
-        {"", 'Q', "opisProsty"},
-        {"", 'J', "opisTxtJustTB"},
-        {"ccplace cell origin", 'N', "symbNa"},
-        {"", 'X', "symbNaLock"},
-        {"", 'R', "symb2pt"},
-        {"", 'G', "symbRot180"},
-        {"", 'Q', "symbProsty"},
-        {"modify element", 'Q', "modVertRownolegleTB"},
-        {"", 'W', ""},  // "Wiele na raz" is a check box: no key
-        {"move parallel", 'C', "makeCopyTB"},
-        {"", 'D', "extLineLenTB"},
-        {"rotate", 'K', "rotObValTB"},
-        {"", '2', "rotOb2ptTB"},
-        {"", '3', "rotOb3ptTB"},
-        {"", 'S', "rotObUseSelTB"},
-        {"", 'C', "rotObUseCenterTB"},
-        {"skaluj", 'L', "scaleLockTB"},
-        {"", '3', "scaleOb3ptTB"},
-        {"", 'C', "scaleObUseCenterTB"},
-        {"", 'S', "scaleObValTB"},
-        {"ccplace domek wjazdo", 'X', "segmentLock"},
-    };
-    for (const KeyCase& c : cases) {
+    for (const bar_keys::BarKey& c : bar_keys::kBarKeys) {
         SCOPED_TRACE(std::string(c.keyIn) + " " + c.key);
         if (*c.keyIn) {
             ASSERT_EQ(drv::keyIn(c.keyIn), 0);

@@ -2,8 +2,11 @@
 #include <QListWidget>
 #include <QLineEdit>
 #include <QtTest/QTest>
+#include <cmath>
+#include <numbers>
 
 #include "driver.h"
+#include "fixture_parts.h"
 #include "host_binding.h"
 #include "model/mb_elements.h"
 #include "drawing/placecurve.h"
@@ -18,9 +21,26 @@ namespace drv = vqad::driver;
 
 namespace {
 
-class Picker : public PluginTest {
+// Telecommunication cables (1760) whose description is their status (attribute 7).
+class CableDictionary : public rsc::TRscDictionary {
+public:
+    bool IsCableType(std::uint16_t type) override { return type == 1760; }
+    int ConvertDescriptionToAttributes(std::uint16_t, const std::string& text, std::string& message,
+                                       TVQAtryb& attributes) override {
+        attributes.SetText(7, text);
+        message.clear();
+        return 0;
+    }
+    std::string AttributesToDescription(std::uint16_t, const TVQAtryb& attributes) override {
+        const TVQAtrybValue* v = attributes.get(7);
+        return v ? v->text : std::string();
+    }
+};
+
+class Picker : public PluginTest, protected WithTestDictionary {
 protected:
     void TearDown() override {
+        RestoreDictionary();
         TvqtSelectTextFrm::SetAnswerer({});
         drv::setModifiers(false, false);
         PluginTest::TearDown();
@@ -158,6 +178,65 @@ TEST_F(Picker, ContourCurveAsksForItsHeight) {
     EXPECT_TRUE(toolopt::Down("opisNa"));
     EXPECT_FALSE(toolopt::Down("opisProsty"));
     EXPECT_EQ(vqtmainFrm->GetTextPlacementMode(), 0);
+}
+
+// A height or a cable description asked after a line is written goes onto that line: the next data
+// point, off the line, places the description at its foot on the line, along it.
+TEST_F(Picker, DescriptionAskedAfterALineLiesOnTheLine) {
+    struct Case {
+        const char* keyIn;
+        std::uint16_t layer;
+        const char* answer;  // typed into the picker; "" takes the proposal
+        std::uint16_t attribute;
+        const char* text;  // the attribute's value begins so
+    };
+    const Case cases[] = {
+        {"place curve", 1839, "", 2, "50"},  // a contour and its height
+        {"ccplace curve", 1760, "I", 1, "I"},  // a cable and its description
+    };
+    CableDictionary cables;
+    // A straight run (a curve through points on one line stays on it), 1 in 2 uphill.
+    const DPoint2d run[] = {{0, 0}, {10, 5}, {20, 10}, {30, 15}};
+    const double along = std::atan2(5.0, 10.0);
+    const DPoint2d cursor{12, 3};  // off the line; its foot is (10.8, 5.4)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyIn);
+        drawing.SetMetaValue("last_wyswar", "50");
+        drawing.SetAktywnaWarstwa(c.layer);
+        RestoreDictionary();
+        if (c.layer == 1760) UseDictionary(cables);
+        asked = 0;
+        TvqtSelectTextFrm::SetAnswerer([&](TvqtSelectTextFrm& w) {
+            ++asked;
+            if (*c.answer) w.M->setText(QString::fromUtf8(c.answer));
+            return int(QDialog::Accepted);
+        });
+        ASSERT_EQ(drv::keyIn(c.keyIn), 0);
+        for (const DPoint2d& p : run) drv::dataPoint(p.x, p.y);
+        drv::reset();
+        for (const auto& b : boxes) ADD_FAILURE() << b.caption << ": " << b.text;
+        EXPECT_EQ(asked, 1) << "the picker asks once";
+        ASSERT_NE(drv::activeTool(), nullptr);
+        EXPECT_EQ(drv::activeTool()->name, "atryb") << "the description follows the cursor";
+        EXPECT_TRUE(toolopt::Down("opisNa"));
+        drv::dataPoint(cursor.x, cursor.y);
+        const TMBElement* line = nullptr;
+        for (filefposTYP p = 1; p < drawing.ElementCount(); ++p)
+            if (const TMBElement* e = drawing.getElement(p); e && !e->IsDeleted() && e->Getobiekt_typid() == c.layer)
+                line = e;
+        ASSERT_NE(line, nullptr);
+        ASSERT_TRUE(line->Hasmzatryb());
+        const TVQAtrybValue* value = line->Getmzatryb()->get(c.attribute);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->text.rfind(c.text, 0), 0u) << value->text;
+        ASSERT_EQ(value->PlacementCount(), 1u);
+        const TVQAtrybXYElement* at = value->GetPlacement(0);
+        // On the line: no distance from it, and at the cursor's foot.
+        EXPECT_NEAR(at->point.y - at->point.x / 2, 0.0, 0.01) << at->point.x << " " << at->point.y;
+        EXPECT_NEAR(at->point.x, 10.8, 0.5);
+        EXPECT_NEAR(std::remainder(at->angle - along, std::numbers::pi), 0.0, 1e-4) << at->angle;
+        drv::reset();
+    }
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "bar_keys.h"
 #include "model/mb_elements.h"
 #include "model/mb_file.h"
 #include "module.h"
@@ -296,37 +298,85 @@ TEST_F(WindowWithLineTest, SymbolProjectedOntoAPickedLineMovesOntoIt) {
     ExpectSameAngle(cell->angle, line.Angle());
 }
 
-struct KeyCase {
-    const char* keyIn;  // "" keeps the running tool
-    Qt::Key key;
-    const char* button;  // down after the key
+// The buttons toggled while the listener lives, by name (the tools window's bars among them).
+class ToggledButtons {
+public:
+    ToggledButtons() {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* b = qobject_cast<QToolButton*>(w); b && b->isCheckable())
+                links.push_back(QObject::connect(b, &QAbstractButton::toggled, [this, b] {
+                    names.push_back(b->objectName().toStdString());
+                }));
+    }
+    ~ToggledButtons() {
+        for (const auto& l : links) QObject::disconnect(l);
+    }
+    std::vector<std::string> names;
+
+private:
+    std::vector<QMetaObject::Connection> links;
 };
 
+// While it lives, closes every modal window that comes and keeps the name of the last.
+class ModalCloser {
+public:
+    ModalCloser() {
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                name = w->objectName();
+                w->close();
+            }
+        });
+        poll.start(20);
+    }
+    QString name;
+
+private:
+    QTimer poll;
+};
+
+// Each key of the table typed into the view while its tool runs reaches its button.
 TEST_F(WindowTest, KeysTypedInTheViewPressTheBarsButtons) {
     ASSERT_NE(win::LoadLibrary("resbank.dll"), nullptr);
     KeyIn("load module vqtool.dll");
     ASSERT_TRUE(boxes.empty()) << boxes.front();
     view->SetRange(MBRange(0, 0, view->width(), view->height()));
-    Drawing()->SetAktywnaWarstwa(1928);
-    const KeyCase cases[] = {
-        {"ccplace text", Qt::Key_U, "opisUlam"}, {"", Qt::Key_N, "opisNa"},       {"", Qt::Key_S, "odnLeft"},
-        {"", Qt::Key_D, "odnRight"},             {"", Qt::Key_A, "odnAuto"},      {"", Qt::Key_W, "opisWzdluz"},
-        {"", Qt::Key_Q, "opisProsty"},           {"rotate", Qt::Key_K, "rotObValTB"}, {"", Qt::Key_2, "rotOb2ptTB"},
-        {"", Qt::Key_3, "rotOb3ptTB"},           {"skaluj", Qt::Key_S, "scaleObValTB"}, {"", Qt::Key_3, "scaleOb3ptTB"},
-    };
-    for (const KeyCase& c : cases) {
-        SCOPED_TRACE(c.button);
+    Drawing()->SetAktywnaWarstwa(1002);
+    // The bars' states are the plug-in's, kept for the tests that follow: put back at the end.
+    std::vector<std::pair<QToolButton*, bool>> states;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* b = qobject_cast<QToolButton*>(w); b && b->isCheckable()) states.emplace_back(b, b->isChecked());
+    std::string tool;
+    for (const bar_keys::BarKey& c : bar_keys::kBarKeys) {
+        SCOPED_TRACE(std::string(c.keyIn) + " " + c.key);
         if (*c.keyIn) {
-            if (QString::fromLatin1(c.keyIn).startsWith(QLatin1String("ccplace text"))) AnswerPicker(QStringLiteral("Rzeka"));
             KeyIn(QString::fromLatin1(c.keyIn));
+            ASSERT_NE(VQadGlobal().ActiveTool(), nullptr);
+            tool = VQadGlobal().ActiveTool()->name;
         }
-        QToolButton* b = BarButton(c.button);
-        ASSERT_NE(b, nullptr);
+        QToolButton* b = *c.button ? BarButton(c.button) : nullptr;
+        if (*c.button) ASSERT_NE(b, nullptr);
+        const bool wasDown = b && b->isChecked();
+        ModalCloser modal;
+        ToggledButtons toggled;
         view->setFocus();
-        QTest::keyClick(view, c.key);
+        QTest::keyClick(view, static_cast<Qt::Key>(c.key));
         QCoreApplication::processEvents();
-        EXPECT_TRUE(b->isChecked());
+        ASSERT_NE(VQadGlobal().ActiveTool(), nullptr);
+        EXPECT_EQ(VQadGlobal().ActiveTool()->name, tool) << "the tool keeps running";
+        EXPECT_EQ(modal.name.toStdString(), c.window ? c.window : "") << "the window the key opens";
+        if (!b) {
+            EXPECT_TRUE(toggled.names.empty()) << toggled.names.front();
+        } else if (!c.window) {
+            EXPECT_EQ(std::count(toggled.names.begin(), toggled.names.end(), c.button) > 0, true)
+                << "toggled: " << ::testing::PrintToString(toggled.names);
+            if (!wasDown) EXPECT_TRUE(b->isChecked());
+        }
     }
+    KeyIn("select");
+    for (const bool down : {false, true})
+        for (const auto& [b, was] : states)
+            if (was == down) b->setChecked(down);
 }
 
 }  // namespace vqad::host::test
