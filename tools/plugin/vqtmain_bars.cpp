@@ -13,6 +13,7 @@
 #include "pickers/paletakolorow.h"
 #include "input_box.h"
 #include "spin_edit.h"
+#include "svg_icon.h"
 #include "toolbar97.h"
 #include "plugin/vqtmain.h"
 #include "pickers/wyborgrubosci.h"
@@ -83,7 +84,7 @@ constexpr ButtonDef kButtons[] = {
     {"curvTB", "curvTaktuj", "T", 8},
     {"curvTB", "curvViewDlu", "V", 9},
     {"curvTB", "curvSegAngleOn", "I", 10},
-    {"ToolsTB", "ToolbarButton9718", "I", 0},
+    {"ToolsTB", "ToolbarButton9718", "I", 0, 0, "Historia obiektu"},
     {"modifyTB", "modVertRownolegleTB", "Q", 1, 0, "Zachowaj kąty przy przesuwaniu wierzchołków (\"Q\")"},
     {"modifyTB", "modPunktUtworzKopieTB", "K", 2, 0,
      "Wstawia nowy punkt biorąc dane o SPBC z przesuniętego punktu.\r\nNie przejmuje danych identyfikacyjnych z bazy "
@@ -255,40 +256,43 @@ constexpr ActionDef kToolActions[] = {
     {"", "etyk2obiekt", ""},
 };
 
-// The command bars' buttons, each bound to the tool start of its action: it shows the tool's
-// caption and starts the tool. The button's name is the action's with "TB" for "A".
+// The command bars' buttons, each bound to the tool start of its action: it shows its image, its
+// hint is the tool's caption, and a click starts the tool. The button's name is the action's with
+// "TB" for "A".
 struct CommandButtonDef {
     const char* bar;
     const char* toolName;
+    const char* image;  // in the tools window's icon set
+    const char* hint;
 };
 
 constexpr CommandButtonDef kCommandButtons[] = {
-    {"ToolsTB", "select info"},
-    {"ToolsTB", "place fence"},
-    {"ToolsTB", "change symb"},
-    {"ToolsTB", "select grupa"},
-    {"ToolsTB", "select"},
-    {"ModObLinTB", "modify element"},
-    {"ModObLinTB", "add vertex"},
-    {"ModObLinTB", "del vertex"},
-    {"ModObLinTB", "move segment"},
-    {"ModObLinTB", "move element"},
-    {"ModObLinTB", "copy element"},
-    {"ModObLinTB", "rotate"},
-    {"ModObLinTB", "skaluj"},
-    {"ModObLinTB", "move parallel"},
-    {"ModObLinTB", "extend line"},
-    {"ModObLinTB", "extend to intersect"},
-    {"ModObLinTB", "cut curve"},
-    {"ModObLinTB", "merge lines"},
-    {"ModObLinTB", "ccmodify curve"},
-    {"ModObLinTB", "ccmodify cell"},
-    {"ModObLinTB", "ccmodify text"},
-    {"ModObLinTB", "delete element"},
-    {"PomiaryTB", "measure distance"},
-    {"PomiaryTB", "measure area"},
-    {"PomiaryTB", "measure coord"},
-    {"PomiaryTB", "measure area punkt"},
+    {"ToolsTB", "select info", "select-info", "Wskaż"},
+    {"ToolsTB", "place fence", "fence-place", "Płot"},
+    {"ToolsTB", "change symb", "symbology-change", "Zmień wygląd"},
+    {"ToolsTB", "select grupa", "select-group", "Wybór grupy"},
+    {"ToolsTB", "select", "select", "Wybór"},
+    {"ModObLinTB", "modify element", "element-modify", "Modyfikuj element"},
+    {"ModObLinTB", "add vertex", "vertex-add", "Dodaj wierzchołek"},
+    {"ModObLinTB", "del vertex", "vertex-delete", "Usuń wierzchołek"},
+    {"ModObLinTB", "move segment", "segment-move", "Przesuń segment element"},
+    {"ModObLinTB", "move element", "element-move", "Przesuń obiekt"},
+    {"ModObLinTB", "copy element", "element-copy", "Kopiuj obiekt"},
+    {"ModObLinTB", "rotate", "element-rotate", "Obróć obiekt"},
+    {"ModObLinTB", "skaluj", "element-scale", "Skaluj obiekt"},
+    {"ModObLinTB", "move parallel", "move-parallel", "Przesuń obiekt równolegle"},
+    {"ModObLinTB", "extend line", "line-extend", "Przedłuż obiekt liniowy"},
+    {"ModObLinTB", "extend to intersect", "extend-to-intersect", "Rozciągnij do przecięcia"},
+    {"ModObLinTB", "cut curve", "line-cut", "Rozetnij obiekt liniowy"},
+    {"ModObLinTB", "merge lines", "lines-merge", "Scal obiekty liniowe"},
+    {"ModObLinTB", "ccmodify curve", "polyline-modify", "Modyfikuj łamaną"},
+    {"ModObLinTB", "ccmodify cell", "symbol-modify", "Modyfikuj symbol"},
+    {"ModObLinTB", "ccmodify text", "text-position", "Modyfikuj położenie opisu"},
+    {"ModObLinTB", "delete element", "element-delete", "Kasuj obiekt"},
+    {"PomiaryTB", "measure distance", "measure-distance", "Pomiar odległości"},
+    {"PomiaryTB", "measure area", "measure-area", "Pomiar powierzchni"},
+    {"PomiaryTB", "measure coord", "measure-coord", "Pomiar współrzędnych"},
+    {"PomiaryTB", "measure area punkt", "measure-area-point", "Pomiar powierzchni obiektów przez punktu"},
 };
 
 struct PlainActionDef {
@@ -501,14 +505,10 @@ void TvqtmainFrm::BuildCommandButtons() {
             }
         QString name = action->objectName();
         name.chop(1);
-        auto* button = new vcl::TToolbarButton97(bars_.at(d.bar), name + QStringLiteral("TB"), action->text());
-        button->setToolTip(action->text());
+        auto* button = new vcl::TToolbarButton97(bars_.at(d.bar), name + QStringLiteral("TB"), QString());
+        button->SetImage(vcl::SvgIcon(QStringLiteral(":/icons"), d.image));
+        button->setToolTip(QString::fromUtf8(d.hint));
         button->OnClick = [action](vcl::TToolbarButton97*) { action->trigger(); };
-        // The tool's caption comes with the host's tool list.
-        connect(action, &QAction::changed, button, [button, action] {
-            button->SetCaption(action->text());
-            button->setToolTip(action->text());
-        });
     }
     // The registry-area menu button stays last on the measure bar.
     auto* area = Button(QStringLiteral("pomiarAreaTB"));

@@ -63,6 +63,8 @@ constexpr vcl::TButtonImage kImages[] = {
     {"PomiarAreaByPktUstTB", "area-presentation"},
     {"PomiarAreaByPktPrzecieciaTB", "area-by-point-crossing"},
     {"PomiarAreaByPktInfoTB", "area-by-point-info"},
+    {"symbSetTB", "symbology-change"},
+    {"symbUzgTB", "symbology-match"},
     {"symbDropFillTB", "fill-drop"},
     {"symbDropSzrafTB", "hatch-drop"},
     {"segmentLock", "segment-lock"},

@@ -1,16 +1,22 @@
 // The buttons of the tools window, its bars and the digitising window: each shows an image or a
-// caption, drawn (not blank) at scale 1 and 2; every icon of the set renders at 16, 24 and 32 px.
+// caption, never a command's name, drawn (not blank) at scale 1 and 2; the tools window's buttons
+// show images but for those whose caption is their face; every icon of the set renders at 16, 24
+// and 32 px.
 #include <QAction>
 #include <QDir>
 #include <QMenu>
 #include <QImage>
 #include <QPainter>
+#include <set>
 
+#include "button_pixels.h"
 #include "digitising/digitalfrm.h"
+#include "english_words.h"
 #include "plugin_fixture.h"
 #include "svg_icon.h"
 #include "toolbar97.h"
 #include "tools/global.h"
+#include "vqadaction.h"
 
 namespace {
 
@@ -45,20 +51,8 @@ QImage Render(QWidget* window, qreal scale) {
     return image;
 }
 
-// Pixels of the button's middle (its menu arrow and frame left out) that differ from its corner.
 int DrawnPixels(const QImage& image, const TToolbarButton97* b, const QWidget* window, qreal scale) {
-    const QRect r(b->mapTo(window, QPoint(0, 0)) * scale, b->size() * scale);
-    const QRect middle = r.adjusted(r.width() / 5, r.height() / 5, -r.width() / 5, -r.height() / 5);
-    const QColor ground = image.pixelColor(r.topLeft() + QPoint(2, 2) * scale);
-    int drawn = 0;
-    for (int y = middle.top(); y <= middle.bottom(); ++y)
-        for (int x = middle.left(); x <= middle.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
-                    std::abs(c.blue() - ground.blue()) > 60)
-                ++drawn;
-        }
-    return drawn;
+    return vqtest::DrawnPixels(image, QRect(b->mapTo(window, QPoint(0, 0)) * scale, b->size() * scale), scale);
 }
 
 int OpaquePixels(const QImage& image) {
@@ -72,15 +66,51 @@ QImage IconImage(const QIcon& icon, int size, qreal scale = 1) {
     return icon.pixmap(QSize(size, size), scale).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
+// Buttons of the tools window whose caption is their face: a value shown, or the short name the
+// window's design gives them. Every other button shows an image.
+bool CaptionIsItsFace(const QString& name) {
+    static const QStringList kFaces = {"pomiarOdlTB", "pomiarOdlSumaTB", "PrzekladanieTB", "E2ATB", "NarzTB",
+                                       "WstawHashDzTB", "WstawWLDzTB",   "WstawKUDzTB",    "et2obZUDTB"};
+    return kFaces.contains(name);
+}
+
+// The command names a user keys in: the tool starts of the tools window and the host's tools.
+std::set<QString> KeyIns() {
+    std::set<QString> names;
+    for (const TMBToolAction* a : vqtmainFrm->findChildren<TMBToolAction*>())
+        if (!a->GetToolName().empty()) names.insert(QString::fromStdString(a->GetToolName()));
+    for (TMBTool* t : VQadGlobal().RegisteredTools()) names.insert(QString::fromStdString(t->GetName()).toLower());
+    return names;
+}
+
 TEST_F(ButtonImages, EveryButtonHasAnImageOrACaption) {
     ASSERT_NE(DigitalFrm, nullptr);
+    const std::set<QString> keyIns = KeyIns();
+    ASSERT_TRUE(keyIns.count(QStringLiteral("measure area")));
+    int commandButtons = 0;
     for (QWidget* window : Windows()) {
         const auto buttons = window->findChildren<TToolbarButton97*>();
         EXPECT_GT(buttons.size(), 30);
-        for (const TToolbarButton97* b : buttons)
-            EXPECT_TRUE(!b->Image().isNull() || !b->Caption().isEmpty())
-                << window->objectName().toStdString() << ": " << b->objectName().toStdString() << " is blank";
+        for (const TToolbarButton97* b : buttons) {
+            const std::string name = window->objectName().toStdString() + ": " + b->objectName().toStdString();
+            EXPECT_TRUE(!b->Image().isNull() || !b->Caption().isEmpty()) << name << " is blank";
+            // A user reads Polish on the buttons, never a command's name.
+            EXPECT_FALSE(keyIns.count(b->Caption().toLower())) << name << " shows " << b->Caption().toStdString();
+            EXPECT_EQ(vqtest::EnglishWord(b->Caption().toStdString()), "") << name;
+            if (window != vqtmainFrm) continue;
+            EXPECT_TRUE(!b->Image().isNull() || CaptionIsItsFace(b->objectName())) << name << " has no image";
+            if (b->parentWidget()->toolTip() != QLatin1String("#DockL")) continue;
+            // A command bar's button shows its image; but for the registry-area menu, a hint says what
+            // it starts.
+            ++commandButtons;
+            EXPECT_FALSE(b->Image().isNull()) << name;
+            if (b->menu()) continue;
+            EXPECT_FALSE(b->toolTip().isEmpty()) << name;
+            EXPECT_EQ(vqtest::EnglishWord(b->toolTip().toStdString()), "") << name;
+            EXPECT_FALSE(keyIns.count(b->toolTip().toLower())) << name << " hints " << b->toolTip().toStdString();
+        }
     }
+    EXPECT_EQ(commandButtons, 29);
 }
 
 TEST_F(ButtonImages, NoButtonIsBlankAtScaleOneAndTwo) {

@@ -289,8 +289,8 @@ TEST_F(Commands, CommandBarsStartTheirTools) {
         vcl::TToolbarButton97* b = B(c.button);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->parent(), vqtmainFrm->Bar(c.bar));
-        EXPECT_FALSE(b->Caption().isEmpty());
-        EXPECT_EQ(b->toolTip(), b->Caption());
+        EXPECT_FALSE(b->Image().isNull());
+        EXPECT_FALSE(b->toolTip().isEmpty());
         Press(c.button);
         const TMBTool* running = VQadGlobal().TemporaryTool() ? VQadGlobal().TemporaryTool() : VQadGlobal().ActiveTool();
         ASSERT_NE(running, nullptr);
