@@ -47,6 +47,8 @@ protected:
         Script("CREATE TABLE HIST_OBIEKT (obiekt_typ INTEGER, obiekt_nr INTEGER, Powstanie VARCHAR(40), "
                "Wykreslenie TIMESTAMP, Podstawa VARCHAR(200), obiekt_id INTEGER, znacznik_stanu NUMERIC(8,2))");
         setenv("VQ_MODULE_MAP", ("zqgen.dll=" + TestLibPath("testmodules/libzqgen.so")).c_str(), 1);
+        if (win::GetModuleHandle("zqgen.dll"))  // loaded by a test before: its counts start again
+            reinterpret_cast<ZqgenResetCallsFn>(Export("ZqgenResetCalls"))();
         QSettings ini(QString::fromStdString((dir / "vqad.ini").string()), QSettings::IniFormat);
         ini.setValue(QStringLiteral("Parametry/historyDebugPath"), QString::fromStdString(HistoryCopy()));
         ini.setValue(QStringLiteral("Parametry/infoDebugPath"), QString::fromStdString(InfoCopy()));

@@ -209,7 +209,7 @@ TEST_F(BarTexts, CaptionsAndHints) {
         {"WstawWLDzTB", "WL", ""},
         {"WstawKUDzTB", "KU", ""},
         {"ToolbarButton9725", "", "Modyfikuj położenie opisu atrybutu"},
-        {"ToolbarButton9718", "I", ""},
+        {"ToolbarButton9718", "I", "Historia obiektu"},
         // The fence bar.
         {"PlotTB", "", "Wstaw płot"},
         {"WstawPlotProstakatnyTB", "", "Wstaw płot prostokątny"},
@@ -243,8 +243,8 @@ TEST_F(BarTexts, CaptionsAndHints) {
         EXPECT_EQ(w->toolTip(), QString::fromUtf8(c.hint));
         if (!c.window) listed.insert(QString::fromLatin1(c.control));
     }
-    // Every control of the window's bars has its row; a command bar's button shows the action it
-    // starts (the tool's caption, once a view gives the host's tool list).
+    // Every control of the window's bars has its row; a command bar's button starts its action and
+    // shows its image with a Polish hint (both checked by the button images' test).
     for (const QWidget* w : BarControls()) {
         if (w->parentWidget()->toolTip() == QLatin1String("#DockL") && !listed.count(w->objectName())) {
             SCOPED_TRACE(w->objectName().toStdString());
@@ -252,8 +252,9 @@ TEST_F(BarTexts, CaptionsAndHints) {
             action.chop(2);
             const auto* a = vqtmainFrm->findChild<QAction*>(action + QLatin1Char('A'));
             ASSERT_NE(a, nullptr);
-            EXPECT_EQ(Caption(w), a->text());
-            EXPECT_EQ(w->toolTip(), a->text());
+            EXPECT_TRUE(Caption(w).isEmpty());
+            EXPECT_FALSE(w->toolTip().isEmpty());
+            EXPECT_NE(w->toolTip(), a->text()) << "the hint is not the key-in";
             continue;
         }
         EXPECT_FALSE(w->objectName().isEmpty()) << "a control without a name: " << Caption(w).toStdString();

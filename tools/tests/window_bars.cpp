@@ -66,6 +66,29 @@ void ClickAt(GlView* view, QPoint at) {
     QCoreApplication::processEvents();
 }
 
+// The mapping the test clicks by. Starting a tool may show its option bar in a new row of the
+// tools dock: the view, a few pixels shorter, refits its range. Restore puts back the world point
+// at the view's top-left corner and the scale once the window has settled.
+class HeldMapping {
+public:
+    explicit HeldMapping(GlView* view) : view_(view) {
+        const DPoint3d a = view->ToWorld(QPointF(0, 0)), b = view->ToWorld(QPointF(1, 0));
+        x0_ = a.x;
+        y0_ = a.y;
+        scale_ = b.x - a.x;
+    }
+    void Restore() const {
+        QCoreApplication::processEvents();
+        view_->SetRange(
+            MBRange(x0_, y0_ - scale_ * view_->height(), x0_ + scale_ * view_->width(), y0_));
+        QCoreApplication::processEvents();
+    }
+
+private:
+    GlView* view_;
+    double x0_ = 0, y0_ = 0, scale_ = 1;
+};
+
 DPoint2d World(const GlView* view, QPoint at) {
     DPoint2d p = view->ToWorld(QPointF(at)).xy();
     roundDPoint2d(p);
@@ -116,6 +139,7 @@ TEST_F(WindowTest, TextWaysClickedOnTheBarPlaceTheirText) {
     KeyIn("load module vqtool.dll");
     ASSERT_TRUE(boxes.empty()) << boxes.front();
     view->SetRange(MBRange(0, 0, view->width(), view->height()));
+    const HeldMapping mapping(view);
     Drawing()->SetAktywnaWarstwa(1928);
     const WayCase cases[] = {
         {"odnAuto", {{200, 150}, {260, 120}}, true},
@@ -134,6 +158,7 @@ TEST_F(WindowTest, TextWaysClickedOnTheBarPlaceTheirText) {
         Press(way);
         EXPECT_TRUE(way->isChecked());
         AnswerPicker(QString());  // the next text is not wanted
+        mapping.Restore();
         for (const QPoint& at : c.clicks) ClickAt(view, at);
         ASSERT_EQ(Drawing()->LiveCount(), ++count);
         const TMBTextElement* text = LastText(Drawing());
@@ -161,10 +186,18 @@ protected:
         ASSERT_GE(view->height(), 550);
         PlaceLine({100, 450}, {500, 250});
         line = OnlyLine(Drawing());
+        mapping = std::make_unique<HeldMapping>(view);
+    }
+
+    // Presses a button of the running tool's bar; the view keeps the line where it was drawn.
+    void PressOnBar(const char* name) {
+        Press(BarButton(name));
+        mapping->Restore();
     }
 
     static constexpr QPoint kOnLine{300, 350};  // the middle of the line
     WorldLine line;
+    std::unique_ptr<HeldMapping> mapping;
 };
 
 // The ways that place on a line (picked first) and the fraction: the line's pick, then the place.
@@ -181,7 +214,7 @@ TEST_F(WindowWithLineTest, TextWaysOnALineAndTheFractionPlaceTheirText) {
         SCOPED_TRACE(c.button);
         AnswerPicker(QStringLiteral("Rzeka"));
         KeyIn("ccplace text");
-        Press(BarButton(c.button));
+        PressOnBar(c.button);
         ASSERT_TRUE(BarButton(c.button)->isChecked());
         AnswerPicker(QString());
         if (c.pick) ClickAt(view, kOnLine);
@@ -218,16 +251,19 @@ TEST_F(WindowTest, SymbolWaysClickedOnTheBarPlaceTheSymbol) {
     KeyIn("load module vqtool.dll");
     ASSERT_TRUE(boxes.empty()) << boxes.front();
     view->SetRange(MBRange(0, 0, view->width(), view->height()));
+    const HeldMapping mapping(view);
     Drawing()->SetAktywnaWarstwa(1897);
     KeyIn("ccplace cell");
     const auto click = [this](QPoint at) { ClickAt(view, at); };
     const auto world = [this](QPoint at) { return World(view, at); };
     Press(BarButton("symbProsty"));
+    mapping.Restore();
     click({200, 150});
     ASSERT_EQ(Cells(Drawing()).size(), 1u);
     EXPECT_EQ(Cells(Drawing())[0]->origin, world({200, 150}));
     QToolButton* twoPoints = BarButton("symb2pt");
     Press(twoPoints);
+    mapping.Restore();
     ASSERT_TRUE(twoPoints->isChecked());
     EXPECT_TRUE(BarButton("symbProsty")->isChecked()) << "two points keep the free way";
     click({300, 250});
@@ -242,7 +278,7 @@ TEST_F(WindowTest, SymbolWaysClickedOnTheBarPlaceTheSymbol) {
 TEST_F(WindowWithLineTest, SymbolOnObjectPlacesTheSymbolOnThePickedLine) {
     Drawing()->SetAktywnaWarstwa(1897);
     KeyIn("ccplace cell");
-    Press(BarButton("symbNa"));
+    PressOnBar("symbNa");
     ASSERT_TRUE(BarButton("symbNa")->isChecked());
     ASSERT_TRUE(BarButton("symbNaLock")->isChecked()) << "held within the ends at start";
     struct Case {
@@ -259,7 +295,7 @@ TEST_F(WindowWithLineTest, SymbolOnObjectPlacesTheSymbolOnThePickedLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.toggle ? c.toggle : "symbNa");
-        if (c.toggle) Press(BarButton(c.toggle));
+        if (c.toggle) PressOnBar(c.toggle);
         const std::size_t before = Cells(Drawing()).size();
         ClickAt(view, kOnLine);
         EXPECT_EQ(Cells(Drawing()).size(), before) << "a pick writes nothing";
@@ -276,14 +312,14 @@ TEST_F(WindowWithLineTest, SymbolOnObjectPlacesTheSymbolOnThePickedLine) {
 TEST_F(WindowWithLineTest, SymbolProjectedOntoAPickedLineMovesOntoIt) {
     Drawing()->SetAktywnaWarstwa(1897);
     KeyIn("ccplace cell");
-    Press(BarButton("symbProsty"));
+    PressOnBar("symbProsty");
     const QPoint symbolAt(250, 250);
     ClickAt(view, symbolAt);
     ASSERT_EQ(Cells(Drawing()).size(), 1u);
     KeyIn("ccmodify cell");
     QToolButton* project = BarButton("symbRzutuj");
     ASSERT_NE(project, nullptr);
-    Press(project);
+    PressOnBar("symbRzutuj");
     ASSERT_TRUE(project->isChecked());
     boxAnswer = win::IDYES;
     ClickAt(view, symbolAt);

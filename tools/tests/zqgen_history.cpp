@@ -36,4 +36,9 @@ __attribute__((visibility("default"))) int ZqgenHistoryCalls() { return NewObiek
 __attribute__((visibility("default"))) const std::vector<std::string>* ZqgenPageCalls() {
     return &NewObiektInfoAbstract.pageCalls;
 }
+// The module stays loaded from one test to the next: each test counts from nothing.
+__attribute__((visibility("default"))) void ZqgenResetCalls() {
+    NewObiektInfoAbstract.historyCalls = 0;
+    NewObiektInfoAbstract.pageCalls.clear();
+}
 }

@@ -21,4 +21,5 @@ public:
 extern "C" {
 using ZqgenHistoryCallsFn = int (*)();
 using ZqgenPageCallsFn = const std::vector<std::string>* (*)();
+using ZqgenResetCallsFn = void (*)();
 }

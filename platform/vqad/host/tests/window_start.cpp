@@ -137,9 +137,10 @@ TEST_F(StartTest, TheMeasuringToolEndsWithItsDrawing) {
   fileAnswer = VQAD_SAMPLE;
   for (const char* action : {"actNew", "actOpen"}) {
     SCOPED_TRACE(action);
+    // The command bar's button of the key-in (its face is an image).
     QToolButton* distance = nullptr;
-    for (QToolButton* b : window->findChildren<QToolButton*>())
-      if (b->text() == QStringLiteral("measure distance") && b->isVisible()) distance = b;
+    for (QToolButton* b : window->findChildren<QToolButton*>(QStringLiteral("measure_distanceTB")))
+      if (b->isVisible()) distance = b;
     ASSERT_NE(distance, nullptr);
     QTest::mouseClick(distance, Qt::LeftButton);
     ASSERT_EQ(VQadGlobal().CurrentTool()->GetName(), "measure distance");

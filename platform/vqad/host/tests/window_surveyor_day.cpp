@@ -257,8 +257,8 @@ TEST_F(SurveyorDay, FromTheMenuToAReopenedDrawing) {
 
   // 6. Its area by the measuring tool's button and clicks on the corners, against GEOS.
   QToolButton* measure = nullptr;
-  for (QToolButton* b : window->findChildren<QToolButton*>())
-    if (b->text() == QStringLiteral("measure area") && b->isVisible()) measure = b;
+  for (QToolButton* b : window->findChildren<QToolButton*>(QStringLiteral("measure_areaTB")))
+    if (b->isVisible()) measure = b;
   ASSERT_NE(measure, nullptr);
   QTest::mouseClick(measure, Qt::LeftButton);
   Steady();
