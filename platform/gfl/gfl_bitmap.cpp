@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "gfl_private.h"
@@ -98,35 +100,61 @@ uint8_t* MapPixels(size_t size) {
     return pixels;
 }
 
-// Blocks of the given sizes in one mapping marked for huge pages, each with its header page and
-// header as MapPixels gives them, so each is unmapped alone; the first starts on a huge page, the
-// others on the page after the one before. The pages of many medium blocks (a raster's pieces) are
-// then huge pages nearly throughout, where a mapping of each would leave every block's tail in
-// small pages. Empty when the mapping fails.
+// Blocks of one shared mapping (MapPixelsTogether) and their lengths. Their pixels start the block
+// and nothing of the mapping is written before the pixels are, so the threads that write the pixels
+// also take the page faults (zeroing a huge page each), not the thread that made the blocks.
+std::mutex& SharedBlocksMutex() {
+    static std::mutex m;
+    return m;
+}
+std::unordered_map<const uint8_t*, size_t>& SharedBlocks() {
+    static auto* blocks = new std::unordered_map<const uint8_t*, size_t>;  // outlives every bitmap
+    return *blocks;
+}
+
+// Blocks of the given sizes in one mapping marked for huge pages, one after another on page
+// boundaries from a huge page on, each unmapped alone. The pages of many medium blocks (a raster's
+// pieces) are then huge pages nearly throughout, where a mapping of each would leave every block's
+// tail in small pages. Empty when the mapping fails.
 std::vector<uint8_t*> MapPixelsTogether(const std::vector<size_t>& sizes) {
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     size_t total = 0;
-    for (size_t size : sizes) total += page + (size + page - 1) / page * page;
+    for (size_t size : sizes) total += (size + page - 1) / page * page;
     const size_t length = total + kHugePage;
     void* m = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (m == MAP_FAILED) return {};
     const uintptr_t start = reinterpret_cast<uintptr_t>(m);
-    const uintptr_t first = (start + page + kHugePage - 1) / kHugePage * kHugePage - page;
+    const uintptr_t first = (start + kHugePage - 1) / kHugePage * kHugePage;
     const uintptr_t end = first + total;
     if (first > start) munmap(m, first - start);
     if (start + length > end) munmap(reinterpret_cast<void*>(end), start + length - end);
     madvise(reinterpret_cast<void*>(first), total, MADV_HUGEPAGE);
     std::vector<uint8_t*> out;
     out.reserve(sizes.size());
-    uintptr_t base = first;
+    const std::lock_guard<std::mutex> lock(SharedBlocksMutex());
+    uintptr_t at = first;
     for (size_t size : sizes) {
-        const size_t blockLength = page + (size + page - 1) / page * page;
-        auto* pixels = reinterpret_cast<uint8_t*>(base + page);
-        new (pixels - kPixelHeader) PixelHeader{reinterpret_cast<void*>(base), blockLength};
+        const size_t blockLength = (size + page - 1) / page * page;
+        auto* pixels = reinterpret_cast<uint8_t*>(at);
+        SharedBlocks().emplace(pixels, blockLength);
         out.push_back(pixels);
-        base += blockLength;
+        at += blockLength;
     }
     return out;
+}
+
+// Unmaps a block of a shared mapping; false for any other block.
+bool UnmapSharedBlock(uint8_t* pixels) {
+    size_t length = 0;
+    {
+        const std::lock_guard<std::mutex> lock(SharedBlocksMutex());
+        const auto it = SharedBlocks().find(pixels);
+        if (it == SharedBlocks().end()) return false;
+        length = it->second;
+        SharedBlocks().erase(it);
+    }
+    munmap(pixels, length);
+    return true;
 }
 
 uint8_t* AllocPixels(size_t size) {
@@ -141,6 +169,7 @@ uint8_t* AllocPixels(size_t size) {
 
 void FreePixels(uint8_t* pixels) {
     if (!pixels) return;
+    if (UnmapSharedBlock(pixels)) return;
     const PixelHeader h = *reinterpret_cast<const PixelHeader*>(pixels - kPixelHeader);
     if (h.length) munmap(h.base, h.length);
     else std::free(h.base);
