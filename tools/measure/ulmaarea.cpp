@@ -44,7 +44,10 @@ void TVQadUlmaArea::OpenFile(const std::string& name) {
     if (!files) return;
     tempFile = files->NewDrawing();
     path_ = (fs::path(UlmaTmpFolder()) / (name.empty() ? fileName : name)).string();
-    if (tempFile) tempFile->name = path_;
+    if (!tempFile) return;
+    tempFile->name = path_;
+    // Only written, then saved: its spatial index is packed once at the save.
+    tempFile->BeginBulkLoad();
 }
 
 std::string TVQadUlmaArea::OpenPath() const { return tempFile ? path_ : std::string(); }
@@ -55,6 +58,7 @@ bool TVQadUlmaArea::SaveFile() {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     TVQadFileObject* files = FileObject();
+    tempFile->UpdateIdentity();
     const bool saved = !ec && files && files->SaveDrawing(tempFile, path_) == 0;
     if (!saved) {
         const std::string text = "Nie można zapisać pliku tymczasowego: " + path_;

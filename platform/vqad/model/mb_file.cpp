@@ -257,16 +257,49 @@ bool TMBFile::StoredAnywhere(const TMBElement* el) const {
 }
 
 namespace {
-// Sorts positions ascending from `first` on: large runs of positions below 2^24 by two 12-bit
-// radix passes (linear), others by comparison.
+// Positions below 2^24 by three byte passes, the counts of all three taken in one sweep; a pass
+// whose byte is the same everywhere is skipped. tmp holds n.
+void ByteRadixSort(filefposTYP* a, std::size_t n, filefposTYP* tmp) {
+  std::uint32_t count[3][256] = {};
+  for (std::size_t i = 0; i < n; ++i) {
+    ++count[0][a[i] & 0xFF];
+    ++count[1][(a[i] >> 8) & 0xFF];
+    ++count[2][(a[i] >> 16) & 0xFF];
+  }
+  filefposTYP* src = a;
+  filefposTYP* dst = tmp;
+  for (int d = 0; d < 3; ++d) {
+    const int shift = 8 * d;
+    std::uint32_t* c = count[d];
+    if (c[(src[0] >> shift) & 0xFF] == n) continue;
+    std::uint32_t sum = 0;
+    for (int k = 0; k < 256; ++k) {
+      const std::uint32_t here = c[k];
+      c[k] = sum;
+      sum += here;
+    }
+    for (std::size_t i = 0; i < n; ++i) dst[c[(src[i] >> shift) & 0xFF]++] = src[i];
+    std::swap(src, dst);
+  }
+  if (src != a) std::copy(src, src + n, a);
+}
+
+// Sorts positions ascending from `first` on: positions below 2^24 by radix passes (linear; byte
+// passes for the few hits of a window, 12-bit passes for large runs), others by comparison.
 void SortPositions(std::vector<filefposTYP>& v, std::size_t first) {
   const std::size_t n = v.size() - first;
-  if (n < 1024 || *std::max_element(v.begin() + static_cast<std::ptrdiff_t>(first), v.end()) >= (1u << 24)) {
-    std::sort(v.begin() + static_cast<std::ptrdiff_t>(first), v.end());
+  if (n < 2) return;
+  filefposTYP* a = v.data() + first;
+  if (n <= 48 || *std::max_element(a, a + n) >= (1u << 24)) {
+    std::sort(a, a + n);
+    return;
+  }
+  if (n < 1024) {
+    filefposTYP tmp[1024];
+    ByteRadixSort(a, n, tmp);
     return;
   }
   std::vector<filefposTYP> tmp(n);
-  filefposTYP* a = v.data() + first;
   filefposTYP* b = tmp.data();
   for (int shift = 0; shift < 24; shift += 12) {
     std::vector<std::size_t> start(4097, 0);

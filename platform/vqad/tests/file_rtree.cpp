@@ -153,6 +153,36 @@ TEST(FileRTree, RangeQueriesEqualBruteForceThroughWritesAndUndo) {
   ExpectSameAsBruteForce(loaded, rng, 100);
 }
 
+// Hits come back in position order whatever their count, including windows whose positions run
+// across a 2^16 boundary: a grid of points, one row every 257 positions.
+TEST(FileRTree, WindowHitsComeInPositionOrderAtEveryCount) {
+  TMBFile f;
+  constexpr int kRow = 257, kCount = 70000;
+  f.BeginBulkLoad();
+  for (int i = 0; i < kCount; ++i) {
+    auto p = std::make_unique<TMBPunktElement>();
+    p->origin = {double(i % kRow), double(i / kRow)};
+    ASSERT_NE(f.addElement(p.release(), nullptr, false), 0u);
+  }
+  f.UpdateIdentity();
+  const struct {
+    const char* what;
+    MBRange q;
+  } cases[] = {
+      {"a few", MBRange(3, 10, 7, 13)},
+      {"about a hundred across 2^16", MBRange(0, 250, 9, 260)},
+      {"a few hundred across 2^16", MBRange(100, 240, 130, 265)},
+      {"thousands across 2^16", MBRange(0, 200, 256, 270)},
+  };
+  for (const auto& c : cases) {
+    std::vector<filefposTYP> got{42};  // answers are appended after what the list holds
+    f.QueryRange(c.q, got);
+    std::vector<filefposTYP> want{42};
+    for (filefposTYP p : BruteForce(f, c.q)) want.push_back(p);
+    EXPECT_EQ(got, want) << c.what;
+  }
+}
+
 // National-grid coordinates lie half a unit apart as floats: boxes rounded outwards must still give
 // exact answers for query edges that touch, just miss or just overlap an element's edges.
 TEST(FileRTree, GridCoordinatesAtFloatStepEdgesEqualBruteForce) {
