@@ -1,5 +1,6 @@
 // File information, loading and saving: picks the reader or writer of a file's format.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -98,20 +99,29 @@ int GetFileInformation(const std::string& path, int formatIndex, GflFileInfo* in
                        const std::function<void(TIFF*)>& visit) {
     if (!info) return kBadParameters;
     *info = GflFileInfo{};
-    // One opening serves the format check and, for a TIFF, the header (a pipe or a device is no raster).
-    if (!IsRegularFile(path)) return kFileOpen;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return kFileOpen;
-    uint8_t head[1024];
-    const ssize_t got = pread(fd, head, sizeof head, 0);
+    // One opening serves the format check and, for a TIFF, the header. A pipe or a device is no
+    // raster: opened without waiting for a writer, then refused.
+    if (path.empty()) return kFileOpen;
+    OpenedFile file;
+    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (file.fd < 0) return kFileOpen;
+    struct stat st {};
+    if (fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(file.fd);
+        return kFileOpen;
+    }
+    file.size = static_cast<uint64_t>(st.st_size);
+    file.head.resize(16384);
+    const ssize_t got = pread(file.fd, file.head.data(), file.head.size(), 0);
+    file.head.resize(got > 0 ? static_cast<size_t>(got) : 0);
     int index = -1;
-    int e = IdentifyHead(head, got > 0 ? static_cast<size_t>(got) : 0, formatIndex, &index);
+    int e = IdentifyHead(file.head.data(), file.head.size(), formatIndex, &index);
     const FormatEntry* f = e == kNoError ? Format(index) : nullptr;
-    if (!f || f->backend != Backend::Tiff) close(fd);
+    if (!f || f->backend != Backend::Tiff) close(file.fd);
     if (e != kNoError) return e;
     GflFileInfo out;
     if (!f) e = GdalFileInformation(path, -1, &out);
-    else if (f->backend == Backend::Tiff) e = TiffFileInformation(path, &out, visit ? &visit : nullptr, fd);
+    else if (f->backend == Backend::Tiff) e = TiffFileInformation(path, &out, visit ? &visit : nullptr, &file);
     else if (f->backend == Backend::Ingr) e = IngrFileInformation(path, &out);
     else e = GdalFileInformation(path, index, &out);
     if (e != kNoError) return e;

@@ -78,9 +78,19 @@ TIFFOpenOptions* QuietTiffOptions();
 // libtiff with those options; null when it cannot open the file.
 TIFF* OpenTiff(const std::string& path, const char* mode);
 
-// With fd >= 0 the file is read through that descriptor, which is closed in every case.
+// An open regular file: its descriptor, its first bytes and its size.
+struct OpenedFile {
+    int fd = -1;
+    std::vector<uint8_t> head;
+    uint64_t size = 0;
+};
+// libtiff reading a file through a window held in memory, starting with its first bytes; the
+// descriptor is closed with the TIFF, or at once when libtiff cannot open the file.
+TIFF* OpenTiffWindowed(int fd, const std::string& name, std::vector<uint8_t> head, uint64_t size);
+
+// With a file given, the file is read through its descriptor, which is closed in every case.
 int TiffFileInformation(const std::string& path, GflFileInfo* info, const std::function<void(TIFF*)>* visit = nullptr,
-                        int fd = -1);
+                        OpenedFile* file = nullptr);
 int TiffLoad(const std::string& path, int imageWanted, uint16_t origin, GflBitmap** bitmap);
 int TiffLoadPieces(const std::string& path, uint16_t origin, int32_t pieceWidth, int32_t pieceHeight, int padding,
                    std::vector<BitmapPtr>* pieces, PieceGrid* grid);

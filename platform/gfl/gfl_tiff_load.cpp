@@ -462,12 +462,10 @@ TIFFOpenOptions* QuietTiffOptions() {
 
 TIFF* OpenTiff(const std::string& path, const char* mode) { return TIFFOpenExt(path.c_str(), mode, QuietTiffOptions()); }
 
-int TiffFileInformation(const std::string& path, GflFileInfo* info, const std::function<void(TIFF*)>* visit, int fd) {
-    TiffPtr tif(fd >= 0 ? TIFFFdOpenExt(fd, path.c_str(), "rm", QuietTiffOptions()) : OpenTiff(path, "rm"));
-    if (!tif) {
-        if (fd >= 0) close(fd);  // libtiff keeps a descriptor only when it opens
-        return kFileRead;
-    }
+int TiffFileInformation(const std::string& path, GflFileInfo* info, const std::function<void(TIFF*)>* visit,
+                        OpenedFile* file) {
+    TiffPtr tif(file ? OpenTiffWindowed(file->fd, path, std::move(file->head), file->size) : OpenTiff(path, "rm"));
+    if (!tif) return kFileRead;
     Layout l;
     if (!Describe(tif.get(), &l)) return kFileRead;
     if (l.width > INT32_MAX || l.height > INT32_MAX) return kBadParameters;
@@ -483,7 +481,9 @@ int TiffFileInformation(const std::string& path, GflFileInfo* info, const std::f
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_RESOLUTIONUNIT, &unit);
     if (TIFFGetField(tif.get(), TIFFTAG_XRESOLUTION, &xr)) info->Xdpi = Dpi(xr, unit);
     if (TIFFGetField(tif.get(), TIFFTAG_YRESOLUTION, &yr)) info->Ydpi = Dpi(yr, unit);
-    info->NumberOfImages = std::max<int32_t>(1, static_cast<int32_t>(std::min<tdir_t>(TIFFNumberOfDirectories(tif.get()), INT32_MAX)));
+    // The first directory is open: when it is the last, there is no chain to walk.
+    const tdir_t images = TIFFLastDirectory(tif.get()) ? 1 : TIFFNumberOfDirectories(tif.get());
+    info->NumberOfImages = std::max<int32_t>(1, static_cast<int32_t>(std::min<tdir_t>(images, INT32_MAX)));
     if (visit) (*visit)(tif.get());
     return kNoError;
 }

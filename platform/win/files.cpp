@@ -17,8 +17,23 @@ bool IsFile(const std::filesystem::path& p) {
     return !ec && std::filesystem::exists(st) && !std::filesystem::is_directory(st);
 }
 
+// A listed entry that is a file: the type the listing gave, without a call to the system unless
+// the entry is a link (then what it points to).
+bool IsFile(const std::filesystem::directory_entry& e) {
+    std::error_code ec;
+    const bool exists = e.exists(ec);
+    return !ec && exists && !e.is_directory(ec) && !ec;
+}
+
 // Case-folded form of a file name; names that are not UTF-8 fold their ASCII letters only.
 std::string Folded(const std::string& name) {
+    // Plain ASCII folds to its lower case letters.
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string out = name;
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
     const QString q = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     const QByteArray back = q.toUtf8();
     if (back.size() == static_cast<qsizetype>(name.size()) && std::equal(name.begin(), name.end(), back.begin()))
@@ -53,7 +68,7 @@ FolderIndex::FolderIndex(const std::filesystem::path& folder) : folder_(folder) 
     std::error_code ec;
     const std::filesystem::path listed = folder.empty() ? std::filesystem::path(".") : folder;
     for (std::filesystem::directory_iterator it(listed, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!IsFile(it->path())) continue;
+        if (!IsFile(*it)) continue;
         const std::string name = it->path().filename().string();
         exact_.insert(name);
         // The least name of a folded group, so the answer does not depend on listing order.

@@ -4,9 +4,12 @@
 #include <ostream>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "gfl.h"
+#include "gfl_tiff.h"
 #include "helper_images.h"
 #include "test_support.h"
 
@@ -302,6 +305,75 @@ TEST(TiffLoad, LoadTiffBitmapMatchesLoadBitmap) {
     ASSERT_TRUE(b);
     ASSERT_EQ(a->DataSize(), b->DataSize());
     EXPECT_EQ(0, std::memcmp(a->Data, b->Data, a->DataSize()));
+}
+
+// What the header read gives through its window of the file, as libtiff reading the file itself
+// gives it: directories beyond the first window, tag arrays across the window's edge, a value
+// larger than the window, in either byte order and in BigTIFF.
+TEST(TiffLoad, HeaderReadThroughItsWindowMatchesLibtiff) {
+    struct Case {
+        const char* what;
+        const char* mode;
+    } cases[] = {{"little-endian", "wl"}, {"big-endian", "wb"}, {"BigTIFF", "w8"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vqtest::TempDir dir;
+        const std::string path = (dir / "pages.tif").string();
+        const std::string description(20000, 'd');  // a tag value larger than the window
+        {
+            TIFF* t = TIFFOpen(path.c_str(), c.mode);
+            ASSERT_NE(t, nullptr);
+            std::vector<uint8_t> row(200);
+            for (int page = 0; page < 3; ++page) {
+                TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 200u);
+                TIFFSetField(t, TIFFTAG_IMAGELENGTH, 150u + page);
+                TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+                TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+                TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+                TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 1u);  // a strip offset per row
+                if (page == 0) TIFFSetField(t, TIFFTAG_IMAGEDESCRIPTION, description.c_str());
+                for (uint32_t y = 0; y < 150u + page; ++y) {
+                    std::fill(row.begin(), row.end(), static_cast<uint8_t>(y + page));
+                    ASSERT_EQ(TIFFWriteScanline(t, row.data(), y, 0), 1);
+                }
+                ASSERT_TRUE(TIFFWriteDirectory(t));
+            }
+            TIFFClose(t);
+        }
+        // libtiff writes the directories after the pixels, well past the first 16 KB.
+        std::vector<uint64_t> wantOffsets;
+        std::string wantDescription;
+        {
+            TIFF* t = TIFFOpen(path.c_str(), "r");
+            ASSERT_NE(t, nullptr);
+            ASSERT_GT(TIFFCurrentDirOffset(t), 16384u);
+            const uint64_t* offsets = nullptr;
+            ASSERT_TRUE(TIFFGetField(t, TIFFTAG_STRIPOFFSETS, &offsets));
+            wantOffsets.assign(offsets, offsets + TIFFNumberOfStrips(t));
+            char* d = nullptr;
+            ASSERT_TRUE(TIFFGetField(t, TIFFTAG_IMAGEDESCRIPTION, &d));
+            wantDescription = d;
+            TIFFClose(t);
+        }
+        GflFileInfo info;
+        std::vector<uint64_t> gotOffsets;
+        std::string gotDescription;
+        ASSERT_EQ(GetFileInformation(path, -1, &info,
+                                     [&](TIFF* t) {
+                                         const uint64_t* offsets = nullptr;
+                                         if (TIFFGetField(t, TIFFTAG_STRIPOFFSETS, &offsets))
+                                             gotOffsets.assign(offsets, offsets + TIFFNumberOfStrips(t));
+                                         char* d = nullptr;
+                                         if (TIFFGetField(t, TIFFTAG_IMAGEDESCRIPTION, &d)) gotDescription = d;
+                                     }),
+                  kNoError);
+        EXPECT_EQ(info.Width, 200);
+        EXPECT_EQ(info.Height, 150);
+        EXPECT_EQ(info.NumberOfImages, 3);
+        EXPECT_EQ(gotOffsets.size(), 150u);
+        EXPECT_EQ(gotOffsets, wantOffsets);
+        EXPECT_EQ(gotDescription, wantDescription);
+    }
 }
 
 }  // namespace
