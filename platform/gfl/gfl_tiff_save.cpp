@@ -64,8 +64,10 @@ void SetTags(TIFF* t, const Tags& g) {
 }
 
 // Bytes libtiff collects of a strip before it hands them on (to the file, or to a worker's strip
-// in memory): no buffer of a whole strip is kept beside the one that receives them.
-constexpr tmsize_t kFileChunkBytes = 32 << 10, kWorkerChunkBytes = 8 << 10;
+// in memory): no buffer of a whole strip is kept beside the one that receives them. Towards the
+// file, a chunk of about a strip (the writer's strips hold 256 KiB of rows) keeps it to a call to
+// the system or two a strip.
+constexpr tmsize_t kFileChunkBytes = 256 << 10, kWorkerChunkBytes = 8 << 10;
 
 // Strip `strip` of the image a row at a time through `row` (bilevel rows inverted to the file's
 // MinIsWhite) as strip `tiffStrip` of t, finished so that all its bytes have left libtiff. The
