@@ -151,5 +151,59 @@ for name, data in raster.items():
             f.write(data)
 PY
 
+# A GeoTIFF whose directories lie past the first 16 KiB, with a description longer than that: the
+# header reader's window is refilled further on and a value is read past it.
+/usr/bin/python3 - "$out" <<'PY'
+import os, struct, sys
+out = sys.argv[1]
+W, H, ROWS = 128, 160, 4
+strips = H // ROWS
+
+def page(at, pixels, extra):
+    """Bytes of one page placed at offset `at`: pixels, out-of-line values, then its directory.
+    Returns (bytes, offset of the directory, position of its next-directory field)."""
+    body = bytearray(pixels)
+    def place(data):
+        nonlocal body
+        if len(body) % 2:
+            body += b'\0'
+        pos = at + len(body)
+        body += data
+        return pos
+    offsets = [at + i * W * ROWS for i in range(strips)]
+    entries = [(256, 4, 1, W), (257, 4, 1, H), (258, 3, 1, 8), (259, 3, 1, 1), (262, 3, 1, 1),
+               (273, 4, strips, place(struct.pack('<%dI' % strips, *offsets))),
+               (277, 3, 1, 1), (278, 4, 1, ROWS),
+               (279, 4, strips, place(struct.pack('<%dI' % strips, *[W * ROWS] * strips)))]
+    for tag, kind, count, data in extra:
+        entries.append((tag, kind, count, place(data)))
+    entries.sort()
+    if len(body) % 2:
+        body += b'\0'
+    ifd = at + len(body)
+    body += struct.pack('<H', len(entries))
+    for tag, kind, count, value in entries:
+        if kind == 3 and count == 1:
+            body += struct.pack('<HHIHH', tag, kind, count, value, 0)
+        else:
+            body += struct.pack('<HHII', tag, kind, count, value)
+    next_at = at + len(body)
+    body += struct.pack('<I', 0)
+    return body, ifd, next_at
+
+pixels = bytes((x * 7 + y * 3) % 256 for y in range(H) for x in range(W))
+description = b'd' * 17000 + b'\0'
+geo = [(270, 2, len(description), description),
+       (33550, 12, 3, struct.pack('<3d', 0.5, 0.5, 0.0)),
+       (33922, 12, 6, struct.pack('<6d', 0, 0, 0, 5000.0, 7000.0, 0))]
+first, ifd0, next0 = page(8, pixels, geo)
+second, ifd1, _ = page(8 + len(first), pixels[::-1], [])
+data = bytearray(b'II*\0' + struct.pack('<I', ifd0)) + first + second
+data[next0:next0 + 4] = struct.pack('<I', ifd1)
+for target in ('tiff_load', 'tiff_info', 'geotiff_info'):
+    with open(os.path.join(out, target, 'far_directories.tif'), 'wb') as f:
+        f.write(data)
+PY
+
 "$build/fuzz/fuzz_seed_writer" "$out"
 du -sh "$out"

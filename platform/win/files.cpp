@@ -55,7 +55,7 @@ std::optional<std::filesystem::path> FindFileNoCase(const std::filesystem::path&
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (Folded(name) != wanted || !IsFile(it->path())) continue;
+        if (Folded(name) != wanted || !IsFile(*it)) continue;
         if (!best || name < *best) best = name;
     }
     if (!best) return std::nullopt;
