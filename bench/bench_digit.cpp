@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_obiekty.h"
 #include "objects/height_shift.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "objects/object_list_model.h"
 #include "digitising/object_type_index.h"
-#include "tools/global.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/tools/global.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "exports/vqad_transform.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/exports/vqad_transform.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "core/modpmbelement.h"
 #include "pickers/placetext.h"
-#include "tools/locate.h"
+#include "vqad/tools/locate.h"
 #include "editing/transform_geometry.h"
 
 namespace {

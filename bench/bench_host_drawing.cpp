@@ -15,8 +15,8 @@
 #include <random>
 #include <vector>
 
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <string>
 
 #include "bench_common.h"
-#include "exports/vqad_hatch.h"
-#include "exports/vqad_znajdz_polygon.h"
-#include "tests/parcel_grid.h"
-#include "tools/global.h"
+#include "vqad/exports/vqad_hatch.h"
+#include "vqad/exports/vqad_znajdz_polygon.h"
+#include "vqad/tests/parcel_grid.h"
+#include "vqad/tools/global.h"
 
 namespace {
 

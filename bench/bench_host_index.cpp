@@ -25,12 +25,12 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "model/element_pool.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
-#include "scan/scanner.h"
-#include "tools/global.h"
-#include "views/vfrm.h"
+#include "vqad/model/element_pool.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/scan/scanner.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/vfrm.h"
 
 #define BOOST_ALLOW_DEPRECATED_HEADERS
 #include <boost/geometry.hpp>

@@ -12,11 +12,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "model/mb_file.h"
-#include "model/mb_line.h"
-#include "scan/scanner.h"
-#include "tools/global.h"
-#include "tools/locate.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_line.h"
+#include "vqad/scan/scanner.h"
+#include "vqad/tools/global.h"
+#include "vqad/tools/locate.h"
 
 namespace {
 

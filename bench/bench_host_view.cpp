@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "gl_view.h"
-#include "model/mb_file.h"
-#include "model/mb_line.h"
-#include "tools/global.h"
-#include "views/vfrm.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_line.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/vfrm.h"
 
 namespace {
 

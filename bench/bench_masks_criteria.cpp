@@ -10,9 +10,9 @@
 #include "bench_common.h"
 #include "core/geosgeom.h"
 #include "core/kryt.h"
-#include "model/mb_line.h"
+#include "vqad/model/mb_line.h"
 #include "core/supermsk.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

@@ -17,15 +17,15 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "model/mb_file.h"
-#include "model/mb_line.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_line.h"
 #include "module.h"
 #include "msgbox.h"
-#include "tools/global.h"
-#include "tools/locate.h"
+#include "vqad/tools/global.h"
+#include "vqad/tools/locate.h"
 #include "veduzor_internal.h"
 #include "rsc_binding.h"
-#include "views/vfrm.h"
+#include "vqad/views/vfrm.h"
 #include "zqgraf_binding.h"
 
 namespace {

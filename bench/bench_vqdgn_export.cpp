@@ -12,12 +12,12 @@
 
 #include "bench_common.h"
 #include "dgn_export.h"
-#include "exports/vqad_formats.h"
+#include "vqad/exports/vqad_formats.h"
 #include "format_ust.h"
-#include "model/mb_cell.h"
-#include "model/mb_file.h"
-#include "model/mb_line.h"
-#include "model/mb_text.h"
+#include "vqad/model/mb_cell.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_line.h"
+#include "vqad/model/mb_text.h"
 #include "msgbox.h"
 
 namespace {

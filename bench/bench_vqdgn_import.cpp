@@ -10,7 +10,7 @@
 
 #include "dgn_import.h"
 #include "dgn_writer.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstdlib>
 
 #include "bench_common.h"
-#include "driver.h"
-#include "model/mb_file.h"
+#include "vqad/driver.h"
+#include "vqad/model/mb_file.h"
 #include "msgbox.h"
 #include "resbank_exports.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 #include "vqadintf.h"
 
 int main(int argc, char** argv) {

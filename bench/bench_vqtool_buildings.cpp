@@ -7,10 +7,10 @@
 
 #include "bench_common.h"
 #include "buildings/dodajdodatki.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "msgbox.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 
 namespace {
 

@@ -23,13 +23,13 @@
 #include "cleanup/duplicated_ids.h"
 #include "cleanup/duplicates.h"
 #include "cleanup/merge_lines.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "cleanup/overlaps.h"
-#include "scan/scanner.h"
+#include "vqad/scan/scanner.h"
 #include "cleanup/spot_documents.h"
-#include "tools/global.h"
-#include "vqmodel/operatlink.h"
+#include "vqad/tools/global.h"
+#include "vqad/vqmodel/operatlink.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "bench_common.h"
 #include "conversion/conversion_run.h"
 #include "host_binding.h"
-#include "model/mb_file.h"
-#include "model/mb_line.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_line.h"
 #include "conversion/obiektowanie_item.h"
 #include "rsc_dictionary.h"
 #include "conversion/rule_file.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 
 namespace {
 

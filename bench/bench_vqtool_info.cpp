@@ -17,13 +17,13 @@
 
 #include "bench_common.h"
 #include "information/info_report.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "information/point_list.h"
-#include "scan/scanner.h"
-#include "vqmodel/vqatryb.h"
-#include "exports/vqad_point_queries.h"
-#include "tools/global.h"
+#include "vqad/scan/scanner.h"
+#include "vqad/vqmodel/vqatryb.h"
+#include "vqad/exports/vqad_point_queries.h"
+#include "vqad/tools/global.h"
 #include "legibility/wyroznienie.h"
 
 namespace {

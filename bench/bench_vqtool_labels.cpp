@@ -14,13 +14,13 @@
 #include "bench_common.h"
 #include "attributes/etyk2obiekt.h"
 #include "attributes/label_match.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "host_binding.h"
 #include "pickers/placetext.h"
 #include "rsc_dictionary.h"
-#include "scan/scanner.h"
-#include "tools/global.h"
+#include "vqad/scan/scanner.h"
+#include "vqad/tools/global.h"
 
 namespace {
 

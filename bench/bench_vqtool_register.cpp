@@ -15,9 +15,9 @@
 #include "bench_common.h"
 #include "cleanup/cleanup_run.h"
 #include "register/label_pairing.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
-#include "tools/global.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/tools/global.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 
 #include "bench_common.h"
 #include "selection/fence_rule.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
-#include "scan/scanner.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/scan/scanner.h"
 #include "selection/sel_apply.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // damaged file answered at once).
 #include "dgn_import.h"
 #include "fuzz_support.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "msgbox.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

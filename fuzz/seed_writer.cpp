@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "exports/vqad_fence.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/exports/vqad_fence.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace fs = std::filesystem;
 

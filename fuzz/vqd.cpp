@@ -3,8 +3,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = vqfuzz::InputFile(data, size, "drawing.vqd");

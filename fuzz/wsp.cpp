@@ -1,7 +1,7 @@
 // The fence file (".wsp") loaded as a drawing's fence.
-#include "exports/vqad_fence.h"
+#include "vqad/exports/vqad_fence.h"
 #include "fuzz_support.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = vqfuzz::InputFile(data, size, "fence.wsp");

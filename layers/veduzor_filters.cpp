@@ -3,7 +3,7 @@
 #include <cstring>
 #include <exception>
 
-#include "vqmodel/operatlink.h"
+#include "vqad/vqmodel/operatlink.h"
 #include "veduzor_internal.h"
 
 namespace veduzor {

@@ -2,9 +2,9 @@
 
 #include "host_binding.h"
 #include "input_box.h"
-#include "tools/tool.h"
+#include "vqad/tools/tool.h"
 #include "vcl.h"
-#include "views/vfrm.h"
+#include "vqad/views/vfrm.h"
 #include "vqadintf.h"
 
 namespace {

@@ -5,15 +5,15 @@
 #include <cstdlib>
 #include <vector>
 
-#include "driver.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/driver.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "module.h"
 #include "msgbox.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 #include "veduzor_records.h"
-#include "views/recording_buffer.h"
-#include "views/vfrm.h"
+#include "vqad/views/recording_buffer.h"
+#include "vqad/views/vfrm.h"
 #include "vqadintf.h"
 #include "zqgraf_linkage.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/mb_elements.h"
+#include "vqad/model/mb_elements.h"
 #include "module.h"
 #include "msgbox.h"
 #include "veduzor_internal.h"

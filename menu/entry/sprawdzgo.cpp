@@ -11,7 +11,7 @@
 #include "host_binding.h"
 #include "menuboxes.h"
 #include "module.h"
-#include "exports/vqad_formats.h"
+#include "vqad/exports/vqad_formats.h"
 #include "zqgraf_binding.h"
 
 extern "C" void* _SloModulDM;

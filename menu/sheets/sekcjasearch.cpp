@@ -30,7 +30,7 @@
 #include "form_storage.h"
 #include "host_binding.h"
 #include "msgbox.h"
-#include "exports/vqad_formats.h"
+#include "vqad/exports/vqad_formats.h"
 #include "zqgraf_objects.h"
 #include "postep.h"
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "driver.h"
+#include "vqad/driver.h"
 #include "menu_test_support.h"
 #include "mojsplash.h"
 

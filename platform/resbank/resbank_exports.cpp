@@ -3,8 +3,8 @@
 #include <QString>
 #include <exception>
 
-#include "model/mb_element.h"
-#include "vqmodel/operatlink.h"
+#include "vqad/model/mb_element.h"
+#include "vqad/vqmodel/operatlink.h"
 #include "rsc_dictionary.h"
 #include "rsc_start.h"
 

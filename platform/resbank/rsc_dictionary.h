@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "vqmodel/operatlink.h"
+#include "vqad/vqmodel/operatlink.h"
 #include "rsc_abstract.h"
 
 class TOracleSession;

@@ -1,6 +1,6 @@
 #include "rsc_domain_port.h"
 
-#include "exports/vqad_dictionary_port.h"
+#include "vqad/exports/vqad_dictionary_port.h"
 #include "rsc_dictionary.h"
 
 namespace rsc {

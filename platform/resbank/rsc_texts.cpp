@@ -12,7 +12,7 @@
 #include "doa.h"
 #include "rsc_dictionary.h"
 #include "rsc_ui.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace rsc {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "numerix/dpoint.h"
-#include "tools/tool.h"
+#include "vqad/tools/tool.h"
 
 class TVFrm;
 class TMBTool;

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "hostview.h"
+#include "vqad/hostview.h"
 
 struct CalibPointBoxItem;
 using CalibPointBox = std::vector<CalibPointBoxItem>;

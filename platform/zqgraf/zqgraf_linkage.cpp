@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "model/mb_element.h"
+#include "vqad/model/mb_element.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cfloat>
 #include <string>
 
-#include "exports/vqad_obiekty.h"
-#include "model/mb_file.h"
-#include "model/mb_frame_field_tie.h"
-#include "tools/global.h"
+#include "vqad/exports/vqad_obiekty.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_frame_field_tie.h"
+#include "vqad/tools/global.h"
 #include "abstract_zqgraf.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "exports/vqad_exports.h"
-#include "model/mb_file.h"
-#include "tools/global.h"
+#include "vqad/exports/vqad_exports.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/tools/global.h"
 #include "zqgr_state.h"
 
 namespace {

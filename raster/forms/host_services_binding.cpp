@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_obiekty.h"
 #include "host_services.h"
-#include "intf/vqadintf.h"
+#include "vqadintf.h"
 #include "module.h"
-#include "scan/scanner.h"
-#include "tools/picks.h"
+#include "vqad/scan/scanner.h"
+#include "vqad/tools/picks.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 
 #include "attributes/attr_store.h"
 #include "doa.h"
-#include "exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_obiekty.h"
 #include "float_edit.h"
 #include "modal.h"
 #include "form_storage.h"
 #include "host_binding.h"
-#include "model/mb_element.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_element.h"
+#include "vqad/model/mb_file.h"
 #include "core/modpmbelement.h"
 #include "msgbox.h"
 #include "numerix/numerix.h"
@@ -33,11 +33,11 @@
 #include "rsc_abstract.h"
 #include "attributes/survey_work.h"
 #include "text_to_float.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
 #include "core/plugin_windows.h"
-#include "vqmodel/operatlink.h"
+#include "vqad/vqmodel/operatlink.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "attributes/attr_definitions.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 class QAction;
 class QCheckBox;

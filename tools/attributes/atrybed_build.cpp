@@ -16,12 +16,12 @@
 #include "float_edit.h"
 #include "host_binding.h"
 #include "mask_edit.h"
-#include "model/mb_element.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_element.h"
+#include "vqad/model/mb_file.h"
 #include "core/register_lists.h"
 #include "core/register_unit_fields.h"
 #include "rsc_abstract.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 #include "vq_boxes.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "rsc_abstract.h"
 #include "text_to_float.h"
 #include "vcl.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/mbvqtool.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 class TMBElement;
 class TToolsWindow;

@@ -7,17 +7,17 @@
 #include "core/cleanup_shared.h"
 #include "core/geosgeom.h"
 #include "host_binding.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
 #include "pickers/placetext.h"
 #include "rsc_abstract.h"
-#include "scan/scanner.h"
-#include "tools/global.h"
-#include "views/flush.h"
+#include "vqad/scan/scanner.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/flush.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace labels {
 

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "beep.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "msgbox.h"
 #include "core/tool_factory.h"
-#include "tools/global.h"
-#include "tools/locate.h"
-#include "views/flush.h"
+#include "vqad/tools/global.h"
+#include "vqad/tools/locate.h"
+#include "vqad/views/flush.h"
 #include "vq_boxes.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include "core/add_element.h"
 #include "host_binding.h"
 #include "input_box.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "rsc_abstract.h"
 #include "text_to_float.h"
 #include "core/tool_factory.h"
-#include "tools/locate.h"
+#include "vqad/tools/locate.h"
 #include "vq_boxes.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBModifyDodatkkondygn>("TMBModifyDodatkkondygn");

@@ -1,6 +1,6 @@
 #include "buildings/placebox.h"
 
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "core/tool_factory.h"
 #include "toolbar97.h"
 #include "core/plugin_windows.h"

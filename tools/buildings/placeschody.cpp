@@ -1,6 +1,6 @@
 #include "buildings/placeschody.h"
 
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "core/tool_factory.h"
 #include "core/plugin_windows.h"
 #include "core/tools_window.h"

@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "core/add_element.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "core/tool_factory.h"
 #include "drawing/tool_options.h"
-#include "tools/global.h"
-#include "tools/locate.h"
+#include "vqad/tools/global.h"
+#include "vqad/tools/locate.h"
 #include "core/plugin_windows.h"
 #include "core/tools_window.h"
 #include "buildings/wjazd_geometry.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/mbvqtool.h"
-#include "model/mb_line.h"
+#include "vqad/model/mb_line.h"
 
 class TToolsWindow;
 

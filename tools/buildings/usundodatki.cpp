@@ -1,6 +1,6 @@
 #include "buildings/usundodatki.h"
 
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "core/tool_factory.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "model/mb_frame_field_tie.h"
+#include "vqad/model/mb_frame_field_tie.h"
 #include "sheet_schemes.h"
 
 namespace kalibr {

@@ -3,19 +3,19 @@
 #include <QTimer>
 #include <string>
 
-#include "exports/vqad_register_helpers.h"
+#include "vqad/exports/vqad_register_helpers.h"
 #include "calibration/kalibrtransf.h"
-#include "model/mb_arc.h"
-#include "model/mb_file.h"
-#include "model/mb_frame_field_tie.h"
-#include "model/mb_line.h"
+#include "vqad/model/mb_arc.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_frame_field_tie.h"
+#include "vqad/model/mb_line.h"
 #include "msgbox.h"
 #include "core/tool_factory.h"
 #include "toolbar97.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 #include "vcl.h"
-#include "views/flush.h"
-#include "views/vfrm.h"
+#include "vqad/views/flush.h"
+#include "vqad/views/vfrm.h"
 #include "vq_boxes.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "core/cleanup_shared.h"
-#include "exports/vqad_register_helpers.h"
+#include "vqad/exports/vqad_register_helpers.h"
 #include "host_binding.h"
-#include "model/mb_file.h"
-#include "scan/scanner.h"
-#include "tools/global.h"
-#include "views/vfrm.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/scan/scanner.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/vfrm.h"
 #include "vqadintf.h"
 
 TCleanupRun::TCleanupRun(TMBFile* drawing)

@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "cleanup/cleanup_run.h"
-#include "exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_obiekty.h"
 #include "host_binding.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
-#include "scan/scanner.h"
+#include "vqad/scan/scanner.h"
 
 namespace {
 

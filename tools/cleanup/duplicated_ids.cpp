@@ -5,8 +5,8 @@
 
 #include "core/auditor_binding.h"
 #include "cleanup/cleanup_run.h"
-#include "model/mb_file.h"
-#include "scan/scanner.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/scan/scanner.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <tuple>
 
 #include "cleanup/cleanup_run.h"
-#include "model/mb_element.h"
-#include "model/mb_file.h"
-#include "scan/scanner.h"
+#include "vqad/model/mb_element.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/scan/scanner.h"
 #include "vq_boxes.h"
 
 namespace {

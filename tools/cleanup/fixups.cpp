@@ -5,13 +5,13 @@
 #include "cleanup/cleanup_run.h"
 #include "core/cleanup_shared.h"
 #include "host_binding.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "rsc_abstract.h"
-#include "scan/scanner.h"
+#include "vqad/scan/scanner.h"
 #include "core/scanners.h"
-#include "tools/picks.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/tools/picks.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include "cleanup/cleanup_run.h"
 #include "core/auditor_binding.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "rsc_abstract.h"
 #include "host_binding.h"
-#include "scan/scanner.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/scan/scanner.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 
 #include "core/auditor_binding.h"
 #include "cleanup/cleanup_run.h"
-#include "exports/vqad_obiekty.h"
-#include "exports/vqad_register_helpers.h"
+#include "vqad/exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_register_helpers.h"
 #include "host_binding.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "core/modpmbelement.h"
 #include "numerix/numerix.h"
 #include "rsc_abstract.h"
-#include "scan/scanner.h"
+#include "vqad/scan/scanner.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "core/auditor_binding.h"
 #include "cleanup/cleanup_run.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
-#include "scan/scanner.h"
+#include "vqad/scan/scanner.h"
 #include "vq_boxes.h"
 #include "core/error_catalogue.h"
 

@@ -6,13 +6,13 @@
 
 #include "core/auditor_binding.h"
 #include "cleanup/cleanup_run.h"
-#include "exports/vqad_domain_work.h"
+#include "vqad/exports/vqad_domain_work.h"
 #include "host_binding.h"
 #include "input_box.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "rsc_abstract.h"
 #include "vq_boxes.h"
-#include "vqmodel/operatlink.h"
+#include "vqad/vqmodel/operatlink.h"
 
 namespace {
 constexpr int kBadSignature = 2014;

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "cleanup/cleanup_run.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
-#include "scan/scanner.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/scan/scanner.h"
 
 void SplitSelectedLines(TCleanupRun& run) {
     TVQStaticScanner& s = run.Scanner(true);

@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "cleanup/cleanup_run.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "core/modpmbelement.h"
 #include "numerix/numerix.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 #include "vq_boxes.h"
 
 namespace {

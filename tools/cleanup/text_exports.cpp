@@ -7,14 +7,14 @@
 #include "cleanup/cleanup_run.h"
 #include "core/cleanup_shared.h"
 #include "host_binding.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
-#include "scan/scanner.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/scan/scanner.h"
 #include "core/scanners.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
 #include "core/vqffile.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 
 #include "conversion/convert_element.h"
 #include "host_binding.h"
-#include "model/mb_cell.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_cell.h"
+#include "vqad/model/mb_file.h"
 #include "conversion/obiektowanie_item.h"
 #include "rsc_abstract.h"
-#include "tools/global.h"
-#include "views/flush.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/flush.h"
 #include "vqadintf.h"
-#include "exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_obiekty.h"
 
 namespace {
 

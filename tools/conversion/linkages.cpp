@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "model/mb_element.h"
+#include "vqad/model/mb_element.h"
 #include "text_file.h"
 
 namespace convlink {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "tools/tool.h"
+#include "vqad/tools/tool.h"
 #include "vcl.h"
 
 void TObiektowanieItem::Reset() {

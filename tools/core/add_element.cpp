@@ -3,13 +3,13 @@
 #include "core/one_of.h"
 #include "msgbox.h"
 #include "vq_boxes.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 #include "host_binding.h"
-#include "model/mb_element.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_element.h"
+#include "vqad/model/mb_file.h"
 #include "rsc_abstract.h"
-#include "tools/global.h"
-#include "tools/tool.h"
+#include "vqad/tools/global.h"
+#include "vqad/tools/tool.h"
 
 namespace {
 TAskAttributesChecked askChecked = nullptr;

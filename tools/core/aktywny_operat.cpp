@@ -1,9 +1,9 @@
 #include "core/aktywny_operat.h"
 
 #include "host_binding.h"
-#include "model/mb_elements.h"
+#include "vqad/model/mb_elements.h"
 #include "rsc_abstract.h"
-#include "vqmodel/operatlink.h"
+#include "vqad/vqmodel/operatlink.h"
 
 std::uint32_t GetAktywnyOperatDokId() {
     OperatLink link{};

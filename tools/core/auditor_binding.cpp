@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "model/mb_element.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_element.h"
+#include "vqad/model/mb_file.h"
 #include "module.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 #include "vcl.h"
 #include "vq_boxes.h"
 #include "core/error_catalogue.h"

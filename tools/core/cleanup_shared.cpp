@@ -1,10 +1,10 @@
 #include "core/cleanup_shared.h"
 
-#include "model/mb_element.h"
-#include "scan/scanner.h"
+#include "vqad/model/mb_element.h"
+#include "vqad/scan/scanner.h"
 #include "core/scanners.h"
-#include "tools/global.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/tools/global.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 TVQStaticScanner* NewStaticScannerForView(bool reset) {
     TVQStaticScanner* s = NewStaticScanner(reset ? 1 : 0);

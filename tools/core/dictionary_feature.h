@@ -2,7 +2,7 @@
 // An object type's symbology from the dictionary laid over an element.
 #include <cstdint>
 
-#include "model/mb_element.h"
+#include "vqad/model/mb_element.h"
 
 struct RscFeature;
 

@@ -1,6 +1,6 @@
 #include "core/element_kinds.h"
 
-#include "model/mb_element.h"
+#include "vqad/model/mb_element.h"
 
 bool IsPlainLineKind(int kind) {
     return kind == MBK_LINE || kind == MBK_LINESTRING || kind == MBK_SHAPE || kind == MBK_CMPLX_CHAIN ||

@@ -1,11 +1,11 @@
 #include "core/element_pick.h"
 
-#include "exports/vqad_exports.h"
-#include "exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_exports.h"
+#include "vqad/exports/vqad_obiekty.h"
 #include "host_binding.h"
 #include "module.h"
-#include "scan/scanner.h"
-#include "tools/picks.h"
+#include "vqad/scan/scanner.h"
+#include "vqad/tools/picks.h"
 
 bool StartElementPick(std::function<bool(std::uint32_t)> onPick, bool closedShapes) {
     TVQadObiekty* objects = vqObiekty ? vqObiekty : BindVQadObiekty(1);

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "model/mb_line.h"
+#include "vqad/model/mb_line.h"
 
 namespace {
 GEOSContextHandle_t context = nullptr;

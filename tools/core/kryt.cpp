@@ -8,7 +8,7 @@
 #include "rsc_abstract.h"
 #include "core/supermsk.h"
 #include "vcl.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 double TextToFloatDef(const std::string& text, double def) {
   double v = 0;

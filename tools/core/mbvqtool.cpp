@@ -3,10 +3,10 @@
 #include <QCursor>
 #include <cctype>
 
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "toolbar97.h"
-#include "tools/global.h"
-#include "views/vfrm.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/vfrm.h"
 
 TMBVqTool::TMBVqTool() { VQadGlobal().RegisterZewnTool(this); }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/modpmbelement.h"
-#include "tools/tool.h"
+#include "vqad/tools/tool.h"
 
 namespace vcl {
 class TCustomToolWindow97;

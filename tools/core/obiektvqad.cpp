@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 // Deletes the chain after `head` from the last link to the first, so that no destructor meets a

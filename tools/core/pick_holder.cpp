@@ -1,8 +1,8 @@
 #include "core/pick_holder.h"
 
-#include "exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_obiekty.h"
 #include "host_binding.h"
-#include "tools/picks.h"
+#include "vqad/tools/picks.h"
 
 TPickHolder::~TPickHolder() {
     if (ctx_ && picking_) ctx_->callback = nullptr;

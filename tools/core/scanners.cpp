@@ -1,8 +1,8 @@
 #include "core/scanners.h"
 
-#include "exports/vqad_exports.h"
+#include "vqad/exports/vqad_exports.h"
 #include "module.h"
-#include "scan/scanner.h"
+#include "vqad/scan/scanner.h"
 
 namespace {
 bool HostLoaded() { return win::GetModuleHandle("vqad.dll") != nullptr; }

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "toolbar97.h"
-#include "tools/locate.h"
+#include "vqad/tools/locate.h"
 
 namespace {
 TToolsWindow* registered = nullptr;

@@ -4,17 +4,17 @@
 
 #include "digitising/digitalfrm.h"
 #include "host_binding.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "digitising/pikieta_search.h"
 #include "rsc_abstract.h"
 #include "core/tool_factory.h"
 #include "toolbar97.h"
-#include "tools/global.h"
-#include "views/flush.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/flush.h"
 #include "vq_boxes.h"
-#include "exports/vqad_obiekty.h"
-#include "vqmodel/operatlink.h"
+#include "vqad/exports/vqad_obiekty.h"
+#include "vqad/vqmodel/operatlink.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBGoToPikieta>("TMBGoToPikieta");

@@ -1,9 +1,9 @@
 #include "digitising/wybwarwsk.h"
 
 #include "digitising/digitalfrm.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "core/tool_factory.h"
-#include "tools/locate.h"
+#include "vqad/tools/locate.h"
 #include "vcl.h"
 
 namespace {

@@ -4,15 +4,15 @@
 
 #include "host_binding.h"
 #include "input_box.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "msgbox.h"
 #include "rsc_abstract.h"
 #include "core/tool_factory.h"
-#include "tools/locate.h"
-#include "views/flush.h"
+#include "vqad/tools/locate.h"
+#include "vqad/views/flush.h"
 #include "vq_boxes.h"
-#include "vqmodel/operatlink.h"
+#include "vqad/vqmodel/operatlink.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBZmienKerg>("TMBZmienKerg");

@@ -6,16 +6,16 @@
 #include "core/element_kinds.h"
 #include "core/one_of.h"
 #include "host_binding.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "msgbox.h"
 #include "rsc_abstract.h"
 #include "core/tool_factory.h"
-#include "tools/locate.h"
-#include "views/flush.h"
-#include "views/vfrm.h"
+#include "vqad/tools/locate.h"
+#include "vqad/views/flush.h"
+#include "vqad/views/vfrm.h"
 #include "vq_boxes.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBZmienWar>("TMBZmienWar");

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/mbvqtool.h"
-#include "model/mb_line.h"
+#include "vqad/model/mb_line.h"
 
 class TToolsWindow;
 

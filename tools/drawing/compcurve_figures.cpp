@@ -7,12 +7,12 @@
 #include "drawing/curve_geometry.h"
 #include "core/format_coord.h"
 #include "host_binding.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
 #include "beep.h"
-#include "tools/global.h"
-#include "tools/locate.h"
-#include "exports/vqad_fence.h"
+#include "vqad/tools/global.h"
+#include "vqad/tools/locate.h"
+#include "vqad/exports/vqad_fence.h"
 #include "vqadintf.h"
 
 void TMBToolCompCurve::WriteFigure(const DPoint2dVector& pts, int mode) {

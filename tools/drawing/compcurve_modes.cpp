@@ -11,12 +11,12 @@
 #include "core/plugin_windows.h"
 #include "drawing/tool_options.h"
 #include "drawing/curve_geometry.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
 #include "core/tool_factory.h"
-#include "tools/global.h"
-#include "tools/locate.h"
-#include "views/vfrm.h"
+#include "vqad/tools/global.h"
+#include "vqad/tools/locate.h"
+#include "vqad/views/vfrm.h"
 #include "vq_boxes.h"
 
 namespace {

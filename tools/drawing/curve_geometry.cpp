@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "model/mb_arc.h"
+#include "vqad/model/mb_arc.h"
 #include "numerix/numerix.h"
 
 namespace curvegeom {

@@ -3,16 +3,16 @@
 #include <QString>
 #include <algorithm>
 
-#include "exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_obiekty.h"
 #include "host_binding.h"
 #include "input_box.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
 #include "core/tool_factory.h"
 #include "toolbar97.h"
-#include "tools/locate.h"
+#include "vqad/tools/locate.h"
 #include "vcl.h"
-#include "views/flush.h"
+#include "vqad/views/flush.h"
 #include "vq_boxes.h"
 #include "core/plugin_windows.h"
 #include "core/tools_window.h"

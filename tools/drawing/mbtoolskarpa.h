@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/mbvqtool.h"
-#include "model/mb_line.h"
+#include "vqad/model/mb_line.h"
 #include "drawing/skarpa_ticks.h"
 
 class TToolsWindow;

@@ -1,13 +1,13 @@
 #include "drawing/placecurve.h"
 
 #include "core/add_element.h"
-#include "model/mb_file.h"
-#include "model/mb_line.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_line.h"
 #include "pickers/placetext.h"
 #include "core/tool_factory.h"
 #include "drawing/tool_options.h"
-#include "views/vfrm.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/views/vfrm.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolPlaceCurve>("TMBToolPlaceCurve");

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "exports/vqad_fence.h"
-#include "model/mb_file.h"
-#include "model/mb_line.h"
+#include "vqad/exports/vqad_fence.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_line.h"
 #include "editing/modelement.h"
 #include "core/tool_factory.h"
 #include "drawing/tool_options.h"
-#include "tools/locate.h"
+#include "vqad/tools/locate.h"
 #include "vq_boxes.h"
 #include "core/tools_window.h"
 

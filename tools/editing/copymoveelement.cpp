@@ -2,11 +2,11 @@
 
 #include "core/add_element.h"
 #include "editing/deleteelement.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "msgbox.h"
 #include "core/tool_factory.h"
-#include "tools/locate.h"
-#include "views/flush.h"
+#include "vqad/tools/locate.h"
+#include "vqad/views/flush.h"
 #include "vq_boxes.h"
 
 namespace {

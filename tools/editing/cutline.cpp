@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "exports/vqad_point_queries.h"
+#include "vqad/exports/vqad_point_queries.h"
 #include "editing/line_geometry.h"
-#include "model/mb_file.h"
-#include "model/mb_line.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_line.h"
 #include "numerix/numerix.h"
 #include "core/tool_factory.h"
-#include "tools/locate.h"
-#include "views/flush.h"
+#include "vqad/tools/locate.h"
+#include "vqad/views/flush.h"
 #include "core/tools_window.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include "editing/deleteelement.h"
 
-#include "exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_obiekty.h"
 #include "host_binding.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "msgbox.h"
 #include "core/tool_factory.h"
-#include "tools/locate.h"
-#include "views/flush.h"
+#include "vqad/tools/locate.h"
+#include "vqad/views/flush.h"
 #include "input_box.h"
 #include "vq_boxes.h"
 

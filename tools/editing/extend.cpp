@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "editing/line_geometry.h"
-#include "model/mb_file.h"
-#include "model/mb_line.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_line.h"
 #include "numerix/numerix.h"
 #include "core/tool_factory.h"
 #include "drawing/tool_options.h"
 #include "toolbar97.h"
-#include "tools/locate.h"
+#include "vqad/tools/locate.h"
 #include "vq_boxes.h"
 #include "core/tools_window.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "numerix/numerix.h"
-#include "tools/tool.h"
+#include "vqad/tools/tool.h"
 
 namespace linegeom {
 

@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "exports/vqad_point_queries.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/exports/vqad_point_queries.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
 #include "core/tool_factory.h"
 #include "drawing/tool_options.h"
-#include "tools/locate.h"
+#include "vqad/tools/locate.h"
 #include "core/tools_window.h"
 
 namespace {

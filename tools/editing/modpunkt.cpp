@@ -3,18 +3,18 @@
 #include <memory>
 
 #include "core/aktywny_operat.h"
-#include "exports/vqad_obiekty.h"
-#include "exports/vqad_point_queries.h"
+#include "vqad/exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_point_queries.h"
 #include "host_binding.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "editing/modelement.h"
 #include "msgbox.h"
 #include "core/tool_factory.h"
 #include "drawing/tool_options.h"
-#include "tools/locate.h"
+#include "vqad/tools/locate.h"
 #include "vq_boxes.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolModPunkt>("TMBToolModPunkt");

@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#include "model/mb_file.h"
-#include "model/mb_line.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_line.h"
 #include "numerix/numerix.h"
 #include "core/tool_factory.h"
 #include "drawing/tool_options.h"
 #include "toolbar97.h"
-#include "tools/locate.h"
+#include "vqad/tools/locate.h"
 #include "editing/transform_geometry.h"
-#include "views/flush.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/views/flush.h"
+#include "vqad/vqmodel/vqatryb.h"
 #include "core/plugin_windows.h"
 #include "core/tools_window.h"
 

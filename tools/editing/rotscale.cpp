@@ -3,18 +3,18 @@
 #include <cmath>
 #include <memory>
 
-#include "exports/vqad_transform.h"
+#include "vqad/exports/vqad_transform.h"
 #include "core/format_coord.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
 #include "core/tool_factory.h"
 #include "drawing/tool_options.h"
-#include "tools/global.h"
-#include "tools/locate.h"
+#include "vqad/tools/global.h"
+#include "vqad/tools/locate.h"
 #include "editing/transform_geometry.h"
-#include "views/flush.h"
-#include "views/vfrm.h"
+#include "vqad/views/flush.h"
+#include "vqad/views/vfrm.h"
 #include "core/tools_window.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // The merge tool: lines picked one after another become one new line.
 #include "editing/cutline.h"
-#include "exports/vqad_point_queries.h"
+#include "vqad/exports/vqad_point_queries.h"
 #include "editing/line_geometry.h"
-#include "model/mb_file.h"
-#include "model/mb_line.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_line.h"
 #include "msgbox.h"
 #include "core/tool_factory.h"
-#include "tools/locate.h"
-#include "views/flush.h"
+#include "vqad/tools/locate.h"
+#include "vqad/views/flush.h"
 #include "vq_boxes.h"
 #include "core/tools_window.h"
 

@@ -5,9 +5,9 @@
 #include <QLayout>
 #include <memory>
 
-#include "model/mb_file.h"
-#include "model/mb_line.h"
-#include "model/mb_text.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_line.h"
+#include "vqad/model/mb_text.h"
 #include "msgbox.h"
 #include "pickers/paletakolorow.h"
 #include "spin_edit.h"
@@ -15,10 +15,10 @@
 #include "core/tool_factory.h"
 #include "drawing/tool_options.h"
 #include "toolbar97.h"
-#include "tools/global.h"
-#include "tools/locate.h"
-#include "views/flush.h"
-#include "views/vfrm.h"
+#include "vqad/tools/global.h"
+#include "vqad/tools/locate.h"
+#include "vqad/views/flush.h"
+#include "vqad/views/vfrm.h"
 #include "vq_boxes.h"
 #include "core/plugin_windows.h"
 #include "core/tools_window.h"

@@ -12,22 +12,22 @@
 #include <filesystem>
 
 #include "digitising/digitalfrm.h"
-#include "exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_obiekty.h"
 #include "host_binding.h"
 #include "htmlviewer.h"
 #include "msgbox.h"
 #include "printer.h"
 #include "rich_save.h"
 #include "information/info_report.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "information/object_info.h"
-#include "tools/global.h"
-#include "tools/locate.h"
+#include "vqad/tools/global.h"
+#include "vqad/tools/locate.h"
 #include "vqadintf.h"
 #include "core/plugin_windows.h"
-#include "vqmodel/hostnotice.h"
-#include "views/flush.h"
-#include "views/vfrm.h"
+#include "vqad/vqmodel/hostnotice.h"
+#include "vqad/views/flush.h"
+#include "vqad/views/vfrm.h"
 
 namespace {
 

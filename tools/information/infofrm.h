@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "model/mb_element.h"
+#include "vqad/model/mb_element.h"
 #include "information/point_list.h"
 
 class QMenu;

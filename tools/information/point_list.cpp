@@ -3,14 +3,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "exports/vqad_point_queries.h"
+#include "vqad/exports/vqad_point_queries.h"
 #include "core/format_coord.h"
-#include "model/mb_cell.h"
-#include "model/mb_file.h"
-#include "model/mb_line.h"
+#include "vqad/model/mb_cell.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_line.h"
 #include "numerix/numerix.h"
-#include "scan/scanner.h"
-#include "tools/global.h"
+#include "vqad/scan/scanner.h"
+#include "vqad/tools/global.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/mb_element.h"
+#include "vqad/model/mb_element.h"
 
 class TMBFile;
 class TVQLokalnyScanner;

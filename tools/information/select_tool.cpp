@@ -1,10 +1,10 @@
 #include "information/select_tool.h"
 
 #include "keys.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "information/object_info.h"
 #include "core/tool_factory.h"
-#include "tools/locate.h"
+#include "vqad/tools/locate.h"
 
 namespace {
 [[maybe_unused]] const bool kSelect = RegisterTool<TMBToolSelect>("TMBToolSelect");

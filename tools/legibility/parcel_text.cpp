@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "exports/vqad_obiekty.h"
-#include "exports/vqad_znajdz_polygon.h"
+#include "vqad/exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_znajdz_polygon.h"
 #include "host_binding.h"
-#include "model/mb_file.h"
-#include "model/mb_text.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_text.h"
 #include "core/outside_bindings.h"
 #include "legibility/register_provider.h"
-#include "tools/global.h"
-#include "tools/picks.h"
-#include "views/vfrm.h"
+#include "vqad/tools/global.h"
+#include "vqad/tools/picks.h"
+#include "vqad/views/vfrm.h"
 #include "vq_boxes.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

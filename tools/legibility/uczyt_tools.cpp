@@ -2,15 +2,15 @@
 
 #include <memory>
 
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "rsc_abstract.h"
 #include "host_binding.h"
 #include "core/tool_factory.h"
 #include "toolbar97.h"
-#include "tools/descriptions.h"
-#include "tools/global.h"
-#include "tools/locate.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/tools/descriptions.h"
+#include "vqad/tools/global.h"
+#include "vqad/tools/locate.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

@@ -5,18 +5,18 @@
 #include <QRadioButton>
 
 #include "host_binding.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "legibility/poletekstoweopcje.h"
 #include "legibility/parcel_text.h"
 #include "rsc_abstract.h"
 #include "spin_edit.h"
 #include "core/tool_factory.h"
-#include "tools/descriptions.h"
-#include "tools/global.h"
-#include "tools/locate.h"
+#include "vqad/tools/descriptions.h"
+#include "vqad/tools/global.h"
+#include "vqad/tools/locate.h"
 #include "vq_boxes.h"
 #include "core/plugin_windows.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

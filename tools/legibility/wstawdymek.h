@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/mbvqtool.h"
-#include "model/mb_frame_field_tie.h"
+#include "vqad/model/mb_frame_field_tie.h"
 
 class TToolsWindow;
 class TPoleTekstoweOpcjeFrm;

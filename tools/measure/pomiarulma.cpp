@@ -4,17 +4,17 @@
 #include <climits>
 #include <cstdlib>
 
-#include "exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_obiekty.h"
 #include "core/format_coord.h"
 #include "host_binding.h"
 #include "measure/measure_bar.h"
 #include "module.h"
 #include "information/object_info.h"
 #include "core/tool_factory.h"
-#include "views/flush.h"
+#include "vqad/views/flush.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 #include "measure/vqmzdb.h"
 
 namespace {

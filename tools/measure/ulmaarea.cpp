@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "exports/vqad_formats.h"
-#include "exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_formats.h"
+#include "vqad/exports/vqad_obiekty.h"
 #include "host_binding.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "rsc_abstract.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 #include "vq_boxes.h"
 #include "core/plugin_windows.h"
 #include "core/tools_window.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "exports/vqad_znajdz_polygon.h"
+#include "vqad/exports/vqad_znajdz_polygon.h"
 
 class TMBFile;
 

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "host_binding.h"
-#include "model/mb_element.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_element.h"
+#include "vqad/model/mb_file.h"
 #include "rsc_abstract.h"
 #include "text_to_float.h"
 #include "vcl.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 constexpr double kNotANumber = -3.4028234663852886e38;

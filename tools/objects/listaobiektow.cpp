@@ -8,17 +8,17 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_obiekty.h"
 #include "form_storage.h"
 #include "host_binding.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "objects/object_list_model.h"
 #include "information/objectinfo.h"
 #include "toolbar97.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 #include "vqadintf.h"
-#include "vqmodel/hostnotice.h"
+#include "vqad/vqmodel/hostnotice.h"
 
 QPointer<TListaObiektowFrm> ListaObiektowFrm;
 

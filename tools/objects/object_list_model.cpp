@@ -6,12 +6,12 @@
 #include <optional>
 
 #include "host_binding.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "rsc_abstract.h"
-#include "tools/global.h"
-#include "views/vfrm.h"
-#include "vqmodel/operatlink.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/vfrm.h"
+#include "vqad/vqmodel/operatlink.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "form_storage.h"
 #include "host_binding.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "rsc_abstract.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 #include "toolbar97.h"
 #include "vqadintf.h"
 #include "plugin/vqtmain.h"

@@ -11,7 +11,7 @@
 #include "core/tools_window.h"
 #include "rsc_abstract.h"
 #include "vqadaction.h"
-#include "vqmodel/hostnotice.h"
+#include "vqad/vqmodel/hostnotice.h"
 
 class TMBFile;
 class TMBToolSkarpa;

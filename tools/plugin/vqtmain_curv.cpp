@@ -8,8 +8,8 @@
 #include "drawing/mbtoolcompcurve.h"
 #include "spin_edit.h"
 #include "toolbar97.h"
-#include "tools/global.h"
-#include "views/vfrm.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/vfrm.h"
 #include "plugin/vqtmain.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include "drawing/mbtoolskarpa.h"
 #include "core/mbvqtool.h"
 #include "text/mbwstawopis.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "spin_edit.h"
 #include "toolbar97.h"
-#include "tools/global.h"
-#include "views/vfrm.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/vfrm.h"
 #include "plugin/vqtmain.h"
 
 namespace {

@@ -8,13 +8,13 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "core/tool_factory.h"
-#include "tools/descriptions.h"
-#include "tools/global.h"
-#include "tools/locate.h"
+#include "vqad/tools/descriptions.h"
+#include "vqad/tools/global.h"
+#include "vqad/tools/locate.h"
 #include "vq_boxes.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 TComparePunktFrm* ComparePunktFrm = nullptr;
 

@@ -15,18 +15,18 @@
 #include <QVBoxLayout>
 
 #include "doa.h"
-#include "exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_obiekty.h"
 #include "form_storage.h"
 #include "host_binding.h"
-#include "model/mb_element.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_element.h"
+#include "vqad/model/mb_file.h"
 #include "core/register_unit_fields.h"
 #include "register/rozlicz_units.h"
 #include "rsc_abstract.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
 #include "core/plugin_windows.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "exports/vqad_landuse.h"
+#include "vqad/exports/vqad_landuse.h"
 
 class TRscAbstract;
 

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "cleanup/cleanup_run.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
-#include "scan/scanner.h"
+#include "vqad/scan/scanner.h"
 #include "vq_boxes.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

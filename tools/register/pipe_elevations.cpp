@@ -10,16 +10,16 @@
 #include "cleanup/cleanup_run.h"
 #include "core/cleanup_shared.h"
 #include "doa.h"
-#include "exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_obiekty.h"
 #include "host_binding.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
 #include "pickers/placetext.h"
 #include "rsc_abstract.h"
-#include "scan/scanner.h"
-#include "tools/descriptions.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/scan/scanner.h"
+#include "vqad/tools/descriptions.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "cleanup/cleanup_run.h"
 #include "core/cleanup_shared.h"
 #include "register/label_pairing.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
-#include "scan/scanner.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/scan/scanner.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

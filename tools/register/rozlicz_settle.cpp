@@ -8,18 +8,18 @@
 
 #include "cleanup/cleanup_run.h"
 #include "core/scanners.h"
-#include "exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_obiekty.h"
 #include "core/format_coord.h"
 #include "host_binding.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
 #include "register/rozlicz_units.h"
 #include "rsc_abstract.h"
-#include "scan/scanner.h"
+#include "vqad/scan/scanner.h"
 #include "measure/ulmaarea.h"
 #include "vq_boxes.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

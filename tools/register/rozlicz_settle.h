@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "exports/vqad_landuse.h"
-#include "exports/vqad_znajdz_polygon.h"
+#include "vqad/exports/vqad_landuse.h"
+#include "vqad/exports/vqad_znajdz_polygon.h"
 
 class TCleanupRun;
 class TMBFile;

@@ -14,7 +14,7 @@
 #include "register/rozlicz_settle.h"
 #include "register/rozlicz_units.h"
 #include "vqadintf.h"
-#include "vqmodel/hostnotice.h"
+#include "vqad/vqmodel/hostnotice.h"
 
 namespace {
 constexpr int kNoticeClose = 18;

@@ -9,14 +9,14 @@
 
 #include "core/auditor_binding.h"
 #include "cleanup/cleanup_run.h"
-#include "exports/vqad_formats.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/exports/vqad_formats.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "module.h"
 #include "numerix/numerix.h"
-#include "scan/scanner.h"
+#include "vqad/scan/scanner.h"
 #include "vq_boxes.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 #include "core/error_catalogue.h"
 
 namespace {

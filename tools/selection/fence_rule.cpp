@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core/element_kinds.h"
-#include "model/mb_element.h"
-#include "model/mb_line.h"
-#include "scan/scanner.h"
+#include "vqad/model/mb_element.h"
+#include "vqad/model/mb_line.h"
+#include "vqad/scan/scanner.h"
 #include "core/scanners.h"
 
 namespace vqsel {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "model/mb_element.h"
-#include "model/mb_file.h"
-#include "views/display.h"
-#include "views/vfrm.h"
+#include "vqad/model/mb_element.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/views/display.h"
+#include "vqad/views/vfrm.h"
 
 namespace vqsel {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "numerix/dpoint.h"
-#include "tools/tool.h"
+#include "vqad/tools/tool.h"
 
 class TMBLineElement;
 

@@ -16,7 +16,7 @@
 #include "host_binding.h"
 #include "kryt_checkbox.h"
 #include "rsc_abstract.h"
-#include "tools/tool.h"
+#include "vqad/tools/tool.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
 #include "selection/vqsel.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/mbvqtool.h"
-#include "model/mb_text.h"
+#include "vqad/model/mb_text.h"
 #include "symbols/symbol_placement.h"
 
 class TToolsWindow;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "model/mb_line.h"
+#include "vqad/model/mb_line.h"
 #include "core/modpmbelement.h"
 #include "numerix/numerix.h"
 #include "text/text_placement.h"

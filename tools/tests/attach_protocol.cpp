@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "driver.h"
+#include "vqad/driver.h"
 #include "module.h"
 #include "msgbox.h"
 #include "test_support.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 #include "vcl.h"
 #include "vqadintf.h"
 

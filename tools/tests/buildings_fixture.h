@@ -2,8 +2,8 @@
 // The building tools on small drawings of their own: walls, stairs outlines and building elements,
 // with the digitising fixture's dictionary.
 #include "digit_fixture.h"
-#include "driver.h"
-#include "model/mb_elements.h"
+#include "vqad/driver.h"
+#include "vqad/model/mb_elements.h"
 #include "drawing/tool_options.h"
 
 class BuildingsTest : public DigitTest {

@@ -4,7 +4,7 @@
 
 #include "dbtest_support.h"
 #include "doa.h"
-#include "driver.h"
+#include "vqad/driver.h"
 #include "test_cleanup_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 
-#include "driver.h"
+#include "vqad/driver.h"
 #include "fake_modules.h"
 #include "history_fixture.h"
 #include "information/history_page.h"

@@ -7,15 +7,15 @@
 
 #include "dbtest_support.h"
 #include "doa_settings.h"
-#include "driver.h"
-#include "model/mb_frame_field_tie.h"
-#include "model/mb_line.h"
+#include "vqad/driver.h"
+#include "vqad/model/mb_frame_field_tie.h"
+#include "vqad/model/mb_line.h"
 #include "plugin_fixture.h"
 #include "legibility/poletekstoweopcje.h"
 #include "spin_edit.h"
 #include "toolbar97.h"
 #include "legibility/uczytfrm.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <QtTest/QTest>
 
 #include "plugin/child_forms.h"
-#include "driver.h"
+#include "vqad/driver.h"
 #include "kryt_checkbox.h"
-#include "model/mb_elements.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/vqmodel/vqatryb.h"
 #include "setatryb_fixture.h"
 #include "window_layout_check.h"
 

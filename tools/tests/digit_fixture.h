@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "digitising/digitalfrm.h"
-#include "driver.h"
-#include "exports/vqad_obiekty.h"
+#include "vqad/driver.h"
+#include "vqad/exports/vqad_obiekty.h"
 #include "host_binding.h"
 #include "pickers/placetext.h"
 #include "plugin_fixture.h"
 #include "fixture_parts.h"
 #include "spin_edit.h"
-#include "views/vfrm.h"
-#include "vqmodel/operatlink.h"
+#include "vqad/views/vfrm.h"
+#include "vqad/vqmodel/operatlink.h"
 
 // The text tool that a parcel-number type starts asks for its text: answered with "12".
 struct AnsweredTextPrompt {

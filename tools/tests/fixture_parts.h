@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "exports/vqad_dictionary_port.h"
+#include "vqad/exports/vqad_dictionary_port.h"
 #include "fake_modules.h"
 #include "host_binding.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "rsc_dictionary.h"
 #include "rsc_domain_port.h"
 

@@ -13,7 +13,7 @@
 #include "information/historiafrm.h"
 #include "information/history_pick.h"
 #include "htmlviewer.h"
-#include "model/mb_line.h"
+#include "vqad/model/mb_line.h"
 #include "module.h"
 #include "plugin_fixture.h"
 #include "zqgen_history.h"

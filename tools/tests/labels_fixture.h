@@ -11,14 +11,14 @@
 #include <map>
 #include <set>
 
-#include "driver.h"
+#include "vqad/driver.h"
 #include "attributes/etyk2atryb.h"
 #include "fixture_parts.h"
 #include "host_binding.h"
-#include "model/mb_elements.h"
+#include "vqad/model/mb_elements.h"
 #include "plugin_fixture.h"
 #include "toolbar97.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 class LabelDictionary : public rsc::TRscDictionary {
 public:

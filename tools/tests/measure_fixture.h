@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver.h"
+#include "vqad/driver.h"
 #include "measure/measure_bar.h"
 #include "plugin_fixture.h"
 

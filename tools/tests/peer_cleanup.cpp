@@ -7,7 +7,7 @@
 
 #include "numerix/numerix.h"
 #include "test_cleanup_fixture.h"
-#include "views/vfrm.h"
+#include "vqad/views/vfrm.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "dbtest_support.h"
 #include "doa_settings.h"
-#include "model/mb_line.h"
+#include "vqad/model/mb_line.h"
 #include "conversion/obiektpar.h"
 #include "plugin_fixture.h"
 

@@ -12,9 +12,9 @@
 
 #include "conv_fixture.h"
 #include "conversion/conversion_run.h"
-#include "exports/vqad_formats.h"
+#include "vqad/exports/vqad_formats.h"
 #include "vqadintf.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "digit_fixture.h"
 #include "fake_modules.h"
 #include "mrdn_binding.h"
-#include "model/mb_elements.h"
+#include "vqad/model/mb_elements.h"
 #include "toolbar97.h"
 #include "vcl.h"
 

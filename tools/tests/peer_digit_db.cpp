@@ -7,7 +7,7 @@
 #include "dbtest_support.h"
 #include "digitising/digitalfrm.h"
 #include "doa_settings.h"
-#include "exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_obiekty.h"
 #include "host_binding.h"
 #include "plugin_fixture.h"
 #include "objects/atroperat.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/geosgeom.h"
-#include "model/mb_line.h"
+#include "vqad/model/mb_line.h"
 
 namespace {
 

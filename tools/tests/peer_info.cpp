@@ -8,12 +8,12 @@
 
 #include "core/format_coord.h"
 #include "information/info_report.h"
-#include "model/mb_line.h"
-#include "model/mb_text.h"
+#include "vqad/model/mb_line.h"
+#include "vqad/model/mb_text.h"
 #include "command_output.h"
 #include "plugin_fixture.h"
 #include "information/point_list.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

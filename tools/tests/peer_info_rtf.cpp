@@ -12,8 +12,8 @@
 #include <optional>
 
 #include "information/infofrm.h"
-#include "model/mb_line.h"
-#include "model/mb_text.h"
+#include "vqad/model/mb_line.h"
+#include "vqad/model/mb_text.h"
 #include "information/object_info.h"
 #include "command_output.h"
 #include "plugin_fixture.h"

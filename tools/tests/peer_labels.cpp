@@ -9,7 +9,7 @@
 
 #include "attributes/label_commands.h"
 #include "labels_fixture.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
 
 namespace {

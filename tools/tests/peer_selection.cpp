@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "selection/fence_rule.h"
-#include "model/mb_elements.h"
+#include "vqad/model/mb_elements.h"
 
 namespace {
 

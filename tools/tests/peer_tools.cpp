@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "driver.h"
+#include "vqad/driver.h"
 #include "editing/line_geometry.h"
-#include "model/mb_elements.h"
+#include "vqad/model/mb_elements.h"
 #include "plugin_fixture.h"
 #include "drawing/tool_options.h"
 #include "editing/transform_geometry.h"

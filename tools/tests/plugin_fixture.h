@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "msgbox.h"
 #include "plugin/narzedzia.h"
 #include "resbank_exports.h"
 #include "test_support.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 #include "vqadintf.h"
 #include "plugin/vqmain.h"
 #include "plugin/vqtmain.h"

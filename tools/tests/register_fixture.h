@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "test_cleanup_fixture.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 class RegisterDictionary : public CleanupDictionary {
 public:

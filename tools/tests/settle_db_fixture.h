@@ -10,7 +10,7 @@
 #include "parcel_grid.h"
 #include "plugin_fixture.h"
 #include "rsc_abstract.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 class SettleDb : public PluginTest, public ::testing::WithParamInterface<doa::Backend> {
 protected:

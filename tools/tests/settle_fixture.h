@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_obiekty.h"
 #include "host_binding.h"
-#include "model/mb_elements.h"
+#include "vqad/model/mb_elements.h"
 #include "parcel_grid.h"
 #include "plugin_fixture.h"
 #include "rsc_dictionary.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 // Land uses R, Ł, Ps and classes IIIa, IV, V; R goes with IIIa and IV, Ł with IV and V.
 class LandUseDictionary : public rsc::TRscDictionary {

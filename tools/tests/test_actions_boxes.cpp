@@ -1,17 +1,17 @@
 // Tool actions, message boxes, the number prompt, the error catalogue and shared attribute sets.
 #include <QSignalSpy>
 
-#include "driver.h"
-#include "exports/vqad_exports.h"
+#include "vqad/driver.h"
+#include "vqad/exports/vqad_exports.h"
 #include "host_binding.h"
 #include "input_box.h"
-#include "model/mb_element.h"
+#include "vqad/model/mb_element.h"
 #include "plugin_fixture.h"
-#include "tools/global.h"
-#include "views/vfrm.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/vfrm.h"
 #include "vq_boxes.h"
 #include "vqadaction.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

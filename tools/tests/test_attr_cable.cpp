@@ -6,7 +6,7 @@
 #include "host_binding.h"
 #include "msgbox.h"
 #include "rsc_dictionary.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "attributes/attr_store.h"
 #include "rsc_abstract.h"
 #include "vcl.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

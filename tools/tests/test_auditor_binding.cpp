@@ -9,10 +9,10 @@
 
 #include "core/auditor_binding.h"
 #include "fake_modules.h"
-#include "model/mb_file.h"
-#include "model/mb_line.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_line.h"
 #include "msgbox.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "bar_keys.h"
 #include "core/error_catalogue.h"
 #include "digitising/digitalfrm.h"
-#include "driver.h"
+#include "vqad/driver.h"
 #include "english_words.h"
 #include "plugin_fixture.h"
 #include "spin_edit.h"

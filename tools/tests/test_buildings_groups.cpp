@@ -8,7 +8,7 @@
 #include "input_box.h"
 #include "buildings/kondygnacje.h"
 #include "buildings/usundodatki.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace drv = vqad::driver;
 

@@ -7,7 +7,7 @@
 
 #include "buildings/budnrporz.h"
 #include "buildings/budnrporz_text.h"
-#include "model/mb_elements.h"
+#include "vqad/model/mb_elements.h"
 #include "plugin_fixture.h"
 
 namespace {

@@ -9,19 +9,19 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
-#include "driver.h"
-#include "exports/vqad_register_helpers.h"
+#include "vqad/driver.h"
+#include "vqad/exports/vqad_register_helpers.h"
 #include "calibration/kalibr_grid.h"
 #include "calibration/kalibr_tools.h"
 #include "calibration/kalibrtransf.h"
-#include "model/mb_elements.h"
+#include "vqad/model/mb_elements.h"
 #include "plugin_fixture.h"
 #include "toolbar97.h"
 #include "vcl.h"
 #include "vqadaction.h"
 #include "plugin/vqmain.h"
 #include "plugin/vqtmain.h"
-#include "views/vfrm.h"
+#include "vqad/views/vfrm.h"
 
 namespace {
 

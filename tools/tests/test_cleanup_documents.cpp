@@ -1,7 +1,7 @@
 // Documents and origin from spot points, objects without a document.
 #include "test_cleanup_fixture.h"
-#include "vqmodel/operatlink.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/operatlink.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <sstream>
 
 #include "form_storage.h"
-#include "views/vfrm.h"
+#include "vqad/views/vfrm.h"
 #include "test_cleanup_fixture.h"
 #include "vqadintf.h"
 #include "core/vqffile.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "fixture_parts.h"
-#include "model/mb_elements.h"
+#include "vqad/model/mb_elements.h"
 #include "host_binding.h"
 #include "plugin_fixture.h"
 #include "spin_edit.h"

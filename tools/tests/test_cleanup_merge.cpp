@@ -3,7 +3,7 @@
 
 #include "test_cleanup_fixture.h"
 #include "vqadintf.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "input_box.h"
 #include "numerix/numerix.h"
 #include "test_cleanup_fixture.h"
-#include "vqmodel/operatlink.h"
+#include "vqad/vqmodel/operatlink.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <QToolButton>
 
 #include "text/af_setjust.h"
-#include "driver.h"
-#include "exports/vqad_obiekty.h"
+#include "vqad/driver.h"
+#include "vqad/exports/vqad_obiekty.h"
 #include "host_binding.h"
 #include "test_cleanup_fixture.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

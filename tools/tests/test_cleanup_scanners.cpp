@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
-#include "scan/scanner.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/scan/scanner.h"
 #include "core/scanners.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 
 TEST(CleanupScanners, StaticScannerIsSharedAndResetOnRequest) {
     TVQStaticScanner* s = NewStaticScanner(1);

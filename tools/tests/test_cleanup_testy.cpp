@@ -1,5 +1,5 @@
 // The test tab: AreaDiff, attribute data 31225 and the contour search without its library.
-#include "driver.h"
+#include "vqad/driver.h"
 #include "numerix/numerix.h"
 #include "test_cleanup_fixture.h"
 

@@ -4,7 +4,7 @@
 #include "core/cleanup_shared.h"
 #include "form_storage.h"
 #include "test_cleanup_fixture.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

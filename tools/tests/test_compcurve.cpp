@@ -8,12 +8,12 @@
 #include "spin_edit.h"
 #include "drawing/tool_options.h"
 #include "beep.h"
-#include "driver.h"
-#include "model/mb_elements.h"
+#include "vqad/driver.h"
+#include "vqad/model/mb_elements.h"
 #include "plugin_fixture.h"
 #include "toolbar97.h"
-#include "views/vfrm.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/views/vfrm.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace drv = vqad::driver;
 

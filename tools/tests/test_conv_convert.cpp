@@ -9,7 +9,7 @@
 #include "conversion/convert_element.h"
 #include "conversion/linkages.h"
 #include "vcl.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

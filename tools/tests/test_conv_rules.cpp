@@ -9,7 +9,7 @@ using namespace std::string_literals;
 
 #include "conversion/obiektowanie_item.h"
 #include "conversion/rule_file.h"
-#include "tools/tool.h"
+#include "vqad/tools/tool.h"
 #include "vcl.h"
 
 namespace {

@@ -14,11 +14,11 @@
 
 #include "conv_fixture.h"
 #include "conversion/conversion_run.h"
-#include "exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_obiekty.h"
 #include "conversion/obiektowanie.h"
 #include "conversion/obiektpar.h"
 #include "text_file.h"
-#include "tools/picks.h"
+#include "vqad/tools/picks.h"
 #include "vqadintf.h"
 
 class ConvWindow : public ConvTest {

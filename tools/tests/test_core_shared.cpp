@@ -1,12 +1,12 @@
 // Helpers the tool folders share: the dictionary's feature laid over an element, and the pick
 // holder that takes its callback back from the host's context.
 #include "core/dictionary_feature.h"
-#include "driver.h"
+#include "vqad/driver.h"
 #include "fixture_parts.h"
-#include "model/mb_line.h"
+#include "vqad/model/mb_line.h"
 #include "core/pick_holder.h"
 #include "plugin_fixture.h"
-#include "tools/picks.h"
+#include "vqad/tools/picks.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "digit_fixture.h"
 #include "fake_modules.h"
 #include "digitising/gotopikieta.h"
-#include "model/mb_elements.h"
-#include "tools/picks.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/tools/picks.h"
 #include "toolbar97.h"
-#include "exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_obiekty.h"
 #include "vcl.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "digit_fixture.h"
 #include "drawing/mbtoolcompcurve.h"
-#include "model/mb_elements.h"
+#include "vqad/model/mb_elements.h"
 #include "toolbar97.h"
-#include "vqmodel/hostnotice.h"
+#include "vqad/vqmodel/hostnotice.h"
 #include "window_port.h"
 
 namespace {

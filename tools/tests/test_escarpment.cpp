@@ -3,9 +3,9 @@
 #include <cmath>
 #include <random>
 
-#include "driver.h"
+#include "vqad/driver.h"
 #include "drawing/mbtoolskarpa.h"
-#include "model/mb_elements.h"
+#include "vqad/model/mb_elements.h"
 #include "plugin_fixture.h"
 #include "drawing/skarpa_ticks.h"
 #include "drawing/tool_options.h"

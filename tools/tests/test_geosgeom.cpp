@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/geosgeom.h"
-#include "model/mb_line.h"
-#include "model/mb_text.h"
+#include "vqad/model/mb_line.h"
+#include "vqad/model/mb_text.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "information/infofrm.h"
-#include "model/mb_line.h"
+#include "vqad/model/mb_line.h"
 #include "information/object_info.h"
 #include "plugin_fixture.h"
 #include "printer.h"

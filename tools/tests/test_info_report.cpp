@@ -5,12 +5,12 @@
 #include "core/format_coord.h"
 #include "host_binding.h"
 #include "information/info_report.h"
-#include "model/mb_cell.h"
-#include "model/mb_line.h"
-#include "model/mb_text.h"
+#include "vqad/model/mb_cell.h"
+#include "vqad/model/mb_line.h"
+#include "vqad/model/mb_text.h"
 #include "numerix/numerix.h"
 #include "plugin_fixture.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

@@ -16,18 +16,18 @@
 #include <fstream>
 #include <sstream>
 
-#include "driver.h"
+#include "vqad/driver.h"
 #include "host_binding.h"
 #include "rich_save.h"
-#include "views/recording_buffer.h"
+#include "vqad/views/recording_buffer.h"
 #include "core/format_coord.h"
 #include "htmlviewer.h"
 #include "information/infofrm.h"
-#include "model/mb_cell.h"
-#include "model/mb_line.h"
+#include "vqad/model/mb_cell.h"
+#include "vqad/model/mb_line.h"
 #include "information/object_info.h"
 #include "plugin_fixture.h"
-#include "vqmodel/hostnotice.h"
+#include "vqad/vqmodel/hostnotice.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/kryt.h"
 #include "rsc_dictionary.h"
 #include "vcl.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The four maintenance commands of the labels window over the descriptions of utility lines.
 #include "labels_fixture.h"
-#include "exports/vqad_obiekty.h"
-#include "model/mb_file.h"
-#include "vqmodel/operatlink.h"
+#include "vqad/exports/vqad_obiekty.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/vqmodel/operatlink.h"
 #include "plugin/vqtoolhdr.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Labels beside utility lines and contours turned into the lines' attributes by the labels window.
 #include "labels_fixture.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "vcl.h"
 
 namespace {

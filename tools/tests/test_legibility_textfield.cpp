@@ -8,16 +8,16 @@
 #include <QSettings>
 #include <QToolButton>
 
-#include "driver.h"
+#include "vqad/driver.h"
 #include "fake_modules.h"
-#include "model/mb_frame_field_tie.h"
-#include "model/mb_text.h"
+#include "vqad/model/mb_frame_field_tie.h"
+#include "vqad/model/mb_text.h"
 #include "parcel_grid.h"
 #include "legibility/parcel_text.h"
 #include "plugin_fixture.h"
 #include "legibility/poletekstoweopcje.h"
 #include "spin_edit.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 #include "legibility/wstawdymek.h"
 
 namespace {

@@ -7,16 +7,16 @@
 #include <QMenu>
 #include <QSettings>
 
-#include "driver.h"
-#include "exports/vqad_domain_work.h"
-#include "model/mb_cell.h"
-#include "model/mb_line.h"
+#include "vqad/driver.h"
+#include "vqad/exports/vqad_domain_work.h"
+#include "vqad/model/mb_cell.h"
+#include "vqad/model/mb_line.h"
 #include "plugin_fixture.h"
 #include "toolbar97.h"
 #include "legibility/uczyt_tools.h"
 #include "legibility/uczytfrm.h"
-#include "vqmodel/hostnotice.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/hostnotice.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "driver.h"
-#include "model/mb_line.h"
+#include "vqad/driver.h"
+#include "vqad/model/mb_line.h"
 #include "plugin_fixture.h"
 #include "toolbar97.h"
 #include "legibility/wyroznienie.h"

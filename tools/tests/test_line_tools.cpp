@@ -1,7 +1,7 @@
 // Cut, merge and the extend tools, driven through the host, and their geometry.
-#include "driver.h"
+#include "vqad/driver.h"
 #include "editing/line_geometry.h"
-#include "model/mb_elements.h"
+#include "vqad/model/mb_elements.h"
 #include "msgbox.h"
 #include "plugin_fixture.h"
 #include "drawing/tool_options.h"

@@ -1,7 +1,7 @@
 // Linked elements: vertex moves keeping angles, centre points, the list of the tools window.
 #include <QListWidget>
 
-#include "model/mb_elements.h"
+#include "vqad/model/mb_elements.h"
 #include "core/modpmbelement.h"
 #include "plugin_fixture.h"
 #include "toolbar97.h"

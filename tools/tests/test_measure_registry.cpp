@@ -6,13 +6,13 @@
 #include "fake_modules.h"
 #include "core/format_coord.h"
 #include "measure_fixture.h"
-#include "model/mb_elements.h"
+#include "vqad/model/mb_elements.h"
 #include "information/object_info.h"
 #include "parcel_grid.h"
 #include "measure/pomiarulma.h"
 #include "drawing/tool_options.h"
 #include "toolbar97.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 #include "measure/ulmaarea.h"
 
 namespace drv = vqad::driver;

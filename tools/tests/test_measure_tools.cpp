@@ -2,13 +2,13 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "exports/temporary_graphics.h"
+#include "vqad/exports/temporary_graphics.h"
 #include "core/format_coord.h"
 #include "measure_fixture.h"
 #include "parcel_grid.h"
 #include "measure/pomiar.h"
 #include "toolbar97.h"
-#include "views/vfrm.h"
+#include "vqad/views/vfrm.h"
 
 namespace drv = vqad::driver;
 

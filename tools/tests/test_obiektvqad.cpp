@@ -9,7 +9,7 @@
 #include <typeinfo>
 
 #include "core/obiektvqad.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include "digit_fixture.h"
 #include "objects/height_shift.h"
-#include "model/mb_elements.h"
+#include "vqad/model/mb_elements.h"
 #include "objects/przelrgrd.h"
 #include "spin_edit.h"
 #include "vcl.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

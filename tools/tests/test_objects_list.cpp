@@ -10,11 +10,11 @@
 
 #include "digit_fixture.h"
 #include "objects/listaobiektow.h"
-#include "model/mb_elements.h"
+#include "vqad/model/mb_elements.h"
 #include "objects/object_list_model.h"
 #include "information/objectinfo.h"
 #include "toolbar97.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

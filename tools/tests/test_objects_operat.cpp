@@ -8,8 +8,8 @@
 #include "core/date_edit.h"
 #include "objects/atroperat.h"
 #include "digit_fixture.h"
-#include "model/mb_elements.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

@@ -5,17 +5,17 @@
 #include <cmath>
 #include <numbers>
 
-#include "driver.h"
+#include "vqad/driver.h"
 #include "fixture_parts.h"
 #include "host_binding.h"
-#include "model/mb_elements.h"
+#include "vqad/model/mb_elements.h"
 #include "drawing/placecurve.h"
 #include "drawing/tool_options.h"
 #include "pickers/placetext.h"
 #include "plugin_fixture.h"
 #include "rsc_abstract.h"
 #include "spin_edit.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace drv = vqad::driver;
 

@@ -5,11 +5,11 @@
 #include <QTest>
 
 #include "points/a_comparepunkt.h"
-#include "driver.h"
-#include "model/mb_elements.h"
+#include "vqad/driver.h"
+#include "vqad/model/mb_elements.h"
 #include "plugin_fixture.h"
-#include "vqmodel/operatlink.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/operatlink.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace drv = vqad::driver;
 

@@ -14,7 +14,7 @@
 #include "register/rozliczkwd.h"
 #include "settle_fixture.h"
 #include "vqadintf.h"
-#include "vqmodel/hostnotice.h"
+#include "vqad/vqmodel/hostnotice.h"
 
 namespace fs = std::filesystem;
 

@@ -5,17 +5,17 @@
 #include <QRadioButton>
 #include <QtTest/QTest>
 
-#include "driver.h"
+#include "vqad/driver.h"
 #include "selection/fence_rule.h"
 #include "host_binding.h"
 #include "input_box.h"
-#include "model/mb_elements.h"
+#include "vqad/model/mb_elements.h"
 #include "pickers/paletakolorow.h"
 #include "plugin_fixture.h"
 #include "rsc_dictionary.h"
 #include "selection/sel_apply.h"
 #include "toolbar97.h"
-#include "views/vfrm.h"
+#include "vqad/views/vfrm.h"
 #include "selection/vqsel.h"
 
 namespace {

@@ -3,15 +3,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 
-#include "driver.h"
-#include "model/mb_elements.h"
+#include "vqad/driver.h"
+#include "vqad/model/mb_elements.h"
 #include "pickers/paletakolorow.h"
 #include "plugin_fixture.h"
 #include "editing/symbology.h"
 #include "drawing/tool_options.h"
-#include "tools/global.h"
-#include "views/recording_buffer.h"
-#include "views/vfrm.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/recording_buffer.h"
+#include "vqad/views/vfrm.h"
 #include "pickers/wyborgrubosci.h"
 
 namespace drv = vqad::driver;

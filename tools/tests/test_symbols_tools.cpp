@@ -1,5 +1,5 @@
 // Placing survey points and symbols, and moving or projecting them, through the host's driver.
-#include "exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_obiekty.h"
 #include "host_binding.h"
 #include "symbols/placesymbol.h"
 #include "text_fixture.h"

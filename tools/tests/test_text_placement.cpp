@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "model/mb_elements.h"
+#include "vqad/model/mb_elements.h"
 #include "symbols/symbol_placement.h"
 #include "text/text_placement.h"
 

@@ -2,13 +2,13 @@
 #include <QCursor>
 #include <QtTest/QTest>
 
-#include "driver.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/driver.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "plugin_fixture.h"
 #include "toolbar97.h"
-#include "tools/global.h"
-#include "views/vfrm.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/vfrm.h"
 
 namespace {
 

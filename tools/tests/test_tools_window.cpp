@@ -10,9 +10,9 @@
 #include "spin_edit.h"
 #include "plugin_fixture.h"
 #include "toolbar97.h"
-#include "tools/global.h"
-#include "tools/locate.h"
-#include "views/vfrm.h"
+#include "vqad/tools/global.h"
+#include "vqad/tools/locate.h"
+#include "vqad/views/vfrm.h"
 #include "selection/vqsel.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // Delete, copy/move, parallel move, rotate and scale, driven through the host.
 #include <cmath>
 
-#include "driver.h"
-#include "model/mb_elements.h"
+#include "vqad/driver.h"
+#include "vqad/model/mb_elements.h"
 #include "editing/moveparallel.h"
 #include "msgbox.h"
 #include "plugin_fixture.h"
 #include "drawing/tool_options.h"
 #include "editing/transform_geometry.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace drv = vqad::driver;
 

@@ -1,11 +1,11 @@
 // Modify element, move segment, modify point, add/delete vertex and modify fence over parcels
 // that share their vertices.
-#include "driver.h"
-#include "model/mb_elements.h"
+#include "vqad/driver.h"
+#include "vqad/model/mb_elements.h"
 #include "msgbox.h"
 #include "plugin_fixture.h"
 #include "drawing/tool_options.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace drv = vqad::driver;
 

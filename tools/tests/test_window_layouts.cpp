@@ -20,7 +20,7 @@
 #include "information/historiafrm.h"
 #include "information/infofrm.h"
 #include "legibility/poletekstoweopcje.h"
-#include "model/mb_elements.h"
+#include "vqad/model/mb_elements.h"
 #include "objects/atroperat.h"
 #include "objects/listaobiektow.h"
 #include "objects/przelrgrd.h"

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "buildings/budnrporz.h"
-#include "driver.h"
-#include "model/mb_elements.h"
+#include "vqad/driver.h"
+#include "vqad/model/mb_elements.h"
 #include "pickers/placetext.h"
 #include "plugin_fixture.h"
 #include "spin_edit.h"
 #include "drawing/tool_options.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 class TextToolTest : public PluginTest {
 protected:

@@ -4,9 +4,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/vqmodel/vqatryb.h"
 #include "window_plugin.h"
 
 namespace vqad::host::test {

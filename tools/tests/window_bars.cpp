@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bar_keys.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "module.h"
 #include "numerix/numerix.h"
 #include "window_fixture.h"

@@ -2,8 +2,8 @@
 // across them, and the landings undone.
 #include <QApplication>
 
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "module.h"
 #include "window_fixture.h"
 

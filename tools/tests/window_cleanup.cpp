@@ -3,8 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "module.h"
 #include "window_fixture.h"
 

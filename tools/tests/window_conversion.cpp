@@ -8,10 +8,10 @@
 #include <fstream>
 #include <map>
 
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
-#include "model/mb_line.h"
-#include "model/mb_text.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_line.h"
+#include "vqad/model/mb_text.h"
 #include "window_plugin.h"
 
 namespace vqad::host::test {

@@ -4,11 +4,11 @@
 #include <QApplication>
 #include <QLineEdit>
 
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "module.h"
 #include "vcl.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 #include "window_fixture.h"
 
 namespace vqad::host::test {

@@ -1,7 +1,7 @@
 // The plug-in in the interactive host: a parcel clicked corner by corner in the window.
-#include "model/mb_elements.h"
+#include "vqad/model/mb_elements.h"
 #include "module.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
 #include "window_fixture.h"
 

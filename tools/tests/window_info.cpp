@@ -7,8 +7,8 @@
 #include <QTextBrowser>
 #include <cmath>
 
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "window_plugin.h"
 
 namespace vqad::host::test {

@@ -23,7 +23,7 @@
 #include <thread>
 
 #include "host_services.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "vqadintf.h"
 #include "window_fixture.h"
 #include "window_widgets.h"

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QRadioButton>
 
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "module.h"
 #include "window_fixture.h"
 

@@ -6,11 +6,11 @@
 #include <QCheckBox>
 #include <QTemporaryDir>
 
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "module.h"
 #include "parcel_grid.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 #include "window_fixture.h"
 
 namespace vqad::host::test {

@@ -4,8 +4,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "module.h"
 #include "numerix/numerix.h"
 #include "window_fixture.h"

@@ -4,10 +4,10 @@
 
 #include "buildings/budnrporz.h"
 #include "keys.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "pickers/placetext.h"
-#include "tools/global.h"
-#include "views/vfrm.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/vfrm.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/mbvqtool.h"
-#include "model/mb_text.h"
+#include "vqad/model/mb_text.h"
 #include "text/text_placement.h"
 
 class TToolsWindow;

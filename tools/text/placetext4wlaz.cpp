@@ -2,7 +2,7 @@
 #include "core/add_element.h"
 #include "text/ask_text.h"
 #include "host_binding.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "text/modyfopis.h"
 #include "rsc_abstract.h"
 

@@ -2,14 +2,14 @@
 #include <memory>
 
 #include "text/ask_text.h"
-#include "model/mb_file.h"
-#include "model/mb_text.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_text.h"
 #include "text/modyfopis.h"
 #include "msgbox.h"
 #include "core/tool_factory.h"
-#include "tools/locate.h"
+#include "vqad/tools/locate.h"
 #include "vq_boxes.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered1 = RegisterTool<TMBModifyStringText>("TMBModifyStringText");

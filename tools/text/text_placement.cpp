@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "model/mb_line.h"
-#include "model/mb_text.h"
+#include "vqad/model/mb_line.h"
+#include "vqad/model/mb_text.h"
 #include "core/modpmbelement.h"
 #include "numerix/numerix.h"
 

@@ -7,17 +7,17 @@
 #include <system_error>
 
 #include "element_writer.h"
-#include "exports/vqad_formats.h"
+#include "vqad/exports/vqad_formats.h"
 #include "design_plane.h"
 #include "format_ust.h"
 #include "host_binding.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "part_writer.h"
 #include "rsc_abstract.h"
 #include "seed_dgn.h"
 #include "style_table.h"
 #include "text_file.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 #include "vqdgn_boxes.h"
 
 namespace vqdgn {

@@ -14,7 +14,7 @@
 #include <filesystem>
 
 #include "dgn_export.h"
-#include "exports/vqad_formats.h"
+#include "vqad/exports/vqad_formats.h"
 #include "form_storage.h"
 #include "host_binding.h"
 #include "rsc_abstract.h"

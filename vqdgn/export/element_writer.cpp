@@ -4,19 +4,19 @@
 #include <memory>
 #include <string>
 
-#include "exports/vqad_exports.h"
-#include "model/mb_arc.h"
-#include "model/mb_cell.h"
-#include "model/mb_file.h"
-#include "model/mb_line.h"
-#include "model/mb_text.h"
+#include "vqad/exports/vqad_exports.h"
+#include "vqad/model/mb_arc.h"
+#include "vqad/model/mb_cell.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_line.h"
+#include "vqad/model/mb_text.h"
 #include "numerix/numerix.h"
 #include "symbology.h"
 #include "text_writer.h"
-#include "tools/descriptions.h"
-#include "tools/global.h"
-#include "tools/mzatrfeat.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/tools/descriptions.h"
+#include "vqad/tools/global.h"
+#include "vqad/tools/mzatrfeat.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace vqdgn {
 

@@ -7,7 +7,7 @@
 
 #include "element_list.h"
 #include "export_context.h"
-#include "model/mb_element.h"
+#include "vqad/model/mb_element.h"
 #include "numerix/dpoint.h"
 
 class TMBCellElement;

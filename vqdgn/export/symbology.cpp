@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "element_list.h"
-#include "model/mb_element.h"
-#include "tools/global.h"
+#include "vqad/model/mb_element.h"
+#include "vqad/tools/global.h"
 #include "user_linkages.h"
-#include "vqmodel/operatlink.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/operatlink.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace vqdgn {
 

@@ -4,17 +4,17 @@
 #include <vector>
 
 #include "element_list.h"
-#include "exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_obiekty.h"
 #include "host_binding.h"
-#include "model/mb_element.h"
-#include "model/mb_text.h"
+#include "vqad/model/mb_element.h"
+#include "vqad/model/mb_text.h"
 #include "numerix/numerix.h"
 #include "symbology.h"
 #include "text_file.h"
-#include "tools/descriptions.h"
-#include "tools/mzatrfeat.h"
+#include "vqad/tools/descriptions.h"
+#include "vqad/tools/mzatrfeat.h"
 #include "user_linkages.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace vqdgn {
 

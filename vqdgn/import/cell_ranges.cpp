@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "model/mb_cell.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_cell.h"
+#include "vqad/model/mb_file.h"
 
 namespace vqdgn {
 

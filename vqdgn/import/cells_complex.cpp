@@ -6,11 +6,11 @@
 #include "element_convert.h"
 #include "import_session.h"
 #include "linkage_import.h"
-#include "model/mb_cell.h"
-#include "model/mb_file.h"
-#include "model/mb_line.h"
-#include "model/mb_text.h"
-#include "tools/global.h"
+#include "vqad/model/mb_cell.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_line.h"
+#include "vqad/model/mb_text.h"
+#include "vqad/tools/global.h"
 
 namespace vqdgn {
 

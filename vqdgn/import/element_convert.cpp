@@ -5,10 +5,10 @@
 
 #include "import_session.h"
 #include "linkage_import.h"
-#include "model/mb_arc.h"
-#include "model/mb_file.h"
-#include "model/mb_line.h"
-#include "model/mb_text.h"
+#include "vqad/model/mb_arc.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_line.h"
+#include "vqad/model/mb_text.h"
 #include "text_file.h"
 
 namespace vqdgn {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 
 namespace vqdgn {
 

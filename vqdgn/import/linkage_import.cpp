@@ -6,11 +6,11 @@
 #include <exception>
 
 #include "import_session.h"
-#include "model/mb_element.h"
-#include "model/mb_file.h"
-#include "vqmodel/operatlink.h"
+#include "vqad/model/mb_element.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/vqmodel/operatlink.h"
 #include "rsc_abstract.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 #include "user_linkages.h"
 #include "text_file.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "vqmodel/operatlink.h"
+#include "vqad/vqmodel/operatlink.h"
 
 namespace vqdgn {
 

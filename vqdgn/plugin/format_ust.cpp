@@ -3,7 +3,7 @@
 #include "dgn_export.h"
 #include "dgn_import.h"
 #include "dgnust_frm.h"
-#include "exports/vqad_exports.h"
+#include "vqad/exports/vqad_exports.h"
 
 namespace vqdgn {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "exports/vqad_formats.h"
+#include "vqad/exports/vqad_formats.h"
 
 namespace vqdgn {
 

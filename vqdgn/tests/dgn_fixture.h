@@ -9,10 +9,10 @@
 
 #include "dgn_import.h"
 #include "dgn_writer.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "msgbox.h"
 #include "test_support.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 
 namespace vqdgn::test {
 

@@ -11,15 +11,15 @@
 #include <sstream>
 
 #include "dgn_fixture.h"
-#include "exports/vqad_fence.h"
+#include "vqad/exports/vqad_fence.h"
 #include "ogr_reader.h"
 #include "gdal.h"
-#include "model/mb_cell.h"
-#include "model/mb_line.h"
-#include "model/mb_text.h"
+#include "vqad/model/mb_cell.h"
+#include "vqad/model/mb_line.h"
+#include "vqad/model/mb_text.h"
 #include "numerix/numerix.h"
 #include "ogr_api.h"
-#include "scan/scanner.h"
+#include "vqad/scan/scanner.h"
 #include "user_linkages.h"
 
 using namespace vqdgn;

@@ -9,7 +9,7 @@
 
 #include "dgn_fixture.h"
 #include "format_ust.h"
-#include "model/mb_cell.h"
+#include "vqad/model/mb_cell.h"
 #include "style_table.h"
 #include "user_linkages.h"
 

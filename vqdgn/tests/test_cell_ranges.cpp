@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "cell_ranges.h"
-#include "model/mb_cell.h"
-#include "model/mb_file.h"
-#include "model/mb_line.h"
+#include "vqad/model/mb_cell.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_line.h"
 
 using namespace vqdgn;
 

@@ -6,9 +6,9 @@
 
 #include "dgn_fixture.h"
 #include "export_fixture.h"
-#include "model/mb_cell.h"
-#include "model/mb_line.h"
-#include "model/mb_text.h"
+#include "vqad/model/mb_cell.h"
+#include "vqad/model/mb_line.h"
+#include "vqad/model/mb_text.h"
 #include "user_linkages.h"
 
 using namespace vqdgn;

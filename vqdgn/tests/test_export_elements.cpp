@@ -9,11 +9,11 @@
 #include "export_fixture.h"
 #include "style_table.h"
 #include "symbology.h"
-#include "tools/descriptions.h"
-#include "tools/global.h"
-#include "tools/mzatrfeat.h"
+#include "vqad/tools/descriptions.h"
+#include "vqad/tools/global.h"
+#include "vqad/tools/mzatrfeat.h"
 #include "user_linkages.h"
-#include "vqmodel/operatlink.h"
+#include "vqad/vqmodel/operatlink.h"
 
 using namespace vqdgn;
 using namespace vqdgn::test;

@@ -7,9 +7,9 @@
 #include "export_fixture.h"
 #include "host_binding.h"
 #include "rsc_dictionary.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 #include "user_linkages.h"
-#include "vqmodel/operatlink.h"
+#include "vqad/vqmodel/operatlink.h"
 
 using namespace vqdgn;
 using namespace vqdgn::test;

@@ -5,8 +5,8 @@
 #include "dgn_fixture.h"
 #include "export_fixture.h"
 #include "text_writer.h"
-#include "tools/descriptions.h"
-#include "tools/global.h"
+#include "vqad/tools/descriptions.h"
+#include "vqad/tools/global.h"
 #include "user_linkages.h"
 
 using namespace vqdgn;

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "dgn_fixture.h"
-#include "model/mb_arc.h"
-#include "model/mb_line.h"
-#include "model/mb_text.h"
+#include "vqad/model/mb_arc.h"
+#include "vqad/model/mb_line.h"
+#include "vqad/model/mb_text.h"
 #include "user_linkages.h"
 
 using namespace vqdgn;

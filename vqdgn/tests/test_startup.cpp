@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "dgn_fixture.h"
-#include "exports/vqad_formats.h"
+#include "vqad/exports/vqad_formats.h"
 #include "format_ust.h"
 #include "gdal.h"
 #include "host_binding.h"

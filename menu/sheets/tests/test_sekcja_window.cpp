@@ -16,17 +16,17 @@
 #include <set>
 
 #include "beep.h"
-#include "driver.h"
+#include "vqad/driver.h"
 #include "menu_test_support.h"
 #include "menufrm.h"
 #include "module.h"
-#include "model/mb_file.h"
-#include "model/mb_frame_field_tie.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_frame_field_tie.h"
 #include "postep.h"
 #include "sekcjasearch.h"
 #include "test_support.h"
-#include "tools/global.h"
-#include "views/vfrm.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/vfrm.h"
 #include "zqgraf_binding.h"
 
 extern "C" void* _SekcjaSearchFrm;

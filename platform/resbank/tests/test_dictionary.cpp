@@ -13,8 +13,8 @@
 #include "rsc_dictionary.h"
 #include "rsc_start.h"
 #include "rsc_ui.h"
-#include "vqmodel/operatlink.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/operatlink.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

@@ -3,18 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "dbtest_support.h"
-#include "exports/vqad_labels.h"
+#include "vqad/exports/vqad_labels.h"
 #include "../../vqad/tests/label_fixtures.h"
-#include "exports/vqad_obiekty.h"
-#include "exports/vqad_znajdz_polygon.h"
-#include "model/mb_elements.h"
+#include "vqad/exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_znajdz_polygon.h"
+#include "vqad/model/mb_elements.h"
 #include "resbank_exports.h"
 #include "rsc_abstract.h"
 #include "rsc_dictionary.h"
 #include "rsc_start.h"
-#include "tools/mzatrfeat.h"
+#include "vqad/tools/mzatrfeat.h"
 #include "test_support.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

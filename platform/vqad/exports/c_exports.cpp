@@ -1,16 +1,16 @@
-#include "exports/vqad_exports.h"
+#include "vqad/exports/vqad_exports.h"
 
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 
-#include "exports/vqad_formats.h"
-#include "exports/vqad_obiekty.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
-#include "scan/scanner.h"
-#include "tools/global.h"
+#include "vqad/exports/vqad_formats.h"
+#include "vqad/exports/vqad_obiekty.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/scan/scanner.h"
+#include "vqad/tools/global.h"
 
 namespace {
 

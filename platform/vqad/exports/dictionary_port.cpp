@@ -1,4 +1,4 @@
-#include "exports/vqad_dictionary_port.h"
+#include "vqad/exports/vqad_dictionary_port.h"
 
 HostDomainPort& VQadDomainPort() {
   static HostDomainPort port;

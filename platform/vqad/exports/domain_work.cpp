@@ -1,12 +1,12 @@
-#include "exports/vqad_domain_work.h"
+#include "vqad/exports/vqad_domain_work.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
-#include "tools/global.h"
-#include "vqmodel/operatlink.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/tools/global.h"
+#include "vqad/vqmodel/operatlink.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "exports/vqad_fence.h"
-#include "model/mb_file.h"
-#include "model/mb_line.h"
+#include "vqad/exports/vqad_fence.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_line.h"
 #include "text_file.h"
-#include "tools/global.h"
-#include "views/vfrm.h"
-#include "vqmodel/hostnotice.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/vfrm.h"
+#include "vqad/vqmodel/hostnotice.h"
 
 namespace {
 

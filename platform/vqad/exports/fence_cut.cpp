@@ -5,12 +5,12 @@
 #include <cmath>
 #include <memory>
 
-#include "exports/geos_helper.h"
-#include "exports/vqad_fence.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
-#include "scan/scanner.h"
-#include "tools/global.h"
+#include "vqad/exports/geos_helper.h"
+#include "vqad/exports/vqad_fence.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/scan/scanner.h"
+#include "vqad/tools/global.h"
 
 namespace {
 

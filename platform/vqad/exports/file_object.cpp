@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "exports/temporary_graphics.h"
-#include "exports/vqad_formats.h"
-#include "model/mb_file.h"
-#include "tools/global.h"
+#include "vqad/exports/temporary_graphics.h"
+#include "vqad/exports/vqad_formats.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/tools/global.h"
 
 namespace vqad {
 

@@ -2,9 +2,9 @@
 #include <cctype>
 #include <filesystem>
 
-#include "exports/vqad_formats.h"
-#include "model/mb_file.h"
-#include "tools/global.h"
+#include "vqad/exports/vqad_formats.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/tools/global.h"
 
 int TVQadFormat::Import(TMBFile* target, const std::string&, int, int, int) {
   targetDrawing = target;

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <memory>
 
-#include "exports/geos_helper.h"
-#include "exports/line_work.h"
-#include "exports/vqad_hatch.h"
-#include "model/mb_element.h"
+#include "vqad/exports/geos_helper.h"
+#include "vqad/exports/line_work.h"
+#include "vqad/exports/vqad_hatch.h"
+#include "vqad/model/mb_element.h"
 #include "numerix/numerix.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Label and text conversion into register attributes.
-#include "exports/vqad_labels.h"
+#include "vqad/exports/vqad_labels.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,10 +7,10 @@
 #include <limits>
 #include <sstream>
 
-#include "exports/vqad_dictionary_port.h"
-#include "model/mb_elements.h"
-#include "vqmodel/operatlink.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/exports/vqad_dictionary_port.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/vqmodel/operatlink.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace vqad {
 

@@ -1,9 +1,9 @@
 // The land-use block of an element: its layout and the object operations that read and write it.
 #include <cstring>
 
-#include "exports/vqad_landuse.h"
-#include "exports/obiekty_domain.h"
-#include "model/mb_element.h"
+#include "vqad/exports/vqad_landuse.h"
+#include "vqad/exports/obiekty_domain.h"
+#include "vqad/model/mb_element.h"
 
 namespace vqad {
 

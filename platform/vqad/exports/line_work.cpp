@@ -1,8 +1,8 @@
-#include "exports/line_work.h"
+#include "vqad/exports/line_work.h"
 
 #include <algorithm>
 
-#include "model/mb_elements.h"
+#include "vqad/model/mb_elements.h"
 
 namespace vqad {
 

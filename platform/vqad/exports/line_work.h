@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "model/mb_element.h"
+#include "vqad/model/mb_element.h"
 
 namespace vqad {
 

@@ -3,14 +3,14 @@
 #include <cstring>
 #include <memory>
 
-#include "exports/temporary_graphics.h"
-#include "exports/obiekty_domain.h"
-#include "exports/vqad_dictionary_port.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
-#include "tools/global.h"
-#include "tools/picks.h"
-#include "views/vfrm.h"
+#include "vqad/exports/temporary_graphics.h"
+#include "vqad/exports/obiekty_domain.h"
+#include "vqad/exports/vqad_dictionary_port.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/tools/global.h"
+#include "vqad/tools/picks.h"
+#include "vqad/views/vfrm.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "exports/vqad_obiekty.h"
-#include "model/point_number_index.h"
+#include "vqad/exports/vqad_obiekty.h"
+#include "vqad/model/point_number_index.h"
 
 class TVQadObiektyDomain : public TVQadObiekty {
  public:

@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "exports/obiekty_domain.h"
-#include "model/mb_file.h"
-#include "model/mb_text.h"
+#include "vqad/exports/obiekty_domain.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_text.h"
 #include "numerix/numerix.h"
-#include "tools/global.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/tools/global.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include <locale>
 #include <sstream>
 
-#include "driver.h"
-#include "exports/obiekty_domain.h"
-#include "exports/vqad_dictionary_port.h"
-#include "exports/vqad_domain_work.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
-#include "tools/global.h"
-#include "views/vfrm.h"
-#include "vqmodel/operatlink.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/driver.h"
+#include "vqad/exports/obiekty_domain.h"
+#include "vqad/exports/vqad_dictionary_port.h"
+#include "vqad/exports/vqad_domain_work.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/vfrm.h"
+#include "vqad/vqmodel/operatlink.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "exports/line_work.h"
-#include "exports/vqad_point_queries.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/exports/line_work.h"
+#include "vqad/exports/vqad_point_queries.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
-#include "scan/scanner.h"
-#include "tools/global.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/scan/scanner.h"
+#include "vqad/tools/global.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

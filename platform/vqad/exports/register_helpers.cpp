@@ -1,9 +1,9 @@
-#include "exports/vqad_register_helpers.h"
+#include "vqad/exports/vqad_register_helpers.h"
 
 #include <algorithm>
 
-#include "model/mb_file.h"
-#include "tools/global.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/tools/global.h"
 
 namespace {
 

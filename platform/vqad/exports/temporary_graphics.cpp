@@ -1,11 +1,11 @@
-#include "exports/temporary_graphics.h"
+#include "vqad/exports/temporary_graphics.h"
 
 #include <algorithm>
 #include <climits>
 
-#include "model/mb_element.h"
-#include "tools/global.h"
-#include "views/vfrm.h"
+#include "vqad/model/mb_element.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/vfrm.h"
 
 namespace vqad {
 

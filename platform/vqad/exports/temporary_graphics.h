@@ -5,8 +5,8 @@
 #include <map>
 #include <vector>
 
-#include "exports/vqad_formats.h"
-#include "model/view_buffer.h"
+#include "vqad/exports/vqad_formats.h"
+#include "vqad/model/view_buffer.h"
 
 class TMBElement;
 class TVFrm;

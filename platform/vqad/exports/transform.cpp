@@ -2,10 +2,10 @@
 #include <cmath>
 #include <memory>
 
-#include "exports/vqad_transform.h"
-#include "model/mb_file.h"
-#include "tools/global.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/exports/vqad_transform.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/tools/global.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

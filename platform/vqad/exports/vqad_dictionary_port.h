@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/mb_element.h"
+#include "vqad/model/mb_element.h"
 
 struct OperatLink;
 class TVQAtryb;

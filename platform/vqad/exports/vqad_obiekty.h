@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "exports/vqad_landuse.h"
+#include "vqad/exports/vqad_landuse.h"
 #include "numerix/dpoint.h"
 
 struct OperatLink;

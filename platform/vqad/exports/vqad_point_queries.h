@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/mb_element.h"
+#include "vqad/model/mb_element.h"
 
 class TMBFile;
 class TVQLokalnyScanner;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/mb_elements.h"
+#include "vqad/model/mb_elements.h"
 
 class TMBFile;
 

@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "model/mb_element.h"
+#include "vqad/model/mb_element.h"
 
 class TVFrm;
 

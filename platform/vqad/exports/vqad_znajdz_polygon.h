@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "model/mb_element.h"
+#include "vqad/model/mb_element.h"
 #include "numerix/topo.h"
 
 class TMBFile;

@@ -1,16 +1,16 @@
 // The polygon finder over numerix's topology assembler.
-#include "exports/vqad_znajdz_polygon.h"
+#include "vqad/exports/vqad_znajdz_polygon.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "exports/line_work.h"
-#include "exports/vqad_dictionary_port.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/exports/line_work.h"
+#include "vqad/exports/vqad_dictionary_port.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
-#include "scan/scanner.h"
-#include "tools/global.h"
+#include "vqad/scan/scanner.h"
+#include "vqad/tools/global.h"
 
 namespace {
 

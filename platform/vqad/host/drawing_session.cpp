@@ -5,14 +5,14 @@
 #include <optional>
 #include <system_error>
 
-#include "exports/temporary_graphics.h"
-#include "exports/vqad_formats.h"
+#include "vqad/exports/temporary_graphics.h"
+#include "vqad/exports/vqad_formats.h"
 #include "file_mode.h"
 #include "gl_view.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "msgbox.h"
-#include "tools/global.h"
-#include "vqmodel/hostnotice.h"
+#include "vqad/tools/global.h"
+#include "vqad/vqmodel/hostnotice.h"
 
 namespace vqad::host {
 

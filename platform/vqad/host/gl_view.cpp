@@ -11,11 +11,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "driver.h"
-#include "model/mb_file.h"
-#include "tools/global.h"
-#include "views/raster_engines.h"
-#include "views/vfrm.h"
+#include "vqad/driver.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/raster_engines.h"
+#include "vqad/views/vfrm.h"
 
 namespace vqad::host {
 

@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
-#include "hostview.h"
+#include "vqad/hostview.h"
 #include "layer_painter.h"
 #include "numerix/dpoint.h"
-#include "views/recording_buffer.h"
+#include "vqad/views/recording_buffer.h"
 
 class TVFrm;
 

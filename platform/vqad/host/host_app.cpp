@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 
 namespace vqad::host {
 

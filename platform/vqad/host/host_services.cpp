@@ -6,9 +6,9 @@
 #include "resbank_exports.h"
 #include "rsc_abstract.h"
 #include "rsc_ui.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 #include "vqadintf.h"
-#include "vqmodel/hostnotice.h"
+#include "vqad/vqmodel/hostnotice.h"
 #include "zqsm_exports.h"
 #include "zqsm_session.h"
 

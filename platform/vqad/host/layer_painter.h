@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/view_buffer.h"
+#include "vqad/model/view_buffer.h"
 #include "numerix/dpoint.h"
 
 namespace vqad::host {

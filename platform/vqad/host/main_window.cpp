@@ -15,17 +15,17 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "driver.h"
+#include "vqad/driver.h"
 #include "drawing_session.h"
 #include "form_dock.h"
 #include "gl_view.h"
 #include "keyin_line.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "modules.h"
 #include "msgbox.h"
 #include "place_line_tool.h"
-#include "tools/global.h"
-#include "views/vfrm.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/vfrm.h"
 #include "vqadintf.h"
 
 namespace vqad::host {

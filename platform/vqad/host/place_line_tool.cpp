@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "model/mb_file.h"
-#include "model/mb_line.h"
-#include "model/view_buffer.h"
-#include "views/vfrm.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_line.h"
+#include "vqad/model/view_buffer.h"
+#include "vqad/views/vfrm.h"
 #include "numerix/numerix.h"
 
 namespace vqad::host {

@@ -2,7 +2,7 @@
 // by data points; a reset ends the element, a second reset with no points ends nothing.
 #pragma once
 
-#include "tools/host_tools.h"
+#include "vqad/tools/host_tools.h"
 
 namespace vqad::host {
 

@@ -7,7 +7,7 @@
 
 #include "gl_view.h"
 #include "msgbox.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 
 namespace vqad::host {
 

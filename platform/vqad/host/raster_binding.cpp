@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "exports/vqad_exports.h"
+#include "vqad/exports/vqad_exports.h"
 #include "module.h"
-#include "vaduravo_lib.h"
-#include "views/raster_engines.h"
+#include "vqad/vaduravo_lib.h"
+#include "vqad/views/raster_engines.h"
 #include "vqadintf.h"
 
 namespace vqad::host {

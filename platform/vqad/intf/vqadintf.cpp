@@ -8,17 +8,17 @@
 #include <optional>
 #include <vector>
 
-#include "driver.h"
-#include "exports/vqad_domain_work.h"
-#include "exports/vqad_formats.h"
-#include "exports/vqad_labels.h"
-#include "exports/vqad_obiekty.h"
-#include "model/mb_file.h"
+#include "vqad/driver.h"
+#include "vqad/exports/vqad_domain_work.h"
+#include "vqad/exports/vqad_formats.h"
+#include "vqad/exports/vqad_labels.h"
+#include "vqad/exports/vqad_obiekty.h"
+#include "vqad/model/mb_file.h"
 #include "module.h"
 #include "msgbox.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 #include "user_dirs.h"
-#include "views/vfrm.h"
+#include "vqad/views/vfrm.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "numerix/dpoint.h"
-#include "vqmodel/hostnotice.h"
+#include "vqad/vqmodel/hostnotice.h"
 
 class QIcon;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "model/drawing_numbers.h"
+#include "vqad/model/drawing_numbers.h"
 
 #include <array>
 #include <atomic>

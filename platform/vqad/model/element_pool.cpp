@@ -1,4 +1,4 @@
-#include "model/element_pool.h"
+#include "vqad/model/element_pool.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "model/mb_arc.h"
+#include "vqad/model/mb_arc.h"
 
 #include <algorithm>
 #include <cmath>

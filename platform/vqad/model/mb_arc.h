@@ -1,7 +1,7 @@
 // Ellipses and arcs.
 #pragma once
 
-#include "model/mb_element.h"
+#include "vqad/model/mb_element.h"
 
 // Kind 15.
 class TMBEllipseElement : public TMBElement {

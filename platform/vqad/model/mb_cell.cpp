@@ -1,11 +1,11 @@
-#include "model/mb_cell.h"
+#include "vqad/model/mb_cell.h"
 
 #include <cmath>
 #include <typeinfo>
 
-#include "model/mb_element_util.h"
-#include "model/mb_file.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/model/mb_element_util.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 using mbutil::AssignSame;
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "model/mb_element.h"
+#include "vqad/model/mb_element.h"
 
 // Definition of a cell: its parts in cell coordinates (origin at 0,0), shared between cells.
 struct TMBCellDef {

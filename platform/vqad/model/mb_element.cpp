@@ -1,15 +1,15 @@
-#include "model/mb_element.h"
+#include "vqad/model/mb_element.h"
 
 #include <array>
 #include <cmath>
 #include <cstring>
 
-#include "model/element_pool.h"
-#include "model/mb_elements.h"
-#include "model/drawing_numbers.h"
-#include "model/mb_file.h"
-#include "vqmodel/operatlink.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/model/element_pool.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/drawing_numbers.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/vqmodel/operatlink.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 // ---- attribute data, extras
 

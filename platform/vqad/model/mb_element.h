@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/view_buffer.h"
+#include "vqad/model/view_buffer.h"
 #include "numerix/dpoint.h"
 
 class TMBFile;

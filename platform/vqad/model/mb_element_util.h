@@ -3,8 +3,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "model/mb_element.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_element.h"
+#include "vqad/model/mb_file.h"
 
 namespace mbutil {
 

@@ -1,4 +1,4 @@
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,10 +6,10 @@
 #include <map>
 #include <mutex>
 
-#include "model/drawing_numbers.h"
-#include "model/mb_elements.h"
-#include "vqmodel/operatlink.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/model/drawing_numbers.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/vqmodel/operatlink.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 // ---- import layers
 

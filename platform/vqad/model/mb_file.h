@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "model/mb_element.h"
-#include "model/mb_index.h"
+#include "vqad/model/mb_element.h"
+#include "vqad/model/mb_index.h"
 
 class TMBLineElement;
 class TMBFile;

@@ -1,9 +1,9 @@
-#include "model/mb_frame_field_tie.h"
+#include "vqad/model/mb_frame_field_tie.h"
 
 #include <typeinfo>
 
-#include "model/mb_element_util.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_element_util.h"
+#include "vqad/model/mb_file.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Section frames, text fields and tie points.
 #pragma once
 
-#include "model/mb_element.h"
+#include "vqad/model/mb_element.h"
 
 // Kind 54: section frame of a map sheet.
 class TMBRamkaElement : public TMBElement {

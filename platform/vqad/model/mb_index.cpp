@@ -1,4 +1,4 @@
-#include "model/mb_index.h"
+#include "vqad/model/mb_index.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "model/mb_line.h"
+#include "vqad/model/mb_line.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <typeinfo>
 
-#include "model/mb_element_util.h"
+#include "vqad/model/mb_element_util.h"
 
 namespace {
 

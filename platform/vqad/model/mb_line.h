@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "model/mb_element.h"
+#include "vqad/model/mb_element.h"
 
 // Kinds 3, 4, 6, 12, 14, 53 (and 51 through TMBLineJezElement). A "segment-coded" line (kind 51 or a
 // non-empty code store) keeps two points per segment: segment i is points[2i], points[2i+1].

@@ -1,4 +1,4 @@
-#include "model/mb_text.h"
+#include "vqad/model/mb_text.h"
 
 #include <cmath>
 #include <typeinfo>

@@ -1,7 +1,7 @@
 // Text elements.
 #pragma once
 
-#include "model/mb_element.h"
+#include "vqad/model/mb_element.h"
 
 // Kind 17. The origin is the lower-left corner of the unrotated text; the outline is (character
 // count x width) by height. Justification: 6 x column (0 left, 1 centre, 2 right) + row (0 top,

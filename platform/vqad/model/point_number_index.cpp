@@ -1,7 +1,7 @@
-#include "model/point_number_index.h"
+#include "vqad/model/point_number_index.h"
 
-#include "model/mb_file.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

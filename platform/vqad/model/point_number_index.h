@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/mb_element.h"
+#include "vqad/model/mb_element.h"
 
 class TMBFile;
 

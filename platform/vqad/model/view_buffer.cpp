@@ -1,4 +1,4 @@
-#include "model/view_buffer.h"
+#include "vqad/model/view_buffer.h"
 
 #include <atomic>
 

@@ -1,14 +1,14 @@
-#include "scan/scanner.h"
+#include "vqad/scan/scanner.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
-#include "tools/global.h"
-#include "views/display.h"
-#include "views/vfrm.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/display.h"
+#include "vqad/views/vfrm.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 // ---------------------------------------------------------------------------------------------
 // Filter

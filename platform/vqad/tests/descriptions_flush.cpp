@@ -4,14 +4,14 @@
 #include <QString>
 #include <cmath>
 
-#include "model/mb_cell.h"
-#include "tools/descriptions.h"
-#include "tools/segment_symbols.h"
-#include "tools/global.h"
-#include "views/flush.h"
-#include "views/recording_buffer.h"
-#include "views/vfrm.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/model/mb_cell.h"
+#include "vqad/tools/descriptions.h"
+#include "vqad/tools/segment_symbols.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/flush.h"
+#include "vqad/views/recording_buffer.h"
+#include "vqad/views/vfrm.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 using vqad::FlushMark;
 

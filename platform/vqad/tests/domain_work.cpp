@@ -2,17 +2,17 @@
 // the host functions over element lists: all or nothing, one undo step for the caller.
 #include <gtest/gtest.h>
 
-#include "exports/vqad_dictionary_port.h"
-#include "exports/vqad_domain_work.h"
-#include "exports/vqad_labels.h"
+#include "vqad/exports/vqad_dictionary_port.h"
+#include "vqad/exports/vqad_domain_work.h"
+#include "vqad/exports/vqad_labels.h"
 #include "label_fixtures.h"
-#include "exports/vqad_obiekty.h"
-#include "exports/vqad_znajdz_polygon.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
-#include "tools/global.h"
-#include "vqmodel/operatlink.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_znajdz_polygon.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/tools/global.h"
+#include "vqad/vqmodel/operatlink.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

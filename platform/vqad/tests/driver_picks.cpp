@@ -4,14 +4,14 @@
 #include <cfloat>
 #include <vector>
 
-#include "driver.h"
+#include "vqad/driver.h"
 #include "keys.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
-#include "scan/scanner.h"
-#include "tools/global.h"
-#include "tools/picks.h"
-#include "views/vfrm.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/scan/scanner.h"
+#include "vqad/tools/global.h"
+#include "vqad/tools/picks.h"
+#include "vqad/views/vfrm.h"
 
 namespace drv = vqad::driver;
 

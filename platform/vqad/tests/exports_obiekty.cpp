@@ -4,14 +4,14 @@
 
 #include <cfloat>
 
-#include "driver.h"
-#include "exports/vqad_exports.h"
-#include "exports/vqad_formats.h"
-#include "exports/vqad_obiekty.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
-#include "tools/global.h"
-#include "views/vfrm.h"
+#include "vqad/driver.h"
+#include "vqad/exports/vqad_exports.h"
+#include "vqad/exports/vqad_formats.h"
+#include "vqad/exports/vqad_obiekty.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/vfrm.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // the scanner's limits; bad arguments and refused writes.
 #include <gtest/gtest.h>
 
-#include "exports/vqad_fence.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
-#include "scan/scanner.h"
-#include "tools/global.h"
+#include "vqad/exports/vqad_fence.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/scan/scanner.h"
+#include "vqad/tools/global.h"
 
 namespace {
 

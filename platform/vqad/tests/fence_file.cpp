@@ -3,12 +3,12 @@
 
 #include <clocale>
 
-#include "driver.h"
-#include "exports/vqad_fence.h"
-#include "model/mb_file.h"
+#include "vqad/driver.h"
+#include "vqad/exports/vqad_fence.h"
+#include "vqad/model/mb_file.h"
 #include "test_support.h"
-#include "tools/global.h"
-#include "views/vfrm.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/vfrm.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 
 TEST(FileBulkLoad, TheIndexIsPackedOnceAtTheEnd) {
   TMBFile f;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

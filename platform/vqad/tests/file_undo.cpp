@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 
 namespace {
 

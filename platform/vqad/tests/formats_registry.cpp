@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "exports/vqad_exports.h"
-#include "exports/vqad_formats.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/exports/vqad_exports.h"
+#include "vqad/exports/vqad_formats.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "test_support.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 
 namespace {
 

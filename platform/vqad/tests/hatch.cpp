@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "exports/vqad_hatch.h"
-#include "model/mb_elements.h"
+#include "vqad/exports/vqad_hatch.h"
+#include "vqad/model/mb_elements.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <limits>
 #include <string>
 
-#include "exports/vqad_fence.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
-#include "model/mb_index.h"
+#include "vqad/exports/vqad_fence.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_index.h"
 #include "test_support.h"
 
 namespace {

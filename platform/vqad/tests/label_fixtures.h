@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "model/mb_elements.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace labeltest {
 

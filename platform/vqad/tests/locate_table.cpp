@@ -6,13 +6,13 @@
 #include <tuple>
 #include <vector>
 
-#include "driver.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
-#include "tools/global.h"
-#include "tools/locate.h"
-#include "views/vfrm.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/driver.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/tools/global.h"
+#include "vqad/tools/locate.h"
+#include "vqad/views/vfrm.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace drv = vqad::driver;
 

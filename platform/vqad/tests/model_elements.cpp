@@ -6,10 +6,10 @@
 #include <memory>
 #include <numbers>
 
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
-#include "vqmodel/operatlink.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/vqmodel/operatlink.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

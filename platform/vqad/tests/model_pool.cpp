@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "model/element_pool.h"
-#include "model/mb_elements.h"
+#include "vqad/model/element_pool.h"
+#include "vqad/model/mb_elements.h"
 
 using vqad::ElementPool;
 

@@ -1,8 +1,8 @@
 // Description text parameters: from the full source when one is set, else the dictionary's sizes.
 #include <gtest/gtest.h>
 
-#include "tools/descriptions.h"
-#include "tools/mzatrfeat.h"
+#include "vqad/tools/descriptions.h"
+#include "vqad/tools/mzatrfeat.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 
 #include <cstdlib>
 
-#include "driver.h"
-#include "exports/vqad_obiekty.h"
-#include "exports/vqad_register_helpers.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/driver.h"
+#include "vqad/exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_register_helpers.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "test_support.h"
-#include "tools/global.h"
-#include "views/vfrm.h"
-#include "vqmodel/operatlink.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/vfrm.h"
+#include "vqad/vqmodel/operatlink.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

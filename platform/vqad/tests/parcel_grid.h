@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 
 namespace parcelgrid {
 

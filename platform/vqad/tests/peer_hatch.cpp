@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "exports/vqad_hatch.h"
+#include "vqad/exports/vqad_hatch.h"
 
 namespace {
 

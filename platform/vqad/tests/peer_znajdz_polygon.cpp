@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "exports/line_work.h"
-#include "exports/vqad_znajdz_polygon.h"
+#include "vqad/exports/line_work.h"
+#include "vqad/exports/vqad_znajdz_polygon.h"
 #include "parcel_grid.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 
 #include <memory>
 
-#include "exports/vqad_point_queries.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/exports/vqad_point_queries.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "parcel_grid.h"
-#include "scan/scanner.h"
-#include "tools/global.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/scan/scanner.h"
+#include "vqad/tools/global.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

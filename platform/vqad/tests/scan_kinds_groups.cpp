@@ -13,10 +13,10 @@
 
 #include <unistd.h>
 
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
-#include "scan/scanner.h"
-#include "tools/global.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/scan/scanner.h"
+#include "vqad/tools/global.h"
 
 namespace {
 

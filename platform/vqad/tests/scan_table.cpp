@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
-#include "scan/scanner.h"
-#include "tools/global.h"
-#include "views/vfrm.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/scan/scanner.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/vfrm.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "vqmodel/hostnotice.h"
-#include "vqmodel/operatlink.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/hostnotice.h"
+#include "vqad/vqmodel/operatlink.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 
 #include <cstdlib>
 
-#include "driver.h"
-#include "model/mb_cell.h"
-#include "model/mb_file.h"
+#include "vqad/driver.h"
+#include "vqad/model/mb_cell.h"
+#include "vqad/model/mb_file.h"
 #include "test_support.h"
-#include "tools/global.h"
-#include "vqmodel/hostnotice.h"
+#include "vqad/tools/global.h"
+#include "vqad/vqmodel/hostnotice.h"
 
 namespace {
 

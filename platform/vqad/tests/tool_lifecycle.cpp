@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "driver.h"
-#include "model/mb_file.h"
-#include "model/mb_line.h"
+#include "vqad/driver.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_line.h"
 #include "msgbox.h"
-#include "tools/global.h"
-#include "tools/host_tools.h"
-#include "views/vfrm.h"
-#include "vqmodel/hostnotice.h"
+#include "vqad/tools/global.h"
+#include "vqad/tools/host_tools.h"
+#include "vqad/views/vfrm.h"
+#include "vqad/vqmodel/hostnotice.h"
 
 namespace drv = vqad::driver;
 

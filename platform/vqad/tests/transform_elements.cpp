@@ -5,13 +5,13 @@
 #include <cmath>
 #include <memory>
 
-#include "exports/vqad_transform.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/exports/vqad_transform.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
-#include "tools/global.h"
-#include "views/vfrm.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/vfrm.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 

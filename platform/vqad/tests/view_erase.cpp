@@ -8,11 +8,11 @@
 #include <tuple>
 #include <vector>
 
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
-#include "tools/global.h"
-#include "views/recording_buffer.h"
-#include "views/vfrm.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/recording_buffer.h"
+#include "vqad/views/vfrm.h"
 
 using vqad::DrawKind;
 using vqad::DrawRecord;

@@ -5,15 +5,15 @@
 
 #include <memory>
 
-#include "driver.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
-#include "tools/global.h"
-#include "tools/locate.h"
-#include "views/display.h"
-#include "views/recording_buffer.h"
-#include "views/vfrm.h"
-#include "vqmodel/hostnotice.h"
+#include "vqad/driver.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/tools/global.h"
+#include "vqad/tools/locate.h"
+#include "vqad/views/display.h"
+#include "vqad/views/recording_buffer.h"
+#include "vqad/views/vfrm.h"
+#include "vqad/vqmodel/hostnotice.h"
 
 namespace drv = vqad::driver;
 using vqad::DrawRecord;

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "exports/vqad_znajdz_polygon.h"
+#include "vqad/exports/vqad_znajdz_polygon.h"
 #include "numerix/numerix.h"
 #include "parcel_grid.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 
 namespace {
 

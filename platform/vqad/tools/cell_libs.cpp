@@ -1,9 +1,9 @@
-#include "tools/cell_libs.h"
+#include "vqad/tools/cell_libs.h"
 
 #include <algorithm>
 
-#include "model/mb_cell.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_cell.h"
+#include "vqad/model/mb_file.h"
 
 void TVQCellLibVector::add(const std::string& name, TMBFile* library, filefposTYP position) {
   for (Entry& e : entries_)

@@ -1,14 +1,14 @@
-#include "tools/descriptions.h"
+#include "vqad/tools/descriptions.h"
 
 #include <QString>
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "model/mb_element.h"
-#include "model/view_buffer.h"
+#include "vqad/model/mb_element.h"
+#include "vqad/model/view_buffer.h"
 
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 HostDictionaryPort& VQadDictionaryPort() {
   static HostDictionaryPort port;

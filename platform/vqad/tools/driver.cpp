@@ -1,10 +1,10 @@
-#include "driver.h"
+#include "vqad/driver.h"
 
 #include "keys.h"
-#include "model/mb_file.h"
-#include "tools/global.h"
-#include "tools/locate.h"
-#include "views/vfrm.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/tools/global.h"
+#include "vqad/tools/locate.h"
+#include "vqad/views/vfrm.h"
 
 namespace vqad::driver {
 

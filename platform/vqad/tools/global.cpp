@@ -1,4 +1,4 @@
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 
 #include <QSettings>
 #include <QString>
@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "msgbox.h"
-#include "tools/host_tools.h"
-#include "tools/locate.h"
+#include "vqad/tools/host_tools.h"
+#include "vqad/tools/locate.h"
 #include "user_dirs.h"
-#include "views/vfrm.h"
-#include "vqmodel/hostnotice.h"
+#include "vqad/views/vfrm.h"
+#include "vqad/vqmodel/hostnotice.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "numerix/dpoint.h"
-#include "tools/cell_libs.h"
-#include "tools/tool.h"
+#include "vqad/tools/cell_libs.h"
+#include "vqad/tools/tool.h"
 
 class TMBFile;
 class TVFrm;

@@ -1,11 +1,11 @@
-#include "tools/host_tools.h"
+#include "vqad/tools/host_tools.h"
 
-#include "model/mb_file.h"
-#include "model/mb_line.h"
-#include "tools/global.h"
-#include "tools/locate.h"
-#include "views/vfrm.h"
-#include "vqmodel/hostnotice.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_line.h"
+#include "vqad/tools/global.h"
+#include "vqad/tools/locate.h"
+#include "vqad/views/vfrm.h"
+#include "vqad/vqmodel/hostnotice.h"
 
 namespace vqad {
 

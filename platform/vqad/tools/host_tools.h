@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "tools/tool.h"
+#include "vqad/tools/tool.h"
 
 namespace vqad {
 

@@ -1,11 +1,11 @@
-#include "tools/locate.h"
+#include "vqad/tools/locate.h"
 
 #include <algorithm>
 
-#include "model/mb_file.h"
-#include "tools/global.h"
-#include "views/display.h"
-#include "views/vfrm.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/display.h"
+#include "vqad/views/vfrm.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "numerix/dpoint.h"
-#include "scan/scanner.h"
+#include "vqad/scan/scanner.h"
 
 class TMBFile;
 class TMBElement;

@@ -1,8 +1,8 @@
-#include "tools/mzatrfeat.h"
+#include "vqad/tools/mzatrfeat.h"
 
 #include <cmath>
 
-#include "tools/descriptions.h"
+#include "vqad/tools/descriptions.h"
 
 MZAtrFeatSource& VQadMZAtrFeatSource() {
   static MZAtrFeatSource source;

@@ -1,14 +1,14 @@
-#include "tools/picks.h"
+#include "vqad/tools/picks.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <memory>
 
-#include "model/view_buffer.h"
-#include "scan/scanner.h"
-#include "tools/global.h"
-#include "views/vfrm.h"
+#include "vqad/model/view_buffer.h"
+#include "vqad/scan/scanner.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/vfrm.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/segment_symbols.h"
+#include "vqad/tools/segment_symbols.h"
 
 #include <algorithm>
 

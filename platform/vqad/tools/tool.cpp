@@ -1,9 +1,9 @@
-#include "tools/tool.h"
+#include "vqad/tools/tool.h"
 
 #include <unordered_set>
 
-#include "tools/global.h"
-#include "tools/locate.h"
+#include "vqad/tools/global.h"
+#include "vqad/tools/locate.h"
 
 void VQadThrow(const std::string& text) { throw VQadError(text); }
 

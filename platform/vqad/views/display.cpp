@@ -1,8 +1,8 @@
-#include "views/display.h"
+#include "vqad/views/display.h"
 
-#include "model/mb_element.h"
+#include "vqad/model/mb_element.h"
 #include "module.h"
-#include "views/vfrm.h"
+#include "vqad/views/vfrm.h"
 
 namespace vqad {
 

@@ -1,8 +1,8 @@
-#include "views/flush.h"
+#include "vqad/views/flush.h"
 
-#include "model/view_buffer.h"
-#include "tools/global.h"
-#include "views/vfrm.h"
+#include "vqad/model/view_buffer.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/vfrm.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "views/layer_records.h"
+#include "vqad/views/layer_records.h"
 
 #include <algorithm>
 #include <utility>

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/view_buffer.h"
+#include "vqad/model/view_buffer.h"
 
 namespace vqad {
 

@@ -1,4 +1,4 @@
-#include "views/raster_engines.h"
+#include "vqad/views/raster_engines.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "hostview.h"
+#include "vqad/hostview.h"
 
 class TVQadRasterEngine {
  public:

@@ -1,4 +1,4 @@
-#include "views/recording_buffer.h"
+#include "vqad/views/recording_buffer.h"
 
 #include <algorithm>
 

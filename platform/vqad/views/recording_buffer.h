@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "model/view_buffer.h"
-#include "views/layer_records.h"
+#include "vqad/model/view_buffer.h"
+#include "vqad/views/layer_records.h"
 
 namespace vqad {
 

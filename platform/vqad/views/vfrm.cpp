@@ -1,13 +1,13 @@
-#include "views/vfrm.h"
+#include "vqad/views/vfrm.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "model/mb_file.h"
-#include "tools/global.h"
-#include "views/display.h"
-#include "tools/tool.h"
-#include "vqmodel/hostnotice.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/display.h"
+#include "vqad/tools/tool.h"
+#include "vqad/vqmodel/hostnotice.h"
 
 namespace {
 

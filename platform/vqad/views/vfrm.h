@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "hostview.h"
-#include "model/view_buffer.h"
+#include "vqad/hostview.h"
+#include "vqad/model/view_buffer.h"
 #include "numerix/dpoint.h"
-#include "views/recording_buffer.h"
+#include "vqad/views/recording_buffer.h"
 
 class TVFrm;
 class TMBTool;

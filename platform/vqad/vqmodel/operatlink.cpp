@@ -1,4 +1,4 @@
-#include "vqmodel/operatlink.h"
+#include "vqad/vqmodel/operatlink.h"
 
 #include <algorithm>
 #include <cstring>

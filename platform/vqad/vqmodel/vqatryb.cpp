@@ -1,4 +1,4 @@
-#include "vqmodel/vqatryb.h"
+#include "vqad/vqmodel/vqatryb.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "model/mb_line.h"
+#include "vqad/model/mb_line.h"
 #include "module.h"
 #include "zqgraf_linkage.h"
 

@@ -3,11 +3,11 @@
 
 #include <memory>
 
-#include "driver.h"
-#include "model/mb_file.h"
-#include "model/mb_frame_field_tie.h"
-#include "tools/global.h"
-#include "views/vfrm.h"
+#include "vqad/driver.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_frame_field_tie.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/vfrm.h"
 #include "abstract_zqgraf.h"
 
 extern "C" {

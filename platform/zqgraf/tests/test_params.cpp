@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "model/mb_cell.h"
-#include "model/mb_file.h"
-#include "tools/global.h"
+#include "vqad/model/mb_cell.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/tools/global.h"
 #include "zqgr_state.h"
 #include "zqgraf_params.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "dgn_writer.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "style_table.h"
 #include "user_linkages.h"
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "model/mb_cell.h"
-#include "model/mb_file.h"
-#include "model/mb_line.h"
-#include "model/mb_text.h"
+#include "vqad/model/mb_cell.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_line.h"
+#include "vqad/model/mb_text.h"
 
 namespace {
 

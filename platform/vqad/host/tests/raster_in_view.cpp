@@ -10,11 +10,11 @@
 #include "printing.h"
 #include "test_support.h"
 #include "vqadintf.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "raster_binding.h"
 #include "raster_rows.h"
 #include "tree_vqrast.h"
-#include "views/raster_engines.h"
+#include "vqad/views/raster_engines.h"
 #include "window_fixture.h"
 
 namespace vqad::host::test {

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <filesystem>
 
-#include "model/mb_file.h"
-#include "model/mb_line.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_line.h"
 #include "keys.h"
 #include "test_support.h"
-#include "views/vfrm.h"
+#include "vqad/views/vfrm.h"
 #include "window_fixture.h"
 
 namespace vqad::host::test {

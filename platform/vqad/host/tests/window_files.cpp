@@ -5,12 +5,12 @@
 
 #include <fstream>
 
-#include "exports/vqad_formats.h"
-#include "exports/vqad_obiekty.h"
+#include "vqad/exports/vqad_formats.h"
+#include "vqad/exports/vqad_obiekty.h"
 #include "test_support.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "modules.h"
-#include "views/vfrm.h"
+#include "vqad/views/vfrm.h"
 #include "vqadintf.h"
 #include "window_fixture.h"
 

@@ -14,7 +14,7 @@
 #include "keyin_line.h"
 #include "main_window.h"
 #include "msgbox.h"
-#include "tools/global.h"
+#include "vqad/tools/global.h"
 
 namespace vqad::host::test {
 

@@ -9,13 +9,13 @@
 
 #include <QApplication>
 
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "modules.h"
 #include "test_support.h"
 #include "raster_binding.h"
-#include "vaduravo_lib.h"
-#include "views/raster_engines.h"
-#include "model/mb_line.h"
+#include "vqad/vaduravo_lib.h"
+#include "vqad/views/raster_engines.h"
+#include "vqad/model/mb_line.h"
 #include "module.h"
 #include "vqadintf.h"
 #include "window_fixture.h"

@@ -12,14 +12,14 @@
 #include <cstring>
 
 #include "host_services.h"
-#include "model/mb_file.h"
+#include "vqad/model/mb_file.h"
 #include "module.h"
 #include "resbank_exports.h"
 #include "rsc_abstract.h"
 #include "rsc_ui.h"
 #include "test_support.h"
 #include "vqadintf.h"
-#include "vqmodel/hostnotice.h"
+#include "vqad/vqmodel/hostnotice.h"
 #include "zqsm_session.h"
 #include "window_fixture.h"
 

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "form_dock.h"
-#include "exports/temporary_graphics.h"
-#include "model/mb_file.h"
-#include "views/recording_buffer.h"
-#include "views/vfrm.h"
+#include "vqad/exports/temporary_graphics.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/views/recording_buffer.h"
+#include "vqad/views/vfrm.h"
 #include "time_locale.h"
 #include "window_start_fixture.h"
 

@@ -27,11 +27,11 @@
 #include <functional>
 #include <utility>
 
-#include "model/mb_file.h"
-#include "model/mb_frame_field_tie.h"
-#include "model/mb_line.h"
-#include "views/vfrm.h"
-#include "vqmodel/vqatryb.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/model/mb_frame_field_tie.h"
+#include "vqad/model/mb_line.h"
+#include "vqad/views/vfrm.h"
+#include "vqad/vqmodel/vqatryb.h"
 #include "modal.h"
 #include "test_support.h"
 #include "window_start_fixture.h"

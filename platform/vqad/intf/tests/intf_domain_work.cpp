@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "../../tests/label_fixtures.h"
-#include "model/mb_file.h"
-#include "tools/global.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/tools/global.h"
 #include "vqadintf.h"
-#include "vqmodel/operatlink.h"
+#include "vqad/vqmodel/operatlink.h"
 
 namespace {
 

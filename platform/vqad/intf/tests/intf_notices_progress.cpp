@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "driver.h"
-#include "exports/vqad_fence.h"
-#include "model/mb_elements.h"
-#include "model/mb_file.h"
+#include "vqad/driver.h"
+#include "vqad/exports/vqad_fence.h"
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
 #include "module.h"
 #include "msgbox.h"
 #include "test_support.h"
-#include "tools/global.h"
-#include "views/vfrm.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/vfrm.h"
 #include "vqadintf.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <QIcon>
 #include <QPixmap>
 
-#include "tools/global.h"
-#include "views/vfrm.h"
+#include "vqad/tools/global.h"
+#include "vqad/views/vfrm.h"
 #include "vqadintf.h"
 #include "window_port.h"
 

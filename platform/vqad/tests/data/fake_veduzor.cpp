@@ -1,6 +1,6 @@
 // Stand-in for the layers library's display and locate hooks: object type 4242 is hidden from
 // display, 4243 from locate. Loaded by path in the display-filter test.
-#include "model/mb_element.h"
+#include "vqad/model/mb_element.h"
 
 extern "C" {
 
