@@ -14,7 +14,7 @@
 #include "vq_boxes.h"
 #include "vqad/vqmodel/operatlink.h"
 #include "vqad/vqmodel/vqatryb.h"
-#include "core/error_catalogue.h"
+#include "error_catalogue.h"
 
 namespace labels {
 

@@ -9,7 +9,7 @@
 #include "numerix/numerix.h"
 #include "vqad/scan/scanner.h"
 #include "vq_boxes.h"
-#include "core/error_catalogue.h"
+#include "error_catalogue.h"
 
 namespace {
 

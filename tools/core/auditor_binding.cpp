@@ -8,7 +8,7 @@
 #include "vqad/tools/global.h"
 #include "vcl.h"
 #include "vq_boxes.h"
-#include "core/error_catalogue.h"
+#include "error_catalogue.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "vqad/scan/scanner.h"
 #include "vq_boxes.h"
 #include "vqad/vqmodel/vqatryb.h"
-#include "core/error_catalogue.h"
+#include "error_catalogue.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bar_keys.h"
-#include "core/error_catalogue.h"
+#include "error_catalogue.h"
 #include "digitising/digitalfrm.h"
 #include "vqad/driver.h"
 #include "english_words.h"

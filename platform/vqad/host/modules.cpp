@@ -20,7 +20,8 @@ namespace {
 
 constexpr const char* kModulesKey = "VQad/Moduly";
 // Each plug-in of the suite joins this list as it lands.
-constexpr const char* kSuite[] = {"vqtool.dll", "zrnmenu.dll", "vqdgn.dll", "veduzor.dll", "vqrast.dll"};
+constexpr const char* kSuite[] = {"vqtool.dll", "zrnmenu.dll", "vqdgn.dll", "veduzor.dll", "vqrast.dll",
+                                  "auditor.dll"};
 
 QSettings Ini() { return QSettings(QString::fromStdString(VQadGlobal().IniFileName()), QSettings::IniFormat); }
 

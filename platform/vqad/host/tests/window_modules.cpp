@@ -132,7 +132,8 @@ TEST_F(WindowTest, ModulesLoadByTheAttachProtocolAndFailuresAreNamed) {
 // host alone, as these tests start it) nothing is said about the suite.
 TEST_F(WindowTest, ModulesThatCannotBeLoadedAtStartAreNamedInOneBox) {
   vqtest::TempDir dir;
-  const std::vector<std::string> suite = {"vqtool.dll", "zrnmenu.dll", "vqdgn.dll", "veduzor.dll", "vqrast.dll"};
+  const std::vector<std::string> suite = {"vqtool.dll", "zrnmenu.dll", "vqdgn.dll", "veduzor.dll", "vqrast.dll",
+                                         "auditor.dll"};
   const auto file = [&](const std::string& m) { return (dir / win::ModuleFileName(m)).string(); };
   std::string map;
   for (const auto& m : suite) map += m + "=" + file(m) + ";";
@@ -147,10 +148,11 @@ TEST_F(WindowTest, ModulesThatCannotBeLoadedAtStartAreNamedInOneBox) {
       {"none of the suite, a missing INI module", {}, {"brakmodulu.dll"},
        "VQad: Nie można wczytać modułu brakmodulu.dll\n"},
       {"one no library, the rest missing", {"vqdgn.dll"}, {},
-       "VQad: Nie można wczytać modułów pakietu: vqtool.dll, zrnmenu.dll, vqdgn.dll, veduzor.dll, vqrast.dll\n"},
+       "VQad: Nie można wczytać modułów pakietu: vqtool.dll, zrnmenu.dll, vqdgn.dll, veduzor.dll, vqrast.dll, "
+       "auditor.dll\n"},
       {"all no library, and the INI module", suite, {"brakmodulu.dll"},
        "VQad: Nie można wczytać modułów pakietu: vqtool.dll, zrnmenu.dll, vqdgn.dll, veduzor.dll, vqrast.dll, "
-       "brakmodulu.dll\n"},
+       "auditor.dll, brakmodulu.dll\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,4 +1,4 @@
-#include "core/error_catalogue.h"
+#include "error_catalogue.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,0 +1,80 @@
+#include "findings_model.h"
+
+#include <QLocale>
+#include <QTimer>
+
+namespace auditor {
+
+TFindingModel::TFindingModel(TFindingList& list, QObject* parent) : QAbstractTableModel(parent), list_(list) {
+  list_.onAdded = [this](std::size_t) {
+    if (flushQueued_) return;
+    flushQueued_ = true;
+    QTimer::singleShot(0, this, [this] { Flush(); });
+  };
+  list_.onRemoved = [this](std::size_t index) {
+    const int row = static_cast<int>(index);
+    if (row >= shown_) return;  // not yet in the view: the next flush counts it out
+    beginRemoveRows({}, row, row);
+    --shown_;
+    endRemoveRows();
+    emit countChanged(static_cast<int>(list_.Count()));
+  };
+  list_.onCleared = [this] {
+    beginResetModel();
+    shown_ = 0;
+    endResetModel();
+    emit countChanged(0);
+  };
+  shown_ = static_cast<int>(list_.Count());
+}
+
+TFindingModel::~TFindingModel() {
+  list_.onAdded = nullptr;
+  list_.onRemoved = nullptr;
+  list_.onCleared = nullptr;
+}
+
+void TFindingModel::Flush() {
+  flushQueued_ = false;
+  const int count = static_cast<int>(list_.Count());
+  if (count > shown_) {
+    beginInsertRows({}, shown_, count - 1);
+    shown_ = count;
+    endInsertRows();
+  } else if (count < shown_) {
+    beginResetModel();
+    shown_ = count;
+    endResetModel();
+  }
+  emit countChanged(count);
+}
+
+int TFindingModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shown_; }
+
+int TFindingModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
+
+QVariant TFindingModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= shown_) return {};
+  const TFinding& f = list_.At(static_cast<std::size_t>(index.row()));
+  if (role == Qt::TextAlignmentRole)
+    return index.column() == kText || index.column() == kName ? QVariant() : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+  if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+  switch (index.column()) {
+    case kNumber: return index.row() + 1;
+    case kCode: return f.code;
+    case kName: return QString::fromStdString(list_.NameOf(f.code));
+    case kText: return QString::fromStdString(f.text);
+    case kFlag: return QString::fromStdString(FlagMeaning(f.flag));
+    case kX: return f.hasPlace ? QLocale().toString(f.place.x, 'f', 2) : QString();
+    case kY: return f.hasPlace ? QLocale().toString(f.place.y, 'f', 2) : QString();
+  }
+  return {};
+}
+
+QVariant TFindingModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+  static const char* kHeaders[kColumns] = {"Nr", "Kod", "Nazwa błędu", "Opis", "Rodzaj", "X", "Y"};
+  return section >= 0 && section < kColumns ? QString::fromUtf8(kHeaders[section]) : QVariant();
+}
+
+}  // namespace auditor

@@ -1,0 +1,156 @@
+// The error list as the checks fill it and a person reads it.
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "findings.h"
+#include "findings_model.h"
+#include "globbledy_frm.h"
+#include "numerix/dpoint.h"
+
+extern "C" {
+void _GlobBledy_add(std::vector<DPoint3d>*, int, std::vector<std::uint32_t>*, int, const char*, int, std::uint8_t);
+void _GlobBledy_addPoint(const DPoint3d*, const char*, int, std::uint8_t);
+void _GlobBledy_clear();
+int _GlobBledy_GetInfo();
+int _GlobBledy_del(int);
+int _GlobBledy_GetTextBledu(int, char*, int);
+void _GlobBledy_rejestrujTypBledu(int, const char*);
+int _dllParam(const char*, char*, int);
+}
+
+namespace {
+
+using auditor::GlobBledyFrm;
+using auditor::TFindingModel;
+
+QString Cell(int row, int column) {
+  return GlobBledyFrm()->Model()->index(row, column).data().toString();
+}
+
+std::string Param(const char* key) {
+  char buf[64] = {};
+  EXPECT_EQ(_dllParam(key, buf, sizeof buf), 0);
+  return buf;
+}
+
+std::string CodeName(int code) {
+  char buf[256] = {};
+  _GlobBledy_GetTextBledu(code, buf, sizeof buf);
+  return buf;
+}
+
+void AddAt(double x, double y, std::uint32_t pos, const char* text, int code, std::uint8_t flag) {
+  std::vector<DPoint3d> pts{DPoint3d(x, y, 0)};
+  std::vector<std::uint32_t> positions{pos};
+  _GlobBledy_add(&pts, 0, &positions, 0, text, code, flag);
+}
+
+class ErrorList : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _GlobBledy_clear();
+    GlobBledyFrm()->hide();
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override { GlobBledyFrm()->goTo = nullptr; }
+};
+
+TEST_F(ErrorList, ACleanRunShowsThatItFoundNothing) {
+  _GlobBledy_clear();
+  QCoreApplication::processEvents();
+  auto* pages = GlobBledyFrm()->findChild<QStackedWidget*>();
+  ASSERT_NE(pages, nullptr);
+  auto* shown = qobject_cast<QLabel*>(pages->currentWidget());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->text(), QString::fromUtf8("Brak błędów"));
+  EXPECT_EQ(GlobBledyFrm()->windowTitle(), QString::fromUtf8("Lista błędów"));
+  EXPECT_TRUE(GlobBledyFrm()->isVisible());
+}
+
+TEST_F(ErrorList, FindingsAreRowsWithTheirCodeNameFlagAndPlace) {
+  AddAt(5600.5, 7500.25, 12, "Linie 12 i 14 pokrywają się", 2010, 1);
+  AddAt(10, 20, 7, "Zdublowany identyfikator 99", 9995, 3);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(GlobBledyFrm()->Model()->rowCount(), 2);
+  EXPECT_EQ(GlobBledyFrm()->windowTitle(), QString::fromUtf8("Lista błędów (2)"));
+  EXPECT_TRUE(GlobBledyFrm()->isVisible());  // opened at the first finding
+  EXPECT_EQ(Cell(0, TFindingModel::kNumber), "1");
+  EXPECT_EQ(Cell(0, TFindingModel::kCode), "2010");
+  EXPECT_EQ(Cell(0, TFindingModel::kName), QString::fromUtf8("Obiekty częściowo się pokrywają"));
+  EXPECT_EQ(Cell(0, TFindingModel::kText), QString::fromUtf8("Linie 12 i 14 pokrywają się"));
+  EXPECT_EQ(Cell(0, TFindingModel::kFlag), QString::fromUtf8("ostrzeżenie"));
+  EXPECT_EQ(Cell(1, TFindingModel::kFlag), QString::fromUtf8("krytyczny"));
+  EXPECT_EQ(Cell(1, TFindingModel::kName), QString::fromUtf8("KRYT Element ze zdublowanym id"));
+  // No drawing here: storage units are shown as they came.
+  EXPECT_EQ(Cell(0, TFindingModel::kX), QLocale().toString(5600.5, 'f', 2));
+  EXPECT_EQ(Cell(0, TFindingModel::kY), QLocale().toString(7500.25, 'f', 2));
+  EXPECT_EQ(_GlobBledy_GetInfo(), 2);
+}
+
+TEST_F(ErrorList, RowsLeadToTheirFindingAndCanBeWorkedOff) {
+  std::vector<std::uint32_t> shown;
+  GlobBledyFrm()->goTo = [&](const auditor::TFinding& f) { shown.push_back(f.positions.at(0)); };
+  for (std::uint32_t pos : {3u, 4u, 5u}) AddAt(pos, pos, pos, "x", 2, 0);
+  QCoreApplication::processEvents();
+  QTableView* view = GlobBledyFrm()->List();
+  GlobBledyFrm()->SetCurrentRow(1);
+  QTest::keyClick(view, Qt::Key_Return);
+  GlobBledyFrm()->Next();
+  GlobBledyFrm()->Next();  // stays at the last row
+  GlobBledyFrm()->Previous();
+  GlobBledyFrm()->resize(800, 400);
+  QCoreApplication::processEvents();
+  const QRect cell = view->visualRect(view->model()->index(0, 0));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_EQ(shown, (std::vector<std::uint32_t>{4, 5, 5, 4, 3}));
+
+  GlobBledyFrm()->SetCurrentRow(1);
+  QTest::keyClick(view, Qt::Key_Delete);
+  ASSERT_EQ(GlobBledyFrm()->Model()->rowCount(), 2);
+  EXPECT_EQ(Cell(1, TFindingModel::kX), QLocale().toString(5.0, 'f', 2));
+  EXPECT_EQ(GlobBledyFrm()->windowTitle(), QString::fromUtf8("Lista błędów (2)"));
+  EXPECT_EQ(_GlobBledy_del(7), 0);
+  EXPECT_EQ(_GlobBledy_del(0), 1);
+  QTest::mouseClick(GlobBledyFrm()->findChild<QWidget*>("btWyczysc"), Qt::LeftButton);
+  EXPECT_EQ(GlobBledyFrm()->Model()->rowCount(), 0);
+  EXPECT_EQ(GlobBledyFrm()->windowTitle(), QString::fromUtf8("Lista błędów"));
+}
+
+TEST_F(ErrorList, ManyFindingsOfOneRunReachTheViewInOneBatch) {
+  QSignalSpy inserted(GlobBledyFrm()->Model(), &QAbstractItemModel::rowsInserted);
+  QElapsedTimer clock;
+  clock.start();
+  const DPoint3d p(1, 2, 0);
+  for (int i = 0; i < 100000; ++i) _GlobBledy_addPoint(&p, "punkt", 6001, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(GlobBledyFrm()->Model()->rowCount(), 100000);
+  EXPECT_EQ(inserted.count(), 1);
+  GlobBledyFrm()->SetCurrentRow(99999);
+  QCoreApplication::processEvents();
+  EXPECT_LT(clock.elapsed(), 20000);
+  EXPECT_EQ(Cell(99999, TFindingModel::kNumber), "100000");
+}
+
+TEST(ErrorListModule, AnswersTheLoaderAndNamesCodes) {
+  EXPECT_EQ(Param("baza"), "0");  // needs no database login
+  EXPECT_EQ(Param("nazwa"), "Lista błędów");
+  EXPECT_EQ(CodeName(4510), "Przewód ma różne opisy");
+  EXPECT_EQ(CodeName(123456), "");
+  _GlobBledy_rejestrujTypBledu(123456, "Własny błąd");
+  EXPECT_EQ(CodeName(123456), "Własny błąd");
+}
+
+}  // namespace
