@@ -49,7 +49,16 @@ void Resolve(win::HMODULE h, const char* const (&names)[N], void* (&table)[N]) {
   for (std::size_t i = 0; i < N; ++i) table[i] = h ? win::GetProcAddress(h, names[i]) : nullptr;
 }
 
-void NoAuditor() { ErrorBox("Brak biblioteki auditor", ""); }
+// Findings handed over and lost since the start, and the depth of open runs.
+long g_reported = 0;
+long g_lost = 0;
+int g_runs = 0;
+
+// A finding that found no list: inside a run it is counted for the run's one box.
+void NoAuditor() {
+  if (g_runs > 0) ++g_lost;
+  else ErrorBox("Brak biblioteki auditor", "");
+}
 void NoUlmaDgn() { ErrorBox("Brak biblioteki ulmadgn", ""); }
 
 void AppendUors(std::vector<DPoint3d>& points, const DPoint2d& p) {
@@ -80,20 +89,47 @@ void BindAuditor() { Resolve(FindOrLoad("auditor"), kAuditorNames, auditor); }
 void GlobBledyAdd(std::vector<DPoint3d>* points, int zero1, std::vector<std::uint32_t>* positions, int zero2,
                   const char* text, int code, std::uint8_t flag) {
   BindAuditor();
-  if (auto add = reinterpret_cast<AddFn>(auditor[kAdd])) add(points, zero1, positions, zero2, text, code, flag);
-  else NoAuditor();
+  if (auto add = reinterpret_cast<AddFn>(auditor[kAdd])) {
+    add(points, zero1, positions, zero2, text, code, flag);
+    ++g_reported;
+  } else {
+    NoAuditor();
+  }
 }
 
 void GlobBledyAddPoint(const DPoint3d* point, const char* text, int code, std::uint8_t flag) {
   BindAuditor();
-  if (auto add = reinterpret_cast<AddPointFn>(auditor[kAddPoint])) add(point, text, code, flag);
-  else NoAuditor();
+  if (auto add = reinterpret_cast<AddPointFn>(auditor[kAddPoint])) {
+    add(point, text, code, flag);
+    ++g_reported;
+  } else {
+    NoAuditor();
+  }
 }
 
 void GlobBledyClear() {
   BindAuditor();
   if (auto clear = reinterpret_cast<VoidFn>(auditor[kClear])) clear();
-  else NoAuditor();
+  else if (g_runs == 0) ErrorBox("Brak biblioteki auditor", "");
+}
+
+TFindingRun::TFindingRun() : reported0_(g_reported), lost0_(g_lost) { ++g_runs; }
+
+TFindingRun::~TFindingRun() {
+  if (--g_runs > 0) return;
+  const int lost = Lost();
+  if (lost > 0)
+    ErrorBox("Brak biblioteki auditor (lista błędów): utracono " + FindingCountText(lost) + " tej kontroli.",
+             "Lista błędów");
+}
+
+int TFindingRun::Reported() const { return static_cast<int>(g_reported - reported0_); }
+int TFindingRun::Lost() const { return static_cast<int>(g_lost - lost0_); }
+
+std::string FindingCountText(int count) {
+  const int tens = count % 100, ones = count % 10;
+  const char* word = count == 1 ? "błąd" : (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14)) ? "błędy" : "błędów";
+  return std::to_string(count) + " " + word;
 }
 
 void DPoint3dFromDPoint2d(DPoint3d& out, const DPoint2d& in) { out = DPoint3d(in.x, in.y, 0.0); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "numerix/dpoint.h"
@@ -18,6 +19,24 @@ void GlobBledyAdd(std::vector<DPoint3d>* points, int zero1, std::vector<std::uin
                   const char* text, int code, std::uint8_t flag);
 void GlobBledyAddPoint(const DPoint3d* point, const char* text, int code, std::uint8_t flag);
 void GlobBledyClear();
+
+// A check run: findings handed to the error list are counted; those lost to a missing list are
+// named in one box when the outermost run ends, not one box each.
+class TFindingRun {
+ public:
+  TFindingRun();
+  ~TFindingRun();
+  TFindingRun(const TFindingRun&) = delete;
+  TFindingRun& operator=(const TFindingRun&) = delete;
+  // Findings of this run that reached the list, and those lost.
+  int Reported() const;
+  int Lost() const;
+
+ private:
+  long reported0_, lost0_;
+};
+// "1 błąd", "3 błędy", "5 błędów" on the error list: a command's last word after a run.
+std::string FindingCountText(int count);
 
 // One finding with at most one point (drawing units) and one element (file position, 0 none);
 // without a text, the catalogue's name of the code or "Błąd typu <code>".

@@ -122,6 +122,46 @@ TEST_F(AuditorTest, WithoutTheAuditorOneBoxPerReport) {
   EXPECT_EQ(MenuAsked(menu).size(), 3u);
 }
 
+// Inside a run the lost findings are counted and named once, when the outermost run ends.
+TEST_F(AuditorTest, WithoutTheAuditorOneBoxPerRun) {
+  Load("libfakezrnmenu.so");
+  {
+    TFindingRun run;
+    GlobBledyClear();
+    {
+      TFindingRun inner;
+      ReportControlError(nullptr, 0, "a", 1, 0);
+    }
+    ReportControlErrors({}, "b", 1, 0);
+    const DPoint3d p(1, 2, 0);
+    GlobBledyAddPoint(&p, "c", 1, 0);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(run.Lost(), 3);
+    EXPECT_EQ(run.Reported(), 0);
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Brak biblioteki auditor (lista błędów): utracono 3 błędy tej kontroli.");
+  EXPECT_EQ(boxes[0].caption, "Lista błędów");
+  boxes.clear();
+  { TFindingRun clean; }
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(AuditorTest, RunsCountWhatReachedTheList) {
+  Load("libfakezrnmenu.so");
+  Load("libfakeauditor.so");
+  TFindingRun run;
+  for (int i = 0; i < 5; ++i) ReportControlError(nullptr, 0, "x", 2, 0);
+  EXPECT_EQ(run.Reported(), 5);
+  EXPECT_EQ(run.Lost(), 0);
+  const struct {
+    int n;
+    const char* text;
+  } forms[] = {{1, "1 błąd"}, {2, "2 błędy"}, {4, "4 błędy"}, {5, "5 błędów"}, {12, "12 błędów"},
+               {22, "22 błędy"}, {112, "112 błędów"}, {0, "0 błędów"}};
+  for (const auto& f : forms) EXPECT_EQ(FindingCountText(f.n), f.text);
+}
+
 TEST_F(AuditorTest, WithoutTheMenuLibrary) {
   EXPECT_EQ(LoadModuleViaMenu("auditor"), 999);
   EXPECT_TRUE(boxes.empty());
