@@ -396,7 +396,7 @@ int FitProjective(int type, const PointXY* primary, const TransformationFit& cen
     }
 }
 
-int FitPolynomial(int type, const PointXY* primary, const TransformationFit& centres, const PointXY* secondary,
+int FitPolynomial(int type, const PointXY* primary, TransformationFit& centres, const PointXY* secondary,
                   int n, MessageList* messages, Residual* residuals, double* coefX, double* coefY) {
     if (type < kTrfAffine1 || type > kTrfPolynomial5) return -5;
     const int u = UnknownCount(type);
@@ -406,21 +406,34 @@ int FitPolynomial(int type, const PointXY* primary, const TransformationFit& cen
         const Scaled p = Centre(primary, n, centres.SrcCentreX, centres.SrcCentreY);
         const Scaled s = Centre(secondary, n, centres.DstCentreX, centres.DstCentreY);
 
-        OwnedMatrix a(n, u);
-        for (int i = 0; i < n; ++i)
+        // Centring takes the constant out of a first-order fit only; higher orders fit their own
+        // constant when the points allow one more unknown, and the destination centre carries it.
+        const bool constant = type > kTrfAffine1 && n > u;
+        const int columns = u + (constant ? 1 : 0);
+        OwnedMatrix a(n, columns);
+        for (int i = 0; i < n; ++i) {
             for (int k = 0; k < u; ++k)
                 a.at(i, k) = std::pow(p.X[i], kTerms[k].Px) * std::pow(p.Y[i], kTerms[k].Py);
-        if (!Solve(a, s.X, coefX, messages) || !Solve(a, s.Y, coefY, messages)) {
+            if (constant) a.at(i, u) = 1.0;
+        }
+        std::vector<double> sx(static_cast<size_t>(columns), 0.0), sy(static_cast<size_t>(columns), 0.0);
+        if (!Solve(a, s.X, sx.data(), messages) || !Solve(a, s.Y, sy.data(), messages)) {
             ZeroCoefficients(coefX, coefY, u);
             return -5;
         }
 
         for (int k = 0; k < u; ++k) {
             const double back = s.Scale / std::pow(p.Scale, kTerms[k].Px + kTerms[k].Py);
-            coefX[k] *= back;
-            coefY[k] *= back;
+            coefX[k] = sx[static_cast<size_t>(k)] * back;
+            coefY[k] = sy[static_cast<size_t>(k)] * back;
         }
         CheckFinite(coefX, coefY, u);
+        if (constant) {
+            const double cx = sx[static_cast<size_t>(u)] * s.Scale, cy = sy[static_cast<size_t>(u)] * s.Scale;
+            if (!std::isfinite(cx) || !std::isfinite(cy)) throw std::domain_error("Niepoprawna operacja zmiennoprzecinkowa");
+            centres.DstCentreX += cx;
+            centres.DstCentreY += cy;
+        }
         ComputeResiduals(type, primary, secondary, n, centres, coefX, coefY, residuals);
         return 0;
     } catch (const std::exception& e) {

@@ -68,7 +68,9 @@ int FitHelmert(int type, const PointXY* primary, const TransformationFit& centre
                MessageList* messages, Residual* residuals, double* coefX, double* coefY);
 int FitProjective(int type, const PointXY* primary, const TransformationFit& centres, const PointXY* secondary,
                   int n, MessageList* messages, Residual* residuals, double* coefX, double* coefY);
-int FitPolynomial(int type, const PointXY* primary, const TransformationFit& centres, const PointXY* secondary,
+// Orders two to five with more points than coefficients also fit a constant term, which is added
+// to the destination centres of centres.
+int FitPolynomial(int type, const PointXY* primary, TransformationFit& centres, const PointXY* secondary,
                   int n, MessageList* messages, Residual* residuals, double* coefX, double* coefY);
 
 // Apply functions: (x, y) through the fit.

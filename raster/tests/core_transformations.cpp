@@ -284,15 +284,16 @@ TEST(ProjectiveFit, KeepsTheDenominatorInBothAxes) {
     EXPECT_NE(r.Fit.CoefX[3], 0.0);
 }
 
-// The centres stand in for the constant term, so a curved mapping keeps residuals.
-TEST(PolynomialFit, Degree3OnTenPointsLeavesResiduals) {
+// A higher order fits its own constant: a curved mapping of its order is reproduced exactly, which
+// the centres alone (no constant) cannot do.
+TEST(PolynomialFit, Degree3OnTenPointsReproducesACurvedMapping) {
     const Points primary = RandomPoints(10, 0.0, 0.0, 4000.0, 3000.0, 21u);
     const Points secondary = Map(primary, [](const PointXY& p) {
         return PointXY{5500000.0 + 0.25 * p[0] + 2e-5 * p[0] * p[0], 7400000.0 + 0.25 * p[1] + 3e-5 * p[1] * p[1]};
     });
     const FitResult r = Fit(kTrfPolynomial3, primary, secondary);
     ASSERT_EQ(r.Code, 0);
-    EXPECT_GT(MaxResidual(r), 1e-3);
+    EXPECT_LT(MaxResidual(r), 1e-6);
 }
 
 // Survey coordinates over a 1000 km square: high degrees must still reproduce smooth data.
@@ -311,8 +312,8 @@ TEST(PolynomialFit, StaysConditionedOnLargeCoordinates) {
 }
 
 // ---------------------------------------------------------------------------------------------
-using FitFunction = int (*)(int, const PointXY*, const TransformationFit&, const PointXY*, int, MessageList*,
-                            Residual*, double*, double*);
+using FitFunction = std::function<int(int, const PointXY*, TransformationFit&, const PointXY*, int, MessageList*,
+                                      Residual*, double*, double*)>;
 
 struct WrongTypeCase {
     const char* Name;
