@@ -9,6 +9,7 @@
 #include "rsc_binding.h"
 #include "vcl.h"
 #include "veduzor_internal.h"
+#include "vq_boxes.h"
 #include "zqgr_state.h"
 #include "zqgraf_binding.h"
 
@@ -140,7 +141,7 @@ int _LoadATD(int scale) {
   if (scale == -1) return g_activeScale;
   if (scale == g_activeScale) return 0;
   if (scale == 0) {
-    veduzor::ErrorBox("Nie mogę określić skali!", "Ładowanie definicji warstw");
+    ErrorBox("Nie mogę określić skali!", "Ładowanie definicji warstw", BoxScope::Plain);
     return 1;
   }
   try {
@@ -176,7 +177,7 @@ int _LoadATD(int scale) {
     g_activeScale = scale;
     return 0;
   } catch (const std::exception& e) {
-    veduzor::ErrorBoxCaption(e.what(), "Błąd tworzenia drzewa warstw !");
+    ErrorBox(e.what(), "Błąd tworzenia drzewa warstw !", BoxScope::Plain);
     return 1;
   }
 }
@@ -220,7 +221,7 @@ int _LinkiUstawParamVeduzorNrw(int layer) {
     veduzor::ApplyLayerFeature(_vecOfFeature[static_cast<std::size_t>(i)]);
     return 0;
   } catch (const std::exception& e) {
-    veduzor::ErrorBoxCaption(e.what(), "Dravex");
+    ErrorBox(e.what(), "Dravex", BoxScope::Plain);
     return 1;
   }
 }

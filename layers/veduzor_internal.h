@@ -77,9 +77,4 @@ struct OperatLinkParserUstaw {
 };
 const OperatLinkParserUstaw& OperatLinkParserSettings();
 
-// The library's message boxes: the platform's application box as it stands.
-int MessageBoxText(const char* text, const char* caption, unsigned flags);
-void ErrorBox(const char* text, const char* caption);
-void ErrorBoxCaption(const std::string& text, const std::string& caption);
-
 }  // namespace veduzor

@@ -10,6 +10,7 @@
 #include "text_words.h"
 #include "vcl.h"
 #include "veduzor_internal.h"
+#include "vq_boxes.h"
 
 namespace veduzor {
 namespace {
@@ -128,6 +129,6 @@ int _dllw_CzytajZPlikuWarstw(const char* path) {
     message = "Nie można otworzyć pliku \"" + name + "\" (linia:0)";
   else if (veduzor::ApplyLayerFileText(*_veduzor, bytes, message) == 0)
     return 0;
-  veduzor::ErrorBox(message.c_str(), "Błąd przy odczycie z pliku !");
+  ErrorBox(message, "Błąd przy odczycie z pliku !", BoxScope::Plain);
   return 1;
 }

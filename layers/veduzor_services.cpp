@@ -65,12 +65,4 @@ void StartServices() {
 
 const OperatLinkParserUstaw& OperatLinkParserSettings() { return kParserSettings; }
 
-int MessageBoxText(const char* text, const char* caption, unsigned flags) {
-  return win::MessageBox(text ? text : "", caption ? caption : "", flags);
-}
-
-void ErrorBox(const char* text, const char* caption) { MessageBoxText(text, caption, win::MB_ICONERROR); }
-
-void ErrorBoxCaption(const std::string& text, const std::string& caption) { ErrorBox(text.c_str(), caption.c_str()); }
-
 }  // namespace veduzor

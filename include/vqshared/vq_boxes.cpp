@@ -41,17 +41,32 @@ int ModalMessageBox(const std::string& text, const std::string& caption, unsigne
     return win::MessageBox(text, caption, type);
 }
 
-void InfoBox(const std::string& text, const std::string& caption) {
-    ModalMessageBox(text, caption, win::MB_ICONINFORMATION);
+int MessageBoxText(const std::string& text, const std::string& caption, unsigned type) {
+    return win::MessageBox(text, caption, type);
 }
-void ErrorBox(const std::string& text, const std::string& caption) {
-    ModalMessageBox(text, caption, win::MB_ICONERROR);
+
+namespace {
+
+int ShowBox(const std::string& text, const std::string& caption, unsigned type, BoxScope scope) {
+    return scope == BoxScope::Modal ? ModalMessageBox(text, caption, type) : MessageBoxText(text, caption, type);
 }
-int WarningYesNoBox(const std::string& text, const std::string& caption) {
-    return ModalMessageBox(text, caption, win::MB_ICONWARNING | win::MB_YESNO);
+
+}  // namespace
+
+void InfoBox(const std::string& text, const std::string& caption, BoxScope scope) {
+    ShowBox(text, caption, win::MB_ICONINFORMATION, scope);
 }
-int QuestionYesNoCancelBox(const std::string& text, const std::string& caption) {
-    return ModalMessageBox(text, caption, win::MB_ICONQUESTION | win::MB_YESNOCANCEL);
+void ErrorBox(const std::string& text, const std::string& caption, BoxScope scope) {
+    ShowBox(text, caption, win::MB_ICONERROR, scope);
+}
+void WarningBox(const std::string& text, const std::string& caption, BoxScope scope) {
+    ShowBox(text, caption, win::MB_ICONWARNING, scope);
+}
+int WarningYesNoBox(const std::string& text, const std::string& caption, BoxScope scope) {
+    return ShowBox(text, caption, win::MB_ICONWARNING | win::MB_YESNO, scope);
+}
+int QuestionYesNoCancelBox(const std::string& text, const std::string& caption, BoxScope scope) {
+    return ShowBox(text, caption, win::MB_ICONQUESTION | win::MB_YESNOCANCEL, scope);
 }
 void InfoBoxCaption(const std::string& text, const std::string& caption) { InfoBox(text, caption); }
 void ErrorBoxCaption(const std::string& text, const std::string& caption) { ErrorBox(text, caption); }

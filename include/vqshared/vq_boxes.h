@@ -1,13 +1,26 @@
 #pragma once
-// The libraries' message boxes: modal over the active window, every other top-level window
-// disabled while the box is open. They go through the platform's answerable boxes.
+// The suite's message boxes, one family for every deliverable: text and caption as arguments, an
+// empty caption shows none. They go through the platform's answerable boxes.
 #include <string>
 
+#include "msgbox.h"
+
+// What a box does to the other windows. Modal (the plug-ins' boxes): every other top-level window
+// is disabled while the box is open, then enabled again and the window that was active
+// re-activated. Plain (the menu, the layers library, the raster catalogue): the application's box
+// alone, nothing disabled or re-activated around it.
+enum class BoxScope { Modal, Plain };
+
 int ModalMessageBox(const std::string& text, const std::string& caption, unsigned type);
-void InfoBox(const std::string& text, const std::string& caption);
-void ErrorBox(const std::string& text, const std::string& caption);
-int WarningYesNoBox(const std::string& text, const std::string& caption);         // IDYES or IDNO
-int QuestionYesNoCancelBox(const std::string& text, const std::string& caption);  // IDYES, IDNO, IDCANCEL
+int MessageBoxText(const std::string& text, const std::string& caption, unsigned type);  // Plain
+
+// Information, error and warning icons with OK; the questions answer win::IDYES, win::IDNO or
+// win::IDCANCEL.
+void InfoBox(const std::string& text, const std::string& caption, BoxScope scope = BoxScope::Modal);
+void ErrorBox(const std::string& text, const std::string& caption, BoxScope scope = BoxScope::Modal);
+void WarningBox(const std::string& text, const std::string& caption, BoxScope scope = BoxScope::Modal);
+int WarningYesNoBox(const std::string& text, const std::string& caption, BoxScope scope = BoxScope::Modal);
+int QuestionYesNoCancelBox(const std::string& text, const std::string& caption, BoxScope scope = BoxScope::Modal);
 void InfoBoxCaption(const std::string& text, const std::string& caption);
 void ErrorBoxCaption(const std::string& text, const std::string& caption);
 int WarningYesNoBoxCaption(const std::string& text, const std::string& caption);

@@ -223,18 +223,4 @@ TEST_F(Definitions, DictionaryBindingOfTheLayersLibrary) {
   EXPECT_NE(vqbind::RscProcedure("_ddlRSC_LinkiGetWarstwa"), nullptr);
 }
 
-TEST_F(Definitions, MessageBoxes) {
-  veduzor::ErrorBox(nullptr, "Tytuł");
-  veduzor::ErrorBoxCaption("tekst", "Tytuł 2");
-  EXPECT_EQ(veduzor::MessageBoxText("pytanie", nullptr, win::MB_YESNO), win::IDOK);
-  ASSERT_EQ(boxes.size(), 3u);
-  EXPECT_EQ(boxes[0].text, "");
-  EXPECT_EQ(boxes[0].caption, "Tytuł");
-  EXPECT_EQ(boxes[0].style, 0x10u);
-  EXPECT_EQ(boxes[1].text, "tekst");
-  EXPECT_EQ(boxes[1].caption, "Tytuł 2");
-  EXPECT_EQ(boxes[2].caption, "");
-  EXPECT_EQ(boxes[2].style, win::MB_YESNO);
-}
-
 }  // namespace

@@ -6,7 +6,7 @@
 #include <array>
 #include <exception>
 
-#include "menuboxes.h"
+#include "vq_boxes.h"
 #include "module.h"
 #include "zqgraf_binding.h"
 
@@ -102,14 +102,14 @@ void EditorInit(const std::string& text, std::string& result, int flag) {
         }
         auto init = reinterpret_cast<int (*)(const char*, char*, int, int)>(g_initDll);
         if (!init) {
-            MessageError("Brak bibioteki EDITKIT.DLL", "");
+            ErrorBox("Brak bibioteki EDITKIT.DLL", "", BoxScope::Plain);
             return;
         }
         std::array<char, 1024> buffer{};
         init(text.c_str(), buffer.data(), static_cast<int>(buffer.size()), flag);
         result = buffer.data();
     } catch (const std::exception& e) {
-        MessageError(e.what(), "");
+        ErrorBox(e.what(), "", BoxScope::Plain);
     }
 }
 

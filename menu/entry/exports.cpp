@@ -5,7 +5,7 @@
 #include <string>
 
 #include "loader.h"
-#include "menuboxes.h"
+#include "vq_boxes.h"
 #include "menuentry.h"
 #include "menufrm.h"
 #include "menuini.h"
@@ -27,7 +27,7 @@ ZRN_EXPORT int VQadPluginAttach() {
     try {
         zrnmenu::EnterMenu();
     } catch (const std::exception& e) {
-        zrnmenu::MessageError(e.what(), "ZrnMenu::DllEntryPoint");
+        ErrorBox(e.what(), "ZrnMenu::DllEntryPoint", BoxScope::Plain);
     }
     return 1;
 }
@@ -51,7 +51,7 @@ ZRN_EXPORT int _dll_Koniec() {
         try {
             _menuFrm->OdlaczWszystkoClick();
         } catch (const std::exception& e) {
-            zrnmenu::MessageBoxText(e.what(), "Błąd przy zamykaniu okna aplikacji - Wyłącz wszystko", 48);
+            WarningBox(e.what(), "Błąd przy zamykaniu okna aplikacji - Wyłącz wszystko", BoxScope::Plain);
             return 1;
         }
     }
@@ -59,7 +59,7 @@ ZRN_EXPORT int _dll_Koniec() {
         try {
             delete _menuFrm;
         } catch (const std::exception& e) {
-            zrnmenu::MessageBoxText(e.what(), "Błąd przy zamykaniu okna aplikacji.", 48);
+            WarningBox(e.what(), "Błąd przy zamykaniu okna aplikacji.", BoxScope::Plain);
             return 1;
         }
         _menuFrm = nullptr;

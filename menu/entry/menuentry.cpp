@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "loader.h"
-#include "menuboxes.h"
+#include "vq_boxes.h"
 #include "menufrm.h"
 #include "module.h"
 #include "session_binding.h"
@@ -89,7 +89,7 @@ void BuildStaticMenu() {
         if (std::filesystem::exists(path, ec) && !vcl::ReadWholeFile(path, kLimit, text)) {
             const std::string why = vcl::ReadRefusal(path, kLimit);
             MenuLog("Plik menu " + path + ": " + why);
-            MessageError("Nie można odczytać pliku menu " + path + "\n" + why, "ZrnMenu");
+            ErrorBox("Nie można odczytać pliku menu " + path + "\n" + why, "ZrnMenu", BoxScope::Plain);
             text.clear();
         }
     }
@@ -119,10 +119,10 @@ int EnterMenu() {
             _dll_ViewZrnMenu();
             return 0;
         }
-        MessageError("Niezainicjowana baza danych!", "rir");
+        ErrorBox("Niezainicjowana baza danych!", "rir", BoxScope::Plain);
         return 1;
     } catch (const std::exception& e) {
-        MessageBoxText(e.what(), "Błąd przy otwieraniu okna aplikacji.", 48);
+        WarningBox(e.what(), "Błąd przy otwieraniu okna aplikacji.", BoxScope::Plain);
         return 1;
     }
 }

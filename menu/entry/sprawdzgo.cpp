@@ -9,7 +9,7 @@
 #include <string>
 
 #include "host_binding.h"
-#include "menuboxes.h"
+#include "vq_boxes.h"
 #include "module.h"
 #include "vqad/exports/vqad_formats.h"
 #include "zqgraf_binding.h"
@@ -68,19 +68,18 @@ int Check(int fix) {
                              "\n\nW bazie dla powiatu: " + row.name + "\njest \n\nX = " + Number(row.x) +
                              "\nY = " + Number(row.y);
     if (fix == 0) {
-        zrnmenu::MessageInfo(head +
-                                 "\n\nZmiana początku układu współrzędnych jest zalecana\nTYLKO dla nowych plików. "
-                                 "Jeżeli w pliku projektowym\nznajdują się elementy to wszystkim  zostaną  "
-                                 "zmienione\nwspółrzędne.\n\nW tym pliku nie można wygenerować danych.",
-                             kCaption);
+        InfoBox(head +
+                    "\n\nZmiana początku układu współrzędnych jest zalecana\nTYLKO dla nowych plików. "
+                    "Jeżeli w pliku projektowym\nznajdują się elementy to wszystkim  zostaną  "
+                    "zmienione\nwspółrzędne.\n\nW tym pliku nie można wygenerować danych.",
+                kCaption, BoxScope::Plain);
         return kBadOrigin;
     }
     if (!win::GetModuleHandle("vqad.dll") &&
-        zrnmenu::MessageAsk(head +
-                                "\n\n Zmiana początku układu współrzędnych jest zalecana\nTYLKO dla nowych plików. "
-                                "Jeżeli w pliku projektowym\nznajdują się elementy to wszystkim  zostaną  "
-                                "zmienione\nwspółrzędne.\n\nCzy dostosować globalny początek i kontynuować?",
-                            kCaption) != 6)
+        WarningYesNoBox(head + "\n\n Zmiana początku układu współrzędnych jest zalecana\nTYLKO dla nowych plików. "
+                               "Jeżeli w pliku projektowym\nznajdują się elementy to wszystkim  zostaną  "
+                               "zmienione\nwspółrzędne.\n\nCzy dostosować globalny początek i kontynuować?",
+                        kCaption, BoxScope::Plain) != win::IDYES)
         return kBadOrigin;
     if (!host) {
         vqbind::SetGlobOrgXYZ(row.x, row.y, 0);
@@ -98,7 +97,7 @@ extern "C" __attribute__((visibility("default"))) int _SprawdzGO(int fix) {
     try {
         return Check(fix);
     } catch (const std::exception& e) {
-        zrnmenu::MessageError(e.what(), kCaption);
+        ErrorBox(e.what(), kCaption, BoxScope::Plain);
         return kBadOrigin;
     }
 }

@@ -1,5 +1,6 @@
 #include "menufile.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -10,13 +11,15 @@
 namespace zrnmenu {
 namespace {
 
-bool IsBlankOrControl(unsigned char c) { return c <= ' ' || c == 0x7f; }
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlankOrControl(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && IsBlankOrControl(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
-}
+// Blanks and control characters, DEL among them (vcl::Trim keeps DEL): what the words and lines of
+// the menu file are trimmed of.
+constexpr std::array<char, 34> kBlankAndControlChars = [] {
+    std::array<char, 34> chars{};
+    for (int c = 0; c <= ' '; ++c) chars[c] = static_cast<char>(c);
+    chars[33] = '\x7f';
+    return chars;
+}();
+constexpr std::string_view kBlankAndControl(kBlankAndControlChars.data(), kBlankAndControlChars.size());
 
 // A decimal integer, or the default when the word is not one or does not fit.
 template <typename T>
@@ -53,7 +56,7 @@ int IndentOf(std::string_view line) {
 std::vector<std::string> SplitMenuWords(std::string_view line) {
     std::vector<std::string> words;
     for (std::string_view w : vcl::SplitWords(line, "|", 15)) {
-        w = Trim(w);
+        w = vcl::TrimChars(w, kBlankAndControl);
         if (!w.empty() && w.front() == '^') w.remove_prefix(1);
         words.emplace_back(w);
     }
@@ -105,7 +108,7 @@ TMDTree ReadMenuDefinition(std::string_view text, double version) {
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (Trim(line).empty()) continue;
+        if (vcl::TrimChars(line, kBlankAndControl).empty()) continue;
         int level = IndentOf(line);
         if (level > lastLevel + 1) level = lastLevel + 1;
         lastLevel = level;

@@ -10,7 +10,7 @@
 #include <array>
 #include <exception>
 
-#include "menuboxes.h"
+#include "vq_boxes.h"
 #include "menufrm.h"
 #include "menumerge.h"
 #include "module.h"
@@ -66,16 +66,16 @@ int CallDllActivate(win::HMODULE h, const std::string& parameter) {
 int CallDllInit(win::HMODULE h, const std::string& name) {
     auto fn = Proc<DllInitFn>(h, "_dllInit");
     if (!fn) {
-        MessageError("Nie mogę załadować modułu (brak procedury I)" + win::GetModuleFileName(h) +
-                         " !\nByć może należy go wybrać z menu 'Włącz' lub nie jest on przystosowany do współpracy z "
-                         "systemem !",
-                     kLoadCaption);
+        ErrorBox("Nie mogę załadować modułu (brak procedury I)" + win::GetModuleFileName(h) +
+                     " !\nByć może należy go wybrać z menu 'Włącz' lub nie jest on przystosowany do współpracy z "
+                     "systemem !",
+                 kLoadCaption, BoxScope::Plain);
         return 998;
     }
     const int r = fn(name.c_str());
     if (r == 1) return 1;
     if (r == 2) {
-        MessageError("Błąd ładowania modułu (init):\n" + name, kLoadCaption);
+        ErrorBox("Błąd ładowania modułu (init):\n" + name, kLoadCaption, BoxScope::Plain);
         return 2;
     }
     return 0;
@@ -87,11 +87,11 @@ int CallDllInitM(win::HMODULE h, const std::string& name, QMenuBar** menu) {
     const std::string caption = "Ładowanie modułu '" + name + "'";
     const int r = fn(name.c_str(), menu, nullptr, &PostModuleCommand);
     if (r == 1) {
-        MessageError("Moduł wymaga zalogowania do bazy !", caption);
+        ErrorBox("Moduł wymaga zalogowania do bazy !", caption, BoxScope::Plain);
         return 1;
     }
     if (r == 2) {
-        MessageError("Błąd ładowania modułu (init):\n" + name, caption);
+        ErrorBox("Błąd ładowania modułu (init):\n" + name, caption, BoxScope::Plain);
         return 2;
     }
     if (r == 4) return 2;
@@ -137,7 +137,7 @@ int LoadModuleDll(TmenuFrm& window, const std::string& fileIn, const std::string
     if (QAction* item = LoadedItemOf(window, base)) {
         auto h = reinterpret_cast<win::HMODULE>(static_cast<intptr_t>(TmenuFrm::Tag(item)));
         if (!Proc<DllActivateFn>(h, "_dllActivate")) {
-            MessageError("Moduł " + file + " został juz załadowany !", kLoadCaption);
+            ErrorBox("Moduł " + file + " został juz załadowany !", kLoadCaption, BoxScope::Plain);
             return 999;
         }
         CallDllActivate(h, parameter);
@@ -171,7 +171,7 @@ int LoadModuleDll(TmenuFrm& window, const std::string& fileIn, const std::string
                                  QString::fromStdString(base));
         }
     } catch (const std::exception& e) {
-        MessageError(std::string("Błąd ładowania modułu (excpt):\n") + e.what(), kLoadCaption);
+        ErrorBox(std::string("Błąd ładowania modułu (excpt):\n") + e.what(), kLoadCaption, BoxScope::Plain);
         Discard(h);
         result = 2;
     }
@@ -206,7 +206,7 @@ int LoadNamedModules(TmenuFrm& window, const std::string& list, const std::strin
         auto& handles = window.LoadedHandles();
         if (loaded && std::find(handles.begin(), handles.end(), reinterpret_cast<intptr_t>(loaded)) != handles.end()) {
             if (!isShort && !Proc<DllActivateFn>(loaded, "_dllActivate"))
-                MessageError("Moduł " + name + " został już załadowany !", kLoadCaption);
+                ErrorBox("Moduł " + name + " został już załadowany !", kLoadCaption, BoxScope::Plain);
             else if (!isShort)
                 CallDllActivate(loaded, parameter);
         } else if (isShort) {
@@ -232,7 +232,7 @@ int LoadNamedModules(TmenuFrm& window, const std::string& list, const std::strin
                                          reinterpret_cast<intptr_t>(h), QString::fromStdString(base));
                 }
             } catch (const std::exception& e) {
-                MessageError(std::string("Błąd ładowania modułu (excpt):\n") + e.what(), kLoadCaption);
+                ErrorBox(std::string("Błąd ładowania modułu (excpt):\n") + e.what(), kLoadCaption, BoxScope::Plain);
                 Discard(h);
                 r = 2;
             }
@@ -257,7 +257,7 @@ void UnloadModuleOfItem(TmenuFrm& window, QAction* item) {
         TmenuFrm::SetTag(item, 0);
         Discard(reinterpret_cast<win::HMODULE>(handle));
     } catch (const std::exception& e) {
-        MessageError(e.what(), "Likwidacja menu załadowanego modułu");
+        ErrorBox(e.what(), "Likwidacja menu załadowanego modułu", BoxScope::Plain);
     }
 }
 

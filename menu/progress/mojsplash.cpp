@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "host_binding.h"
-#include "menuboxes.h"
+#include "vq_boxes.h"
 #include "vqadintf.h"
 
 __attribute__((visibility("default"))) zrnmenu::TMojsplash _mojsplash;
@@ -35,7 +35,8 @@ TSplPrFrm::TSplPrFrm(QWidget* splash) : QWidget(splash), bar_(new QProgressBar(t
     row->addWidget(stop_);
     // The stop button asks first; Yes leaves the request in the splash window's tag.
     connect(stop_, &QToolButton::clicked, this, [splash] {
-        if (MessageAsk("Czy na pewno przerwać ?", "") == 6) splash->setProperty("tag", 1);
+        if (WarningYesNoBox("Czy na pewno przerwać ?", "", BoxScope::Plain) == win::IDYES)
+            splash->setProperty("tag", 1);
     });
 }
 

@@ -18,7 +18,7 @@
 #include <cstring>
 
 #include "beep.h"
-#include "menuboxes.h"
+#include "vq_boxes.h"
 #include "menuentry.h"
 #include "menuini.h"
 #include "module.h"
@@ -310,8 +310,8 @@ void TSekcjaSearchFrm::SayWhenDrawingLibraryMissing(bool pointing) {
     const std::string what = noPick && noZoom ? "wskazanie punktu i powiększenie widoku są niedostępne"
                              : noPick         ? "wskazanie punktu jest niedostępne"
                                               : "powiększenie widoku jest niedostępne";
-    zrnmenu::MessageError("Brak modułu " + win::ModuleFileName(vqbind::ZqgrafLibraryName()) + ": " + what + ".",
-                          S(windowTitle()));
+    ErrorBox("Brak modułu " + win::ModuleFileName(vqbind::ZqgrafLibraryName()) + ": " + what + ".", S(windowTitle()),
+             BoxScope::Plain);
 }
 
 void TSekcjaSearchFrm::ToolbarButton971Click() {
@@ -334,7 +334,7 @@ void TSekcjaSearchFrm::UstawieniaGrafTBtnClick() {
     if (ramka_)
         ramka_->Settings(FormsIni().c_str(), 0, 1);
     else
-        zrnmenu::MessageInfo("Ta opcja jest dostępna tylko w środowisku graficznym MicroStation !");
+        InfoBox("Ta opcja jest dostępna tylko w środowisku graficznym MicroStation !", "", BoxScope::Plain);
 }
 
 void TSekcjaSearchFrm::WstawRamkeBBClick() { Ramka(S(numer_->currentText()), typeButton_->isChecked(), 1, false); }
@@ -475,7 +475,7 @@ void TSekcjaSearchFrm::Ramki4FenceTBClick() {
     if (!file) return;
     DPoint2dVector pts;
     if (file->GetFencePoints(pts, 0) == 0 || pts.empty()) {
-        zrnmenu::MessageInfo("Brak płotu w rysunku !", S(fenceButton_->toolTip()));
+        InfoBox("Brak płotu w rysunku !", S(fenceButton_->toolTip()), BoxScope::Plain);
         return;
     }
     double range[4] = {pts[0].x, pts[0].y, pts[0].x, pts[0].y};
@@ -518,9 +518,9 @@ void TSekcjaSearchFrm::okresl_sekcje_dla_wyrysu(double* range, std::string*, int
     const long long count = (nx + 1) * (ny + 1);
     const std::string caption = S(fenceButton_->toolTip());
     if (count > kFramesWithoutAsking &&
-        zrnmenu::MessageAsk("W zakresie płotu jest " + std::to_string(count) + " arkuszy. Czy wstawić " +
-                                std::to_string(count) + " ramek ?",
-                            caption) != win::IDYES)
+        WarningYesNoBox("W zakresie płotu jest " + std::to_string(count) + " arkuszy. Czy wstawić " +
+                            std::to_string(count) + " ramek ?",
+                        caption, BoxScope::Plain) != win::IDYES)
         return;
     // All frames or none: one batch, taken back when the user stops it.
     CreatePostep(static_cast<int>(std::min<long long>(count, INT_MAX)), 0, 1);
@@ -575,14 +575,14 @@ void TSekcjaSearchFrm::done(int result) {
     if (ModalMode && result == QDialog::Accepted) {
         const int system = GetUklad_id();
         if (system == 0) {
-            zrnmenu::MessageError("Wybierz układ wsp. !");
+            ErrorBox("Wybierz układ wsp. !", "", BoxScope::Plain);
             systems_->setFocus();
             return;
         }
         const std::string typed = S(numer_->currentText());
         const std::string name = BuiltInSystem() && system != 99 ? Without(typed, ".") : typed;
         if (vcl::Trim(name).empty()) {
-            zrnmenu::MessageError("Wpisz godło !");
+            ErrorBox("Wpisz godło !", "", BoxScope::Plain);
             systems_->setFocus();
             return;
         }

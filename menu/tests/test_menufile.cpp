@@ -22,6 +22,7 @@ TEST(MenuFileWords, RunsOfSeparatorsAndCaretsAndTrimming) {
         {"^  Wcięte | x ", {"  Wcięte", "x"}},
         {"^^a", {"^a"}},
         {" \t\x01 a \x02|b", {"a", "b"}},
+        {"\x7f" "a \x7f|\x7f", {"a", ""}},  // DEL is trimmed too
         {"", {}},
         {"|||", {}},
     };

@@ -17,7 +17,7 @@
 
 #include "lastmodules.h"
 #include "loader.h"
-#include "menuboxes.h"
+#include "vq_boxes.h"
 #include "menuini.h"
 #include "msgbox.h"
 #include "host_binding.h"
@@ -193,12 +193,13 @@ void TmenuFrm::StaticItemClick(QAction* item) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QString::fromUtf8(r.owner)) owner = w;
     if (!owner) {
-        MessageError("Brak menuowner (" + r.owner + ") w Application !", caption.toStdString());
+        ErrorBox("Brak menuowner (" + r.owner + ") w Application !", caption.toStdString(), BoxScope::Plain);
         return;
     }
     QObject* clicker = owner->findChild<QObject*>(QString::fromUtf8(r.clicker));
     if (!clicker) {
-        MessageError("Brak komponentu klikera (" + r.clicker + " w " + r.owner + ")", caption.toStdString());
+        ErrorBox("Brak komponentu klikera (" + r.clicker + " w " + r.owner + ")", caption.toStdString(),
+                 BoxScope::Plain);
         return;
     }
     // Kinds 0 to 4 all fire the clicker's default action here.
@@ -212,7 +213,7 @@ void TmenuFrm::StaticItemClick(QAction* item) {
             return;
         }
     }
-    MessageError("Brak OnClick", "");
+    ErrorBox("Brak OnClick", "", BoxScope::Plain);
 }
 
 // --- "Zakończ" ---
@@ -322,7 +323,8 @@ void TmenuFrm::ReloadLastModules(const std::string& commandLine) {
     if (!std::filesystem::exists(file, ec)) return;
     std::string bytes;
     if (!vcl::ReadWholeFile(file, kLimit, bytes)) {
-        MessageError("Nie można odczytać listy modułów " + file + "\n" + vcl::ReadRefusal(file, kLimit), "ZrnMenu");
+        ErrorBox("Nie można odczytać listy modułów " + file + "\n" + vcl::ReadRefusal(file, kLimit), "ZrnMenu",
+                 BoxScope::Plain);
         return;
     }
     for (const LastModule& m : ReadLastModules(bytes)) {

@@ -10,7 +10,7 @@
 
 #include "host_binding.h"
 #include "loader.h"
-#include "menuboxes.h"
+#include "vq_boxes.h"
 #include "menufrm.h"
 #include "session_binding.h"
 #include "vcl.h"
@@ -219,9 +219,9 @@ void TmenuFrm::doSHP1Click() {
         QMetaObject::invokeMethod(button, "click");
         return;
     }
-    MessageError(form ? "Nie można uruchomić eksportu do SHP - zbyt stary moduł vqshp.dll !"
-                      : "Nie można uruchomić eksportu do SHP - brak modułu vqshp.dll !",
-                 "");
+    ErrorBox(form ? "Nie można uruchomić eksportu do SHP - zbyt stary moduł vqshp.dll !"
+                  : "Nie można uruchomić eksportu do SHP - brak modułu vqshp.dll !",
+             "", BoxScope::Plain);
 }
 
 void TmenuFrm::Wyczwszystko1Click() {

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "loader.h"
-#include "menuboxes.h"
+#include "vq_boxes.h"
 #include "menuentry.h"
 #include "menufrm.h"
 #include "menuini.h"
@@ -85,7 +85,7 @@ void TmenuFrm::FormShow(bool realShow) {
         }
         UpdateMenuItems();
     } catch (const std::exception& e) {
-        MessageError(e.what(), "Form Show");
+        ErrorBox(e.what(), "Form Show", BoxScope::Plain);
     }
 }
 
@@ -158,7 +158,7 @@ void TmenuFrm::Guarded(QAction* sender, const std::function<void()>& fn) {
         fn();
     } catch (const std::exception& e) {
         if (!exceptionHandler_) {
-            MessageError(e.what(), "");
+            ErrorBox(e.what(), "", BoxScope::Plain);
             return;
         }
         AppException(sender ? sender->text().toStdString() : std::string(), e.what());
@@ -170,12 +170,13 @@ void TmenuFrm::AppException(const std::string& senderText, const std::string& me
     bool yes = false;
     try {
         MenuLog(first);
-        yes = MessageAsk(first + "\nWięcej informacji - plik logu zrnmenu.log\nCzy chcesz by po tym komunikacie "
-                                 "aplikacja została zamknięta ?",
-                         senderText) == 6;
+        yes = WarningYesNoBox(first +
+                                  "\nWięcej informacji - plik logu zrnmenu.log\nCzy chcesz by po tym komunikacie "
+                                  "aplikacja została zamknięta ?",
+                              senderText, BoxScope::Plain) == win::IDYES;
         SessionAnalAppl(kMenuLog);
     } catch (const std::exception& e) {
-        yes = MessageAsk(std::string(e.what()) + "\n\n" + first, senderText) == 6;
+        yes = WarningYesNoBox(std::string(e.what()) + "\n\n" + first, senderText, BoxScope::Plain) == win::IDYES;
     }
     if (!yes) return;
     std::string report = "Sprawdzenie komponentów Application i próba awaryjnego kasowania...\n";

@@ -63,11 +63,13 @@ int CountByCalibKind(CatalogueContext& context) {
 }
 
 void pmi_PunktyDostosowaniaDoKalibracjiClick(CatalogueContext& context) {
-    if (context.RowCount() < 1) return CatalogueWarning(kNoRastersInCatalogue);
+    if (context.RowCount() < 1) return WarningBox(kNoRastersInCatalogue, kCatalogueCaption, BoxScope::Plain);
     const std::vector<GFLIMG*> selected = context.SelectedRasters();
-    if (selected.empty()) return CatalogueInformation("Zaznacz jeden raster do kalibracji w kartotece!");
+    if (selected.empty())
+        return InfoBox("Zaznacz jeden raster do kalibracji w kartotece!", kCatalogueCaption, BoxScope::Plain);
     if (selected.size() > 1)
-        return CatalogueWarning("Zaznaczono więcej niż jeden raster do kalibracji w kartotece!");
+        return WarningBox("Zaznaczono więcej niż jeden raster do kalibracji w kartotece!", kCatalogueCaption,
+                          BoxScope::Plain);
     T_transfVQrast* transf = context.Transf();
     if (!transf) return;
     const GFLIMG& raster = *selected.front();
@@ -84,7 +86,8 @@ void pmi_PunktyDostosowaniaDoKalibracjiClick(CatalogueContext& context) {
 void AssignCalibPoints(CatalogueContext& context) {
     GFLIMG* raster = OneSelected(context);
     if (!raster) {
-        CatalogueWarning("Zaznacz jeden raster w kartotece któremu przypisze się punkty i parametry transformacji!");
+        WarningBox("Zaznacz jeden raster w kartotece któremu przypisze się punkty i parametry transformacji!",
+                   kCatalogueCaption, BoxScope::Plain);
         return;
     }
     T_transfVQrast* transf = context.Transf();
@@ -118,8 +121,9 @@ void SaveCalibPoints(CatalogueContext& context) {
     if (!transf || transf->Points.empty()) return;
     GFLIMG* raster = OneSelected(context);
     if (!raster) {
-        CatalogueInformation(
-            "Zaznacz jeden raster w kartotece aby na podstawie jego lokalizacji na dysku zapisać punkty dostosowania!");
+        InfoBox(
+            "Zaznacz jeden raster w kartotece aby na podstawie jego lokalizacji na dysku zapisać punkty dostosowania!",
+            kCatalogueCaption, BoxScope::Plain);
         return;
     }
     const std::string file = ChangeFileExtension(raster->Path, ".TXT");
@@ -151,9 +155,11 @@ void pmi_KalibrujRastryClick(CatalogueContext& context) {
             "VADuravo", win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2);
         if (answer != win::IDYES) settings->cmbKindPuttingRastKalibr->setCurrentIndex(1);
     }
-    if (context.RowCount() < 1) return CatalogueWarning(kNoRastersInCatalogue);
+    if (context.RowCount() < 1) return WarningBox(kNoRastersInCatalogue, kCatalogueCaption, BoxScope::Plain);
     const int n = CountByCalibKind(context);
-    if (n == 0) return CatalogueWarning("Brak zaznaczonych rastrów z określonymi parametrami do kalibracji!");
+    if (n == 0)
+        return WarningBox("Brak zaznaczonych rastrów z określonymi parametrami do kalibracji!", kCatalogueCaption,
+                          BoxScope::Plain);
 
     MessageList list;
     {
@@ -185,14 +191,16 @@ void pmi_KalibrujRastryClick(CatalogueContext& context) {
 }
 
 void pmi_KalibrujWstepnieRastryClick(CatalogueContext& context) {
-    if (context.RowCount() < 1) return CatalogueWarning(kNoRastersInCatalogue);
+    if (context.RowCount() < 1) return WarningBox(kNoRastersInCatalogue, kCatalogueCaption, BoxScope::Plain);
     GFLIMG* raster = OneSelected(context);
-    if (!raster) return CatalogueWarning("Zaznacz jeden raster do kalibracji przybliżonej!");
+    if (!raster)
+        return WarningBox("Zaznacz jeden raster do kalibracji przybliżonej!", kCatalogueCaption, BoxScope::Plain);
     T_imgfVQrast* imgf = context.Imgf();
     if (!imgf) return;
     context.ReadHostExtents();
-    if (!imgf->FencePresent) return CatalogueWarning("Brak ogrodzenia w rysunku!");
-    if (!imgf->SectionFramePresent) return CatalogueWarning("Brak ramki sekcyjnej w rysunku!");
+    if (!imgf->FencePresent) return WarningBox("Brak ogrodzenia w rysunku!", kCatalogueCaption, BoxScope::Plain);
+    if (!imgf->SectionFramePresent)
+        return WarningBox("Brak ramki sekcyjnej w rysunku!", kCatalogueCaption, BoxScope::Plain);
     MessageList list;
     imgf->GeorefFromFenceAndFrame(*raster, &list);
     ShowCatalogueReport(
@@ -203,11 +211,12 @@ void pmi_KalibrujWstepnieRastryClick(CatalogueContext& context) {
 }
 
 void pmi_ModyfGeoRefRastClick(CatalogueContext& context) {
-    if (context.RowCount() < 1) return CatalogueWarning(kNoRastersInCatalogue);
+    if (context.RowCount() < 1) return WarningBox(kNoRastersInCatalogue, kCatalogueCaption, BoxScope::Plain);
     GFLIMG* raster = OneSelected(context);
     if (!raster)
-        return CatalogueWarning(
-            "Brak zaznaczonych rastrów lub zaznaczono więcej niż jeden raster do modyfikacji georeferencji rastra");
+        return WarningBox(
+            "Brak zaznaczonych rastrów lub zaznaczono więcej niż jeden raster do modyfikacji georeferencji rastra",
+            kCatalogueCaption, BoxScope::Plain);
     T_imgfVQrast* imgf = context.Imgf();
     T_chGeoRefVQrast* dialog = context.GeorefSourceDialog();
     if (!imgf || !dialog) return;

@@ -4,8 +4,8 @@
 #include <QCursor>
 
 #include "host_services.h"
-#include "msgbox.h"
 
+const char* const kCatalogueCaption = "VADuravo";
 const char* const kNoRastersInCatalogue = "Brak rastrów w kartotece!";
 const char* const kNoRastersSelected = "Nie zaznaczono żadnych rastrów w kartotece!";
 
@@ -31,10 +31,4 @@ void HostProgressEnd(const std::string& endText) {
 
 void HostProgressText(const std::string& text) {
     if (HostServices* host = Host()) host->SetProgressText(text);
-}
-
-void CatalogueWarning(const std::string& text) { win::MessageBox(text, "VADuravo", win::MB_OK | win::MB_ICONWARNING); }
-
-void CatalogueInformation(const std::string& text) {
-    win::MessageBox(text, "VADuravo", win::MB_OK | win::MB_ICONINFORMATION);
 }

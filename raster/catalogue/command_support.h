@@ -4,6 +4,7 @@
 #include <string>
 
 #include "report_messages.h"
+#include "vq_boxes.h"
 
 // The hourglass cursor while the object lives.
 class HourglassCursor {
@@ -21,10 +22,8 @@ void HostProgressEnd(const std::string& endText);
 // With a host: SetProgressText (text).
 void HostProgressText(const std::string& text);
 
-// Boxes of the catalogue (caption "VADuravo").
-void CatalogueWarning(const std::string& text);
-void CatalogueInformation(const std::string& text);
-
-// Boxes of the catalogue that need no raster: the "no rows" warning.
+// The catalogue's boxes: the family's plain boxes with this caption.
+extern const char* const kCatalogueCaption;  // "VADuravo"
+// Texts of the boxes that need no raster: the "no rows" warnings.
 extern const char* const kNoRastersInCatalogue;   // "Brak rastrów w kartotece!"
 extern const char* const kNoRastersSelected;      // "Nie zaznaczono żadnych rastrów w kartotece!"

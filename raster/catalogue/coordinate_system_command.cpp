@@ -70,9 +70,11 @@ void TransformRasterToSystem(T_transfVQrast& transf, AbstractMRDNS& mrdns, GFLIM
 }
 
 void pmi_TransfRastUkladClick(CatalogueContext& context) {
-    if (context.RowCount() < 1) return CatalogueWarning(kNoRastersInCatalogue);
+    if (context.RowCount() < 1) return WarningBox(kNoRastersInCatalogue, kCatalogueCaption, BoxScope::Plain);
     const std::vector<GFLIMG*> selected = context.SelectedRasters();
-    if (selected.empty()) return CatalogueWarning("Zaznacz rastry do transformacji pomiędzy układami współrzędnych!");
+    if (selected.empty())
+        return WarningBox("Zaznacz rastry do transformacji pomiędzy układami współrzędnych!", kCatalogueCaption,
+                          BoxScope::Plain);
     T_transfVQrast* transf = context.Transf();
     if (!transf || transf->Mrdns.ChooseSystems(-1, "VQrast.dll") != 0) return;
 

@@ -55,7 +55,7 @@ void pmi_CommonOdszumianie(CatalogueContext& context, int kind) {
     const std::vector<GFLIMG*> selected = context.SelectedRasters();
     const int m = static_cast<int>(selected.size());
     if (context.RowCount() < 1 || m < 1) {
-        CatalogueWarning("Brak rastrów w kartotece lub nie zaznaczono żadnego rastra!");
+        WarningBox("Brak rastrów w kartotece lub nie zaznaczono żadnego rastra!", kCatalogueCaption, BoxScope::Plain);
         return;
     }
     MessageList list;

@@ -73,9 +73,9 @@ void RunRasterExport(T_eksportVQrast& dialog, T_geoVQrast* geo, const std::vecto
 }
 
 void pmiManagerZapisuClick(CatalogueContext& context) {
-    if (context.RowCount() < 1) return CatalogueWarning(kNoRastersInCatalogue);
+    if (context.RowCount() < 1) return WarningBox(kNoRastersInCatalogue, kCatalogueCaption, BoxScope::Plain);
     const std::vector<GFLIMG*> selected = context.SelectedRasters();
-    if (selected.empty()) return CatalogueWarning(kNoRastersSelected);
+    if (selected.empty()) return WarningBox(kNoRastersSelected, kCatalogueCaption, BoxScope::Plain);
     T_eksportVQrast* dialog = context.Export();
     if (!dialog) return;
     MessageList list;

@@ -95,10 +95,10 @@ GeoWriteOptions GeoOptionsForRaster(const T_geoVQrast* geo, const GFLIMG& raster
 }
 
 void pmiZapiszRasterClick(CatalogueContext& context) {
-    if (context.RowCount() < 1) return CatalogueWarning(kNoRastersInCatalogue);
+    if (context.RowCount() < 1) return WarningBox(kNoRastersInCatalogue, kCatalogueCaption, BoxScope::Plain);
     const std::vector<GFLIMG*> selected = context.SelectedRasters();
     const int n = static_cast<int>(selected.size());
-    if (n < 1) return CatalogueWarning(kNoRastersSelected);
+    if (n < 1) return WarningBox(kNoRastersSelected, kCatalogueCaption, BoxScope::Plain);
     MessageList list;
     bool written = false;
     if (n > 1) {
@@ -115,12 +115,12 @@ void pmiZapiszRasterClick(CatalogueContext& context) {
 }
 
 void pmiZapiszGEOClick(CatalogueContext& context) {
-    if (context.RowCount() < 1) return CatalogueWarning(kNoRastersInCatalogue);
+    if (context.RowCount() < 1) return WarningBox(kNoRastersInCatalogue, kCatalogueCaption, BoxScope::Plain);
     MessageList list;
     const std::vector<GFLIMG*> selected = context.SelectedRasters();
     T_geoVQrast* geo = context.GeoWindow();
     if (selected.empty()) {
-        CatalogueWarning(kNoRastersSelected);
+        WarningBox(kNoRastersSelected, kCatalogueCaption, BoxScope::Plain);
     } else if (!geo) {
         // No GEO window to ask: nothing is written.
     } else if (selected.size() == 1) {

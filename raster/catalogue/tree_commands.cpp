@@ -59,9 +59,12 @@ void T_treeVQrast::ShowTransformationWindow() {
 }
 
 void T_treeVQrast::pmi_ChangeMipMapLevelClick() {
-    if (tlvRast->topLevelItemCount() == 0) return CatalogueWarning("Brak rastrów w kartotece!");
+    if (tlvRast->topLevelItemCount() == 0)
+        return WarningBox("Brak rastrów w kartotece!", kCatalogueCaption, BoxScope::Plain);
     const auto rows = SelectedRows();
-    if (rows.empty()) return CatalogueWarning("Brak zaznaczonych rastrów do zmiany ilości poziomów rozdzielczości");
+    if (rows.empty())
+        return WarningBox("Brak zaznaczonych rastrów do zmiany ilości poziomów rozdzielczości", kCatalogueCaption,
+                          BoxScope::Plain);
     T_setMMLevelVQrast* dialog = imgfVQrast->setMMLevelVQrast;
     if (!dialog) return;
     const GFLIMG* single = rows.size() == 1 ? RasterOfRow(rows.front()) : nullptr;
@@ -128,9 +131,10 @@ void T_treeVQrast::pmiZapiszGEOClick() { ::pmiZapiszGEOClick(*this); }
 // Each selected raster's own adjustment points (".TXT") beside its written copy, or beside the
 // raster when it has none, asking before an overwrite; after each, the report or a success box.
 void T_treeVQrast::pmiZapiszPunktyDostosowaniaClick() {
-    if (RowCount() < 1) return CatalogueWarning("Brak rastrów w kartotece!");
+    if (RowCount() < 1) return WarningBox("Brak rastrów w kartotece!", kCatalogueCaption, BoxScope::Plain);
     const std::vector<GFLIMG*> selected = SelectedRasters();
-    if (selected.empty()) return CatalogueWarning("Nie zaznaczono żadnych rastrów w kartotece!");
+    if (selected.empty())
+        return WarningBox("Nie zaznaczono żadnych rastrów w kartotece!", kCatalogueCaption, BoxScope::Plain);
     MessageList list;
     for (const GFLIMG* raster : selected) {
         if (!raster->AdjustPoints || raster->AdjustPoints->empty()) continue;

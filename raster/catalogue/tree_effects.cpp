@@ -105,12 +105,13 @@ void T_treeVQrast::sbShowRasterCoordinatesClick() {
         return;
     }
     if (tlvRast->topLevelItemCount() == 0) {
-        CatalogueWarning(kNoRastersInCatalogue);
+        WarningBox(kNoRastersInCatalogue, kCatalogueCaption, BoxScope::Plain);
         sbShowRasterCoordinates->setChecked(false);
         return;
     }
     if (CountSelectedRows() != 1) {
-        CatalogueWarning("Zaznacz jeden raster do pokazania współrzędnych pikseli kursora myszki!");
+        WarningBox("Zaznacz jeden raster do pokazania współrzędnych pikseli kursora myszki!", kCatalogueCaption,
+                   BoxScope::Plain);
         sbShowRasterCoordinates->setChecked(false);
         return;
     }

@@ -45,7 +45,7 @@ void T_treeVQrast::ShowReport(const std::string& question, const MessageList& me
     ShowCatalogueReport(*this, question, messages);
 }
 
-void T_treeVQrast::InformationBox(const std::string& text) { CatalogueInformation(text); }
+void T_treeVQrast::InformationBox(const std::string& text) { InfoBox(text, kCatalogueCaption, BoxScope::Plain); }
 
 void T_treeVQrast::ImportRasterFiles(const std::vector<std::string>& files, MessageList& messages) {
     HostServices* host = Host();

@@ -312,12 +312,12 @@ void T_treeVQrast::PropertiesRangeSource(int kind) {
                                                : imgfVQrast->SetFenceGeorefVariant(r, nullptr, proportional, true, false);
         done = code == 0;
         if (!done)
-            CatalogueWarning(kind == kGeorefWindow ? "Nie można zmienić zakresu rastra z okna widoku!"
-                                                   : "Nie można zmienić zakresu rastra z płotu!");
+            WarningBox(kind == kGeorefWindow ? "Nie można zmienić zakresu rastra z okna widoku!"
+                                             : "Nie można zmienić zakresu rastra z płotu!",
+                       kCatalogueCaption, BoxScope::Plain);
     } else if (kind == kGeorefHeader) {
         done = imgfVQrast->ReadHeaderGeoref(r, "", true, false, nullptr) == 0;
-        if (!done)
-            CatalogueInformation("Brak informacji o georeferencji w nagłówku rastra.");
+        if (!done) InfoBox("Brak informacji o georeferencji w nagłówku rastra.", kCatalogueCaption, BoxScope::Plain);
     } else {
         // The dialog opens in the raster's folder; the process's current directory stays.
         win::FileDialogCall call;

@@ -79,13 +79,16 @@ int T_treeVQrast::ListModifiedSelectedRows(std::vector<std::string>& paths) cons
 }
 
 void T_treeVQrast::pmiZapiszRasterDoBazyClick() {
-    if (tlvRast->topLevelItemCount() == 0) return CatalogueWarning(kNoRastersInCatalogue);
+    if (tlvRast->topLevelItemCount() == 0) return WarningBox(kNoRastersInCatalogue, kCatalogueCaption, BoxScope::Plain);
     GFLIMG* raster = GetSingleSelectedRaster();
     if (!raster)
-        return CatalogueWarning("Nie zaznaczono żadnych rastrów w kartotece lub zaznaczono więcej niż jeden!");
+        return WarningBox("Nie zaznaczono żadnych rastrów w kartotece lub zaznaczono więcej niż jeden!",
+                          kCatalogueCaption, BoxScope::Plain);
     if (raster->DbRasterId >= 0)
-        return CatalogueWarning("Raster, który chcesz zapisać pochodzi z bazy danych. Aby go zapisać należy go "
-                                "zablokować!");
+        return WarningBox(
+            "Raster, który chcesz zapisać pochodzi z bazy danych. Aby go zapisać należy go "
+            "zablokować!",
+            kCatalogueCaption, BoxScope::Plain);
     const std::string question =
         "Wystąpiły błędy lub ostrzeżenia w czasie zapisu rastrów do bazy, czy chcesz je zobaczyć?";
     MessageList report;

@@ -88,10 +88,13 @@ void T_treeVQrast::OnBasePointPicked(void* context, double x, double y, double z
         if (filter) {
             kinds = ChosenKindIds(tree->ChosenTypes());
             if (kinds.empty())
-                return CatalogueWarning("Nie wybrano żadnego rodzaju dokumentu dla zdalnego wczytywaia rastrów z bazy.");
+                return WarningBox("Nie wybrano żadnego rodzaju dokumentu dla zdalnego wczytywaia rastrów z bazy.",
+                                  kCatalogueCaption, BoxScope::Plain);
             if (tree->storedRasters->CountKinds(kinds) == 0)
-                return CatalogueWarning("Wybrane rodzaje dokumentów nie wystepują w bazie - odśwież rodzaje dokumentów "
-                                        "w ustawieniach.");
+                return WarningBox(
+                    "Wybrane rodzaje dokumentów nie wystepują w bazie - odśwież rodzaje dokumentów "
+                    "w ustawieniach.",
+                    kCatalogueCaption, BoxScope::Plain);
         }
         std::vector<int> ids = tree->storedRasters->FindAtPoint(x, y, filter ? &kinds : nullptr);
         std::set<int> present;
@@ -99,7 +102,7 @@ void T_treeVQrast::OnBasePointPicked(void* context, double x, double y, double z
         std::erase_if(ids, [&](int id) { return present.count(id) > 0; });
         if (ids.empty()) {
             if (settings && settings->chbExclamIfNoRasterInBase->isChecked())
-                CatalogueInformation("Nie znaleziono rastrów w bazie po wskazanym zakresie");
+                InfoBox("Nie znaleziono rastrów w bazie po wskazanym zakresie", kCatalogueCaption, BoxScope::Plain);
             return;
         }
         MessageList report;
@@ -134,7 +137,7 @@ void T_treeVQrast::SelectRastersByAttributes() {
         const std::string temp = GetBaseTempFolder();
         if (temp.empty()) return;
         if (!form->chbIfRodzaj->isChecked() && !form->chbIfData->isChecked() && !form->chbZakres->isChecked())
-            return CatalogueWarning("Zaznacz kryteria do selecji rastrów");
+            return WarningBox("Zaznacz kryteria do selecji rastrów", kCatalogueCaption, BoxScope::Plain);
         StoredRasterCriteria c;
         c.ByKind = form->chbIfRodzaj->isChecked();
         if (c.ByKind) {
@@ -159,7 +162,7 @@ void T_treeVQrast::SelectRastersByAttributes() {
         if (ids.empty()) {
             const T_msettingVQrast* settings = Settings();
             if (settings && settings->chbExclamIfNoRasterInBase->isChecked())
-                CatalogueInformation("Nie znaleziono rastrów w bazie po atrybutach");
+                InfoBox("Nie znaleziono rastrów w bazie po atrybutach", kCatalogueCaption, BoxScope::Plain);
             return;
         }
         MessageList report;

@@ -9,7 +9,6 @@
 #include "element_writer.h"
 #include "vqad/exports/vqad_formats.h"
 #include "design_plane.h"
-#include "format_ust.h"
 #include "host_binding.h"
 #include "vqad/model/mb_file.h"
 #include "part_writer.h"
@@ -18,7 +17,8 @@
 #include "style_table.h"
 #include "text_file.h"
 #include "vqad/tools/global.h"
-#include "vqdgn_boxes.h"
+#include "session_temp.h"
+#include "vq_boxes.h"
 
 namespace vqdgn {
 
@@ -120,15 +120,15 @@ DPoint2d AutoGlobalOrigin(const MBRange& written) {
 
 DPoint2d AutoGlobalOrigin(const TMBFile& drawing) { return AutoGlobalOrigin(drawing.Lar()); }
 
-int DgnExport(TVQadFormatUST& handler, const std::string& fileName, TMBFile* drawing, TVQadSaveRequest* request) {
+int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::string& fileName, TMBFile* drawing,
+              TVQadSaveRequest* request) {
   handler.targetDrawing = drawing;
   if (!drawing || !request) return vqad::kFileCancelled;
   TMBFile& d = *drawing;
-  TVQadSaveDgnExParams& params = handler.params;
   const bool selectedOnly = request->SelectedOnly != 0;
   const Written written = WrittenElements(d, selectedOnly);
   if (written.count == 0) {
-    MessageInfo("Brak elementów do zapisania w pliku '" + fileName + "' - plik nie został utworzony.", handler.caption);
+    InfoBox("Brak elementów do zapisania w pliku '" + fileName + "' - plik nie został utworzony.", handler.caption);
     return vqad::kFileCancelled;
   }
   if (!request->Params) {
@@ -145,7 +145,7 @@ int DgnExport(TVQadFormatUST& handler, const std::string& fileName, TMBFile* dra
   }
   // The library would cut a coordinate off the plane to its edge: such a range is not written.
   if (!FitsPlane(written.range, DPoint2d(params.GlobalOrigin[0], params.GlobalOrigin[1]))) {
-    MessageError(PlaneOverflowText(written.range), handler.caption);
+    ErrorBox(PlaneOverflowText(written.range), handler.caption);
     return vqad::kFileCancelled;
   }
 
@@ -157,8 +157,10 @@ int DgnExport(TVQadFormatUST& handler, const std::string& fileName, TMBFile* dra
   if (seed.empty() || !fs::exists(seed, ec)) {
     seed = temporary.Write() ? temporary.path() : std::string();
   } else if (!IsUsableSeed(seed)) {
-    MessageError("Plik wzorcowy '" + seed + "' nie nadaje się do eksportu (dopuszczalny jest plik DGN V7 2D z samymi "
-                 "elementami nagłówkowymi) !", handler.caption);
+    ErrorBox("Plik wzorcowy '" + seed +
+                 "' nie nadaje się do eksportu (dopuszczalny jest plik DGN V7 2D z samymi "
+                 "elementami nagłówkowymi) !",
+             handler.caption);
     return vqad::kFileCancelled;
   }
   const bool seedUsable = !seed.empty() && IsUsableSeed(seed);
@@ -174,9 +176,9 @@ int DgnExport(TVQadFormatUST& handler, const std::string& fileName, TMBFile* dra
   DgnPartWriter parts(fileName, seed, params.GlobalOrigin[0], params.GlobalOrigin[1], ExportLineStyles());
   auto fail = [&](int partIndex) {
     parts.Abandon();
-    MessageError(partIndex == 0 ? "Nie udało się utworzyć pliku '" + fileName + "' !"
-                                : "Nie udało się utworzyć części pliku '" + fileName + "' !",
-                 handler.caption);
+    ErrorBox(partIndex == 0 ? "Nie udało się utworzyć pliku '" + fileName + "' !"
+                            : "Nie udało się utworzyć części pliku '" + fileName + "' !",
+             handler.caption);
     return vqad::kFileCancelled;
   };
 
@@ -208,7 +210,7 @@ int DgnExport(TVQadFormatUST& handler, const std::string& fileName, TMBFile* dra
   if (parts.IsOpen() && !parts.Close()) return fail(parts.PartCount() - 1);
   if (parts.PartCount() > 1) {
     parts.FinishSplit();
-    MessageInfo("Plik został wydany w częściach (" + std::to_string(parts.PartCount()) + ").", handler.caption);
+    InfoBox("Plik został wydany w częściach (" + std::to_string(parts.PartCount()) + ").", handler.caption);
   }
   return vqad::kFileOk;
 }

@@ -6,12 +6,12 @@
 #include "numerix/dpoint.h"
 
 class TMBFile;
+class TVQadFormat;
 struct TVQadSaveDgnExParams;
 struct TVQadSaveRequest;
 
 namespace vqdgn {
 
-class TVQadFormatUST;
 class LineStyleTableBuilder;
 
 // The line-style names of the export in progress (emptied at every export).
@@ -29,9 +29,11 @@ DPoint2d AutoGlobalOrigin(const MBRange& written);
 // The same for the range of all the drawing's elements.
 DPoint2d AutoGlobalOrigin(const TMBFile& drawing);
 
-// Writes the drawing: 0 when the export ran, 999 when the settings were cancelled, nothing took
-// part, the range is off the design plane, the seed was refused or a file could not be made or
-// written.
-int DgnExport(TVQadFormatUST& handler, const std::string& fileName, TMBFile* drawing, TVQadSaveRequest* request);
+// Writes the drawing for the handler (its caption on the boxes, its settings window when the
+// request carries no parameters; the parameters it keeps): 0 when the export ran, 999 when the
+// settings were cancelled, nothing took part, the range is off the design plane, the seed was
+// refused or a file could not be made or written.
+int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::string& fileName, TMBFile* drawing,
+              TVQadSaveRequest* request);
 
 }  // namespace vqdgn

@@ -15,7 +15,7 @@
 #include "text_file.h"
 #include "vqad/tools/global.h"
 #include "vqadintf.h"
-#include "vqdgn_boxes.h"
+#include "vq_boxes.h"
 
 namespace vqdgn {
 
@@ -49,10 +49,10 @@ bool AddToDrawing(ImportSession& s, std::unique_ptr<TMBElement> el, const FPOSLE
 }
 
 void TellDamaged(const std::string& fileName, const ImportSession& s) {
-  MessageError("Plik " + fileName + " jest uszkodzony: nie da się go czytać od bajtu " + std::to_string(s.readEnd) +
-                   ".\nLiczba elementów odczytanych z pliku: " + std::to_string(s.elementsRead) +
-                   ".\nOdczytana część pozostaje w rysunku.",
-               std::string("Import DGN/RDL/CEL"));
+  ErrorBox("Plik " + fileName + " jest uszkodzony: nie da się go czytać od bajtu " + std::to_string(s.readEnd) +
+               ".\nLiczba elementów odczytanych z pliku: " + std::to_string(s.elementsRead) +
+               ".\nOdczytana część pozostaje w rysunku.",
+           "Import DGN/RDL/CEL");
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
       file.reset(DGNOpen(fileName.c_str(), 0));
     } catch (const std::exception& e) {
       const std::string text = std::string("DGNOpenDGN: ") + e.what();
-      MessageError(text, std::string("Import DGN/RDL/CEL"));
+      ErrorBox(text, "Import DGN/RDL/CEL");
       if (vi) vi->ShowStatusMessage(text, true);
     }
   }
@@ -102,7 +102,7 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
   }
   s.dgn = file.get();
   if (DGNGetDimension(s.dgn) == 3)
-    MessageInfo(
+    InfoBox(
         "Uwaga ! Wczytywany plik jest trójwymiarowy, więc niektóre informacje mogą być nieprawidłowo "
         "konwertowane (np. kąt obrotu tekstu) !",
         "Import pliku DGN V7");
@@ -111,7 +111,7 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
   try {
     PobierzWstepneInformacje(s);
   } catch (const std::exception& e) {
-    MessageError(e.what(), std::string("Pobieranie stylów linii z pliku dgn/rdl"));
+    ErrorBox(e.what(), "Pobieranie stylów linii z pliku dgn/rdl");
     if (vi) vi->ShowStatusMessage(std::string("Pobieranie stylów linii z pliku dgn/rdl:") + e.what(), true);
     DGNRewind(s.dgn);
   }

@@ -21,7 +21,7 @@ int TVQadFormatUST::Import(TMBFile* target, const std::string& fileName, int, in
 }
 
 int TVQadFormatUST::Export(const std::string& fileName, TMBFile* target, int, TVQadSaveRequest* request) {
-  return DgnExport(*this, fileName, target, request);
+  return DgnExport(*this, params, fileName, target, request);
 }
 
 bool TVQadFormatUST::ExportOptions(TVQadSaveRequest* request) {

@@ -16,7 +16,7 @@
 #include "msgbox.h"
 #include "seed_dgn.h"
 #include "vcl.h"
-#include "vqdgn_boxes.h"
+#include "vq_boxes.h"
 
 namespace vqdgn {
 
@@ -97,7 +97,7 @@ void VqdgnStartup() {
     DgnustFrm();
   } catch (const std::exception& e) {
     // A dictionary that cannot be used ends the start-up here; the host goes on.
-    MessageError(e.what(), std::string(LibraryFileName()));
+    ErrorBox(e.what(), LibraryFileName());
   }
 }
 

@@ -12,7 +12,8 @@
 #include "host_binding.h"
 #include "msgbox.h"
 #include "vcl.h"
-#include "vqdgn_boxes.h"
+#include "session_temp.h"
+#include "vq_boxes.h"
 #include "vqdgn_main.h"
 
 using namespace vqdgn;
@@ -141,11 +142,11 @@ TEST(DgnStartup, TemporaryFolderFromTheSessionLibrary) {
     EXPECT_EQ(GetTempPathFromZqsm(), "");
   }
   Boxes boxes;
-  MessageError("x", static_cast<const std::string*>(nullptr));
+  ErrorBox("x", "");
   ASSERT_EQ(boxes.calls.size(), 1u);
   EXPECT_EQ(boxes.calls[0].caption, "");
   EXPECT_EQ(boxes.calls[0].style, 16u);
-  MessageInfo("y", "z");
+  InfoBox("y", "z");
   EXPECT_EQ(boxes.calls[1].style, 64u);
 }
 
