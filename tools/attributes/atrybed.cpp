@@ -27,6 +27,7 @@
 #include "core/modpmbelement.h"
 #include "msgbox.h"
 #include "numerix/numerix.h"
+#include "core/object_codes.h"
 #include "core/operat_link_ops.h"
 #include "core/outside_bindings.h"
 #include "core/register_unit_fields.h"
@@ -313,9 +314,7 @@ bool TOknoAtrybFrm::StoreEditorValue(std::uint16_t t, const TAttrDefinition& d) 
 }
 
 void TOknoAtrybFrm::TakePointDefaults(std::uint16_t t) {
-    static constexpr std::uint16_t kPointTypes[] = {1002, 1004, 1048, 1120, 1902, 2220, 2222, 2224, 2226};
-    bool point = false;
-    for (const std::uint16_t p : kPointTypes) point = point || p == t;
+    const bool point = objtype::IsSurveyPointType(t);
     if (!point || !vqObiekty || !atryb) return;
     TVQadObiekty::PointDefaults& pd = vqObiekty->GetPointDefaults();
     if (pd.stabilisation != 0) return;

@@ -18,6 +18,7 @@
 #include "mask_edit.h"
 #include "vqad/model/mb_element.h"
 #include "vqad/model/mb_file.h"
+#include "core/object_codes.h"
 #include "core/register_lists.h"
 #include "core/register_unit_fields.h"
 #include "rsc_abstract.h"
@@ -175,7 +176,7 @@ void TOknoAtrybFrm::BuildPanels() {
         XX->SetFloatValue(o.y);
     }
     TMBFile* f = VQadGlobal().GetF();
-    const bool building = first.nrW == 1072 && f && f->IsRegisterUnitsWithBuildings();
+    const bool building = first.nrW == objtype::kBuildingNumber && f && f->IsRegisterUnitsWithBuildings();
     BudPan->setVisible(building);
     if (building) {
         std::vector<std::string> precincts;
@@ -184,8 +185,8 @@ void TOknoAtrybFrm::BuildPanels() {
         JRCmB->clear();
         if (precincts.size() == 1) ObrebCmB->setEditText(QString::fromStdString(precincts.front()));
         if (atryb) {
-            if (const TVQAtrybValue* v = atryb->get(134)) JRCmB->setEditText(QString::fromStdString(v->text));
-            if (const TVQAtrybValue* v = atryb->get(133)) ObrebCmB->setEditText(QString::fromStdString(v->text));
+            if (const TVQAtrybValue* v = atryb->get(attrid::kRegisterUnit)) JRCmB->setEditText(QString::fromStdString(v->text));
+            if (const TVQAtrybValue* v = atryb->get(attrid::kPrecinct)) ObrebCmB->setEditText(QString::fromStdString(v->text));
         }
     }
     const bool kerg = f && !f->IsDoModyfikacji();
@@ -322,7 +323,7 @@ void TOknoAtrybFrm::FillCombo(QComboBox* combo, const TAttrDefinition& d, const 
         combo->setCurrentIndex(index);
         return;
     }
-    if (a != 109) combo->insertItem(0, QStringLiteral("Bd - Brak danych"), 0);
+    if (a != attrid::kStabilisation) combo->insertItem(0, QStringLiteral("Bd - Brak danych"), 0);
     combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
 }
 

@@ -14,6 +14,7 @@
 #include "text_to_float.h"
 #include "vq_boxes.h"
 #include "vcl.h"
+#include "core/object_codes.h"
 #include "core/plugin_windows.h"
 #include "core/tools_window.h"
 
@@ -55,7 +56,7 @@ bool TOknoAtrybFrm::PrepareDescription(std::uint16_t a) {
             atryb = &scratch;
             SaveAttributes(objectType_);
             atryb = own;
-            if (const TVQAtrybValue* full = scratch.get(255)) mainText = full->text;
+            if (const TVQAtrybValue* full = scratch.get(attrid::kFullDescription)) mainText = full->text;
         } else if (a == 6) {
             int code = -1;
             if (!vcl::TryStrToInt(GetEditorValue(6, true, 1), code)) code = -1;
@@ -64,15 +65,15 @@ bool TOknoAtrybFrm::PrepareDescription(std::uint16_t a) {
             mainText = DisplayValue(a);
         }
     } else if (groupName_ == "BUDYNEK") {
-        if (a == 117 || a == 118) {
+        if (a == attrid::kFunction || a == attrid::kStoreys) {
             mainText = BuildingDescriptionText();
-            if (!mainText.empty() && atryb && !atryb->get(117)) atryb->GetOrCreate(117);
+            if (!mainText.empty() && atryb && !atryb->get(attrid::kFunction)) atryb->GetOrCreate(attrid::kFunction);
         } else {
             mainText = DisplayValue(a);
         }
     } else if (groupName_ == "BUDYNEKPODZ") {
         mainText = DisplayValue(a);
-        if (a == 117) mainText = vcl::UpperCase(mainText);
+        if (a == attrid::kFunction) mainText = vcl::UpperCase(mainText);
     } else if ((a == 2 && Editor(3)) || (a == 3 && Editor(2))) {
         mainText = NormalisedElevation(2);
         secondText = NormalisedElevation(3);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdlib>
 
+#include "core/object_codes.h"
 #include "doa.h"
 #include "rsc_abstract.h"
 #include "text_words.h"
@@ -31,7 +32,7 @@ std::string DefinitionsQuery(std::uint16_t objectType, bool utilityLine) {
         "     MZ_ATRYB_GRUPY_DO_WARSTW.grupa = MZ_ATRYBUTY_GRUPY.grupa and\r\n"
         "     MZ_ATRYB_GRUPY_DO_WARSTW.nr_w = :_NR_W and\r\n"
         "     MZ_ATRYBUTY_GRUPY.mzatrybut_id != 18\r\n";
-    if (utilityLine || objectType == 1072)
+    if (utilityLine || objectType == objtype::kBuildingNumber)
         sql += "union\r\n"
                "select 999 kolejny, MZ_SLO_ATRYBUTY.*, '' grupa, :_NR_W nr_w from ulma4.MZ_SLO_ATRYBUTY where "
                "mzatrybut_id = 18\r\n"
@@ -78,8 +79,8 @@ TEditorKind EditorKindFor(const TAttrDefinition& d) {
 
 std::string NumberFormatFor(std::uint16_t t, const std::string& format, bool& asStored) {
     asStored = false;
-    if (t == 1843 || t == 1847 || t == 1915) return "0.00";
-    if (t >= 1838 && t <= 1846) return "0.0";
+    if (t == objtype::kContourLineFine || t == objtype::kSpotHeight || t == objtype::kSpotHeightPoint) return "0.00";
+    if (t == objtype::kSpotHeightLow || objtype::IsContourLine(t)) return "0.0";
     static constexpr std::uint16_t kAsStored[] = {1310, 1349, 1513, 1547, 1581, 2313, 2314, 2327, 2328, 2329};
     for (const std::uint16_t s : kAsStored)
         if (s == t) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/object_codes.h"
 #include "rsc_abstract.h"
 #include "text_to_float.h"
 #include "vcl.h"
@@ -78,7 +79,7 @@ bool StoreAttributeValue(TVQAtryb& set, const TAttrDefinition& d, std::string e,
         }
     }
     if (same) {
-        if ((group == "1123" && a == 1) || (group == "BUDYNEK" && a == 117)) {
+        if ((group == "1123" && a == 1) || (group == "BUDYNEK" && a == attrid::kFunction)) {
             set.SetText(a, e);
             return true;
         }

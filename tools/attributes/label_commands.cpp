@@ -15,13 +15,14 @@
 #include "vqad/vqmodel/operatlink.h"
 #include "vqad/vqmodel/vqatryb.h"
 #include "error_catalogue.h"
+#include "core/object_codes.h"
 
 namespace labels {
 
 namespace {
 
 constexpr std::uint16_t kDescription = 1;
-constexpr std::uint16_t kFullDescription = 255;
+using attrid::kFullDescription;
 
 // Positions of the utility lines of the active drawing; empty after the box that says there are none.
 std::vector<filefposTYP> UtilityLines(TMBFile* drawing) {
@@ -86,9 +87,9 @@ TLabelRunEnd RebuildFromFullDescription() {
         TVQAtryb now;
         std::string message;
         const int code = rscLib->ConvertDescriptionToAttributes(type, full->text, message, now);
-        const bool listed = code == 4504 || code == 4507;
-        if (code > 990) ReportErrorAtElements(nullptr, {lines[i]}, message, kWrongDescription, listed, drawing);
-        if (code == 990 || (code > 990 && !listed)) continue;
+        const bool listed = errcode::IsDoubtful(code);
+        if (code > errcode::kParsed) ReportErrorAtElements(nullptr, {lines[i]}, message, kWrongDescription, listed, drawing);
+        if (code == errcode::kParsed || (code > errcode::kParsed && !listed)) continue;
         CarryOver(old, now);
         now.SetText(kFullDescription, rscLib->AttributesToDescription(type, now));
         TMBElement* copy = line->Clone();

@@ -6,6 +6,7 @@
 #include "core/auditor_binding.h"
 #include "core/cleanup_shared.h"
 #include "core/geosgeom.h"
+#include "core/object_codes.h"
 #include "host_binding.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
@@ -43,7 +44,7 @@ bool IsLineKind(int kind) { return kind == MBK_LINE || kind == MBK_LINESTRING ||
 
 }  // namespace
 
-bool IsContourType(std::uint16_t type) { return type >= 1839 && type <= 1846; }
+bool IsContourType(std::uint16_t type) { return objtype::IsContourLine(type); }
 
 int CollectUtilityLines(std::vector<TMBLineElement*>& lines, bool linesMode, TMBFile* drawing) {
     lines.clear();
@@ -95,7 +96,7 @@ bool ConvertLineLabels(TVQAtryb* set, TMBElement* copy, filefposTYP position, st
         for (const TMBElement* t : problems)
             if (t) points->push_back({t->Origin().x, t->Origin().y, 0.0});
         ReportErrorAtElements(points->empty() ? nullptr : points, {position}, message, kWrongDescription,
-                              code == 4504 || code == 4507);
+                              errcode::IsDoubtful(code));
         return false;
     }
     TVFrm* view = VQadGlobal().GetFACTIVEVIEW();

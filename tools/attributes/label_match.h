@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/object_codes.h"
 #include "numerix/dpoint.h"
 
 class TMBElement;
@@ -22,9 +23,9 @@ using filefposTYP = std::uint32_t;
 namespace labels {
 
 // The validation-error codes the label commands report.
-constexpr int kWrongDescription = 3518;  // "Nieprawidłowy opis przewodu"
-constexpr int kNoDescription = 4509;     // "Brak opisu przewodu"
-constexpr int kDescriptionTooFar = 4511; // "Opis leży zbyt daleko od najbl. segmentu przewodu"
+using errcode::kWrongDescription;
+using errcode::kNoDescription;
+using errcode::kDescriptionTooFar;
 
 // A text at most this far from a line touches it.
 constexpr double kTouching = 0.01;

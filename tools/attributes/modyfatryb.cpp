@@ -15,6 +15,7 @@
 #include "core/modpmbelement.h"
 #include "msgbox.h"
 #include "rsc_abstract.h"
+#include "core/object_codes.h"
 #include "core/tool_factory.h"
 #include "vqad/tools/global.h"
 #include "vqad/tools/locate.h"
@@ -28,7 +29,7 @@ namespace {
 
 constexpr const char* kCaption = "Modyfikuj/dodaj atrybuty";
 
-bool NeverEdited(std::uint16_t t) { return t == 1069 || t == 1007; }
+bool NeverEdited(std::uint16_t t) { return objtype::IsNumberText(t); }
 
 }  // namespace
 
@@ -106,11 +107,11 @@ int TMBModyfAtryb::EditElement() {
     if (!e) return 2;
     const std::uint16_t t = e->Getobiekt_typid();
     if (NeverEdited(t)) return 2;
-    if (t == 1899 && rscLib && rscLib->GetDataMode() > 1) {
+    if (t == objtype::kSurveyDocument && rscLib && rscLib->GetDataMode() > 1) {
         if (!AtrOperatFrm) AtrOperatFrm = new TAtrOperatFrm(nullptr);
         return static_cast<TAtrOperatFrm*>(AtrOperatFrm)->EditElement(e);
     }
-    if (t == 1006) return EditParcelLandUse(e);
+    if (t == objtype::kParcelNumber) return EditParcelLandUse(e);
 
     TOknoAtrybFrm* w = CreateAttributeWindow();
     w->DescribeMissingButton()->setVisible(true);
@@ -127,11 +128,11 @@ int TMBModyfAtryb::EditElement() {
         e = c;
         return true;
     };
-    if (t == 1095) {
+    if (t == objtype::kRamp) {
         copy->Getmzatryb()->Remove(103);
         if (WarningYesNoBox("Czy dodać opis rampy ?", "Dodawanie atrybutów") == win::IDYES) {
             f->MarkUndo(caption);
-            copy->Getmzatryb()->SetText(103, "rmp.");
+            copy->Getmzatryb()->SetText(attrid::kPointNumber, "rmp.");
             if (write()) {
                 SetAttribute(e, e, -1, 103);
                 SetText("rmp.");

@@ -16,6 +16,7 @@
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/scan/scanner.h"
+#include "core/object_codes.h"
 #include "core/scanners.h"
 #include "vqad/tools/global.h"
 #include "vcl.h"
@@ -224,7 +225,7 @@ QStringList UnlabelledParcels(TMBFile* drawing) {
     std::unique_ptr<TVQLokalnyScanner> scanner(NewLokalnyScanner());
     if (!scanner) return items;
     scanner->SetFile(drawing);
-    scanner->SetObjectTypeList({1006});
+    scanner->SetObjectTypeList({objtype::kParcelNumber});
     scanner->Run();
     for (int i = 0; i < scanner->GetFoundCount(); ++i) {
         const auto* label = dynamic_cast<const TMBTextElement*>(drawing->getElement(scanner->GetPosition(i)));

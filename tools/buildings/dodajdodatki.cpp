@@ -7,6 +7,7 @@
 #include "beep.h"
 #include "vqad/model/mb_file.h"
 #include "msgbox.h"
+#include "core/object_codes.h"
 #include "core/tool_factory.h"
 #include "vqad/tools/global.h"
 #include "vqad/tools/locate.h"
@@ -15,7 +16,7 @@
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolDodajDodatki>("TMBToolDodajDodatki");
-constexpr std::uint16_t kBuildingNumber = 1072;
+using objtype::kBuildingNumber;
 constexpr std::uint16_t kKeyZ = 90;
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "vqad/model/mb_file.h"
 #include "rsc_abstract.h"
 #include "text_to_float.h"
+#include "core/object_codes.h"
 #include "core/tool_factory.h"
 #include "vqad/tools/locate.h"
 #include "vq_boxes.h"
@@ -17,7 +18,7 @@
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBModifyDodatkkondygn>("TMBModifyDodatkkondygn");
 constexpr const char* kCaption = "kondygnacje";
-constexpr std::uint16_t kFirst = 1200, kLast = 1299;
+constexpr std::uint16_t kFirst = attrid::kExtraStoreysFirst, kLast = attrid::kExtraStoreysLast;
 
 TMBModifyDodatkkondygn::DescriptionStarter& Starter() {
     static TMBModifyDodatkkondygn::DescriptionStarter s;
@@ -73,7 +74,7 @@ int TMBModifyDodatkkondygn::Restart() {
 }
 
 bool TMBModifyDodatkkondygn::AcceptElement(TMBElement* el, int, int, bool) {
-    return el && el->Getobiekt_typid() == 1072;
+    return el && el->Getobiekt_typid() == objtype::kBuildingNumber;
 }
 
 void TMBModifyDodatkkondygn::DataPoint(DPoint3d*) {

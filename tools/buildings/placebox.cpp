@@ -1,6 +1,7 @@
 #include "buildings/placebox.h"
 
 #include "vqad/model/mb_file.h"
+#include "core/object_codes.h"
 #include "core/tool_factory.h"
 #include "toolbar97.h"
 #include "core/plugin_windows.h"
@@ -11,8 +12,8 @@ namespace {
 
 const char* CaptionForType(std::uint16_t type) {
     switch (type) {
-    case 1095: return "Wstaw rampę do budynku";
-    case 1094: return "Wstaw świetlik do budynku";
+    case objtype::kRamp: return "Wstaw rampę do budynku";
+    case objtype::kSkylight: return "Wstaw świetlik do budynku";
     default: return "Wstaw element dodatkowy do budynku";
     }
 }

@@ -1,6 +1,7 @@
 #include "buildings/placebudynek.h"
 
 #include "digitising/digitalfrm.h"
+#include "core/object_codes.h"
 #include "core/tool_factory.h"
 #include "core/plugin_windows.h"
 #include "core/tools_window.h"
@@ -25,6 +26,6 @@ int TMBToolPlaceBudynek::MatchKeyIn(const std::string& keyin) {
 int TMBToolPlaceBudynek::Start() {
     if (ToolsWindow()) ToolsWindow()->SetCurvPVisible(true);
     // A refused type sends the host back to its default command.
-    if (ActivateObjectType(1060, true, false) != 0) return 1;
+    if (ActivateObjectType(objtype::kBuildingOutline, true, false) != 0) return 1;
     return CallRestart();
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/object_codes.h"
 #include "vqad/model/mb_frame_field_tie.h"
 #include "sheet_schemes.h"
 
@@ -42,7 +43,7 @@ std::uint16_t SystemIdOfName(const std::string& name, bool u2000) {
 std::unique_ptr<TMBRamkaElement> MakeFrame(const DPoint2d& ld, double width, double height, const std::string& name,
                                            std::uint32_t scale, bool u2000) {
     auto frame = std::make_unique<TMBRamkaElement>();
-    frame->obiekt_typid = 1903;
+    frame->obiekt_typid = objtype::kSectionFrame;
     frame->lowerLeft = ld;
     frame->width = width;
     frame->height = height;

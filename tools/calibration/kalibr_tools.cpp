@@ -10,6 +10,7 @@
 #include "vqad/model/mb_frame_field_tie.h"
 #include "vqad/model/mb_line.h"
 #include "msgbox.h"
+#include "core/object_codes.h"
 #include "core/tool_factory.h"
 #include "toolbar97.h"
 #include "vqad/tools/global.h"
@@ -163,7 +164,7 @@ bool TMBDodajPunktKalibracji::Commit(const DPoint2d& m) {
     point.rasterPoint = raster_;
     point.mapPoint = m;
     point.id = static_cast<std::uint32_t>(NowyIdLacznegoPunktu(f));
-    point.obiekt_typid = 1898;
+    point.obiekt_typid = objtype::kTiePoint;
     point.Refresh();
     const filefposTYP pos = f->addNarzedzieElement(&point, true, view);
     if (f->HasOpenUndo()) f->MarkUndo(caption);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cleanup/cleanup_run.h"
+#include "core/object_codes.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "host_binding.h"
 #include "vqad/model/mb_elements.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-bool IsContour(std::uint16_t t) { return t >= 1839 && t <= 1846; }
+bool IsContour(std::uint16_t t) { return objtype::IsContourLine(t); }
 
 TVQadObiekty* Objects() { return vqObiekty ? vqObiekty : BindVQadObiekty(1); }
 
@@ -59,7 +60,7 @@ void CutContours(TCleanupRun& run, const TContourCutSettings& settings, const st
     s.SetOptionFlag(2, false);
     s.SetSwitch(0);
     s.SetAllObjectTypes(false);
-    for (std::uint16_t t = 1839; t <= 1846; ++t) s.SetObjectType(t, true);
+    for (std::uint16_t t = objtype::kContourLineFirst; t <= objtype::kContourLineLast; ++t) s.SetObjectType(t, true);
     s.SetOptionFlag(1, true);
     s.SetAllTypes(false);
     s.SetTypes({MBK_CURVE, 255}, true);

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "core/auditor_binding.h"
+#include "core/object_codes.h"
 #include "cleanup/cleanup_run.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/scan/scanner.h"
 
 namespace {
 
-constexpr int kKryt = 9995;
 
 bool LeftOut(const TMBElement& e) {
     const TMBElementExtras* x = e.GetExtras();
@@ -52,7 +52,7 @@ TMBElement* Report(const TKRYTEl& g) {
         kind = keeper ? 2 : 0;
     }
     const std::vector<std::uint32_t> positions(g.positions.begin(), g.positions.end());
-    ReportControlErrors(positions, text.c_str(), kKryt, kind);
+    ReportControlErrors(positions, text.c_str(), errcode::kDuplicatedId, kind);
     return keeper;
 }
 

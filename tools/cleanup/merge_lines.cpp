@@ -7,6 +7,7 @@
 
 #include "cleanup/cleanup_run.h"
 #include "core/auditor_binding.h"
+#include "core/object_codes.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "rsc_abstract.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int kMergeConflict = 5556;
+using errcode::kMergeConflict;
 
 bool Touches(const DPoint2d& a, const DPoint2d& p, double t) {
     return std::abs(a.x - p.x) < t && std::abs(a.y - p.y) < t;
@@ -38,7 +39,7 @@ bool Kept(const TMBElement& e, const TMergeSettings& s) {
     if (s.pipesAndContours) {
         const std::uint16_t t = e.Getobiekt_typid();
         const bool pipe = rscLib && rscLib->IsPipeType(t);
-        if (!pipe && !(t > 1838 && t < 1847)) return false;
+        if (!pipe && !objtype::IsContourLine(t)) return false;
     }
     return !s.selectionOnly || e.IsSelected();
 }
@@ -162,7 +163,7 @@ bool AttributesCompatible(TMBElement& base, const TMBElement& other, bool merge,
     bool compatible = true;
     if (theirs && mine)
         for (const auto& v : mine->Values()) {
-            if (v->id == 255) continue;
+            if (v->id == attrid::kFullDescription) continue;
             const TVQAtrybValue* o = theirs->Find(v->id);
             if (o && o->text != v->text) {
                 compatible = false;
@@ -182,7 +183,7 @@ bool AttributesCompatible(TMBElement& base, const TMBElement& other, bool merge,
             mine->Add(o->id, o->text)->CopyPlacements(o->Placements(), false);
         else if (v->text != o->text) {
             if (conflicts) conflicts->push_back({o->id, v->text, o->text});
-        } else if (o->id != 255)
+        } else if (o->id != attrid::kFullDescription)
             v->CopyPlacements(o->Placements(), true);
     }
     return compatible;

@@ -13,6 +13,7 @@
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "core/modpmbelement.h"
+#include "core/object_codes.h"
 #include "numerix/numerix.h"
 #include "rsc_abstract.h"
 #include "vqad/scan/scanner.h"
@@ -95,7 +96,7 @@ void ShapesToCells(TCleanupRun& run) {
         const bool special = IsSpecial(e->Getobiekt_typid());
         if (e->GetnumPoints() != (special ? 11 : 5)) {
             ReportControlError(nullptr, e->GetFpos(), "Niznany zamknięty kształt na warstwie drzewa, włazu lub zasuwy",
-                               2013, 0);
+                               errcode::kUnknownClosedShape, 0);
             continue;
         }
         double az = 0;

@@ -10,11 +10,10 @@
 #include "vqad/scan/scanner.h"
 #include "vq_boxes.h"
 #include "error_catalogue.h"
+#include "core/object_codes.h"
 
 namespace {
 
-constexpr int kDegenerate = 4014;
-constexpr int kShared = 2010;
 
 bool Degenerate(const TMBLineElement& e) {
     const DPoint2dVector& v = e.Points();
@@ -38,7 +37,7 @@ void CheckSegments(TCleanupRun& run, TVQStaticScanner& s, TMBLineElement& e, con
             if (settings.deleteContained && w->GetnumPoints() <= 2)
                 run.Delete(w);
             else
-                ReportControlErrorPair(&seg[0], &seg[1], w->GetFpos(), e.GetFpos(), ErrorTextName(kShared), kShared,
+                ReportControlErrorPair(&seg[0], &seg[1], w->GetFpos(), e.GetFpos(), ErrorTextName(errcode::kPartialOverlap), errcode::kPartialOverlap,
                                        0);
         }
     }
@@ -87,7 +86,7 @@ void CheckOverlaps(TCleanupRun& run, const TOverlapSettings& settings) {
                 run.Delete(e);
             } else {
                 const DPoint2d* first = e->first();
-                ReportControlError(first, e->GetFpos(), ErrorTextName(kDegenerate), kDegenerate, 0);
+                ReportControlError(first, e->GetFpos(), ErrorTextName(errcode::kDegenerateLine), errcode::kDegenerateLine, 0);
             }
             continue;
         }

@@ -5,6 +5,7 @@
 #include "doa.h"
 #include "host_binding.h"
 #include "vqad/model/mb_elements.h"
+#include "core/object_codes.h"
 #include "core/outside_bindings.h"
 #include "vqad/tools/global.h"
 #include "vqad/tools/picks.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr std::uint16_t kOutlineType = 2418;
-constexpr std::uint16_t kContourType = 2419;
 
 // A line of the type through the points, added to the drawing and drawn in the active view.
 void AddTypedLine(TCleanupRun& run, const DPoint2dVector& points, std::uint16_t type) {
@@ -78,13 +77,13 @@ bool TParcelContourSearch::FindOutline(const DPoint2d& at, DPoint2dVector& outli
 int TParcelContourSearch::OnFindContourPick(TCleanupRun& run, const DPoint2d& at) {
     DPoint2dVector outline;
     if (!FindOutline(at, outline)) return 0;
-    AddTypedLine(run, outline, kOutlineType);
+    AddTypedLine(run, outline, objtype::kParcelHighlight);
     if (TvqdbgrafAbstract* g = BindVqdbgraf(0, 2)) {
         const double parcel = ParcelIdOf(*grafDb_, grafDb_->OutlineMslink());
         for (const TGrafKey& key : g->ContourKeys({parcel})) {
             DPoint2dVector points;
             g->ContourPolygon(key).calosc(points);
-            AddTypedLine(run, points, kContourType);
+            AddTypedLine(run, points, objtype::kContourHighlight);
         }
     }
     run.MarkUndo(caption_);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/auditor_binding.h"
+#include "core/object_codes.h"
 #include "cleanup/cleanup_run.h"
 #include "vqad/exports/vqad_domain_work.h"
 #include "host_binding.h"
@@ -15,7 +16,7 @@
 #include "vqad/vqmodel/operatlink.h"
 
 namespace {
-constexpr int kBadSignature = 2014;
+using errcode::kBadSignature;
 
 // The last signature typed, for as long as the plug-in is loaded.
 std::string& LastSignature() {

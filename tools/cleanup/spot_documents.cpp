@@ -13,6 +13,7 @@
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "core/modpmbelement.h"
+#include "core/object_codes.h"
 #include "numerix/numerix.h"
 #include "rsc_abstract.h"
 #include "vqad/scan/scanner.h"
@@ -25,7 +26,7 @@
 namespace {
 
 constexpr double kStep = 0.25;
-constexpr int kSpotConflict = 5555;
+using errcode::kSpotConflict;
 
 std::uint16_t OriginAttribute(std::uint16_t type) {
     return rscLib && rscLib->GetObjectTypeOption(type, 15) != 0 ? 15 : 16;

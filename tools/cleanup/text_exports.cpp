@@ -10,6 +10,7 @@
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/scan/scanner.h"
+#include "core/object_codes.h"
 #include "core/scanners.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr std::uint16_t kBuildingNumber = 1072;
+using objtype::kBuildingNumber;
 
 std::string Fixed6(double v) {
     char buf[64];

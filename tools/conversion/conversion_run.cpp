@@ -4,6 +4,7 @@
 #include <string>
 
 #include "conversion/convert_element.h"
+#include "core/object_codes.h"
 #include "host_binding.h"
 #include "vqad/model/mb_cell.h"
 #include "vqad/model/mb_file.h"
@@ -43,8 +44,8 @@ TMBElement* ConvertByOwnType(TMBElement* el, std::vector<TMBElement*>& out, cons
         if (!p->symbols && !p->lines) return nullptr;
     } else if (convkind::IsSymbol(k)) {
         const auto* cell = dynamic_cast<const TMBCellElement*>(el);
-        const bool fixed = type == 1900 || type == 1902 ||
-                           ((type == 1850 || type == 1853 || type == 1935) && cell && cell->name == "SKARP");
+        const bool fixed = type == objtype::kPointSymbol || type == objtype::kSurveyPoint ||
+                           (objtype::IsEscarpment(type) && cell && cell->name == "SKARP");
         if (!fixed) {
             if (!p->symbols && !p->texts) return nullptr;
             textMode = p->texts;
@@ -98,7 +99,7 @@ TConversionStats RunConversion(TMBFile& main, const TConversionSources& sources,
     int counter = 1;
     TObiektowanieItem inne;
     inne.uTyp = true;
-    inne.obiekt = 1928;
+    inne.obiekt = objtype::kOther;
     const int n = static_cast<int>(sources.drawings.size());
     OutputList out;
     for (int k = 0; k < n; ++k) {
@@ -120,7 +121,7 @@ TConversionStats RunConversion(TMBFile& main, const TConversionSources& sources,
             // source keeps its own type (also for the undo of its deletion).
             const std::uint16_t ownType = el->obiekt_typid;
             TMBElement* result = nullptr;
-            if (ownType != 0 && ownType != 1928) {
+            if (ownType != 0 && ownType != objtype::kOther) {
                 if (options.tryb == 0) continue;
                 if (options.tryb != 2 && !(result = ConvertByOwnType(el, out.items, options))) continue;
             }

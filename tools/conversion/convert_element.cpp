@@ -5,6 +5,7 @@
 
 #include "core/dictionary_feature.h"
 #include "core/element_kinds.h"
+#include "core/object_codes.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "host_binding.h"
 #include "conversion/linkages.h"
@@ -34,8 +35,8 @@ using convkind::IsSymbol;
 
 namespace {
 
-bool IsEscarpment(std::uint16_t t) { return t == 1850 || t == 1853 || t == 1935; }
-bool IsPointType(std::uint16_t t) { return t == 1900 || t == 1902; }
+bool IsEscarpment(std::uint16_t t) { return objtype::IsEscarpment(t); }
+bool IsPointType(std::uint16_t t) { return t == objtype::kPointSymbol || t == objtype::kSurveyPoint; }
 
 // The parts of a symbol that its drawing holds (missing and deleted ones left out).
 std::vector<TMBElement*> Parts(const TMBCellElement& cell) {
@@ -144,7 +145,7 @@ TMBPunktElement* SurveyPointSymbol(const TMBCellElement& cell) {
         TMBElement* part = f->getElement(p + i);
         if (!part || part->IsDeleted()) continue;  // a position without an element is passed over
         if (const TMBTextElement* t = AsText(part)) {
-            pt->Createmzatryb()->SetText(103, t->text)->AddPlacementAt(t->origin, 0.0, 15);
+            pt->Createmzatryb()->SetText(attrid::kPointNumber, t->text)->AddPlacementAt(t->origin, 0.0, 15);
             if (pt->color == 0) pt->color = t->color;
         } else if (IsSymbol(part->Gettype())) {
             if (const auto* c = dynamic_cast<const TMBCellElement*>(part)) pt->Setorigin(c->Getorigin());
@@ -259,7 +260,7 @@ TMBElement* PointFrom(const TMBElement& src, std::uint16_t target) {
     if (const TMBTextElement* t = AsText(&src)) {
         p->Setorigin(t->origin);
         p->Deletemzatryb();
-        p->Createmzatryb()->SetText(103, t->text)->AddPlacementAt(t->origin, 0.0, 15);
+        p->Createmzatryb()->SetText(attrid::kPointNumber, t->text)->AddPlacementAt(t->origin, 0.0, 15);
     }
     return p;
 }
@@ -326,7 +327,7 @@ void Finish(TMBElement* el, const TMBElement& src, std::uint16_t target, std::ui
             if (b->hasD) set->SetText(120, std::to_string(b->d));
         }
     }
-    if (target == 1928) {
+    if (target == objtype::kOther) {
         el->color = src.color;
         el->style = src.style;
         el->weight = src.weight;
@@ -401,7 +402,7 @@ TMBElement* ConvertElement(const TObiektowanieItem* rule, TMBElement* source, st
     TMBElement* point = nullptr;
     if (cell) {
         point = SymbolPath(*cell, target, textMode, out, before, result);
-    } else if ((kind == MBK_TEXT && IsPointType(target)) || (kind == MBK_ELLIPSE && target != 1928)) {
+    } else if ((kind == MBK_TEXT && IsPointType(target)) || (kind == MBK_ELLIPSE && target != objtype::kOther)) {
         point = PointFrom(*source, target);
     }
     if (!result && point) {

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/object_codes.h"
+
+
 class QTreeWidgetItem;
 class TMBElement;
 struct TConversionOptions;
@@ -44,7 +47,7 @@ public:
 };
 
 // Wall construction is kept only for buildings and building-number elements.
-inline bool KeepsConstruction(std::uint16_t objectType) { return objectType == 1060 || objectType == 1072; }
+inline bool KeepsConstruction(std::uint16_t objectType) { return objectType == objtype::kBuildingOutline || objectType == objtype::kBuildingNumber; }
 
 // Strict weak order of specificity: more filters first, then filter by filter (layer, type, colour,
 // style, weight, cell name) a considered one before an ignored one and the greater value first.

@@ -1,5 +1,6 @@
 #include "core/add_element.h"
 
+#include "core/object_codes.h"
 #include "core/one_of.h"
 #include "msgbox.h"
 #include "vq_boxes.h"
@@ -57,7 +58,7 @@ bool CopyGroupToNewElement(TMBFile* drawing, filefposTYP pos, filefposTYP source
     const TMBElement* src = drawing->getElement(source);
     if (!src) return false;
     const std::uint16_t t = src->Getobiekt_typid();
-    if (!IsBuildingPartType(t) && t != 1060 && t != 1072) return false;
+    if (!IsBuildingPartType(t) && t != objtype::kBuildingOutline && t != objtype::kBuildingNumber) return false;
     return drawing->updateMBgrupa({pos}, src->Getmbgrupa(), src->Getmbgrupa_prior()) != 0;
 }
 
@@ -71,8 +72,8 @@ bool AddElementAskAttributes(TMBElement* el, TMBFile* drawing, filefposTYP& pos,
     if (noAsking || !AskAttributesChecked()) return true;
     TMBElement* added = drawing->getElement(pos);
     const std::uint16_t type = added->Getobiekt_typid();
-    if (type == 1069 || type == 1007) return true;
-    if (type == 1899 && rscLib && rscLib->GetDataMode() > 1) {
+    if (objtype::IsNumberText(type)) return true;
+    if (type == objtype::kSurveyDocument && rscLib && rscLib->GetDataMode() > 1) {
         if (editOperat) editOperat(added);
         return true;
     }
@@ -90,17 +91,17 @@ bool ConvertCableDescription(const std::string& text, TVQAtryb& attributes, std:
     TVQAtryb converted;
     std::string message;
     const int code = rscLib->ConvertDescriptionToAttributes(type, text, message, converted);
-    if (code == 4504 || code == 4507) {
+    if (errcode::IsDoubtful(code)) {
         if (WarningYesNoBox(message + "\nCzy zmienić atrybuty ?", "Konwersja opisu przewodu na atrybuty") != win::IDYES)
             return false;
-    } else if (code > 990) {
+    } else if (code > errcode::kParsed) {
         InfoBox(message, "Konwersja opisu przewodu na atrybuty");
         return false;
     }
     // The placements of the description stay with the new set.
     if (const TVQAtrybValue* old = attributes.get(1))
         if (TVQAtrybValue* now = converted.get(1)) now->CopyPlacements(old->Placements(), false);
-    if (keepText) converted.SetText(255, rscLib->AttributesToDescription(type, converted));
+    if (keepText) converted.SetText(attrid::kFullDescription, rscLib->AttributesToDescription(type, converted));
     attributes.Assign(converted);
     return true;
 }

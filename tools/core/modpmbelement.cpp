@@ -20,6 +20,7 @@
 #include "vqad/exports/vqad_point_queries.h"
 #include "vqad/exports/vqad_transform.h"
 #include "vqadintf.h"
+#include "core/object_codes.h"
 #include "core/tools_window.h"
 #include "core/plugin_windows.h"
 
@@ -193,7 +194,7 @@ void TModPMBElement::WriteBack(TVFrm* view, bool splitParcels) {
         }
     }
     const int type = element->Getobiekt_typid();
-    if (splitParcels && (type == 1001 || type == 1030) && IsPlainLineKind(element->Gettype())) {
+    if (splitParcels && (type == objtype::kParcel || type == objtype::kContour) && IsPlainLineKind(element->Gettype())) {
         SplitIntoSegments(static_cast<TMBLineElement*>(element->Clone()), fpos, drawing);
         return;
     }

@@ -14,6 +14,7 @@
 #include "vqadaction.h"
 #include "vqadintf.h"
 #include "vqad/vqmodel/hostnotice.h"
+#include "core/object_codes.h"
 #include "core/plugin_windows.h"
 #include "core/tools_window.h"
 
@@ -48,9 +49,7 @@ TToolbarButton97* NewButton(vcl::TToolbar97* bar, const char* name, const char* 
 }
 
 bool IsSurveyPointType(int t) {
-    for (int p : {1002, 1004, 1048, 1120, 1902, 2220, 2222, 2224, 2226})
-        if (t == p) return true;
-    return false;
+    return objtype::IsSurveyPointType(t);
 }
 
 // The four boundary modes of DKPP.
@@ -202,7 +201,7 @@ void TDigitalFrm::BuildBudTB() {
 }
 
 void TDigitalFrm::YqdUstawWarstweClick(int tag) {
-    const int t = tag == 999 ? 1001 : tag;
+    const int t = tag == 999 ? objtype::kParcel : tag;
     if (ActivateObjectType(static_cast<std::uint16_t>(t), true, true) != 0) return;
     if (IsSurveyPointType(t))
         if (QWidget* w = findChild<QWidget*>(QStringLiteral("ParPktTB"))) w->show();
@@ -235,14 +234,14 @@ void TDigitalFrm::RazemDK1Click(int item) {
 }
 
 void TDigitalFrm::SchodyBudynkuTBClick() {
-    if (ActivateObjectType(1091, true, false) == 0)
+    if (ActivateObjectType(objtype::kStairs, true, false) == 0)
         if (TMBFile* f = VQadGlobal().GetF()) f->StartToolByName("ccplace domek schody");
 }
 
-void TDigitalFrm::ToolbarButton9718Click() { ActivateObjectType(1072, true, true); }
+void TDigitalFrm::ToolbarButton9718Click() { ActivateObjectType(objtype::kBuildingNumber, true, true); }
 
 void TDigitalFrm::SpocznikiReczneTBClick() {
-    if (ActivateObjectType(1091, true, false) == 0) RunToolsAction("SchodySpocznikiRecznieA", "ccmodify curve spoczniki");
+    if (ActivateObjectType(objtype::kStairs, true, false) == 0) RunToolsAction("SchodySpocznikiRecznieA", "ccmodify curve spoczniki");
 }
 
 void TDigitalFrm::WndProc(const THostNotice& notice) {

@@ -15,6 +15,7 @@
 
 #include "core/add_element.h"
 #include "core/auditor_binding.h"
+#include "core/object_codes.h"
 #include "core/one_of.h"
 #include "abstract_mrdn.h"
 #include "digitising/digitalfrm.h"
@@ -341,7 +342,7 @@ void TDigitalFrm::WrysujTBClick() {
     if (!f || !vqObiekty) return;
     auto* p = new TMBPunktElement();
     p->mark = '2';
-    p->obiekt_typid = 1004;
+    p->obiekt_typid = objtype::kBoundaryPoint;
     vqObiekty->AddElementWithAttributes(1, 1, 1, 1, 1, p);
     DPoint2d at{EditValue(findChild<QLineEdit*>(QStringLiteral("XX"))),
                 EditValue(findChild<QLineEdit*>(QStringLiteral("YY")))};
@@ -352,7 +353,7 @@ void TDigitalFrm::WrysujTBClick() {
     p->Setorigin(at);
     std::string number = vqObiekty->GetPointDefaults().number;
     if (vcl::Trim(number).empty()) number = std::to_string(f->PunktIndeks().NextNumer(p->dokId));
-    TVQAtrybValue* v = p->Createmzatryb()->GetOrCreate(103);
+    TVQAtrybValue* v = p->Createmzatryb()->GetOrCreate(attrid::kPointNumber);
     v->text = number;
     v->AddPlacementAt(at, 0, 15);
     p->Refresh();

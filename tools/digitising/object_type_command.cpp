@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/object_codes.h"
 #include "text_words.h"
 
 namespace {
@@ -39,16 +40,16 @@ std::string NormalizeCommand(const std::string& command) {
 
 std::string PlacingCommand(std::uint16_t t, const std::string& layerCommand) {
     std::string command;
-    if (t == 1060)
+    if (t == objtype::kBuildingOutline)
         command = "place budynek";
-    else if (t == 1091 || t == 1092)
+    else if (objtype::IsStairs(t))
         command = "ccplace domek schody";
-    else if (t >= 1839 && t <= 1846)
+    else if (objtype::IsContourLine(t))
         command = "place curve";
     else
         command = NormalizeCommand(layerCommand);
-    if (t == 1722) command += std::string(" set text ") + "j.asf.";
-    if (t == 1724) command += std::string(" set text ") + "ch.bet.";
-    if (t == 1007 || t == 1069) command = "ccplace text on adr";
+    if (t == objtype::kAsphaltRoadway) command += std::string(" set text ") + "j.asf.";
+    if (t == objtype::kConcretePavement) command += std::string(" set text ") + "ch.bet.";
+    if (objtype::IsNumberText(t)) command = "ccplace text on adr";
     return command;
 }

@@ -4,6 +4,7 @@
 
 #include "core/auditor_binding.h"
 #include "core/element_kinds.h"
+#include "core/object_codes.h"
 #include "core/one_of.h"
 #include "host_binding.h"
 #include "vqad/model/mb_elements.h"
@@ -25,7 +26,7 @@ void MoveNumberPlacementsToHeight(TMBCellElement& cell) {
     TVQAtryb* set = cell.Getmzatryb();
     if (!set) return;
     TVQAtrybValue* height = set->get(2);
-    TVQAtrybValue* number = set->get(103);
+    TVQAtrybValue* number = set->get(attrid::kPointNumber);
     if (height && number && height->PlacementCount() == 0 && number->PlacementCount() > 0)
         height->CopyPlacements(number->Placements(), false);
     if (height && height->PlacementCount() == 0) height->AddPlacementAt(cell.origin, 0, 15);
@@ -67,19 +68,19 @@ bool TMBZmienWar::ProcessElement(filefposTYP pos, bool interactive, bool redraw)
         if (interactive)
             ErrorBox(refusal, caption);
         else
-            ReportControlError(nullptr, pos, refusal, 2011, 0);
+            ReportControlError(nullptr, pos, refusal, errcode::kTypeNotAllowed, 0);
         return false;
     }
     std::unique_ptr<TMBElement> n;
-    if (kind == MBK_PUNKT && !OneOf(active, {1902, 1002, 1004, 2220, 2222, 2224, 2226, 1048, 1120})) {
+    if (kind == MBK_PUNKT && !objtype::IsSurveyPointType(active)) {
         auto cell = std::make_unique<TMBCellElement>(static_cast<const TMBCellElement&>(*e));
         cell->Settype(MBK_SYMBOL);
-        if (OneOf(active, {1915, 1847, 1838}) && cell->Hasmzatryb()) MoveNumberPlacementsToHeight(*cell);
+        if (objtype::IsSpotHeight(active) && cell->Hasmzatryb()) MoveNumberPlacementsToHeight(*cell);
         n = std::move(cell);
     } else {
         n.reset(e->Clone());
     }
-    if (active != 1902)
+    if (active != objtype::kSurveyPoint)
         if (auto* point = dynamic_cast<TMBPunktElement*>(n.get()); point && point->mark == '2') {
             point->mark = 0;
             point->num1 = point->num2 = 0;

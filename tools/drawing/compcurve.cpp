@@ -13,6 +13,7 @@
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
 #include "rsc_abstract.h"
+#include "core/object_codes.h"
 #include "core/tool_factory.h"
 #include "vqad/tools/global.h"
 #include "vqad/tools/locate.h"
@@ -54,7 +55,7 @@ bool TMBToolCompCurve::BoxMode() const { return toolopt::Active("curvBox") || to
 
 bool TMBToolCompCurve::DrawnClosed() const {
     const TMBFile* f = const_cast<TMBToolCompCurve*>(this)->GetF();
-    return toolopt::Down("curvClosed") || fenceShape || (f && f->GetAktywnaWarstwa() == 1899);
+    return toolopt::Down("curvClosed") || fenceShape || (f && f->GetAktywnaWarstwa() == objtype::kSurveyDocument);
 }
 
 int TMBToolCompCurve::MatchKeyIn(const std::string& keyin) {
@@ -144,7 +145,7 @@ bool TMBToolCompCurve::AcceptElement(TMBElement* el, int, int, bool) {
     const TMBFile* f = GetF();
     const std::uint16_t active = f ? f->GetAktywnaWarstwa() : 0;
     const std::uint16_t type = el->Getobiekt_typid();
-    if ((active == 1091 || active == 1092) && stairsLandings && type != 1091 && type != 1092) return false;
+    if (objtype::IsStairs(active) && stairsLandings && !objtype::IsStairs(type)) return false;
     return IsLineLikeKind(kind);
 }
 
@@ -221,7 +222,7 @@ void TMBToolCompCurve::BuildSegment(TMBLineElement& target, const DPoint2d& s, c
         roundDPoint2d(e2);
     }
     SetLine(target, s2, e2);
-    if (drawn && (DrawnClosed() || drawn->Getobiekt_typid() == 1899) && drawn->GetnumPoints() > 0)
+    if (drawn && (DrawnClosed() || drawn->Getobiekt_typid() == objtype::kSurveyDocument) && drawn->GetnumPoints() > 0)
         SetLine(closingLine, e2, drawn->Points().front());
     else
         closingLine.clear();
@@ -479,7 +480,7 @@ void TMBToolCompCurve::FinishElement() {
         std::unique_ptr<TMBElement> e(drawn->Clone());
         drawn->clear();
         drawn->Deletemzatryb();
-        if (active == 1095) {
+        if (active == objtype::kRamp) {
             DPoint2dVector pts = static_cast<TMBLineElement*>(e.get())->Points();
             if (pts.closed() && pts.size() > 1) pts.pop_back();
             e->Createmzatryb()->Add(103, "rmp.")->AddPlacementAt(dpmRangeCenter(pts), 0, 15);
@@ -488,11 +489,11 @@ void TMBToolCompCurve::FinishElement() {
         const bool added = AddElementAskAttributes(e.get(), f, pos, 1, source, false, name);
         if (added) written.push_back(pos);
         const TMBElement* stored = added ? f->getElement(pos) : nullptr;
-        if (stored && parcelWithContour && stored->Getobiekt_typid() == 1001) {
+        if (stored && parcelWithContour && stored->Getobiekt_typid() == objtype::kParcel) {
             auto* c = static_cast<TMBLineElement*>(stored->Clone());
             c->ClearIdentity();
-            c->obiekt_typid = 1030;
-            ApplyDictionaryFeature(*c, 1030);
+            c->obiekt_typid = objtype::kContour;
+            ApplyDictionaryFeature(*c, objtype::kContour);
             c->Draw2Buff(view, 0, false, nullptr, 1);
             filefposTYP cpos = 0;
             if (AddElementAskAttributes(c, f, cpos, 0, 0, false, name)) written.push_back(cpos);
@@ -511,7 +512,7 @@ void TMBToolCompCurve::FinishElement() {
         else delete clone;
     }
     // Parcels and land-use contours are stored one two-point line per side.
-    if (active == 1001 || active == 1030)
+    if (active == objtype::kParcel || active == objtype::kContour)
         for (const filefposTYP pos : written)
             if (const TMBElement* el = f->getElement(pos); el && IsLineLikeKind(el->Gettype()))
                 TModPMBElement::SplitIntoSegments(static_cast<TMBLineElement*>(el->Clone()), pos, f);

@@ -4,6 +4,7 @@
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
 #include "pickers/placetext.h"
+#include "core/object_codes.h"
 #include "core/tool_factory.h"
 #include "drawing/tool_options.h"
 #include "vqad/views/vfrm.h"
@@ -77,9 +78,9 @@ void TMBToolPlaceCurve::FinishCurve() {
     filefposTYP pos = 0;
     const bool added = AddElementAskAttributes(curve.get(), f, pos, 1, 0, false, name);
     const std::uint16_t active = f ? f->GetAktywnaWarstwa() : 0;
-    if (added && !AskAttributesChecked() && active > 1838 && active < 1847) {
+    if (added && !AskAttributesChecked() && objtype::IsContourLine(active)) {
         std::string& height = ContourHeightText();
-        if (PickNumber(active, height, active == 1843 ? 2 : 1, 0, "Wpisz wysokość warstwicy")) {
+        if (PickNumber(active, height, active == objtype::kContourLineFine ? 2 : 1, 0, "Wpisz wysokość warstwicy")) {
             TMBElement* c = f->getElement(pos)->Clone();
             TVQAtryb* set = c->Hasmzatryb() ? c->Getmzatryb() : c->Createmzatryb();
             set->SetText(2, height);

@@ -4,6 +4,7 @@
 #include "editing/deleteelement.h"
 #include "vqad/model/mb_file.h"
 #include "msgbox.h"
+#include "core/object_codes.h"
 #include "core/tool_factory.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/flush.h"
@@ -130,7 +131,7 @@ void TMBToolCopyMoveElement::TransformElement(filefposTYP pos, const TMBTransfor
         } else {
             e->hdr6 &= static_cast<std::uint8_t>(~0x10);
             e->ClearIdentity();
-            if (e->Getobiekt_typid() == 1928) e->obiekt_typid = 0;
+            if (e->Getobiekt_typid() == objtype::kOther) e->obiekt_typid = 0;
         }
         if (linked) {
             if (!newGroup) newGroup = f->Grupy().Newmbgrupa();

@@ -4,6 +4,7 @@
 #include "host_binding.h"
 #include "vqad/model/mb_file.h"
 #include "msgbox.h"
+#include "core/object_codes.h"
 #include "core/tool_factory.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/flush.h"
@@ -16,7 +17,7 @@ namespace {
 
 std::vector<filefposTYP> LinkedGroupMembers(const TMBElement* el) {
     std::vector<filefposTYP> out;
-    if (el && el->Getobiekt_typid() == 1896 && vqObiekty) vqObiekty->UpdateLinkedElements(el, out);
+    if (el && el->Getobiekt_typid() == objtype::kGroupMember && vqObiekty) vqObiekty->UpdateLinkedElements(el, out);
     return out;
 }
 

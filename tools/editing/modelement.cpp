@@ -6,6 +6,7 @@
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
+#include "core/object_codes.h"
 #include "core/tool_factory.h"
 #include "drawing/tool_options.h"
 #include "vqad/tools/locate.h"
@@ -35,7 +36,7 @@ TLocate ElementsAt(const TLocate& loc, const DPoint2d& p, TVFrm* view) {
     all.filter.SetAllTypes(true);
     all.filter.SetType(255, false);
     all.filter.SetAllObjectTypes(true);
-    all.filter.SetObjectType(1902, false);
+    all.filter.SetObjectType(objtype::kSurveyPoint, false);
     all.findElement(DPoint3d(p), view);
     return all;
 }
@@ -54,7 +55,7 @@ void RefreshPointAt(const DPoint2d& p, TMBFile* drawing, TVFrm* view) {
     std::vector<TMBElement*> found;
     if (ZnajdzPunktyWPunkcie(&found, p, true, drawing) != 1 || !drawing) return;
     const TMBElement* pt = found[0];
-    if (pt->Getobiekt_typid() != 1902 && pt->obiekt_id.id != 0) return;
+    if (pt->Getobiekt_typid() != objtype::kSurveyPoint && pt->obiekt_id.id != 0) return;
     TMBElement* c = pt->Clone();
     c->hdr1 = 0;
     if (!drawing->updateElement(pt->GetFpos(), c, false, view)) delete c;
@@ -97,7 +98,7 @@ void TMBToolModElement::Show() {
     if (!el->Snap(start, 2, loc.Tolerance(view), &snapped)) return;
     SetCursor(crPoint);
     locateActive = false;  // the next data point places the vertex
-    if (toolopt::Down("modElWiele") && el->Getobiekt_typid() != 1902) {
+    if (toolopt::Down("modElWiele") && el->Getobiekt_typid() != objtype::kSurveyPoint) {
         TLocate all = ElementsAt(loc, snapped, view);
         if (!all.hits.empty()) elements.AddFromHits(all, snapped, 0);
     } else {

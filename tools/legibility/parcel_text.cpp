@@ -7,6 +7,7 @@
 #include "host_binding.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_text.h"
+#include "core/object_codes.h"
 #include "core/outside_bindings.h"
 #include "legibility/register_provider.h"
 #include "vqad/tools/global.h"
@@ -20,7 +21,6 @@ namespace {
 int parcelTextMode = 0;
 bool firstPick = false;
 
-constexpr std::uint16_t kPrecinctAttribute = 133;
 constexpr double kTextPixels = 12.0;
 
 }  // namespace
@@ -39,7 +39,7 @@ std::string ParcelRegisterKey(const std::string& number, bool building) {
 
 bool ParcelIdOf(const TMBElement& numberText, std::string& id) {
     const TVQAtryb* set = numberText.Getmzatryb();
-    const TVQAtrybValue* precinct = set ? set->Find(kPrecinctAttribute) : nullptr;
+    const TVQAtrybValue* precinct = set ? set->Find(attrid::kPrecinct) : nullptr;
     if (!precinct) return false;
     const auto* text = dynamic_cast<const TMBTextElement*>(&numberText);
     id = precinct->text + "." + ParcelRegisterKey(text ? text->text : std::string());
@@ -86,7 +86,7 @@ void OnParcelPoint(const DPoint3d& point) {
     TVQadZnajdzPolygon finder;
     finder.plik = f;
     finder.punkt = point.xy();
-    if (!finder.ZnajdzPoligonZNumerem4Warstwa(1001)) {
+    if (!finder.ZnajdzPoligonZNumerem4Warstwa(objtype::kParcel)) {
         ErrorBoxCaption("Błąd poszukiwania poligonu:" + finder.Komunikat() + " !", "");
         return;
     }

@@ -22,11 +22,11 @@
 #include "vqad/tools/global.h"
 #include "vqad/views/vfrm.h"
 #include "vqadintf.h"
+#include "core/object_codes.h"
 #include "core/plugin_windows.h"
 
 namespace {
 
-constexpr int kBuildingLayer = 1072;
 constexpr int kIdRole = Qt::UserRole;
 
 // Every attribute of the layers' groups, in group order, with the layer of its group.
@@ -108,7 +108,7 @@ TPoleTekstoweOpcjeFrm::TPoleTekstoweOpcjeFrm(QWidget* owner)
     auto* buildingLayout = new QVBoxLayout(building);
     AtrBudChLB = new QListWidget(building);
     AtrBudChLB->setObjectName(QStringLiteral("AtrBudChLB"));
-    AtrBudChLB->setProperty("tag", kBuildingLayer);
+    AtrBudChLB->setProperty("tag", objtype::kBuildingNumber);
     buildingLayout->addWidget(AtrBudChLB);
     PageControl1->addTab(building, QStringLiteral("Budynek"));
     PageControl1->setCurrentIndex(0);

@@ -5,6 +5,7 @@
 #include "vqad/model/mb_file.h"
 #include "rsc_abstract.h"
 #include "host_binding.h"
+#include "core/object_codes.h"
 #include "core/tool_factory.h"
 #include "toolbar97.h"
 #include "vqad/tools/descriptions.h"
@@ -17,7 +18,7 @@ namespace {
 [[maybe_unused]] const bool kDeleteRegistered = RegisterTool<TMBUczytDeleteElement>("TMBUczytDeleteElement");
 [[maybe_unused]] const bool kOpiszRegistered = RegisterTool<TMBUczytAtrybOpisz>("TMBUczytAtrybOpisz");
 
-constexpr std::uint16_t kPointNumber = 103;
+using attrid::kPointNumber;
 
 bool IsNumberedPoint(const TMBElement* el) {
     return el && el->Gettype() == MBK_PUNKT && el->Getmzatryb() && el->Getmzatryb()->Find(kPointNumber);

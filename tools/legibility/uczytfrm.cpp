@@ -16,6 +16,7 @@
 #include "vqad/model/mb_line.h"
 #include "rsc_abstract.h"
 #include "vqad/scan/scanner.h"
+#include "core/object_codes.h"
 #include "core/scanners.h"
 #include "toolbar97.h"
 #include "vqad/tools/global.h"
@@ -271,11 +272,11 @@ void TUczytFrm::ObrNumerMIClick(QObject* sender) {
 void TUczytFrm::WstawPolnocTBClick() {
     TMBFile* f = VQadGlobal().GetF();
     if (!f) return;
-    f->SetAktywnaWarstwa(1897, true);
+    f->SetAktywnaWarstwa(objtype::kNorthArrow, true);
     f->StartToolByName("ccplace cell origin usuń północ");
 }
 
-void TUczytFrm::ObszOpracTBClick() { ActivateObjectType(1895, true, true); }
+void TUczytFrm::ObszOpracTBClick() { ActivateObjectType(objtype::kWorkArea, true, true); }
 
 void TUczytFrm::dodatkTekstPPPopup() {
     dodatkTekstPP->clear();
@@ -302,7 +303,7 @@ void TUczytFrm::czerwonaLiniaTBClick(QObject* sender) {
         ColourToBlack();
     } else if (sender == ButtonOf("War2KolTB")) {
         SymbologyFromLayer();
-    } else if (ActivateObjectType(1896, true, true) == 0) {
+    } else if (ActivateObjectType(objtype::kGroupMember, true, true) == 0) {
         if (TMBFile* f = VQadGlobal().GetF()) {
             f->StartToolByName("ccplace curve");
             // The polyline tool's colour and weight for the red line.
@@ -360,7 +361,7 @@ void TUczytFrm::ApplyLayerSymbology(const std::vector<std::uint32_t>& positions,
         const TMBElement* el = f->getElement(pos);
         if (!el || el->IsDeleted()) continue;
         const std::uint16_t type = el->Getobiekt_typid();
-        if (type == 1896 || type == 1895 || (type == 1001 && el->Getcolor() != 0)) continue;
+        if (type == objtype::kGroupMember || type == objtype::kWorkArea || (type == objtype::kParcel && el->Getcolor() != 0)) continue;
         std::unique_ptr<TMBElement> copy(el->Clone());
         if (objects) objects->AssignObjectType(type, 0, copy.get());
         copy->hdr3 &= static_cast<std::uint8_t>(~mbhdr::SEL_OWN_SYMB);
@@ -389,8 +390,8 @@ void TUczytFrm::ToolbarButton9712Click() {
     }
     TMBLineElement area(pts.size() > 2 && pts.front() == pts.back() ? MBK_SHAPE : MBK_LINESTRING);
     for (const DPoint2d& p : pts) area.add(p);
-    if (TVQadObiekty* objects = vqObiekty ? vqObiekty : BindVQadObiekty(1)) objects->AssignObjectType(1895, 0, &area);
-    else area.obiekt_typid = 1895;
+    if (TVQadObiekty* objects = vqObiekty ? vqObiekty : BindVQadObiekty(1)) objects->AssignObjectType(objtype::kWorkArea, 0, &area);
+    else area.obiekt_typid = objtype::kWorkArea;
     if (!f->addElement(&area, nullptr, true)) return;
     area.Draw2Buff(VQadGlobal().GetFACTIVEVIEW(), 0);
     f->MarkUndo("Utworzenie obszaru wydruku npdst. płotu");

@@ -10,6 +10,7 @@
 #include "legibility/parcel_text.h"
 #include "rsc_abstract.h"
 #include "spin_edit.h"
+#include "core/object_codes.h"
 #include "core/tool_factory.h"
 #include "vqad/tools/descriptions.h"
 #include "vqad/tools/global.h"
@@ -22,7 +23,6 @@ namespace {
 
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBWstawDymek>("TMBWstawDymek");
 
-constexpr std::uint16_t kBuildingNumberType = 1072;
 constexpr std::uint8_t kFromObject = 4 | 8;
 constexpr std::uint8_t kGrid = 16, kNoFrame = 32, kFill = 64, kLeaderRight = 128;
 
@@ -89,7 +89,7 @@ void TMBWstawDymek::OnObjectPicked() {
         CallRestart();
         return;
     }
-    if (el->Getobiekt_typid() != kBuildingNumberType) {
+    if (el->Getobiekt_typid() != objtype::kBuildingNumber) {
         InfoBox("Wskazany obiekt nie jest obsługiwany !", name);
         CallRestart();
         return;

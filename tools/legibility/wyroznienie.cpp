@@ -10,6 +10,7 @@
 #include "vqad/model/mb_line.h"
 #include "rsc_abstract.h"
 #include "vqad/scan/scanner.h"
+#include "core/object_codes.h"
 #include "core/scanners.h"
 #include "core/tool_factory.h"
 #include "toolbar97.h"
@@ -37,15 +38,15 @@ void SetDown(const char* button) {
 
 bool IsShape(const TMBElement* el) { return el && el->Gettype() == MBK_SHAPE; }
 
-bool IsRegisterHighlightType(std::uint16_t t) { return t >= 2417 && t <= 2419; }
+bool IsRegisterHighlightType(std::uint16_t t) { return t >= objtype::kBuildingHighlight && t <= objtype::kContourHighlight; }
 
 }  // namespace
 
 std::uint16_t HighlightObjectType(std::uint16_t activeType) {
     switch (activeType) {
-    case 1001: return 2418;
-    case 1030: return 2419;
-    case 1060: return 2417;
+    case objtype::kParcel: return objtype::kParcelHighlight;
+    case objtype::kContour: return objtype::kContourHighlight;
+    case objtype::kBuildingOutline: return objtype::kBuildingHighlight;
     default: return activeType;
     }
 }

@@ -10,6 +10,7 @@
 #include "measure/measure_bar.h"
 #include "module.h"
 #include "information/object_info.h"
+#include "core/object_codes.h"
 #include "core/tool_factory.h"
 #include "vqad/views/flush.h"
 #include "vq_boxes.h"
@@ -59,13 +60,13 @@ bool ParseUlmaAreaKeyIn(const std::string& keyin, std::int32_t& mode) {
 
 std::string UlmaAreaInfoText(std::int32_t mode, const std::string& label, const std::string& area) {
     switch (mode) {
-    case 1001:
+    case objtype::kParcel:
         return "Wynik pomiaru powierzchni działki ewidencyjnej.\r\nNumer działki :" + label +
                "\r\nPowierzchnia [ha] :" + area;
-    case 1030:
+    case objtype::kContour:
         return "Wynik pomiaru powierzchni konturu klasoużytku\r\n\tOznaczenie :" + label + "\r\nPowierzchnia [ha] :" +
                area;
-    case 1060:
+    case objtype::kBuildingOutline:
         return "Wynik pomiaru powierzchni budynku.\r\nNumer ewidencyjny :" + label + "\r\nPowierzchnia [ha] :" + area;
     case 2:
         return "Wynik pomiaru powierzchni\r\nkonturu klasyfikacyjnego w działce :" + label + "\r\nPowierzchnia [ha] :" +
@@ -89,7 +90,7 @@ int TMBPomiarULMAAreaByPkt::MatchKeyIn(const std::string& keyin) {
 }
 
 bool TMBPomiarULMAAreaByPkt::Search(TVQadZnajdzPolygonRoliczenie& r) {
-    if (mode >= 1001) {
+    if (mode >= objtype::kParcel) {
         if (!finder.ZnajdzPoligonZNumerem4Warstwa(mode)) return false;
         static_cast<TVQadZnajdzPolygonWynik&>(r) = finder.Wynik();
         finder.OpenFile("ttt.vqd");
@@ -98,12 +99,12 @@ bool TMBPomiarULMAAreaByPkt::Search(TVQadZnajdzPolygonRoliczenie& r) {
         finder.SaveFile();
         return true;
     }
-    if (mode == 2) return finder.ZnajdzPrzetnijPoligonyZNumerem4Warstwa(r, 1001, 1030);
+    if (mode == 2) return finder.ZnajdzPrzetnijPoligonyZNumerem4Warstwa(r, objtype::kParcel, objtype::kContour);
     // mode 3: the settlement goes to the file whether the search succeeds or not
-    const bool found = finder.ZnajdzRozliczPoligonyZNumerem4Warstwa(r, 1001, 1030);
+    const bool found = finder.ZnajdzRozliczPoligonyZNumerem4Warstwa(r, objtype::kParcel, objtype::kContour);
     finder.OpenFile("ttt.vqd");
-    finder.WriteSettlement(r, 1001, 1030);
-    finder.AddPolygons(finder.DalszePoligony(), 1928);
+    finder.WriteSettlement(r, objtype::kParcel, objtype::kContour);
+    finder.AddPolygons(finder.DalszePoligony(), objtype::kOther);
     finder.SaveFile();
     return found;
 }
@@ -117,7 +118,7 @@ void TMBPomiarULMAAreaByPkt::AddAreaPoint(const DPoint3d& p) {
         SettleBuildings();
         return;
     }
-    if (mode < 1001 && mode != 2 && mode != 3)
+    if (mode < objtype::kParcel && mode != 2 && mode != 3)
         VQadThrow("TMBPomiarULMAAreaByPkt::point_1 - tryb = " + std::to_string(mode));
     TVQadZnajdzPolygonRoliczenie r;
     if (!Search(r)) {

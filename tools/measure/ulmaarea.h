@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/object_codes.h"
 #include "vqad/exports/vqad_znajdz_polygon.h"
 
 class TMBFile;
@@ -33,7 +34,7 @@ public:
     void AddElement(const TMBElement* el, bool copy);
     // The settlement's parts (of partType), then its own polygon (of objectType), styled by their
     // index.
-    void WriteSettlement(const TVQadZnajdzPolygonRoliczenie& result, int objectType = 1001, int partType = 1030);
+    void WriteSettlement(const TVQadZnajdzPolygonRoliczenie& result, int objectType = objtype::kParcel, int partType = objtype::kContour);
     // Every assembled area with its label (textObjectType 0: the dictionary's label type).
     void WriteAreas(int objectType, int textObjectType);
 

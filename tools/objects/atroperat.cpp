@@ -10,6 +10,7 @@
 
 #include "core/add_element.h"
 #include "core/date_edit.h"
+#include "core/object_codes.h"
 #include "core/plugin_windows.h"
 #include "datetime.h"
 #include "doa.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-constexpr std::uint16_t kDocumentType = 1899;
 constexpr std::uint16_t kAttributes[] = {300, 301, 302, 303};
 const QString& kDateFormat = TDateEdit::kFormat;
 
@@ -79,7 +79,7 @@ std::vector<std::uint32_t> DocumentMembers(TMBElement* el) {
     if (!scanner) return {el->GetFpos()};
     scanner->SetFile(f);
     scanner->SetAllObjectTypes(false);
-    scanner->SetObjectTypeFilter(kDocumentType, true);
+    scanner->SetObjectTypeFilter(objtype::kSurveyDocument, true);
     scanner->SetOptionFlag(1, true);
     scanner->SetScanOptions(0, 0, 1, 1, 0);
     scanner->SetOneMoreSwitch(1);

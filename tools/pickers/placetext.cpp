@@ -24,6 +24,7 @@
 #include "vcl.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
+#include "core/object_codes.h"
 #include "core/plugin_windows.h"
 #include "vqad/vqmodel/vqatryb.h"
 #include "core/tools_window.h"
@@ -46,7 +47,7 @@ std::string FloatToStr(double v) {
     return t.toStdString();
 }
 
-bool IsContour(std::uint16_t kind) { return kind >= 1839 && kind <= 1846; }
+bool IsContour(std::uint16_t kind) { return objtype::IsContourLine(kind); }
 
 TvqtSelectTextFrm* Window() {
     if (!vqtSelectTextFrm) vqtSelectTextFrm = new TvqtSelectTextFrm(ToolsWindowWidget());
@@ -201,8 +202,8 @@ bool TvqtSelectTextFrm::FillTextList(std::uint16_t k) {
         scanner->Run();
         for (const TMBElement* e : scanner->GetElements())
             if (e->Hasmzatryb())
-                if (const TVQAtrybValue* v = e->Getmzatryb()->get(255)) texts.push_back(v->text);
-    } else if (k == 1915 || k == 1847 || k == 1838) {
+                if (const TVQAtrybValue* v = e->Getmzatryb()->get(attrid::kFullDescription)) texts.push_back(v->text);
+    } else if (objtype::IsSpotHeight(k)) {
         scanner->SetType(MBK_SYMBOL, true);
         scanner->Run();
         for (const TMBElement* e : scanner->GetElements())

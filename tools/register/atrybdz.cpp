@@ -20,6 +20,7 @@
 #include "host_binding.h"
 #include "vqad/model/mb_element.h"
 #include "vqad/model/mb_file.h"
+#include "core/object_codes.h"
 #include "core/register_unit_fields.h"
 #include "register/rozlicz_units.h"
 #include "rsc_abstract.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-constexpr std::uint16_t kAttrPrecinct = 133, kAttrUnit = 134, kAttrArea = 136;
+constexpr std::uint16_t kAttrPrecinct = attrid::kPrecinct, kAttrUnit = attrid::kRegisterUnit, kAttrArea = attrid::kArea;
 enum Column { kUse, kClass, kArea };
 
 // Pick lists of the use and class columns.

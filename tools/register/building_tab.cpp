@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cleanup/cleanup_run.h"
+#include "core/object_codes.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
@@ -15,8 +16,9 @@
 
 namespace {
 
-constexpr std::uint16_t kBuilding = 1060, kLabel1067 = 1067, kLabel1069 = 1069, kNumberText = 1072;
-constexpr std::uint16_t kTerrace = 1093;
+constexpr std::uint16_t kBuilding = objtype::kBuildingOutline, kLabel1067 = objtype::kBuildingLabel, kLabel1069 = objtype::kBuildingAddress,
+                         kNumberText = objtype::kBuildingNumber;
+using objtype::kTerrace;
 constexpr std::uint8_t kGeneratedBuilding = 8;
 constexpr std::uint8_t kHidden = 0x80;
 
@@ -30,7 +32,7 @@ bool RepeatsMember(const TMBTextElement& t, const TMBElement& m) {
     if (mType == tType && mt->text == t.text) return true;
     if (mType == kLabel1069) return true;
     if (mType == kNumberText && tType == kLabel1067 && m.Hasmzatryb()) {
-        const TVQAtrybValue* v = m.Getmzatryb()->Find(255);
+        const TVQAtrybValue* v = m.Getmzatryb()->Find(attrid::kFullDescription);
         return v && v->text == t.text;
     }
     return false;

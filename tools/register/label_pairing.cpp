@@ -10,6 +10,7 @@
 #include "core/cleanup_shared.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "core/geosgeom.h"
+#include "core/object_codes.h"
 #include "host_binding.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
@@ -25,14 +26,12 @@
 namespace {
 
 constexpr double kEps = 1e-8;
-constexpr std::uint16_t kElevation = 2;
-constexpr std::uint16_t kLowerElevation = 3;
+constexpr std::uint16_t kElevation = attrid::kUpperElevation;
+using attrid::kLowerElevation;
 constexpr std::uint8_t kJustNone = 15;
 
 // Spot heights and the label type of each.
 constexpr std::pair<std::uint16_t, std::uint16_t> kSpotLabels[] = {{1915, 2241}, {1847, 2239}, {1838, 2238}};
-// Object types that become survey points when they take a label.
-constexpr std::uint16_t kPointTypes[] = {1902, 1002, 1004, 2220, 2222, 2224, 2226, 1048, 1120};
 // Label types never reported as loose.
 constexpr std::uint16_t kNeverReported[] = {1009, 1060, 1062, 1063, 1064, 1065, 1066, 1067, 1069, 1072,
                                             1090, 1091, 1093, 1094, 1095, 1097, 1906, 1908, 2500};
@@ -232,7 +231,7 @@ bool LinkSpotHeights(TCleanupRun& run, double distance) {
     s.SetOptionFlag(2, false);
     const std::string working = "Wiązanie pikiet wysokościowych z etykietami wysok. ...";
     run.Gathering(working);
-    if (s.RunForObjectType({1915, 1847, 1838}) == 0) {
+    if (s.RunForObjectType({objtype::kSpotHeightPoint, objtype::kSpotHeight, objtype::kSpotHeightLow}) == 0) {
         InfoBox("Brak obiektów (pikiet wysokościowych) !", "");
         return false;
     }
@@ -299,7 +298,7 @@ bool LinkSpotHeights(TCleanupRun& run, double distance) {
     s.Run();
     for (TMBElement* e : run.Found())
         if (auto* t = dynamic_cast<TMBTextElement*>(e); t && t->GetScratchMark() == 0)
-            ReportControlError(&t->origin, t->GetFpos(), nullptr, 2012, 1);
+            ReportControlError(&t->origin, t->GetFpos(), nullptr, errcode::kLooseAttributeText, 1);
 
     CheckIntersectingSpots(run, pairs, linked);
     glFlushFinish();
@@ -341,7 +340,7 @@ bool LinkObjectTypeWithLabels(TCleanupRun& run, const std::vector<std::uint16_t>
         TMBTextElement* t = TextAt(f, pair.text);
         const TMBElement* o = f->getElement(pair.object);
         if (!t || !o || t->GetScratchMark() != 0 || HasText(o, attribute)) continue;
-        TMBElement* g = In(kPointTypes, o->Getobiekt_typid()) && o->Gettype() != MBK_PUNKT
+        TMBElement* g = objtype::IsSurveyPointType(o->Getobiekt_typid()) && o->Gettype() != MBK_PUNKT
                             ? NewPointFrom(*o, o->Origin())
                             : o->Clone();
         std::string upper, lower;
@@ -423,6 +422,6 @@ void ReportUnlinkedLabels(TCleanupRun& run) {
         auto* t = dynamic_cast<TMBTextElement*>(e);
         const std::uint16_t type = e ? e->Getobiekt_typid() : 0;
         if (!t || In(kNeverReported, type) || !rscLib || rscLib->GetObjectTypeExtra(type).count == 0) continue;
-        ReportControlError(&t->origin, t->GetFpos(), nullptr, 2012, 1);
+        ReportControlError(&t->origin, t->GetFpos(), nullptr, errcode::kLooseAttributeText, 1);
     }
 }

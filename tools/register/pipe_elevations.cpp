@@ -9,6 +9,7 @@
 #include "core/auditor_binding.h"
 #include "cleanup/cleanup_run.h"
 #include "core/cleanup_shared.h"
+#include "core/object_codes.h"
 #include "doa.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "host_binding.h"
@@ -155,12 +156,12 @@ private:
             return f_->getElement(symbol->GetFpos());
         }
         if (coinciding > 1) {
-            ReportControlError(&t.origin, pos, "Wiele syboli rz.przewodu w punkcie wstawienia tekstu", 2012, 0);
+            ReportControlError(&t.origin, pos, "Wiele syboli rz.przewodu w punkcie wstawienia tekstu", errcode::kLooseAttributeText, 0);
             return nullptr;
         }
         if (coinciding == 1) return nullptr;
         if (!st_.textToSymbol) {
-            ReportControlError(&t.origin, pos, "Brak syboli rz.przewodu w punkcie wstawienia tekstu", 2012, 0);
+            ReportControlError(&t.origin, pos, "Brak syboli rz.przewodu w punkcie wstawienia tekstu", errcode::kLooseAttributeText, 0);
             return nullptr;
         }
         auto* cell = new TMBCellElement(MBK_SYMBOL);
@@ -185,7 +186,7 @@ private:
             if (joined_.count(pos)) return;
             symbol = const_cast<TMBElement*>(e);
         } else {
-            ReportControlError(nullptr, pos, nullptr, 2003, 0);
+            ReportControlError(nullptr, pos, nullptr, errcode::kLineOnWrongLayer, 0);
             return;
         }
         if (!symbol) return;
@@ -193,7 +194,7 @@ private:
         const TVQAtrybValue* v = Upper(symbol);
         const DPoint2d at = symbol->Origin();
         if (!v) {
-            ReportControlError(&at, pos, nullptr, 4016, 0);
+            ReportControlError(&at, pos, nullptr, errcode::kNoAttributesNorText, 0);
             return;
         }
         SnapToPipe(pos, *symbol, *v);
@@ -250,7 +251,7 @@ private:
         const bool onePipe = m == 1 && choice.line;
         bool described = p != nullptr;
         if (onePipe && st_.snapToPipe) described = Place(pos, symbol, v, choice, on) || described;
-        if (!onePipe && p) ReportControlError(&at, symbol.GetFpos(), nullptr, m < 2 ? 4018 : 4019, 0);
+        if (!onePipe && p) ReportControlError(&at, symbol.GetFpos(), nullptr, m < 2 ? errcode::kPipeElevationNoPipe : errcode::kPipeElevationManyPipes, 0);
         if (!described) ReportControlError(&at, symbol.GetFpos(), nullptr, 3523, 0);
         s.SetModes(0, 0, 0, 0, 0);
     }

@@ -7,6 +7,7 @@
 
 #include "cleanup/cleanup_run.h"
 #include "core/cleanup_shared.h"
+#include "core/object_codes.h"
 #include "register/label_pairing.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
@@ -17,16 +18,16 @@
 namespace {
 
 constexpr double kEps = 1e-8;
-constexpr std::uint16_t kNumber = 103, kClass109 = 109, kClass110 = 110;
+constexpr std::uint16_t kNumber = attrid::kPointNumber, kClass109 = attrid::kStabilisation, kClass110 = attrid::kOrigin;
 
 bool Among(std::uint16_t t, std::initializer_list<std::uint16_t> list) {
     return std::find(list.begin(), list.end(), t) != list.end();
 }
 
 std::uint16_t PointType(std::uint16_t source) {
-    if (source == 1902) return 1902;
+    if (source == objtype::kSurveyPoint) return objtype::kSurveyPoint;
     if (source == 1048 || source == 1050) return 1048;
-    return 1004;
+    return objtype::kBoundaryPoint;
 }
 
 // Classes of a cell: the object type first for "3", the cell name too.

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cleanup/cleanup_run.h"
+#include "core/object_codes.h"
 #include "core/scanners.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "core/format_coord.h"
@@ -23,9 +24,9 @@
 
 namespace {
 
-constexpr int kParcel = 1001, kParcelLabel = 1006, kContour = 1030, kContourLabel = 1031, kBuildingLabel = 1072,
-              kMarker = 1901;
-constexpr std::uint16_t kAttrPrecinct = 133, kAttrUnit = 134, kAttrArea = 136;
+constexpr int kParcel = objtype::kParcel, kParcelLabel = objtype::kParcelNumber, kContour = objtype::kContour, kContourLabel = objtype::kContourLabel,
+              kBuildingLabel = objtype::kBuildingNumber, kMarker = objtype::kSettlementError;
+constexpr std::uint16_t kAttrPrecinct = attrid::kPrecinct, kAttrUnit = attrid::kRegisterUnit, kAttrArea = attrid::kArea;
 constexpr const char* kCaption = "Rozliczanie konturów w działkach";
 
 // The finder of the error drawings, for the whole life of the plug-in.

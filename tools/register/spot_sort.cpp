@@ -18,12 +18,13 @@
 #include "vq_boxes.h"
 #include "vqad/vqmodel/vqatryb.h"
 #include "error_catalogue.h"
+#include "core/object_codes.h"
 
 namespace {
 
 constexpr double kEps = 1e-8;
-constexpr std::uint16_t kReportNumber = 103, kOtherNumber = 104;
-constexpr std::uint16_t kHandled[] = {1902, 1002, 1004, 2220, 2222, 2224, 2226, 1048, 1120};
+constexpr std::uint16_t kReportNumber = attrid::kPointNumber;
+using attrid::kOtherNumber;
 
 using NewFileFn = TVQadFileObject* (*)(int);
 using SaveFileFn = int (*)(const char*, TMBFile*, void*, void*);
@@ -144,7 +145,7 @@ bool AnalyseSpotHeights(TCleanupRun& run, int mode, bool numberedToPik, const st
     std::vector<TMBElement*> points;
     if (s.RunAll() > 0) {
         for (TMBElement* p : run.Found()) {
-            if (!p || std::find(std::begin(kHandled), std::end(kHandled), p->Getobiekt_typid()) == std::end(kHandled))
+            if (!p || !objtype::IsSurveyPointType(p->Getobiekt_typid()))
                 continue;
             p->SetScratchMark(0);
             const std::string n = SpotNumberText(*p, mode);
@@ -174,7 +175,7 @@ bool AnalyseSpotHeights(TCleanupRun& run, int mode, bool numberedToPik, const st
             const TMBElement& q = *points[j];
             if (!Numbered(q)) continue;
             const bool sameDocument = q.dokId == first.dokId;
-            Report(*f, first, sameDocument ? 6001 : 4002, sameDocument ? 0 : 1);
+            Report(*f, first, sameDocument ? errcode::kRepeatedSpot : errcode::kPointOverlap, sameDocument ? 0 : 1);
             pikDrawing->addElement(const_cast<TMBElement*>(&q), nullptr, true);
         }
         i = j;

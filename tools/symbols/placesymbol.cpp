@@ -12,6 +12,7 @@
 #include "vqad/model/mb_line.h"
 #include "pickers/placetext.h"
 #include "rsc_abstract.h"
+#include "core/object_codes.h"
 #include "core/tool_factory.h"
 #include "drawing/tool_options.h"
 #include "toolbar97.h"
@@ -26,7 +27,7 @@
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBPlaceSymbol>("TMBPlaceSymbol");
 
-bool IsElevationType(std::uint16_t type) { return type == 1915 || type == 1847 || type == 1838; }
+bool IsElevationType(std::uint16_t type) { return objtype::IsSpotHeight(type); }
 
 void BroadcastPointDefaults() {
     const THostNotice notice(kNoticePointDefaults, 0);
@@ -149,7 +150,7 @@ int TMBPlaceSymbol::Restart() {
         element = point;
         if (f) f->updateElementAktywnaWarstwa(point, 1);
         if (vqObiekty) vqObiekty->AddElementWithAttributes(1, 1, point, 1, 1, 1);
-        TVQAtrybValue* number = point->Createmzatryb()->SetText(103, PointNumber(f, point));
+        TVQAtrybValue* number = point->Createmzatryb()->SetText(attrid::kPointNumber, PointNumber(f, point));
         number->ClearPlacements(true);
         number->AddPlacementAt(point->origin, 0.0, TVQAtrybXYElement::kJustNone);
     } else {
@@ -204,7 +205,7 @@ void TMBPlaceSymbol::UpdatePreview(DPoint3d* p, int mode) {
     auto* cell = static_cast<TMBCellElement*>(element);
     cell->origin = origin;
     if (element->Gettype() == MBK_PUNKT) {
-        TVQAtrybValue* number = element->Hasmzatryb() ? element->Getmzatryb()->get(103) : nullptr;
+        TVQAtrybValue* number = element->Hasmzatryb() ? element->Getmzatryb()->get(attrid::kPointNumber) : nullptr;
         if (vqObiekty) vqObiekty->AddElementWithAttributes(1, 1, element, 1, 1, 1);
         const std::string defaults = vqObiekty ? vqObiekty->GetPointDefaults().number : std::string();
         if (number && !defaults.empty()) number->text = defaults;
@@ -229,22 +230,22 @@ void TMBPlaceSymbol::PlaceAt(DPoint3d* p) {
     }
     if (firstGiven && !twoPt) return;
     const std::uint16_t type = f->Active().objectType;
-    if (removeNorth && type == 1897) {
-        static const std::uint16_t kNorth[] = {1897, 0};
+    if (removeNorth && type == objtype::kNorthArrow) {
+        static const std::uint16_t kNorth[] = {objtype::kNorthArrow, 0};
         CzyscVeduzor(kNorth, f);
     }
     placedPos = 0;
     const bool isPoint = element->Gettype() == MBK_PUNKT;
     std::vector<TMBElement*> existing;
     if (isPoint) {
-        element->Createmzatryb()->SetText(103, PointNumber(f, element));
+        element->Createmzatryb()->SetText(attrid::kPointNumber, PointNumber(f, element));
         ZnajdzPunktyWPunkcie(&existing, origin, true, f);
     }
     const filefposTYP linePos = line ? line->GetFpos() : 0;
-    if (type == 1318 && CtrlHeld()) {
+    if (type == objtype::kRotatedSymbol && CtrlHeld()) {
         std::unique_ptr<TMBElement> copy(element->Clone());
         SetRotation(copy.get(), 0.0);
-        if (vqObiekty) vqObiekty->AssignObjectType(1968, 0, copy.get());
+        if (vqObiekty) vqObiekty->AssignObjectType(objtype::kUnrotatedCopy, 0, copy.get());
         if (f->addElement(copy.get(), nullptr, false)) copy.release()->Draw2Buff(View(), 0);
     }
     bool added = false;
@@ -286,7 +287,7 @@ void TMBPlaceSymbol::PlaceAt(DPoint3d* p) {
         }
         if (IsElevationType(placedType)) {
             std::string& elevation = LastSymbolElevation();
-            const int decimals = type == 1915 || type == 1847 ? 2 : 1;
+            const int decimals = type == objtype::kSpotHeightPoint || type == objtype::kSpotHeight ? 2 : 1;
             if (PickNumber(type, elevation, decimals, 0, "Wpisz rzędną punktu")) {
                 std::unique_ptr<TMBElement> copy(placed->Clone());
                 copy->Createmzatryb()->SetText(2, elevation);
@@ -343,7 +344,7 @@ void TMBPlaceSymbol::FollowLinkedLines(filefposTYP linePos, filefposTYP symbolPo
     loc.resetfposy();
     loc.setAllTypesSearch(false);
     loc.setTypesSearch({MBK_LINESTRING, MBK_LINE, MBK_SHAPE});
-    if (symbol->Getobiekt_typid() == 1048) loc.filter.SetObjectTypeList({1030});
+    if (symbol->Getobiekt_typid() == 1048) loc.filter.SetObjectTypeList({objtype::kContour});
     loc.acceptor = nullptr;
     loc.findElement(DPoint3d(at.x, at.y, 0), View());
     TModPMBElementVec linked;

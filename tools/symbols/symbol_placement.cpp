@@ -6,6 +6,7 @@
 
 #include "vqad/model/mb_line.h"
 #include "core/modpmbelement.h"
+#include "core/object_codes.h"
 #include "numerix/numerix.h"
 #include "text/text_placement.h"
 
@@ -90,12 +91,7 @@ double ComputeSymbolPlacement(DPoint2d& origin, const SymbolPlacementInput& in, 
 }
 
 bool IsPointObjectType(std::uint16_t type) {
-    switch (type) {
-        case 1902: case 1002: case 1004: case 2220: case 2222: case 2224: case 2226: case 1048: case 1120:
-            return true;
-        default:
-            return false;
-    }
+    return objtype::IsSurveyPointType(type);
 }
 
 bool NextPointNumber(const std::string& text, std::string& next) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "buildings/budnrporz.h"
+#include "core/object_codes.h"
 #include "keys.h"
 #include "vqad/model/mb_file.h"
 #include "pickers/placetext.h"
@@ -15,14 +16,14 @@ constexpr const char* kNewParcels = "yqd_nowe_dzialki";
 
 bool Ask(const std::string& caption, std::string& text, std::uint16_t objectType, std::string& numberText,
          bool quiet) {
-    if (objectType == 1069 || objectType == 1007) {
+    if (objtype::IsNumberText(objectType)) {
         if (!PickText(objectType, numberText, caption)) return false;
         text = numberText;
         return true;
     }
     if (CtrlHeld()) return PickText(objectType, text, caption);
-    if (objectType == 1072 || objectType == 1074) return AskBuildingNumber(text);
-    if (objectType == 1006) {
+    if (objectType == objtype::kBuildingNumber || objectType == objtype::kBuildingNumberText) return AskBuildingNumber(text);
+    if (objectType == objtype::kParcelNumber) {
         if (AskParcelNumber(text, quiet ? 1 : 0)) return true;
         TMBFile* f = VQadGlobal().GetF();
         if (f && !f->GetMetaValue(kNewParcels).empty() && f->IsDoModyfikacji()) return false;

@@ -11,6 +11,7 @@
 #include "core/modpmbelement.h"
 #include "vqad/model/mb_line.h"
 #include "rsc_abstract.h"
+#include "core/object_codes.h"
 #include "core/tool_factory.h"
 #include "drawing/tool_options.h"
 #include "toolbar97.h"
@@ -26,7 +27,7 @@ namespace {
 
 constexpr const char* kPlacementButtons[] = {"opisProsty", "opisNa", "opisWzdluz", "opis2pt", "opisUlam"};
 
-bool IsNumberType(std::uint16_t type) { return type == 1069 || type == 1007; }
+bool IsNumberType(std::uint16_t type) { return objtype::IsNumberText(type); }
 
 // Line-like objects an address number (1069) may be placed on.
 bool TakesAddressNumber(std::uint16_t type) {
@@ -136,7 +137,7 @@ int TMBWstawOpis::Restart() {
     pendingText_ = pendingAddress_ = false;
     const std::uint16_t type = f ? f->Active().objectType : 0;
     if (!noDialog && !textGiven && !handedOver) {
-        if (!AskTextForObjectType(caption, text, type, numberText, type == 1006)) {
+        if (!AskTextForObjectType(caption, text, type, numberText, type == objtype::kParcelNumber)) {
             StartDefaultCommand();
             return 1;
         }
@@ -162,7 +163,7 @@ bool TMBWstawOpis::AcceptElement(TMBElement* el, int, int, bool check) {
     TMBFile* f = GetF();
     const std::uint16_t active = f ? f->Active().objectType : 0;
     if (!IsNumberType(active) || !IsLineLikeKind(el->Gettype())) return true;
-    return active == 1069 ? TakesAddressNumber(el->Getobiekt_typid()) : el->Getobiekt_typid() == 1001;
+    return active == objtype::kBuildingAddress ? TakesAddressNumber(el->Getobiekt_typid()) : el->Getobiekt_typid() == objtype::kParcel;
 }
 
 void TMBWstawOpis::ResetAll() {
@@ -213,7 +214,7 @@ void TMBWstawOpis::SetAttribute(TMBElement* newOwner, TMBElement* line, int inde
     element.obiekt_id = owner->obiekt_id;
     element.fpos = 0;
     describedLine = line ? line : IsLineOrCurveKind(owner->Gettype()) ? owner : nullptr;
-    const bool number = attributeId >= 1000 && attributeId <= 1099;
+    const bool number = attributeId >= attrid::kNumberFirst && attributeId <= attrid::kNumberLast;
     numberMode = number ? 1 : 0;
     lineOffset = number ? 0.25 : 0.0;
     textGiven = 1;
@@ -380,12 +381,12 @@ filefposTYP TMBWstawOpis::PlaceDescription() {
     TMBFile* f = GetF();
     if (!f) return 0;
     const std::uint16_t type = f->Active().objectType;
-    if (IsNumberType(type) && !numberText.empty()) element.Createmzatryb()->SetText(1100, numberText);
+    if (IsNumberType(type) && !numberText.empty()) element.Createmzatryb()->SetText(attrid::kNumberText, numberText);
     filefposTYP pos = 0;
     if (!AcceptText(&element) || !AddElementAskAttributes(&element, f, pos, 1, 0, false, name)) return 0;
     std::uint32_t group = 0;
-    if (type == 1072)
-        if (TMBElement* building = ZnajdzShapeWPunkcie(1060, element.origin, f)) {
+    if (type == objtype::kBuildingNumber)
+        if (TMBElement* building = ZnajdzShapeWPunkcie(objtype::kBuildingOutline, element.origin, f)) {
             group = building->Getmbgrupa();
             if (!group) {
                 group = f->Grupy().Newmbgrupa();

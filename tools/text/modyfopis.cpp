@@ -7,6 +7,7 @@
 #include "host_binding.h"
 #include "vqad/model/mb_file.h"
 #include "rsc_abstract.h"
+#include "core/object_codes.h"
 #include "core/tool_factory.h"
 #include "vqad/tools/descriptions.h"
 #include "vqad/tools/global.h"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr const char* kModyfCaption = "Modyfikuj położenie opisu";
 
-bool IsNumberType(std::uint16_t type) { return type == 1069 || type == 1007; }
+bool IsNumberType(std::uint16_t type) { return objtype::IsNumberText(type); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "vqad/model/mb_text.h"
 #include "text/modyfopis.h"
 #include "msgbox.h"
+#include "core/object_codes.h"
 #include "core/tool_factory.h"
 #include "vqad/tools/locate.h"
 #include "vq_boxes.h"
@@ -52,15 +53,15 @@ void TMBModifyStringText::DataPoint(DPoint3d*) {
     std::unique_ptr<TMBTextElement> copy(static_cast<TMBTextElement*>(el->Clone()));
     std::string newText = copy->text;
     const std::uint16_t type = copy->Getobiekt_typid();
-    const bool number = type == 1069 || type == 1007;
+    const bool number = objtype::IsNumberText(type);
     if (number) {
         // Only this text's own number: another text's must not carry over.
-        const TVQAtrybValue* v = copy->Hasmzatryb() ? copy->Getmzatryb()->get(1100) : nullptr;
+        const TVQAtrybValue* v = copy->Hasmzatryb() ? copy->Getmzatryb()->get(attrid::kNumberText) : nullptr;
         numberText = v ? v->text : std::string();
     }
     const bool given = AskTextForObjectType(caption, newText, type, numberText, false);
     if (given && !newText.empty()) {
-        if (number) (copy->Hasmzatryb() ? copy->Getmzatryb() : copy->Createmzatryb())->SetText(1100, numberText);
+        if (number) (copy->Hasmzatryb() ? copy->Getmzatryb() : copy->Createmzatryb())->SetText(attrid::kNumberText, numberText);
         copy->text = newText;
         copy->Refresh();
         if (f->updateElement(pos, copy.get(), false, view)) copy.release();

@@ -6,6 +6,7 @@
 #include "vqad/model/mb_line.h"
 #include "vqad/model/mb_text.h"
 #include "core/modpmbelement.h"
+#include "core/object_codes.h"
 #include "numerix/numerix.h"
 
 namespace {
@@ -73,7 +74,7 @@ std::string TextToolName(const std::string& name, const TextButtons& b) {
     return name + " odn auto";
 }
 
-bool IsContourType(int type) { return type >= 1839 && type <= 1846; }
+bool IsContourType(int type) { return objtype::IsContourLine(type); }
 
 double ComputeTextPlacement(TMBTextElement& el, TextAnchors& a, const TextPlacementInput& in, const DPoint2d& cursor,
                             bool second) {
