@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/auditor_binding.h"
-#include "cleanup/cleanup_run.h"
+#include "core/cleanup_run.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/scan/scanner.h"
 

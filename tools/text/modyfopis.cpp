@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/tool_descriptions.h"
 #include "core/add_element.h"
 #include "text/ask_text.h"
 #include "host_binding.h"
@@ -26,8 +27,7 @@ bool IsNumberType(std::uint16_t type) { return type == 1069 || type == 1007; }
 }  // namespace
 
 TMBModyfOpis::TMBModyfOpis(TToolsWindow* form) : TMBWstawOpis(form) {
-    name = "ccmodify text";
-    caption = kModyfCaption;
+    DescribeTool(*this, "TMBModyfOpis", form ? form : ToolsWindow());
     modeWord = 34;
 }
 
