@@ -77,6 +77,12 @@ const TToolDesc* FindToolDesc(std::string_view className) {
     return nullptr;
 }
 
+const TToolDesc* FindToolDescByKeyIn(std::string_view keyin) {
+    for (const TToolDesc& d : ToolTable())
+        if (keyin == d.keyin) return &d;
+    return nullptr;
+}
+
 void DescribeTool(TMBVqTool& tool, std::string_view className, TToolsWindow* form) {
     const TToolDesc* d = FindToolDesc(className);
     if (!d) std::abort();  // every tool class has its row

@@ -24,6 +24,8 @@ struct TToolDesc {
 const std::vector<TToolDesc>& ToolTable();
 // The row of a class; null for a class the table lacks.
 const TToolDesc* FindToolDesc(std::string_view className);
+// The first row of a key-in; null for a key-in the table lacks.
+const TToolDesc* FindToolDescByKeyIn(std::string_view keyin);
 // Gives a tool the key-in, caption, command id, shortcut and option bars of its class's row (no
 // bars without the window).
 void DescribeTool(TMBVqTool& tool, std::string_view className, TToolsWindow* form);

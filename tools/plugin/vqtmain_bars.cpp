@@ -11,6 +11,7 @@
 
 #include "core/button_table.h"
 #include "core/drop_down_combo.h"
+#include "core/tool_descriptions.h"
 #include "pickers/paletakolorow.h"
 #include "input_box.h"
 #include "spin_edit.h"
@@ -226,35 +227,35 @@ constexpr TButtonDesc kToolActions[] = {
 };
 
 // The command bars' buttons, each bound to the tool start of its action: it shows its image, its
-// hint is the tool's caption, and a click starts the tool. The button's name is the action's with
-// "TB" for "A".
+// hint is the caption of its tool's row (or its own for a tool the table lacks), and a click starts
+// the tool. The button's name is the action's with "TB" for "A".
 constexpr TButtonDesc kCommandButtons[] = {
     {.hint = "Wskaż", .bar = "ToolsTB", .icon = "select-info", .command = "select info"},
     {.hint = "Płot", .bar = "ToolsTB", .icon = "fence-place", .command = "place fence"},
-    {.hint = "Zmień wygląd", .bar = "ToolsTB", .icon = "symbology-change", .command = "change symb"},
+    {.bar = "ToolsTB", .icon = "symbology-change", .command = "change symb"},
     {.hint = "Wybór grupy", .bar = "ToolsTB", .icon = "select-group", .command = "select grupa"},
-    {.hint = "Wybór", .bar = "ToolsTB", .icon = "select", .command = "select"},
-    {.hint = "Modyfikuj element", .bar = "ModObLinTB", .icon = "element-modify", .command = "modify element"},
-    {.hint = "Dodaj wierzchołek", .bar = "ModObLinTB", .icon = "vertex-add", .command = "add vertex"},
+    {.bar = "ToolsTB", .icon = "select", .command = "select"},
+    {.bar = "ModObLinTB", .icon = "element-modify", .command = "modify element"},
+    {.bar = "ModObLinTB", .icon = "vertex-add", .command = "add vertex"},
     {.hint = "Usuń wierzchołek", .bar = "ModObLinTB", .icon = "vertex-delete", .command = "del vertex"},
-    {.hint = "Przesuń segment element", .bar = "ModObLinTB", .icon = "segment-move", .command = "move segment"},
+    {.bar = "ModObLinTB", .icon = "segment-move", .command = "move segment"},
     {.hint = "Przesuń obiekt", .bar = "ModObLinTB", .icon = "element-move", .command = "move element"},
     {.hint = "Kopiuj obiekt", .bar = "ModObLinTB", .icon = "element-copy", .command = "copy element"},
-    {.hint = "Obróć obiekt", .bar = "ModObLinTB", .icon = "element-rotate", .command = "rotate"},
-    {.hint = "Skaluj obiekt", .bar = "ModObLinTB", .icon = "element-scale", .command = "skaluj"},
-    {.hint = "Przesuń obiekt równolegle", .bar = "ModObLinTB", .icon = "move-parallel", .command = "move parallel"},
-    {.hint = "Przedłuż obiekt liniowy", .bar = "ModObLinTB", .icon = "line-extend", .command = "extend line"},
-    {.hint = "Rozciągnij do przecięcia", .bar = "ModObLinTB", .icon = "extend-to-intersect", .command = "extend to intersect"},
-    {.hint = "Rozetnij obiekt liniowy", .bar = "ModObLinTB", .icon = "line-cut", .command = "cut curve"},
-    {.hint = "Scal obiekty liniowe", .bar = "ModObLinTB", .icon = "lines-merge", .command = "merge lines"},
-    {.hint = "Modyfikuj łamaną", .bar = "ModObLinTB", .icon = "polyline-modify", .command = "ccmodify curve"},
-    {.hint = "Modyfikuj symbol", .bar = "ModObLinTB", .icon = "symbol-modify", .command = "ccmodify cell"},
-    {.hint = "Modyfikuj położenie opisu", .bar = "ModObLinTB", .icon = "text-position", .command = "ccmodify text"},
-    {.hint = "Kasuj obiekt", .bar = "ModObLinTB", .icon = "element-delete", .command = "delete element"},
-    {.hint = "Pomiar odległości", .bar = "PomiaryTB", .icon = "measure-distance", .command = "measure distance"},
-    {.hint = "Pomiar powierzchni", .bar = "PomiaryTB", .icon = "measure-area", .command = "measure area"},
-    {.hint = "Pomiar współrzędnych", .bar = "PomiaryTB", .icon = "measure-coord", .command = "measure coord"},
-    {.hint = "Pomiar powierzchni obiektów przez punktu", .bar = "PomiaryTB", .icon = "measure-area-point", .command = "measure area punkt"},
+    {.bar = "ModObLinTB", .icon = "element-rotate", .command = "rotate"},
+    {.bar = "ModObLinTB", .icon = "element-scale", .command = "skaluj"},
+    {.bar = "ModObLinTB", .icon = "move-parallel", .command = "move parallel"},
+    {.bar = "ModObLinTB", .icon = "line-extend", .command = "extend line"},
+    {.bar = "ModObLinTB", .icon = "extend-to-intersect", .command = "extend to intersect"},
+    {.bar = "ModObLinTB", .icon = "line-cut", .command = "cut curve"},
+    {.bar = "ModObLinTB", .icon = "lines-merge", .command = "merge lines"},
+    {.bar = "ModObLinTB", .icon = "polyline-modify", .command = "ccmodify curve"},
+    {.bar = "ModObLinTB", .icon = "symbol-modify", .command = "ccmodify cell"},
+    {.bar = "ModObLinTB", .icon = "text-position", .command = "ccmodify text"},
+    {.bar = "ModObLinTB", .icon = "element-delete", .command = "delete element"},
+    {.bar = "PomiaryTB", .icon = "measure-distance", .command = "measure distance"},
+    {.bar = "PomiaryTB", .icon = "measure-area", .command = "measure area"},
+    {.bar = "PomiaryTB", .icon = "measure-coord", .command = "measure coord"},
+    {.bar = "PomiaryTB", .icon = "measure-area-point", .command = "measure area punkt"},
 };
 
 constexpr TButtonDesc kPlainActions[] = {
@@ -421,6 +422,7 @@ void TvqtmainFrm::BuildCommandButtons() {
         const std::string buttonName = (name + QStringLiteral("TB")).toStdString();
         TButtonDesc named = d;
         named.name = buttonName.c_str();
+        if (const TToolDesc* tool = FindToolDescByKeyIn(d.command); tool && !*d.hint) named.hint = tool->caption;
         buttons::Build(bars_.at(d.bar), std::span(&named, 1), [action](vcl::TToolbarButton97* b, const TButtonDesc&) {
             b->OnClick = [action](vcl::TToolbarButton97*) { action->trigger(); };
         });
