@@ -5,7 +5,6 @@
 #include "host_binding.h"
 #include "drawing/mbtoolskarpa.h"
 #include "text/mbwstawopis.h"
-#include "input_box.h"
 #include "vqad/model/mb_file.h"
 #include "core/tool_factory.h"
 #include "vqad/tools/global.h"
