@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "cleanup/cleanup_run.h"
+#include "core/cleanup_run.h"
 #include "cleanup/duplicated_ids.h"
 #include "cleanup/duplicates.h"
 #include "cleanup/merge_lines.h"

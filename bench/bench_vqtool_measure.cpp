@@ -22,7 +22,7 @@
 #include "drawing/skarpa_ticks.h"
 #include "editing/symbology.h"
 #include "vqad/tests/parcel_grid.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 #include "vqad/tools/global.h"
 #include "vqadintf.h"
 #include "plugin/vqmain.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "cleanup/cleanup_run.h"
+#include "core/cleanup_run.h"
 #include "register/label_pairing.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"

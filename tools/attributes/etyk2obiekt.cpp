@@ -5,6 +5,7 @@
 #include <memory>
 #include <numbers>
 
+#include "core/tool_descriptions.h"
 #include "host_binding.h"
 #include "attributes/label_match.h"
 #include "vqad/model/mb_elements.h"
@@ -101,10 +102,8 @@ bool AddTextPlacement(const TMBElement& copy, const TMBElement& element, TVQAtry
     return true;
 }
 
-TMBToolEt2Ob::TMBToolEt2Ob(TToolsWindow*) {
-    name = kName;
-    caption = "Zamień element na atrybut obiektu";
-    commandId = 0;
+TMBToolEt2Ob::TMBToolEt2Ob(TToolsWindow* form) {
+    DescribeTool(*this, "TMBToolEt2Ob", form);
 }
 
 TMBToolEt2Ob::~TMBToolEt2Ob() = default;

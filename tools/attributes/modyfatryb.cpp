@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <memory>
 
+#include "core/tool_descriptions.h"
 #include "core/add_element.h"
 #include "register/atrybdz.h"
 #include "attributes/atrybed.h"
@@ -27,15 +28,12 @@
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBModyfAtryb>("TMBModyfAtryb");
 
-constexpr const char* kCaption = "Modyfikuj/dodaj atrybuty";
-
 bool NeverEdited(std::uint16_t t) { return objtype::IsNumberText(t); }
 
 }  // namespace
 
 TMBModyfAtryb::TMBModyfAtryb(TToolsWindow* form) : TMBModyfOpis(form) {
-    name = "atryb";
-    caption = kCaption;
+    DescribeTool(*this, "TMBModyfAtryb", form ? form : ToolsWindow());
     modeWord = 0x38;
 }
 

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "core/tool_descriptions.h"
 #include "beep.h"
 #include "vqad/model/mb_file.h"
 #include "msgbox.h"
@@ -26,10 +27,8 @@ bool IsBuildingPart(std::uint16_t t) {
     return std::find(std::begin(kParts), std::end(kParts), t) != std::end(kParts);
 }
 
-TMBToolDodajDodatki::TMBToolDodajDodatki(TToolsWindow*) {
-    name = "dodaj dodatek";
-    caption = "Połącz dodatek z budynkiem (num. porządkowym)";
-    commandId = 0;
+TMBToolDodajDodatki::TMBToolDodajDodatki(TToolsWindow* form) {
+    DescribeTool(*this, "TMBToolDodajDodatki", form);
     modeWord = 23;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/tool_descriptions.h"
 #include "core/add_element.h"
 #include "host_binding.h"
 #include "input_box.h"
@@ -54,10 +55,8 @@ std::uint16_t ChooseAttribute(TVQAtryb& set, int picked) {
 
 }  // namespace kondygnacje
 
-TMBModifyDodatkkondygn::TMBModifyDodatkkondygn(TToolsWindow*) {
-    name = "kondygnacje";
-    caption = "Dodatkowe kondygnacje";
-    commandId = 0;
+TMBModifyDodatkkondygn::TMBModifyDodatkkondygn(TToolsWindow* form) {
+    DescribeTool(*this, "TMBModifyDodatkkondygn", form);
     modeWord = 40;
 }
 

@@ -1,5 +1,6 @@
 #include "buildings/placebox.h"
 
+#include "core/tool_descriptions.h"
 #include "vqad/model/mb_file.h"
 #include "core/object_codes.h"
 #include "core/tool_factory.h"
@@ -20,8 +21,7 @@ const char* CaptionForType(std::uint16_t type) {
 }  // namespace
 
 TMBToolPlaceBox::TMBToolPlaceBox(TToolsWindow* form) : TMBToolPlaceBudynek(form) {
-    name = "ccplace domek pdol";
-    caption = "Wstaw element dodatkowy do budynku";
+    DescribeTool(*this, "TMBToolPlaceBox", form);
     modeWord = 273;
 }
 

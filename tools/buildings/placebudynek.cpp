@@ -1,5 +1,6 @@
 #include "buildings/placebudynek.h"
 
+#include "core/tool_descriptions.h"
 #include "digitising/digitalfrm.h"
 #include "core/object_codes.h"
 #include "core/tool_factory.h"
@@ -11,9 +12,7 @@ namespace {
 }  // namespace
 
 TMBToolPlaceBudynek::TMBToolPlaceBudynek(TToolsWindow* form) : TMBToolCompCurve(form) {
-    name = "place budynek";
-    caption = "Wstaw budynek";
-    commandId = 0;
+    DescribeTool(*this, "TMBToolPlaceBudynek", form);
     modeWord = 17;
 }
 

@@ -1,5 +1,6 @@
 #include "buildings/placeschody.h"
 
+#include "core/tool_descriptions.h"
 #include "vqad/model/mb_file.h"
 #include "core/tool_factory.h"
 #include "core/plugin_windows.h"
@@ -10,8 +11,7 @@ namespace {
 }  // namespace
 
 TMBToolPlaceSchody::TMBToolPlaceSchody(TToolsWindow* form) : TMBToolPlaceBudynek(form) {
-    name = "ccplace domek schody";
-    caption = "Wstaw schody";
+    DescribeTool(*this, "TMBToolPlaceSchody", form);
     modeWord = 273;
     drawn = std::make_unique<TMBLineJezElement>();
 }

@@ -2,10 +2,11 @@
 
 #include <memory>
 
+#include "core/tool_descriptions.h"
 #include "core/add_element.h"
 #include "vqad/model/mb_file.h"
 #include "core/tool_factory.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 #include "vqad/tools/global.h"
 #include "vqad/tools/locate.h"
 #include "core/plugin_windows.h"
@@ -17,10 +18,8 @@ namespace {
 }  // namespace
 
 TMBToolPlaceWjazd::TMBToolPlaceWjazd(TToolsWindow* form) : TMBToolPlaceBudynek(form) {
-    name = "ccplace domek wjazdo";
-    caption = "Wjazd do podziemia";
+    DescribeTool(*this, "TMBToolPlaceWjazd", form);
     modeWord = 273;
-    optionWindow1 = form ? form->Bar("eldodbudTB") : nullptr;
 }
 
 int TMBToolPlaceWjazd::Start() { return CallRestart(); }

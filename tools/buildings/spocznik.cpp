@@ -1,11 +1,12 @@
 #include "buildings/spocznik.h"
 
+#include "core/tool_descriptions.h"
 #include "vqad/exports/vqad_hatch.h"
 #include "vqad/model/mb_file.h"
 #include "rsc_abstract.h"
 #include "host_binding.h"
 #include "core/tool_factory.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 #include "vqad/tools/locate.h"
 #include "numerix/numerix.h"
 #include "core/plugin_windows.h"
@@ -33,11 +34,8 @@ DPoint2dVector StairsOutline(const TMBLineElement& stairs) {
 }
 
 TMBToolPlaceSchodySpocznik::TMBToolPlaceSchodySpocznik(TToolsWindow* form) {
-    name = "ccplace domek spoczniki";
-    caption = "Wstaw spoczniki";
-    commandId = 0;
+    DescribeTool(*this, "TMBToolPlaceSchodySpocznik", form);
     modeWord = 33;
-    if (form) optionWindow1 = form->Bar("schodyTB");
 }
 
 int TMBToolPlaceSchodySpocznik::Restart() {

@@ -1,5 +1,6 @@
 #include "buildings/usundodatki.h"
 
+#include "core/tool_descriptions.h"
 #include "vqad/model/mb_file.h"
 #include "core/tool_factory.h"
 
@@ -8,8 +9,7 @@ namespace {
 }  // namespace
 
 TMBToolUsunDodatki::TMBToolUsunDodatki(TToolsWindow* form) : TMBToolDodajDodatki(form) {
-    name = "odepnij dodatek";
-    caption = "Odepnij dodatek od budynku (num. porządkowego)";
+    DescribeTool(*this, "TMBToolUsunDodatki", form);
     modeWord = 33;
 }
 

@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <string>
 
+#include "core/tool_descriptions.h"
 #include "vqad/exports/vqad_register_helpers.h"
 #include "calibration/kalibrtransf.h"
 #include "vqad/model/mb_arc.h"
@@ -37,13 +38,10 @@ bool GridMode() { return KalibrTransfFrm && KalibrTransfFrm->GridMode(); }
 
 }  // namespace
 
-TMBDodajPunktKalibracji::TMBDodajPunktKalibracji(TToolsWindow* /*form*/)
+TMBDodajPunktKalibracji::TMBDodajPunktKalibracji(TToolsWindow* form)
     : cross_(std::make_unique<TMBLineElement>(MBK_TWOPOINT)), tie_(std::make_unique<TMBLacznyPunktElement>()) {
     (void)kRegistered;
-    name = "kalibracja dodaj";
-    caption = "Dodanie punktu do kalibracji";
-    commandId = 0;
-    shortcut = 0;
+    DescribeTool(*this, "TMBDodajPunktKalibracji", form);
     flagByte = 1;
 }
 
@@ -208,11 +206,8 @@ void TMBDodajPunktKalibracji::KeyDown(TVFrm* /*sender*/, std::uint16_t& key, TSh
     key = 0;
 }
 
-TMBKasujPunktyDoKalibracji::TMBKasujPunktyDoKalibracji(TToolsWindow* /*form*/) {
-    name = "kalibracja kasuj punkty";
-    caption = "Kasowanie punktów do kalibracji";
-    commandId = 0;
-    shortcut = 0;
+TMBKasujPunktyDoKalibracji::TMBKasujPunktyDoKalibracji(TToolsWindow* form) {
+    DescribeTool(*this, "TMBKasujPunktyDoKalibracji", form);
     flagByte = 2;
 }
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <memory>
 
-#include "cleanup/cleanup_run.h"
 #include "core/object_codes.h"
+#include "core/cleanup_run.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "host_binding.h"
 #include "vqad/model/mb_elements.h"

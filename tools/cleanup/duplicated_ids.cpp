@@ -5,7 +5,7 @@
 
 #include "core/auditor_binding.h"
 #include "core/object_codes.h"
-#include "cleanup/cleanup_run.h"
+#include "core/cleanup_run.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/scan/scanner.h"
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <tuple>
 
-#include "cleanup/cleanup_run.h"
+#include "core/cleanup_run.h"
 #include "vqad/model/mb_element.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/scan/scanner.h"

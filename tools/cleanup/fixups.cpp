@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "cleanup/cleanup_run.h"
+#include "core/cleanup_run.h"
 #include "core/cleanup_shared.h"
 #include "host_binding.h"
 #include "vqad/model/mb_elements.h"

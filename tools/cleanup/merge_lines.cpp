@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "cleanup/cleanup_run.h"
+#include "core/cleanup_run.h"
 #include "core/auditor_binding.h"
 #include "core/object_codes.h"
 #include "vqad/model/mb_elements.h"

@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "core/auditor_binding.h"
-#include "cleanup/cleanup_run.h"
+#include "core/cleanup_run.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "vqad/exports/vqad_register_helpers.h"
 #include "host_binding.h"

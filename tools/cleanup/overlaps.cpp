@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/auditor_binding.h"
-#include "cleanup/cleanup_run.h"
+#include "core/cleanup_run.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"

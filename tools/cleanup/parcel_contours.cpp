@@ -1,6 +1,6 @@
 #include "cleanup/parcel_contours.h"
 
-#include "cleanup/cleanup_run.h"
+#include "core/cleanup_run.h"
 #include "core/dictionary_feature.h"
 #include "doa.h"
 #include "host_binding.h"

@@ -6,7 +6,7 @@
 
 #include "core/auditor_binding.h"
 #include "core/object_codes.h"
-#include "cleanup/cleanup_run.h"
+#include "core/cleanup_run.h"
 #include "vqad/exports/vqad_domain_work.h"
 #include "host_binding.h"
 #include "input_box.h"

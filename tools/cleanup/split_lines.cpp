@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "cleanup/cleanup_run.h"
+#include "core/cleanup_run.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/scan/scanner.h"

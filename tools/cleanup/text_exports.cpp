@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "cleanup/cleanup_run.h"
+#include "core/cleanup_run.h"
 #include "core/cleanup_shared.h"
 #include "host_binding.h"
 #include "vqad/model/mb_elements.h"

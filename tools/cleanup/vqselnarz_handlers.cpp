@@ -2,7 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 
-#include "cleanup/cleanup_run.h"
+#include "core/cleanup_run.h"
 #include "cleanup/duplicated_ids.h"
 #include "cleanup/duplicates.h"
 #include "cleanup/merge_lines.h"

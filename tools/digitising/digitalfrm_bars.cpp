@@ -2,6 +2,9 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <functional>
+#include <map>
+#include <string_view>
 
 #include "digitising/digitalfrm.h"
 #include "host_binding.h"
@@ -15,6 +18,7 @@
 #include "vqadintf.h"
 #include "vqad/vqmodel/hostnotice.h"
 #include "core/object_codes.h"
+#include "core/button_table.h"
 #include "core/plugin_windows.h"
 #include "core/tools_window.h"
 
@@ -38,14 +42,6 @@ vcl::TToolbar97* NewBar(QWidget* form, const char* name, const char* caption) {
     auto* bar = new vcl::TToolbar97(form, QString::fromLatin1(name), QString::fromUtf8(caption));
     form->layout()->addWidget(bar);
     return bar;
-}
-
-TToolbarButton97* NewButton(vcl::TToolbar97* bar, const char* name, const char* caption, const char* hint,
-                            int tag = 0, int group = 0) {
-    auto* b = new TToolbarButton97(bar, QString::fromLatin1(name), QString::fromUtf8(caption), group);
-    b->setToolTip(QString::fromUtf8(hint));
-    b->SetTag(tag);
-    return b;
 }
 
 bool IsSurveyPointType(int t) {
@@ -79,67 +75,140 @@ constexpr BoundaryMode kModes[] = {
      73, "Wstaw linię granicy użytku", "NrUTB"},
 };
 
+// The map bar: the tools window's actions (a tool by name without the window), then the
+// window's own commands; the file notice and its separator stand after the rest.
+constexpr TButtonDesc kVektaButtons[] = {
+    {.name = "WybVeduzorTB", .command = "WybWarstweA"},
+    {.name = "WybWskTB", .command = "WybVeduzorWskazanieA", .tool = "wybierz warstwe"},
+    {.name = "ToolbarButton972", .command = "WybierzPonownieA"},
+    {.name = "ModAtrybTB", .command = "AtrybutyA", .tool = "atryb"},
+    {.name = "ZmienWarTB", .command = "ZmienWarA", .tool = "zmien warstwe"},
+    {.name = "AktOperatTB", .command = "AktOperatA"},
+    {.name = "ToolbarButton971", .command = "GoToTBA", .tool = "goto pikieta"},
+    {.name = "ToolbarButton973", .command = "XYA"},
+    {.name = "DefPktSPBCTB", .hint = "Domyślne wartości atrybutów pikiety"},
+    {.name = "OtworzPlikPikietTB", .hint = "Otwórz pikiety z pliku"},
+    {.name = "LadujzBazyTB", .hint = "Otwórz pikiety z bazy"},
+    {.name = "BiegOrtoTB", .caption = "BO", .hint = "Obliczenia punktów metodą biegunową i ortogonalną"},
+    {.name = "ToolbarButton976", .hint = "Edytuj zaznaczone pikiety"},
+    {.name = "ZapiszDoBazyTB", .hint = "Zapis rysunku do bazy"},
+};
+constexpr TButtonDesc kVektaTail[] = {
+    {.name = "FileInfoTB", .hint = "Informacja o rysunku"},
+    {.name = "ToolbarButton9723", .hint = "Uruchom edytor"},
+};
+
+// The register bar: object-type buttons (a click activates the type of the button's tag), the
+// area and building commands, then the tools window's actions.
+constexpr TButtonDesc kBudButtons[] = {
+    {.name = "ToolbarButton975", .hint = "Wstaw punkt granicy", .tag = 1004},
+    {.name = "DKTB", .caption = "D", .hint = "Wstaw linię granicy działki", .tag = 1001},
+    {.name = "GranicaTB", .hint = "Wstaw linię granicy działki", .tag = 1001},
+    {.name = "NrDTB", .caption = "NR", .hint = "Wstaw numer działki", .tag = 1006},
+    {.name = "NrKTB", .caption = "K", .hint = "Wstaw nazwę klasy", .tag = 1031},
+    {.name = "NrUTB", .caption = "U", .hint = "Wstaw nazwę użytku", .tag = 1014},
+    {.name = "ToolbarButton979", .hint = "Wstaw adres działki", .tag = 1007},
+    {.name = "ToolbarButton9715", .hint = "Wstaw adres budynku", .tag = 1069},
+    {.name = "PRzehaczenieTB", .hint = "Dodaj przehaczenie", .tag = 1009},
+    {.name = "PoleTB", .hint = "Licz pole powierzchni wskazanej działki", .tag = 1},
+    {.name = "PoleBTB", .tag = 8},
+    {.name = "RozliczTB"},
+    {.name = "JakoYQTB", .hint = "Zmień cel załadowania budynku na mapę zasadniczą", .tag = 1},
+    {.name = "JakoMZTB", .hint = "Zmień cel załadowania budynku na ewidencję"},
+    {.name = "SchodyBudynkuTB", .hint = "Wstaw obrys schodów do budynku"},
+    {.name = "ToolbarButton9718", .hint = "Dodaj numer ewidencyjny budynku"},
+    {.name = "SpocznikiReczneTB", .hint = "Dodaj spoczniki do schodów - rysowane ręcznie"},
+    {.name = "ToolbarButton9713", .command = "PlaceBudynekA", .tool = "place budynek"},
+    {.name = "ToolbarButton9714", .command = "SchodySpocznikiA", .tool = "ccplace domek spoczniki"},
+    {.name = "ToolbarButton9717", .command = "AddAddedIlKondA", .tool = "kondygnacje"},
+    {.name = "ToolbarButton9719", .command = "ModifyPunktA", .tool = "modify punkt"},
+    {.name = "ToolbarButton9721", .command = "PowiazDodatekA", .tool = "dodaj dodatek"},
+    {.name = "ToolbarButton9722", .command = "OdepnijDodatekA", .tool = "odepnij dodatek"},
+    {.name = "ToolbarButton974", .command = "AtrybutyA", .tool = "atryb"},
+    {.name = "ToolbarButton9712", .hint = "Zmień adres działki lub budynku", .command = "ModifyStringTextA",
+     .tool = "ccmodify string text"},
+    // The symbol tool, projecting the symbol onto a line.
+    {.name = "symbolRzutujTB", .hint = "Rzutuj punkt na linię"},
+};
+
+using TClicks = std::map<std::string_view, std::function<void(TToolbarButton97*)>>;
+
+// A button with a command runs that action; the others take their click from the map.
+buttons::TMade ClickFrom(const TClicks& clicks) {
+    return [&clicks](TToolbarButton97* b, const TButtonDesc& d) {
+        if (d.command) {
+            const char* action = d.command;
+            const char* tool = d.tool;
+            b->OnClick = [action, tool](TToolbarButton97*) { RunToolsAction(action, tool); };
+        } else if (const auto it = clicks.find(d.name); it != clicks.end()) {
+            b->OnClick = it->second;
+        }
+    };
+}
+
 }  // namespace
 
 void TDigitalFrm::BuildVektaTB() {
     vcl::TToolbar97* bar = NewBar(this, "VektaTB", "Mapa");
-    struct ActionButton {
-        const char* name;
-        const char* action;
-        const char* tool;
+    const TClicks clicks = {
+        {"DefPktSPBCTB",
+         [this](TToolbarButton97*) {
+             if (QWidget* w = findChild<QWidget*>(QStringLiteral("ParPktTB"))) w->setVisible(w->isHidden());
+         }},
+        {"OtworzPlikPikietTB", [this](TToolbarButton97*) { RunSurveycalcAction("OtworzTxtA"); }},
+        {"LadujzBazyTB", [this](TToolbarButton97*) { RunSurveycalcAction("PikietyZBazyA"); }},
+        {"BiegOrtoTB", [this](TToolbarButton97*) { RunSurveycalcAction("BiegOrtoA"); }},
+        {"ToolbarButton976", [this](TToolbarButton97*) { RunSurveycalcAction("Zmianaparampikiet1"); }},
+        {"ZapiszDoBazyTB", [this](TToolbarButton97*) { ZapiszDoBazyTBClick(); }},
+        {"FileInfoTB", [this](TToolbarButton97*) { FileInfoTBClick(); }},
+        {"ToolbarButton9723",
+         [](TToolbarButton97*) {
+             if (TVQadInterface* intf = BindVQadInterface()) intf->RunModuleAction("menuFrm", "Edytor1");
+         }},
     };
-    constexpr ActionButton kActions[] = {
-        {"WybVeduzorTB", "WybWarstweA", nullptr},
-        {"WybWskTB", "WybVeduzorWskazanieA", "wybierz warstwe"},
-        {"ToolbarButton972", "WybierzPonownieA", nullptr},
-        {"ModAtrybTB", "AtrybutyA", "atryb"},
-        {"ZmienWarTB", "ZmienWarA", "zmien warstwe"},
-        {"AktOperatTB", "AktOperatA", nullptr},
-        {"ToolbarButton971", "GoToTBA", "goto pikieta"},
-        {"ToolbarButton973", "XYA", nullptr},
-    };
-    for (const ActionButton& a : kActions) {
-        TToolbarButton97* b = NewButton(bar, a.name, "", "");
-        b->OnClick = [a](TToolbarButton97*) { RunToolsAction(a.action, a.tool); };
-    }
-    NewButton(bar, "DefPktSPBCTB", "", "Domyślne wartości atrybutów pikiety")->OnClick = [this](TToolbarButton97*) {
-        if (QWidget* w = findChild<QWidget*>(QStringLiteral("ParPktTB"))) w->setVisible(w->isHidden());
-    };
-    NewButton(bar, "OtworzPlikPikietTB", "", "Otwórz pikiety z pliku")->OnClick = [this](TToolbarButton97*) {
-        RunSurveycalcAction("OtworzTxtA");
-    };
-    TToolbarButton97* fromDb = NewButton(bar, "LadujzBazyTB", "", "Otwórz pikiety z bazy");
-    fromDb->OnClick = [this](TToolbarButton97*) { RunSurveycalcAction("PikietyZBazyA"); };
-    fromDb->hide();
-    NewButton(bar, "BiegOrtoTB", "BO", "Obliczenia punktów metodą biegunową i ortogonalną")->OnClick =
-        [this](TToolbarButton97*) { RunSurveycalcAction("BiegOrtoA"); };
-    NewButton(bar, "ToolbarButton976", "", "Edytuj zaznaczone pikiety")->OnClick = [this](TToolbarButton97*) {
-        RunSurveycalcAction("Zmianaparampikiet1");
-    };
-    NewButton(bar, "ZapiszDoBazyTB", "", "Zapis rysunku do bazy")->OnClick = [this](TToolbarButton97*) {
-        ZapiszDoBazyTBClick();
-    };
+    buttons::Build(bar, kVektaButtons, ClickFrom(clicks));
     auto* sep = new QWidget(bar);
     sep->setObjectName(QStringLiteral("ToolbarSep972"));
     bar->layout()->addWidget(sep);
     sep->hide();
-    TToolbarButton97* info = NewButton(bar, "FileInfoTB", "", "Informacja o rysunku");
-    info->OnClick = [this](TToolbarButton97*) { FileInfoTBClick(); };
-    info->hide();
-    NewButton(bar, "ToolbarButton9723", "", "Uruchom edytor")->OnClick = [](TToolbarButton97*) {
-        if (TVQadInterface* intf = BindVQadInterface()) intf->RunModuleAction("menuFrm", "Edytor1");
-    };
+    buttons::Build(bar, kVektaTail, ClickFrom(clicks));
+    for (const char* hidden : {"LadujzBazyTB", "FileInfoTB"}) findChild<TToolbarButton97*>(QLatin1String(hidden))->hide();
 }
 
 void TDigitalFrm::BuildBudTB() {
     vcl::TToolbar97* bar = NewBar(this, "BudTB", "Ewidencja");
-    const auto typeButton = [this, bar](const char* name, const char* caption, int tag, const char* hint) {
-        TToolbarButton97* b = NewButton(bar, name, caption, hint, tag);
-        b->OnClick = [this](TToolbarButton97* s) { YqdUstawWarstweClick(s->Tag()); };
-        return b;
+    const auto byType = [this](TToolbarButton97* s) { YqdUstawWarstweClick(s->Tag()); };
+    const auto pole = [this](TToolbarButton97* s) { PoleTBClick(s); };
+    const auto jako = [this](TToolbarButton97* s) { JakoYQTBClick(s->Tag()); };
+    const TClicks clicks = {
+        {"ToolbarButton975", byType},
+        {"DKTB", byType},
+        {"GranicaTB", byType},
+        {"NrDTB", byType},
+        {"NrKTB", byType},
+        {"NrUTB", byType},
+        {"ToolbarButton979", byType},
+        {"ToolbarButton9715", byType},
+        {"PRzehaczenieTB", byType},
+        {"PoleTB", pole},
+        {"PoleBTB", pole},
+        {"RozliczTB", pole},
+        {"JakoYQTB", jako},
+        {"JakoMZTB", jako},
+        {"SchodyBudynkuTB", [this](TToolbarButton97*) { SchodyBudynkuTBClick(); }},
+        {"ToolbarButton9718", [this](TToolbarButton97*) { ToolbarButton9718Click(); }},
+        {"SpocznikiReczneTB", [this](TToolbarButton97*) { SpocznikiReczneTBClick(); }},
+        {"symbolRzutujTB",
+         [](TToolbarButton97*) {
+             RunToolsAction("SymbolModA", "ccmodify cell");
+             if (TToolbarButton97* b = ToolsWindow() ? ToolsWindow()->Button(QStringLiteral("symbRzutuj")) : nullptr) {
+                 b->SetDown(true);
+                 ToolsWindow()->symbProstyClick(b);
+             }
+         }},
     };
-    typeButton("ToolbarButton975", "", 1004, "Wstaw punkt granicy");
-    TToolbarButton97* dk = typeButton("DKTB", "D", 1001, "Wstaw linię granicy działki");
+    buttons::Build(bar, kBudButtons, ClickFrom(clicks));
+    TToolbarButton97* dk = findChild<TToolbarButton97*>(QStringLiteral("DKTB"));
     auto* menu = new QMenu(dk);
     menu->setObjectName(QStringLiteral("DKPP"));
     for (int i = 0; i < 4; ++i) {
@@ -149,55 +218,7 @@ void TDigitalFrm::BuildBudTB() {
     }
     dk->setMenu(menu);
     dk->setPopupMode(QToolButton::MenuButtonPopup);
-    typeButton("GranicaTB", "", 1001, "Wstaw linię granicy działki");
-    typeButton("NrDTB", "NR", 1006, "Wstaw numer działki");
-    typeButton("NrKTB", "K", 1031, "Wstaw nazwę klasy")->hide();
-    typeButton("NrUTB", "U", 1014, "Wstaw nazwę użytku")->hide();
-    typeButton("ToolbarButton979", "", 1007, "Wstaw adres działki");
-    typeButton("ToolbarButton9715", "", 1069, "Wstaw adres budynku");
-    typeButton("PRzehaczenieTB", "", 1009, "Dodaj przehaczenie");
-    NewButton(bar, "PoleTB", "", "Licz pole powierzchni wskazanej działki", 1)->OnClick =
-        [this](TToolbarButton97* s) { PoleTBClick(s); };
-    NewButton(bar, "PoleBTB", "", "", 8)->OnClick = [this](TToolbarButton97* s) { PoleTBClick(s); };
-    NewButton(bar, "RozliczTB", "", "")->OnClick = [this](TToolbarButton97* s) { PoleTBClick(s); };
-    NewButton(bar, "JakoYQTB", "", "Zmień cel załadowania budynku na mapę zasadniczą", 1)->OnClick =
-        [this](TToolbarButton97* s) { JakoYQTBClick(s->Tag()); };
-    NewButton(bar, "JakoMZTB", "", "Zmień cel załadowania budynku na ewidencję", 0)->OnClick =
-        [this](TToolbarButton97* s) { JakoYQTBClick(s->Tag()); };
-    NewButton(bar, "SchodyBudynkuTB", "", "Wstaw obrys schodów do budynku")->OnClick = [this](TToolbarButton97*) {
-        SchodyBudynkuTBClick();
-    };
-    NewButton(bar, "ToolbarButton9718", "", "Dodaj numer ewidencyjny budynku")->OnClick = [this](TToolbarButton97*) {
-        ToolbarButton9718Click();
-    };
-    NewButton(bar, "SpocznikiReczneTB", "", "Dodaj spoczniki do schodów - rysowane ręcznie")->OnClick =
-        [this](TToolbarButton97*) { SpocznikiReczneTBClick(); };
-    struct ActionButton {
-        const char* name;
-        const char* action;
-        const char* tool;
-        const char* hint;
-    };
-    constexpr ActionButton kActions[] = {
-        {"ToolbarButton9713", "PlaceBudynekA", "place budynek", ""},
-        {"ToolbarButton9714", "SchodySpocznikiA", "ccplace domek spoczniki", ""},
-        {"ToolbarButton9717", "AddAddedIlKondA", "kondygnacje", ""},
-        {"ToolbarButton9719", "ModifyPunktA", "modify punkt", ""},
-        {"ToolbarButton9721", "PowiazDodatekA", "dodaj dodatek", ""},
-        {"ToolbarButton9722", "OdepnijDodatekA", "odepnij dodatek", ""},
-        {"ToolbarButton974", "AtrybutyA", "atryb", ""},
-        {"ToolbarButton9712", "ModifyStringTextA", "ccmodify string text", "Zmień adres działki lub budynku"},
-    };
-    for (const ActionButton& a : kActions)
-        NewButton(bar, a.name, "", a.hint)->OnClick = [a](TToolbarButton97*) { RunToolsAction(a.action, a.tool); };
-    // The symbol tool, projecting the symbol onto a line.
-    NewButton(bar, "symbolRzutujTB", "", "Rzutuj punkt na linię")->OnClick = [](TToolbarButton97*) {
-        RunToolsAction("SymbolModA", "ccmodify cell");
-        if (TToolbarButton97* b = ToolsWindow() ? ToolsWindow()->Button(QStringLiteral("symbRzutuj")) : nullptr) {
-            b->SetDown(true);
-            ToolsWindow()->symbProstyClick(b);
-        }
-    };
+    for (const char* hidden : {"NrKTB", "NrUTB"}) findChild<TToolbarButton97*>(QLatin1String(hidden))->hide();
 }
 
 void TDigitalFrm::YqdUstawWarstweClick(int tag) {

@@ -16,6 +16,7 @@
 #include "core/add_element.h"
 #include "core/auditor_binding.h"
 #include "core/object_codes.h"
+#include "core/button_table.h"
 #include "core/one_of.h"
 #include "abstract_mrdn.h"
 #include "digitising/digitalfrm.h"
@@ -72,27 +73,19 @@ void TDigitalFrm::BuildParPktTB() {
     auto* bar = new vcl::TToolbar97(this, QStringLiteral("ParPktTB"), QStringLiteral("Parametry punktu / pikiety"));
     layout()->addWidget(bar);
     bar->hide();
-    struct MenuButton {
-        const char* name;
-        const char* caption;
-        const char* hint;
-        const char* menu;
-        char letter;
-    };
-    constexpr MenuButton kMenus[] = {{"SB", "STB", "Stabilizacja punktu", "SP", 'S'},
-                                     {"ZB", "ZRD", "Zródło pochodzenia", "ZP", 'Z'},
-                                     {"BB", "BPP", "Błąd położenia punktu", "BP", 'B'},
-                                     {"CB", "CH", "Cecha punktu", "CP", 'C'}};
-    for (const MenuButton& m : kMenus) {
-        auto* b = new TToolbarButton97(bar, QString::fromLatin1(m.name), QString::fromLatin1(m.caption));
-        b->setToolTip(QString::fromUtf8(m.hint));
+    // The point attribute buttons: each opens the menu of its letter ("SP" for 'S').
+    constexpr TButtonDesc kMenus[] = {{.name = "SB", .caption = "STB", .hint = "Stabilizacja punktu", .key = "S"},
+                                      {.name = "ZB", .caption = "ZRD", .hint = "Zródło pochodzenia", .key = "Z"},
+                                      {.name = "BB", .caption = "BPP", .hint = "Błąd położenia punktu", .key = "B"},
+                                      {.name = "CB", .caption = "CH", .hint = "Cecha punktu", .key = "C"}};
+    buttons::Build(bar, kMenus, [this](TToolbarButton97* b, const TButtonDesc& d) {
         auto* menu = new QMenu(b);
-        menu->setObjectName(QString::fromLatin1(m.menu));
-        const char letter = m.letter;
+        menu->setObjectName(QString::fromLatin1(d.key) + QLatin1Char('P'));
+        const char letter = d.key[0];
         connect(menu, &QMenu::aboutToShow, this, [this, letter] { FillPointMenu(letter); });
         b->setMenu(menu);
         b->setPopupMode(QToolButton::InstantPopup);
-    }
+    });
     auto* nr = new QLineEdit(QStringLiteral("0"), bar);
     nr->setObjectName(QStringLiteral("NR"));
     nr->setToolTip(QStringLiteral("Numer punktu"));

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "core/tool_descriptions.h"
 #include "digitising/digitalfrm.h"
 #include "host_binding.h"
 #include "vqad/model/mb_elements.h"
@@ -34,10 +35,8 @@ bool Pik2XYDown() {
 
 }  // namespace
 
-TMBGoToPikieta::TMBGoToPikieta(TToolsWindow*) {
-    name = kName;
-    caption = "Idź do pikiety";
-    commandId = 0;
+TMBGoToPikieta::TMBGoToPikieta(TToolsWindow* form) {
+    DescribeTool(*this, "TMBGoToPikieta", form);
     flagByte = 2;
 }
 

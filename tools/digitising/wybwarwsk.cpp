@@ -1,5 +1,6 @@
 #include "digitising/wybwarwsk.h"
 
+#include "core/tool_descriptions.h"
 #include "digitising/digitalfrm.h"
 #include "vqad/model/mb_file.h"
 #include "core/tool_factory.h"
@@ -11,10 +12,8 @@ namespace {
 constexpr const char* kName = "wybierz warstwe";
 }  // namespace
 
-TMBWybWarWsk::TMBWybWarWsk(TToolsWindow*) {
-    name = kName;
-    caption = "Wybierz przeez wskazanie";
-    commandId = 0;
+TMBWybWarWsk::TMBWybWarWsk(TToolsWindow* form) {
+    DescribeTool(*this, "TMBWybWarWsk", form);
     flagByte = 1;
 }
 

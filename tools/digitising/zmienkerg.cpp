@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/tool_descriptions.h"
 #include "host_binding.h"
 #include "input_box.h"
 #include "vqad/model/mb_elements.h"
@@ -28,11 +29,8 @@ std::uint32_t DocumentNumber(const OperatLink& link) {
 
 }  // namespace
 
-TMBZmienKerg::TMBZmienKerg(TToolsWindow*) {
-    name = "zmien kerg";
-    caption = "Zmień kerg obiektu na aktywny";
-    shortcut = vcl::TextToShortCut("Shift + k");
-    commandId = 0;
+TMBZmienKerg::TMBZmienKerg(TToolsWindow* form) {
+    DescribeTool(*this, "TMBZmienKerg", form);
     modeWord = 39;
     flagByte = 1;
 }

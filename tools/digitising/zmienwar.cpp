@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/tool_descriptions.h"
 #include "core/auditor_binding.h"
 #include "core/element_kinds.h"
 #include "core/object_codes.h"
@@ -39,10 +40,8 @@ std::string ActiveTypeName(TMBFile* f) {
 
 }  // namespace
 
-TMBZmienWar::TMBZmienWar(TToolsWindow*) {
-    name = "zmien warstwe";
-    caption = "Zmień warstwę obiektu na aktywną";
-    commandId = 0;
+TMBZmienWar::TMBZmienWar(TToolsWindow* form) {
+    DescribeTool(*this, "TMBZmienWar", form);
     modeWord = 39;
     flagByte = 1;
 }

@@ -2,8 +2,9 @@
 
 #include <cmath>
 
+#include "core/tool_descriptions.h"
 #include "core/add_element.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 #include "drawing/curve_geometry.h"
 #include "core/dictionary_feature.h"
 #include "core/format_coord.h"
@@ -36,13 +37,9 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 
 TMBToolCompCurve::TMBToolCompCurve(TToolsWindow* form) : drawn(std::make_unique<TMBLineElement>(MBK_LINESTRING)) {
     (void)kRegistered;
-    name = "ccplace curve";
-    caption = "Łamana";
-    commandId = 0x01030000;
-    shortcut = 0;
+    DescribeTool(*this, "TMBToolCompCurve", form);
     modeWord = 17;
     flagByte = 1;
-    if (form) optionWindow1 = form->Bar("curvTB");
 }
 
 TMBToolCompCurve::~TMBToolCompCurve() = default;

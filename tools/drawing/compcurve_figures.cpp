@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "drawing/compcurve.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 #include "drawing/curve_geometry.h"
 #include "core/format_coord.h"
 #include "host_binding.h"

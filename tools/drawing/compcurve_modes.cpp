@@ -3,13 +3,14 @@
 #include <cmath>
 
 #include "drawing/compcurve.h"
+#include "core/tool_descriptions.h"
 #include <QFrame>
 
 #include "drawing/ortofrm.h"
 #include "core/tools_window.h"
 #include "spin_edit.h"
 #include "core/plugin_windows.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 #include "drawing/curve_geometry.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
@@ -242,10 +243,7 @@ bool TMBToolCompCurve::OrthoVertex(double abscissa, double ordinate) {
 
 TMBToolModifyCompCurve::TMBToolModifyCompCurve(TToolsWindow* form) : TMBToolCompCurve(form) {
     (void)kRegistered;
-    caption = "Modyfikuj łamaną";
-    name = "ccmodify curve";
-    shortcut = 0;
-    commandId = 0;
+    DescribeTool(*this, "TMBToolModifyCompCurve", form);
     modeWord = 33;
     drawn.reset();
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 
+#include "core/tool_descriptions.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "host_binding.h"
 #include "input_box.h"
@@ -28,11 +29,9 @@ void Remove(std::vector<filefposTYP>& list, filefposTYP pos) { std::erase(list, 
 TMBToolSkarpa::TMBToolSkarpa() : TMBToolSkarpa(ToolsWindow()) {}
 
 TMBToolSkarpa::TMBToolSkarpa(TToolsWindow* form) {
-    name = "ccplace skarpa icon";
-    caption = "Twórz skarpę";
+    DescribeTool(*this, "TMBToolSkarpa", form);
     modeWord = 17;
     flagByte = 1;
-    if (form) optionWindow1 = form->Bar("skarpaTB");
 }
 
 int TMBToolSkarpa::Restart() {

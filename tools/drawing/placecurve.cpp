@@ -1,12 +1,13 @@
 #include "drawing/placecurve.h"
 
+#include "core/tool_descriptions.h"
 #include "core/add_element.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
 #include "pickers/placetext.h"
 #include "core/object_codes.h"
 #include "core/tool_factory.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 #include "vqad/views/vfrm.h"
 #include "vqad/vqmodel/vqatryb.h"
 
@@ -19,9 +20,8 @@ std::string& ContourHeightText() {
     return text;
 }
 
-TMBToolPlaceCurve::TMBToolPlaceCurve(TToolsWindow*) : curve(std::make_unique<TMBCurveElement>()) {
-    caption = "Twórz krzywą";
-    name = "place curve";
+TMBToolPlaceCurve::TMBToolPlaceCurve(TToolsWindow* form) : curve(std::make_unique<TMBCurveElement>()) {
+    DescribeTool(*this, "TMBToolPlaceCurve", form);
     flagByte = 1;
     modeWord = 17;
 }

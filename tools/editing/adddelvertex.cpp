@@ -2,12 +2,13 @@
 
 #include <cmath>
 
+#include "core/tool_descriptions.h"
 #include "vqad/exports/vqad_fence.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
 #include "editing/modelement.h"
 #include "core/tool_factory.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 #include "vqad/tools/locate.h"
 #include "vq_boxes.h"
 #include "core/tools_window.h"
@@ -21,12 +22,9 @@ double Dist(const DPoint2d& a, const DPoint2d& b) { return std::hypot(a.x - b.x,
 }  // namespace
 
 TMBToolAddDelVertex::TMBToolAddDelVertex(TToolsWindow* form) {
-    name = "add vertex";
-    caption = "Dodaj wierzchołek";
-    commandId = 0x27010000;
+    DescribeTool(*this, "TMBToolAddDelVertex", form);
     flagByte = 1;
     modeWord = 33;
-    if (form) optionWindow1 = form->Bar("modifyTB");
 }
 
 int TMBToolAddDelVertex::MatchCommandId(std::uint32_t id, const std::string&) {
@@ -130,9 +128,8 @@ void TMBToolAddDelVertex::DataPoint(DPoint3d* p) {
     CallStart();
 }
 
-TMBToolAddModFence::TMBToolAddModFence(TToolsWindow*) {
-    name = "modify fence";
-    caption = "Zmień ogrodzenie";
+TMBToolAddModFence::TMBToolAddModFence(TToolsWindow* form) {
+    DescribeTool(*this, "TMBToolAddModFence", form);
     flagByte = 1;
     modeWord = 1;
 }

@@ -1,5 +1,6 @@
 #include "editing/copymoveelement.h"
 
+#include "core/tool_descriptions.h"
 #include "core/add_element.h"
 #include "editing/deleteelement.h"
 #include "vqad/model/mb_file.h"
@@ -14,11 +15,8 @@ namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolCopyMoveElement>("TMBToolCopyMoveElement");
 }  // namespace
 
-TMBToolCopyMoveElement::TMBToolCopyMoveElement(TToolsWindow*) {
-    name = "copy/move element";
-    caption = "";
-    shortcut = 0;
-    commandId = 0x16000000;
+TMBToolCopyMoveElement::TMBToolCopyMoveElement(TToolsWindow* form) {
+    DescribeTool(*this, "TMBToolCopyMoveElement", form);
     flagByte = 1;
     modeWord = 39;
 }

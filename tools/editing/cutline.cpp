@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/tool_descriptions.h"
 #include "vqad/exports/vqad_point_queries.h"
 #include "editing/line_geometry.h"
 #include "vqad/model/mb_file.h"
@@ -43,9 +44,8 @@ const DPoint2dVector& TMBToolCutLine::WorkPoints(const TMBLineElement& l) {
     return IsCurve(l) ? static_cast<const TMBCurveElement&>(l).Stroked() : l.Points();
 }
 
-TMBToolCutLine::TMBToolCutLine(TToolsWindow*) {
-    name = "cut curve";
-    caption = "Rozetnij obiekt liniowy";
+TMBToolCutLine::TMBToolCutLine(TToolsWindow* form) {
+    DescribeTool(*this, "TMBToolCutLine", form);
     flagByte = 1;
     modeWord = 33;
 }

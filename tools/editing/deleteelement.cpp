@@ -1,5 +1,6 @@
 #include "editing/deleteelement.h"
 
+#include "core/tool_descriptions.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "host_binding.h"
 #include "vqad/model/mb_file.h"
@@ -21,11 +22,8 @@ std::vector<filefposTYP> LinkedGroupMembers(const TMBElement* el) {
     return out;
 }
 
-TMBToolDeleteElement::TMBToolDeleteElement(TToolsWindow*) {
-    caption = "Kasuj obiekt";
-    name = "delete element";
-    shortcut = vcl::TextToShortCut("DEL");
-    commandId = 0x19000000;
+TMBToolDeleteElement::TMBToolDeleteElement(TToolsWindow* form) {
+    DescribeTool(*this, "TMBToolDeleteElement", form);
     flagByte = 1;
     modeWord = 71;
 }

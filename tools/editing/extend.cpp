@@ -2,12 +2,13 @@
 
 #include <cmath>
 
+#include "core/tool_descriptions.h"
 #include "editing/line_geometry.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
 #include "numerix/numerix.h"
 #include "core/tool_factory.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 #include "toolbar97.h"
 #include "vqad/tools/locate.h"
 #include "vq_boxes.h"
@@ -20,9 +21,8 @@ namespace {
 double Dist(const DPoint2d& a, const DPoint2d& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 }  // namespace
 
-TMBToolExtentToIntersect::TMBToolExtentToIntersect(TToolsWindow*) {
-    name = "extend to intersect";
-    caption = "Rozciągnij do przecięcia";
+TMBToolExtentToIntersect::TMBToolExtentToIntersect(TToolsWindow* form) {
+    DescribeTool(*this, "TMBToolExtentToIntersect", form);
     flagByte = 1;
     modeWord = 289;
 }
@@ -137,11 +137,9 @@ void TMBToolExtentToIntersect::CleanUp() {
 }
 
 TMBToolExtendLine::TMBToolExtendLine(TToolsWindow* form) {
-    name = "extend line";
-    caption = "Przedłuż obiekt liniowy";
+    DescribeTool(*this, "TMBToolExtendLine", form);
     flagByte = 1;
     modeWord = 33;
-    if (form) optionWindow1 = form->Bar("ExtendLineTB97");
 }
 
 TMBToolExtendLine::~TMBToolExtendLine() = default;

@@ -2,13 +2,14 @@
 
 #include <memory>
 
+#include "core/tool_descriptions.h"
 #include "vqad/exports/vqad_point_queries.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
 #include "core/object_codes.h"
 #include "core/tool_factory.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 #include "vqad/tools/locate.h"
 #include "core/tools_window.h"
 
@@ -62,15 +63,9 @@ void RefreshPointAt(const DPoint2d& p, TMBFile* drawing, TVFrm* view) {
 }
 
 TMBToolModElement::TMBToolModElement(TToolsWindow* form) {
-    name = "modify element";
-    caption = "Modyfikuj element";
-    commandId = 0x1E000000;
+    DescribeTool(*this, "TMBToolModElement", form);
     flagByte = 1;
     modeWord = 167;
-    if (form) {
-        optionWindow1 = form->Bar("modifyTB");
-        optionWindow2 = form->Bar("WieleListTW");
-    }
 }
 
 int TMBToolModElement::Restart() {
@@ -152,11 +147,9 @@ bool MovedSegment(const DPoint2dVector& pts, bool closed, int k, const DPoint2d&
 }
 
 TMBToolMoveSegment::TMBToolMoveSegment(TToolsWindow* form) {
-    name = "move segment";
-    caption = "Przesuń segment element";
+    DescribeTool(*this, "TMBToolMoveSegment", form);
     flagByte = 1;
     modeWord = 167;
-    if (form) optionWindow1 = form->Bar("modifyTB");
 }
 
 int TMBToolMoveSegment::Restart() {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/aktywny_operat.h"
+#include "core/tool_descriptions.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "vqad/exports/vqad_point_queries.h"
 #include "host_binding.h"
@@ -11,7 +12,7 @@
 #include "editing/modelement.h"
 #include "msgbox.h"
 #include "core/tool_factory.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 #include "vqad/tools/locate.h"
 #include "vq_boxes.h"
 #include "vqad/vqmodel/vqatryb.h"
@@ -26,8 +27,7 @@ constexpr const char* kOldPlaceQuestion =
 }  // namespace
 
 TMBToolModPunkt::TMBToolModPunkt(TToolsWindow* form) : TMBToolModElement(form) {
-    name = "modify punkt";
-    caption = "Modyfikuj punkt";
+    DescribeTool(*this, "TMBToolModPunkt", form);
     modeWord = 39;
 }
 

@@ -2,11 +2,12 @@
 
 #include <cmath>
 
+#include "core/tool_descriptions.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
 #include "numerix/numerix.h"
 #include "core/tool_factory.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 #include "toolbar97.h"
 #include "vqad/tools/locate.h"
 #include "editing/transform_geometry.h"
@@ -42,13 +43,9 @@ void MoveDescriptions(const TMBLineElement& from, TMBLineElement& to) {
 }  // namespace
 
 TMBMoveParallelElement::TMBMoveParallelElement(TToolsWindow* form) {
-    name = "move parallel";
-    caption = "Przesuń obiekt równolegle";
-    shortcut = 0;
-    commandId = 0;
+    DescribeTool(*this, "TMBMoveParallelElement", form);
     flagByte = 1;
     modeWord = 33;
-    if (form) optionWindow1 = form->Bar("ExtendLineTB97");
 }
 
 TMBMoveParallelElement::~TMBMoveParallelElement() = default;

@@ -3,13 +3,14 @@
 #include <cmath>
 #include <memory>
 
+#include "core/tool_descriptions.h"
 #include "vqad/exports/vqad_transform.h"
 #include "core/format_coord.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
 #include "core/tool_factory.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 #include "vqad/tools/global.h"
 #include "vqad/tools/locate.h"
 #include "editing/transform_geometry.h"
@@ -21,9 +22,12 @@ namespace {
 [[maybe_unused]] const bool kRotate = RegisterTool<TMBRotateElement>("TMBRotateElement");
 [[maybe_unused]] const bool kScale = RegisterTool<TMBScaleElement>("TMBScaleElement");
 
-constexpr toolopt::ButtonDef kRotateButtons[] = {{"rotObUseCenterTB", "C", 3, true}};
-constexpr toolopt::ButtonDef kScaleButtons[] = {
-    {"scaleObValTB", "SK", 1, false}, {"scaleOb3ptTB", "3pt", 1, true}, {"scaleLockTB", "L", 0, false}};
+constexpr TButtonDesc kRotateButtons[] = {
+    {.name = "rotObUseCenterTB", .caption = "C", .group = 3, .flat = true, .down = true}};
+constexpr TButtonDesc kScaleButtons[] = {
+    {.name = "scaleObValTB", .caption = "SK", .group = 1, .flat = true},
+    {.name = "scaleOb3ptTB", .caption = "3pt", .group = 1, .flat = true, .down = true},
+    {.name = "scaleLockTB", .caption = "L", .flat = true}};
 // The union of the listed elements' ranges; false when none can be read.
 bool UnionRange(const TMBFile* f, const std::vector<filefposTYP>& list, MBRange& r) {
     bool any = false;
@@ -38,7 +42,7 @@ bool UnionRange(const TMBFile* f, const std::vector<filefposTYP>& list, MBRange&
 }  // namespace
 
 TMBCentredTransformTool::TMBCentredTransformTool(TToolsWindow* form, const char* barName,
-                                                 std::span<const toolopt::ButtonDef> buttons) {
+                                                 std::span<const TButtonDesc> buttons) {
     flagByte = 1;
     modeWord = 39;
     if (form) {
@@ -107,8 +111,7 @@ void TMBCentredTransformTool::OnTransformPoint(DPoint3d* p) {
 }
 
 TMBRotateElement::TMBRotateElement(TToolsWindow* form) : TMBCentredTransformTool(form, "RotObiektTBar", kRotateButtons) {
-    name = "rotate";
-    caption = "Obróć obiekt";
+    DescribeTool(*this, "TMBRotateElement", form);
 }
 
 bool TMBRotateElement::AfterCentre(DPoint3d* p) {
@@ -151,8 +154,7 @@ void TMBRotateElement::TransformAll(DPoint3d* p, int mode) {
 }
 
 TMBScaleElement::TMBScaleElement(TToolsWindow* form) : TMBCentredTransformTool(form, "ScaleObiektTB", kScaleButtons) {
-    name = "skaluj";
-    caption = "Skaluj obiekt";
+    DescribeTool(*this, "TMBScaleElement", form);
 }
 
 bool TMBScaleElement::AfterCentre(DPoint3d* p) {

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "core/mbvqtool.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 
 class TToolsWindow;
 
 // The picking both tools share; the bar's button names differ.
 class TMBCentredTransformTool : public TMBVqTool {
 public:
-    TMBCentredTransformTool(TToolsWindow* form, const char* bar, std::span<const toolopt::ButtonDef> buttons);
+    TMBCentredTransformTool(TToolsWindow* form, const char* bar, std::span<const TButtonDesc> buttons);
     int Restart() override;
     void OnElementPicked();
     void OnCentrePoint(DPoint3d* p);

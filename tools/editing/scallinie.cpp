@@ -1,5 +1,6 @@
 // The merge tool: lines picked one after another become one new line.
 #include "editing/cutline.h"
+#include "core/tool_descriptions.h"
 #include "vqad/exports/vqad_point_queries.h"
 #include "editing/line_geometry.h"
 #include "vqad/model/mb_file.h"
@@ -20,9 +21,8 @@ constexpr const char* kAcceptQuestion =
     "TYLKO punkty wstawienia.";
 }  // namespace
 
-TMBToolScalLinie::TMBToolScalLinie(TToolsWindow*) {
-    name = "merge lines";
-    caption = "Scal obiekty liniowe";
+TMBToolScalLinie::TMBToolScalLinie(TToolsWindow* form) {
+    DescribeTool(*this, "TMBToolScalLinie", form);
     flagByte = 1;
     modeWord = 81;
 }

@@ -5,6 +5,8 @@
 #include <QLayout>
 #include <memory>
 
+#include "core/tool_descriptions.h"
+#include "core/button_table.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
 #include "vqad/model/mb_text.h"
@@ -13,7 +15,7 @@
 #include "spin_edit.h"
 #include "core/element_kinds.h"
 #include "core/tool_factory.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 #include "toolbar97.h"
 #include "vqad/tools/global.h"
 #include "vqad/tools/locate.h"
@@ -30,17 +32,14 @@ namespace {
 
 constexpr const char* kName = "change symb";
 
-struct ModeButton {
-    const char* name;
-    const char* caption;
-    const char* tool;
-    const char* hint;
-};
-constexpr ModeButton kModes[] = {
-    {"symbSetTB", "Q", "change symb", "Zmień wygląd (\"Q\")"},
-    {"symbUzgTB", "W", "change symb uzg", "Ustaw wygląd przez wskazanie (\"W\")"},
-    {"symbDropFillTB", "", "change symb drop fill", ""},
-    {"symbDropSzrafTB", "", "change symb drop hatch", ""},
+// The mode buttons: one group, each starts the tool of its key-in.
+constexpr TButtonDesc kModes[] = {
+    {.name = "symbSetTB", .caption = "Q", .hint = "Zmień wygląd (\"Q\")", .group = 14, .command = "change symb",
+     .flat = true},
+    {.name = "symbUzgTB", .caption = "W", .hint = "Ustaw wygląd przez wskazanie (\"W\")", .group = 14,
+     .command = "change symb uzg", .flat = true},
+    {.name = "symbDropFillTB", .group = 14, .command = "change symb drop fill", .flat = true},
+    {.name = "symbDropSzrafTB", .group = 14, .command = "change symb drop hatch", .flat = true},
 };
 
 template <class T>
@@ -66,16 +65,12 @@ bool HasHatch(const TMBElement& el) { return el.GetExtras() && el.GetExtras()->h
 void CompleteSymbBar(TToolsWindow* form) {
     vcl::TCustomToolWindow97* bar = form ? form->Bar("symbTB") : nullptr;
     if (!bar) return;
-    for (const ModeButton& m : kModes) {
-        if (form->Widget()->findChild<vcl::TToolbarButton97*>(QString::fromLatin1(m.name))) continue;
-        auto* b = new vcl::TToolbarButton97(bar, QString::fromLatin1(m.name), QString::fromUtf8(m.caption), 14);
-        b->SetFlat(true);
-        b->setToolTip(QString::fromUtf8(m.hint));
-        const std::string tool = m.tool;
+    buttons::Complete(form->Widget(), bar, kModes, [](vcl::TToolbarButton97* b, const TButtonDesc& d) {
+        const std::string tool = d.command;
         b->OnClick = [tool](vcl::TToolbarButton97*) {
             if (TMBFile* f = VQadGlobal().GetF()) f->StartToolByName(tool);
         };
-    }
+    });
     const auto check = [&](const char* name, const char* caption, const char* hint) {
         if (form->Widget()->findChild<QCheckBox*>(QString::fromLatin1(name))) return;
         auto* c = new QCheckBox(QString::fromUtf8(caption), bar);
@@ -92,13 +87,10 @@ void CompleteSymbBar(TToolsWindow* form) {
 }  // namespace
 
 TMBToolSymb::TMBToolSymb(TToolsWindow* form) {
-    caption = "Zmień wygląd";
-    name = kName;
-    commandId = 0x1B040000;
+    DescribeTool(*this, "TMBToolSymb", form);
     flagByte = 1;
     modeWord = 39;
     if (form) {
-        optionWindow1 = form->Bar("symbTB");
         CompleteSymbBar(form);
     }
 }
@@ -106,7 +98,7 @@ TMBToolSymb::TMBToolSymb(TToolsWindow* form) {
 int TMBToolSymb::MatchKeyIn(const std::string& keyin) {
     if (keyin.rfind(kName, 0) != 0) return 1;
     bool any = false;
-    for (const ModeButton& m : kModes) any = any || toolopt::Down(m.name);
+    for (const TButtonDesc& m : kModes) any = any || toolopt::Down(m.name);
     if (!any) toolopt::SetDown("symbSetTB", true);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "information/select_tool.h"
 
+#include "core/tool_descriptions.h"
 #include "keys.h"
 #include "vqad/model/mb_file.h"
 #include "information/object_info.h"
@@ -10,10 +11,8 @@ namespace {
 [[maybe_unused]] const bool kSelect = RegisterTool<TMBToolSelect>("TMBToolSelect");
 }
 
-TMBToolSelect::TMBToolSelect(TToolsWindow*) {
-    name = "select";
-    caption = "Wybór";
-    commandId = 0x33000000;
+TMBToolSelect::TMBToolSelect(TToolsWindow* form) {
+    DescribeTool(*this, "TMBToolSelect", form);
     flagByte = 1;
 }
 

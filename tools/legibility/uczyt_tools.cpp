@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "core/tool_descriptions.h"
+#include "core/tools_window.h"
 #include "vqad/model/mb_file.h"
 #include "rsc_abstract.h"
 #include "host_binding.h"
@@ -30,9 +32,8 @@ bool ConfirmRedactionChange(const TMBElement*, int, TMBFile*, int, int) { return
 
 // ---------------------------------------------------------------------------------------------
 
-TMBUczytDeleteElement::TMBUczytDeleteElement(TToolsWindow*) {
-    name = "delete uczyt";
-    caption = "Kasuj obiekt";
+TMBUczytDeleteElement::TMBUczytDeleteElement(TToolsWindow* form) {
+    DescribeTool(*this, "TMBUczytDeleteElement", form);
 }
 
 int TMBUczytDeleteElement::Restart() {
@@ -66,8 +67,7 @@ void TMBUczytDeleteElement::Reset() { StartDefaultCommand(); }
 // ---------------------------------------------------------------------------------------------
 
 TMBUczytAtrybOpisz::TMBUczytAtrybOpisz(TToolsWindow* form) : TMBWstawOpis(form) {
-    name = "atryb opisz";
-    caption = "Dodaj opis";
+    DescribeTool(*this, "TMBUczytAtrybOpisz", form ? form : ToolsWindow());
 }
 
 int TMBUczytAtrybOpisz::MatchKeyIn(const std::string& keyin) { return keyin == name ? 0 : 1; }

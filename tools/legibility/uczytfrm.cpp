@@ -4,9 +4,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QVBoxLayout>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
+#include "core/button_table.h"
 #include "digitising/digitalfrm.h"
 #include "vqad/exports/vqad_domain_work.h"
 #include "vqad/exports/vqad_obiekty.h"
@@ -43,28 +46,36 @@ constexpr const char* kBlackCaption = "Zmiana koloru na czarny";
 // The additional-text types; 0 is a separator.
 constexpr std::uint16_t kAdditionalTexts[] = {1904, 1905, 0, 1008, 1037, 1040};
 
-// The buttons that start a tool through the tools window's action of that tool.
-struct ToolButton {
-    const char* name;
-    const char* caption;
-    const char* tool;
-    const char* hint;
+// The buttons that start a tool through the tools window's action of that tool (JedenTB, without
+// a tool, keeps a Down state), then the window's own commands after a separator.
+constexpr TButtonDesc kToolButtons[] = {
+    {.name = "UczytDzTB", .hint = "Uczytelnianie działki", .command = "uczyt numer dzialka origin"},
+    {.name = "ToolbarButton973", .caption = "KU", .hint = "Uczytelnienie klasoużytku", .command = "uczyt numer klasouz"},
+    {.name = "ToolbarButton974", .caption = "U", .hint = "Uczytelnienie użytku", .command = "uczyt numer uzytek"},
+    {.name = "ToolbarButton975", .caption = "K", .hint = "Uczytelnienie konturu klasyfikacyjnego",
+     .command = "uczyt numer klasa"},
+    {.name = "JedenTB", .caption = "1", .hint = "Dopuść tylko jeden numer w działce lub opis w konturze klasoużytku",
+     .group = 1, .down = true},
+    {.name = "ToolbarButton971", .hint = "Uczytelnienie numeru punktu granicznego", .command = "atryb opisz"},
+    {.name = "ToolbarButton972", .hint = "Uczytlenienie adresu działki", .command = "uczyt numer adres 2pt"},
+    {.name = "ToolbarButton9710", .hint = "Uczytlenienie adresu działki", .command = "uczyt numer adres_budynku 2pt"},
+    {.name = "ToolbarButton978", .command = "uczyt numer ulica"},
+    {.name = "ToolbarButton979", .caption = "Atr", .command = "uczyt numer atrybut"},
+    {.name = "UczytObrTB", .hint = "Uczytelnienie obębu", .command = "uczyt numer obreb 2pt"},
+    {.name = "UczytArkTB", .hint = "Uczytelnienie arkusza mapy", .command = "uczyt numer arkusz 2pt"},
+    {.name = "ToolbarButton976", .caption = "Przesuń opis", .command = "przesun uczyt numer"},
+    {.name = "ToolbarButton977", .command = "delete uczyt"},
 };
-constexpr ToolButton kToolButtons[] = {
-    {"UczytDzTB", "", "uczyt numer dzialka origin", "Uczytelnianie działki"},
-    {"ToolbarButton973", "KU", "uczyt numer klasouz", "Uczytelnienie klasoużytku"},
-    {"ToolbarButton974", "U", "uczyt numer uzytek", "Uczytelnienie użytku"},
-    {"ToolbarButton975", "K", "uczyt numer klasa", "Uczytelnienie konturu klasyfikacyjnego"},
-    {"JedenTB", "1", nullptr, "Dopuść tylko jeden numer w działce lub opis w konturze klasoużytku"},
-    {"ToolbarButton971", "", "atryb opisz", "Uczytelnienie numeru punktu granicznego"},
-    {"ToolbarButton972", "", "uczyt numer adres 2pt", "Uczytlenienie adresu działki"},
-    {"ToolbarButton9710", "", "uczyt numer adres_budynku 2pt", "Uczytlenienie adresu działki"},
-    {"ToolbarButton978", "", "uczyt numer ulica", ""},
-    {"ToolbarButton979", "Atr", "uczyt numer atrybut", ""},
-    {"UczytObrTB", "", "uczyt numer obreb 2pt", "Uczytelnienie obębu"},
-    {"UczytArkTB", "", "uczyt numer arkusz 2pt", "Uczytelnienie arkusza mapy"},
-    {"ToolbarButton976", "Przesuń opis", "przesun uczyt numer", ""},
-    {"ToolbarButton977", "", "delete uczyt", ""},
+constexpr TButtonDesc kCommandButtons[] = {
+    {.name = "ZBazaTB", .hint = "Zapisuj zmiany redakcji w bazie", .group = 2},
+    {.name = "WstawPolnocTB", .caption = "N", .hint = "Wstaw znak północy"},
+    {.name = "ObszOpracTB", .hint = "Wstaw obszar opracowania"},
+    {.name = "ToolbarButton9712", .hint = "Wstaw obszar opracowania npdst. płotu"},
+    {.name = "dodatkTekstTB", .caption = "TT", .hint = "Wstaw dodatkowy tekst"},
+    {.name = "czerwonaLiniaTB", .hint = "Wstaw czerwoną kreskę"},
+    {.name = "Kol2CzbTB", .hint = "Zamień kolor obiektom na czarny"},
+    {.name = "War2KolTB", .hint = "Zamień kolor obiektom na właściwy dla ich warstw"},
+    {.name = "ToolbarButton9711", .hint = "Analizuj rysunek i rysuj style poboczne gdzie to możliwe"},
 };
 
 TMBToolAction* ToolActionOf(const char* tool) {
@@ -144,43 +155,33 @@ TUczytFrm::~TUczytFrm() {
 void TUczytFrm::BuildToolbar() {
     UczytTW = new vcl::TToolWindow97(this, QStringLiteral("UczytTW"), QStringLiteral("Uczytelnianie"));
     UczytTW->setToolTip(QStringLiteral("#DockL"));
-    auto add = [&](const char* name, const char* caption, const char* hint, int group = 0) {
-        auto* b = new vcl::TToolbarButton97(UczytTW, QString::fromLatin1(name), QString::fromUtf8(caption), group);
-        b->setToolTip(QString::fromUtf8(hint));
-        return b;
-    };
-    for (const ToolButton& t : kToolButtons) {
-        vcl::TToolbarButton97* b = add(t.name, t.caption, t.hint, t.tool ? 0 : 1);
-        if (!t.tool) continue;
-        const char* tool = t.tool;
+    buttons::Build(UczytTW, kToolButtons, [](vcl::TToolbarButton97* b, const TButtonDesc& d) {
+        if (!d.command) return;
+        const char* tool = d.command;
         b->OnClick = [tool](vcl::TToolbarButton97*) {
             if (TMBToolAction* a = ToolActionOf(tool)) a->trigger();
         };
         // Hidden with its action (the tools window hides the legibility actions).
         if (TMBToolAction* a = ToolActionOf(tool))
             connect(a, &QAction::changed, b, [a, b] { b->setVisible(a->isVisible()); });
-    }
-    ButtonOf("JedenTB")->SetDown(true);
+    });
     auto* sep = new QWidget(UczytTW);
     sep->setObjectName(QStringLiteral("ZBazaSep"));
     UczytTW->layout()->addWidget(sep);
-    add("ZBazaTB", "", "Zapisuj zmiany redakcji w bazie", 2)->OnClick = [this](auto*) { ZBazaTBClick(); };
-    add("WstawPolnocTB", "N", "Wstaw znak północy")->OnClick = [this](auto*) { WstawPolnocTBClick(); };
-    add("ObszOpracTB", "", "Wstaw obszar opracowania")->OnClick = [this](auto*) { ObszOpracTBClick(); };
-    add("ToolbarButton9712", "", "Wstaw obszar opracowania npdst. płotu")->OnClick = [this](auto*) {
-        ToolbarButton9712Click();
+    const std::map<std::string_view, std::function<void(vcl::TToolbarButton97*)>> clicks = {
+        {"ZBazaTB", [this](auto*) { ZBazaTBClick(); }},
+        {"WstawPolnocTB", [this](auto*) { WstawPolnocTBClick(); }},
+        {"ObszOpracTB", [this](auto*) { ObszOpracTBClick(); }},
+        {"ToolbarButton9712", [this](auto*) { ToolbarButton9712Click(); }},
+        {"dodatkTekstTB", [this](vcl::TToolbarButton97* b) { dodatkTekstTBClick(b->Tag()); }},
+        {"czerwonaLiniaTB", [this](vcl::TToolbarButton97* b) { czerwonaLiniaTBClick(b); }},
+        {"Kol2CzbTB", [this](vcl::TToolbarButton97* b) { czerwonaLiniaTBClick(b); }},
+        {"War2KolTB", [this](vcl::TToolbarButton97* b) { czerwonaLiniaTBClick(b); }},
+        {"ToolbarButton9711", [this](auto*) { ToolbarButton9711Click(); }},
     };
-    vcl::TToolbarButton97* texts = add("dodatkTekstTB", "TT", "Wstaw dodatkowy tekst");
-    texts->OnClick = [this](vcl::TToolbarButton97* b) { dodatkTekstTBClick(b->Tag()); };
-    for (const char* n : {"czerwonaLiniaTB", "Kol2CzbTB", "War2KolTB"}) {
-        static const std::map<std::string, const char*> hints = {
-            {"czerwonaLiniaTB", "Wstaw czerwoną kreskę"},
-            {"Kol2CzbTB", "Zamień kolor obiektom na czarny"},
-            {"War2KolTB", "Zamień kolor obiektom na właściwy dla ich warstw"}};
-        add(n, "", hints.at(n))->OnClick = [this](vcl::TToolbarButton97* b) { czerwonaLiniaTBClick(b); };
-    }
-    vcl::TToolbarButton97* side = add("ToolbarButton9711", "", "Analizuj rysunek i rysuj style poboczne gdzie to możliwe");
-    side->OnClick = [this](auto*) { ToolbarButton9711Click(); };
+    buttons::Build(UczytTW, kCommandButtons,
+                   [&clicks](vcl::TToolbarButton97* b, const TButtonDesc& d) { b->OnClick = clicks.at(d.name); });
+    vcl::TToolbarButton97* texts = ButtonOf("dodatkTekstTB");
 
     dodatkTekstPP = new QMenu(this);
     dodatkTekstPP->setObjectName(QStringLiteral("dodatkTekstPP"));
@@ -203,6 +204,7 @@ void TUczytFrm::BuildToolbar() {
     QAction* hidden = PopupMenu1->addAction(QString::fromUtf8("nie widać mnie"));
     hidden->setVisible(false);
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
+    vcl::TToolbarButton97* side = ButtonOf("ToolbarButton9711");
     side->setMenu(PopupMenu1);
     side->setPopupMode(QToolButton::MenuButtonPopup);
 

@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 
+#include "core/tool_descriptions.h"
 #include "host_binding.h"
 #include "vqad/model/mb_file.h"
 #include "legibility/poletekstoweopcje.h"
@@ -39,10 +40,8 @@ std::string TextFieldRow(const std::string& caption, const std::string& value) {
     return "~" + FirstChars(caption, 2) + "|" + value;
 }
 
-TMBWstawDymek::TMBWstawDymek(TToolsWindow*) {
-    name = "wstaw dymek";
-    caption = "Wstaw pole tekstowe";
-    commandId = 0;
+TMBWstawDymek::TMBWstawDymek(TToolsWindow* form) {
+    DescribeTool(*this, "TMBWstawDymek", form);
     flagByte = 1;
     field.clear();
 }

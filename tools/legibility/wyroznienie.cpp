@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/tool_descriptions.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "vqad/exports/vqad_znajdz_polygon.h"
 #include "host_binding.h"
@@ -51,9 +52,8 @@ std::uint16_t HighlightObjectType(std::uint16_t activeType) {
     }
 }
 
-TMBWyroznienie::TMBWyroznienie(TToolsWindow*) {
-    name = "wyroznienie";
-    caption = "Wyróżnienie obiektu";
+TMBWyroznienie::TMBWyroznienie(TToolsWindow* form) {
+    DescribeTool(*this, "TMBWyroznienie", form);
     flagByte = 1;
 }
 

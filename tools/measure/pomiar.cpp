@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/tool_descriptions.h"
 #include "vqad/exports/vqad_formats.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "core/format_coord.h"
@@ -143,8 +144,7 @@ void TMBPomiar::StepBack(const std::function<void()>& onePoint, const std::funct
 // --- distance ---------------------------------------------------------------------------------
 
 TMBPomiarOdl::TMBPomiarOdl(TToolsWindow* form) : TMBPomiar(form) {
-    name = "measure distance";
-    caption = "Pomiar odległości";
+    DescribeTool(*this, "TMBPomiarOdl", form);
 }
 
 int TMBPomiarOdl::Start() {
@@ -184,8 +184,7 @@ void TMBPomiarOdl::OnDistanceBack() {
 // --- coordinates ------------------------------------------------------------------------------
 
 TMBPomiarXY::TMBPomiarXY(TToolsWindow* form) : TMBPomiar(form) {
-    name = "measure coord";
-    caption = "Pomiar współrzędnych";
+    DescribeTool(*this, "TMBPomiarXY", form);
 }
 
 int TMBPomiarXY::Start() {
@@ -211,8 +210,7 @@ void TMBPomiarXY::OnCoordPoint(const DPoint3d& p) {
 // --- area -------------------------------------------------------------------------------------
 
 TMBPomiarArea::TMBPomiarArea(TToolsWindow* form) : TMBPomiar(form) {
-    name = "measure area";
-    caption = "Pomiar powierzchni";
+    DescribeTool(*this, "TMBPomiarArea", form);
 }
 
 int TMBPomiarArea::Start() {
@@ -255,8 +253,7 @@ void TMBPomiarArea::ShowAreaResults(double area, double perimeter, bool quiet) {
 // --- area by point ----------------------------------------------------------------------------
 
 TMBPomiarAreaByPkt::TMBPomiarAreaByPkt(TToolsWindow* form) : TMBPomiarArea(form) {
-    name = "measure area punkt";
-    caption = "Pomiar powierzchni obiektów przez punktu";
+    DescribeTool(*this, "TMBPomiarAreaByPkt", form);
 }
 
 void TMBPomiarAreaByPkt::SetupMeasureBar(bool showSecond, const std::string& firstLabel,

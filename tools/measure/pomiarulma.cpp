@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "core/tool_descriptions.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "core/format_coord.h"
 #include "host_binding.h"
@@ -79,8 +80,7 @@ std::string UlmaAreaInfoText(std::int32_t mode, const std::string& label, const 
 }
 
 TMBPomiarULMAAreaByPkt::TMBPomiarULMAAreaByPkt(TToolsWindow* form) : TMBPomiarAreaByPkt(form) {
-    name = kName;
-    caption = "Pomiar powierzchni ewidencyjnych przez punkt";
+    DescribeTool(*this, "TMBPomiarULMAAreaByPkt", form);
     hectares = 1;
 }
 

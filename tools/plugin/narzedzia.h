@@ -1,37 +1,23 @@
 #pragma once
 // The tool holder: one instance of every tool of the plug-in, built (and so registered with the
 // host) in table order and freed in reverse order.
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/mbvqtool.h"
+#include "core/tool_descriptions.h"
 
 class TvqtmainFrm;
-
-// One row of the tool table: what a tool is called and which bars of the tools window it uses.
-struct TToolEntry {
-    const char* className;
-    const char* command;
-    const char* caption;
-    std::uint32_t commandId;
-    const char* shortcut;  // class-library shortcut text, "" none
-    const char* optionWindow1;
-    const char* optionWindow2;
-};
-
-// The 53 rows in registration order.
-const std::vector<TToolEntry>& ToolTable();
 
 // A tool of the table; the tool's own issue gives it its states and handlers.
 class TMBTableTool : public TMBVqTool {
 public:
-    TMBTableTool(const TToolEntry& entry, TvqtmainFrm* form);
-    const TToolEntry& Entry() const { return entry_; }
+    TMBTableTool(const TToolDesc& entry, TvqtmainFrm* form);
+    const TToolDesc& Entry() const { return entry_; }
 
 private:
-    const TToolEntry& entry_;
+    const TToolDesc& entry_;
 };
 
 class TNarzedzia {

@@ -9,340 +9,288 @@
 #include <QLayout>
 #include <QMenu>
 
+#include "core/button_table.h"
 #include "core/drop_down_combo.h"
+#include "core/tool_descriptions.h"
 #include "pickers/paletakolorow.h"
 #include "input_box.h"
 #include "spin_edit.h"
-#include "svg_icon.h"
 #include "toolbar97.h"
 #include "plugin/vqtmain.h"
 #include "pickers/wyborgrubosci.h"
 
 namespace {
 
-struct BarDef {
-    const char* name;
-    const char* caption;
-    const char* hint;
-    bool window;  // a tool window rather than a bar
-};
-
 // "TOOL": a tool's option bar; "#DockL": a command bar. The host reads the hints.
-constexpr BarDef kBars[] = {
-    {"curvTB", "Łamana", "TOOL", false},
-    {"ToolsTB", "Wskazywanie", "#DockL", false},
-    {"modifyTB", "Modyfikuj elementy", "TOOL", false},
-    {"symbTB", "Wygląd obiektu", "TOOL", false},
-    {"atrybTB", "Opis atrybutów", "TOOL", false},
-    {"symbolTB", "Symbol", "TOOL", false},
-    {"ModObLinTB", "Modyfikacja obiektów", "#DockL", false},
-    {"skarpaTB", "Skarpa", "TOOL", false},
-    {"PomiaryTB", "Pomiary", "#DockL", false},
-    {"pomiaryInfoTB", "Pomiary - kliknij aby skopiować do schowka", "TOOL", false},
-    {"WieleListTW", "Modyfikowane obiekty", "TOOL", true},
-    {"eldodbudTB", "", "TOOL", false},
-    {"ExtendLineTB97", "Rozciągnij linię", "TOOL", false},
-    {"schodyTB", "Schody", "TOOL", false},
-    {"ObiektowanieTB", "Obiektowanie", "", false},
-    {"PlotTBar", "Płot", "", false},
-    {"TrwalyHiliteTBar", "Podświetlenie", "", false},
-    {"AtrybutyTB", "Atrybuty", "", false},
-    {"PolaTekstoweTBar", "Pola tekstowe", "", false},
-    {"OpisTW", "Rejestr", "", true},
-    {"RotObiektTBar", "Obrót", "TOOL", false},
-    {"WyroznienieTB", "Wyróżnienie", "", false},
-    {"ScaleObiektTB", "Skalowanie", "TOOL", false},
+constexpr TButtonDesc kBars[] = {
+    {.name = "curvTB", .caption = "Łamana", .hint = "TOOL"},
+    {.name = "ToolsTB", .caption = "Wskazywanie", .hint = "#DockL"},
+    {.name = "modifyTB", .caption = "Modyfikuj elementy", .hint = "TOOL"},
+    {.name = "symbTB", .caption = "Wygląd obiektu", .hint = "TOOL"},
+    {.name = "atrybTB", .caption = "Opis atrybutów", .hint = "TOOL"},
+    {.name = "symbolTB", .caption = "Symbol", .hint = "TOOL"},
+    {.name = "ModObLinTB", .caption = "Modyfikacja obiektów", .hint = "#DockL"},
+    {.name = "skarpaTB", .caption = "Skarpa", .hint = "TOOL"},
+    {.name = "PomiaryTB", .caption = "Pomiary", .hint = "#DockL"},
+    {.name = "pomiaryInfoTB", .caption = "Pomiary - kliknij aby skopiować do schowka", .hint = "TOOL"},
+    {.name = "WieleListTW", .caption = "Modyfikowane obiekty", .hint = "TOOL", .window = true},
+    {.name = "eldodbudTB", .hint = "TOOL"},
+    {.name = "ExtendLineTB97", .caption = "Rozciągnij linię", .hint = "TOOL"},
+    {.name = "schodyTB", .caption = "Schody", .hint = "TOOL"},
+    {.name = "ObiektowanieTB", .caption = "Obiektowanie"},
+    {.name = "PlotTBar", .caption = "Płot"},
+    {.name = "TrwalyHiliteTBar", .caption = "Podświetlenie"},
+    {.name = "AtrybutyTB", .caption = "Atrybuty"},
+    {.name = "PolaTekstoweTBar", .caption = "Pola tekstowe"},
+    {.name = "OpisTW", .caption = "Rejestr", .window = true},
+    {.name = "RotObiektTBar", .caption = "Obrót", .hint = "TOOL"},
+    {.name = "WyroznienieTB", .caption = "Wyróżnienie"},
+    {.name = "ScaleObiektTB", .caption = "Skalowanie", .hint = "TOOL"},
 };
 
-struct ButtonDef {
-    const char* bar;
-    const char* name;
-    const char* caption;  // its letter is the button's key while the bar's tool runs
-    int group;            // non-zero: the button keeps a Down state
-    int tag = 0;
-    const char* hint = "";
-};
-
-constexpr ButtonDef kButtons[] = {
+constexpr TButtonDesc kButtons[] = {
     // Start modes (one group: exactly one is down), then the segment options and operations.
-    {"curvTB", "curvN", "Q", 1},
-    {"curvTB", "curvP", "W", 1},
-    {"curvTB", "curvArc", "Y", 1},
-    {"curvTB", "curvBox", "B", 1},
-    {"curvTB", "curvBoxPrzylegle", "N", 1},
-    {"curvTB", "curvWielok", "K", 1},
-    {"curvTB", "curvWielokRadTB", "D", 5},
-    {"curvTB", "curvClose", "A", 0},
-    {"curvTB", "curvUndoLastPoint", "Z", 0},
-    {"curvTB", "curvReversePoints", "R", 0},
-    {"curvTB", "curvSegP", "S", 3},
-    {"curvTB", "curvSegPLock", "X", 4},
-    {"curvTB", "curvClosed", "C", 6},
-    {"curvTB", "prostopadleDo", "F", 7},
-    {"curvTB", "curvSegLenOn", "D", 2},
-    {"curvTB", "curvSegOrto", "O", 2},
-    {"curvTB", "curvTaktuj", "T", 8},
-    {"curvTB", "curvViewDlu", "V", 9},
-    {"curvTB", "curvSegAngleOn", "I", 10},
-    {"ToolsTB", "ToolbarButton9718", "I", 0, 0, "Historia obiektu"},
-    {"modifyTB", "modVertRownolegleTB", "Q", 1, 0, "Zachowaj kąty przy przesuwaniu wierzchołków (\"Q\")"},
-    {"modifyTB", "modPunktUtworzKopieTB", "K", 2, 0,
-     "Wstawia nowy punkt biorąc dane o SPBC z przesuniętego punktu.\r\nNie przejmuje danych identyfikacyjnych z bazy "
-     "oraz numeru z operatu i systemowego.\r\nNie tworzy historii punktu"},
-    {"symbTB", "symbFill", "F", 1, 0, "Wypełnienie (\"F\")"},
+    {.name = "curvN", .caption = "Q", .group = 1, .bar = "curvTB"},
+    {.name = "curvP", .caption = "W", .group = 1, .bar = "curvTB"},
+    {.name = "curvArc", .caption = "Y", .group = 1, .bar = "curvTB"},
+    {.name = "curvBox", .caption = "B", .group = 1, .bar = "curvTB"},
+    {.name = "curvBoxPrzylegle", .caption = "N", .group = 1, .bar = "curvTB"},
+    {.name = "curvWielok", .caption = "K", .group = 1, .bar = "curvTB"},
+    {.name = "curvWielokRadTB", .caption = "D", .group = 5, .bar = "curvTB"},
+    {.name = "curvClose", .caption = "A", .bar = "curvTB"},
+    {.name = "curvUndoLastPoint", .caption = "Z", .bar = "curvTB"},
+    {.name = "curvReversePoints", .caption = "R", .bar = "curvTB"},
+    {.name = "curvSegP", .caption = "S", .group = 3, .bar = "curvTB"},
+    {.name = "curvSegPLock", .caption = "X", .group = 4, .bar = "curvTB"},
+    {.name = "curvClosed", .caption = "C", .group = 6, .bar = "curvTB"},
+    {.name = "prostopadleDo", .caption = "F", .group = 7, .bar = "curvTB"},
+    {.name = "curvSegLenOn", .caption = "D", .group = 2, .bar = "curvTB"},
+    {.name = "curvSegOrto", .caption = "O", .group = 2, .bar = "curvTB"},
+    {.name = "curvTaktuj", .caption = "T", .group = 8, .bar = "curvTB"},
+    {.name = "curvViewDlu", .caption = "V", .group = 9, .bar = "curvTB"},
+    {.name = "curvSegAngleOn", .caption = "I", .group = 10, .bar = "curvTB"},
+    {.name = "ToolbarButton9718", .caption = "I", .hint = "Historia obiektu", .bar = "ToolsTB"},
+    {.name = "modVertRownolegleTB", .caption = "Q", .hint = "Zachowaj kąty przy przesuwaniu wierzchołków (\"Q\")", .group = 1, .bar = "modifyTB"},
+    {.name = "modPunktUtworzKopieTB", .caption = "K", .hint = "Wstawia nowy punkt biorąc dane o SPBC z przesuniętego punktu.\r\nNie przejmuje danych identyfikacyjnych z bazy oraz numeru z operatu i systemowego.\r\nNie tworzy historii punktu", .group = 2, .bar = "modifyTB"},
+    {.name = "symbFill", .caption = "F", .hint = "Wypełnienie (\"F\")", .group = 1, .bar = "symbTB"},
     // The eight ways of placing a text are one group; the lock, the turn and the justification stand alone.
-    {"atrybTB", "opisProsty", "Q", 1, 0, "Opis prosty (\"Q\")"},
-    {"atrybTB", "opisNa", "N", 1, 0, "Opis na obiekcie (\"N\")"},
-    {"atrybTB", "opisWzdluz", "W", 1, 0, "Opis wzdłuż przewodu (\"W\")"},
-    {"atrybTB", "opis2pt", "W", 1},
-    {"atrybTB", "opisUlam", "U", 1},
-    {"atrybTB", "odnAuto", "A", 1, 0, "Opis na odnosniku - położenie opisu automatyczne (\"A\")"},
-    {"atrybTB", "odnLeft", "S", 1, 0, "Opis na odnosniku - położenie opisu z lewej (\"S\")"},
-    {"atrybTB", "odnRight", "D", 1, 0, "Opis na odnosniku - położenie opisu z prawej (\"D\")"},
-    {"atrybTB", "opisNaLock", "X", 3},
-    {"atrybTB", "OpisRot180TB", "G", 4},
-    {"atrybTB", "opisTxtJustTB", "J", 0},
+    {.name = "opisProsty", .caption = "Q", .hint = "Opis prosty (\"Q\")", .group = 1, .bar = "atrybTB"},
+    {.name = "opisNa", .caption = "N", .hint = "Opis na obiekcie (\"N\")", .group = 1, .bar = "atrybTB"},
+    {.name = "opisWzdluz", .caption = "W", .hint = "Opis wzdłuż przewodu (\"W\")", .group = 1, .bar = "atrybTB"},
+    {.name = "opis2pt", .caption = "W", .group = 1, .bar = "atrybTB"},
+    {.name = "opisUlam", .caption = "U", .group = 1, .bar = "atrybTB"},
+    {.name = "odnAuto", .caption = "A", .hint = "Opis na odnosniku - położenie opisu automatyczne (\"A\")", .group = 1, .bar = "atrybTB"},
+    {.name = "odnLeft", .caption = "S", .hint = "Opis na odnosniku - położenie opisu z lewej (\"S\")", .group = 1, .bar = "atrybTB"},
+    {.name = "odnRight", .caption = "D", .hint = "Opis na odnosniku - położenie opisu z prawej (\"D\")", .group = 1, .bar = "atrybTB"},
+    {.name = "opisNaLock", .caption = "X", .group = 3, .bar = "atrybTB"},
+    {.name = "OpisRot180TB", .caption = "G", .group = 4, .bar = "atrybTB"},
+    {.name = "opisTxtJustTB", .caption = "J", .bar = "atrybTB"},
     // The ways of placing a symbol are one group; two points may be added to the free way.
-    {"symbolTB", "symbNa", "N", 9, 0, "Symbol na obiekcie (\"N\")"},
-    {"symbolTB", "symbProsty", "Q", 9, 0, "Wstaw symbol (\"Q\")"},
-    {"symbolTB", "symb2pt", "R", 10, 0, "Symbol na 2 punktu (punkt wstawienia i kierunek)  (\"R\")"},
-    {"symbolTB", "symbNaLock", "X", 3, 0, "Zablokuj wyjście poza końce obiektu (\"X\")"},
-    {"symbolTB", "symbRot180", "G", 13, 0, "Zmień kąt symbolu o 180 stopni (\"G\")"},
-    {"symbolTB", "symbRzutuj", "N", 9, 0, "Rzutuj symbol na obiekt liniowy (\"A\")"},
-    {"ModObLinTB", "ToolbarButton9725", "", 0, 0, "Modyfikuj położenie opisu atrybutu"},
-    {"skarpaTB", "skarpGora", "G", 12, 0, "Wskaż obiekty góry skarpy"},
-    {"skarpaTB", "skarpDol", "D", 12, 0, "Wskaż obiekty dołu skarpy"},
-    {"skarpaTB", "skarpUsunSegment", "U", 12, 0, "Usuń wskazany obiekt z wyboru"},
-    {"skarpaTB", "skarpPar", "P", 0, 0, "Parametry skarpowania"},
-    {"skarpaTB", "skarpRefresh", "R", 0, 0, "Przemaluj skarpę"},
-    {"skarpaTB", "skarpOK", "K", 0, 0, "Zatwierdź skarpę"},
-    {"PomiaryTB", "pomiarAreaTB", "", 0},
-    {"pomiaryInfoTB", "pomiarOdlTB", "0.000", 0},
-    {"pomiaryInfoTB", "pomiarOdlSumaTB", "0.000", 0},
-    {"pomiaryInfoTB", "pomiarStop", "", 0},
-    {"pomiaryInfoTB", "PomiarAreaByPktUstTB", "", 0},
-    {"eldodbudTB", "segmentLock", "X", 1, 0, "Zablokuj wyjście poza końce wskazanego segmentu"},
-    {"ExtendLineTB97", "extLineLenTB", "D", 1, 0, "Wielkość wydłużenia segmentu"},
-    {"ExtendLineTB97", "makeCopyTB", "C", 2, 0, "Utwórz kopię"},
-    {"ObiektowanieTB", "PrzekladanieTB", "PR", 0, 0, "Przekładanie na obiekty VEKTA"},
-    {"ObiektowanieTB", "E2ATB", "E-A", 0},
-    {"ObiektowanieTB", "NarzTB", "NA", 0},
-    {"PlotTBar", "PlotTB", "", 0, 0, "Wstaw płot"},
-    {"PlotTBar", "WstawPlotProstakatnyTB", "", 0, 0, "Wstaw płot prostokątny"},
-    {"PlotTBar", "ToolbarButton9729", "", 0, 0, "Wstaw płot przez wskazanie poligonu"},
-    {"PlotTBar", "OpenFenceTB", "", 0, 0, "Wczytaj płot z pliku"},
-    {"PlotTBar", "SaveFenceTB", "", 0, 0, "Zapisz płot do pliku"},
-    {"PlotTBar", "WytnijPlotemTB", "", 0, 0, "Wycinanie płotem"},
-    {"PlotTBar", "WytnijPlotemModeTB", "", 0},
-    {"PlotTBar", "WytnijPlotemSelTB", "", 0, 0, "Wycinanie płotem do wyboru"},
-    {"TrwalyHiliteTBar", "TrwalyHiliteTB", "", 1},
-    {"TrwalyHiliteTBar", "TrwalyHiliteAddObTB", "", 0},
-    {"TrwalyHiliteTBar", "TrwalyHiliteDelTB", "", 0, 0, "Usuń trwałe podświetlenie"},
-    {"AtrybutyTB", "PrzeliczRgRdTB", "Przelicz rzędne", 0, 0, "Przeliczanie rzędnych"},
-    {"AtrybutyTB", "ToolbarButton9726", "pkt", 0},
-    {"PolaTekstoweTBar", "PoleTxtOpcjeTB", "", 0, 0, "Parametry wstawiania pól tekstowych"},
-    {"OpisTW", "WstawHashDzTB", "#", 0, 1},
-    {"OpisTW", "WstawWLDzTB", "WL", 0, 2},
-    {"OpisTW", "WstawKUDzTB", "KU", 0, 3},
-    {"RotObiektTBar", "rotOb2ptTB", "2pt", 1},
-    {"RotObiektTBar", "rotOb3ptTB", "3pt", 1},
-    {"RotObiektTBar", "rotObValTB", "Kąt", 1},
-    {"RotObiektTBar", "rotObUseSelTB", "SEL", 2},
-    {"RotObiektTBar", "rotObUseCenterTB", "C", 3},
+    {.name = "symbNa", .caption = "N", .hint = "Symbol na obiekcie (\"N\")", .group = 9, .bar = "symbolTB"},
+    {.name = "symbProsty", .caption = "Q", .hint = "Wstaw symbol (\"Q\")", .group = 9, .bar = "symbolTB"},
+    {.name = "symb2pt", .caption = "R", .hint = "Symbol na 2 punktu (punkt wstawienia i kierunek)  (\"R\")", .group = 10, .bar = "symbolTB"},
+    {.name = "symbNaLock", .caption = "X", .hint = "Zablokuj wyjście poza końce obiektu (\"X\")", .group = 3, .bar = "symbolTB"},
+    {.name = "symbRot180", .caption = "G", .hint = "Zmień kąt symbolu o 180 stopni (\"G\")", .group = 13, .bar = "symbolTB"},
+    {.name = "symbRzutuj", .caption = "N", .hint = "Rzutuj symbol na obiekt liniowy (\"A\")", .group = 9, .bar = "symbolTB"},
+    {.name = "ToolbarButton9725", .hint = "Modyfikuj położenie opisu atrybutu", .bar = "ModObLinTB"},
+    {.name = "skarpGora", .caption = "G", .hint = "Wskaż obiekty góry skarpy", .group = 12, .bar = "skarpaTB"},
+    {.name = "skarpDol", .caption = "D", .hint = "Wskaż obiekty dołu skarpy", .group = 12, .bar = "skarpaTB"},
+    {.name = "skarpUsunSegment", .caption = "U", .hint = "Usuń wskazany obiekt z wyboru", .group = 12, .bar = "skarpaTB"},
+    {.name = "skarpPar", .caption = "P", .hint = "Parametry skarpowania", .bar = "skarpaTB"},
+    {.name = "skarpRefresh", .caption = "R", .hint = "Przemaluj skarpę", .bar = "skarpaTB"},
+    {.name = "skarpOK", .caption = "K", .hint = "Zatwierdź skarpę", .bar = "skarpaTB"},
+    {.name = "pomiarAreaTB", .bar = "PomiaryTB"},
+    {.name = "pomiarOdlTB", .caption = "0.000", .bar = "pomiaryInfoTB"},
+    {.name = "pomiarOdlSumaTB", .caption = "0.000", .bar = "pomiaryInfoTB"},
+    {.name = "pomiarStop", .bar = "pomiaryInfoTB"},
+    {.name = "PomiarAreaByPktUstTB", .bar = "pomiaryInfoTB"},
+    {.name = "segmentLock", .caption = "X", .hint = "Zablokuj wyjście poza końce wskazanego segmentu", .group = 1, .bar = "eldodbudTB"},
+    {.name = "extLineLenTB", .caption = "D", .hint = "Wielkość wydłużenia segmentu", .group = 1, .bar = "ExtendLineTB97"},
+    {.name = "makeCopyTB", .caption = "C", .hint = "Utwórz kopię", .group = 2, .bar = "ExtendLineTB97"},
+    {.name = "PrzekladanieTB", .caption = "PR", .hint = "Przekładanie na obiekty VEKTA", .bar = "ObiektowanieTB"},
+    {.name = "E2ATB", .caption = "E-A", .bar = "ObiektowanieTB"},
+    {.name = "NarzTB", .caption = "NA", .bar = "ObiektowanieTB"},
+    {.name = "PlotTB", .hint = "Wstaw płot", .bar = "PlotTBar"},
+    {.name = "WstawPlotProstakatnyTB", .hint = "Wstaw płot prostokątny", .bar = "PlotTBar"},
+    {.name = "ToolbarButton9729", .hint = "Wstaw płot przez wskazanie poligonu", .bar = "PlotTBar"},
+    {.name = "OpenFenceTB", .hint = "Wczytaj płot z pliku", .bar = "PlotTBar"},
+    {.name = "SaveFenceTB", .hint = "Zapisz płot do pliku", .bar = "PlotTBar"},
+    {.name = "WytnijPlotemTB", .hint = "Wycinanie płotem", .bar = "PlotTBar"},
+    {.name = "WytnijPlotemModeTB", .bar = "PlotTBar"},
+    {.name = "WytnijPlotemSelTB", .hint = "Wycinanie płotem do wyboru", .bar = "PlotTBar"},
+    {.name = "TrwalyHiliteTB", .group = 1, .bar = "TrwalyHiliteTBar"},
+    {.name = "TrwalyHiliteAddObTB", .bar = "TrwalyHiliteTBar"},
+    {.name = "TrwalyHiliteDelTB", .hint = "Usuń trwałe podświetlenie", .bar = "TrwalyHiliteTBar"},
+    {.name = "PrzeliczRgRdTB", .caption = "Przelicz rzędne", .hint = "Przeliczanie rzędnych", .bar = "AtrybutyTB"},
+    {.name = "ToolbarButton9726", .caption = "pkt", .bar = "AtrybutyTB"},
+    {.name = "PoleTxtOpcjeTB", .hint = "Parametry wstawiania pól tekstowych", .bar = "PolaTekstoweTBar"},
+    {.name = "WstawHashDzTB", .caption = "#", .tag = 1, .bar = "OpisTW"},
+    {.name = "WstawWLDzTB", .caption = "WL", .tag = 2, .bar = "OpisTW"},
+    {.name = "WstawKUDzTB", .caption = "KU", .tag = 3, .bar = "OpisTW"},
+    {.name = "rotOb2ptTB", .caption = "2pt", .group = 1, .bar = "RotObiektTBar"},
+    {.name = "rotOb3ptTB", .caption = "3pt", .group = 1, .bar = "RotObiektTBar"},
+    {.name = "rotObValTB", .caption = "Kąt", .group = 1, .bar = "RotObiektTBar"},
+    {.name = "rotObUseSelTB", .caption = "SEL", .group = 2, .bar = "RotObiektTBar"},
+    {.name = "rotObUseCenterTB", .caption = "C", .group = 3, .bar = "RotObiektTBar"},
     // The settings toggle stands apart: choosing a mode leaves its window open.
-    {"WyroznienieTB", "WyroznienieSettingsTB", "", 3, 0, "Ustawienie wyróżnienia obszaru"},
-    {"WyroznienieTB", "WyroznienieWskObTB", "", 1, 0, "Wyróżnij obszar przez wskazanie obiektu obszarowego"},
-    {"WyroznienieTB", "WyroznienieAreaPktTB", "", 1, 0,
-     "Wyróżnij obszar przez wskazanie punktu wewnątrz linii tworzących obszar (uwzględnia aktualnie wybraną warstwę "
-     "tworzenia obiektu)"},
-    {"WyroznienieTB", "WyroznienieZarysTB", "", 1},
-    {"WyroznienieTB", "Only1WyroznienieTB", "1", 2, 0,
-     "Pozwól na wstawienie tylko jednego wyróżnienia dla aktywnej veduzor"},
-    {"WyroznienieTB", "ToolbarButton974", "", 0, 0, "Kasowanie wyróżnienia dla aktywnej veduzor"},
-    {"ScaleObiektTB", "scaleObValTB", "SK", 1},
-    {"ScaleObiektTB", "scaleOb3ptTB", "3pt", 1},
-    {"ScaleObiektTB", "scaleObUseCenterTB", "C", 2},
-    {"ScaleObiektTB", "scaleObUseSelTB", "SEL", 3},
-    {"ScaleObiektTB", "scaleLockTB", "L", 4},
+    {.name = "WyroznienieSettingsTB", .hint = "Ustawienie wyróżnienia obszaru", .group = 3, .bar = "WyroznienieTB"},
+    {.name = "WyroznienieWskObTB", .hint = "Wyróżnij obszar przez wskazanie obiektu obszarowego", .group = 1, .bar = "WyroznienieTB"},
+    {.name = "WyroznienieAreaPktTB", .hint = "Wyróżnij obszar przez wskazanie punktu wewnątrz linii tworzących obszar (uwzględnia aktualnie wybraną warstwę tworzenia obiektu)", .group = 1, .bar = "WyroznienieTB"},
+    {.name = "WyroznienieZarysTB", .group = 1, .bar = "WyroznienieTB"},
+    {.name = "Only1WyroznienieTB", .caption = "1", .hint = "Pozwól na wstawienie tylko jednego wyróżnienia dla aktywnej veduzor", .group = 2, .bar = "WyroznienieTB"},
+    {.name = "ToolbarButton974", .hint = "Kasowanie wyróżnienia dla aktywnej veduzor", .bar = "WyroznienieTB"},
+    {.name = "scaleObValTB", .caption = "SK", .group = 1, .bar = "ScaleObiektTB"},
+    {.name = "scaleOb3ptTB", .caption = "3pt", .group = 1, .bar = "ScaleObiektTB"},
+    {.name = "scaleObUseCenterTB", .caption = "C", .group = 2, .bar = "ScaleObiektTB"},
+    {.name = "scaleObUseSelTB", .caption = "SEL", .group = 3, .bar = "ScaleObiektTB"},
+    {.name = "scaleLockTB", .caption = "L", .group = 4, .bar = "ScaleObiektTB"},
     // The labels tool's parser flags: a description may begin or end with a ZUDP signature.
-    {"ObiektowanieTB", "et2obZUDTB", "ZU", 1, 0,
-     "Powoduje, że podczas etykietowania przewodów, opis przewodu będzie w formacie [sygnatura zud][atrybuty] np. "
-     "7442-100/2006eN.\nZ takiego opisu zostanie wyciągnięta sygnatura sprawy ZUDP i atrybuty przewodu. Atrybuty "
-     "przewodu nie mogą zawierać cyfr !!!"},
+    {.name = "et2obZUDTB", .caption = "ZU", .hint = "Powoduje, że podczas etykietowania przewodów, opis przewodu będzie w formacie [sygnatura zud][atrybuty] np. 7442-100/2006eN.\nZ takiego opisu zostanie wyciągnięta sygnatura sprawy ZUDP i atrybuty przewodu. Atrybuty przewodu nie mogą zawierać cyfr !!!", .group = 1, .bar = "ObiektowanieTB"},
 };
 
 // Buttons made visible when the window is created.
 constexpr const char* kShownAtCreate[] = {"E2ATB", "NarzTB", "WstawHashDzTB", "WstawWLDzTB",
                                           "WstawKUDzTB", "TrwalyHiliteAddObTB", "ToolbarButton9718"};
 
-struct ActionDef {
-    const char* category;
-    const char* toolName;
-    const char* shortcut;
-    const char* name = nullptr;  // the designed action name; else one made from the tool name
-};
-
 // The tool starts of the action list, in list order.
-constexpr ActionDef kToolActions[] = {
-    {"DrawTools", "select", "Shift+Esc"},
-    {"DrawTools", "select info", ""},
-    {"DrawTools", "select grupa", ""},
-    {"DrawTools", "ccplace curve", ""},
-    {"DrawTools", "ccplace text", ""},
-    {"DrawTools", "ccmodify string text", "Shift+X"},
-    {"DrawTools", "wybierz warstwe", "Shift+W"},
-    {"DrawTools", "zmien warstwe", "Shift+Z"},
-    {"DrawTools", "wstaw dymek", ""},
-    {"Tools", "place fence shape", ""},
-    {"Tools", "place fence", "Shift+F"},
-    {"Tools", "modify fence", ""},
-    {"Tools", "delete fence", ""},
-    {"Tools", "delete element", "Shift+Del"},
-    {"Tools", "modify element", "Shift+M"},
-    {"Tools", "change symb", ""},
-    {"Tools", "change symb uzg", ""},
-    {"Tools", "change symb drop fill", ""},
-    {"Tools", "change symb drop hatch", ""},
-    {"Tools", "add vertex", "Shift+V"},
-    {"Tools", "del vertex", "Shift+Ctrl+V"},
-    {"Tools", "copy element", "Shift+C"},
-    {"Tools", "copy element odniesienie", ""},
-    {"Tools", "move element", "Shift+Ctrl+C"},
-    {"Tools", "rotate", ""},
-    {"Tools", "goto pikieta", "Ctrl+G"},
-    {"Tools", "ccmodify cell", "Shift+S"},
-    {"Tools", "ccmodify text", "Shift+T"},
-    {"Tools", "ccmodify curve", "Shift+L"},
-    {"Tools", "cut curve", "Shift+G"},
-    {"Tools", "merge lines", "Shift+P"},
-    {"Tools", "extend to intersect", "Shift+Del"},
-    {"Tools", "move parallel", ""},
-    {"Tools", "extend line", ""},
-    {"Tools", "move segment", ""},
-    {"Tools", "ccmodify atryb", "Shift+Ctrl+A"},
-    {"Tools", "modify punkt", ""},
-    {"Tools", "skaluj", ""},
-    {"Budynek", "place budynek", "Shift+B"},
-    {"Budynek", "schody obrys", "Shift+E"},
-    {"Budynek", "ccplace domek spoczniki", "Shift+Ctrl+E"},
-    {"Budynek", "adres", ""},
-    {"Budynek", "kondygnacje", ""},
-    {"Budynek", "dodaj dodatek", ""},
-    {"Budynek", "odepnij dodatek", ""},
-    {"Budynek", "ccmodify curve spoczniki", ""},
-    {"Uczytelnianie", "uczyt numer adres_budynku 2pt", ""},
-    {"Uczytelnianie", "uczyt numer dzialka origin", ""},
-    {"Uczytelnianie", "uczyt numer obreb 2pt", ""},
-    {"Uczytelnianie", "uczyt numer arkusz 2pt", ""},
-    {"Uczytelnianie", "uczyt numer adres 2pt", ""},
-    {"Uczytelnianie", "uczyt numer klasouz", ""},
-    {"Uczytelnianie", "uczyt numer uzytek", ""},
-    {"Uczytelnianie", "uczyt numer klasa", ""},
-    {"Uczytelnianie", "przesun uczyt numer", ""},
-    {"Uczytelnianie", "delete uczyt", ""},
-    {"Uczytelnianie", "uczyt numer ulica", ""},
-    {"Uczytelnianie", "uczyt numer atrybut", ""},
-    {"Atrybuty", "atryb", "Shift+A"},
-    {"Atrybuty", "ccmodify text", "Shift+T"},
-    {"Atrybuty", "atryb del", "Shift+Ctrl+D"},
-    {"Pomiar", "measure distance", ""},
-    {"Pomiar", "measure area", ""},
-    {"Pomiar", "measure coord", ""},
-    {"Pomiar", "measure area punkt", ""},
-    {"Kalibracja", "kalibracja dodaj", "", "DodajPunktyA"},
-    {"Kalibracja", "kalibracja kasuj punkty pytaj", "", "KasujLacznePunkty"},
-    {"Narzędzia", "narz uzg atr", ""},
-    {"", "atryb opisz", ""},
-    {"", "etyk2obiekt", ""},
+constexpr TButtonDesc kToolActions[] = {
+    {.bar = "DrawTools", .key = "Shift+Esc", .command = "select"},
+    {.bar = "DrawTools", .command = "select info"},
+    {.bar = "DrawTools", .command = "select grupa"},
+    {.bar = "DrawTools", .command = "ccplace curve"},
+    {.bar = "DrawTools", .command = "ccplace text"},
+    {.bar = "DrawTools", .key = "Shift+X", .command = "ccmodify string text"},
+    {.bar = "DrawTools", .key = "Shift+W", .command = "wybierz warstwe"},
+    {.bar = "DrawTools", .key = "Shift+Z", .command = "zmien warstwe"},
+    {.bar = "DrawTools", .command = "wstaw dymek"},
+    {.bar = "Tools", .command = "place fence shape"},
+    {.bar = "Tools", .key = "Shift+F", .command = "place fence"},
+    {.bar = "Tools", .command = "modify fence"},
+    {.bar = "Tools", .command = "delete fence"},
+    {.bar = "Tools", .key = "Shift+Del", .command = "delete element"},
+    {.bar = "Tools", .key = "Shift+M", .command = "modify element"},
+    {.bar = "Tools", .command = "change symb"},
+    {.bar = "Tools", .command = "change symb uzg"},
+    {.bar = "Tools", .command = "change symb drop fill"},
+    {.bar = "Tools", .command = "change symb drop hatch"},
+    {.bar = "Tools", .key = "Shift+V", .command = "add vertex"},
+    {.bar = "Tools", .key = "Shift+Ctrl+V", .command = "del vertex"},
+    {.bar = "Tools", .key = "Shift+C", .command = "copy element"},
+    {.bar = "Tools", .command = "copy element odniesienie"},
+    {.bar = "Tools", .key = "Shift+Ctrl+C", .command = "move element"},
+    {.bar = "Tools", .command = "rotate"},
+    {.bar = "Tools", .key = "Ctrl+G", .command = "goto pikieta"},
+    {.bar = "Tools", .key = "Shift+S", .command = "ccmodify cell"},
+    {.bar = "Tools", .key = "Shift+T", .command = "ccmodify text"},
+    {.bar = "Tools", .key = "Shift+L", .command = "ccmodify curve"},
+    {.bar = "Tools", .key = "Shift+G", .command = "cut curve"},
+    {.bar = "Tools", .key = "Shift+P", .command = "merge lines"},
+    {.bar = "Tools", .key = "Shift+Del", .command = "extend to intersect"},
+    {.bar = "Tools", .command = "move parallel"},
+    {.bar = "Tools", .command = "extend line"},
+    {.bar = "Tools", .command = "move segment"},
+    {.bar = "Tools", .key = "Shift+Ctrl+A", .command = "ccmodify atryb"},
+    {.bar = "Tools", .command = "modify punkt"},
+    {.bar = "Tools", .command = "skaluj"},
+    {.bar = "Budynek", .key = "Shift+B", .command = "place budynek"},
+    {.bar = "Budynek", .key = "Shift+E", .command = "schody obrys"},
+    {.bar = "Budynek", .key = "Shift+Ctrl+E", .command = "ccplace domek spoczniki"},
+    {.bar = "Budynek", .command = "adres"},
+    {.bar = "Budynek", .command = "kondygnacje"},
+    {.bar = "Budynek", .command = "dodaj dodatek"},
+    {.bar = "Budynek", .command = "odepnij dodatek"},
+    {.bar = "Budynek", .command = "ccmodify curve spoczniki"},
+    {.bar = "Uczytelnianie", .command = "uczyt numer adres_budynku 2pt"},
+    {.bar = "Uczytelnianie", .command = "uczyt numer dzialka origin"},
+    {.bar = "Uczytelnianie", .command = "uczyt numer obreb 2pt"},
+    {.bar = "Uczytelnianie", .command = "uczyt numer arkusz 2pt"},
+    {.bar = "Uczytelnianie", .command = "uczyt numer adres 2pt"},
+    {.bar = "Uczytelnianie", .command = "uczyt numer klasouz"},
+    {.bar = "Uczytelnianie", .command = "uczyt numer uzytek"},
+    {.bar = "Uczytelnianie", .command = "uczyt numer klasa"},
+    {.bar = "Uczytelnianie", .command = "przesun uczyt numer"},
+    {.bar = "Uczytelnianie", .command = "delete uczyt"},
+    {.bar = "Uczytelnianie", .command = "uczyt numer ulica"},
+    {.bar = "Uczytelnianie", .command = "uczyt numer atrybut"},
+    {.bar = "Atrybuty", .key = "Shift+A", .command = "atryb"},
+    {.bar = "Atrybuty", .key = "Shift+T", .command = "ccmodify text"},
+    {.bar = "Atrybuty", .key = "Shift+Ctrl+D", .command = "atryb del"},
+    {.bar = "Pomiar", .command = "measure distance"},
+    {.bar = "Pomiar", .command = "measure area"},
+    {.bar = "Pomiar", .command = "measure coord"},
+    {.bar = "Pomiar", .command = "measure area punkt"},
+    {.name = "DodajPunktyA", .bar = "Kalibracja", .command = "kalibracja dodaj"},
+    {.name = "KasujLacznePunkty", .bar = "Kalibracja", .command = "kalibracja kasuj punkty pytaj"},
+    {.bar = "Narzędzia", .command = "narz uzg atr"},
+    {.command = "atryb opisz"},
+    {.command = "etyk2obiekt"},
 };
 
 // The command bars' buttons, each bound to the tool start of its action: it shows its image, its
-// hint is the tool's caption, and a click starts the tool. The button's name is the action's with
-// "TB" for "A".
-struct CommandButtonDef {
-    const char* bar;
-    const char* toolName;
-    const char* image;  // in the tools window's icon set
-    const char* hint;
+// hint is the caption of its tool's row (or its own for a tool the table lacks), and a click starts
+// the tool. The button's name is the action's with "TB" for "A".
+constexpr TButtonDesc kCommandButtons[] = {
+    {.hint = "Wskaż", .bar = "ToolsTB", .icon = "select-info", .command = "select info"},
+    {.hint = "Płot", .bar = "ToolsTB", .icon = "fence-place", .command = "place fence"},
+    {.bar = "ToolsTB", .icon = "symbology-change", .command = "change symb"},
+    {.hint = "Wybór grupy", .bar = "ToolsTB", .icon = "select-group", .command = "select grupa"},
+    {.bar = "ToolsTB", .icon = "select", .command = "select"},
+    {.bar = "ModObLinTB", .icon = "element-modify", .command = "modify element"},
+    {.bar = "ModObLinTB", .icon = "vertex-add", .command = "add vertex"},
+    {.hint = "Usuń wierzchołek", .bar = "ModObLinTB", .icon = "vertex-delete", .command = "del vertex"},
+    {.bar = "ModObLinTB", .icon = "segment-move", .command = "move segment"},
+    {.hint = "Przesuń obiekt", .bar = "ModObLinTB", .icon = "element-move", .command = "move element"},
+    {.hint = "Kopiuj obiekt", .bar = "ModObLinTB", .icon = "element-copy", .command = "copy element"},
+    {.bar = "ModObLinTB", .icon = "element-rotate", .command = "rotate"},
+    {.bar = "ModObLinTB", .icon = "element-scale", .command = "skaluj"},
+    {.bar = "ModObLinTB", .icon = "move-parallel", .command = "move parallel"},
+    {.bar = "ModObLinTB", .icon = "line-extend", .command = "extend line"},
+    {.bar = "ModObLinTB", .icon = "extend-to-intersect", .command = "extend to intersect"},
+    {.bar = "ModObLinTB", .icon = "line-cut", .command = "cut curve"},
+    {.bar = "ModObLinTB", .icon = "lines-merge", .command = "merge lines"},
+    {.bar = "ModObLinTB", .icon = "polyline-modify", .command = "ccmodify curve"},
+    {.bar = "ModObLinTB", .icon = "symbol-modify", .command = "ccmodify cell"},
+    {.bar = "ModObLinTB", .icon = "text-position", .command = "ccmodify text"},
+    {.bar = "ModObLinTB", .icon = "element-delete", .command = "delete element"},
+    {.bar = "PomiaryTB", .icon = "measure-distance", .command = "measure distance"},
+    {.bar = "PomiaryTB", .icon = "measure-area", .command = "measure area"},
+    {.bar = "PomiaryTB", .icon = "measure-coord", .command = "measure coord"},
+    {.bar = "PomiaryTB", .icon = "measure-area-point", .command = "measure area punkt"},
 };
 
-constexpr CommandButtonDef kCommandButtons[] = {
-    {"ToolsTB", "select info", "select-info", "Wskaż"},
-    {"ToolsTB", "place fence", "fence-place", "Płot"},
-    {"ToolsTB", "change symb", "symbology-change", "Zmień wygląd"},
-    {"ToolsTB", "select grupa", "select-group", "Wybór grupy"},
-    {"ToolsTB", "select", "select", "Wybór"},
-    {"ModObLinTB", "modify element", "element-modify", "Modyfikuj element"},
-    {"ModObLinTB", "add vertex", "vertex-add", "Dodaj wierzchołek"},
-    {"ModObLinTB", "del vertex", "vertex-delete", "Usuń wierzchołek"},
-    {"ModObLinTB", "move segment", "segment-move", "Przesuń segment element"},
-    {"ModObLinTB", "move element", "element-move", "Przesuń obiekt"},
-    {"ModObLinTB", "copy element", "element-copy", "Kopiuj obiekt"},
-    {"ModObLinTB", "rotate", "element-rotate", "Obróć obiekt"},
-    {"ModObLinTB", "skaluj", "element-scale", "Skaluj obiekt"},
-    {"ModObLinTB", "move parallel", "move-parallel", "Przesuń obiekt równolegle"},
-    {"ModObLinTB", "extend line", "line-extend", "Przedłuż obiekt liniowy"},
-    {"ModObLinTB", "extend to intersect", "extend-to-intersect", "Rozciągnij do przecięcia"},
-    {"ModObLinTB", "cut curve", "line-cut", "Rozetnij obiekt liniowy"},
-    {"ModObLinTB", "merge lines", "lines-merge", "Scal obiekty liniowe"},
-    {"ModObLinTB", "ccmodify curve", "polyline-modify", "Modyfikuj łamaną"},
-    {"ModObLinTB", "ccmodify cell", "symbol-modify", "Modyfikuj symbol"},
-    {"ModObLinTB", "ccmodify text", "text-position", "Modyfikuj położenie opisu"},
-    {"ModObLinTB", "delete element", "element-delete", "Kasuj obiekt"},
-    {"PomiaryTB", "measure distance", "measure-distance", "Pomiar odległości"},
-    {"PomiaryTB", "measure area", "measure-area", "Pomiar powierzchni"},
-    {"PomiaryTB", "measure coord", "measure-coord", "Pomiar współrzędnych"},
-    {"PomiaryTB", "measure area punkt", "measure-area-point", "Pomiar powierzchni obiektów przez punktu"},
-};
-
-struct PlainActionDef {
-    const char* name;
-    const char* category;
-    const char* caption;
-    const char* shortcut;
-};
-
-constexpr PlainActionDef kPlainActions[] = {
-    {"WybWarstweA", "DrawTools", "", "F6"},
-    {"AktOperatA", "DrawTools", "Op", "Shift+O"},
-    {"WybierzPonownieA", "DrawTools", "WybierzPonownieA", "Shift+N"},
-    {"XYA", "Tools", "XY", "Shift+Space"},
-    {"ListaObiektowA", "Narzędzia", "ListaObiektowA", "Shift+Ctrl+O"},
+constexpr TButtonDesc kPlainActions[] = {
+    {.name = "WybWarstweA", .bar = "DrawTools", .key = "F6"},
+    {.name = "AktOperatA", .caption = "Op", .bar = "DrawTools", .key = "Shift+O"},
+    {.name = "WybierzPonownieA", .caption = "WybierzPonownieA", .bar = "DrawTools", .key = "Shift+N"},
+    {.name = "XYA", .caption = "XY", .bar = "Tools", .key = "Shift+Space"},
+    {.name = "ListaObiektowA", .caption = "ListaObiektowA", .bar = "Narzędzia", .key = "Shift+Ctrl+O"},
 };
 
 // Menu items made visible when the window is created.
 constexpr const char* kMenuItems[] = {"Kontwdzrozl1", "Zlozdzialki1", "Rozliczbudynkiwdziakach1",
                                       "Rozliczkonturywdziakach1"};
 
-struct MenuItemDef {
-    const char* menu;
-    const char* name;
-    const char* caption;
-    int tag;
-    int image = -1;  // index in the window's image list
-};
-
-constexpr MenuItemDef kMenus[] = {
-    {"PP", "Uczytelnianie1", "Uczytelnianie", 0},
-    {"PP", "EdycjaK1M", "Wybierz warstwę", 0},
-    {"WielePP", "Wszystkie1", "Wszystkie", 1},
-    {"WielePP", "aden1", "Żaden", 0},
-    {"pomiarAreaPP", "Dziaki1", "Działki", 1001},
-    {"pomiarAreaPP", "Konturu1", "Konturu klasouż.", 1030},
-    {"pomiarAreaPP", "Kontwdz1", "Klasoużytek w dz.", 2},
-    {"pomiarAreaPP", "Kontwdzrozl1", "Rozlicz kont. w dz.", 3},
-    {"pomiarAreaPP", "Budynku1", "Budynku", 1060},
-    {"pomiarAreaPP", "Zlozdzialki1", "Złóż dzialki i klasoużytki", 4},
-    {"pomiarAreaPP", "Rozliczbudynkiwdziakach1", "Rozlicz budynki w działkach", 5},
-    {"pomiarAreaPP", "Rozliczkonturywdziakach1", "Rozlicz kontury w działkach", 6},
-    {"FenceCutModePP", "Wewntrz1", "Wewnątrz", 0, 20},
-    {"FenceCutModePP", "Wewntrzprzecinanie2", "Wewnątrz-zawieranie", 1, 21},
-    {"FenceCutModePP", "Wewntrzprzecinanie1", "Wewnątrz-przecinanie", 2, 22},
-    {"FenceCutModePP", "Zewntrz1", "Zewnątrz", 3, 23},
-    {"FenceCutModePP", "Zewntrzprzecinanie2", "Zewnątrz-zawieranie", 4, 24},
-    {"FenceCutModePP", "Zewntrzprzecinanie1", "Zewnątrz-przecinanie", 5, 25},
-    {"FenceCutModePP", "Rozcinanie1", "Rozcinanie", 6, 26},
-    {"FenceCutModePP", "Rozcinanie2", "Tylko przecięcia z płotem", 7, 27},
+constexpr TButtonDesc kMenus[] = {
+    {.name = "Uczytelnianie1", .caption = "Uczytelnianie", .bar = "PP"},
+    {.name = "EdycjaK1M", .caption = "Wybierz warstwę", .bar = "PP"},
+    {.name = "Wszystkie1", .caption = "Wszystkie", .tag = 1, .bar = "WielePP"},
+    {.name = "aden1", .caption = "Żaden", .bar = "WielePP"},
+    {.name = "Dziaki1", .caption = "Działki", .tag = 1001, .bar = "pomiarAreaPP"},
+    {.name = "Konturu1", .caption = "Konturu klasouż.", .tag = 1030, .bar = "pomiarAreaPP"},
+    {.name = "Kontwdz1", .caption = "Klasoużytek w dz.", .tag = 2, .bar = "pomiarAreaPP"},
+    {.name = "Kontwdzrozl1", .caption = "Rozlicz kont. w dz.", .tag = 3, .bar = "pomiarAreaPP"},
+    {.name = "Budynku1", .caption = "Budynku", .tag = 1060, .bar = "pomiarAreaPP"},
+    {.name = "Zlozdzialki1", .caption = "Złóż dzialki i klasoużytki", .tag = 4, .bar = "pomiarAreaPP"},
+    {.name = "Rozliczbudynkiwdziakach1", .caption = "Rozlicz budynki w działkach", .tag = 5, .bar = "pomiarAreaPP"},
+    {.name = "Rozliczkonturywdziakach1", .caption = "Rozlicz kontury w działkach", .tag = 6, .bar = "pomiarAreaPP"},
+    {.name = "Wewntrz1", .caption = "Wewnątrz", .bar = "FenceCutModePP", .image = 20},
+    {.name = "Wewntrzprzecinanie2", .caption = "Wewnątrz-zawieranie", .tag = 1, .bar = "FenceCutModePP", .image = 21},
+    {.name = "Wewntrzprzecinanie1", .caption = "Wewnątrz-przecinanie", .tag = 2, .bar = "FenceCutModePP", .image = 22},
+    {.name = "Zewntrz1", .caption = "Zewnątrz", .tag = 3, .bar = "FenceCutModePP", .image = 23},
+    {.name = "Zewntrzprzecinanie2", .caption = "Zewnątrz-zawieranie", .tag = 4, .bar = "FenceCutModePP", .image = 24},
+    {.name = "Zewntrzprzecinanie1", .caption = "Zewnątrz-przecinanie", .tag = 5, .bar = "FenceCutModePP", .image = 25},
+    {.name = "Rozcinanie1", .caption = "Rozcinanie", .tag = 6, .bar = "FenceCutModePP", .image = 26},
+    {.name = "Rozcinanie2", .caption = "Tylko przecięcia z płotem", .tag = 7, .bar = "FenceCutModePP", .image = 27},
 };
 
 QWidget* Separator(QWidget* bar, const char* name) {
@@ -352,34 +300,18 @@ QWidget* Separator(QWidget* bar, const char* name) {
     return sep;
 }
 
-QString ActionName(const std::string& toolName) {
-    QString n = QString::fromStdString(toolName);
-    n.replace(QLatin1Char(' '), QLatin1Char('_'));
-    return n + QStringLiteral("A");
-}
-
 }  // namespace
 
 void TvqtmainFrm::BuildBars() {
     dock_ = new vcl::TDock97(this, QStringLiteral("TopDock"));
-    for (const BarDef& d : kBars) {
-        vcl::TCustomToolWindow97* bar = nullptr;
-        if (d.window)
-            bar = new vcl::TToolWindow97(this, QString::fromLatin1(d.name), QString::fromUtf8(d.caption));
-        else
-            bar = new vcl::TToolbar97(this, QString::fromLatin1(d.name), QString::fromUtf8(d.caption));
-        bar->setToolTip(QString::fromLatin1(d.hint));
+    for (const TButtonDesc& d : kBars) {
+        vcl::TCustomToolWindow97* bar = buttons::BuildBar(this, d);
         // Command bars go to a side dock: their buttons wrap into rows there.
         if (std::string_view(d.hint) == "#DockL") bar->SetWrapping();
         bar->SetDockedTo(dock_);
         bars_[d.name] = bar;
     }
-    for (const ButtonDef& b : kButtons) {
-        auto* button =
-            new vcl::TToolbarButton97(bars_.at(b.bar), QString::fromLatin1(b.name), QString::fromUtf8(b.caption), b.group);
-        button->SetTag(b.tag);
-        button->setToolTip(QString::fromUtf8(b.hint));
-    }
+    buttons::Build(kButtons, [this](const TButtonDesc& d) { return bars_.at(d.bar); });
     for (const char* name : kShownAtCreate) Button(QString::fromLatin1(name))->hide();
 
     auto add = [](vcl::TCustomToolWindow97* bar, QWidget* w) { bar->layout()->addWidget(w); };
@@ -449,16 +381,13 @@ void TvqtmainFrm::BuildBars() {
     add(scale, new vcl::TRxSpinEdit(scale, QStringLiteral("scaleXED"), 1.0, 0.5, 4));
     add(scale, new vcl::TRxSpinEdit(scale, QStringLiteral("scaleYED"), 1.0, 0.5, 4));
 
-    for (const MenuItemDef& d : kMenus) {
-        QMenu*& menu = menus_[d.menu];
+    for (const TButtonDesc& d : kMenus) {
+        QMenu*& menu = menus_[d.bar];
         if (!menu) {
             menu = new QMenu(this);
-            menu->setObjectName(QString::fromLatin1(d.menu));
+            menu->setObjectName(QString::fromLatin1(d.bar));
         }
-        QAction* a = menu->addAction(QString::fromUtf8(d.caption));
-        a->setObjectName(QString::fromLatin1(d.name));
-        a->setData(d.tag);
-        a->setProperty("ImageIndex", d.image);
+        buttons::BuildMenuItem(menu, d);
     }
     for (const char* item : kMenuItems) MenuItem(item)->setVisible(false);
     Button(QStringLiteral("pomiarAreaTB"))->setMenu(menus_.at("pomiarAreaPP"));
@@ -472,43 +401,31 @@ void TvqtmainFrm::BuildBars() {
 void TvqtmainFrm::BuildActions() {
     auto* owner = new QObject(this);
     owner->setObjectName(QStringLiteral("VQadToolList"));
-    for (const ActionDef& d : kToolActions) {
-        auto* a = new TMBToolAction(owner);
-        a->SetToolName(d.toolName);
-        a->setObjectName(d.name ? QString::fromLatin1(d.name) : ActionName(d.toolName));
-        a->setText(QString::fromUtf8(d.toolName));
-        a->Category = QString::fromUtf8(d.category);
-        a->SetShortCut(vcl::TextToShortCut(d.shortcut));
-        actions_.push_back(a);
-    }
+    for (const TButtonDesc& d : kToolActions) actions_.push_back(buttons::BuildAction(owner, d));
     auto* hidden = new TMBToolAction(owner);
     hidden->setObjectName(QStringLiteral("etodn2obA"));
     hidden->setVisible(false);
     actions_.push_back(hidden);
-    for (const PlainActionDef& d : kPlainActions) {
-        auto* a = new TVclAction(owner);
-        a->setObjectName(QString::fromLatin1(d.name));
-        a->setText(QString::fromUtf8(d.caption));
-        a->Category = QString::fromUtf8(d.category);
-        a->SetShortCut(vcl::TextToShortCut(d.shortcut));
-        actions_.push_back(a);
-    }
+    for (const TButtonDesc& d : kPlainActions) actions_.push_back(buttons::BuildAction(owner, d));
 }
 
 void TvqtmainFrm::BuildCommandButtons() {
-    for (const CommandButtonDef& d : kCommandButtons) {
+    for (const TButtonDesc& d : kCommandButtons) {
         TVclAction* action = nullptr;
         for (TVclAction* a : actions_)
-            if (auto* t = dynamic_cast<TMBToolAction*>(a); t && t->GetToolName() == d.toolName) {
+            if (auto* t = dynamic_cast<TMBToolAction*>(a); t && t->GetToolName() == d.command) {
                 action = t;
                 break;
             }
         QString name = action->objectName();
         name.chop(1);
-        auto* button = new vcl::TToolbarButton97(bars_.at(d.bar), name + QStringLiteral("TB"), QString());
-        button->SetImage(vcl::SvgIcon(QStringLiteral(":/icons"), d.image));
-        button->setToolTip(QString::fromUtf8(d.hint));
-        button->OnClick = [action](vcl::TToolbarButton97*) { action->trigger(); };
+        const std::string buttonName = (name + QStringLiteral("TB")).toStdString();
+        TButtonDesc named = d;
+        named.name = buttonName.c_str();
+        if (const TToolDesc* tool = FindToolDescByKeyIn(d.command); tool && !*d.hint) named.hint = tool->caption;
+        buttons::Build(bars_.at(d.bar), std::span(&named, 1), [action](vcl::TToolbarButton97* b, const TButtonDesc&) {
+            b->OnClick = [action](vcl::TToolbarButton97*) { action->trigger(); };
+        });
     }
     // The registry-area menu button stays last on the measure bar.
     auto* area = Button(QStringLiteral("pomiarAreaTB"));

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "core/tool_descriptions.h"
 #include "vqad/model/mb_file.h"
 #include "core/tool_factory.h"
 #include "vqad/tools/descriptions.h"
@@ -172,10 +173,8 @@ bool TComparePunktFrm::Write() {
     return true;
 }
 
-TMBPrzenAtr::TMBPrzenAtr(TToolsWindow*) {
-    name = "przenies atr";
-    caption = "Przenieś atrybuty punktów";
-    commandId = 0;
+TMBPrzenAtr::TMBPrzenAtr(TToolsWindow* form) {
+    DescribeTool(*this, "TMBPrzenAtr", form);
     modeWord = 4;
 }
 

@@ -5,8 +5,8 @@
 #include <map>
 #include <vector>
 
-#include "cleanup/cleanup_run.h"
 #include "core/object_codes.h"
+#include "core/cleanup_run.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"

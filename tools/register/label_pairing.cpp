@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/auditor_binding.h"
-#include "cleanup/cleanup_run.h"
+#include "core/cleanup_run.h"
 #include "core/cleanup_shared.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "core/geosgeom.h"

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "core/auditor_binding.h"
-#include "cleanup/cleanup_run.h"
+#include "core/cleanup_run.h"
 #include "core/cleanup_shared.h"
 #include "core/object_codes.h"
 #include "doa.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "cleanup/cleanup_run.h"
+#include "core/cleanup_run.h"
 #include "core/cleanup_shared.h"
 #include "core/object_codes.h"
 #include "register/label_pairing.h"

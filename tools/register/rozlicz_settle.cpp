@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "cleanup/cleanup_run.h"
 #include "core/object_codes.h"
+#include "core/cleanup_run.h"
 #include "core/scanners.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "core/format_coord.h"

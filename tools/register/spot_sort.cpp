@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/auditor_binding.h"
-#include "cleanup/cleanup_run.h"
+#include "core/cleanup_run.h"
 #include "vqad/exports/vqad_formats.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"

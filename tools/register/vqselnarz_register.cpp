@@ -4,7 +4,7 @@
 #include <QComboBox>
 
 #include "register/building_tab.h"
-#include "cleanup/cleanup_run.h"
+#include "core/cleanup_run.h"
 #include "register/label_pairing.h"
 #include "register/pipe_elevations.h"
 #include "register/register_points.h"

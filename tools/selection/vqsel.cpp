@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 
+#include "core/button_table.h"
 #include "selection/fence_rule.h"
 #include "form_storage.h"
 #include "host_binding.h"
@@ -85,20 +86,6 @@ QLineEdit* AddIntEdit(QWidget* parent, QLayout* layout, const char* name, const 
 
 TVFrm* ActiveView() { return VQadGlobal().GetFACTIVEVIEW(); }
 
-struct ButtonDef {
-    const char* name;
-    const char* caption;
-    const char* hint;
-};
-
-template <std::size_t N>
-void AddButtons(vcl::TToolbar97* bar, const ButtonDef (&defs)[N]) {
-    for (const ButtonDef& b : defs) {
-        auto* button = new vcl::TToolbarButton97(bar, QString::fromLatin1(b.name), QString::fromUtf8(b.caption));
-        button->setToolTip(QString::fromUtf8(b.hint));
-    }
-}
-
 // The static scanner of the object-type criteria: reference drawings out, every object type on.
 TVQStaticScanner* ObjectTypeScanner() {
     TVQStaticScanner* scanner = NewStaticScanner(1);
@@ -138,13 +125,13 @@ void TvqselFrm::BuildControls() {
     auto* layout = new QVBoxLayout(this);
     selekcjaTB_ = new vcl::TToolbar97(this, QStringLiteral("SelekcjaTB"), QStringLiteral("Selekcja obiektów"));
     layout->addWidget(selekcjaTB_);
-    const ButtonDef buttons[] = {{"selWewnPlotu", "&o", ""},
-                   {"selAtrybuty", "&a", ""},
-                   {"TxtTB", "txt", "Wybór tekstów"},
-                   {"WarTB", "W", "Wybierz po warstwie obiektów"},
-                   {"KrgTB", "KRG", "Wybierz po kergu"},
-                   {"selDelTB", "", "Kasuje wybrane obiekty"}};
-    AddButtons(selekcjaTB_, buttons);
+    constexpr TButtonDesc kSelekcja[] = {{.name = "selWewnPlotu", .caption = "&o"},
+                                         {.name = "selAtrybuty", .caption = "&a"},
+                                         {.name = "TxtTB", .caption = "txt", .hint = "Wybór tekstów"},
+                                         {.name = "WarTB", .caption = "W", .hint = "Wybierz po warstwie obiektów"},
+                                         {.name = "KrgTB", .caption = "KRG", .hint = "Wybierz po kergu"},
+                                         {.name = "selDelTB", .hint = "Kasuje wybrane obiekty"}};
+    buttons::Build(selekcjaTB_, kSelekcja);
     trybRG_ = new QGroupBox(QString::fromUtf8(" Wpływ na istniejacy wybór: "), this);
     trybRG_->setObjectName(QStringLiteral("TrybRG"));
     auto* modes = new QVBoxLayout(trybRG_);
@@ -171,16 +158,17 @@ void TvqselFrm::BuildControls() {
     extra->addWidget(kolorPK_);
     auto* extraBar = new vcl::TToolbar97(dodatkoweGB_, QStringLiteral("DodatkoweTB"), QString());
     extra->addWidget(extraBar);
-    const ButtonDef extras[] = {{"fposTB", "fpos", ""},
-                  {"oidTB", "oid", ""},
-                  {"WygenZBazyTB", "Wygenerowane z bazy", ""},
-                  {"linnasymbTB", "elem. liniowe na warstwach NIEliniowych", ""},
-                  {"BudNieWMZTB", "Budynki (nie ład do MZ)",
-                   "Budynki, które nie zostana załadowane do MZ (przy wyłaczeniu opcji w ładowarce MZ)"},
-                  {"DodNieWMZTB", "Dodatki (nie ład do MZ)", ""},
-                  {"KolorTB", "kolor", ""},
-                  {"ObiektyTlaTB", "Obiekty tła", ""}};
-    AddButtons(extraBar, extras);
+    constexpr TButtonDesc kExtras[] = {
+        {.name = "fposTB", .caption = "fpos"},
+        {.name = "oidTB", .caption = "oid"},
+        {.name = "WygenZBazyTB", .caption = "Wygenerowane z bazy"},
+        {.name = "linnasymbTB", .caption = "elem. liniowe na warstwach NIEliniowych"},
+        {.name = "BudNieWMZTB", .caption = "Budynki (nie ład do MZ)",
+         .hint = "Budynki, które nie zostana załadowane do MZ (przy wyłaczeniu opcji w ładowarce MZ)"},
+        {.name = "DodNieWMZTB", .caption = "Dodatki (nie ład do MZ)"},
+        {.name = "KolorTB", .caption = "kolor"},
+        {.name = "ObiektyTlaTB", .caption = "Obiekty tła"}};
+    buttons::Build(extraBar, kExtras);
     layout->addWidget(dodatkoweGB_);
 
     const std::map<std::string, std::function<void()>> handlers = {

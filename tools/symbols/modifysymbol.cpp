@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/format_coord.h"
+#include "core/tool_descriptions.h"
 #include "vqad/model/mb_cell.h"
 #include "vqad/model/mb_file.h"
 #include "core/modpmbelement.h"
@@ -10,7 +11,7 @@
 #include "numerix/numerix.h"
 #include "symbols/placesymbol.h"
 #include "core/tool_factory.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 #include "vqad/tools/global.h"
 #include "vqad/tools/locate.h"
 #include "vq_boxes.h"
@@ -27,8 +28,7 @@ bool IsSymbolKind(int kind) { return kind == MBK_CELL || kind == MBK_SYMBOL || k
 }  // namespace
 
 TMBModifySymbol::TMBModifySymbol(TToolsWindow* form) : TMBPlaceSymbol(form) {
-    caption = "Modyfikuj symbol";
-    name = "ccmodify cell";
+    DescribeTool(*this, "TMBModifySymbol", form ? form : ToolsWindow());
     modeWord = 36;
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/tool_descriptions.h"
 #include "core/add_element.h"
 #include "text/ask_text.h"
 #include "vqad/exports/vqad_obiekty.h"
@@ -14,7 +15,7 @@
 #include "rsc_abstract.h"
 #include "core/object_codes.h"
 #include "core/tool_factory.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 #include "toolbar97.h"
 #include "vqad/tools/global.h"
 #include "vqad/tools/locate.h"
@@ -43,12 +44,10 @@ std::string& LastSymbolElevation() {
 }
 
 TMBPlaceSymbol::TMBPlaceSymbol(TToolsWindow* form) {
-    name = "ccplace cell";
-    caption = "Wstaw symbol";
+    DescribeTool(*this, "TMBPlaceSymbol", form ? form : ToolsWindow());
     flagByte = 1;
     modeWord = 20;
     if (TToolsWindow* w = form ? form : ToolsWindow()) {
-        optionWindow1 = w->Bar("symbolTB");
         // The bar's defaults when nothing is chosen yet: free placing, held within a line's ends.
         auto button = [w](const char* n) { return w->Button(QString::fromLatin1(n)); };
         bool chosen = false;

@@ -4,7 +4,7 @@
 #include "digit_fixture.h"
 #include "vqad/driver.h"
 #include "vqad/model/mb_elements.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 
 class BuildingsTest : public DigitTest {
 protected:

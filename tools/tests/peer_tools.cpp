@@ -9,7 +9,7 @@
 #include "editing/line_geometry.h"
 #include "vqad/model/mb_elements.h"
 #include "plugin_fixture.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 #include "editing/transform_geometry.h"
 
 namespace {

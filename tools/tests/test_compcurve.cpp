@@ -6,7 +6,7 @@
 #include "drawing/compcurve.h"
 #include "drawing/ortofrm.h"
 #include "spin_edit.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 #include "beep.h"
 #include "vqad/driver.h"
 #include "vqad/model/mb_elements.h"

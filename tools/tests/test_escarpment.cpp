@@ -8,7 +8,7 @@
 #include "vqad/model/mb_elements.h"
 #include "plugin_fixture.h"
 #include "drawing/skarpa_ticks.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 #include "toolbar97.h"
 
 namespace drv = vqad::driver;

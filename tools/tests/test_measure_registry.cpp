@@ -10,7 +10,7 @@
 #include "information/object_info.h"
 #include "parcel_grid.h"
 #include "measure/pomiarulma.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 #include "toolbar97.h"
 #include "vqad/tools/global.h"
 #include "measure/ulmaarea.h"

@@ -10,7 +10,7 @@
 #include "host_binding.h"
 #include "vqad/model/mb_elements.h"
 #include "drawing/placecurve.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 #include "pickers/placetext.h"
 #include "plugin_fixture.h"
 #include "rsc_abstract.h"

@@ -10,7 +10,7 @@
 #include "core/format_coord.h"
 #include "register/rozlicz_settle.h"
 #include "register/rozlicz_units.h"
-#include "cleanup/cleanup_run.h"
+#include "core/cleanup_run.h"
 #include "register/rozliczkwd.h"
 #include "settle_fixture.h"
 #include "vqadintf.h"

@@ -8,7 +8,7 @@
 #include "pickers/paletakolorow.h"
 #include "plugin_fixture.h"
 #include "editing/symbology.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 #include "vqad/tools/global.h"
 #include "vqad/views/recording_buffer.h"
 #include "vqad/views/vfrm.h"

@@ -6,7 +6,7 @@
 #include "editing/moveparallel.h"
 #include "msgbox.h"
 #include "plugin_fixture.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 #include "editing/transform_geometry.h"
 #include "vqad/vqmodel/vqatryb.h"
 

@@ -4,7 +4,7 @@
 #include "vqad/model/mb_elements.h"
 #include "msgbox.h"
 #include "plugin_fixture.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace drv = vqad::driver;

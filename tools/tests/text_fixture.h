@@ -13,7 +13,7 @@
 #include "pickers/placetext.h"
 #include "plugin_fixture.h"
 #include "spin_edit.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 class TextToolTest : public PluginTest {

@@ -7,23 +7,23 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include "core/button_table.h"
+
 TTxtJustFrm* TxtJustFrm = nullptr;
 
 namespace {
 
-struct JustButton {
-    int code;
-    const char* caption;
-    const char* hint;
-    char key;
-};
-
-constexpr JustButton kButtons[] = {
-    {0, "LG", "Justyfikacja LEWA-GÓRA ('y')", 'y'},     {6, "SG", "Justyfikacja ŚRODEK-GÓRA ('u')", 'u'},
-    {12, "PG", "Justyfikacja PRAWA-GÓRA ('i')", 'i'},   {1, "LS", "Justyfikacja LEWA-ŚRODEK ('h')", 'h'},
-    {7, "SS", "Justyfikacja ŚRODEK-ŚRODEK ('j')", 'j'}, {13, "PS", "Justyfikacja PRAWA-ŚRODEK ('k')", 'k'},
-    {2, "LD", "Justyfikacja LEWA-DÓŁ ('n')", 'n'},      {8, "SD", "Justyfikacja ŚRODEK-DÓŁ ('m')", 'm'},
-    {14, "PD", "Justyfikacja PRAWA-DÓŁ (',')", ','},
+// The tag is the justification code; the key picks the button.
+constexpr TButtonDesc kButtons[] = {
+    {.name = "J0", .caption = "LG", .hint = "Justyfikacja LEWA-GÓRA ('y')", .tag = 0, .key = "y"},
+    {.name = "J6", .caption = "SG", .hint = "Justyfikacja ŚRODEK-GÓRA ('u')", .tag = 6, .key = "u"},
+    {.name = "J12", .caption = "PG", .hint = "Justyfikacja PRAWA-GÓRA ('i')", .tag = 12, .key = "i"},
+    {.name = "J1", .caption = "LS", .hint = "Justyfikacja LEWA-ŚRODEK ('h')", .tag = 1, .key = "h"},
+    {.name = "J7", .caption = "SS", .hint = "Justyfikacja ŚRODEK-ŚRODEK ('j')", .tag = 7, .key = "j"},
+    {.name = "J13", .caption = "PS", .hint = "Justyfikacja PRAWA-ŚRODEK ('k')", .tag = 13, .key = "k"},
+    {.name = "J2", .caption = "LD", .hint = "Justyfikacja LEWA-DÓŁ ('n')", .tag = 2, .key = "n"},
+    {.name = "J8", .caption = "SD", .hint = "Justyfikacja ŚRODEK-DÓŁ ('m')", .tag = 8, .key = "m"},
+    {.name = "J14", .caption = "PD", .hint = "Justyfikacja PRAWA-DÓŁ (',')", .tag = 14, .key = ","},
 };
 
 const char* kWhite = "QToolButton { color: blue; font-weight: bold; background: white; }";
@@ -47,19 +47,18 @@ TTxtJustFrm::TTxtJustFrm(QWidget* owner) : QDialog(owner) {
     auto* grid = new QGridLayout(this);
     grid->setSpacing(1);
     grid->setSizeConstraint(QLayout::SetFixedSize);
-    for (const JustButton& j : kButtons) {
+    const auto make = [this](const TButtonDesc&) {
         auto* b = new QToolButton(this);
-        b->setObjectName(QStringLiteral("J%1").arg(j.code));
-        b->setProperty("Tag", j.code);
-        b->setText(QString::fromUtf8(j.caption));
-        b->setToolTip(QString::fromUtf8(j.hint));
         b->setCheckable(true);
         b->setAutoExclusive(false);
         b->setStyleSheet(QString::fromLatin1(kWhite));
         b->setFocusPolicy(Qt::NoFocus);
-        grid->addWidget(b, j.code % 6, j.code / 6);
+        return b;
+    };
+    buttons::Build(kButtons, make, [this, grid](QToolButton* b, const TButtonDesc& j) {
+        grid->addWidget(b, j.tag % 6, j.tag / 6);
         connect(b, &QToolButton::clicked, this, [this, b] { J6Click(b); });
-    }
+    });
 }
 
 TTxtJustFrm::~TTxtJustFrm() {
@@ -82,16 +81,15 @@ void TTxtJustFrm::SetJust(int just) {
 }
 
 int TTxtJustFrm::GetJust() const {
-    for (const JustButton& j : kButtons)
-        if (const auto* b = findChild<QToolButton*>(QStringLiteral("J%1").arg(j.code)); b && b->isChecked())
-            return j.code;
+    for (const TButtonDesc& j : kButtons)
+        if (const auto* b = findChild<QToolButton*>(QString::fromLatin1(j.name)); b && b->isChecked()) return j.tag;
     return 15;
 }
 
 int TTxtJustFrm::KeyJust(int key) {
     const int lower = key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : key;
-    for (const JustButton& j : kButtons)
-        if (j.key == lower) return j.code;
+    for (const TButtonDesc& j : kButtons)
+        if (j.key[0] == lower) return j.tag;
     return -1;
 }
 

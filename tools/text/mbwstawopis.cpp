@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/tool_descriptions.h"
 #include "core/add_element.h"
 #include "text/ask_text.h"
 #include "vqad/exports/vqad_obiekty.h"
@@ -13,7 +14,7 @@
 #include "rsc_abstract.h"
 #include "core/object_codes.h"
 #include "core/tool_factory.h"
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 #include "toolbar97.h"
 #include "vqad/tools/global.h"
 #include "vqad/tools/locate.h"
@@ -48,13 +49,9 @@ void TakeActiveTextParams(TMBTextElement& el, const TMBFile& f) {
 }  // namespace
 
 TMBWstawOpis::TMBWstawOpis(TToolsWindow* form) {
-    name = "ccplace text";
-    caption = "Wstaw tekst";
-    commandId = 0;
-    shortcut = 0;
+    DescribeTool(*this, "TMBWstawOpis", form ? form : ToolsWindow());
     modeWord = 26;
     if (TToolsWindow* w = form ? form : ToolsWindow()) {
-        optionWindow1 = w->Bar("atrybTB");
         // The bar's defaults when nothing is chosen yet: plain placing, held within a line's ends.
         auto button = [w](const char* n) { return w->Button(QString::fromLatin1(n)); };
         bool chosen = false;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/tool_descriptions.h"
 #include "core/add_element.h"
 #include "text/ask_text.h"
 #include "host_binding.h"
@@ -27,8 +28,7 @@ bool IsNumberType(std::uint16_t type) { return objtype::IsNumberText(type); }
 }  // namespace
 
 TMBModyfOpis::TMBModyfOpis(TToolsWindow* form) : TMBWstawOpis(form) {
-    name = "ccmodify text";
-    caption = kModyfCaption;
+    DescribeTool(*this, "TMBModyfOpis", form ? form : ToolsWindow());
     modeWord = 34;
 }
 

@@ -1,5 +1,7 @@
 // The label and the elevation of a network fitting, placed in turn at successive points.
 #include "core/add_element.h"
+#include "core/tool_descriptions.h"
+#include "core/tools_window.h"
 #include "text/ask_text.h"
 #include "host_binding.h"
 #include "vqad/model/mb_file.h"
@@ -7,10 +9,8 @@
 #include "rsc_abstract.h"
 
 TMBPlaceText4Wlaz::TMBPlaceText4Wlaz(TToolsWindow* form) : TMBWstawOpis(form) {
-    name = "ccplace cell text";
-    caption = "Wstaw tekst";
+    DescribeTool(*this, "TMBPlaceText4Wlaz", form ? form : ToolsWindow());
     modeWord = 18;
-    optionWindow1 = nullptr;
 }
 
 int TMBPlaceText4Wlaz::MatchKeyIn(const std::string& keyin) {

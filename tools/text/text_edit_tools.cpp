@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "text/ask_text.h"
+#include "core/tool_descriptions.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_text.h"
 #include "text/modyfopis.h"
@@ -22,9 +23,8 @@ constexpr const char* kLastDescription =
     "atrybut bez pytania, trzymaj naciśnięty klawisz Ctrl)";
 }  // namespace
 
-TMBModifyStringText::TMBModifyStringText(TToolsWindow*) {
-    name = "ccmodify string text";
-    caption = "Zmień tekst";
+TMBModifyStringText::TMBModifyStringText(TToolsWindow* form) {
+    DescribeTool(*this, "TMBModifyStringText", form);
     modeWord = 34;
 }
 
@@ -71,9 +71,8 @@ void TMBModifyStringText::DataPoint(DPoint3d*) {
     CallRestart();
 }
 
-TMBDelOpisText::TMBDelOpisText(TToolsWindow*) {
-    name = "atryb del";
-    caption = "Kasuj opis";
+TMBDelOpisText::TMBDelOpisText(TToolsWindow* form) {
+    DescribeTool(*this, "TMBDelOpisText", form);
     modeWord = 72;
 }
 

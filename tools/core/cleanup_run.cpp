@@ -1,4 +1,4 @@
-#include "cleanup/cleanup_run.h"
+#include "core/cleanup_run.h"
 
 #include <memory>
 

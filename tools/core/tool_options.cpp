@@ -1,4 +1,4 @@
-#include "drawing/tool_options.h"
+#include "core/tool_options.h"
 
 #include <QAbstractButton>
 #include <QLayout>
@@ -70,17 +70,11 @@ void FocusEdit(const char* name) {
     }
 }
 
-void CompleteBar(TToolsWindow* form, const char* barName, std::span<const ButtonDef> buttons,
+void CompleteBar(TToolsWindow* form, const char* barName, std::span<const TButtonDesc> buttons,
                  std::span<const EditDef> edits) {
     vcl::TCustomToolWindow97* bar = form ? form->Bar(barName) : nullptr;
     if (!bar) return;
-    for (const ButtonDef& d : buttons) {
-        const QString name = QString::fromLatin1(d.name);
-        if (form->Widget()->findChild<vcl::TToolbarButton97*>(name)) continue;
-        auto* b = new vcl::TToolbarButton97(bar, name, QString::fromLatin1(d.caption), d.group);
-        b->SetFlat(true);
-        b->SetDown(d.down);
-    }
+    buttons::Complete(form->Widget(), bar, buttons);
     for (const EditDef& d : edits) {
         const QString name = QString::fromLatin1(d.name);
         if (form->Widget()->findChild<vcl::TRxSpinEdit*>(name)) continue;

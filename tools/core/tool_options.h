@@ -3,6 +3,8 @@
 // lacks reads as up, hidden and 0.
 #include <span>
 
+#include "core/button_table.h"
+
 class TToolsWindow;
 
 namespace toolopt {
@@ -22,13 +24,6 @@ void Hide(const char* name);
 // Focuses a number edit and selects its text.
 void FocusEdit(const char* name);
 
-struct ButtonDef {
-    const char* name;
-    const char* caption;
-    int group;
-    bool down = false;
-};
-
 struct EditDef {
     const char* name;
     double value, step;
@@ -37,7 +32,7 @@ struct EditDef {
 };
 
 // Adds to a bar the buttons and number edits the window does not have yet.
-void CompleteBar(TToolsWindow* form, const char* bar, std::span<const ButtonDef> buttons,
+void CompleteBar(TToolsWindow* form, const char* bar, std::span<const TButtonDesc> buttons,
                  std::span<const EditDef> edits);
 
 }  // namespace toolopt
