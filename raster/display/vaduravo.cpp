@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QSpinBox>
 #include <QToolButton>
-#include <QTreeWidgetItem>
 #include <QVariant>
 #include <algorithm>
 #include <cfloat>
@@ -15,7 +14,6 @@
 #include <exception>
 #include <set>
 
-#include "blend_vqrast.h"
 #include "gl_api.h"
 #include "imgf_vqrast.h"
 #include "main_vqrast.h"
@@ -23,10 +21,8 @@
 #include "msgbox.h"
 #include "pixel_world.h"
 #include "print_pass.h"
-#include "raport_vqrast.h"
 #include "raster_changes.h"
 #include "raster_levels.h"
-#include "raster_rows.h"
 #include "texture_log.h"
 #include "transf_vqrast.h"
 #include "tree_vqrast.h"
@@ -300,10 +296,7 @@ int TVADuravo::RangeOf(const std::vector<GFLIMG*>& rasters, WorldRange& range) {
 int TVADuravo::GetRange(WorldRange& range) {
     try {
         std::vector<GFLIMG*> rasters;
-        if (T_treeVQrast* tree = _mainVQrast ? _mainVQrast->treeVQrast : nullptr)
-            for (QTreeWidgetItem* row : tree->AllRows())
-                if (row->checkState(0) == Qt::Checked)
-                    if (GFLIMG* r = RasterOfRow(row)) rasters.push_back(r);
+        if (T_treeVQrast* tree = _mainVQrast ? _mainVQrast->treeVQrast : nullptr) rasters = tree->CheckedRasters();
         return RangeOf(rasters, range);
     } catch (const std::exception& e) {
         win::MessageBox(std::string("Nastąpił wyjątek przy określaniu zakresu wszystkich rastrów, ERROR: ") + e.what(),
