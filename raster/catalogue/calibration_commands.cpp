@@ -148,12 +148,14 @@ void BindCalibPointButtons(CatalogueContext& context) {
 }
 
 void pmi_KalibrujRastryClick(CatalogueContext& context) {
-    if (T_msettingVQrast* settings = context.Settings(); settings && settings->cmbKindPuttingRastKalibr->currentIndex() == 0) {
+    if (const RasterSettings* settings = context.SettingValues();
+        settings && settings->CalibPlacement == kCalibZeroRotation) {
         const int answer = win::MessageBox(
             "W ustawieniach ogólnych rastra określono zerowy obrót dla rastrów kolorowych po kalibracji. Powoduje "
             "to znaczne pogarszanie jakości rastra po kalibracji. Czy chcesz kalibrować rastry z tym ustawieniem?",
             "VADuravo", win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2);
-        if (answer != win::IDYES) settings->cmbKindPuttingRastKalibr->setCurrentIndex(1);
+        if (answer != win::IDYES)
+            if (T_msettingVQrast* window = context.Settings()) window->ChooseCalibPlacement(kCalibAnyRotation);
     }
     if (context.RowCount() < 1) return WarningBox(kNoRastersInCatalogue, kCatalogueCaption, BoxScope::Plain);
     const int n = CountByCalibKind(context);

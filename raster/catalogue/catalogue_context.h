@@ -1,12 +1,14 @@
 #pragma once
-// What the catalogue's commands need of the catalogue window: its rows and their raster records,
-// the row columns they write, the host view, and the dependent windows they show or read. The
-// catalogue window implements it; tests use a small fake.
+// What the catalogue's commands and the drawing need of the catalogue window: its rows (in order,
+// checked, selected, each with its raster record), the row columns they write, the settings'
+// values, the host view, and the dependent windows they show or read. The catalogue window
+// implements it; tests use a small fake.
 #include <string>
 #include <vector>
 
 #include "report_messages.h"
 
+struct RasterSettings;
 class QWidget;
 class T_chGeoRefVQrast;
 class T_eksportVQrast;
@@ -26,17 +28,31 @@ enum CatalogueColumn : int {
     kColumnLock = 6,         // "Blokada"
 };
 
+// One row of the catalogue: its raster record, its check (drawn in the host view) and its
+// selection (what the commands act on).
+struct CatalogueRow {
+    GFLIMG* Raster = nullptr;
+    bool Checked = false;
+    bool Selected = false;
+};
+
 class CatalogueContext {
 public:
     virtual ~CatalogueContext() = default;
 
     // --- Rows ------------------------------------------------------------------------------
-    // Number of rows of the list (selected or not).
+    // Number of rows of the list (selected or not, with a record or not).
     virtual int RowCount() const = 0;
-    // The raster record of every row, in list order.
-    virtual std::vector<GFLIMG*> AllRasters() const = 0;
-    // The raster records of the selected rows (not the checked ones), in list order.
-    virtual std::vector<GFLIMG*> SelectedRasters() const = 0;
+    // Every row that holds a raster record, in list order.
+    virtual std::vector<CatalogueRow> Rows() const = 0;
+    // The records of every row, of the checked rows, of the selected rows; in list order.
+    std::vector<GFLIMG*> AllRasters() const;
+    std::vector<GFLIMG*> CheckedRasters() const;
+    std::vector<GFLIMG*> SelectedRasters() const;
+    // The record of the one selected row; null unless exactly one row is selected.
+    virtual GFLIMG* SingleSelectedRaster() const = 0;
+    // Rows added for the raster files (the catalogue's import); what went wrong into messages.
+    virtual void ImportRasterFiles(const std::vector<std::string>& files, MessageList& messages) = 0;
 
     // --- Row columns -------------------------------------------------------------------------
     // Text of one column (CatalogueColumn) of the raster's row.
@@ -55,11 +71,17 @@ public:
     // The interactive georeference of the raster (row remembered for the host tool); ratio is
     // the file's pixel height / width.
     virtual void StartInteractiveGeoref(GFLIMG& raster, double ratio) = 0;
+    // The database connection checked again (host notice 4).
+    virtual int ConnectDatabase() = 0;
+    // Whether every fence drawn in the host erases the selected monochrome raster.
+    virtual bool ErasesContinuously() const = 0;
+    // Line width of the catalogue's rasterisation, at least 1 (its toolbar's seGR).
+    virtual int RasterisationWidth() const = 0;
 
     // --- Windows -------------------------------------------------------------------------------
     // Owner of the message boxes and modal dialogs the commands show.
     virtual QWidget* DialogParent() = 0;
-    // The catalogue's report window and the settings' report level (cmbIfErrWarnInf).
+    // The catalogue's report window and the settings' report level.
     virtual T_raportVQrast* Report() = 0;
     virtual int ReportLevel() const = 0;
     // The catalogue's own transformation window and raster engine window.
@@ -67,7 +89,9 @@ public:
     virtual T_imgfVQrast* Imgf() = 0;
     // The export dialog the catalogue keeps.
     virtual T_eksportVQrast* Export() = 0;
-    // The raster settings window (cmbKindPuttingRastKalibr, cmbKindTransfRastKolor, ...).
+    // The settings' values (null: no settings window); the report level is theirs.
+    virtual const RasterSettings* SettingValues() const = 0;
+    // The raster settings window itself: shown, its choosers filled, a choice made by a command.
     virtual T_msettingVQrast* Settings() = 0;
     // The GEO format window and the georeference-source dialog (those of the raster engine).
     virtual T_geoVQrast* GeoWindow() = 0;

@@ -8,7 +8,7 @@
 #include "command_support.h"
 #include "corner_affine.h"
 #include "gflimg.h"
-#include "msetting_vqrast.h"
+#include "raster_settings.h"
 #include "mrdn_binding.h"
 #include "pixel_world.h"
 #include "raster_levels.h"
@@ -78,8 +78,8 @@ void pmi_TransfRastUkladClick(CatalogueContext& context) {
     T_transfVQrast* transf = context.Transf();
     if (!transf || transf->Mrdns.ChooseSystems(-1, "VQrast.dll") != 0) return;
 
-    T_msettingVQrast* settings = context.Settings();
-    const int colourMode = settings ? settings->cmbKindTransfRastKolor->currentIndex() : kColourGeorefOnly;
+    const RasterSettings* settings = context.SettingValues();
+    const int colourMode = settings ? settings->ColourTransformation : kColourGeorefOnly;
     MessageList list;
     {
         HourglassCursor hourglass;

@@ -1,23 +1,17 @@
 // The catalogue's fence commands.
 #include "fence_commands.h"
 
-#include <QComboBox>
-#include <QTreeWidget>
 #include <algorithm>
 #include <exception>
 
+#include "catalogue_context.h"
 #include "eksport_vqrast.h"
 #include "export_record.h"
 #include "imgf_vqrast.h"
-#include "msetting_vqrast.h"
 #include "msgbox.h"
-#include "raport_vqrast.h"
-#include "transf_vqrast.h"
 #include "raster_levels.h"
+#include "raster_changes.h"
 #include "raster_part.h"
-#include "raster_rows.h"
-#include "tree_vqrast.h"
-#include "vaduravo.h"
 
 namespace {
 
@@ -54,12 +48,12 @@ bool HasLevelZero(const GFLIMG& raster) {
 
 }  // namespace
 
-GFLIMG* SingleSelectedRaster(T_treeVQrast& tree, const std::string& notOne) {
-    if (tree.tlvRast->topLevelItemCount() == 0) {
+GFLIMG* SingleSelectedRaster(CatalogueContext& catalogue, const std::string& notOne) {
+    if (catalogue.RowCount() == 0) {
         Warn("Brak rastrów w kartotece!");
         return nullptr;
     }
-    GFLIMG* raster = tree.GetSingleSelectedRaster();
+    GFLIMG* raster = catalogue.SingleSelectedRaster();
     if (!raster) Warn(notOne);
     return raster;
 }
@@ -75,29 +69,27 @@ int RebuildDisplayData(GFLIMG& raster, MessageList* messages) {
         if (code != 0)
             Warn("E Nie udało się utworzyć macierzy tekstur rastra: " + raster.Path + kLowMemoryShort);
     }
-    VADuravo().RasterChanged(&raster);
+    NotifyRasterChanged(raster);
     return code;
 }
 
-int EditRastersInFence(T_treeVQrast& tree, const std::vector<HostPoint>& polygon, FenceEdit edit) {
+int EditRastersInFence(CatalogueContext& catalogue, const std::vector<HostPoint>& polygon, FenceEdit edit) {
     const bool erase = edit == FenceEdit::Erase;
     double box[4];
     // Erase takes the box of every vertex, fill of the first four.
     if (!BoxOf(polygon, erase ? polygon.size() : 4, box)) return 0;
-    if (tree.tlvRast->topLevelItemCount() == 0) {
+    if (catalogue.RowCount() == 0) {
         Warn("Brak rastrów w kartotece!");
         return 0;
     }
-    const auto rows = tree.SelectedRows();
-    if (rows.empty()) {
+    const std::vector<GFLIMG*> rasters = catalogue.SelectedRasters();
+    if (rasters.empty()) {
         Warn(erase ? "Zaznacz w kartotece przynajmniej jeden raster do wymazania!"
                    : "Zaznacz w kartotece przynajmniej jeden raster do wypełnienia!");
         return 0;
     }
     MessageList messages;
-    for (QTreeWidgetItem* row : rows) {
-        GFLIMG* raster = RasterOfRow(row);
-        if (!raster) continue;
+    for (GFLIMG* raster : rasters) {
         GEOREF_ part;
         CutRect cut;
         if (IntersectRasterWithFence(*raster, box[0], box[1], box[2], box[3], false, &messages, part, cut) != 0) continue;
@@ -120,22 +112,22 @@ int EditRastersInFence(T_treeVQrast& tree, const std::vector<HostPoint>& polygon
         raster->Modified = 1;
         RebuildDisplayData(*raster, &messages);
     }
-    tree.RefreshHostView(false, true);
+    catalogue.RefreshHostView(false, true);
     return 1;
 }
 
-void EraseOrFillInFence(T_treeVQrast& tree, FenceEdit edit) {
-    tree.ReadHostExtents();
+void EraseOrFillInFence(CatalogueContext& catalogue, FenceEdit edit) {
+    catalogue.ReadHostExtents();
     HostServices* host = Host();
-    const T_imgfVQrast* f = tree.imgfVQrast;
+    const T_imgfVQrast* f = catalogue.Imgf();
     if (!host || !f) return;
     if (!f->FencePresent || !f->FencePolygonPresent) {
         // No fence: the user draws a rectangle.
-        T_treeVQrast* treePtr = &tree;
+        CatalogueContext* context = &catalogue;
         host->RunRectangleTool(
             0.0,
-            [treePtr, edit](const std::vector<HostPoint>& corners) {
-                EditRastersInFence(*treePtr, corners, edit);
+            [context, edit](const std::vector<HostPoint>& corners) {
+                EditRastersInFence(*context, corners, edit);
                 return true;
             },
             [] {});
@@ -151,17 +143,17 @@ void EraseOrFillInFence(T_treeVQrast& tree, FenceEdit edit) {
     for (size_t k = 0; k < f->FencePolygon.size() && k < static_cast<size_t>(kFenceVertices); ++k)
         polygon.push_back({f->FencePolygon[k].X, f->FencePolygon[k].Y, f->FencePolygon[k].Z});
     if (polygon.size() < 2) return;
-    EditRastersInFence(tree, polygon, edit);
+    EditRastersInFence(catalogue, polygon, edit);
 }
 
-void ErasePolygonInMonoRaster(T_treeVQrast& tree) {
+void ErasePolygonInMonoRaster(CatalogueContext& catalogue) {
     HostServices* host = Host();
     if (!host) return;
     try {
         std::vector<HostPoint> polygon;
         double box[4];
         if (!host->GetFencePolygon(polygon) || !BoxOf(polygon, polygon.size(), box)) return;
-        GFLIMG* raster = SingleSelectedRaster(tree, "Zaznacz w kartotece jeden raster!");
+        GFLIMG* raster = SingleSelectedRaster(catalogue, "Zaznacz w kartotece jeden raster!");
         if (!raster) return;
         MessageList messages;
         GEOREF_ part;
@@ -175,40 +167,40 @@ void ErasePolygonInMonoRaster(T_treeVQrast& tree) {
     } catch (const std::exception&) {
         Warn("Nie udało się wymazać rastra monochromatycznego, nastapił nieobsłużony wyjątek");
     }
-    tree.RefreshHostView(false, true);
+    catalogue.RefreshHostView(false, true);
 }
 
-void ContinuousEraseNotice(T_treeVQrast& tree) {
-    if (!tree.ContinuousErase) return;
-    tree.ReadHostExtents();
-    if (!tree.imgfVQrast || !tree.imgfVQrast->FencePresent) return;
-    ErasePolygonInMonoRaster(tree);
+void ContinuousEraseNotice(CatalogueContext& catalogue) {
+    if (!catalogue.ErasesContinuously()) return;
+    catalogue.ReadHostExtents();
+    if (!catalogue.Imgf() || !catalogue.Imgf()->FencePresent) return;
+    ErasePolygonInMonoRaster(catalogue);
     if (HostServices* host = Host()) host->RunCommand("place fence shape");
 }
 
-void CatalogueHostNotice(T_treeVQrast& tree, int code) {
+void CatalogueHostNotice(CatalogueContext& catalogue, int code) {
     if (code == 4) {
         try {
-            tree.ConnectDatabase();
+            catalogue.ConnectDatabase();
         } catch (const std::exception& e) {
             win::MessageBox(std::string("Nastąpił wyjątek przy sprawdzaniu podłączenia do bazy ORACLE, ERROR: ") + e.what(),
                             "VADuravo", win::MB_OK | win::MB_ICONERROR);
         }
     } else if (code == 12) {
-        ContinuousEraseNotice(tree);
+        ContinuousEraseNotice(catalogue);
     }
 }
 
-void CopyRasterPartInFence(T_treeVQrast& tree) {
+void CopyRasterPartInFence(CatalogueContext& catalogue) {
     MessageList messages;
-    GFLIMG* raster = SingleSelectedRaster(tree, "Zaznacz jeden raster do wycięcia z zapisem do pliku!");
+    GFLIMG* raster = SingleSelectedRaster(catalogue, "Zaznacz jeden raster do wycięcia z zapisem do pliku!");
     if (!raster) return;
-    tree.ReadHostExtents();
-    if (!tree.imgfVQrast || !tree.imgfVQrast->FencePresent) {
+    catalogue.ReadHostExtents();
+    if (!catalogue.Imgf() || !catalogue.Imgf()->FencePresent) {
         Warn("Brak ogrodzenia (płotu) w rysunku!");
         return;
     }
-    const auto& fence = tree.imgfVQrast->Fence;
+    const auto& fence = catalogue.Imgf()->Fence;
     const double range[4] = {fence.X1, fence.Y1, fence.X2, fence.Y2};
     GEOREF_ part;
     gfl::BitmapPtr result;
@@ -226,17 +218,15 @@ void CopyRasterPartInFence(T_treeVQrast& tree) {
     }
     std::string written;
     // The user picks the format in the raster-format window, then the name.
-    if (result && tree.imgfVQrast->exec() == QDialog::Accepted) {
+    if (result && catalogue.Imgf()->exec() == QDialog::Accepted) {
         EKSP_ record(raster->Path, raster->FileInfo.FormatIndex);
-        if (const int format = GetChosenExportFormat(*tree.imgfVQrast); format >= 0) {
-            CopyFormatSettings(*tree.imgfVQrast, format, record);
+        if (const int format = GetChosenExportFormat(*catalogue.Imgf()); format >= 0) {
+            CopyFormatSettings(*catalogue.Imgf(), format, record);
             written = SaveRasterPart(result.get(), part, record, raster->Path, nullptr, &messages, kPartNameAsk, true,
                                      true, true, GeoWriteOptions{});
         }
     }
-    if (!written.empty()) tree.ImportRasterFiles({written}, messages);
-    if (tree.transfVQrast && tree.transfVQrast->raportVQrast)
-        tree.transfVQrast->raportVQrast->ShowReport(
-            "Wystąpiły błędy lub ostrzeżenia w czasie wycinania rastra, czy chcesz je zobaczyć?", messages, false,
-            tree.imgfVQrast->msettingVQrast ? tree.imgfVQrast->msettingVQrast->cmbIfErrWarnInf->currentIndex() : 0);
+    if (!written.empty()) catalogue.ImportRasterFiles({written}, messages);
+    ShowCatalogueReport(catalogue, "Wystąpiły błędy lub ostrzeżenia w czasie wycinania rastra, czy chcesz je zobaczyć?",
+                        messages);
 }

@@ -8,23 +8,23 @@
 #include "host_services.h"
 #include "raster_fence.h"
 
-class T_treeVQrast;
+class CatalogueContext;
 
 // The menu commands.
-void EraseOrFillInFence(T_treeVQrast& tree, FenceEdit edit);
-void CopyRasterPartInFence(T_treeVQrast& tree);
+void EraseOrFillInFence(CatalogueContext& catalogue, FenceEdit edit);
+void CopyRasterPartInFence(CatalogueContext& catalogue);
 // The fence notice while the continuous-erase flag is set.
-void ContinuousEraseNotice(T_treeVQrast& tree);
+void ContinuousEraseNotice(CatalogueContext& catalogue);
 // A host notice (message 0x7000) for the catalogue: code 4, the database connection changed;
 // code 12, the fence changed.
-void CatalogueHostNotice(T_treeVQrast& tree, int code);
+void CatalogueHostNotice(CatalogueContext& catalogue, int code);
 
 // Erase or fill the selected rasters inside the box of the polygon's vertices; 1 when it ran, 0
 // when there were no rows or no selected row.
-int EditRastersInFence(T_treeVQrast& tree, const std::vector<HostPoint>& polygon, FenceEdit edit);
+int EditRastersInFence(CatalogueContext& catalogue, const std::vector<HostPoint>& polygon, FenceEdit edit);
 // Erase under the host's fence polygon on the one selected monochrome raster.
-void ErasePolygonInMonoRaster(T_treeVQrast& tree);
+void ErasePolygonInMonoRaster(CatalogueContext& catalogue);
 // The one selected raster; null after a box: no rows, or not exactly one selected (notOne).
-GFLIMG* SingleSelectedRaster(T_treeVQrast& tree, const std::string& notOne);
+GFLIMG* SingleSelectedRaster(CatalogueContext& catalogue, const std::string& notOne);
 // Fresh levels or tiles from level 0 after an edit; 0 or the failing step's code.
 int RebuildDisplayData(GFLIMG& raster, MessageList* messages);

@@ -27,8 +27,9 @@
 #include "tree_vqrast.h"
 
 void T_treeVQrast::pmiUstawieniaOglneClick() {
-    if (!imgfVQrast || !imgfVQrast->msettingVQrast) return;
-    if (imgfVQrast->msettingVQrast->exec() == QDialog::Accepted && ShowObwodka() && CountSelectedRows() > 0)
+    T_msettingVQrast* settings = Settings();
+    if (!settings) return;
+    if (settings->exec() == QDialog::Accepted && ShowObwodka() && CountSelectedRows() > 0)
         RefreshHostView(false, false);
 }
 
@@ -68,10 +69,8 @@ void T_treeVQrast::pmi_ChangeMipMapLevelClick() {
     T_setMMLevelVQrast* dialog = imgfVQrast->setMMLevelVQrast;
     if (!dialog) return;
     const GFLIMG* single = rows.size() == 1 ? RasterOfRow(rows.front()) : nullptr;
-    dialog->seSetNMipMapLevel->setValue(single ? single->LevelCount
-                                               : (imgfVQrast->msettingVQrast
-                                                      ? imgfVQrast->msettingVQrast->seNMipMapLevel->value()
-                                                      : 1));
+    const RasterSettings* settings = SettingValues();
+    dialog->seSetNMipMapLevel->setValue(single ? single->LevelCount : settings ? settings->LevelCount : 1);
     if (dialog->exec() != QDialog::Accepted) return;
     const int n = dialog->seSetNMipMapLevel->value();
     const HourglassCursor hourglass;

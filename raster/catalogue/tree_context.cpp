@@ -1,11 +1,11 @@
 // The catalogue window as the context of its commands: rows, their columns, the windows it owns.
-#include <QComboBox>
+#include <QSpinBox>
+#include <algorithm>
 #include <QTreeWidget>
 
 #include "chgeoref_vqrast.h"
 #include "gflimg.h"
 #include "imgf_vqrast.h"
-#include "msetting_vqrast.h"
 #include "raport_vqrast.h"
 #include "raster_rows.h"
 #include "transf_vqrast.h"
@@ -19,19 +19,14 @@ QTreeWidgetItem* T_treeVQrast::RowOf(const GFLIMG& raster) const {
 
 int T_treeVQrast::RowCount() const { return tlvRast->topLevelItemCount(); }
 
-std::vector<GFLIMG*> T_treeVQrast::AllRasters() const {
-    std::vector<GFLIMG*> rasters;
+std::vector<CatalogueRow> T_treeVQrast::Rows() const {
+    std::vector<CatalogueRow> rows;
     for (QTreeWidgetItem* row : AllRows())
-        if (GFLIMG* r = RasterOfRow(row)) rasters.push_back(r);
-    return rasters;
+        if (GFLIMG* r = RasterOfRow(row)) rows.push_back({r, row->checkState(0) == Qt::Checked, row->isSelected()});
+    return rows;
 }
 
-std::vector<GFLIMG*> T_treeVQrast::SelectedRasters() const {
-    std::vector<GFLIMG*> rasters;
-    for (QTreeWidgetItem* row : SelectedRows())
-        if (GFLIMG* r = RasterOfRow(row)) rasters.push_back(r);
-    return rasters;
-}
+int T_treeVQrast::RasterisationWidth() const { return seGR ? std::max(1, seGR->value()) : 1; }
 
 void T_treeVQrast::SetColumnText(GFLIMG& raster, int subItem, const std::string& text) {
     // Sub-item n is list column n + 1 (column 0 is the row's caption).
@@ -60,7 +55,12 @@ void T_treeVQrast::StartInteractiveGeoref(GFLIMG& raster, double ratio) {
 T_raportVQrast* T_treeVQrast::Report() { return transfVQrast ? transfVQrast->raportVQrast : nullptr; }
 
 int T_treeVQrast::ReportLevel() const {
-    return imgfVQrast && imgfVQrast->msettingVQrast ? imgfVQrast->msettingVQrast->cmbIfErrWarnInf->currentIndex() : 0;
+    const RasterSettings* settings = SettingValues();
+    return settings ? settings->ReportLevel : 0;
+}
+
+const RasterSettings* T_treeVQrast::SettingValues() const {
+    return imgfVQrast && imgfVQrast->msettingVQrast ? &imgfVQrast->settings : nullptr;
 }
 
 T_msettingVQrast* T_treeVQrast::Settings() { return imgfVQrast ? imgfVQrast->msettingVQrast : nullptr; }

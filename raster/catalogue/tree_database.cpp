@@ -62,8 +62,8 @@ void T_treeVQrast::DeactivateDocKindFilter() {
 }
 
 bool T_treeVQrast::ShowsStructureWarnings() const {
-    const T_msettingVQrast* settings = imgfVQrast ? imgfVQrast->msettingVQrast : nullptr;
-    return settings && settings->chbExclamIfNoStructInBase->isChecked() && isVisible();
+    const RasterSettings* settings = SettingValues();
+    return settings && settings->ReportNoStructure && isVisible();
 }
 
 QListWidget* T_treeVQrast::AvailableTypes() { return SettingsOf(*this).ch_doktype->LbsAvailableTypesBaza; }

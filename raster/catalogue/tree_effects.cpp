@@ -157,3 +157,5 @@ void T_treeVQrast::ShowCursorPixel(void* context, double x, double y, double z) 
         w->pnKolor->show();
     }
 }
+
+bool T_treeVQrast::EffectsApplied() const { return blendVQrast && blendVQrast->sbStosuj->isChecked(); }

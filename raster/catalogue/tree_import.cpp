@@ -29,13 +29,10 @@ namespace {
 
 const char kCaption[] = "VADuravo";
 
-WorkDirFilter ChosenFileTypes(const T_msettingVQrast* settings) {
+WorkDirFilter ChosenFileTypes(const RasterSettings& settings) {
     WorkDirFilter filter;
-    if (!settings) return filter;
-    filter.on = settings->sbFindOnlyDefFile->isChecked();
-    if (settings->ch_filetype)
-        for (int i = 0; i < settings->ch_filetype->LbsChoosenTypesKatal->count(); ++i)
-            filter.types.push_back(settings->ch_filetype->LbsChoosenTypesKatal->item(i)->text().toStdString());
+    filter.on = settings.FileTypeFilter;
+    filter.types = settings.FileTypes;
     return filter;
 }
 
@@ -104,10 +101,10 @@ void T_treeVQrast::sbImportRastKatalClick() {
 
 void T_treeVQrast::pClick() {
     HourglassCursor hourglass;
-    T_msettingVQrast* settings = imgfVQrast ? imgfVQrast->msettingVQrast : nullptr;
+    T_msettingVQrast* settings = Settings();
     if (!settings) return;
     std::error_code ec;
-    const std::string dir = settings->deRoboczy->text().toStdString();
+    const std::string dir = SettingValues()->WorkDirectory;
     if (!dir.empty() && std::filesystem::is_directory(dir, ec)) {
         PickedPoint = HostPoint{kNoPoint, kNoPoint, kNoPoint};
         if (HostServices* host = Host()) host->PickPoint(&T_treeVQrast::WorkDirPointPicked, this);
@@ -123,21 +120,21 @@ void T_treeVQrast::pClick() {
 
 void T_treeVQrast::WorkDirPointPicked(void* context, double x, double y, double z) {
     auto* tree = static_cast<T_treeVQrast*>(context);
-    if (!tree || !tree->imgfVQrast || !tree->imgfVQrast->msettingVQrast) return;
+    if (!tree || !tree->SettingValues()) return;
     tree->PickedPoint = HostPoint{x, y, z};
     if (x == DBL_MAX || y == DBL_MAX) return;
-    const T_msettingVQrast* settings = tree->imgfVQrast->msettingVQrast;
+    const RasterSettings settings = *tree->SettingValues();
     MessageList messages;
     std::vector<std::string> found;
     int count = 0;
-    const int r = FindRastersAtPoint(*tree->imgfVQrast, settings->deRoboczy->text().toStdString(), x, y,
+    const int r = FindRastersAtPoint(*tree->imgfVQrast, settings.WorkDirectory, x, y,
                                      ChosenFileTypes(settings), messages, count, found);
     const int errors = CountErrorMessages(messages);
     if (r >= 1 && count >= 1) {
         // Found rasters are imported whatever other files reported; the import shows those lines.
         tree->ImportRasterFiles(found, messages);
     } else if (r == 0 && count >= 1 && errors == 0) {
-        if (settings->chbExclamIfNoRasterInKatal->isChecked())
+        if (settings.ReportNoRasterInDir)
             tree->InformationBox("Nie znaleziono rastrów z katalogu roboczego po wskazanym zakresie");
     } else if (r == 0 && count == 0 && errors == 0) {
         tree->InformationBox("W katalogu roboczym nie ma rastrów");

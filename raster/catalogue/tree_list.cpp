@@ -191,7 +191,8 @@ void T_treeVQrast::SetAllChecked(int mode) {
 }
 
 bool T_treeVQrast::ShowObwodka() const {
-    return imgfVQrast && imgfVQrast->msettingVQrast && imgfVQrast->msettingVQrast->chbShowObwodka->isChecked();
+    const RasterSettings* settings = SettingValues();
+    return settings && settings->ShowOutline;
 }
 
 

@@ -40,9 +40,6 @@ void Quietly(T_properVQrast* w, F&& f) {
     w->HandleChanges = true;
 }
 
-QString InvertCaption(int negative) { return negative == 1 ? QStringLiteral("Negatyw") : QStringLiteral("Pozytyw"); }
-QString QualityCaption(int quality) { return quality == 1 ? QStringLiteral("Q: wysoka") : QStringLiteral("Q: niska"); }
-
 }  // namespace
 
 void T_treeVQrast::WirePropertiesWindow() {
@@ -90,8 +87,8 @@ void T_treeVQrast::FillPropertiesWindow() {
                 w->RotationLocked = false;
             }
             for (QCheckBox* b : {w->chbCzyWidok, w->chbCzyZakresy, w->chbCzyGO}) b->setEnabled(true);
-            if (r.Negative == 0 || r.Negative == 1) w->tbInvert->setText(InvertCaption(r.Negative));
-            if (r.Quality == 0 || r.Quality == 1) w->tbQuality->setText(QualityCaption(r.Quality));
+            if (r.Negative == 0 || r.Negative == 1) w->ShowNegative(r.Negative);
+            if (r.Quality == 0 || r.Quality == 1) w->ShowQuality(r.Quality);
             imgfVQrast->ShowRangeKind(r.GeorefKindChosen);
             w->ShowGeoref(r.Georef);
             w->HandleChanges = true;
@@ -111,8 +108,8 @@ void T_treeVQrast::FillPropertiesWindow() {
         } else {
             w->chbCzyWidok->setEnabled(true);
             w->SetColour(Qt::white);
-            w->tbInvert->setText(InvertCaption(0));
-            w->tbQuality->setText(QualityCaption(0));
+            w->ShowNegative(0);
+            w->ShowQuality(0);
             const bool single = n == 0;
             if (!single) {
                 // Only the view attributes can change for several rasters.
@@ -218,8 +215,8 @@ void T_treeVQrast::ShowPropertiesSnapshot(int index) {
         if (s.BitsPerComponent == 1)
             w->SetColour(QColor(static_cast<int>(s.ColourR) & 0xFF, static_cast<int>(s.ColourG) & 0xFF,
                                 static_cast<int>(s.ColourB) & 0xFF));
-        w->tbInvert->setText(InvertCaption(s.Negative));
-        w->tbQuality->setText(QualityCaption(s.Quality));
+        w->ShowNegative(s.Negative);
+        w->ShowQuality(s.Quality);
         imgfVQrast->ShowRangeKind(s.RangeKind);
         Quietly(w, [&] {
             w->ShowGeoref(GEOREF_{s.SurveyY, s.SurveyX, s.Width, s.Height, s.Angle, s.Angle});

@@ -82,9 +82,9 @@ void T_treeVQrast::OnBasePointPicked(void* context, double x, double y, double z
     try {
         const std::string temp = tree->GetBaseTempFolder();
         if (temp.empty()) return;
-        T_msettingVQrast* settings = tree->Settings();
+        const RasterSettings* settings = tree->SettingValues();
         std::vector<int> kinds;
-        const bool filter = settings && settings->sbFindOnlyDefDok->isChecked();
+        const bool filter = settings && settings->DocKindFilter;
         if (filter) {
             kinds = ChosenKindIds(tree->ChosenTypes());
             if (kinds.empty())
@@ -101,7 +101,7 @@ void T_treeVQrast::OnBasePointPicked(void* context, double x, double y, double z
         for (const GFLIMG* r : tree->AllRasters()) present.insert(r->DbRasterId);
         std::erase_if(ids, [&](int id) { return present.count(id) > 0; });
         if (ids.empty()) {
-            if (settings && settings->chbExclamIfNoRasterInBase->isChecked())
+            if (settings && settings->ReportNoRasterInBase)
                 InfoBox("Nie znaleziono rastrów w bazie po wskazanym zakresie", kCatalogueCaption, BoxScope::Plain);
             return;
         }
@@ -160,8 +160,8 @@ void T_treeVQrast::SelectRastersByAttributes() {
                             win::MB_YESNO | win::MB_ICONINFORMATION) == win::IDYES)
             ids.resize(kAskAbove);
         if (ids.empty()) {
-            const T_msettingVQrast* settings = Settings();
-            if (settings && settings->chbExclamIfNoRasterInBase->isChecked())
+            const RasterSettings* settings = SettingValues();
+            if (settings && settings->ReportNoRasterInBase)
                 InfoBox("Nie znaleziono rastrów w bazie po atrybutach", kCatalogueCaption, BoxScope::Plain);
             return;
         }

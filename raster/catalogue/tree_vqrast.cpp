@@ -352,7 +352,7 @@ void T_treeVQrast::CreateDependentWindows() {
     blockbazaListVQrast = new T_blockbazaListVQrast(nullptr);
     if (transfVQrast) {
         transfVQrast->imgfVQrast = imgfVQrast;
-        transfVQrast->msettingVQrast = imgfVQrast->msettingVQrast;
+        transfVQrast->settings = SettingValues();
     }
     WireDependentWindows();
     BindCalibPointButtons(*this);

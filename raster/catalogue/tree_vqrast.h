@@ -1,7 +1,7 @@
 #pragma once
-// Raster catalogue: the loaded rasters, one row each (the row owns its record). A checked row is
-// drawn in the host view; the selected rows are what the commands act on. The window owns the
-// dependent windows of the raster work and wires their controls to its operations.
+// Raster catalogue window: one row per loaded raster (the row owns its record); checked rows are
+// drawn in the host view, selected rows are the commands' input. It keeps the raster work's other
+// windows and connects their controls to its operations; commands see it as a CatalogueContext.
 #include <QMainWindow>
 #include <memory>
 #include <string>
@@ -68,8 +68,8 @@ public:
 
     // --- What the catalogue's commands reach (CatalogueContext) --------------------------------
     int RowCount() const override;
-    std::vector<GFLIMG*> AllRasters() const override;
-    std::vector<GFLIMG*> SelectedRasters() const override;
+    std::vector<CatalogueRow> Rows() const override;
+    GFLIMG* SingleSelectedRaster() const override { return GetSingleSelectedRaster(); }
     void SetColumnText(GFLIMG& raster, int subItem, const std::string& text) override;
     void RefreshRow(GFLIMG& raster) override;
     void ShowGeorefSourceColumn(GFLIMG& raster) override;
@@ -77,12 +77,15 @@ public:
     void RefreshHostView(int forceA, int forceB) override;
     void ReadHostExtents() override;
     void StartInteractiveGeoref(GFLIMG& raster, double ratio) override;
+    bool ErasesContinuously() const override { return ContinuousErase; }
+    int RasterisationWidth() const override;
     QWidget* DialogParent() override { return this; }
     T_raportVQrast* Report() override;
     int ReportLevel() const override;
     T_transfVQrast* Transf() override { return transfVQrast; }
     T_imgfVQrast* Imgf() override { return imgfVQrast; }
     T_eksportVQrast* Export() override { return eksportVQrast; }
+    const RasterSettings* SettingValues() const override;
     T_msettingVQrast* Settings() override;
     T_geoVQrast* GeoWindow() override;
     T_chGeoRefVQrast* GeorefSourceDialog() override;
@@ -107,7 +110,7 @@ public:
     void ShowTransformationWindow();
 
     // --- Import ----------------------------------------------------------------------------------
-    void ImportRasterFiles(const std::vector<std::string>& files, MessageList& messages);
+    void ImportRasterFiles(const std::vector<std::string>& files, MessageList& messages) override;
     void sbImportRastKatalClick();  // from disk
     void pClick();                  // from the working directory by a picked point
     static void WorkDirPointPicked(void* context, double x, double y, double z);
@@ -123,6 +126,7 @@ public:
     void ApplyColourEffects();
     void UpdateColourEffectControls();
     void ResetColourEffects();
+    bool EffectsApplied() const;  // the effects window's "Stosuj" down
     void sbShowRasterCoordinatesClick();
     void PixelWindowClosed();
     static void ShowCursorPixel(void* context, double x, double y, double z);
@@ -144,7 +148,7 @@ public:
 
     // --- Database connection and document kinds ----------------------------------------------
     // Connects the raster store (on show and on host notice 4); the database controls follow.
-    int ConnectDatabase();
+    int ConnectDatabase() override;
     void LoadDocumentTypes();      // the settings chooser's kinds
     void FillDocumentKindCombo();  // cmbRodzaj of the selection form
     void SetDatabaseControlsEnabled(bool on) override;

@@ -1,20 +1,16 @@
 // Vector elements burnt into a raster.
 #include "vector_to_raster.h"
 
-#include <QComboBox>
-#include <QSpinBox>
-#include <QTreeWidget>
 #include <algorithm>
 
+#include "catalogue_context.h"
 #include "fence_commands.h"
 #include "imgf_vqrast.h"
 #include "mono_pixels.h"
-#include "msetting_vqrast.h"
 #include "msgbox.h"
 #include "pixel_world.h"
 #include "raster_levels.h"
-#include "raster_rows.h"
-#include "tree_vqrast.h"
+#include "raster_settings.h"
 
 namespace {
 
@@ -63,10 +59,10 @@ void RasteriseOutlines(GFLIMG& raster, const std::vector<std::vector<HostPoint>>
     }
 }
 
-void RasteriseElements(T_treeVQrast& tree, const std::vector<std::vector<HostPoint>>& outlines, int algorithm) {
+void RasteriseElements(CatalogueContext& catalogue, const std::vector<std::vector<HostPoint>>& outlines, int algorithm) {
     HostServices* host = Host();
     MessageList messages;
-    GFLIMG* raster = SingleSelectedRaster(tree, "Zaznacz jeden raster do wymazania!");
+    GFLIMG* raster = SingleSelectedRaster(catalogue, "Zaznacz jeden raster do wymazania!");
     bool ready = raster != nullptr;
     if (ready && !raster->IsMonochrome()) {
         if (raster->Bitmaps.empty()) raster->Bitmaps.resize(1);
@@ -78,7 +74,7 @@ void RasteriseElements(T_treeVQrast& tree, const std::vector<std::vector<HostPoi
             host->SetProgress(0);
             host->SetProgressText("Rasteryzacja wektora do rastra: " + raster->Name);
         }
-        const int width = tree.seGR ? std::max(1, tree.seGR->value()) : 1;
+        const int width = catalogue.RasterisationWidth();
         RasteriseOutlines(*raster, outlines, algorithm, width);
         raster->Modified = 1;
         RebuildDisplayData(*raster, &messages);
@@ -88,20 +84,20 @@ void RasteriseElements(T_treeVQrast& tree, const std::vector<std::vector<HostPoi
         host->SetProgress(0);
         host->SetProgressText("");
     }
-    tree.RefreshHostView(false, true);
+    catalogue.RefreshHostView(false, true);
 }
 
-void StartVectorToRaster(T_treeVQrast& tree, int algorithm) {
+void StartVectorToRaster(CatalogueContext& catalogue, int algorithm) {
     HostServices* host = Host();
     if (!host) return;
-    T_treeVQrast* treePtr = &tree;
-    host->RunElementTool([treePtr, algorithm](const std::vector<std::vector<HostPoint>>& outlines) {
-        RasteriseElements(*treePtr, outlines, algorithm);
+    CatalogueContext* context = &catalogue;
+    host->RunElementTool([context, algorithm](const std::vector<std::vector<HostPoint>>& outlines) {
+        RasteriseElements(*context, outlines, algorithm);
     });
 }
 
-void VectorToRasterBySetting(T_treeVQrast& tree) {
-    const T_msettingVQrast* s = tree.imgfVQrast ? tree.imgfVQrast->msettingVQrast : nullptr;
-    const int item = s ? s->cmbMetodRaster2Vector->currentIndex() : 0;
-    StartVectorToRaster(tree, item == 0 ? kHalfCircles : kDistanceFromLine);
+void VectorToRasterBySetting(CatalogueContext& catalogue) {
+    const RasterSettings* settings = catalogue.SettingValues();
+    const int item = settings ? settings->RasterisationMethod : 0;
+    StartVectorToRaster(catalogue, item == 0 ? kHalfCircles : kDistanceFromLine);
 }

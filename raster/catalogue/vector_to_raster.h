@@ -6,7 +6,7 @@
 #include "gflimg.h"
 #include "host_services.h"
 
-class T_treeVQrast;
+class CatalogueContext;
 
 enum VectorToRasterAlgorithm : int { kHalfCircles = 1, kDistanceFromLine = 2 };
 
@@ -16,7 +16,7 @@ void RasteriseOutlines(GFLIMG& raster, const std::vector<std::vector<HostPoint>>
                        int lineWidth);
 
 // The command: the algorithm of cmbMetodRaster2Vector, or the one the menu item names.
-void VectorToRasterBySetting(T_treeVQrast& tree);
-void StartVectorToRaster(T_treeVQrast& tree, int algorithm);
+void VectorToRasterBySetting(CatalogueContext& catalogue);
+void StartVectorToRaster(CatalogueContext& catalogue, int algorithm);
 // The tool's result: the picked elements' outlines drawn into the selected raster.
-void RasteriseElements(T_treeVQrast& tree, const std::vector<std::vector<HostPoint>>& outlines, int algorithm);
+void RasteriseElements(CatalogueContext& catalogue, const std::vector<std::vector<HostPoint>>& outlines, int algorithm);

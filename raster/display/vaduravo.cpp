@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QSpinBox>
 #include <QToolButton>
-#include <QTreeWidgetItem>
 #include <QVariant>
 #include <algorithm>
 #include <cfloat>
@@ -15,18 +14,15 @@
 #include <exception>
 #include <set>
 
-#include "blend_vqrast.h"
 #include "gl_api.h"
 #include "imgf_vqrast.h"
 #include "main_vqrast.h"
 #include "mono_draw.h"
-#include "msetting_vqrast.h"
 #include "msgbox.h"
 #include "pixel_world.h"
 #include "print_pass.h"
-#include "raport_vqrast.h"
+#include "raster_changes.h"
 #include "raster_levels.h"
-#include "raster_rows.h"
 #include "texture_log.h"
 #include "transf_vqrast.h"
 #include "tree_vqrast.h"
@@ -72,6 +68,9 @@ uint64_t ApplyEffects(const GFLIMG& raster, bool applied) {
 
 TVADuravo& VADuravo() {
     static TVADuravo engine;
+    // Edits of a raster's pixels anywhere in the program drop its textures here.
+    static const bool listening = (SetRasterChangeListener([](GFLIMG* raster) { VADuravo().RasterChanged(raster); }), true);
+    (void)listening;
     return engine;
 }
 
@@ -101,17 +100,16 @@ void TVADuravo::Draw(HostView* view) {
     MessageList messages;
     DrawOptions options;
     options.Busy = tree->Busy;
-    T_msettingVQrast* settings = tree->imgfVQrast ? tree->imgfVQrast->msettingVQrast : nullptr;
+    const RasterSettings* settings = tree->SettingValues();
     if (settings) {
-        options.ShowOutline = settings->chbShowObwodka->isChecked();
-        options.OutlineDistance = settings->seOdRasterDoObwodka->value();
+        options.ShowOutline = settings->ShowOutline;
+        options.OutlineDistance = settings->OutlineDistance;
     }
-    options.EffectsApplied = tree->blendVQrast && tree->blendVQrast->sbStosuj->isChecked();
+    options.EffectsApplied = tree->EffectsApplied();
     options.ForceRebuild = ForceRedrawA || ForceRedrawB;
     std::vector<DrawRow> rows;
-    for (QTreeWidgetItem* row : tree->AllRows())
-        if (row->checkState(0) == Qt::Checked)
-            if (GFLIMG* raster = RasterOfRow(row)) rows.push_back({raster, row->isSelected()});
+    for (const CatalogueRow& row : tree->Rows())
+        if (row.Checked) rows.push_back({row.Raster, row.Selected});
     if (view->DrawingEnabled() && !options.Busy) {
         try {
             tree->ReadHostExtents();
@@ -121,10 +119,10 @@ void TVADuravo::Draw(HostView* view) {
         }
     }
     DrawRows(*view, rows, options, messages);
-    if (!messages.empty() && tree->transfVQrast && tree->transfVQrast->raportVQrast)
-        tree->transfVQrast->raportVQrast->ShowReport(
-            "Przy rysowaniu rastrów z kartoteki rastrów wystąpiły błędy lub ostrzeżenia, czy chcesz je zobaczyć?",
-            messages, false, settings ? settings->cmbIfErrWarnInf->currentIndex() : 0);
+    if (!messages.empty())
+        ShowCatalogueReport(
+            *tree, "Przy rysowaniu rastrów z kartoteki rastrów wystąpiły błędy lub ostrzeżenia, czy chcesz je zobaczyć?",
+            messages);
 }
 
 void TVADuravo::DrawRows(HostView& view, const std::vector<DrawRow>& rows, const DrawOptions& options,
@@ -298,10 +296,7 @@ int TVADuravo::RangeOf(const std::vector<GFLIMG*>& rasters, WorldRange& range) {
 int TVADuravo::GetRange(WorldRange& range) {
     try {
         std::vector<GFLIMG*> rasters;
-        if (T_treeVQrast* tree = _mainVQrast ? _mainVQrast->treeVQrast : nullptr)
-            for (QTreeWidgetItem* row : tree->AllRows())
-                if (row->checkState(0) == Qt::Checked)
-                    if (GFLIMG* r = RasterOfRow(row)) rasters.push_back(r);
+        if (T_treeVQrast* tree = _mainVQrast ? _mainVQrast->treeVQrast : nullptr) rasters = tree->CheckedRasters();
         return RangeOf(rasters, range);
     } catch (const std::exception& e) {
         win::MessageBox(std::string("Nastąpił wyjątek przy określaniu zakresu wszystkich rastrów, ERROR: ") + e.what(),

@@ -8,7 +8,6 @@
 
 #include "geo_vqrast.h"
 #include "imgf_vqrast.h"
-#include "msetting_vqrast.h"
 #include "proper_vqrast.h"
 #include "vcl.h"
 
@@ -19,10 +18,8 @@ CompanionReadOptions T_imgfVQrast::CompanionOptions() const {
                               geoVQrast->chbDod1->isChecked(), geoVQrast->chbDod2->isChecked()};
         opt.DanCornerSet = geoVQrast->cmbKindZakresDan->currentIndex();
     }
-    if (msettingVQrast) {
-        opt.SwapXY = msettingVQrast->chbInvertXandYinGEO->isChecked();
-        opt.GeoCornerOrder = msettingVQrast->cmbKolejnoscGEO->currentIndex();
-    }
+    opt.SwapXY = settings.SwapXYInGeo;
+    opt.GeoCornerOrder = settings.GeoCornerOrder;
     return opt;
 }
 

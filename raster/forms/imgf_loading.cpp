@@ -18,7 +18,6 @@
 #include "folder_listing.h"
 #include "georef_readers_util.h"
 #include "imgf_vqrast.h"
-#include "msetting_vqrast.h"
 #include "pixel_world.h"
 #include "proper_vqrast.h"
 #include "raster_levels.h"
@@ -165,8 +164,7 @@ int LoadVeryLargeTiff(GFLIMG& raster, const std::string& path, MessageList& mess
 }
 
 int T_imgfVQrast::SettingsLevelCount() const {
-    if (!msettingVQrast || !msettingVQrast->chbGenMipMap->isChecked()) return 1;
-    return msettingVQrast->seNMipMapLevel->value();
+    return settings.UseLevels ? settings.LevelCount : 1;
 }
 
 bool T_imgfVQrast::ProportionalChecked() const {
@@ -306,7 +304,7 @@ int T_imgfVQrast::LoadRaster(const std::string& path, QTreeWidget* listView, dou
 
         // Attributes and georeference: their lines decide whether the row stays.
         SetStandardAttributes(*raster, &local, archiveDocId, archival, false,
-                              msettingVQrast ? msettingVQrast->seNMipMapLevel->value() : 1, dbRasterId, path);
+                              settings.LevelCount, dbRasterId, path);
         ApplyHeaderOrientation(*raster, &local, path);
         ReadPointsFile(*raster, raster->Path, &local);
         SetDisplaySettings(path, *raster, &local);
@@ -381,7 +379,7 @@ int T_imgfVQrast::SetStandardAttributes(GFLIMG& raster, MessageList* messages, d
         raster.DbArchival = archival;
         raster.ArchiveDocId = archiveDocId;
         if (!keepLevels) {
-            const bool levels = msettingVQrast && msettingVQrast->chbGenMipMap->isChecked();
+            const bool levels = settings.UseLevels;
             raster.LevelCount = levels ? levelCount : 1;
             if (!raster.Bitmaps.empty() && raster.Bitmaps[0]) raster.Bitmaps[0]->Origin = gfl::kOriginBottomLeft;
         }

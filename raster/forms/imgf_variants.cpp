@@ -13,7 +13,6 @@
 
 #include "chgeoref_vqrast.h"
 #include "imgf_vqrast.h"
-#include "msetting_vqrast.h"
 #include "msgbox.h"
 #include "pixel_world.h"
 #include "proper_vqrast.h"
@@ -77,7 +76,7 @@ void T_imgfVQrast::ApplyGeorefVariant(GFLIMG& raster, int kind) {
 void T_imgfVQrast::ChooseGeorefByPriority(GFLIMG& raster) {
     static const int kOuterFirst[] = {kGeorefCompanion, kGeorefHeader, kGeorefFence, kGeorefWindow};
     static const int kInnerFirst[] = {kGeorefHeader, kGeorefCompanion, kGeorefFence, kGeorefWindow};
-    const int priority = msettingVQrast ? msettingVQrast->cmbKindPriorytetGeoref->currentIndex() : 0;
+    const int priority = settings.GeorefPriority;
     const int* order = priority == 0 ? kOuterFirst : priority == 1 ? kInnerFirst : nullptr;
     if (!order) return;
     for (int i = 0; i < 4; ++i) {
@@ -190,11 +189,11 @@ int T_imgfVQrast::CurrentRangeKind() const {
 }
 
 int T_imgfVQrast::CurrentQuality() const {
-    return properVQrast && properVQrast->tbQuality->text() == QStringLiteral("Q: wysoka") ? 1 : 0;
+    return properVQrast ? properVQrast->ShownQuality() : 0;
 }
 
 int T_imgfVQrast::CurrentNegative() const {
-    return properVQrast && properVQrast->tbInvert->text() == QStringLiteral("Negatyw") ? 1 : 0;
+    return properVQrast ? properVQrast->ShownNegative() : 0;
 }
 
 // Range fields of the database selection window in surveyors' axes (X field = drawing Y).

@@ -258,6 +258,7 @@ void T_imgfVQrast::CreateDependentWindows() {
     geoVQrast = CreateStored(&T_geoVQrast::fStorage_geo);
     bazaVQrast = CreateStored(&T_bazaVQrast::fStorage_baza);
     msettingVQrast = CreateStored(&T_msettingVQrast::fStorage_msettings);
+    msettingVQrast->KeepCurrent(settings);
     selBazaVQrast = CreateStored(&T_selBazaVQrast::fStorage_selBaza);
     chGeoRefVQrast = CreateStored(&T_chGeoRefVQrast::fStorage_georef);
     setMMLevelVQrast = CreateStored(&T_setMMLevelVQrast::fStorage_setlevel);

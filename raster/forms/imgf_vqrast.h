@@ -13,6 +13,7 @@
 #include "georef_readers.h"
 #include "gfl.h"
 #include "gflimg.h"
+#include "raster_settings.h"
 #include "report_messages.h"
 
 class QCheckBox;
@@ -195,6 +196,8 @@ public:
     T_geoVQrast* geoVQrast = nullptr;
     T_bazaVQrast* bazaVQrast = nullptr;
     T_msettingVQrast* msettingVQrast = nullptr;
+    // The settings' values, kept current by msettingVQrast; what the raster work reads.
+    RasterSettings settings;
     T_selBazaVQrast* selBazaVQrast = nullptr;
     T_chGeoRefVQrast* chGeoRefVQrast = nullptr;
     T_setMMLevelVQrast* setMMLevelVQrast = nullptr;

@@ -298,11 +298,67 @@ T_msettingVQrast::T_msettingVQrast(QWidget* owner) : QDialog(owner) {
         if (!SettingsConfirmed) sbFindOnlyDefDok->setChecked(false);
     });
 
+    // Every control a value comes from keeps the values current (until the window goes).
+    const auto feed = [this](auto* sender, auto signal) {
+        connect(sender, signal, feed_.get(), [this] { ReadValues(); });
+    };
+    for (QCheckBox* b : {chbShowObwodka, chbInvertXandYinGEO, chbGenMipMap, chbExclamIfNoStructInBase,
+                         chbExclamIfNoRasterInBase, chbExclamIfNoRasterInKatal})
+        feed(b, &QCheckBox::toggled);
+    for (QSpinBox* e : {seOdRasterDoObwodka, seNMipMapLevel}) feed(e, &QSpinBox::valueChanged);
+    for (QComboBox* c : {cmbKolejnoscGEO, cmbKindPriorytetGeoref, cmbIfErrWarnInf, cmbKindZakresRastKalibr,
+                         cmbKindSmoofingRastKalibr, cmbKindPuttingRastKalibr, cmbKindTransfRastKolor,
+                         cmbMetodRaster2Vector})
+        feed(c, &QComboBox::currentIndexChanged);
+    feed(deRoboczy, &QLineEdit::textChanged);
+    for (QToolButton* b : {sbFindOnlyDefFile, sbFindOnlyDefDok}) feed(b, &QToolButton::toggled);
+    QAbstractItemModel* types = ch_filetype->LbsChoosenTypesKatal->model();
+    feed(types, &QAbstractItemModel::rowsInserted);
+    feed(types, &QAbstractItemModel::rowsRemoved);
+    feed(types, &QAbstractItemModel::rowsMoved);
+    feed(types, &QAbstractItemModel::modelReset);
+    feed(types, &QAbstractItemModel::dataChanged);
+
     UpdateDependentEdits();
     AdjustHeight();
+    ReadValues();
 }
 
+void T_msettingVQrast::KeepCurrent(RasterSettings& target) {
+    values_ = &target;
+    ReadValues();
+}
+
+void T_msettingVQrast::ReadValues() {
+    RasterSettings& v = *values_;
+    v.ShowOutline = chbShowObwodka->isChecked();
+    v.OutlineDistance = seOdRasterDoObwodka->value();
+    v.SwapXYInGeo = chbInvertXandYinGEO->isChecked();
+    v.UseLevels = chbGenMipMap->isChecked();
+    v.LevelCount = seNMipMapLevel->value();
+    v.GeoCornerOrder = cmbKolejnoscGEO->currentIndex();
+    v.GeorefPriority = cmbKindPriorytetGeoref->currentIndex();
+    v.ReportNoStructure = chbExclamIfNoStructInBase->isChecked();
+    v.ReportNoRasterInBase = chbExclamIfNoRasterInBase->isChecked();
+    v.ReportNoRasterInDir = chbExclamIfNoRasterInKatal->isChecked();
+    v.ReportLevel = cmbIfErrWarnInf->currentIndex();
+    v.CalibRange = cmbKindZakresRastKalibr->currentIndex();
+    v.CalibSmoothing = cmbKindSmoofingRastKalibr->currentIndex();
+    v.CalibPlacement = cmbKindPuttingRastKalibr->currentIndex();
+    v.ColourTransformation = cmbKindTransfRastKolor->currentIndex();
+    v.RasterisationMethod = cmbMetodRaster2Vector->currentIndex();
+    v.WorkDirectory = deRoboczy->text().toStdString();
+    v.FileTypeFilter = sbFindOnlyDefFile->isChecked();
+    v.DocKindFilter = sbFindOnlyDefDok->isChecked();
+    v.FileTypes.clear();
+    const QListWidget* types = ch_filetype->LbsChoosenTypesKatal;
+    for (int i = 0; i < types->count(); ++i) v.FileTypes.push_back(types->item(i)->text().toStdString());
+}
+
+void T_msettingVQrast::ChooseCalibPlacement(int item) { cmbKindPuttingRastKalibr->setCurrentIndex(item); }
+
 T_msettingVQrast::~T_msettingVQrast() {
+    feed_.reset();  // nothing that goes from here on changes the values
     fStorage_msettings->WriteInteger(QString::fromLatin1(kKeyDocFilterDown), DocKindFilterDown ? 1 : 0);
     QString chosen;
     for (int i = 0; i < ch_doktype->LbsChoosenTypesBaza->count(); ++i)

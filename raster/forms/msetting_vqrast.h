@@ -1,12 +1,15 @@
 #pragma once
-// Settings window of the raster program. Its controls are the settings: other code reads the
-// control it needs when it needs it.
+// Settings window of the raster program. It keeps a RasterSettings current from its controls;
+// other code reads those values, not the controls.
 #include <QDialog>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
+
+#include "raster_settings.h"
 
 class QCheckBox;
 class QComboBox;
@@ -40,6 +43,14 @@ public:
     void RestoreSnapshot();  // and back ("Anuluj")
     void btOkClick();
     void btCancelClick();
+
+    // The values the window keeps current: its own until KeepCurrent names another (which it
+    // then fills at once); they follow every change of the controls.
+    const RasterSettings& Values() const { return *values_; }
+    void KeepCurrent(RasterSettings& target);
+    void ReadValues();  // the controls into the values
+    // The calibration placement chosen by a command (kCalibZeroRotation, kCalibAnyRotation).
+    void ChooseCalibPlacement(int item);
 
     // The values "Anuluj" goes back to: every setting but the rasterisation method and the
     // advanced view, with the entries of both choosers.
@@ -117,4 +128,7 @@ private:
     void ShowCornerOrder(int index);
     void AskZeroRotation(int index);
     QList<QWidget*> advanced_;  // everything below sbAdwanceed but the button bar
+    std::unique_ptr<QObject> feed_ = std::make_unique<QObject>();  // context of the controls' feeds
+    RasterSettings own_;
+    RasterSettings* values_ = &own_;
 };

@@ -24,6 +24,12 @@
 
 namespace {
 
+// The view buttons' captions; a button's text is its value.
+const char* const kPositive = "Pozytyw";
+const char* const kNegative = "Negatyw";
+const char* const kLowQuality = "Q: niska";
+const char* const kHighQuality = "Q: wysoka";
+
 constexpr double kPi = 3.141592653589793;
 constexpr double kWideRange = 1e12;
 const char kColorProp[] = "color";
@@ -78,13 +84,13 @@ T_properVQrast::T_properVQrast(QWidget* owner) : QDialog(owner) {
     colorDial->installEventFilter(this);
     SetColour(Qt::white);
     pmInvert = Named(new QMenu(this), "pmInvert");
-    Nieodwracaj1 = MakeAction(pmInvert, "Nieodwracaj1", "Pozytyw");
-    Odwr1 = MakeAction(pmInvert, "Odwr1", "Negatyw");
-    tbInvert = MakeMenuButton(gbWidok, "tbInvert", "Pozytyw", pmInvert);
+    Nieodwracaj1 = MakeAction(pmInvert, "Nieodwracaj1", kPositive);
+    Odwr1 = MakeAction(pmInvert, "Odwr1", kNegative);
+    tbInvert = MakeMenuButton(gbWidok, "tbInvert", kPositive, pmInvert);
     pmQuality = Named(new QMenu(this), "pmQuality");
-    Jakoniska1 = MakeAction(pmQuality, "Jakoniska1", "Q: niska");
-    Jakowysoka1 = MakeAction(pmQuality, "Jakowysoka1", "Q: wysoka");
-    tbQuality = MakeMenuButton(gbWidok, "tbQuality", "Q: niska", pmQuality);
+    Jakoniska1 = MakeAction(pmQuality, "Jakoniska1", kLowQuality);
+    Jakowysoka1 = MakeAction(pmQuality, "Jakowysoka1", kHighQuality);
+    tbQuality = MakeMenuButton(gbWidok, "tbQuality", kLowQuality, pmQuality);
     auto* widok = new QHBoxLayout(gbWidok);
     widok->setContentsMargins(4, 2, 4, 2);
     widok->addWidget(tbKolor);
@@ -198,10 +204,10 @@ T_properVQrast::T_properVQrast(QWidget* owner) : QDialog(owner) {
     AddOkCancelBar(this, outer, QStringLiteral("OK"), btOk, btCancel, /*okAccepts=*/false);
     connect(btOk, &QPushButton::clicked, this, &T_properVQrast::btOkClick);
     connect(tbKolor, &QToolButton::clicked, this, &T_properVQrast::tbKolorClick);
-    connect(Nieodwracaj1, &QAction::triggered, this, [this] { tbInvert->setText(QStringLiteral("Pozytyw")); });
-    connect(Odwr1, &QAction::triggered, this, [this] { tbInvert->setText(QStringLiteral("Negatyw")); });
-    connect(Jakoniska1, &QAction::triggered, this, [this] { tbQuality->setText(QStringLiteral("Q: niska")); });
-    connect(Jakowysoka1, &QAction::triggered, this, [this] { tbQuality->setText(QStringLiteral("Q: wysoka")); });
+    connect(Nieodwracaj1, &QAction::triggered, this, [this] { ShowNegative(0); });
+    connect(Odwr1, &QAction::triggered, this, [this] { ShowNegative(1); });
+    connect(Jakoniska1, &QAction::triggered, this, [this] { ShowQuality(0); });
+    connect(Jakowysoka1, &QAction::triggered, this, [this] { ShowQuality(1); });
     connect(chbCzyWidok, &QCheckBox::clicked, this, &T_properVQrast::UpdateEnabling);
     connect(chbCzyZakresy, &QCheckBox::clicked, this, [this](bool on) {
         if (!on) chbCzyGO->setChecked(false);
@@ -345,3 +351,14 @@ void T_properVQrast::SetGlobalOrigin(double go, int mu, int su) {
     seSU->setValue(su);
     HandleChanges = handle;
 }
+
+void T_properVQrast::ShowNegative(int negative) {
+    tbInvert->setText(QString::fromUtf8(negative == 1 ? kNegative : kPositive));
+}
+
+void T_properVQrast::ShowQuality(int quality) {
+    tbQuality->setText(QString::fromUtf8(quality == 1 ? kHighQuality : kLowQuality));
+}
+
+int T_properVQrast::ShownNegative() const { return tbInvert->text() == QString::fromUtf8(kNegative) ? 1 : 0; }
+int T_properVQrast::ShownQuality() const { return tbQuality->text() == QString::fromUtf8(kHighQuality) ? 1 : 0; }

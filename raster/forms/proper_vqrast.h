@@ -43,6 +43,12 @@ public:
     bool RotationLocked = true;   // monochrome raster shown: rotation stays disabled
     double PixelAspect = 1.0;
     bool HandleChanges = false;
+    // The view buttons show their values as captions and are read back from them: negative 1
+    // "Negatyw", 0 "Pozytyw"; quality 1 "Q: wysoka", 0 "Q: niska".
+    void ShowNegative(int negative);
+    void ShowQuality(int quality);
+    int ShownNegative() const;
+    int ShownQuality() const;
 
     QGroupBox* gbWidok = nullptr;
     QCheckBox* chbCzyWidok = nullptr;

@@ -6,7 +6,6 @@
 
 #include "host_services.h"
 #include "imgf_vqrast.h"
-#include "msetting_vqrast.h"
 
 int T_transfVQrast::FitTransformation(int type, const PointXY* primary, MessageList* messages, Residual* residuals,
                                       int n, const PointXY* secondary) {
@@ -35,9 +34,9 @@ ApplyFunction T_transfVQrast::SelectApplyFunction(const TRF_& trf) { return ::Se
 
 CalibrationOptions T_transfVQrast::CalibrationSettings() const {
     CalibrationOptions opt;
-    if (msettingVQrast) {
-        opt.Smoothing = msettingVQrast->cmbKindSmoofingRastKalibr->currentIndex();
-        opt.Placement = msettingVQrast->cmbKindPuttingRastKalibr->currentIndex();
+    if (settings) {
+        opt.Smoothing = settings->CalibSmoothing;
+        opt.Placement = settings->CalibPlacement;
     }
     if (Host()) {
         opt.Progress = [](int percent) {

@@ -26,7 +26,6 @@
 #include "draw_vqrast.h"
 #include "form_storage.h"
 #include "matrix_cmp.h"
-#include "msetting_vqrast.h"
 #include "msgbox.h"
 #include "poziomczyszcz_vqrast.h"
 #include "raport_vqrast.h"
@@ -310,7 +309,7 @@ int T_transfVQrast::CheckedPointCount() const {
 bool T_transfVQrast::TooFewPoints(int type) const { return CheckedPointCount() < MinPointCount(type); }
 
 int T_transfVQrast::ReportLevel() const {
-    return msettingVQrast ? msettingVQrast->cmbIfErrWarnInf->currentIndex() : 0;
+    return settings ? settings->ReportLevel : 0;
 }
 
 void T_transfVQrast::ClearResiduals() {

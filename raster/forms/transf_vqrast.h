@@ -11,6 +11,7 @@
 #include "calib_points.h"
 #include "calibration.h"
 #include "mrdn_binding.h"
+#include "raster_settings.h"
 #include "report_messages.h"
 #include "transformations.h"
 
@@ -26,7 +27,6 @@ class T_addpointVQrast;
 class T_drawVQrast;
 class T_imgfVQrast;
 class T_matrix_cmp;
-class T_msettingVQrast;
 class T_poziomCzyszczMonoVQrast;
 class T_raportVQrast;
 namespace vcl { class FormStorage; }
@@ -110,7 +110,7 @@ public:
 
     // --- References set by the creator (not owned) ---------------------------------------------
     T_imgfVQrast* imgfVQrast = nullptr;
-    T_msettingVQrast* msettingVQrast = nullptr;
+    const RasterSettings* settings = nullptr;  // the settings' values; null: none
 
     // --- Controls -------------------------------------------------------------------------------
     QToolBar* tbPunkty = nullptr;

@@ -109,7 +109,7 @@ TEST_F(CatalogueCommands, TransformationWindowIsShownForTheAdjustmentPoints) {
     Tree().transfVQrast->hide();
     // The transformation window works with the catalogue's own raster engine and settings.
     EXPECT_EQ(Tree().transfVQrast->imgfVQrast, Tree().imgfVQrast);
-    EXPECT_EQ(Tree().transfVQrast->msettingVQrast, Tree().imgfVQrast->msettingVQrast);
+    EXPECT_EQ(Tree().transfVQrast->settings, &Tree().imgfVQrast->settings);
 }
 
 TEST(CatalogueManager, CounterModesAndTheHiddenMode) {

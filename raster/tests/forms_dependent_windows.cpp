@@ -120,6 +120,57 @@ TEST(SettingsWindow, OtherControlsStartAsOnFirstRun) {
     EXPECT_EQ(form.height(), 217);
 }
 
+// The values follow every control into the target they keep current, the snapshot's restore too.
+TEST(SettingsWindow, ValuesFollowTheControlsIntoTheirTarget) {
+    T_msettingVQrast form;
+    RasterSettings target;
+    target.ReportLevel = 99;
+    form.KeepCurrent(target);
+    EXPECT_EQ(&form.Values(), &target);
+    EXPECT_EQ(target.ReportLevel, 0);
+    EXPECT_EQ(target.CalibRange, 1);
+    EXPECT_EQ(target.CalibPlacement, -1);
+    EXPECT_EQ(target.WorkDirectory, "...");
+    form.TakeSnapshot();
+
+    for (const char* name : {"chbShowObwodka", "chbInvertXandYinGEO", "chbGenMipMap", "chbExclamIfNoStructInBase",
+                             "chbExclamIfNoRasterInBase", "chbExclamIfNoRasterInKatal"})
+        Find<QCheckBox>(form, name)->setChecked(true);
+    form.seOdRasterDoObwodka->setValue(7);
+    form.seNMipMapLevel->setValue(4);
+    const std::pair<QComboBox*, int> combos[] = {
+        {form.cmbKolejnoscGEO, 1},         {form.cmbKindPriorytetGeoref, 1},    {form.cmbIfErrWarnInf, 2},
+        {form.cmbKindZakresRastKalibr, 2}, {form.cmbKindSmoofingRastKalibr, 3}, {form.cmbKindPuttingRastKalibr, 0},
+        {form.cmbKindTransfRastKolor, 1},  {form.cmbMetodRaster2Vector, 1}};
+    for (const auto& [combo, index] : combos) combo->setCurrentIndex(index);
+    form.deRoboczy->setText(QStringLiteral("/praca"));
+    form.sbFindOnlyDefFile->setChecked(true);
+    form.sbFindOnlyDefDok->setChecked(true);
+    form.ch_filetype->LbsChoosenTypesKatal->addItem(QStringLiteral("tif"));
+
+    EXPECT_TRUE(target.ShowOutline && target.SwapXYInGeo && target.UseLevels && target.ReportNoStructure &&
+                target.ReportNoRasterInBase && target.ReportNoRasterInDir);
+    EXPECT_EQ(target.OutlineDistance, 7);
+    EXPECT_EQ(target.LevelCount, 4);
+    const int indexes[] = {target.GeoCornerOrder, target.GeorefPriority,  target.ReportLevel,
+                           target.CalibRange,     target.CalibSmoothing,  target.CalibPlacement,
+                           target.ColourTransformation, target.RasterisationMethod};
+    for (size_t i = 0; i < std::size(combos); ++i) {
+        SCOPED_TRACE(combos[i].first->objectName().toStdString());
+        EXPECT_EQ(indexes[i], combos[i].second);
+    }
+    EXPECT_EQ(target.WorkDirectory, "/praca");
+    EXPECT_TRUE(target.FileTypeFilter && target.DocKindFilter);
+    EXPECT_EQ(target.FileTypes, std::vector<std::string>{"tif"});
+
+    form.RestoreSnapshot();
+    EXPECT_FALSE(target.ShowOutline || target.UseLevels || target.FileTypeFilter);
+    EXPECT_EQ(target.LevelCount, 1);
+    EXPECT_EQ(target.ReportLevel, 0);
+    EXPECT_EQ(target.CalibPlacement, -1);
+    EXPECT_TRUE(target.FileTypes.empty());
+}
+
 TEST(SettingsWindow, AdvancedButtonSetsTheHeight) {
     vqtest::TempDir dir;
     T_msettingVQrast form;

@@ -12,7 +12,7 @@ FakeCatalogue::FakeCatalogue(bool withWindows) {
     imgf_ = new T_imgfVQrast(nullptr);
     transf_ = new T_transfVQrast(nullptr);
     transf_->imgfVQrast = imgf_;
-    transf_->msettingVQrast = imgf_->msettingVQrast;
+    transf_->settings = &imgf_->settings;
     eksport_ = new T_eksportVQrast(nullptr);
 }
 
@@ -48,17 +48,24 @@ int FakeCatalogue::RowOf(const GFLIMG& raster) const {
 
 int FakeCatalogue::RowCount() const { return static_cast<int>(rows_.size()); }
 
-std::vector<GFLIMG*> FakeCatalogue::AllRasters() const {
-    std::vector<GFLIMG*> all;
-    for (const Row& r : rows_) all.push_back(r.Raster);
-    return all;
+std::vector<CatalogueRow> FakeCatalogue::Rows() const {
+    std::vector<CatalogueRow> rows;
+    for (const Row& r : rows_) rows.push_back({r.Raster, true, r.Selected});
+    return rows;
 }
 
-std::vector<GFLIMG*> FakeCatalogue::SelectedRasters() const {
-    std::vector<GFLIMG*> selected;
-    for (const Row& r : rows_)
-        if (r.Selected) selected.push_back(r.Raster);
-    return selected;
+GFLIMG* FakeCatalogue::SingleSelectedRaster() const {
+    const std::vector<GFLIMG*> selected = SelectedRasters();
+    return selected.size() == 1 ? selected.front() : nullptr;
+}
+
+void FakeCatalogue::ImportRasterFiles(const std::vector<std::string>& files, MessageList&) {
+    Calls.push_back("ImportRasterFiles " + std::to_string(files.size()));
+}
+
+int FakeCatalogue::ConnectDatabase() {
+    Calls.push_back("ConnectDatabase");
+    return -1;
 }
 
 void FakeCatalogue::SetColumnText(GFLIMG& raster, int subItem, const std::string& text) {
@@ -87,6 +94,7 @@ int FakeCatalogue::ReportLevel() const { return Level; }
 T_transfVQrast* FakeCatalogue::Transf() { return transf_; }
 T_imgfVQrast* FakeCatalogue::Imgf() { return imgf_; }
 T_eksportVQrast* FakeCatalogue::Export() { return eksport_; }
+const RasterSettings* FakeCatalogue::SettingValues() const { return imgf_ ? &imgf_->settings : nullptr; }
 T_msettingVQrast* FakeCatalogue::Settings() { return imgf_ ? imgf_->msettingVQrast : nullptr; }
 T_geoVQrast* FakeCatalogue::GeoWindow() { return imgf_ ? imgf_->geoVQrast : nullptr; }
 T_chGeoRefVQrast* FakeCatalogue::GeorefSourceDialog() { return imgf_ ? imgf_->chGeoRefVQrast : nullptr; }

@@ -32,20 +32,25 @@ public:
     std::vector<std::string> Calls;
 
     int RowCount() const override;
-    std::vector<GFLIMG*> AllRasters() const override;
-    std::vector<GFLIMG*> SelectedRasters() const override;
+    std::vector<CatalogueRow> Rows() const override;  // every row checked
+    GFLIMG* SingleSelectedRaster() const override;
+    void ImportRasterFiles(const std::vector<std::string>& files, MessageList& messages) override;
     void SetColumnText(GFLIMG& raster, int subItem, const std::string& text) override;
     void RefreshRow(GFLIMG& raster) override;
     void ShowGeorefSourceColumn(GFLIMG& raster) override;
     void RefreshHostView(int first, int second) override;
     void ReadHostExtents() override;
     void StartInteractiveGeoref(GFLIMG& raster, double ratio) override;
+    int ConnectDatabase() override;
+    bool ErasesContinuously() const override { return false; }
+    int RasterisationWidth() const override { return 1; }
     QWidget* DialogParent() override;
     T_raportVQrast* Report() override;
     int ReportLevel() const override;
     T_transfVQrast* Transf() override;
     T_imgfVQrast* Imgf() override;
     T_eksportVQrast* Export() override;
+    const RasterSettings* SettingValues() const override;
     T_msettingVQrast* Settings() override;
     T_geoVQrast* GeoWindow() override;
     T_chGeoRefVQrast* GeorefSourceDialog() override;
