@@ -17,7 +17,7 @@
 #include "vqad/model/mb_file.h"
 #include "vqad/scan/scanner.h"
 #include "core/scanners.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vcl.h"
 #include "vq_boxes.h"
 

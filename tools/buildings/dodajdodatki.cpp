@@ -8,7 +8,7 @@
 #include "vqad/model/mb_file.h"
 #include "msgbox.h"
 #include "core/tool_factory.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/flush.h"
 #include "vq_boxes.h"

@@ -8,7 +8,7 @@
 #include "input_box.h"
 #include "vqad/model/mb_file.h"
 #include "core/tool_factory.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "toolbar97.h"
 #include "vqadintf.h"
 #include "plugin/vqtmain.h"

@@ -17,7 +17,7 @@
 #include "seed_dgn.h"
 #include "style_table.h"
 #include "text_file.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqdgn_boxes.h"
 
 namespace vqdgn {

@@ -1,5 +1,7 @@
 // The host's global object: tool registry and dispatch, active drawing and views, status texts
-// and host settings.
+// and host settings. Declared here, below every room that uses it; the parts that need a room
+// above are written there: the view set in views/view_set.cpp, the tool registry, starting and
+// event delivery in tools/dispatch.cpp. The views reach the tools through TVQadToolDoor.
 #pragma once
 
 #include <array>
@@ -10,10 +12,12 @@
 #include <vector>
 
 #include "numerix/dpoint.h"
-#include "vqad/tools/cell_libs.h"
-#include "vqad/tools/tool.h"
+#include "vqad/state/cell_libs.h"
+#include "vqad/state/key_state.h"
+#include "vqad/state/tool_door.h"
 
 class TMBFile;
+class TMBTool;
 class TVFrm;
 
 class TVQadGlobal {
@@ -133,6 +137,10 @@ class TVQadGlobal {
   // Called after each delivered event: closes a progress left open.
   std::function<void()> afterEvent;
 
+  // The tools' door for the views (installed by the tool dispatcher; not owned).
+  void SetToolDoor(TVQadToolDoor* door) { toolDoor_ = door; }
+  TVQadToolDoor* ToolDoor() const { return toolDoor_; }
+
   void Notice(int code, int value);
   // An error box (caption "VQad") and a record.
   void ShowError(const std::string& text);
@@ -167,10 +175,7 @@ class TVQadGlobal {
   TMBTool* temporary_ = nullptr;
   TMBFile* file_ = nullptr;
   TVFrm* activeView_ = nullptr;
-  std::vector<std::unique_ptr<TVFrm>> views_;
-  std::vector<std::unique_ptr<TMBTool>> hostTools_;  // select element, fence tools
-  TMBTool* selectTool_ = nullptr;
-  TMBTool* fenceTool_ = nullptr;
+  TVQadToolDoor* toolDoor_ = nullptr;
   bool ctrl_ = false;
   bool shift_ = false;
   int deliverDepth_ = 0;
