@@ -18,7 +18,7 @@
 #include "vqad/model/mb_file.h"
 #include "objects/object_list_model.h"
 #include "digitising/object_type_index.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

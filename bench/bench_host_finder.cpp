@@ -18,7 +18,7 @@
 #include "vqad/exports/vqad_hatch.h"
 #include "vqad/exports/vqad_znajdz_polygon.h"
 #include "vqad/tests/parcel_grid.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 
 namespace {
 

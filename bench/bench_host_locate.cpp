@@ -15,7 +15,7 @@
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
 #include "vqad/scan/scanner.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "gl_view.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "vqad/model/mb_line.h"
 #include "module.h"
 #include "msgbox.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "veduzor_internal.h"
 #include "rsc_binding.h"

@@ -9,7 +9,7 @@
 #include "vqad/model/mb_file.h"
 #include "msgbox.h"
 #include "resbank_exports.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqadintf.h"
 
 int main(int argc, char** argv) {

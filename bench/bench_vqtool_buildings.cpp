@@ -10,7 +10,7 @@
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "msgbox.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "cleanup/overlaps.h"
 #include "vqad/scan/scanner.h"
 #include "cleanup/spot_documents.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/vqmodel/operatlink.h"
 
 namespace {

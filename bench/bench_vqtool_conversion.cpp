@@ -14,7 +14,7 @@
 #include "conversion/obiektowanie_item.h"
 #include "rsc_dictionary.h"
 #include "conversion/rule_file.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 
 namespace {
 

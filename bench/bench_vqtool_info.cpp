@@ -23,7 +23,7 @@
 #include "vqad/scan/scanner.h"
 #include "vqad/vqmodel/vqatryb.h"
 #include "vqad/exports/vqad_point_queries.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "legibility/wyroznienie.h"
 
 namespace {

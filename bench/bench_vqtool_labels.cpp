@@ -20,7 +20,7 @@
 #include "pickers/placetext.h"
 #include "rsc_dictionary.h"
 #include "vqad/scan/scanner.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "editing/symbology.h"
 #include "vqad/tests/parcel_grid.h"
 #include "core/tool_options.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqadintf.h"
 #include "plugin/vqmain.h"
 #include "plugin/vqtmain.h"

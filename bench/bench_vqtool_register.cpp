@@ -17,7 +17,7 @@
 #include "register/label_pairing.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 
 namespace {
 

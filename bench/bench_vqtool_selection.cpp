@@ -15,7 +15,7 @@
 #include "vqad/model/mb_file.h"
 #include "vqad/scan/scanner.h"
 #include "selection/sel_apply.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "resbank_exports.h"
 #include "register/rozlicz_settle.h"
 #include "vqad/tests/parcel_grid.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "measure/ulmaarea.h"
 #include "vqadintf.h"
 #include "plugin/vqmain.h"

@@ -10,7 +10,7 @@
 #include "vqad/model/mb_file.h"
 #include "module.h"
 #include "msgbox.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "veduzor_records.h"
 #include "vqad/views/recording_buffer.h"
 #include "vqad/views/vfrm.h"

@@ -14,7 +14,7 @@
 #include "rsc_domain_port.h"
 #include "seed_reader.h"
 #include "vqad/tools/descriptions.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/mzatrfeat.h"
 #include "vqad/tools/segment_symbols.h"
 #include "zqsm_module.h"

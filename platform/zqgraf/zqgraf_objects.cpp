@@ -7,7 +7,7 @@
 #include "vqad/exports/vqad_obiekty.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_frame_field_tie.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "abstract_zqgraf.h"
 
 namespace {

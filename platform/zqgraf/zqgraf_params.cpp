@@ -6,7 +6,7 @@
 
 #include "vqad/exports/vqad_exports.h"
 #include "vqad/model/mb_file.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "zqgr_state.h"
 
 namespace {

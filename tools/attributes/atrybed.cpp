@@ -34,7 +34,7 @@
 #include "rsc_abstract.h"
 #include "attributes/survey_work.h"
 #include "text_to_float.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
 #include "core/plugin_windows.h"

@@ -22,7 +22,7 @@
 #include "core/register_lists.h"
 #include "core/register_unit_fields.h"
 #include "rsc_abstract.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vq_boxes.h"
 
 namespace {

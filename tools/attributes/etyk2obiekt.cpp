@@ -16,7 +16,7 @@
 #include "vqad/scan/scanner.h"
 #include "core/tool_factory.h"
 #include "toolbar97.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/flush.h"
 #include "msgbox.h"

@@ -9,7 +9,7 @@
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
 #include "rsc_abstract.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 #include "vq_boxes.h"
 #include "vqad/vqmodel/operatlink.h"

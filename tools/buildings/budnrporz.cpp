@@ -18,7 +18,7 @@
 #include "vqad/scan/scanner.h"
 #include "core/object_codes.h"
 #include "core/scanners.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vcl.h"
 #include "vq_boxes.h"
 

@@ -10,7 +10,7 @@
 #include "msgbox.h"
 #include "core/object_codes.h"
 #include "core/tool_factory.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/flush.h"
 #include "vq_boxes.h"

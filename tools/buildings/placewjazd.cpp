@@ -7,7 +7,7 @@
 #include "vqad/model/mb_file.h"
 #include "core/tool_factory.h"
 #include "core/tool_options.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "core/plugin_windows.h"
 #include "core/tools_window.h"

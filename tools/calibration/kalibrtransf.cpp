@@ -22,7 +22,7 @@
 #include "vqad/model/mb_frame_field_tie.h"
 #include "vqad/model/mb_line.h"
 #include "toolbar97.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vcl.h"
 #include "vqad/views/vfrm.h"
 #include "vq_boxes.h"

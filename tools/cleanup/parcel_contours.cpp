@@ -7,7 +7,7 @@
 #include "vqad/model/mb_elements.h"
 #include "core/object_codes.h"
 #include "core/outside_bindings.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/picks.h"
 #include "vqad/views/vfrm.h"
 #include "vq_boxes.h"

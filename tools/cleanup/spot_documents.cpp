@@ -17,7 +17,7 @@
 #include "numerix/numerix.h"
 #include "rsc_abstract.h"
 #include "vqad/scan/scanner.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 #include "vq_boxes.h"
 #include "vqad/vqmodel/operatlink.h"

@@ -7,7 +7,7 @@
 #include "vqad/model/mb_file.h"
 #include "core/modpmbelement.h"
 #include "numerix/numerix.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vq_boxes.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "vqad/model/mb_file.h"
 #include "conversion/obiektowanie_item.h"
 #include "rsc_abstract.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/flush.h"
 #include "vqadintf.h"
 #include "vqad/exports/vqad_obiekty.h"

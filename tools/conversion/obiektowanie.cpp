@@ -20,7 +20,7 @@
 #include "conversion/rule_file.h"
 #include "text_file.h"
 #include "toolbar97.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vcl.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"

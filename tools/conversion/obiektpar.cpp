@@ -24,7 +24,7 @@
 #include "rsc_abstract.h"
 #include "vqad/scan/scanner.h"
 #include "core/scanners.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/picks.h"
 #include "vqad/tools/tool.h"
 #include "vcl.h"

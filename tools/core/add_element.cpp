@@ -9,7 +9,7 @@
 #include "vqad/model/mb_element.h"
 #include "vqad/model/mb_file.h"
 #include "rsc_abstract.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/tool.h"
 
 namespace {

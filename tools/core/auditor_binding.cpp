@@ -5,7 +5,7 @@
 #include "vqad/model/mb_element.h"
 #include "vqad/model/mb_file.h"
 #include "module.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vcl.h"
 #include "vq_boxes.h"
 #include "error_catalogue.h"

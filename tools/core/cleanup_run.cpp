@@ -7,7 +7,7 @@
 #include "host_binding.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/scan/scanner.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 #include "vqadintf.h"
 

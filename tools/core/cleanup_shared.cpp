@@ -3,7 +3,7 @@
 #include "vqad/model/mb_element.h"
 #include "vqad/scan/scanner.h"
 #include "core/scanners.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 TVQStaticScanner* NewStaticScannerForView(bool reset) {

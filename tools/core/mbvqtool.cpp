@@ -5,7 +5,7 @@
 
 #include "vqad/model/mb_file.h"
 #include "toolbar97.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 
 TMBVqTool::TMBVqTool() { VQadGlobal().RegisterZewnTool(this); }

@@ -25,7 +25,7 @@
 #include "digitising/object_type_command.h"
 #include "core/outside_bindings.h"
 #include "rsc_abstract.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 #include "vq_boxes.h"
 #include "vqad/exports/vqad_obiekty.h"

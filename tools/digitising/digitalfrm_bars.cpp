@@ -12,7 +12,7 @@
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
 #include "toolbar97.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "vqadaction.h"
 #include "vqadintf.h"

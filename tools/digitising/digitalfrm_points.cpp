@@ -32,7 +32,7 @@
 #include "text_words.h"
 #include "text_to_float.h"
 #include "toolbar97.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/picks.h"
 #include "vcl.h"
 #include "vqad/views/vfrm.h"

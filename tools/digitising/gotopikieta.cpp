@@ -11,7 +11,7 @@
 #include "rsc_abstract.h"
 #include "core/tool_factory.h"
 #include "toolbar97.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/flush.h"
 #include "vq_boxes.h"
 #include "vqad/exports/vqad_obiekty.h"

@@ -1,7 +1,7 @@
 #include "drawing/active_curve.h"
 
 #include "drawing/mbtoolcompcurve.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "core/plugin_windows.h"
 #include "core/tools_window.h"
 

@@ -16,7 +16,7 @@
 #include "rsc_abstract.h"
 #include "core/object_codes.h"
 #include "core/tool_factory.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "vqad/tools/segment_symbols.h"
 #include "vqad/views/flush.h"

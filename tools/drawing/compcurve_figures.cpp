@@ -10,7 +10,7 @@
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
 #include "beep.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "vqad/exports/vqad_fence.h"
 #include "vqadintf.h"

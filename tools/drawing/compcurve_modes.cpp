@@ -15,7 +15,7 @@
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
 #include "core/tool_factory.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/vfrm.h"
 #include "vq_boxes.h"

@@ -11,7 +11,7 @@
 #include "numerix/numerix.h"
 #include "core/tool_factory.h"
 #include "core/tool_options.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "editing/transform_geometry.h"
 #include "vqad/views/flush.h"

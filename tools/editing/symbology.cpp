@@ -17,7 +17,7 @@
 #include "core/tool_factory.h"
 #include "core/tool_options.h"
 #include "toolbar97.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/flush.h"
 #include "vqad/views/vfrm.h"

@@ -18,7 +18,7 @@
 #include "information/info_report.h"
 #include "vqad/model/mb_file.h"
 #include "toolbar97.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"
 #include "core/plugin_windows.h"

@@ -20,7 +20,7 @@
 #include "core/operat_link_ops.h"
 #include "rsc_abstract.h"
 #include "vqad/tools/descriptions.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/vqmodel/operatlink.h"
 #include "vqad/vqmodel/vqatryb.h"
 

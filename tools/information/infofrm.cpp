@@ -21,7 +21,7 @@
 #include "information/info_report.h"
 #include "vqad/model/mb_file.h"
 #include "information/object_info.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "vqadintf.h"
 #include "core/plugin_windows.h"

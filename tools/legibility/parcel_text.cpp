@@ -10,7 +10,7 @@
 #include "core/object_codes.h"
 #include "core/outside_bindings.h"
 #include "legibility/register_provider.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/picks.h"
 #include "vqad/views/vfrm.h"
 #include "vq_boxes.h"

@@ -11,7 +11,7 @@
 #include "core/tool_factory.h"
 #include "toolbar97.h"
 #include "vqad/tools/descriptions.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "vqad/vqmodel/vqatryb.h"
 

@@ -22,7 +22,7 @@
 #include "core/object_codes.h"
 #include "core/scanners.h"
 #include "toolbar97.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/picks.h"
 #include "vqad/views/vfrm.h"
 #include "vq_boxes.h"

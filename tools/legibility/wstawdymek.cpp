@@ -14,7 +14,7 @@
 #include "core/object_codes.h"
 #include "core/tool_factory.h"
 #include "vqad/tools/descriptions.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "vq_boxes.h"
 #include "core/plugin_windows.h"

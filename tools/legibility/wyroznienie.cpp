@@ -15,7 +15,7 @@
 #include "core/scanners.h"
 #include "core/tool_factory.h"
 #include "toolbar97.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/flush.h"
 #include "vq_boxes.h"

@@ -15,7 +15,7 @@
 #include "information/object_info.h"
 #include "core/tool_factory.h"
 #include "toolbar97.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vcl.h"
 #include "vqad/views/flush.h"
 #include "vqad/views/vfrm.h"

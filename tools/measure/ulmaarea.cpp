@@ -9,7 +9,7 @@
 #include "host_binding.h"
 #include "vqad/model/mb_file.h"
 #include "rsc_abstract.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vq_boxes.h"
 #include "core/plugin_windows.h"
 #include "core/tools_window.h"

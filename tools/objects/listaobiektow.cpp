@@ -16,7 +16,7 @@
 #include "objects/object_list_model.h"
 #include "information/objectinfo.h"
 #include "toolbar97.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqadintf.h"
 #include "vqad/vqmodel/hostnotice.h"
 

@@ -10,7 +10,7 @@
 #include "vqad/model/mb_file.h"
 #include "msgbox.h"
 #include "spin_edit.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"

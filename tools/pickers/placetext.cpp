@@ -20,7 +20,7 @@
 #include "rsc_abstract.h"
 #include "vqad/scan/scanner.h"
 #include "spin_edit.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vcl.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"

@@ -7,7 +7,7 @@
 #include "host_binding.h"
 #include "vqad/model/mb_file.h"
 #include "rsc_abstract.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "toolbar97.h"
 #include "vqadintf.h"
 #include "plugin/vqtmain.h"

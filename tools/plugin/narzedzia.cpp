@@ -7,7 +7,7 @@
 #include "text/mbwstawopis.h"
 #include "vqad/model/mb_file.h"
 #include "core/tool_factory.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "toolbar97.h"
 #include "vqadintf.h"
 #include "plugin/vqtmain.h"

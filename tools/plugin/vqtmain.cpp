@@ -8,7 +8,7 @@
 #include "host_binding.h"
 #include "plugin/narzedzia.h"
 #include "toolbar97.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 #include "vqadintf.h"
 #include "plugin/vqmain.h"

@@ -8,7 +8,7 @@
 #include "drawing/mbtoolcompcurve.h"
 #include "spin_edit.h"
 #include "toolbar97.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 #include "plugin/vqtmain.h"
 

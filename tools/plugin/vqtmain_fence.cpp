@@ -16,7 +16,7 @@
 #include "msgbox.h"
 #include "register/rozliczkwd.h"
 #include "toolbar97.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 #include "vq_boxes.h"
 #include "vqadintf.h"

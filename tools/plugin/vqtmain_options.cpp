@@ -13,7 +13,7 @@
 #include "vqad/model/mb_file.h"
 #include "spin_edit.h"
 #include "toolbar97.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 #include "plugin/vqtmain.h"
 

@@ -14,7 +14,7 @@
 #include "objects/przelrgrd.h"
 #include "rsc_abstract.h"
 #include "toolbar97.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vq_boxes.h"
 #include "plugin/vqmain.h"
 #include "cleanup/vqselnarz.h"

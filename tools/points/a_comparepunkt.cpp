@@ -12,7 +12,7 @@
 #include "vqad/model/mb_file.h"
 #include "core/tool_factory.h"
 #include "vqad/tools/descriptions.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "vq_boxes.h"
 #include "vqad/vqmodel/vqatryb.h"

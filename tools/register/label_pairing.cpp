@@ -18,7 +18,7 @@
 #include "pickers/placetext.h"
 #include "rsc_abstract.h"
 #include "vqad/scan/scanner.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/flush.h"
 #include "vq_boxes.h"
 #include "vqad/vqmodel/vqatryb.h"

@@ -1,7 +1,7 @@
 #include "selection/selobszar.h"
 
 #include "vqad/model/mb_line.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 
 TMBToolSelObszar::TMBToolSelObszar(SelectFn select) : select_(std::move(select)) {
     name = "select area";

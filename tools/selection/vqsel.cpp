@@ -32,7 +32,7 @@
 #include "selection/setatryb.h"
 #include "core/supermsk.h"
 #include "toolbar97.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/flush.h"
 #include "vqad/views/vfrm.h"
 #include "vq_boxes.h"

@@ -12,7 +12,7 @@
 #include "symbols/placesymbol.h"
 #include "core/tool_factory.h"
 #include "core/tool_options.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "vq_boxes.h"
 #include "core/plugin_windows.h"

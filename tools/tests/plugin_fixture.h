@@ -10,7 +10,7 @@
 #include "plugin/narzedzia.h"
 #include "resbank_exports.h"
 #include "test_support.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqadintf.h"
 #include "plugin/vqmain.h"
 #include "plugin/vqtmain.h"

@@ -7,7 +7,7 @@
 #include "keys.h"
 #include "vqad/model/mb_file.h"
 #include "pickers/placetext.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "seed_dgn.h"
 #include "style_table.h"
 #include "text_file.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "session_temp.h"
 #include "vq_boxes.h"
 

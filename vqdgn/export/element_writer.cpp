@@ -14,7 +14,7 @@
 #include "symbology.h"
 #include "text_writer.h"
 #include "vqad/tools/descriptions.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/mzatrfeat.h"
 #include "vqad/vqmodel/vqatryb.h"
 

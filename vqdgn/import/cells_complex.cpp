@@ -10,7 +10,7 @@
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
 #include "vqad/model/mb_text.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 
 namespace vqdgn {
 

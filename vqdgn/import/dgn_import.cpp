@@ -13,7 +13,7 @@
 #include "vqad/model/mb_file.h"
 #include "rsc_abstract.h"
 #include "text_file.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqadintf.h"
 #include "vq_boxes.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 
 namespace vqdgn {
 

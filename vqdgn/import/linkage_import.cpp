@@ -10,7 +10,7 @@
 #include "vqad/model/mb_file.h"
 #include "vqad/vqmodel/operatlink.h"
 #include "rsc_abstract.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "user_linkages.h"
 #include "text_file.h"
 

@@ -12,7 +12,7 @@
 #include "vqad/model/mb_file.h"
 #include "msgbox.h"
 #include "test_support.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 
 namespace vqdgn::test {
 

@@ -13,7 +13,7 @@
 #include "ogr_reader.h"
 #include "gdal.h"
 #include "ogr_api.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "user_linkages.h"
 
 using namespace vqdgn;

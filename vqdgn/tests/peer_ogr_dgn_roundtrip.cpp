@@ -10,7 +10,7 @@
 #include "export_fixture.h"
 #include "ogr_reader.h"
 #include "text_file.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "user_linkages.h"
 
 using namespace vqdgn;

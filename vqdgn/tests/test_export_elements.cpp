@@ -10,7 +10,7 @@
 #include "style_table.h"
 #include "symbology.h"
 #include "vqad/tools/descriptions.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/mzatrfeat.h"
 #include "user_linkages.h"
 #include "vqad/vqmodel/operatlink.h"

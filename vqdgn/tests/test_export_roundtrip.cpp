@@ -7,7 +7,7 @@
 #include "export_fixture.h"
 #include "host_binding.h"
 #include "rsc_dictionary.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "user_linkages.h"
 #include "vqad/vqmodel/operatlink.h"
 

@@ -6,7 +6,7 @@
 #include "export_fixture.h"
 #include "text_writer.h"
 #include "vqad/tools/descriptions.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "user_linkages.h"
 
 using namespace vqdgn;

@@ -25,7 +25,7 @@
 #include "postep.h"
 #include "sekcjasearch.h"
 #include "test_support.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 #include "zqgraf_binding.h"
 

@@ -16,7 +16,7 @@
 #include "rsc_catalog.h"
 #include "test_support.h"
 #include "vqad/tools/descriptions.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/segment_symbols.h"
 #include "vqad/vqmodel/vqatryb.h"
 #include "vqad/vqmodel/operatlink.h"

@@ -7,7 +7,7 @@
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
 #include "text_file.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 #include "vqad/vqmodel/hostnotice.h"
 

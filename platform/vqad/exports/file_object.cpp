@@ -6,7 +6,7 @@
 #include "vqad/exports/temporary_graphics.h"
 #include "vqad/exports/vqad_formats.h"
 #include "vqad/model/mb_file.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 
 namespace vqad {
 

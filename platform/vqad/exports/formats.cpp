@@ -4,7 +4,7 @@
 
 #include "vqad/exports/vqad_formats.h"
 #include "vqad/model/mb_file.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 
 int TVQadFormat::Import(TMBFile* target, const std::string&, int, int, int) {
   targetDrawing = target;

@@ -8,7 +8,7 @@
 #include "vqad/exports/vqad_dictionary_port.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/picks.h"
 #include "vqad/views/vfrm.h"
 

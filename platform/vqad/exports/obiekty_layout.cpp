@@ -6,7 +6,7 @@
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_text.h"
 #include "numerix/numerix.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "vqad/exports/vqad_domain_work.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 #include "vqad/vqmodel/operatlink.h"
 #include "vqad/vqmodel/vqatryb.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "vqad/model/mb_file.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 
 namespace {
 

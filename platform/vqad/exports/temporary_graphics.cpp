@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "vqad/model/mb_element.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 
 namespace vqad {

@@ -4,7 +4,7 @@
 
 #include "vqad/exports/vqad_transform.h"
 #include "vqad/model/mb_file.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
 #include "vqad/scan/scanner.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 
 namespace {
 

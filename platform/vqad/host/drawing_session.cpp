@@ -11,7 +11,7 @@
 #include "gl_view.h"
 #include "vqad/model/mb_file.h"
 #include "msgbox.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/vqmodel/hostnotice.h"
 
 namespace vqad::host {

@@ -13,7 +13,7 @@
 
 #include "vqad/driver.h"
 #include "vqad/model/mb_file.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/raster_engines.h"
 #include "vqad/views/vfrm.h"
 

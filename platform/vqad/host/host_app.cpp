@@ -2,7 +2,8 @@
 
 #include <exception>
 
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
+#include "vqad/tools/tool.h"
 
 namespace vqad::host {
 

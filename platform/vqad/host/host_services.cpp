@@ -6,7 +6,7 @@
 #include "resbank_exports.h"
 #include "rsc_abstract.h"
 #include "rsc_ui.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqadintf.h"
 #include "vqad/vqmodel/hostnotice.h"
 #include "zqsm_exports.h"

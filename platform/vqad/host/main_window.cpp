@@ -24,7 +24,7 @@
 #include "modules.h"
 #include "msgbox.h"
 #include "place_line_tool.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 #include "vqadintf.h"
 

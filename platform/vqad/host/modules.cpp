@@ -11,7 +11,7 @@
 
 #include "module.h"
 #include "msgbox.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqadintf.h"
 
 namespace vqad::host {

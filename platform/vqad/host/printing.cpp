@@ -7,7 +7,7 @@
 
 #include "gl_view.h"
 #include "msgbox.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 
 namespace vqad::host {
 

@@ -16,7 +16,7 @@
 #include "vqad/model/mb_file.h"
 #include "module.h"
 #include "msgbox.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "user_dirs.h"
 #include "vqad/views/vfrm.h"
 

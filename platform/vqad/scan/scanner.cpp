@@ -5,7 +5,7 @@
 
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/display.h"
 #include "vqad/views/vfrm.h"
 #include "vqad/vqmodel/vqatryb.h"

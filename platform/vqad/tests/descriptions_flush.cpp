@@ -7,7 +7,7 @@
 #include "vqad/model/mb_cell.h"
 #include "vqad/tools/descriptions.h"
 #include "vqad/tools/segment_symbols.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/flush.h"
 #include "vqad/views/recording_buffer.h"
 #include "vqad/views/vfrm.h"

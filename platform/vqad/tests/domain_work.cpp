@@ -10,7 +10,7 @@
 #include "vqad/exports/vqad_znajdz_polygon.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/vqmodel/operatlink.h"
 #include "vqad/vqmodel/vqatryb.h"
 

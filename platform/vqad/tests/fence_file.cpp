@@ -7,7 +7,7 @@
 #include "vqad/exports/vqad_fence.h"
 #include "vqad/model/mb_file.h"
 #include "test_support.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "test_support.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 
 namespace {
 

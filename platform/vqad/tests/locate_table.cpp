@@ -9,7 +9,7 @@
 #include "vqad/driver.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/vfrm.h"
 #include "vqad/vqmodel/vqatryb.h"

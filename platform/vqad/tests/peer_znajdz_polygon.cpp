@@ -9,7 +9,7 @@
 #include "vqad/exports/line_work.h"
 #include "vqad/exports/vqad_znajdz_polygon.h"
 #include "parcel_grid.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 
 namespace {
 

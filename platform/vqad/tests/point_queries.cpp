@@ -8,7 +8,7 @@
 #include "vqad/model/mb_file.h"
 #include "parcel_grid.h"
 #include "vqad/scan/scanner.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

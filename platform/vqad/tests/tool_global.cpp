@@ -7,7 +7,7 @@
 #include "vqad/model/mb_cell.h"
 #include "vqad/model/mb_file.h"
 #include "test_support.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/vqmodel/hostnotice.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 #include "vqad/vqmodel/vqatryb.h"
 

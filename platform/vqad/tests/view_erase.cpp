@@ -10,7 +10,7 @@
 
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/recording_buffer.h"
 #include "vqad/views/vfrm.h"
 

@@ -8,7 +8,7 @@
 #include "vqad/driver.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/display.h"
 #include "vqad/views/recording_buffer.h"

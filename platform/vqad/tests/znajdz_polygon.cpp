@@ -7,7 +7,7 @@
 #include "vqad/exports/vqad_znajdz_polygon.h"
 #include "numerix/numerix.h"
 #include "parcel_grid.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 
 namespace {
 

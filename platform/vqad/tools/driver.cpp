@@ -2,7 +2,7 @@
 
 #include "keys.h"
 #include "vqad/model/mb_file.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/vfrm.h"
 

@@ -2,7 +2,7 @@
 
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/vfrm.h"
 #include "vqad/vqmodel/hostnotice.h"

@@ -7,7 +7,7 @@
 
 #include "vqad/model/view_buffer.h"
 #include "vqad/scan/scanner.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 
 namespace {

@@ -8,15 +8,12 @@
 #include <string>
 
 #include "numerix/dpoint.h"
+#include "vqad/state/key_state.h"
 
 class TMBFile;
 class TMBElement;
 class TVFrm;
 class TLocate;
-
-// Shift state of a key event.
-using TShiftState = unsigned;
-enum : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
 
 // Aborts the running tool operation; the host shows the text and restarts the tool.
 class VQadError : public std::runtime_error {

@@ -1,7 +1,7 @@
 #include "vqad/views/flush.h"
 
 #include "vqad/model/view_buffer.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 
 namespace {

@@ -4,9 +4,8 @@
 #include <cmath>
 
 #include "vqad/model/mb_file.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/display.h"
-#include "vqad/tools/tool.h"
 #include "vqad/vqmodel/hostnotice.h"
 
 namespace {
@@ -20,12 +19,14 @@ vqad::ViewBuffer* BufferOfView(TVFrm* view) {
 
 void vqad::InstallViewBuffers() { vqad::SetViewBufferResolver(&BufferOfView); }
 
-int TOGlPaint::KeyIn(const std::string& text) { return VQadGlobal().StartToolByName(text, view_); }
+int TOGlPaint::KeyIn(const std::string& text) {
+  TVQadToolDoor* tools = VQadGlobal().ToolDoor();
+  return tools ? tools->StartKeyIn(text, view_) : 1;
+}
 
 std::vector<TOGlPaint::ToolEntry> TOGlPaint::GetToolList() const {
-  std::vector<ToolEntry> out;
-  for (TMBTool* t : VQadGlobal().RegisteredTools()) out.push_back({t->GetName(), t->GetCaption(), t->shortcut});
-  return out;
+  TVQadToolDoor* tools = VQadGlobal().ToolDoor();
+  return tools ? tools->ListTools() : std::vector<ToolEntry>{};
 }
 
 TVFrm::TVFrm(int index) : index_(index), range_(0, 0, kHeadlessWidth, kHeadlessHeight), paint_(this) {
@@ -139,14 +140,7 @@ void TVFrm::Redraw() {
     if (trwalyHilite_) f->Hilite().Draw(-1, this);
     if (f->GetFence()) f->DrawFence2Buff(this, 0);
   }
-  // The current tool draws its own state over the elements. A repaint is no tool event: it leaves
-  // the open undo group alone.
-  if (TMBTool* t = VQadGlobal().CurrentTool()) {
-    try {
-      t->Redraw(this, 0);
-    } catch (const std::exception& e) {
-      VQadGlobal().ShowError(e.what());
-    }
-  }
+  // The current tool draws its own state over the elements.
+  if (TVQadToolDoor* tools = VQadGlobal().ToolDoor()) tools->DrawCurrentTool(this);
   b->Flush(vqad::FlushMark::Finish);
 }

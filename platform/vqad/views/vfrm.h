@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "numerix/dpoint.h"
 #include "vqad/hostview.h"
 #include "vqad/model/view_buffer.h"
-#include "numerix/dpoint.h"
+#include "vqad/state/tool_door.h"
 #include "vqad/views/recording_buffer.h"
 
 class TVFrm;
-class TMBTool;
 
 namespace vqad {
 // Lets elements find a view's buffer (a null view: the active one). Views install it when made; the
@@ -26,11 +26,7 @@ void InstallViewBuffers();
 class TOGlPaint {
  public:
   explicit TOGlPaint(TVFrm* view) : view_(view) {}
-  struct ToolEntry {
-    std::string name;
-    std::string caption;
-    std::uint16_t shortcut = 0;
-  };
+  using ToolEntry = TVQadToolEntry;
   // Starts a tool by key-in in this view; 0 when a tool took it.
   int KeyIn(const std::string& text);
   // The registered tools in registration order.

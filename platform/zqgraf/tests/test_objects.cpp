@@ -6,7 +6,7 @@
 #include "vqad/driver.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_frame_field_tie.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 #include "abstract_zqgraf.h"
 

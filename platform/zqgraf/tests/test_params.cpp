@@ -8,7 +8,7 @@
 
 #include "vqad/model/mb_cell.h"
 #include "vqad/model/mb_file.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "zqgr_state.h"
 #include "zqgraf_params.h"
 

@@ -7,7 +7,7 @@
 #include "input_box.h"
 #include "vqad/model/mb_element.h"
 #include "plugin_fixture.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 #include "vq_boxes.h"
 #include "vqadaction.h"

@@ -12,7 +12,7 @@
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
 #include "msgbox.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "vqad/model/mb_file.h"
 #include "vqad/scan/scanner.h"
 #include "core/scanners.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 
 TEST(CleanupScanners, StaticScannerIsSharedAndResetOnRequest) {
     TVQStaticScanner* s = NewStaticScanner(1);

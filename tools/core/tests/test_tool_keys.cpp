@@ -7,7 +7,7 @@
 #include "vqad/model/mb_file.h"
 #include "plugin_fixture.h"
 #include "toolbar97.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 
 namespace {

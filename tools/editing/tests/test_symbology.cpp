@@ -9,7 +9,7 @@
 #include "plugin_fixture.h"
 #include "editing/symbology.h"
 #include "core/tool_options.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/recording_buffer.h"
 #include "vqad/views/vfrm.h"
 #include "pickers/wyborgrubosci.h"

@@ -12,7 +12,7 @@
 #include "measure/pomiarulma.h"
 #include "core/tool_options.h"
 #include "toolbar97.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "measure/ulmaarea.h"
 
 namespace drv = vqad::driver;

@@ -10,7 +10,7 @@
 #include "module.h"
 #include "msgbox.h"
 #include "test_support.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vcl.h"
 #include "vqadintf.h"
 

@@ -15,7 +15,7 @@
 #include "plugin_fixture.h"
 #include "svg_icon.h"
 #include "toolbar97.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqadaction.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "spin_edit.h"
 #include "plugin_fixture.h"
 #include "toolbar97.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/vfrm.h"
 #include "selection/vqsel.h"

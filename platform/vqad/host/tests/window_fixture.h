@@ -14,7 +14,8 @@
 #include "keyin_line.h"
 #include "main_window.h"
 #include "msgbox.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
+#include "vqad/tools/tool.h"
 
 namespace vqad::host::test {
 

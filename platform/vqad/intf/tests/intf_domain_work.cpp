@@ -4,7 +4,7 @@
 
 #include "../../tests/label_fixtures.h"
 #include "vqad/model/mb_file.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqadintf.h"
 #include "vqad/vqmodel/operatlink.h"
 

@@ -13,7 +13,7 @@
 #include "module.h"
 #include "msgbox.h"
 #include "test_support.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 #include "vqadintf.h"
 

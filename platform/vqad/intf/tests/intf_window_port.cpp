@@ -4,7 +4,7 @@
 #include <QIcon>
 #include <QPixmap>
 
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 #include "vqadintf.h"
 #include "window_port.h"

@@ -1,4 +1,4 @@
-#include "vqad/tools/cell_libs.h"
+#include "vqad/state/cell_libs.h"
 
 #include <algorithm>
 

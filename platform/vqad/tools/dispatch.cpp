@@ -1,39 +1,29 @@
-#include "vqad/tools/global.h"
-
-#include <QSettings>
-#include <QString>
+// The tool registry, starting tools and delivering events: the parts of the global object that
+// call into tools, the locate and the views; with them the tool's own calls into the dispatcher.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <string_view>
+#include <unordered_set>
 
+#include "text_words.h"
 #include "vqad/model/mb_file.h"
-#include "msgbox.h"
+#include "vqad/state/global.h"
 #include "vqad/tools/host_tools.h"
 #include "vqad/tools/locate.h"
-#include "user_dirs.h"
+#include "vqad/tools/tool.h"
 #include "vqad/views/vfrm.h"
 #include "vqad/vqmodel/hostnotice.h"
 
 namespace {
 
-constexpr int kViewCount = 8;
-
 bool StartsWith(const std::string& s, const std::string& prefix) {
   return s.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), s.begin());
 }
 
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  const auto e = s.find_last_not_of(" \t");
-  return s.substr(b, e - b + 1);
-}
-
+// Blanks and tabs around the number are allowed; line ends and other control characters are not.
 bool ParseNumber(const std::string& text, double& out) {
-  const std::string t = Trim(text);
+  const std::string_view t = vcl::TrimChars(text, " \t");
   if (t.empty()) return false;
   const char* first = t.data();
   if (*first == '+') ++first;
@@ -54,27 +44,62 @@ bool ParseXyKeyIn(const std::string& keyin, DPoint3d& p) {
 
 bool IsTemporaryName(const std::string& name) { return StartsWith(name, "measure"); }
 
+// Every tool object alive, so that the host never calls into one that went away.
+std::unordered_set<const TMBTool*>& LiveTools() {
+  static auto* set = new std::unordered_set<const TMBTool*>;
+  return *set;
+}
+
+// The host's own tools: the default command "select element" and the fence. Never destroyed, as
+// the global object is not.
+struct HostTools {
+  vqad::SelectElementTool select;
+  vqad::PlaceFenceTool fence;
+};
+
+HostTools& OwnTools() {
+  static auto* tools = new HostTools;
+  return *tools;
+}
+
+class ToolDoor final : public TVQadToolDoor {
+ public:
+  int StartKeyIn(const std::string& keyin, TVFrm* view) override { return VQadGlobal().StartToolByName(keyin, view); }
+
+  std::vector<TVQadToolEntry> ListTools() const override {
+    std::vector<TVQadToolEntry> out;
+    for (TMBTool* t : VQadGlobal().RegisteredTools()) out.push_back({t->GetName(), t->GetCaption(), t->shortcut});
+    return out;
+  }
+
+  // A repaint is no tool event: it leaves the open undo group alone.
+  void DrawCurrentTool(TVFrm* view) override {
+    if (TMBTool* t = VQadGlobal().CurrentTool()) {
+      try {
+        t->Redraw(view, 0);
+      } catch (const std::exception& e) {
+        VQadGlobal().ShowError(e.what());
+      }
+    }
+  }
+
+  void ForgetView(TVFrm* view) override {
+    for (TMBTool* t : VQadGlobal().RegisteredTools())
+      if (t->view == view) t->view = nullptr;
+    HostTools& own = OwnTools();
+    for (TMBTool* t : {static_cast<TMBTool*>(&own.select), static_cast<TMBTool*>(&own.fence)})
+      if (t->view == view) t->view = nullptr;
+  }
+};
+
+// Open from the library's load on, before any view asks.
+[[maybe_unused]] const bool kToolDoorInstalled = [] {
+  static ToolDoor door;
+  VQadGlobal().SetToolDoor(&door);
+  return true;
+}();
+
 }  // namespace
-
-TVQadGlobal& VQadGlobal() {
-  // Never destroyed: tools of plug-ins may go away after the host's statics.
-  static TVQadGlobal* global = new TVQadGlobal;
-  return *global;
-}
-
-TVQadGlobal::TVQadGlobal() {
-  errorBox = [](const std::string& text, const std::string& caption) {
-    win::MessageBox(text, caption, win::MB_OK | win::MB_ICONERROR);
-  };
-  auto select = std::make_unique<vqad::SelectElementTool>();
-  auto fence = std::make_unique<vqad::PlaceFenceTool>();
-  selectTool_ = select.get();
-  fenceTool_ = fence.get();
-  hostTools_.push_back(std::move(select));
-  hostTools_.push_back(std::move(fence));
-}
-
-TVQadGlobal::~TVQadGlobal() = default;
 
 // ---------------------------------------------------------------------------------------------
 // Registry
@@ -141,7 +166,7 @@ void TVQadGlobal::ForgetTool(TMBTool* tool) {
   }
 }
 
-TMBTool* TVQadGlobal::DefaultTool() const { return selectTool_; }
+TMBTool* TVQadGlobal::DefaultTool() const { return &OwnTools().select; }
 
 // ---------------------------------------------------------------------------------------------
 // Starting tools
@@ -179,7 +204,7 @@ TMBTool* TVQadGlobal::ToolNamedBy(const std::string& keyin) const {
 }
 
 bool TVQadGlobal::StartHostCommand(const std::string& keyin, TVFrm* view) {
-  if (keyin == "place fence" || keyin == "place fence shape") return TakeTool(fenceTool_, view) == 0;
+  if (keyin == "place fence" || keyin == "place fence shape") return TakeTool(&OwnTools().fence, view) == 0;
   if (keyin == "select element") return StartDefaultCommand(view) == 0;
   if (keyin == "delete fence") {
     if (TMBFile* f = GetF(); f && f->GetFence()) {
@@ -272,9 +297,10 @@ int TVQadGlobal::StartDefaultCommand(TVFrm* view) {
     t->CleanUp();
   }
   if (active_) active_->CleanUp();
-  active_ = selectTool_;
-  if (view) selectTool_->view = view;
-  selectTool_->Start();
+  TMBTool* select = &OwnTools().select;
+  active_ = select;
+  if (view) select->view = view;
+  select->Start();
   return 0;
 }
 
@@ -288,12 +314,6 @@ int TVQadGlobal::StartDefaultCommandFor(TMBTool* caller, TVFrm* view) {
 
 // ---------------------------------------------------------------------------------------------
 // Delivery
-
-void TVQadGlobal::ShowError(const std::string& text) {
-  records_.errors.push_back(text);
-  LogFileError(text);
-  if (errorBox) errorBox(text, "VQad");
-}
 
 void TVQadGlobal::Deliver(TMBTool* tool, const std::function<void()>& fn) {
   std::string caption = tool ? tool->GetCaption() : std::string();
@@ -444,162 +464,41 @@ void TVQadGlobal::Key(std::uint16_t& key, TShiftState shift, TVFrm* view) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Drawings and views
+// The tool's side: its life in the host and the calls it makes into the dispatcher
 
-void TVQadGlobal::SetF(TMBFile* file) {
-  if (file == file_) return;
-  file_ = file;
-  Notice(kNoticeActiveChanged, 0);
+bool IsLiveTool(const TMBTool* tool) { return tool && LiveTools().count(tool) != 0; }
+
+TMBTool::TMBTool() { LiveTools().insert(this); }
+
+// A tool going away must not stay in the registry or run; no virtual calls are made here.
+TMBTool::~TMBTool() {
+  LiveTools().erase(this);
+  VQadGlobal().ForgetTool(this);
 }
 
-TVFrm* TVQadGlobal::GetFACTIVEVIEW() const { return activeView_; }
-
-void TVQadGlobal::SetActiveView(TVFrm* view) {
-  if (view == activeView_) return;
-  activeView_ = view;
-  Notice(kNoticeActiveChanged, view ? view->Index() : -1);
+// A keyed-in point is handled like a click.
+void TMBTool::KeyInXY(DPoint3d* p, const std::string& /*text*/) {
+  if (p) VQadGlobal().DataPointFlow(this, *p, view);
 }
 
-TVFrm* TVQadGlobal::FindView(int index) const {
-  for (const auto& v : views_)
-    if (v->Index() == index) return v.get();
-  return nullptr;
+// The host's default reset ends the tool: the after-reset tool, else the default command.
+void TMBTool::Reset() {
+  if (!StartToolAfterReset()) StartDefaultCommand(view);
 }
 
-TVFrm* TVQadGlobal::View(int index) {
-  if (index < 0 || index >= kViewCount) return nullptr;
-  vqad::InstallViewBuffers();
-  if (TVFrm* v = FindView(index)) return v;
-  views_.push_back(std::make_unique<TVFrm>(index));
-  TVFrm* v = views_.back().get();
-  if (!activeView_) activeView_ = v;
-  return v;
+void TMBTool::CallReset() { Reset(); }
+
+void TMBTool::CallDataPoint(DPoint3d* p) {
+  if (p) VQadGlobal().DataPointFlow(this, *p, view);
 }
 
-void TVQadGlobal::CloseView(int index) {
-  TVFrm* v = FindView(index);
-  if (!v) return;
-  for (TMBTool* t : tools_)
-    if (t->view == v) t->view = nullptr;
-  for (auto& t : hostTools_)
-    if (t->view == v) t->view = nullptr;
-  if (activeView_ == v) activeView_ = nullptr;
-  std::erase_if(views_, [v](const auto& p) { return p.get() == v; });
-  if (!activeView_ && !views_.empty()) activeView_ = views_.front().get();
+bool TMBTool::StartToolAfterReset() {
+  if (afterResetName.empty()) return false;
+  const std::string name_ = afterResetName;
+  return VQadGlobal().StartToolByName(name_, view) == 0;
 }
 
-TVFrm* TVQadGlobal::ViewOrActive(TVFrm* view) {
-  if (view) return view;
-  if (activeView_) return activeView_;
-  return View(0);
-}
-
-void TVQadGlobal::RedrawViews() {
-  for (auto& v : views_) v->Redraw();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Names, texts, settings
-
-std::string TVQadGlobal::StylID2Nazwa(int id) const {
-  if (id >= 0 && id <= 7) return std::to_string(id);
-  return styleName ? styleName(id) : std::string();
-}
-
-int TVQadGlobal::Nazwa2StylID(const std::string& name) const {
-  if (name.size() == 1 && name[0] >= '0' && name[0] <= '7') return name[0] - '0';
-  return styleId ? styleId(name) : 0;
-}
-
-int TVQadGlobal::UstawFeature(int type) {
-  const bool known = objectTypeKnown ? objectTypeKnown(type) : (type > 0 && type <= 0xFFFF);
-  if (!known) return 2;
-  if (TMBFile* f = GetF()) f->SetAktywnaWarstwa(static_cast<std::uint16_t>(type), true);
-  return 0;
-}
-
-void TVQadGlobal::SBI(const std::string& text) {
-  records_.statusTexts.push_back(text);
-  if (statusSink) statusSink(text);
-}
-
-void TVQadGlobal::SBM(const std::string& text) { SBI(text); }
-
-void TVQadGlobal::LogFileString(const std::string& text) {
-  records_.log.push_back(text);
-  const std::filesystem::path dir = win::UserDir("XDG_STATE_HOME", ".local/state") / "vqad";
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  std::ofstream out(dir / "vqad.log", std::ios::app | std::ios::binary);
-  if (out) out << text << "\r\n";
-}
-
-void TVQadGlobal::LogFileError(const std::string& text) { LogFileString("E " + text); }
-
-std::string TVQadGlobal::IniFileName() const {
-  if (const char* v = std::getenv("VQAD_INI"); v && *v) return v;
-  return (win::UserDir("XDG_CONFIG_HOME", ".config") / "vqad" / "vqad.ini").string();
-}
-
-int TVQadGlobal::ReadInteger(const std::string& key, int def) const { return ReadInteger("Parametry", key, def); }
-
-void TVQadGlobal::WriteInteger(const std::string& key, int value) { WriteInteger("Parametry", key, value); }
-
-namespace {
-QString SettingsKey(const std::string& section, const std::string& key) {
-  QString s = QString::fromStdString(section);
-  s.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  return s + QLatin1Char('/') + QString::fromStdString(key);
-}
-}  // namespace
-
-int TVQadGlobal::ReadInteger(const std::string& section, const std::string& key, int def) const {
-  QSettings s(QString::fromStdString(IniFileName()), QSettings::IniFormat);
-  bool ok = false;
-  const int v = s.value(SettingsKey(section, key), def).toInt(&ok);
-  return ok ? v : def;
-}
-
-void TVQadGlobal::WriteInteger(const std::string& section, const std::string& key, int value) {
-  QSettings s(QString::fromStdString(IniFileName()), QSettings::IniFormat);
-  s.setValue(SettingsKey(section, key), value);
-}
-
-std::string TVQadGlobal::ResolveFileName(const std::string& name) const {
-  static const std::string kMainDir = "$(_main_dir_)";
-  std::string dir;
-  if (const char* v = std::getenv("VQAD_MAIN_DIR"); v && *v)
-    dir = v;
-  else
-    dir = (win::UserDir("XDG_DATA_HOME", ".local/share") / "vqad").string();
-  if (!dir.empty() && dir.back() != '/') dir += '/';
-  std::string out = name;
-  for (auto at = out.find(kMainDir); at != std::string::npos; at = out.find(kMainDir, at + dir.size())) {
-    out.replace(at, kMainDir.size(), dir);
-  }
-  return out;
-}
-
-void TVQadGlobal::SetScaleIndex(int index) {
-  if (index >= 0 && index < static_cast<int>(cellLibraries_.size())) scaleIndex_ = index;
-}
-
-TMBFile* TVQadGlobal::GetDefaultCellLibrary(int index) const {
-  return index >= 0 && index < static_cast<int>(cellLibraries_.size()) ? cellLibraries_[static_cast<std::size_t>(index)]
-                                                                       : nullptr;
-}
-
-void TVQadGlobal::SetDefaultCellLibrary(int index, TMBFile* library) {
-  if (index >= 0 && index < static_cast<int>(cellLibraries_.size()))
-    cellLibraries_[static_cast<std::size_t>(index)] = library;
-}
-
-std::string TVQadGlobal::ActiveDrawingPath() const { return file_ ? file_->name : std::string(); }
-
-void TVQadGlobal::Notice(int code, int value) {
-  records_.notices.emplace_back(code, value);
-  if (noticeSink) noticeSink(code, value);
-}
+int TMBTool::StartDefaultCommand(TVFrm* v) { return VQadGlobal().StartDefaultCommandFor(this, v ? v : view); }
 
 // ---------------------------------------------------------------------------------------------
 // The drawing's entry points into the dispatcher.

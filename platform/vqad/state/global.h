@@ -1,5 +1,7 @@
 // The host's global object: tool registry and dispatch, active drawing and views, status texts
-// and host settings.
+// and host settings. Declared here, below every room that uses it; a part that calls into a room
+// above is written in that room (its section says where). The views reach the tools through
+// TVQadToolDoor.
 #pragma once
 
 #include <array>
@@ -10,10 +12,12 @@
 #include <vector>
 
 #include "numerix/dpoint.h"
-#include "vqad/tools/cell_libs.h"
-#include "vqad/tools/tool.h"
+#include "vqad/state/cell_libs.h"
+#include "vqad/state/key_state.h"
+#include "vqad/state/tool_door.h"
 
 class TMBFile;
+class TMBTool;
 class TVFrm;
 
 class TVQadGlobal {
@@ -23,13 +27,13 @@ class TVQadGlobal {
   TVQadGlobal(const TVQadGlobal&) = delete;
   TVQadGlobal& operator=(const TVQadGlobal&) = delete;
 
-  // --- tool registry ---
+  // --- tool registry (tools/dispatch.cpp) ---
   void RegisterZewnTool(TMBTool* tool);    // appends
   void UnRegisterZewnTool(TMBTool* tool);  // removes; ends the tool when it runs
   const std::vector<TMBTool*>& RegisteredTools() const { return tools_; }
   bool IsRegistered(const TMBTool* tool) const;
 
-  // --- starting tools (0 taken, else refused) ---
+  // --- starting tools, 0 taken, else refused (tools/dispatch.cpp) ---
   // "xy=N,E" key-ins, registered tools in registration order, then the host's own commands.
   int StartToolByName(const std::string& keyin, TVFrm* view = nullptr);
   // Numbered command: the first registered tool whose MatchCommandId answers 0.
@@ -55,7 +59,7 @@ class TVQadGlobal {
   TMBTool* CurrentTool() const { return temporary_ ? temporary_ : active_; }
   TMBTool* DefaultTool() const;
 
-  // --- event delivery (every call in try; the open undo group closes afterwards) ---
+  // --- event delivery: every call in try, the open undo group closes afterwards (tools/dispatch.cpp) ---
   void DataPoint(const DPoint3d& p, TVFrm* view);
   void KeyInPoint(const DPoint3d& p, const std::string& text, TVFrm* view);
   void Motion(const DPoint3d& p, TVFrm* view);
@@ -74,6 +78,7 @@ class TVQadGlobal {
   TMBFile* GetF() const { return file_; }
   void SetF(TMBFile* file);
   TVFrm* GetFACTIVEVIEW() const;
+  // The view set (views/view_set.cpp).
   void SetActiveView(TVFrm* view);
   // Headless views 0-7, made on first use.
   TVFrm* View(int index);
@@ -133,6 +138,10 @@ class TVQadGlobal {
   // Called after each delivered event: closes a progress left open.
   std::function<void()> afterEvent;
 
+  // The tools' door for the views (installed by the tool dispatcher; not owned).
+  void SetToolDoor(TVQadToolDoor* door) { toolDoor_ = door; }
+  TVQadToolDoor* ToolDoor() const { return toolDoor_; }
+
   void Notice(int code, int value);
   // An error box (caption "VQad") and a record.
   void ShowError(const std::string& text);
@@ -167,10 +176,7 @@ class TVQadGlobal {
   TMBTool* temporary_ = nullptr;
   TMBFile* file_ = nullptr;
   TVFrm* activeView_ = nullptr;
-  std::vector<std::unique_ptr<TVFrm>> views_;
-  std::vector<std::unique_ptr<TMBTool>> hostTools_;  // select element, fence tools
-  TMBTool* selectTool_ = nullptr;
-  TMBTool* fenceTool_ = nullptr;
+  TVQadToolDoor* toolDoor_ = nullptr;
   bool ctrl_ = false;
   bool shift_ = false;
   int deliverDepth_ = 0;
