@@ -4,7 +4,7 @@
 #include "globbledy_frm.h"
 #include "host_binding.h"
 #include "vqad/model/mb_file.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 #include "vqad/vqmodel/hostnotice.h"
 #include "vqadintf.h"

@@ -9,7 +9,7 @@
 #include "msgbox.h"
 #include "numerix/dpoint.h"
 #include "vqad/model/mb_file.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 
 #define ULMADGN_EXPORT extern "C" __attribute__((visibility("default")))
 

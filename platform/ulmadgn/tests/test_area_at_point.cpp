@@ -12,7 +12,7 @@
 #include "msgbox.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/tests/parcel_grid.h"
-#include "vqad/tools/global.h"
+#include "vqad/state/global.h"
 
 extern "C" int _GetCPolygonVQadInPoint(std::intptr_t, std::intptr_t, std::intptr_t, std::intptr_t, std::intptr_t,
                                        std::intptr_t, std::intptr_t);
