@@ -129,7 +129,10 @@ void TLabelProgress::Start(int n, const std::string& text) {
 bool TLabelProgress::Cancelled(int position) { return host_ && host_->SetProgress(position); }
 
 void TLabelProgress::End(const std::string& text) {
-    if (host_ && open_) host_->EndProgress(text);
+    const int found = findings_.Reported();
+    std::string last = text;
+    if (found > 0) last += (last.empty() ? "" : " ") + std::string("Lista błędów: ") + FindingCountText(found) + ".";
+    if (host_ && open_) host_->EndProgress(last);
     open_ = false;
 }
 

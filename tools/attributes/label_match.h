@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/auditor_binding.h"
 #include "core/object_codes.h"
 #include "numerix/dpoint.h"
 
@@ -60,11 +61,13 @@ public:
     void Start(int n, const std::string& text);
     // Moves the progress; true when the user cancelled.
     bool Cancelled(int position);
+    // Closes the progress with the text and, when the run sent findings to the error list, their count.
     void End(const std::string& text);
 
 private:
     TVQadInterface* host_;
     bool open_ = false;
+    TFindingRun findings_;
 };
 
 // Where a text was assigned during one run: its line (0: none, the text is ambiguous) and distance.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/auditor_binding.h"
+
 class TMBElement;
 class TMBFile;
 class TVQStaticScanner;
@@ -52,10 +54,14 @@ public:
     // Redraws the active view.
     void Redraw();
 
+    // The run's findings: counted, and named in one box when the error list is missing.
+    const TFindingRun& Findings() const { return findings_; }
+
 private:
     TMBFile* drawing_;
     TVQadInterface* progress_;
     bool started_ = false;
     bool cancelled_ = false;
     int writes_ = 0;
+    TFindingRun findings_;  // last: its box comes after the progress has closed
 };

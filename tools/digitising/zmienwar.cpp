@@ -106,9 +106,12 @@ int TMBZmienWar::Start() {
             win::IDYES)
         list.clear();
     if (list.empty()) return CallRestart();
+    TFindingRun run;
     for (filefposTYP pos : list) ProcessElement(pos, false, false);
     glFlushFinish();
-    f->MarkUndo("Zmiana veduzor obiektom z wyboru na '" + ActiveTypeName(f) + "'");
+    std::string caption = "Zmiana veduzor obiektom z wyboru na '" + ActiveTypeName(f) + "'";
+    if (run.Reported() > 0) caption += " (odmowy: " + FindingCountText(run.Reported()) + " na liście błędów)";
+    f->MarkUndo(caption);
     if (view) view->Redraw();
     StartDefaultCommand();
     return 0;

@@ -1,4 +1,5 @@
 // The four maintenance commands of the labels window over the descriptions of utility lines.
+#include "core/auditor_binding.h"
 #include "labels_fixture.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "vqad/model/mb_file.h"
@@ -60,7 +61,9 @@ TEST_F(LabelCommands, RebuildByTheDictionarysCode) {
         EXPECT_EQ(reports, cases[i].reported ? 1 : 0);
     }
     EXPECT_EQ(AttrText(without, 121), "x");
-    EXPECT_TRUE(HasProgress("end Atryb 255 -> opis przewodu zakończone."));
+    // The last word counts what went to the error list.
+    EXPECT_TRUE(HasProgress("end Atryb 255 -> opis przewodu zakończone. Lista błędów: " +
+                            FindingCountText(static_cast<int>(Findings().size())) + "."));
     EXPECT_EQ(drawing.LastUndoCaption(), "255 -> ATRYB");
     ASSERT_TRUE(drawing.Undo());
     EXPECT_EQ(AttrText(lines[0], 7), "stary");
@@ -91,7 +94,8 @@ TEST_F(LabelCommands, CancelledRebuildKeepsWhatIsWrittenWithoutItsStep) {
     EXPECT_EQ(AttrText(1, 121), "ok");
     EXPECT_EQ(AttrText(2, 121), "<none>");
     EXPECT_EQ(drawing.LastUndoCaption(), "rysunek");
-    EXPECT_FALSE(HasProgress("end Atryb 255 -> opis przewodu zakończone."));
+    for (const std::string& e : vqad::driver::progressLog())
+        EXPECT_NE(e.rfind("end Atryb 255 -> opis przewodu zakończone.", 0), 0u) << e;
 }
 
 // Placements of attribute 1 against a line along x (tolerances 2.0 and 2 degrees).
@@ -150,7 +154,9 @@ TEST_F(LabelCommands, AdjacencyByDistanceAndAngle) {
         }
     EXPECT_EQ(missing, 2);
     EXPECT_FALSE(drawing.HasOpenUndo());
-    EXPECT_EQ(vqad::driver::progressLog().back(), "end ");  // the check ends its progress
+    // The check ends its progress with the count of its findings.
+    EXPECT_EQ(vqad::driver::progressLog().back(),
+              "end Lista błędów: " + FindingCountText(static_cast<int>(Findings().size())) + ".");
 }
 
 TEST_F(LabelCommands, DescriptionsBecomeTextsOnlyWhereATextCanStandForThem) {
