@@ -107,7 +107,7 @@ bool ConvertLineLabels(TVQAtryb* set, TMBElement* copy, filefposTYP position, st
     return false;
 }
 
-TLabelProgress::TLabelProgress() : host_(Host()) {}
+TLabelProgress::TLabelProgress() : host_(Host()) { findings_.MarkCheck(); }
 
 TLabelProgress::~TLabelProgress() {
     if (host_ && open_) host_->EndProgress("");

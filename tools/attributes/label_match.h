@@ -52,7 +52,7 @@ bool ConvertLineLabels(TVQAtryb* set, TMBElement* copy, filefposTYP position, st
 // final text.
 class TLabelProgress {
 public:
-    TLabelProgress();
+    TLabelProgress();  // a check: its findings go to the error list
     ~TLabelProgress();
     TLabelProgress(const TLabelProgress&) = delete;
     TLabelProgress& operator=(const TLabelProgress&) = delete;

@@ -79,6 +79,7 @@ std::vector<TKRYTEl> GroupDuplicatedIds(std::vector<TMBElement*>& elements) {
 }
 
 void RepairDuplicatedIds(TCleanupRun& run, bool remove, const char* caption) {
+    run.Checking();
     GlobBledyClear();
     TVQStaticScanner& s = run.Scanner(true);
     s.SetOptionFlag(1, false);

@@ -212,6 +212,7 @@ int FindTouchingLines(TProcessedPositions& processed, std::vector<TMBElement*>& 
 }
 
 void MergeLinearObjects(TCleanupRun& run, TProcessedPositions& processed, const TMergeSettings& settings) {
+    run.Checking();
     run.Gathering("Zbieranie linii ...");
     TVQStaticScanner& s = run.Scanner(true);
     s.SetAllTypes(false);

@@ -72,6 +72,7 @@ void ReplaceByCell(TCleanupRun& run, TMBElement& e, std::uint16_t type, double a
 }  // namespace
 
 void ShapesToCells(TCleanupRun& run) {
+    run.Checking();
     TVQStaticScanner& s = run.Scanner(true);
     s.SetAllTypes(false);
     s.SetModes(0, 0, 0, 0, 1);

@@ -55,6 +55,7 @@ int FindSegment(const DPoint2d segment[2], const DPoint2d* points, int n) {
 }
 
 void CheckOverlaps(TCleanupRun& run, const TOverlapSettings& settings) {
+    run.Checking();
     run.ClearScratchMarks();
     TVQStaticScanner& s = run.Scanner(true);
     s.SetAllTypes(false);

@@ -39,6 +39,7 @@ void TestSignature(const std::string& caption) {
 }
 
 void CheckDrawingSignatures(TCleanupRun& run) {
+    run.Checking();
     TMBFile* d = run.Drawing();
     if (!d || !rscLib) return;
     std::vector<std::uint32_t> all;

@@ -143,6 +143,7 @@ int FindSpotPointDocument(OperatLink& result, const DPoint2d& p, double t) {
 }
 
 void AssignFromSpotPoints(TCleanupRun& run, TSpotMode mode, const TSpotSettings& settings) {
+    run.Checking();
     run.Gathering("Zbieranie obiektów ...");
     TVQStaticScanner& s = run.Scanner(true);
     s.SetType(255, true);
@@ -170,6 +171,7 @@ void AssignFromSpotPoints(TCleanupRun& run, TSpotMode mode, const TSpotSettings&
 }
 
 void FindObjectsWithoutDocument(TCleanupRun& run, bool select, bool report) {
+    run.Checking();
     run.Gathering("Analiza braku dokumentów (dla widocznych obiektów) ...");
     TVQStaticScanner& s = run.Scanner(true);
     s.SetType(255, true);

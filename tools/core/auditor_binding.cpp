@@ -24,7 +24,7 @@ constexpr const char* kAuditorNames[] = {
     "_GlobBledy_getForm",  "_GlobBledy_getChecked", "_AktualizujInformacjeOBudynkach",
     "_PokazFormularz_InformacjeOBudynkach", "_GlobBledy_rejestrujTypBledu", "_GlobBledy_GetTextBledu"};
 constexpr std::size_t kAuditorCount = std::size(kAuditorNames);
-enum AuditorEntry { kAddPoint = 0, kAdd = 1, kClear = 4 };
+enum AuditorEntry { kAddPoint = 0, kAdd = 1, kGetInfo = 3, kClear = 4, kShowAll = 7 };
 void* auditor[kAuditorCount] = {};
 
 constexpr const char* kUlmaNames[] = {"_CzyPaleta",    "_PaletaShow",         "_UlmaDGN_Exit", "_ClosePaleta",
@@ -118,6 +118,12 @@ TFindingRun::TFindingRun() : reported0_(g_reported), lost0_(g_lost) { ++g_runs; 
 TFindingRun::~TFindingRun() {
   if (--g_runs > 0) return;
   const int lost = Lost();
+  if (check_ && lost == 0 && Reported() == 0) {
+    BindAuditor();
+    auto count = reinterpret_cast<int (*)()>(auditor[kGetInfo]);
+    auto show = reinterpret_cast<VoidFn>(auditor[kShowAll]);
+    if (count && show && count() == 0) show();
+  }
   if (lost > 0)
     ErrorBox("Brak biblioteki auditor (lista błędów): utracono " + FindingCountText(lost) + " tej kontroli.",
              "Lista błędów");

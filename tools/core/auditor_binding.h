@@ -31,9 +31,13 @@ class TFindingRun {
   // Findings of this run that reached the list, and those lost.
   int Reported() const;
   int Lost() const;
+  // A check: when it ends without findings and the list is empty, the list is brought up showing
+  // that nothing was found.
+  void MarkCheck() { check_ = true; }
 
  private:
   long reported0_, lost0_;
+  bool check_ = false;
 };
 // "1 błąd", "3 błędy", "5 błędów" on the error list: a command's last word after a run.
 std::string FindingCountText(int count);

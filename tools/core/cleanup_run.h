@@ -56,6 +56,8 @@ public:
 
     // The run's findings: counted, and named in one box when the error list is missing.
     const TFindingRun& Findings() const { return findings_; }
+    // The run checks the drawing: a clean result is shown on the error list.
+    void Checking() { findings_.MarkCheck(); }
 
 private:
     TMBFile* drawing_;

@@ -220,6 +220,7 @@ TMBPunktElement* NewPointFrom(const TMBElement& src, const DPoint2d& origin) {
 }
 
 bool LinkSpotHeights(TCleanupRun& run, double distance) {
+    run.Checking();
     TMBFile* f = run.Drawing();
     if (!f) return false;
     TVQStaticScanner& s = run.Scanner(true);
@@ -309,6 +310,7 @@ bool LinkSpotHeights(TCleanupRun& run, double distance) {
 bool LinkObjectTypeWithLabels(TCleanupRun& run, const std::vector<std::uint16_t>& types,
                               const std::optional<std::vector<std::uint16_t>>& labels, std::uint16_t attribute,
                               double distance) {
+    run.Checking();
     TMBFile* f = run.Drawing();
     if (!f || types.empty()) return false;
     std::vector<std::uint16_t> labelTypes;
@@ -396,6 +398,7 @@ std::vector<TDluCellText> FindObjectLabelPairs(TCleanupRun& run, const std::vect
 }
 
 void LinkObjectsWithLabels(TCleanupRun& run, std::uint16_t attribute, double distance) {
+    run.Checking();
     run.ProgressText("Wiązanie obiektów z tekstami - tworzenie listy obiektów ...");
     std::vector<int> types;
     if (rscLib)
@@ -411,6 +414,7 @@ void LinkObjectsWithLabels(TCleanupRun& run, std::uint16_t attribute, double dis
 }
 
 void ReportUnlinkedLabels(TCleanupRun& run) {
+    run.Checking();
     TVQStaticScanner& s = run.Scanner(true);
     s.SetAllTypes(false);
     s.SetType(MBK_TEXT, true);

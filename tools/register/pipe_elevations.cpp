@@ -324,6 +324,7 @@ bool LoadPipeLayerPairs(std::vector<TPipeLayerPair>& pairs) {
 }
 
 bool RepairPipeElevations(TCleanupRun& run, const TPipeElevationSettings& settings, const std::string& caption) {
+    run.Checking();
     std::vector<TPipeLayerPair> pairs;
     if (!run.Drawing() || !LoadPipeLayerPairs(pairs)) return false;
     TPipeRun(run, settings, std::move(pairs)).Execute();

@@ -124,6 +124,7 @@ std::string SpotDrawingName(const std::string& drawing, const std::string& suffi
 }
 
 bool AnalyseSpotHeights(TCleanupRun& run, int mode, bool numberedToPik, const std::string& caption) {
+    run.Checking();
     TMBFile* f = run.Drawing();
     const std::string lad = f ? SpotDrawingName(f->name, "LAD") : std::string();
     const std::string pik = f ? SpotDrawingName(f->name, "PIK") : std::string();

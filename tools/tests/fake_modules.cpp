@@ -30,6 +30,9 @@ FAKE_EXPORT void _GlobBledy_addPoint(const DPoint3d* point, const char* text, in
   fake_findings.push_back({{*point}, {}, text ? text : "", code, flag, 0, 0});
 }
 FAKE_EXPORT void _GlobBledy_clear() { ++fake_clears; }
+FAKE_EXPORT int fake_shows = 0;
+FAKE_EXPORT int _GlobBledy_GetInfo() { return static_cast<int>(fake_findings.size()); }
+FAKE_EXPORT void _GlobBledy_showAll() { ++fake_shows; }
 #endif
 
 #ifdef FAKE_MENU

@@ -162,6 +162,34 @@ TEST_F(AuditorTest, RunsCountWhatReachedTheList) {
   for (const auto& f : forms) EXPECT_EQ(FindingCountText(f.n), f.text);
 }
 
+// A check that finds nothing brings up the list when it is empty, so the clean result is seen; a run
+// that is no check, or a list still holding findings, is left alone.
+TEST_F(AuditorTest, ACleanCheckShowsTheEmptyList) {
+  Load("libfakezrnmenu.so");
+  void* auditor = Load("libfakeauditor.so");
+  int& shows = *static_cast<int*>(dlsym(auditor, "fake_shows"));
+  shows = 0;
+  { TFindingRun plain; }
+  EXPECT_EQ(shows, 0);
+  {
+    TFindingRun check;
+    check.MarkCheck();
+  }
+  EXPECT_EQ(shows, 1);
+  {
+    TFindingRun check;
+    check.MarkCheck();
+    ReportControlError(nullptr, 0, "x", 2, 0);
+  }
+  EXPECT_EQ(shows, 1);  // it found something: the list opens at its first finding
+  {
+    TFindingRun check;
+    check.MarkCheck();
+  }
+  EXPECT_EQ(shows, 1);  // the earlier finding is still listed
+  Findings(auditor).clear();
+}
+
 TEST_F(AuditorTest, WithoutTheMenuLibrary) {
   EXPECT_EQ(LoadModuleViaMenu("auditor"), 999);
   EXPECT_TRUE(boxes.empty());
