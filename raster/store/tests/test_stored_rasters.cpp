@@ -148,6 +148,33 @@ TEST_P(Stored, DeletingRemovesEveryFileOfTheDocumentAtOnce) {
     EXPECT_TRUE(NoTransaction());
 }
 
+TEST_P(Stored, ALockedRasterIsNotDeletedAndItsLockHistoryOutlivesIt) {
+    GFLIMG raster;
+    raster.Path = File("m.tif", "m");
+    raster.DbRasterId = StoreFile(raster.Path);
+    const std::string d = std::to_string(raster.DbRasterId);
+    ASSERT_EQ(docs_->CreateLock(raster, "NULL", nullptr, {}, Loader(), report_), 0);
+    const LockRow lock = docs_->NewestLock(raster.DbRasterId);
+
+    std::string refusal;
+    EXPECT_EQ(docs_->DeleteDocument(raster.DbRasterId, kRasterLink, &refusal), -100);
+    EXPECT_EQ(refusal, "Raster jest zablokowany przez użytkownika anna (blokada z dnia " + lock.Created +
+                           "), raster nie został usunięty z bazy");
+    EXPECT_EQ(Count("ULMA4.ARKV_DZIENNIK", "RDOK_ID = " + d), 1);
+    EXPECT_EQ(Count("ULMA4.ARKV_WSK", "ID_GR = " + d), 1);
+    EXPECT_EQ(Count("BLOB.ARKV_PLIKI", "1 = 1"), 1);
+    EXPECT_TRUE(NoTransaction());
+
+    // Unlocked, it goes; who held it and when stays.
+    ASSERT_EQ(docs_->CancelLock(raster.DbRasterId, lock.LockId, "koniec", report_), 0);
+    refusal.clear();
+    EXPECT_EQ(docs_->DeleteDocument(raster.DbRasterId, kRasterLink, &refusal), 0);
+    EXPECT_EQ(refusal, "");
+    EXPECT_EQ(Count("ULMA4.ARKV_DZIENNIK", "RDOK_ID = " + d), 0);
+    EXPECT_EQ(Count("ULMA4.ARKV_BLOKADY", "RASTER_ID = " + d + " AND USERU_ID = 7 AND USERK_ID = 7"), 1);
+    EXPECT_TRUE(NoTransaction());
+}
+
 TEST_P(Stored, ManagerListAndPaddedLines) {
     StoreFile(File("zeta.tif", "z"));
     StoreFile(File("alfa.tif", "a"));
