@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "doa.h"
-#include "file_mode.h"
 
 namespace zqsm {
 
@@ -29,7 +28,8 @@ std::string Resource(const QString& path) {
 
 std::string Errno() { return std::strerror(errno); }
 
-// A new empty file beside the target, for SQLite to fill.
+// A new empty file beside the target, for SQLite to fill: private (mkstemp's 0600), as the
+// database it becomes is.
 std::filesystem::path TemporaryFile(const std::filesystem::path& target) {
     std::string pattern = target.string() + ".XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
@@ -37,7 +37,6 @@ std::filesystem::path TemporaryFile(const std::filesystem::path& target) {
     const int fd = ::mkstemp(buf.data());
     if (fd < 0) throw doa::EOracleError("Nie można utworzyć pliku w folderze " + target.parent_path().string() +
                                         ": " + Errno());
-    win::GiveModeOf(fd, target);
     ::close(fd);
     return buf.data();
 }
