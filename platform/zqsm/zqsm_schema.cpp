@@ -114,6 +114,8 @@ std::string SeedSql(bool postgres) {
     return Resource(postgres ? QStringLiteral(":/zqsm/postgresql/seed.sql") : QStringLiteral(":/zqsm/sqlite/seed.sql"));
 }
 
+std::string RolesSql() { return Resource(QStringLiteral(":/zqsm/postgresql/roles.sql")); }
+
 std::string SqliteSchemaSql(const std::string& schema) {
     return Resource(schema == "BLOB" ? QStringLiteral(":/zqsm/sqlite/blob.sql") : QStringLiteral(":/zqsm/sqlite/ulma4.sql"));
 }
@@ -180,6 +182,19 @@ std::string SessionUserName(TOracleSession& session) {
 }
 
 int EnsureUser(TOracleSession& session, const std::string& userName) {
+    if (session.Backend() == doa::Backend::PostgreSQL) {
+        // With the office's roles set up the server makes the login role's own row; users cannot.
+        TOracleQuery own;
+        own.Session = &session;
+        own.SQL = "SELECT to_regprocedure('ulma4.yq_uzytkownik_id()') IS NOT NULL AS HAS";
+        own.Execute();
+        if (own.FieldAsInteger("HAS") != 0) {
+            own.Close();
+            own.SQL = "SELECT ulma4.yq_uzytkownik_id() AS ID";
+            own.Execute();
+            return static_cast<int>(own.FieldAsInteger("ID"));
+        }
+    }
     TOracleQuery q;
     q.Session = &session;
     q.SQL = "SELECT ID FROM ULMA4.YQ_USER WHERE USER_NAME = :NAME";
