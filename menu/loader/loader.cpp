@@ -115,6 +115,12 @@ QAction* LoadedItemOf(TmenuFrm& window, const std::string& base) {
     return nullptr;
 }
 
+// A module file the loader refused (outside the module folders, or others may change it) is told;
+// a missing one is not.
+void TellRefusal() {
+    if (win::LastLoadRefused()) MessageError("Odmowa załadowania modułu:\n" + win::LastLoadError(), kLoadCaption);
+}
+
 void ReportStatus(const std::string& name, int result) {
     if (TVQadInterface* host = BindVQadInterface())
         host->ShowStatusText(result != 0 ? "Błąd ładowania modułu " + name + " !"
@@ -144,7 +150,10 @@ int LoadModuleDll(TmenuFrm& window, const std::string& fileIn, const std::string
         return 0;
     }
     win::HMODULE h = win::LoadLibrary(file);
-    if (!h) return 999;
+    if (!h) {
+        TellRefusal();
+        return 999;
+    }
     if (IsModuleMenuMerged(*window.menuBar(), QString::fromStdString(base))) {
         win::FreeLibrary(h);  // merged already: this load's reference is not kept
         return 0;
@@ -212,6 +221,7 @@ int LoadNamedModules(TmenuFrm& window, const std::string& list, const std::strin
         } else if (isShort) {
             r = 1;
         } else if (win::HMODULE h = win::LoadLibrary(name); !h) {
+            TellRefusal();
             r = 999;
         } else {
             try {

@@ -369,6 +369,55 @@ void Statement::Run() {
     }
 }
 
+void Statement::RunReadOnly() {
+    if (!Session || !Session->Connected()) throw EOracleError("Sesja bazy danych nie jest połączona");
+    QSqlDatabase db = Session->Database();
+    const auto exec = [&](const char* command) {
+        QSqlQuery q(db);
+        if (!q.exec(QString::fromLatin1(command)))
+            throw EOracleError("Błąd bazy danych (" + Session->Target() + "): " + Text(q.lastError()));
+    };
+    const bool pg = Session->Backend() == Backend::PostgreSQL;
+    const bool nested = Session->InTransaction();
+    // SQLite: the connection refuses writes while query_only is on (every write happens in the
+    // first step, which Run takes). PostgreSQL: a read-only transaction, or inside the session's
+    // transaction a savepoint made read-only and rolled back (the whole result is read by then).
+    const char* begin[] = {"PRAGMA query_only = ON", nullptr};
+    const char* end[] = {"PRAGMA query_only = OFF", nullptr};
+    if (pg && nested) {
+        begin[0] = "SAVEPOINT doa_read_only";
+        begin[1] = "SET LOCAL transaction_read_only = on";
+        end[0] = "ROLLBACK TO SAVEPOINT doa_read_only";
+        end[1] = "RELEASE SAVEPOINT doa_read_only";
+    } else if (pg) {
+        begin[0] = "BEGIN READ ONLY";
+        end[0] = "ROLLBACK";
+    }
+    const auto finish = [&] {
+        for (const char* c : end)
+            if (c) exec(c);
+    };
+    for (const char* c : begin) {
+        if (!c) continue;
+        try {
+            exec(c);
+        } catch (...) {
+            if (c != begin[0]) finish();
+            throw;
+        }
+    }
+    try {
+        Run();
+    } catch (...) {
+        try {
+            finish();
+        } catch (...) {
+        }
+        throw;
+    }
+    finish();
+}
+
 bool Statement::SelectBytes(QByteArray& out) {
     Finish();
     out.clear();

@@ -101,6 +101,7 @@ public:
 
 protected:
     void Run();  // prepares, binds and executes SQL; positions on the first row
+    void RunReadOnly();  // Run where no write is allowed; the session's transaction state is kept
     void Finish();
     // Record positions of an open result (a forward-only one cannot go back or count ahead).
     int CurrentIndex() const;  // 0-based; -1 when there is no current row
@@ -134,7 +135,10 @@ public:
     explicit TOracleDataSet(QObject* owner = nullptr) : doa::Statement(owner) {}
     void Open() {
         scrollable_ = Scrollable;
-        Run();
+        if (ReadOnly)
+            RunReadOnly();
+        else
+            Run();
         active_ = true;
     }
     void ExecSQL() { Run(); Finish(); }
@@ -144,6 +148,9 @@ public:
     // Set before Open: First, RecNo and RecordCount may then go anywhere in the result. On SQLite
     // the rows read stay in memory until Close; PostgreSQL results are whole either way.
     bool Scrollable = false;
+    // Set before Open: the statement runs where the database refuses every write (a read-only
+    // transaction, or a read-only savepoint inside the session's own); one that writes throws.
+    bool ReadOnly = false;
 
     // Back to the first record without querying again (at the end when there is none).
     void First() { SeekRow(0); }

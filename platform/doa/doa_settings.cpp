@@ -1,6 +1,10 @@
 #include "doa_settings.h"
 
+#include <QRegularExpression>
 #include <QSettings>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "doa.h"
@@ -27,7 +31,19 @@ DatabaseSettings ReadDatabaseSettings(const std::filesystem::path& iniFile, cons
     s.Port = ini.value(QStringLiteral("Port"), 0).toInt();
     s.Name = ini.value(QStringLiteral("Name")).toString().toStdString();
     s.User = ini.value(QStringLiteral("User")).toString().toStdString();
-    s.Options = ini.value(QStringLiteral("Options")).toString().toStdString();
+    const QString options = ini.value(QStringLiteral("Options")).toString();
+    // A clear password is taken only from a file that no one but its owner can read.
+    static const QRegularExpression password(QStringLiteral("(^|;)\\s*password\\s*="),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (options.contains(password)) {
+        struct stat st {};
+        const bool own = ::stat(iniFile.c_str(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+        if (!own)
+            throw EOracleError("Hasło bazy danych w pliku " + iniFile.string() +
+                               " (Options=password=...) może być tylko w pliku dostępnym wyłącznie dla jego "
+                               "właściciela (chmod 600); lepiej zapisać je w pliku haseł PostgreSQL (~/.pgpass)");
+    }
+    s.Options = options.toStdString();
     return s;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Where the database is: the [Database] section of a program's INI file. There is no password
-// key: PostgreSQL takes it from libpq's password file or its own authentication.
+// key: PostgreSQL takes it from libpq's password file or its own authentication. A password among
+// the options is refused unless the INI file is private to its owner.
 #include <filesystem>
 #include <string>
 

@@ -79,6 +79,8 @@ TOracleDataSet* TRscDictionary::OpenDataSet(const std::string& sql, const std::s
     auto* ds = new TOracleDataSet(owner);
     ds->Session = session_;
     ds->SQL = ThroughDialect(text, session_->Dialect());
+    // Queries kept in the dictionary's rows run as they stand: never as writes.
+    ds->ReadOnly = true;
     try {
         ds->Open();
     } catch (const std::exception& e) {

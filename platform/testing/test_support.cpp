@@ -75,6 +75,23 @@ void ExpectUsualFileModes(const std::string& fileName, const std::function<void(
     }
 }
 
+void ExpectPlantedLinksNotFollowed(const std::string& fileName,
+                                   const std::function<void(const std::filesystem::path&)>& write) {
+    for (const std::string planted : {fileName + ".tmp", fileName}) {
+        TempDir dir, elsewhere;
+        const std::filesystem::path target = dir / fileName;
+        const std::filesystem::path victim = elsewhere / "cudzy.txt";
+        WriteFile(victim, "cudzy");
+        if (planted != fileName) WriteFile(target, "old");
+        std::filesystem::create_symlink(victim, dir / planted);
+        write(target);
+        EXPECT_EQ(ReadFile(victim), "cudzy") << "a link at " << planted << " was followed";
+        EXPECT_FALSE(std::filesystem::is_symlink(target)) << "link at " << planted;
+        EXPECT_TRUE(std::filesystem::is_regular_file(target)) << "link at " << planted;
+        EXPECT_NE(ReadFile(target), "old") << "link at " << planted;
+    }
+}
+
 void KeepMesaOnThisThread() {
     setenv("LP_NUM_THREADS", "0", 0);
     dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);

@@ -45,6 +45,12 @@ int FileMode(const std::filesystem::path& p);
 // and 0640 kept). `write` makes the file at the path it is given.
 void ExpectUsualFileModes(const std::string& fileName, const std::function<void(const std::filesystem::path&)>& write);
 
+// Runs a writer of the named file with symlinks planted in its folder, at the file's name and at
+// the name with ".tmp" added, both pointing at a file elsewhere; checks that the file elsewhere is
+// untouched and that the written file is a file of its own, not a link.
+void ExpectPlantedLinksNotFollowed(const std::string& fileName,
+                                   const std::function<void(const std::filesystem::path&)>& write);
+
 // Before the first OpenGL context on a real display: Mesa draws on the calling thread and its
 // software driver stays loaded to the end, so the leak check at exit sees what it keeps by name.
 void KeepMesaOnThisThread();

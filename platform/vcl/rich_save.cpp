@@ -67,11 +67,8 @@ std::string RichTextDocument(const std::string& text, const std::string& font, i
 }
 
 bool SaveRichEditText(const std::string& path, const std::string& text, bool rich, const std::string& font, int points) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
     const std::string body = rich ? RichTextDocument(text, font, points) : EncodeWindows1250(PlainLines(text));
-    f.write(body.data(), static_cast<std::streamsize>(body.size()));
-    return static_cast<bool>(f.flush());
+    return WriteFileReplacing(path, body);
 }
 
 }  // namespace vcl

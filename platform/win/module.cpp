@@ -2,11 +2,16 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <vector>
 
 namespace win {
 
@@ -30,22 +35,81 @@ std::filesystem::path ProgramFolder() {
     return ec ? std::filesystem::path() : exe.parent_path();
 }
 
-// The library file a name stands for, and the same file next to the program (empty when the
-// name carries its own folder or there is no such file there).
+std::mutex g_foldersMutex;
+std::vector<std::filesystem::path> g_officeFolders;
+
+// The file name a module name stands for: a test's stand-in as mapped (a mapped file may carry its
+// folder), else the name without any folder it came with.
 std::string LibraryName(const std::string& name) {
-    if (name.find('/') != std::string::npos) return name;
     const std::string lib = ModuleFileName(name);
     const std::string mapped = MappedModule(lib);
     return mapped.empty() ? lib : mapped;
 }
 
-std::string NextToProgram(const std::string& lib) {
-    if (lib.find('/') != std::string::npos) return {};
-    const std::filesystem::path folder = ProgramFolder();
-    if (folder.empty()) return {};
+// Why a module file must not be trusted, naming it: "" when only its owner (the user or root) may
+// change the file and its folder.
+std::string Unsafe(const std::filesystem::path& file) {
+    struct stat st {};
+    for (const bool isFolder : {true, false}) {
+        const std::filesystem::path p = isFolder ? file.parent_path() : file;
+        const std::string who = file.string() + (isFolder ? ": jego folder " : ": ");
+        if (stat(p.c_str(), &st) != 0) return who + "nie daje się sprawdzić";
+        if (st.st_uid != 0 && st.st_uid != geteuid()) return who + "należy do innego użytkownika";
+        if (st.st_mode & (S_IWGRP | S_IWOTH))
+            return who + (isFolder ? "mogą zmieniać" : "mogą go zmieniać") + " inni użytkownicy";
+    }
+    return {};
+}
+
+std::filesystem::path RealPath(const std::filesystem::path& p) {
     std::error_code ec;
-    const std::filesystem::path p = folder / lib;
-    return std::filesystem::is_regular_file(p, ec) ? p.string() : std::string();
+    std::filesystem::path real = std::filesystem::canonical(p, ec);
+    return ec ? std::filesystem::path() : real;
+}
+
+// Where a module file may load from: the program's folder and the office's folders, resolved.
+std::vector<std::filesystem::path> Folders() {
+    std::vector<std::filesystem::path> out;
+    if (auto p = RealPath(ProgramFolder()); !p.empty()) out.push_back(p);
+    std::lock_guard lock(g_foldersMutex);
+    for (const auto& f : g_officeFolders)
+        if (auto p = RealPath(f); !p.empty() && std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
+    return out;
+}
+
+struct Found {
+    std::string file;   // the real file to load; empty when none
+    std::string error;  // why not, naming the file
+    bool refused = false;
+};
+
+// The one file a module name may load: the first of the module folders holding the library, when
+// that file resolves into a module folder and neither it nor its folder can be changed by others.
+Found FindModule(const std::string& name) {
+    const std::string lib = LibraryName(name);
+    const std::vector<std::filesystem::path> folders = Folders();
+    const auto check = [&](const std::filesystem::path& real, bool inFolders) -> Found {
+        if (inFolders && std::find(folders.begin(), folders.end(), real.parent_path()) == folders.end())
+            return {{}, real.string() + ": plik leży poza folderami modułów", true};
+        if (std::string why = Unsafe(real); !why.empty()) return {{}, why, true};
+        return {real.string(), {}};
+    };
+    std::error_code ec;
+    if (lib.find('/') != std::string::npos) {
+        // A stand-in a test names by its path in the environment, not by data.
+        if (!std::filesystem::exists(lib, ec)) return {{}, lib + ": brak pliku"};
+        return check(RealPath(lib), false);
+    }
+    for (const auto& folder : folders) {
+        const std::filesystem::path p = folder / lib;
+        if (!std::filesystem::exists(p, ec)) continue;
+        const std::filesystem::path real = RealPath(p);
+        if (real.empty() || !std::filesystem::is_regular_file(real, ec)) return {{}, p.string() + ": to nie jest plik", true};
+        return check(real, true);
+    }
+    std::string where;
+    for (const auto& f : folders) where += (where.empty() ? "" : ", ") + f.string();
+    return {{}, lib + ": nie ma go w folderach modułów (" + where + ")"};
 }
 
 }  // namespace
@@ -82,8 +146,8 @@ HMODULE GetModuleHandle(const std::string& name) {
     const std::string lib = LibraryName(name);
     void* h = dlopen(lib.c_str(), RTLD_LAZY | RTLD_NOLOAD);
     if (!h) {
-        const std::string local = NextToProgram(lib);
-        if (!local.empty()) h = dlopen(local.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+        const Found f = FindModule(name);
+        if (!f.file.empty()) h = dlopen(f.file.c_str(), RTLD_LAZY | RTLD_NOLOAD);
     }
     // NOLOAD counted one more reference; the module stays loaded by whoever loaded it.
     if (h) dlclose(h);
@@ -92,6 +156,7 @@ HMODULE GetModuleHandle(const std::string& name) {
 
 namespace {
 thread_local std::string g_loadError;
+thread_local bool g_loadRefused = false;
 
 std::string TakeDlError() {
     const char* e = dlerror();
@@ -101,26 +166,35 @@ std::string TakeDlError() {
 
 HMODULE LoadLibrary(const std::string& name) {
     g_loadError.clear();
+    g_loadRefused = false;
     if (name.empty()) {
         g_loadError = "empty module name";
         return nullptr;
     }
-    const std::string lib = LibraryName(name);
-    const std::string local = NextToProgram(lib);
-    if (!local.empty()) {
-        if (void* h = dlopen(local.c_str(), RTLD_NOW)) return h;
-        // The file beside the program is the one meant: its reason counts.
-        g_loadError = TakeDlError();
+    const Found f = FindModule(name);
+    if (f.file.empty()) {
+        g_loadError = f.error;
+        g_loadRefused = f.refused;
+        return nullptr;
     }
-    void* h = dlopen(lib.c_str(), RTLD_NOW);
-    if (!h) {
-        const std::string e = TakeDlError();
-        if (g_loadError.empty()) g_loadError = e;
-    }
+    void* h = dlopen(f.file.c_str(), RTLD_NOW);
+    if (!h) g_loadError = TakeDlError();
     return h;
 }
 
 std::string LastLoadError() { return g_loadError; }
+bool LastLoadRefused() { return g_loadRefused; }
+
+void SetModuleFolders(const std::vector<std::string>& folders) {
+    std::lock_guard lock(g_foldersMutex);
+    g_officeFolders.assign(folders.begin(), folders.end());
+}
+
+std::vector<std::string> ModuleFolders() {
+    std::vector<std::string> out;
+    for (const auto& f : Folders()) out.push_back(f.string());
+    return out;
+}
 
 void* GetProcAddress(HMODULE module, const std::string& procName) {
     if (!module) return nullptr;

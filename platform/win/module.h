@@ -2,6 +2,7 @@
 // Module handles over dlopen: "is it loaded", load, bind a procedure, unload.
 // A Windows module name "zqsm.dll" maps to "libzqsm.so".
 #include <string>
+#include <vector>
 
 namespace win {
 
@@ -14,10 +15,18 @@ std::string MappedModule(const std::string& lib);
 
 // A module already loaded in the process, or null; never loads.
 HMODULE GetModuleHandle(const std::string& name);
-// Loads (next to the program first, then on the library path); null on failure.
+// Loads a module from the module folders only: the program's folder, then the office's folders.
+// A folder the name carries is dropped. A file that resolves outside those folders, or that others
+// than its owner (the user or root) could change, with its folder, is refused. Null on failure.
 HMODULE LoadLibrary(const std::string& name);
-// Why the last LoadLibrary of this thread failed (the loader's text); empty after a success.
+// Why the last LoadLibrary of this thread failed, naming the file; empty after a success.
 std::string LastLoadError();
+// True when that failure was a refusal of a file found (not a missing one or the loader's error).
+bool LastLoadRefused();
+// The office's module folders, searched after the program's folder.
+void SetModuleFolders(const std::vector<std::string>& folders);
+// Every module folder, resolved, the program's first.
+std::vector<std::string> ModuleFolders();
 // A mangled name "@VQadNewFile$qi" binds the plain export "VQadNewFile" when the module has no
 // export of the mangled name itself.
 void* GetProcAddress(HMODULE module, const std::string& procName);

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "doa.h"
-#include "file_mode.h"
 
 namespace zqsm {
 
@@ -29,7 +28,8 @@ std::string Resource(const QString& path) {
 
 std::string Errno() { return std::strerror(errno); }
 
-// A new empty file beside the target, for SQLite to fill.
+// A new empty file beside the target, for SQLite to fill: private (mkstemp's 0600), as the
+// database it becomes is.
 std::filesystem::path TemporaryFile(const std::filesystem::path& target) {
     std::string pattern = target.string() + ".XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
@@ -37,7 +37,6 @@ std::filesystem::path TemporaryFile(const std::filesystem::path& target) {
     const int fd = ::mkstemp(buf.data());
     if (fd < 0) throw doa::EOracleError("Nie można utworzyć pliku w folderze " + target.parent_path().string() +
                                         ": " + Errno());
-    win::GiveModeOf(fd, target);
     ::close(fd);
     return buf.data();
 }
@@ -115,6 +114,8 @@ std::string SeedSql(bool postgres) {
     return Resource(postgres ? QStringLiteral(":/zqsm/postgresql/seed.sql") : QStringLiteral(":/zqsm/sqlite/seed.sql"));
 }
 
+std::string RolesSql() { return Resource(QStringLiteral(":/zqsm/postgresql/roles.sql")); }
+
 std::string SqliteSchemaSql(const std::string& schema) {
     return Resource(schema == "BLOB" ? QStringLiteral(":/zqsm/sqlite/blob.sql") : QStringLiteral(":/zqsm/sqlite/ulma4.sql"));
 }
@@ -181,6 +182,19 @@ std::string SessionUserName(TOracleSession& session) {
 }
 
 int EnsureUser(TOracleSession& session, const std::string& userName) {
+    if (session.Backend() == doa::Backend::PostgreSQL) {
+        // With the office's roles set up the server makes the login role's own row; users cannot.
+        TOracleQuery own;
+        own.Session = &session;
+        own.SQL = "SELECT to_regprocedure('ulma4.yq_uzytkownik_id()') IS NOT NULL AS HAS";
+        own.Execute();
+        if (own.FieldAsInteger("HAS") != 0) {
+            own.Close();
+            own.SQL = "SELECT ulma4.yq_uzytkownik_id() AS ID";
+            own.Execute();
+            return static_cast<int>(own.FieldAsInteger("ID"));
+        }
+    }
     TOracleQuery q;
     q.Session = &session;
     q.SQL = "SELECT ID FROM ULMA4.YQ_USER WHERE USER_NAME = :NAME";

@@ -172,13 +172,20 @@ void T_treeVQrast::sbDeleteRastBazaClick() {
 
 int T_treeVQrast::DeleteRasterFromBase(GFLIMG& raster, QTreeWidgetItem* row, bool removeRow) {
     if (raster.DbRasterId < 0) return -100;
-    if (storedRasters->DeleteDocument(raster.DbRasterId) != 0) return -100;
+    std::string refusal;
+    if (storedRasters->DeleteDocument(raster.DbRasterId, kRasterLink, &refusal) != 0) {
+        if (!refusal.empty()) win::MessageBox(refusal, "VADuravo", win::MB_OK | win::MB_ICONWARNING);
+        return -100;
+    }
     if (removeRow && row) delete row;  // the row frees its raster
     return 0;
 }
 
 int T_treeVQrast::DeleteStoredDocument(int documentId, int, const std::string& linkKind) {
-    return storedRasters->DeleteDocument(documentId, linkKind);
+    std::string refusal;
+    const int result = storedRasters->DeleteDocument(documentId, linkKind, &refusal);
+    if (!refusal.empty()) win::MessageBox(refusal, "VADuravo", win::MB_OK | win::MB_ICONWARNING);
+    return result;
 }
 
 void T_treeVQrast::DeleteSelectedStoredRasters() {

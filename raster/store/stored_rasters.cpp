@@ -170,10 +170,16 @@ int TStoredRasters::StoreFileIn(const RastBaza& line, int& storeValue, const std
     }
 }
 
-int TStoredRasters::DeleteDocument(int documentId, const std::string& linkKind) {
+int TStoredRasters::DeleteDocument(int documentId, const std::string& linkKind, std::string* refusal) {
     if (!store_.StartTransaction(kDeleteRasterFromBase.Name, kDeleteRasterFromBase.Description)) return -100;
     bool done = false;
     try {
+        // Checked inside the transaction: a lock taken meanwhile is seen by the delete's own rows.
+        if (const LockRow lock = NewestLock(documentId); lock.Active) {
+            if (refusal) *refusal = LockHolderText(lock) + ", raster nie został usunięty z bazy";
+            store_.RollbackTransaction(kDeleteRasterFromBase.Name);
+            return -100;
+        }
         ClearSql clear{store_.eODSStru};
         TOracleDataSet& ds = *store_.eODSStru;
         ds.SQL = "SELECT ID_FILE FROM ULMA4.ARKV_WSK WHERE ID_GR = :ID_GR AND WL = :WL ORDER BY ID_FILE DESC";

@@ -92,8 +92,9 @@ public:
 
     // --- Deleting -------------------------------------------------------------------------------
     // Every stored file of the document's links of that kind and its journal row, in one
-    // transaction; 0, or -100 with everything rolled back.
-    int DeleteDocument(int documentId, const std::string& linkKind = kRasterLink);
+    // transaction; 0, or -100 with everything rolled back. A raster with an active lock is not
+    // deleted: -100, and *refusal (when given) names the holder. Its lock rows outlive it.
+    int DeleteDocument(int documentId, const std::string& linkKind = kRasterLink, std::string* refusal = nullptr);
     // The manager's stored rasters (link, journal row and type all present), in list order.
     std::vector<StoredRasterRow> ListStoredRasters();
 

@@ -71,4 +71,37 @@ TEST(BadInput, UnknownDriverNamesTheFile) {
     }
 }
 
+// A password in the INI's options is taken only from a file no one else can read; otherwise the
+// refusal names the file and points to PostgreSQL's own password file.
+TEST(BadInput, APasswordInTheOptionsNeedsAPrivateFile) {
+    struct Case {
+        const char* options;
+        int mode;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"password=tajne", 0644, true},
+        {"connect_timeout=5; Password = tajne", 0640, true},
+        {"password=tajne", 0600, false},
+        {"connect_timeout=5", 0644, false},
+        {"application_name=password", 0644, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        vqtest::TempDir dir;
+        const auto ini = dir / "x.ini";
+        std::ofstream(ini) << "[Database]\nDriver=postgresql\nOptions=\"" << c.options << "\"\n";
+        std::filesystem::permissions(ini, std::filesystem::perms(c.mode));
+        try {
+            const doa::DatabaseSettings s = doa::ReadDatabaseSettings(ini);
+            EXPECT_FALSE(c.refused);
+            EXPECT_EQ(s.Options, c.options);
+        } catch (const doa::EOracleError& e) {
+            EXPECT_TRUE(c.refused) << e.what();
+            EXPECT_NE(std::string(e.what()).find(ini.string()), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(".pgpass"), std::string::npos) << e.what();
+        }
+    }
+}
+
 }  // namespace

@@ -360,6 +360,45 @@ TEST_P(Dictionary, DataSetsAndModes) {
     EXPECT_FALSE(dict_.GetGlobalOrigin(origin, true));
 }
 
+// A query kept in a dictionary row runs where nothing can be written: inside the session's own
+// transaction too, which goes on as it was.
+TEST_P(Dictionary, StoredQueriesCannotWrite) {
+    LoadShipped();
+    const auto works = [&] {
+        TOracleQuery q;
+        q.Session = session_.get();
+        q.SQL = "SELECT COUNT(*) AS N FROM ulma4.slo_robot";
+        q.Execute();
+        return q.FieldAsInteger("N");
+    };
+    const long long before = works();
+    ASSERT_GT(before, 0);
+    const std::string writer = GetParam() == doa::Backend::PostgreSQL
+                                   ? "/*SQL*/with gone as (delete from ulma4.slo_robot returning robota_id) "
+                                     "select robota_id as id from gone"
+                                   : "/*SQL*/delete from ulma4.slo_robot returning robota_id as id";
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "alone");
+        if (inTransaction) session_->StartTransaction();
+        EXPECT_EQ(dict_.OpenDataSet(writer, "", "", "", nullptr), nullptr);
+        EXPECT_NE(dict_.GetLastMessage().find("Błąd bazy danych"), std::string::npos) << dict_.GetLastMessage();
+        EXPECT_EQ(works(), before);
+        // Reading still works, and so do the session's own writes afterwards.
+        std::unique_ptr<TOracleDataSet> ds(
+            dict_.OpenDataSet("/*SQL*/select count(*) as n from ulma4.slo_robot", "", "", "", nullptr));
+        ASSERT_NE(ds, nullptr) << dict_.GetLastMessage();
+        EXPECT_EQ(ds->FieldAsInteger("N"), before);
+        ds.reset();
+        TOracleQuery q;
+        q.Session = session_.get();
+        q.SQL = "UPDATE ulma4.slo_robot SET nazwa = nazwa";
+        q.Execute();
+        EXPECT_EQ(q.RowsProcessed(), before);
+        if (inTransaction) session_->Commit();
+    }
+    EXPECT_EQ(works(), before);
+}
+
 TEST_P(Dictionary, TypeOptionsLabelsAndValueTexts) {
     LoadShipped();
     // Whether a type keeps an attribute: its attribute groups decide.

@@ -45,4 +45,11 @@ TEST(RichSave, SavesPlainOrRichAndReportsAMissingFolder) {
     EXPECT_FALSE(std::filesystem::exists(dir / "none"));
 }
 
+TEST(RichSave, AFileNamedByALinkIsReplacedNotFollowed) {
+    for (const bool rich : {false, true})
+        vqtest::ExpectPlantedLinksNotFollowed(rich ? "p.rtf" : "p.txt", [&](const std::filesystem::path& p) {
+            EXPECT_TRUE(vcl::SaveRichEditText(p.string(), "nowy", rich));
+        });
+}
+
 }  // namespace

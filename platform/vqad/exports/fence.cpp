@@ -103,11 +103,7 @@ int _SaveFence(const std::string& fileName, TMBFile* drawing, int, int) {
     text += Fixed3(p.y);
     text += "\r\n";
   }
-  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  if (!out) return 1;
-  out << text;
-  out.close();
-  return out ? 0 : 1;
+  return vcl::WriteFileReplacing(fileName, text) ? 0 : 1;
 }
 
 bool EraseFenceIfExists(TMBFile* drawing, bool redraw) {

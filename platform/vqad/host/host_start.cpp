@@ -13,6 +13,7 @@ namespace vqad::host {
 
 void StartHost(MainWindow& window, const std::string& drawing) {
   // The session and the dictionary come before the modules that use them, and go after them.
+  SetOfficeModuleFolders();
   StartServices();
   LoadStartModules();
   if (QWidget* menu = ShowMenuWindow()) window.DockMenuWindow(menu);

@@ -19,6 +19,7 @@ namespace vqad::host {
 namespace {
 
 constexpr const char* kModulesKey = "VQad/Moduly";
+constexpr const char* kFoldersKey = "VQad/FolderyModulow";
 // Each plug-in of the suite joins this list as it lands.
 constexpr const char* kSuite[] = {"vqtool.dll", "zrnmenu.dll", "vqdgn.dll", "veduzor.dll", "vqrast.dll",
                                   "auditor.dll"};
@@ -77,6 +78,13 @@ void SetIniModules(const std::vector<std::string>& modules) {
   for (const auto& m : modules) list << QString::fromStdString(m);
   QSettings s = Ini();
   s.setValue(kModulesKey, list.join(';'));
+}
+
+void SetOfficeModuleFolders() {
+  std::vector<std::string> folders;
+  for (const QString& f : Ini().value(kFoldersKey).toString().split(';', Qt::SkipEmptyParts))
+    if (!f.trimmed().isEmpty()) folders.push_back(f.trimmed().toStdString());
+  win::SetModuleFolders(folders);
 }
 
 bool LoadModuleWithMessage(const std::string& name) {

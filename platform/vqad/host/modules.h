@@ -18,6 +18,8 @@ SuiteInstall FindSuiteModules();
 // The INI file's list ("VQad/Moduly", names separated by ';').
 std::vector<std::string> IniModules();
 void SetIniModules(const std::vector<std::string>& modules);
+// The office's module folders ("VQad/FolderyModulow", ';'), searched after the program's folder.
+void SetOfficeModuleFolders();
 // Loads a module; a failure shows a message naming the file and the reason. True when loaded.
 bool LoadModuleWithMessage(const std::string& name);
 // The suite's modules present, then the INI file's list; a failing one does not stop the rest. One

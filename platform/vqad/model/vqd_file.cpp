@@ -812,25 +812,9 @@ bool TMBFile::SaveVqd(const std::string& path, std::string* error) const {
   }
   line("END");
 
-  namespace fs = std::filesystem;
-  const fs::path target(path);
-  fs::path tmp = target;
-  tmp += ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f || !f.write(out.data(), static_cast<std::streamsize>(out.size())) || !f.flush()) {
-      if (error) *error = "cannot write " + tmp.string();
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  win::GiveModeOf(tmp, target);
-  std::error_code ec;
-  fs::rename(tmp, target, ec);
-  if (ec) {
-    if (error) *error = "cannot replace " + path + ": " + ec.message();
-    fs::remove(tmp, ec);
+  std::string why;
+  if (!vcl::WriteFileReplacing(path, out, &why)) {
+    if (error) *error = why;
     return false;
   }
   return true;

@@ -51,6 +51,13 @@ TEST_F(FenceFile, SavesCrLfThreeDecimalsAndPointWhateverTheLocale) {
   EXPECT_EQ(_SaveFence((dir / "no/such/plot.wsp").string(), &drawing), 1);
 }
 
+TEST_F(FenceFile, SavingFollowsNoPlantedLink) {
+  drawing.SetFence({{0, 0}, {1, 0}, {1, 1}});
+  vqtest::ExpectPlantedLinksNotFollowed("plot.wsp", [&](const std::filesystem::path& p) {
+    EXPECT_EQ(_SaveFence(p.string(), &drawing), 0);
+  });
+}
+
 TEST_F(FenceFile, LoadAcceptsLfAndClosedRingsRefusesBadFilesKeepingTheFence) {
   drawing.SetFence({{0, 0}, {1, 0}, {1, 1}});
   DPoint2dVector before;

@@ -315,6 +315,15 @@ TEST(VqdFile, SavedFilesTakeTheUsualMode) {
   });
 }
 
+TEST(VqdFile, SavingFollowsNoPlantedLink) {
+  TMBFile a;
+  Fill(a);
+  vqtest::ExpectPlantedLinksNotFollowed("a.vqd", [&](const std::filesystem::path& p) {
+    std::string err;
+    EXPECT_TRUE(a.SaveVqd(p.string(), &err)) << err;
+  });
+}
+
 TEST(VqdFile, LoadingAcceptsLfLineEnds) {
   vqtest::TempDir dir;
   TMBFile a;

@@ -35,23 +35,25 @@ TEST(FirstStart, MakesAPrivateFolderWithCompleteFiles) {
     EXPECT_EQ(zqsm::EnsureUser(s, "ewa"), 2);
 }
 
-// The new folder stays private; the files take the usual mode, so that a database made in a
-// shared folder is open to the colleagues the umask lets in.
-TEST(FirstStart, FilesTakeTheUsualModeInAPrivateFolder) {
-    struct Case {
-        mode_t umask;
-        int files;
-    };
-    for (const Case c : {Case{022, 0644}, Case{002, 0664}}) {
-        vqtest::TempDir dir;
-        const fs::path folder = dir / "database";
-        {
-            vqtest::ScopedUmask mask(c.umask);
-            zqsm::EnsureSqliteDatabase(folder, "a");
+// The files are private whatever the umask, in a folder made for them and in one that was there
+// (whose mode is the owner's business and stays).
+TEST(FirstStart, FilesArePrivateInANewOrAnExistingFolder) {
+    for (const mode_t umask : {022, 002}) {
+        for (const bool existing : {false, true}) {
+            vqtest::TempDir dir;
+            const fs::path folder = dir / "database";
+            if (existing) {
+                fs::create_directory(folder);
+                fs::permissions(folder, fs::perms(0755));
+            }
+            {
+                vqtest::ScopedUmask mask(umask);
+                zqsm::EnsureSqliteDatabase(folder, "a");
+            }
+            EXPECT_EQ(vqtest::FileMode(folder), existing ? 0755 : 0700);
+            for (const fs::path& f : Files(folder))
+                EXPECT_EQ(vqtest::FileMode(f), 0600) << f << " umask " << std::oct << umask << " existing " << existing;
         }
-        EXPECT_EQ(vqtest::FileMode(folder), 0700);
-        for (const fs::path& f : Files(folder))
-            EXPECT_EQ(vqtest::FileMode(f), c.files) << std::oct << f << " mode " << vqtest::FileMode(f) << " umask " << c.umask;
     }
 }
 

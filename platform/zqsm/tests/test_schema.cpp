@@ -41,7 +41,7 @@ TEST_P(Schema, RunningNumberIsUniqueWithinAYear) {
                  doa::EOracleError);
 }
 
-TEST_P(Schema, AreaAndLockRowsGoWithTheirJournalRow) {
+TEST_P(Schema, AreaRowsGoWithTheirJournalRowLockRowsStay) {
     Journal(1, 2024, 1);
     Journal(2, 2024, 2);
     Run("INSERT INTO ULMA4.ARKV_DZ_OBSZARY (RDOK_ID, POLIGON, KOLEJNY, IL_W) VALUES (1, 1, 0, 5)");
@@ -50,7 +50,9 @@ TEST_P(Schema, AreaAndLockRowsGoWithTheirJournalRow) {
     EXPECT_NE(One("SELECT DATA_UTW AS V FROM ULMA4.ARKV_BLOKADY WHERE BLOKADA_ID = 1"), "");
     Run("DELETE FROM ULMA4.ARKV_DZIENNIK WHERE RDOK_ID = 1");
     EXPECT_EQ(One("SELECT COUNT(*) AS V FROM ULMA4.ARKV_DZ_OBSZARY"), "0");
-    EXPECT_EQ(One("SELECT COUNT(*) AS V FROM ULMA4.ARKV_BLOKADY"), "1");
+    // The lock history keeps the raster's id; only the archival copy's link is cleared.
+    EXPECT_EQ(One("SELECT COUNT(*) AS V FROM ULMA4.ARKV_BLOKADY"), "2");
+    EXPECT_EQ(One("SELECT RASTER_ID AS V FROM ULMA4.ARKV_BLOKADY WHERE BLOKADA_ID = 2"), "1");
     EXPECT_EQ(One("SELECT RASTER_H_ID AS V FROM ULMA4.ARKV_BLOKADY WHERE BLOKADA_ID = 1"), "");
 }
 

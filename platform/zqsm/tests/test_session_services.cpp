@@ -1,5 +1,7 @@
 // The session library's services for the menu and the host: its folders and log, the log-out,
 // and the connection watch that tells a lost connection.
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <filesystem>
 #include <fstream>
@@ -104,6 +106,25 @@ TEST(SessionFolders, FoldersIniFilesAndVersion) {
     char small[4];
     _zqsmWersja(small, sizeof small);
     EXPECT_STREQ(small, "7.3");
+}
+
+// The temporary folder is private and goes with the process that made it, with what it holds.
+TEST(SessionFolders, TemporaryFolderGoesAtExit) {
+    char path[512] = {};
+    ASSERT_EQ(_GetTmpPath(path, sizeof path), 0);
+    const std::string mine = path;
+    ASSERT_FALSE(mine.empty());
+    EXPECT_EQ(std::filesystem::status(mine).permissions(), std::filesystem::perms::owner_all);
+    // A program of its own: its folder, with a file in it, is gone once it has ended.
+    const std::string out = std::filesystem::temp_directory_path() / ("zqsm-tmp-" + std::to_string(::getpid()));
+    ASSERT_EQ(std::system((std::string(ZQSM_HOLDER) + " --tmp-path > " + out).c_str()), 0);
+    std::ifstream in(out);
+    std::string theirs;
+    std::getline(in, theirs);
+    std::filesystem::remove(out);
+    ASSERT_FALSE(theirs.empty());
+    EXPECT_NE(theirs, mine);
+    EXPECT_FALSE(std::filesystem::exists(theirs)) << theirs;
 }
 
 // Logs land in the state folder under their bare name, whatever folder the caller names.

@@ -312,6 +312,26 @@ TEST(TextureLog, GoesToTheStateFolder) {
     EXPECT_FALSE(std::filesystem::exists("RastryTekstury.log"));
 }
 
+// Without a state folder or a home the log goes to a private folder of the process, not to a
+// name under the shared temporary folder that anyone could plant first.
+TEST(TextureLog, WithoutAHomeGoesToAPrivateFolder) {
+    const std::string state = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    unsetenv("XDG_STATE_HOME");
+    unsetenv("HOME");
+    const std::filesystem::path path = TextureLogPath();
+    WriteTextureLog("x");
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    setenv("HOME", home.c_str(), 1);
+    ASSERT_FALSE(path.empty());
+    const std::filesystem::path own = path.parent_path().parent_path();
+    EXPECT_NE(own, std::filesystem::temp_directory_path());
+    EXPECT_EQ(own.parent_path(), std::filesystem::temp_directory_path());
+    EXPECT_EQ(std::filesystem::status(own).permissions(), std::filesystem::perms::owner_all);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    std::filesystem::remove_all(own);
+}
+
 }  // namespace
 
 namespace {

@@ -1,6 +1,8 @@
 // Stored rasters: saving, deleting, finding, fetching and locks on both back ends.
 #include <QCryptographicHash>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +14,7 @@
 #include "stored_rasters.h"
 #include "tarkv_lib.h"
 #include "test_support.h"
+#include "zqsm_schema.h"
 
 namespace {
 
@@ -145,6 +148,33 @@ TEST_P(Stored, DeletingRemovesEveryFileOfTheDocumentAtOnce) {
     EXPECT_EQ(docs_->DeleteDocument(other), 0);
     EXPECT_EQ(Count("ULMA4.ARKV_DZ_OBSZARY", "1 = 1"), 0);
     EXPECT_EQ(Count("BLOB.ARKV_PLIKI", "1 = 1"), 0);
+    EXPECT_TRUE(NoTransaction());
+}
+
+TEST_P(Stored, ALockedRasterIsNotDeletedAndItsLockHistoryOutlivesIt) {
+    GFLIMG raster;
+    raster.Path = File("m.tif", "m");
+    raster.DbRasterId = StoreFile(raster.Path);
+    const std::string d = std::to_string(raster.DbRasterId);
+    ASSERT_EQ(docs_->CreateLock(raster, "NULL", nullptr, {}, Loader(), report_), 0);
+    const LockRow lock = docs_->NewestLock(raster.DbRasterId);
+
+    std::string refusal;
+    EXPECT_EQ(docs_->DeleteDocument(raster.DbRasterId, kRasterLink, &refusal), -100);
+    EXPECT_EQ(refusal, "Raster jest zablokowany przez użytkownika anna (blokada z dnia " + lock.Created +
+                           "), raster nie został usunięty z bazy");
+    EXPECT_EQ(Count("ULMA4.ARKV_DZIENNIK", "RDOK_ID = " + d), 1);
+    EXPECT_EQ(Count("ULMA4.ARKV_WSK", "ID_GR = " + d), 1);
+    EXPECT_EQ(Count("BLOB.ARKV_PLIKI", "1 = 1"), 1);
+    EXPECT_TRUE(NoTransaction());
+
+    // Unlocked, it goes; who held it and when stays.
+    ASSERT_EQ(docs_->CancelLock(raster.DbRasterId, lock.LockId, "koniec", report_), 0);
+    refusal.clear();
+    EXPECT_EQ(docs_->DeleteDocument(raster.DbRasterId, kRasterLink, &refusal), 0);
+    EXPECT_EQ(refusal, "");
+    EXPECT_EQ(Count("ULMA4.ARKV_DZIENNIK", "RDOK_ID = " + d), 0);
+    EXPECT_EQ(Count("ULMA4.ARKV_BLOKADY", "RASTER_ID = " + d + " AND USERU_ID = 7 AND USERK_ID = 7"), 1);
     EXPECT_TRUE(NoTransaction());
 }
 
@@ -407,6 +437,111 @@ TEST_P(Stored, FetchedCopiesGoWithTheirRun) {
 }
 
 VQ_BOTH_BACKENDS(Stored);
+
+// With the office's roles on the server, locks hold against anyone with psql: each person logs in
+// with a role of their own, and the server lets only the holder's role change a locked raster or
+// its lock. Two login roles need PostgreSQL.
+class ServerLocks : public Stored {
+protected:
+    void TearDown() override {
+        for (const std::string& role : roles_) Run("DROP ROLE IF EXISTS " + role);
+        Stored::TearDown();
+    }
+    // A login role of its own in the users' group, and an INI file for it.
+    std::filesystem::path User(const std::string& name, doa::DatabaseSettings* settings = nullptr) {
+        const std::string role = db_.Settings().Name + "_" + name;
+        Run("CREATE ROLE " + role + " LOGIN IN ROLE pixora_uzytkownik");
+        roles_.push_back(role);
+        doa::DatabaseSettings s = db_.Settings();
+        s.User = role;
+        if (settings) *settings = s;
+        const std::filesystem::path ini = db_.Folder() / (role + ".ini");
+        doa::WriteDatabaseSettings(ini, s);
+        return ini;
+    }
+    std::vector<std::string> roles_;
+};
+
+TEST_P(ServerLocks, OnlyTheHoldersLoginRoleChangesALockedRaster) {
+    {
+        QSqlQuery roles(GetHostSession()->Database());
+        ASSERT_TRUE(roles.exec(QString::fromStdString(zqsm::RolesSql()))) << roles.lastError().text().toStdString();
+    }
+    const int doc = StoreFile(File("m.tif", "original"));
+    ASSERT_GT(doc, 0);
+    const std::string d = std::to_string(doc);
+    const std::string fileId = std::to_string(static_cast<long long>(docs_->StoredFileId(doc)));
+    doa::DatabaseSettings janSettings;
+    const std::filesystem::path ewaIni = User("ewa"), janIni = User("jan", &janSettings);
+    storetest::StoreSession ewa(ewaIni);
+    auto jan = std::make_unique<storetest::StoreSession>(janIni);
+    ASSERT_EQ(ewa.Ask("lock " + d), "LOCK 0");
+    const LockRow lock = docs_->NewestLock(doc);
+    ASSERT_TRUE(lock.Active);
+    const std::string l = std::to_string(lock.LockId);
+    EXPECT_EQ(docs_->UserName(lock.CreatorId), roles_[0]);
+
+    // The program would take another's lock off once asked; the server refuses it.
+    EXPECT_EQ(jan->Ask("cancel " + d + " " + l), "CANCEL -100");
+    // The report goes on over lines of the server's context: the rest of them go with the program.
+    EXPECT_NE(jan->Ask("report").find("może zdjąć tylko użytkownik, który ją założył"), std::string::npos);
+    jan.reset();
+
+    // By hand, as with psql: every way round the program's checks is refused.
+    TOracleSession bySql;
+    bySql.Open(janSettings);
+    const std::string ewaId = std::to_string(lock.CreatorId);
+    const struct {
+        const char* what;
+        std::string sql;
+        const char* error;
+    } cases[] = {
+        {"swap the users' names", "UPDATE ulma4.yq_user SET user_name = user_name || 'x'", "permission denied"},
+        {"add a user", "INSERT INTO ulma4.yq_user (id, user_name) VALUES (99, 'x')", "permission denied"},
+        {"write the dictionary", "INSERT INTO ulma4.arkv_rodz (id_rodz_dok, opis) VALUES (99, 'x')",
+         "permission denied"},
+        {"take the lock over", "UPDATE ulma4.arkv_blokady SET useru_id = ulma4.yq_biezacy_id() WHERE blokada_id = " + l,
+         "może zdjąć tylko"},
+        {"unlock", "UPDATE ulma4.arkv_blokady SET data_kas = LOCALTIMESTAMP(0), userk_id = ulma4.yq_biezacy_id() "
+                   "WHERE blokada_id = " + l,
+         "może zdjąć tylko"},
+        {"delete the history", "DELETE FROM ulma4.arkv_blokady WHERE blokada_id = " + l, "Historii blokad"},
+        {"lock in the holder's name",
+         "INSERT INTO ulma4.arkv_blokady (blokada_id, raster_id, useru_id) VALUES (9999, " + d + ", " + ewaId + ")",
+         "własne konto"},
+        {"save the range back", "UPDATE ulma4.arkv_dziennik SET low_x = low_x WHERE rdok_id = " + d, "zablokowany"},
+        {"save the file back", "UPDATE blob.arkv_pliki SET dane = dane WHERE id_file = " + fileId, "zablokowany"},
+        {"replace the link", "UPDATE ulma4.arkv_wsk SET rozmiar = rozmiar WHERE id_gr = " + d, "zablokowany"},
+        {"delete the raster", "DELETE FROM ulma4.arkv_dziennik WHERE rdok_id = " + d, "zablokowany"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TOracleQuery q;
+        q.Session = &bySql;
+        q.SQL = c.sql;
+        try {
+            q.Execute();
+            ADD_FAILURE() << "allowed";
+        } catch (const doa::EOracleError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(One("SELECT COUNT(*) AS V FROM ULMA4.YQ_USER WHERE USER_NAME IN ('" + roles_[0] + "', '" + roles_[1] +
+                  "')"),
+              "2");
+    EXPECT_TRUE(docs_->NewestLock(doc).Active);
+    EXPECT_EQ(docs_->NewestLock(doc).CreatorId, lock.CreatorId);
+
+    // The holder saves back and unlocks; then the other may lock it in their own name.
+    vqtest::WriteFile(dir_ / "ewa.tif", "saved by the holder");
+    EXPECT_EQ(ewa.Ask("saveback " + d + " " + l + " " + (dir_ / "ewa.tif").string() + " 100 200 10 10 " + fileId),
+              "SAVEBACK 0");
+    EXPECT_EQ(ewa.Ask("cancel " + d + " " + l), "CANCEL 0");
+    EXPECT_EQ(storetest::StoreSession(janIni).Ask("lock " + d), "LOCK 0");
+    EXPECT_EQ(docs_->UserName(docs_->NewestLock(doc).CreatorId), roles_[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, ServerLocks, ::testing::Values(doa::Backend::PostgreSQL), dbtest::BackendName);
 
 TEST(BaseTempFolder, PrivateFolderUnderTheCacheHome) {
     vqtest::TempDir cache;

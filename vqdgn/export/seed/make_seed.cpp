@@ -6,6 +6,7 @@
 // then the elements below, the end-of-design marker and zero bytes up to 16,896 bytes.
 #include <QByteArray>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -87,7 +88,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   const auto gdal = Elements(ReadAll(argv[1]));
-  const std::string tmp = (std::filesystem::temp_directory_path() / "vqdgn_make_seed.dgn").string();
+  // A private folder of its own: a fixed name under the shared temporary folder could be planted.
+  struct Folder {
+    std::string path = (std::filesystem::temp_directory_path() / "vqdgn-seed-XXXXXX").string();
+    ~Folder() {
+      std::error_code ec;
+      if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+  } folder;
+  if (!mkdtemp(folder.path.data())) {
+    folder.path.clear();
+    return 1;
+  }
+  const std::string tmp = folder.path + "/seed.dgn";
   // Lower-left corner of the plane (-2^31 units at 1000 a metre) at 2,150,000 m.
   const double origin = (-2150000.0 * 1000.0 - 2147483648.0) / 1000.0;
   {
@@ -119,7 +132,6 @@ int main(int argc, char** argv) {
       if (!w.WriteRaw(e.data(), e.size())) return 1;
   }
   std::vector<std::uint8_t> seed = ReadAll(tmp);
-  std::filesystem::remove(tmp);
   std::size_t end = 0;
   for (const auto& e : Elements(seed)) end += e.size();
   if (end + 2 > kSeedBytes) return 1;

@@ -86,10 +86,11 @@ CREATE TABLE ulma4.arkv_wsk (
 );
 CREATE INDEX arkv_wsk_gr ON ulma4.arkv_wsk (id_gr, wl);
 
+-- A lock row outlives its raster: the history of who held it stays.
 CREATE TABLE ulma4.arkv_blokady (
   blokada_id INTEGER PRIMARY KEY,
   operat_id INTEGER,
-  raster_id INTEGER NOT NULL REFERENCES ulma4.arkv_dziennik ON DELETE CASCADE,
+  raster_id INTEGER NOT NULL,
   raster_h_id INTEGER REFERENCES ulma4.arkv_dziennik ON DELETE SET NULL,
   useru_id INTEGER,
   data_utw TIMESTAMP(0) NOT NULL DEFAULT LOCALTIMESTAMP(0),
