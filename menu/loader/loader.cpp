@@ -118,7 +118,8 @@ QAction* LoadedItemOf(TmenuFrm& window, const std::string& base) {
 // A module file the loader refused (outside the module folders, or others may change it) is told;
 // a missing one is not.
 void TellRefusal() {
-    if (win::LastLoadRefused()) MessageError("Odmowa załadowania modułu:\n" + win::LastLoadError(), kLoadCaption);
+    if (win::LastLoadRefused())
+        ErrorBox("Odmowa załadowania modułu:\n" + win::LastLoadError(), kLoadCaption, BoxScope::Plain);
 }
 
 void ReportStatus(const std::string& name, int result) {
