@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QObject>
+#include <QStandardPaths>
 
 #include <array>
+#include <charconv>
 #include <exception>
 
 #include "vq_boxes.h"
@@ -45,6 +47,14 @@ IniPaths GetPlikiIni() {
 }
 
 std::string GetKorzenZRN() { return Text("_GetKorzenZRN"); }
+std::string MenuDefinitionPath() {
+    std::string root = GetKorzenZRN();
+    if (root.empty())
+        root = (QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/zrn/").toStdString();
+    if (root.back() != '/') root += '/';
+    return root + "data/menu_wyk.mnu";
+}
+
 std::string ZqsmWersja() { return Text("_zqsmWersja"); }
 std::string GetUlmaHelp() { return Text("_GetUlmaHelp"); }
 std::string GetBinPath() { return Text("_GetBinPath"); }
@@ -89,6 +99,13 @@ std::string ZqsmFileVersion() {
     if (dot1 == std::string::npos) return {};
     const std::size_t dot2 = version.find('.', dot1 + 1);
     return version.substr(0, dot2);
+}
+
+double ZqsmFileVersionNumber() {
+    const std::string majorMinor = ZqsmFileVersion();
+    double v = 0;
+    const auto [end, ec] = std::from_chars(majorMinor.data(), majorMinor.data() + majorMinor.size(), v);
+    return !majorMinor.empty() && ec == std::errc() && end == majorMinor.data() + majorMinor.size() ? v : 0;
 }
 
 // --- editor ---

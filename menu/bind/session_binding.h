@@ -14,6 +14,8 @@ struct IniPaths {
 };
 IniPaths GetPlikiIni();  // both empty when missing
 std::string GetKorzenZRN();
+// The menu definition file: the suite's root folder + "/data/menu_wyk.mnu".
+std::string MenuDefinitionPath();
 std::string ZqsmWersja();
 std::string GetUlmaHelp();
 std::string GetBinPath();
@@ -25,6 +27,8 @@ void SessionAnalAppl(const std::string& file);
 int SessionLogOut();  // "__wyloguj"; 999 when missing
 // The session library's file version, "major.minor"; empty when it cannot be read.
 std::string ZqsmFileVersion();
+// The same as "major.minor" read with "." whatever the locale; 0 unknown.
+double ZqsmFileVersionNumber();
 
 // The menu's own log ("zrnmenu.log" through the session library).
 inline constexpr const char* kMenuLog = "zrnmenu.log";

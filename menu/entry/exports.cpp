@@ -9,6 +9,7 @@
 #include "menuentry.h"
 #include "menufrm.h"
 #include "menuini.h"
+#include "menustate.h"
 #include "module.h"
 #include "session_binding.h"
 #include "zqgraf_binding.h"

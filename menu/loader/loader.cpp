@@ -5,14 +5,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <algorithm>
 #include <array>
 #include <exception>
 
 #include "vq_boxes.h"
-#include "menufrm.h"
 #include "menumerge.h"
+#include "module_host.h"
 #include "module.h"
 #include "session_binding.h"
 #include "host_binding.h"
@@ -21,7 +22,7 @@
 namespace zrnmenu {
 namespace {
 
-TmenuFrm* g_window = nullptr;
+ModuleHost* g_window = nullptr;
 int g_loadingId = -1;
 
 const char* const kLoadCaption = "Ładowanie modułu";
@@ -109,7 +110,7 @@ void Discard(win::HMODULE h) {
     FreeModule(h);
 }
 
-QAction* LoadedItemOf(TmenuFrm& window, const std::string& base) {
+QAction* LoadedItemOf(ModuleHost& window, const std::string& base) {
     for (QAction* a : window.ModuleItems())
         if (a->statusTip().toStdString() == base) return a;
     return nullptr;
@@ -130,19 +131,19 @@ void ReportStatus(const std::string& name, int result) {
 
 }  // namespace
 
-TmenuFrm* MenuWindow() { return g_window; }
-void SetMenuWindow(TmenuFrm* window) { g_window = window; }
+ModuleHost* MenuWindow() { return g_window; }
+void SetMenuWindow(ModuleHost* window) { g_window = window; }
 
-int LoadModuleDll(TmenuFrm& window, const std::string& fileIn, const std::string& parameter) {
+int LoadModuleDll(ModuleHost& window, const std::string& fileIn, const std::string& parameter) {
     if (!window.StaticMenuText().empty()) return LoadNamedModules(window, fileIn, parameter);
     const std::string file = Lower(fileIn);
     const std::string base = BaseName(file);
     struct FitAfter {
-        TmenuFrm& w;
+        ModuleHost& w;
         ~FitAfter() { w.FitWidth(); }
     } fit{window};
     if (QAction* item = LoadedItemOf(window, base)) {
-        auto h = reinterpret_cast<win::HMODULE>(static_cast<intptr_t>(TmenuFrm::Tag(item)));
+        auto h = reinterpret_cast<win::HMODULE>(static_cast<intptr_t>(ModuleHost::Tag(item)));
         if (!Proc<DllActivateFn>(h, "_dllActivate")) {
             ErrorBox("Moduł " + file + " został juz załadowany !", kLoadCaption, BoxScope::Plain);
             return 999;
@@ -155,7 +156,7 @@ int LoadModuleDll(TmenuFrm& window, const std::string& fileIn, const std::string
         TellRefusal();
         return 999;
     }
-    if (IsModuleMenuMerged(*window.menuBar(), QString::fromStdString(base))) {
+    if (IsModuleMenuMerged(*window.ModuleMenuBar(), QString::fromStdString(base))) {
         win::FreeLibrary(h);  // merged already: this load's reference is not kept
         return 0;
     }
@@ -176,7 +177,7 @@ int LoadModuleDll(TmenuFrm& window, const std::string& fileIn, const std::string
             Discard(h);
         } else {
             if (menu && window.StaticMenuText().empty())
-                MergeModuleMenu(*window.menuBar(), *menu, QString::fromStdString(base));
+                MergeModuleMenu(*window.ModuleMenuBar(), *menu, QString::fromStdString(base));
             window.AddModuleItem(QString::fromStdString(name.empty() ? base : name), reinterpret_cast<intptr_t>(h),
                                  QString::fromStdString(base));
         }
@@ -188,7 +189,7 @@ int LoadModuleDll(TmenuFrm& window, const std::string& fileIn, const std::string
     return result == 3 ? 0 : result;
 }
 
-int LoadNamedModules(TmenuFrm& window, const std::string& list, const std::string& parameter) {
+int LoadNamedModules(ModuleHost& window, const std::string& list, const std::string& parameter) {
     static const std::array<std::pair<const char*, const char*>, 5> kShort = {{{"yq_raporty", "yq_raporty.dll"},
                                                                                {"ulma", "ulmagen.dll"},
                                                                                {"zqroboty", "zqroboty.dll"},
@@ -254,18 +255,18 @@ int LoadNamedModules(TmenuFrm& window, const std::string& list, const std::strin
     return result;
 }
 
-void UnloadModuleOfItem(TmenuFrm& window, QAction* item) {
-    const intptr_t handle = static_cast<intptr_t>(TmenuFrm::Tag(item));
+void UnloadModuleOfItem(ModuleHost& window, QAction* item) {
+    const intptr_t handle = static_cast<intptr_t>(ModuleHost::Tag(item));
     if (handle == 0) return;
     try {
-        if (window.StaticMenuText().empty()) RemoveModuleMenu(*window.menuBar(), item->statusTip());
+        if (window.StaticMenuText().empty()) RemoveModuleMenu(*window.ModuleMenuBar(), item->statusTip());
         auto& handles = window.LoadedHandles();
         handles.erase(std::remove(handles.begin(), handles.end(), handle), handles.end());
         // The item goes first, so a module asking again during its exit finds nothing to unload.
         if (QAction* koniec = window.Item("Koniec2")) koniec->menu()->removeAction(item);
         item->deleteLater();
         window.MainMenu1Change();
-        TmenuFrm::SetTag(item, 0);
+        ModuleHost::SetTag(item, 0);
         Discard(reinterpret_cast<win::HMODULE>(handle));
     } catch (const std::exception& e) {
         ErrorBox(e.what(), "Likwidacja menu załadowanego modułu", BoxScope::Plain);
@@ -273,28 +274,29 @@ void UnloadModuleOfItem(TmenuFrm& window, QAction* item) {
 }
 
 extern "C" int PostModuleCommand(intptr_t handle) {
-    TmenuFrm* window = g_window;
+    ModuleHost* window = g_window;
     if (!window) return 0;
     const std::vector<QAction*> items = window->ModuleItems();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        if (TmenuFrm::Tag(*it) != static_cast<qint64>(handle)) continue;
+        if (ModuleHost::Tag(*it) != static_cast<qint64>(handle)) continue;
         QPointer<QAction> item = *it;
         // Queued: the module is freed only after its own call has returned.
+        // The item is the window's child: it is the context the call is posted to.
         return QMetaObject::invokeMethod(
-                   window, [window, item] { if (item) window->Moduy1Click(item); }, Qt::QueuedConnection)
+                   item, [window, item] { if (item) window->Moduy1Click(item); }, Qt::QueuedConnection)
                    ? 1
                    : 0;
     }
     return 0;
 }
 
-uint8_t LoadBuiltInModule(TmenuFrm&, int id) {
+uint8_t LoadBuiltInModule(ModuleHost&, int id) {
     // No built-in module is loadable in this system.
     if (id == g_loadingId) return 1;
     return 1;
 }
 
-uint8_t UnloadBuiltInModule(TmenuFrm& window, int id) {
+uint8_t UnloadBuiltInModule(ModuleHost& window, int id) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::string name;
     uint8_t result = 1;
@@ -331,7 +333,7 @@ uint8_t UnloadBuiltInModule(TmenuFrm& window, int id) {
                 return result;
         }
         if (result == 0 && !name.empty() && window.StaticMenuText().empty())
-            RemoveModuleMenu(*window.menuBar(), QString::fromStdString(name));
+            RemoveModuleMenu(*window.ModuleMenuBar(), QString::fromStdString(name));
         SessionAnalAppl(kMenuLog);
         window.FitWidth();
     } catch (const std::exception& e) {

@@ -10,7 +10,7 @@ class QMenuBar;
 
 namespace zrnmenu {
 
-class TmenuFrm;
+class ModuleHost;
 
 // The C boundary a module implements.
 extern "C" {
@@ -21,16 +21,16 @@ using DllActivateFn = int (*)(const char* parameter);
 using DllExitFn = int (*)(uint8_t flag);
 }
 
-int LoadModuleDll(TmenuFrm& window, const std::string& file, const std::string& parameter);
-int LoadNamedModules(TmenuFrm& window, const std::string& list, const std::string& parameter);
-void UnloadModuleOfItem(TmenuFrm& window, QAction* item);
+int LoadModuleDll(ModuleHost& window, const std::string& file, const std::string& parameter);
+int LoadNamedModules(ModuleHost& window, const std::string& list, const std::string& parameter);
+void UnloadModuleOfItem(ModuleHost& window, QAction* item);
 // The callback a module gets: asks for its own unload after its call has returned.
 extern "C" int PostModuleCommand(intptr_t handle);
-uint8_t LoadBuiltInModule(TmenuFrm& window, int id);
-uint8_t UnloadBuiltInModule(TmenuFrm& window, int id);
+uint8_t LoadBuiltInModule(ModuleHost& window, int id);
+uint8_t UnloadBuiltInModule(ModuleHost& window, int id);
 
 // The window the callback and the exports act on (null while there is none).
-TmenuFrm* MenuWindow();
-void SetMenuWindow(TmenuFrm* window);
+ModuleHost* MenuWindow();
+void SetMenuWindow(ModuleHost* window);
 
 }  // namespace zrnmenu

@@ -19,8 +19,8 @@
 
 #include "beep.h"
 #include "vq_boxes.h"
-#include "menuentry.h"
 #include "menuini.h"
+#include "menustate.h"
 #include "module.h"
 #include "mrdn_binding.h"
 #include "sheet_schemes.h"

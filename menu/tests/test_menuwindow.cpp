@@ -22,6 +22,7 @@
 
 #include "menu_test_support.h"
 #include "menuentry.h"
+#include "session_binding.h"
 #include "bandstyle.h"
 #include "menufrm.h"
 #include "module.h"

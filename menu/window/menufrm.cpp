@@ -19,11 +19,11 @@
 #include "loader.h"
 #include "vq_boxes.h"
 #include "menuini.h"
+#include "menustate.h"
 #include "msgbox.h"
 #include "host_binding.h"
 #include "module.h"
 #include "rsc_binding.h"
-#include "menuentry.h"
 #include "session_binding.h"
 #include "zqgraf_binding.h"
 #include "vqadintf.h"
@@ -66,9 +66,6 @@ QMenu* TmenuFrm::NewMenu(const QString& name, const QString& caption, qint64 tag
 
 QAction* TmenuFrm::Item(const QString& name) const { return findChild<QAction*>(name); }
 
-qint64 TmenuFrm::Tag(const QAction* a) { return a ? a->data().toLongLong() : 0; }
-void TmenuFrm::SetTag(QAction* a, qint64 tag) { a->setData(QVariant::fromValue<qlonglong>(tag)); }
-
 // --- static menu ---
 
 void TmenuFrm::RemoveStaticItems() {
@@ -83,6 +80,23 @@ void TmenuFrm::RemoveStaticItems() {
         else
             delete a;
     }
+}
+
+void TmenuFrm::BuildStaticMenuFromFile() {
+    std::string text;
+    if (UpperCommandLine().find(" NOSTATMENU") == std::string::npos && HostedByEngine()) {
+        // No file: no static menu. A pipe or a device named so is refused, never waited on.
+        const std::string path = MenuDefinitionPath();
+        constexpr std::size_t kLimit = 16u << 20;
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec) && !vcl::ReadWholeFile(path, kLimit, text)) {
+            const std::string why = vcl::ReadRefusal(path, kLimit);
+            MenuLog("Plik menu " + path + ": " + why);
+            ErrorBox("Nie można odczytać pliku menu " + path + "\n" + why, "ZrnMenu", BoxScope::Plain);
+            text.clear();
+        }
+    }
+    BuildStaticMenuFromText(text, ZqsmFileVersionNumber());
 }
 
 void TmenuFrm::BuildStaticMenuFromText(const std::string& text, double version) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "menufile.h"
+#include "module_host.h"
 
 class QAction;
 class QMenu;
@@ -20,34 +21,35 @@ class QMenu;
 namespace zrnmenu {
 
 class BandSeparatorStyle;
-inline constexpr int kKeepTag = 2000;  // items module-menu removal never touches
 inline const char* const kStaticHint = "__BY_STATIC_MENU__";
 
-class TmenuFrm : public QMainWindow {
+class TmenuFrm : public QMainWindow, public ModuleHost {
     Q_OBJECT
 public:
     explicit TmenuFrm(bool hostedByEngine, QWidget* parent = nullptr);
     ~TmenuFrm() override;
 
     // An item of the window by its component name (null when there is none).
-    QAction* Item(const QString& name) const;
-    static qint64 Tag(const QAction* a);
-    static void SetTag(QAction* a, qint64 tag);
+    QAction* Item(const QString& name) const override;
 
+    // The static menu from the menu definition file: read when the engine hosts the window and the
+    // command line has no NOSTATMENU; a file that cannot be read is reported and leaves it off.
+    void BuildStaticMenuFromFile();
     // The static menu from file text (empty: static menu off, modules merge their menus).
     void BuildStaticMenuFromText(const std::string& text, double version);
-    const std::string& StaticMenuText() const { return staticText_; }
+    const std::string& StaticMenuText() const override { return staticText_; }
     const TMDTree& Records() const { return tree_; }
     void StaticItemClick(QAction* item);
 
     // "Zakończ" registry.
-    QAction* AddModuleItem(const QString& caption, intptr_t handle, const QString& hint);
-    std::vector<QAction*> ModuleItems() const;
-    void Moduy1Click(QAction* item);
+    QAction* AddModuleItem(const QString& caption, intptr_t handle, const QString& hint) override;
+    std::vector<QAction*> ModuleItems() const override;
+    void Moduy1Click(QAction* item) override;
     void OdlaczWszystkoClick();
     // Answers 1 (no operator log-in in this system).
-    int LoginOperator() { return 1; }
-    bool HostedByEngine() const { return hostedByEngine_; }
+    int LoginOperator() override { return 1; }
+    bool HostedByEngine() const override { return hostedByEngine_; }
+    QMenuBar* ModuleMenuBar() override { return menuBar(); }
 
     // "Moduł ...": a module file chosen in the open dialog; loaded ones join the recent list.
     void Modu1Click();
@@ -56,8 +58,8 @@ public:
     // The modules of the file named by "OSTATNIE=" on the command line: names or built-in ids.
     void ReloadLastModules(const std::string& commandLine);
     // "Wszystko" and its separator show when more than one module is listed under "Zakończ".
-    void MainMenu1Change();
-    void FitWidth();
+    void MainMenu1Change() override;
+    void FitWidth() override;
     // The show handler: a real show (not hosted by the engine) restores the placement kept in
     // the forms INI file, section "ZrnMenuForm"; hiding stores it.
     void FormShow(bool realShow);
@@ -95,7 +97,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 public:
-    std::vector<intptr_t>& LoadedHandles() { return loadedHandles_; }
+    std::vector<intptr_t>& LoadedHandles() override { return loadedHandles_; }
 
 private:
     void BuildOwnItems();

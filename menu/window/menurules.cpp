@@ -12,9 +12,9 @@
 
 #include "loader.h"
 #include "vq_boxes.h"
-#include "menuentry.h"
 #include "menufrm.h"
 #include "menuini.h"
+#include "menustate.h"
 #include "module.h"
 #include "rsc_binding.h"
 #include "session_binding.h"
@@ -60,7 +60,7 @@ void TmenuFrm::FormCreate() {
     FormShow(false);
     UpdateCaption();
     try {
-        BuildStaticMenu();
+        BuildStaticMenuFromFile();
         if (hostedByEngine_ || UpperCommandLine().find('@') != std::string::npos) ReloadLastModules(CommandLine());
         helpFile_ = GetUlmaHelp();
     } catch (const std::exception&) {
@@ -146,7 +146,7 @@ void TmenuFrm::Wylogujzbazy1Click() {
         SessionLogOut();
         operatorText_.clear();
         UpdateCaption();
-        if (!SessionConnected() && !staticText_.empty() && !QCoreApplication::closingDown()) BuildStaticMenu();
+        if (!SessionConnected() && !staticText_.empty() && !QCoreApplication::closingDown()) BuildStaticMenuFromFile();
     }
     SetVisibleIf("Logujdobazy1", false);
     SetVisibleIf("Wylogujzbazy1", false);

@@ -5,7 +5,7 @@
 #include <QMenuBar>
 #include <QPointer>
 
-#include "menufrm.h"
+#include "module_host.h"
 
 namespace zrnmenu {
 namespace {
@@ -101,7 +101,7 @@ int RemoveModuleMenu(QMenuBar& main, const QString& file) {
     const QList<QAction*> tops = main.actions();
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
         QAction* top = *it;
-        if (TmenuFrm::Tag(top) == kKeepTag) continue;
+        if (ModuleHost::Tag(top) == kKeepTag) continue;
         QMenu* menu = top->menu();
         if (menu) {
             const QList<QAction*> children = menu->actions();
