@@ -1,0 +1,122 @@
+// The clean-up window's checks in the interactive host, with the error list loaded as the host loads
+// it: a drawing with known faults is checked with the window's buttons, the dock lists what was
+// found, a row leads to its element, and a clean drawing reads "Brak błędów".
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDockWidget>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTableView>
+
+#include <algorithm>
+#include <vector>
+
+#include "vqad/model/mb_elements.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/views/vfrm.h"
+#include "module.h"
+#include "window_fixture.h"
+
+namespace vqad::host::test {
+
+namespace {
+
+QWidget* Named(const char* name) {
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == QLatin1String(name)) return w;
+    return nullptr;
+}
+
+void Press(const char* name) {
+    auto* b = qobject_cast<QAbstractButton*>(Named(name));
+    ASSERT_NE(b, nullptr) << name;
+    if (b->isVisible())
+        QTest::mouseClick(b, Qt::LeftButton);
+    else
+        b->click();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+filefposTYP AddLine(TMBFile& f, const DPoint2dVector& pts, std::uint16_t type = 1001) {
+    auto* l = new TMBLineElement(MBK_LINESTRING);
+    l->Points() = pts;
+    l->obiekt_typid = type;
+    l->Refresh();
+    const filefposTYP pos = f.addElement(l, nullptr, false);
+    if (!pos) delete l;
+    return pos;
+}
+
+class ErrorListWindowTest : public WindowTest {
+ protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ASSERT_NE(win::LoadLibrary("resbank.dll"), nullptr);
+        KeyIn("load module auditor.dll");
+        KeyIn("load module vqtool.dll");
+        ASSERT_TRUE(boxes.empty()) << boxes.front();
+        Press("NarzTB");
+        list = qobject_cast<QTableView*>(Named("lvBledy"));
+        ASSERT_NE(list, nullptr);
+    }
+    QWidget* Form() const { return Named("GlobBledyFrm"); }
+    std::vector<int> Codes() const {
+        std::vector<int> out;
+        QAbstractItemModel* m = list->model();
+        for (int r = 0; r < m->rowCount(); ++r) out.push_back(m->index(r, 1).data().toInt());
+        return out;
+    }
+    bool ShowsNoErrors() const {
+        auto* pages = Form()->findChild<QStackedWidget*>();
+        auto* label = pages ? qobject_cast<QLabel*>(pages->currentWidget()) : nullptr;
+        return label && label->text() == QString::fromUtf8("Brak błędów") && label->isVisible();
+    }
+    QTableView* list = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ErrorListWindowTest, FindingsOfTheChecksAreListedAndLeadToTheirElements) {
+    TMBFile& f = *Drawing();
+    // A clean drawing first: the check brings the empty list up.
+    AddLine(f, {{0, 0}, {40, 0}});
+    Press("CzKryciaObTB");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_TRUE(ShowsNoErrors());
+
+    // Two lines sharing a segment and a line of no length: the overlap check finds both.
+    AddLine(f, {{0, 100}, {10, 100}, {20, 100}});
+    AddLine(f, {{10, 100}, {20, 100}, {30, 120}});
+    AddLine(f, {{70, 70}, {70, 70}});
+    Press("CzKryciaObTB");
+    EXPECT_EQ(Codes(), (std::vector<int>{2010, 4014}));
+    EXPECT_EQ(Form()->windowTitle(), QString::fromUtf8("Lista błędów (2)"));
+
+    // Two elements with one register id: the critical check starts a list of its own.
+    const filefposTYP a = AddLine(f, {{500, 500}, {510, 500}}, 1030);
+    const filefposTYP b = AddLine(f, {{600, 650}, {610, 650}}, 1030);
+    f.UpdateIdentity(a, {77, 0, 51});
+    f.UpdateIdentity(b, {77, 0, 51});
+    Press("BledyKrytyczneTB");
+    EXPECT_EQ(Codes(), (std::vector<int>{9995}));
+    for (const std::string& box : boxes) EXPECT_EQ(box.find("Brak biblioteki"), std::string::npos) << box;
+
+    // A double-click on the row centres the view on the finding and selects its elements.
+    const QRect cell = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QCoreApplication::processEvents();
+    std::vector<filefposTYP> selected;
+    f.getSelect(selected);
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, (std::vector<filefposTYP>{a, b}));
+    TVFrm* frame = VQadGlobal().GetFACTIVEVIEW();
+    ASSERT_NE(frame, nullptr);
+    const MBRange& r = frame->GetWidoczny();
+    EXPECT_NEAR((r.xlow + r.xhigh) / 2, 500.0, 1e-6);  // the first vertex of the first element
+    EXPECT_NEAR((r.ylow + r.yhigh) / 2, 500.0, 1e-6);
+}
+
+}  // namespace vqad::host::test
