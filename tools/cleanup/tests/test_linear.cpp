@@ -190,6 +190,19 @@ TEST_F(Linear, ContainedTwoPointLinesAndDegenerateLinesGoWhenAsked) {
     EXPECT_FALSE(Line(piece)->IsDeleted());
 }
 
+// Only a piece of at most two vertices goes: a longer line sharing one segment stays and is reported,
+// also when it is the one found from the other line.
+TEST_F(Linear, ALineOfThreeVerticesSharingASegmentIsReportedNotDeleted) {
+    const std::uint32_t longer = AddLine({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 1}});
+    const std::uint32_t three = AddLine({{5, 5}, {2, 0}, {1, 0}});
+    Check("SprPokrUsunChB", true);
+    Click("CzKryciaObTB");
+    EXPECT_FALSE(Line(three)->IsDeleted());
+    EXPECT_FALSE(Line(longer)->IsDeleted());
+    ASSERT_EQ(Findings().size(), 1u);
+    EXPECT_EQ(Findings()[0].code, 2010);
+}
+
 TEST(CleanupFindSegment, ExactEitherDirection) {
     const DPoint2d pts[] = {{0, 0}, {1, 0}, {2, 0}};
     const DPoint2d fwd[2] = {{1, 0}, {2, 0}};

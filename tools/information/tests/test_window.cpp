@@ -61,6 +61,36 @@ protected:
     }
 };
 
+// A vertex with one surveyed point under it shows the point's number; under a vertex with two the
+// number is not known and the column stays empty.
+TEST_F(InfoWindowTest, PointListShowsTheNumberOfTheOnePointUnderAVertex) {
+    AddSquare();
+    const auto addPoint = [&](DPoint2d at, const char* number) {
+        TMBPunktElement pt;
+        pt.Setorigin(at);
+        pt.Createmzatryb()->SetText(103, number);
+        return drawing.addElement(&pt);
+    };
+    addPoint({110, 100}, "4711");
+    addPoint({110, 110}, "5801");
+    addPoint({110, 110}, "5802");
+    ASSERT_EQ(vqad::driver::keyIn("select info"), 0);
+    vqad::driver::dataPoint(105, 100.01);
+    TvqtInfoFrm* w = InfoFrm();
+    ASSERT_NE(w, nullptr);
+    const auto lineAt = [&](double x, double y) -> std::string {
+        for (std::size_t i = 0; i < w->PointList().lines.size(); ++i)
+            if (const DPoint2d* p = w->PointList().PointOfLine(static_cast<int>(i)); p && p->x == x && p->y == y)
+                return w->PointList().lines[i];
+        return {};
+    };
+    EXPECT_NE(lineAt(110, 100).find("4711"), std::string::npos) << lineAt(110, 100);
+    const std::string two = lineAt(110, 110);
+    ASSERT_FALSE(two.empty());
+    EXPECT_EQ(two.find("5801"), std::string::npos) << two;
+    EXPECT_EQ(two.find("5802"), std::string::npos) << two;
+}
+
 TEST_F(InfoWindowTest, SelectInfoShowsTheElementAndKeepsTheSelection) {
     const filefposTYP a = AddLine(0, 0, 10, 0);
     const filefposTYP sq = AddSquare();
