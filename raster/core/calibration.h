@@ -39,7 +39,7 @@ void FillDiagonal5(gfl::GflBitmap*, const Point2&, double, const gfl::GflColor&,
 void FillDiagonal5Rotated(gfl::GflBitmap*, const Point2&, double, const gfl::GflColor&, const GEOREF_&);
 FillFunction SelectFillFunction(int smoothing, int placement);
 
-// Sets the pixel under p to white by clearing its bit; a point off the bitmap changes nothing.
+// Clears the bit of the pixel under p; a point off the bitmap changes nothing.
 // masks[k] clears bit k of a byte (the first pixel is the byte's top bit).
 extern const unsigned char kMonoClearMasks[8];  // 0x7F, 0xBF, ... 0xFE
 void PlotMonoPixel(gfl::GflBitmap* out, const Point2& p, const unsigned char masks[8], const GEOREF_& range);
