@@ -11,6 +11,7 @@
 #include <atomic>
 #include <vector>
 
+#include "gfl_lzw.h"
 #include "gfl_private.h"
 #include "gfl_tiff.h"
 
@@ -345,18 +346,62 @@ int ReadScanlines(TIFF* tif, const Layout& l, const PieceTarget& target) {
     return kNoError;
 }
 
-// Decodes the units taken from `next` until none is left or one fails. A strip is decoded a row
-// at a time, so that each row is put in place while it is still in the cache.
-int DecodeUnits(TIFF* tif, bool tiled, const std::vector<Unit>& units, std::atomic<size_t>& next,
+// LZW strips whose decoded bytes are the image's bytes as they stand (no predictor, bits in the
+// usual order, samples in the machine's byte order): our own decoder takes them.
+bool OwnLzw(TIFF* tif, const Layout& l) {
+    if (l.compression != COMPRESSION_LZW || TIFFIsTiled(tif)) return false;
+    uint16_t predictor = PREDICTOR_NONE, fill = FILLORDER_MSB2LSB;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PREDICTOR, &predictor);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_FILLORDER, &fill);
+    return predictor == PREDICTOR_NONE && fill == FILLORDER_MSB2LSB && (l.bps <= 8 || !TIFFIsByteSwapped(tif));
+}
+
+// A strip's raw data and its decoded rows, grown as needed; one for each decoding thread.
+class LzwStrip {
+public:
+    // Decodes strip u (rows of rowSize bytes) and puts its rows; false when libtiff should have it
+    // (the old kind of LZW, data short, corrupt or too long for its strip: libtiff says which).
+    bool Decode(TIFF* tif, const Unit& u, tmsize_t rowSize, const PieceTarget& target) {
+        const uint64_t count = TIFFGetStrileByteCount(tif, u.index);
+        const size_t decoded = static_cast<size_t>(rowSize) * u.rows;
+        if (count == 0 || count > 2 * uint64_t{decoded} + 4096) return false;
+        if (!Fit(raw_, rawCap_, static_cast<size_t>(count) + 8) ||
+            !Fit(out_, outCap_, kLzwHeadRoom + decoded + kLzwTailRoom))
+            return false;
+        const auto n = static_cast<tmsize_t>(count);
+        if (TIFFReadRawStrip(tif, u.index, raw_.get(), n) != n) return false;
+        uint8_t* rows = out_.get() + kLzwHeadRoom;
+        if (DecodeTiffLzw(raw_.get(), static_cast<size_t>(count), rows, decoded) != LzwResult::Done) return false;
+        for (uint32_t r = 0; r < u.rows; ++r)
+            target.Put(u.y0 + r, u.x0, u.cols, rows + static_cast<size_t>(r) * static_cast<size_t>(rowSize), u.plane);
+        return true;
+    }
+
+private:
+    static bool Fit(std::unique_ptr<uint8_t[]>& b, size_t& cap, size_t need) {
+        if (need <= cap) return true;
+        b.reset(new (std::nothrow) uint8_t[need]);
+        cap = b ? need : 0;
+        return b != nullptr;
+    }
+    std::unique_ptr<uint8_t[]> raw_, out_;
+    size_t rawCap_ = 0, outCap_ = 0;
+};
+
+// Decodes the units taken from `next` until none is left or one fails. A strip libtiff decodes
+// is decoded a row at a time, so that each row is put in place while it is still in the cache.
+int DecodeUnits(TIFF* tif, bool tiled, bool lzw, const std::vector<Unit>& units, std::atomic<size_t>& next,
                 std::atomic<bool>& failed, const PieceTarget& target) {
     const tmsize_t size = tiled ? TIFFTileSize(tif) : TIFFScanlineSize(tif);
     const tmsize_t rowSize = tiled ? TIFFTileRowSize(tif) : size;
     if (size <= 0 || rowSize <= 0) return kFileRead;
     std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
     if (!buf) return kNoMemory;
+    LzwStrip own;
     for (size_t i; !failed.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < units.size();) {
         const Unit& u = units[i];
         if (!tiled) {
+            if (lzw && own.Decode(tif, u, size, target)) continue;
             for (uint32_t r = 0; r < u.rows; ++r) {
                 if (TIFFReadScanline(tif, buf.get(), u.y0 + r, u.plane) < 0) return kFileRead;
                 target.Put(u.y0 + r, u.x0, u.cols, buf.get(), u.plane);
@@ -385,6 +430,7 @@ int ReadUnits(TIFF* tif, const std::string& path, int imageWanted, const Layout&
         return ReadScanlines(tif, l, target);
     }
     const std::vector<Unit> units = UnitsOf(tif, l, tiled);
+    const bool lzw = OwnLzw(tif, l);
     const uint64_t bytes = uint64_t{l.width} * l.height * l.spp * l.bps / 8u;  // 1-bit images: packed
     const size_t threads = bytes < kThreadedBytes ? 1 : std::min<size_t>(static_cast<size_t>(WorkerThreads()), units.size());
     std::atomic<size_t> next{0};
@@ -396,7 +442,7 @@ int ReadUnits(TIFF* tif, const std::string& path, int imageWanted, const Layout&
             own = ReopenAt(path, imageWanted, l);
             t = own.get();
         }
-        results[k] = t ? DecodeUnits(t, tiled, units, next, failed, target) : kFileRead;
+        results[k] = t ? DecodeUnits(t, tiled, lzw, units, next, failed, target) : kFileRead;
         if (results[k] != kNoError) failed.store(true);
     };
     std::vector<std::thread> pool;
