@@ -177,10 +177,12 @@ struct ElementIndex::Impl {
     return ToBox(indexed);
   }
   static bool SameEntry(const Entry& a, const Entry& b) { return a.second == b.second && SameBox(a.first, b.first); }
-  // A stale entry (queries skip it).
+  // A stale entry (queries skip it). A position out of the tree has no other entry; only a moved
+  // one has a live entry beside its stale one.
   bool IsStale(const Entry& e) const {
     const std::uint32_t pos = e.second & kPosBits;
     if (!hasStale[pos]) return false;
+    if (!inTree[pos]) return true;
     const auto it = stale.find(pos);
     return it != stale.end() && SameEntry(it->second, e);
   }
