@@ -209,14 +209,16 @@ struct ElementIndex::Impl {
     }
     if (stale.size() >= kRepackAt && stale.size() * 4 >= tree.size()) Repack();
   }
-  // The tree packed afresh from its live entries.
+  // The tree packed afresh from its live entries; the old nodes go back to the arena first, and
+  // the new tree takes them again.
   void Repack() {
     std::vector<Entry> live;
     live.reserve(tree.size() - stale.size());
     for (const Entry& e : tree)
       if (!IsStale(e)) live.push_back(e);
     for (const auto& s : stale) hasStale[s.first] = false;
-    stale.clear();
+    std::unordered_map<std::uint32_t, Entry>().swap(stale);
+    tree.clear();
     tree = Tree(live.begin(), live.end(), Params(), bgi::indexable<Entry>(), bgi::equal_to<Entry>(),
                 tree.get_allocator());
   }
