@@ -26,8 +26,28 @@ inline void Store8(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
 }  // namespace
 
 LzwResult DecodeTiffLzw(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize) {
+    LzwSource whole;
+    whole.window = const_cast<uint8_t*>(in);
+    whole.size = inSize;
+    return DecodeTiffLzw(whole, out, outSize);
+}
+
+LzwResult DecodeTiffLzw(LzwSource& source, uint8_t* out, size_t outSize) {
+    const uint8_t* const in = source.window;
+    // Bytes of the window that hold input, and whether the input ends with them.
+    const auto fill = [&source](size_t from) {
+        size_t got = from;
+        while (got < source.size) {
+            const size_t n = source.read(source.context, source.window + got, source.size - got);
+            if (n == 0) break;
+            got += n;
+        }
+        return got;
+    };
+    size_t have = source.read ? fill(0) : source.size;
+    bool last = !source.read || have < source.size;
     // Data of the old, least-significant-bit-first kind starts with these two bytes.
-    if (inSize >= 2 && in[0] == 0 && (in[1] & 1)) return LzwResult::Unsupported;
+    if (have >= 2 && in[0] == 0 && (in[1] & 1)) return LzwResult::Unsupported;
     // Strings are stretches of base: the literals in the head room, then the output.
     uint8_t* const base = out - kLzwHeadRoom;
     for (uint32_t c = 0; c < 256; ++c) base[c] = static_cast<uint8_t>(c);
@@ -37,7 +57,7 @@ LzwResult DecodeTiffLzw(const uint8_t* in, size_t inSize, uint8_t* out, size_t o
         offset[c] = c;
         length[c] = 1;
     }
-    const size_t totalBits = inSize * 8;
+    size_t totalBits = have * 8;
     size_t bit = 0;  // next input bit
     const auto read = [&](int width) {
         const uint64_t w = __builtin_bswap64(Load8(in + (bit >> 3)));
@@ -54,6 +74,15 @@ LzwResult DecodeTiffLzw(const uint8_t* in, size_t inSize, uint8_t* out, size_t o
     size_t prevAt = 0;  // where the previous code's string was put
     bool fresh = true;  // after a clear code: no previous code
     while (pos < end) {
+        if ((bit >> 3) + 8 > have && !last) [[unlikely]] {
+            // The unread bytes to the window's start, the rest of it read again.
+            const size_t from = bit >> 3;
+            std::memmove(source.window, source.window + from, have - from);
+            bit &= 7;
+            have = fill(have - from);
+            last = have < source.size;
+            totalBits = have * 8;
+        }
         uint32_t code = read(width);
         if (bit > totalBits) return LzwResult::Short;
         if (code == kClear || code == kEnd || fresh) [[unlikely]] {

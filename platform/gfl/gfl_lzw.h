@@ -22,5 +22,15 @@ constexpr size_t kLzwHeadRoom = 256, kLzwTailRoom = 16;
 // decoder may write; in has 8 readable bytes after its end.
 LzwResult DecodeTiffLzw(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize);
 
+// LZW data read a window at a time: read puts up to n bytes at dst and says how many (0 at the
+// end). The window has 8 writable bytes after its size.
+struct LzwSource {
+    uint8_t* window = nullptr;
+    size_t size = 0;
+    size_t (*read)(void* context, uint8_t* dst, size_t n) = nullptr;  // null: the window is all
+    void* context = nullptr;
+};
+LzwResult DecodeTiffLzw(LzwSource& source, uint8_t* out, size_t outSize);
+
 }  // namespace detail
 }  // namespace gfl

@@ -356,7 +356,8 @@ bool OwnLzw(TIFF* tif, const Layout& l) {
     return predictor == PREDICTOR_NONE && fill == FILLORDER_MSB2LSB && (l.bps <= 8 || !TIFFIsByteSwapped(tif));
 }
 
-// A strip's raw data and its decoded rows, grown as needed; one for each decoding thread.
+// A strip's decoded rows, grown as needed, and a window on its raw data read from the file a
+// piece at a time; one for each decoding thread.
 class LzwStrip {
 public:
     // Decodes strip u (rows of rowSize bytes) and puts its rows; false when libtiff should have it
@@ -364,28 +365,49 @@ public:
     bool Decode(TIFF* tif, const Unit& u, tmsize_t rowSize, const PieceTarget& target) {
         const uint64_t count = TIFFGetStrileByteCount(tif, u.index);
         const size_t decoded = static_cast<size_t>(rowSize) * u.rows;
-        if (count == 0 || count > 2 * uint64_t{decoded} + 4096) return false;
-        if (!Fit(raw_, rawCap_, static_cast<size_t>(count) + 8) ||
-            !Fit(out_, outCap_, kLzwHeadRoom + decoded + kLzwTailRoom))
-            return false;
-        const auto n = static_cast<tmsize_t>(count);
-        if (TIFFReadRawStrip(tif, u.index, raw_.get(), n) != n) return false;
+        if (count == 0 || count > 2 * uint64_t{decoded} + 4096 || TIFFFileno(tif) < 0) return false;
+        if (!Fit(out_, outCap_, kLzwHeadRoom + decoded + kLzwTailRoom)) return false;
+        if (!window_) window_.reset(new (std::nothrow) uint8_t[kWindow + 8]);
+        if (!window_) return false;
+        File file{TIFFFileno(tif), static_cast<off_t>(TIFFGetStrileOffset(tif, u.index)), count};
+        LzwSource source;
+        source.window = window_.get();
+        source.size = kWindow;
+        source.read = &File::Read;
+        source.context = &file;
         uint8_t* rows = out_.get() + kLzwHeadRoom;
-        if (DecodeTiffLzw(raw_.get(), static_cast<size_t>(count), rows, decoded) != LzwResult::Done) return false;
+        if (DecodeTiffLzw(source, rows, decoded) != LzwResult::Done) return false;
         for (uint32_t r = 0; r < u.rows; ++r)
             target.Put(u.y0 + r, u.x0, u.cols, rows + static_cast<size_t>(r) * static_cast<size_t>(rowSize), u.plane);
         return true;
     }
 
 private:
+    static constexpr size_t kWindow = size_t{64} << 10;
+    // The strip's bytes left in the file, read where they stand.
+    struct File {
+        int fd;
+        off_t at;
+        uint64_t left;
+        static size_t Read(void* context, uint8_t* dst, size_t n) {
+            auto* f = static_cast<File*>(context);
+            const size_t want = static_cast<size_t>(std::min<uint64_t>(n, f->left));
+            if (want == 0) return 0;
+            const ssize_t got = pread(f->fd, dst, want, f->at);
+            if (got <= 0) return 0;
+            f->at += got;
+            f->left -= static_cast<uint64_t>(got);
+            return static_cast<size_t>(got);
+        }
+    };
     static bool Fit(std::unique_ptr<uint8_t[]>& b, size_t& cap, size_t need) {
         if (need <= cap) return true;
         b.reset(new (std::nothrow) uint8_t[need]);
         cap = b ? need : 0;
         return b != nullptr;
     }
-    std::unique_ptr<uint8_t[]> raw_, out_;
-    size_t rawCap_ = 0, outCap_ = 0;
+    std::unique_ptr<uint8_t[]> out_, window_;
+    size_t outCap_ = 0;
 };
 
 // Decodes the units taken from `next` until none is left or one fails. A strip libtiff decodes

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -62,6 +63,30 @@ void ExpectStripsAsLibtiff(const std::string& path) {
                   LzwResult::Done)
             << "strip " << s;
         ASSERT_EQ(0, std::memcmp(theirs.data(), ours.data() + kLzwHeadRoom, static_cast<size_t>(n))) << "strip " << s;
+        // The same data read through a window of a few dozen bytes, in reads of odd sizes.
+        struct Memory {
+            const uint8_t* at;
+            size_t left;
+            static size_t Read(void* c, uint8_t* dst, size_t want) {
+                auto* m = static_cast<Memory*>(c);
+                const size_t k = std::min({want, m->left, size_t{13}});
+                std::memcpy(dst, m->at, k);
+                m->at += k;
+                m->left -= k;
+                return k;
+            }
+        } memory{raw.data(), static_cast<size_t>(count)};
+        uint8_t window[37 + 8];
+        gfl::detail::LzwSource source;
+        source.window = window;
+        source.size = 37;
+        source.read = &Memory::Read;
+        source.context = &memory;
+        std::fill(ours.begin(), ours.end(), 0);
+        ASSERT_EQ(DecodeTiffLzw(source, ours.data() + kLzwHeadRoom, static_cast<size_t>(n)), LzwResult::Done)
+            << "strip " << s << " through a window";
+        ASSERT_EQ(0, std::memcmp(theirs.data(), ours.data() + kLzwHeadRoom, static_cast<size_t>(n)))
+            << "strip " << s << " through a window";
     }
 }
 
