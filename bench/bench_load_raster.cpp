@@ -4,9 +4,10 @@
 // straight into its place in one image buffer). Every side starts from the file on disk, one
 // thread each and then more (GDAL_NUM_THREADS; the floor's strips shared out the way ours are),
 // each child given as many processors; GDAL's block cache is 64 MB (GDAL_CACHEMAX=64). GDAL holds
-// a 1-bit image a byte a pixel. No side's image buffer is written before its decode. Every
-// measurement runs in a child process of its own (peak memory is its own), the sides interleaved
-// round by round.
+// a 1-bit image a byte a pixel. No side's image buffer is written before its decode. Ours runs
+// twice, its pixels in small pages and in huge pages (gfl::SetHugePages), the library's choice
+// first. Every measurement runs in a child process of its own (peak memory is its own), the sides
+// interleaved round by round.
 //
 //   bench_load_raster [folder [runs [threads [kinds]]]]  generate the files in folder (default or "-": a
 //                                          temporary folder, removed after) and compare, runs rounds
