@@ -253,6 +253,13 @@ public:
                       goal.empty() ? "" : "   goal ", goal.c_str());
         lines_.push_back(buf);
     }
+    // "what: X" of a figure that is not a time (a memory ratio).
+    void Figure(const std::string& what, double value, const std::string& goal = {}) {
+        char buf[512];
+        std::snprintf(buf, sizeof buf, "  %-58s %6.2f%s%s", what.c_str(), value, goal.empty() ? "" : "   goal ",
+                      goal.c_str());
+        lines_.push_back(buf);
+    }
     void Print() const {
         std::printf("== ratios (cpu is the figure to trust on a loaded machine; %s)\n", LoadAverage().c_str());
         for (const std::string& l : lines_) std::printf("%s\n", l.c_str());

@@ -4,15 +4,18 @@
 // straight into its place in one image buffer). Every side starts from the file on disk, one
 // thread each and then more (GDAL_NUM_THREADS; the floor's strips shared out the way ours are),
 // each child given as many processors; GDAL's block cache is 64 MB (GDAL_CACHEMAX=64). GDAL holds
-// a 1-bit image a byte a pixel. No side's image buffer is written before its decode. Every
-// measurement runs in a child process of its own (peak memory is its own), the sides interleaved
-// round by round.
+// a 1-bit image a byte a pixel. No side's image buffer is written before its decode. Ours runs
+// twice, its pixels in small pages and in huge pages (gfl::SetHugePages), the library's choice
+// first. Every measurement runs in a child process of its own (peak memory is its own), the sides
+// interleaved round by round.
 //
-//   bench_load_raster [folder [runs [threads]]]  generate the files in folder (default or "-": a temporary
-//                                          folder, removed after) and compare, runs rounds (default
-//                                          5), on the thread counts given (default "1,N", N the
-//                                          processors taskset allows, at most 8)
-//   bench_load_raster ours FILE THREADS    one measurement of our loader
+//   bench_load_raster [folder [runs [threads [kinds]]]]  generate the files in folder (default or "-": a
+//                                          temporary folder, removed after) and compare, runs rounds
+//                                          (default 5), on the thread counts given (default "1,N", N
+//                                          the processors taskset allows, at most 8), for the kinds
+//                                          given (default "sheet,ortho")
+//   bench_load_raster ours FILE THREADS [huge|small]  one measurement of our loader, the pixels in
+//                                          huge pages or in small ones (default: the library's choice)
 //   bench_load_raster gdal FILE THREADS    one measurement of GDAL
 //   bench_load_raster floor FILE THREADS   one measurement of the libtiff floor
 #include <QApplication>
@@ -72,7 +75,7 @@ void WriteTiff(const fs::path& path, uint32_t w, uint32_t h, bool mono) {
     TIFFClose(t);
 }
 
-int MeasureOurs(const std::string& file, int threads) {
+int MeasureOurs(const std::string& file, int threads, const std::string& pages) {
     int argc = 1;
     char name[] = "bench";
     char* argv[] = {name, nullptr};
@@ -80,6 +83,7 @@ int MeasureOurs(const std::string& file, int threads) {
     QApplication app(argc, argv);
     GlCapabilities::SetMaxTextureSizeOverride(4096);  // 1024-pixel tiles, as on a usual card
     gfl::SetWorkerThreads(threads);
+    if (!pages.empty()) gfl::SetHugePages(pages == "huge");
     auto form = std::make_unique<T_imgfVQrast>(nullptr);
     auto* raster = new GFLIMG;
     MessageList messages;
@@ -158,7 +162,8 @@ int MeasureFloor(const std::string& file, int threads) {
 
 int main(int argc, char** argv) {
     setenv("GDAL_CACHEMAX", "64", 1);
-    if (argc == 4 && std::string(argv[1]) == "ours") return MeasureOurs(argv[2], std::atoi(argv[3]));
+    if ((argc == 4 || argc == 5) && std::string(argv[1]) == "ours")
+        return MeasureOurs(argv[2], std::atoi(argv[3]), argc == 5 ? argv[4] : "");
     if (argc == 4 && std::string(argv[1]) == "gdal") {
         setenv("GDAL_NUM_THREADS", argv[3], 1);
         return MeasureGdal(argv[2], std::atoi(argv[3]));
@@ -176,40 +181,56 @@ int main(int argc, char** argv) {
         p = *end ? end + 1 : end;
     }
     if (threads.empty()) threads = {1, bench::Cores()};
+    const std::string kinds = argc > 4 ? argv[4] : "sheet,ortho";
     fs::create_directories(dir);
-    std::printf("GDAL_CACHEMAX=64; strips of 64 rows; a child on N threads gets N processors\n");
+    // Our loader twice: the library's choice of pixel pages first, then the other one.
+    const bool huge = gfl::HugePages();
+    const char* ourPages[2] = {huge ? "huge" : "small", huge ? "small" : "huge"};
+    std::printf("GDAL_CACHEMAX=64; strips of 64 rows; a child on N threads gets N processors; our pixels in %s "
+                "pages by default\n", ourPages[0]);
+    constexpr size_t kSides = 4;  // ours, ours with the other pages, gdal, floor
     bench::Summary summary;
     for (const bool mono : {true, false}) {
+        if (kinds.find(mono ? "sheet" : "ortho") == std::string::npos) continue;
         std::vector<bench::Measured> at[2];
         const uint32_t sizes[2] = {8000, 25000};
         for (int k = 0; k < 2; ++k) {
             const uint32_t side = sizes[k];
             const fs::path f = dir / ((mono ? "sheet_" : "ortho_") + std::to_string(side) + ".tif");
             if (!fs::exists(f)) WriteTiff(f, side, side, mono);
+            const double decodedMb = static_cast<double>(side) * side * (mono ? 0.125 : 3.0) / 1048576.0;
             std::printf("%s: %.1f MB on disk, %.1f MB decoded\n", f.filename().c_str(),
-                        static_cast<double>(fs::file_size(f)) / 1048576.0,
-                        static_cast<double>(side) * side * (mono ? 0.125 : 3.0) / 1048576.0);
+                        static_cast<double>(fs::file_size(f)) / 1048576.0, decodedMb);
             std::vector<bench::Variant> v;
-            for (int t : threads)
-                for (const char* who : {"ours", "gdal", "floor"})
-                    v.push_back({std::string(who) + " " + std::to_string(t) + " thread(s)",
-                                 {who, f.string(), std::to_string(t)}, t});
+            for (int t : threads) {
+                const std::string n = std::to_string(t);
+                for (const char* pages : ourPages)
+                    v.push_back({"ours " + std::string(pages) + " pages " + n + " thr", {"ours", f.string(), n, pages}, t});
+                for (const char* who : {"gdal", "floor"})
+                    v.push_back({std::string(who) + " " + n + " thr", {who, f.string(), n}, t});
+            }
             at[k] = bench::RunInterleaved(argv[0], v, runs);
             std::vector<std::pair<size_t, size_t>> ratios;
             for (size_t i = 0; i < threads.size(); ++i) {
-                ratios.push_back({3 * i, 3 * i + 1});
-                ratios.push_back({3 * i, 3 * i + 2});
-                summary.Ratio(f.filename().string() + " ours / gdal, " + std::to_string(threads[i]) + " thread(s)",
-                              at[k][3 * i], at[k][3 * i + 1], mono ? "" : "<= 1");
+                const size_t o = kSides * i;
+                ratios.insert(ratios.end(), {{o, o + 2}, {o + 1, o + 2}, {o, o + 3}, {o, o + 1}});
+                const std::string t = std::to_string(threads[i]) + " thread(s)";
+                summary.Ratio(f.filename().string() + " ours / gdal, " + t, at[k][o], at[k][o + 2],
+                              mono ? "" : "<= 0.9");
+                summary.Ratio(f.filename().string() + " ours, " + ourPages[1] + " pages / gdal, " + t, at[k][o + 1],
+                              at[k][o + 2]);
+                const double peak = bench::Median(at[k][o].peakMb);
+                summary.Figure(f.filename().string() + " ours peak memory / decoded size, " + t, peak / decodedMb,
+                               mono ? "" : "<= 1.05");
             }
             bench::Report(f.filename().c_str(), v, at[k], ratios);
             if (temporary && k == 1) fs::remove(f);  // the large one is not kept beside the next
         }
         for (size_t i = 0; i < threads.size(); ++i)
-            for (size_t s = 0; s < 2; ++s)
+            for (size_t s : {size_t{0}, size_t{2}})
                 summary.Ratio(std::string(mono ? "sheet" : "ortho") + " growth 25000^2 / 8000^2 (9.8x pixels), " +
                                   (s ? "gdal " : "ours ") + std::to_string(threads[i]) + " thread(s)",
-                              at[1][3 * i + s], at[0][3 * i + s]);
+                              at[1][kSides * i + s], at[0][kSides * i + s]);
     }
     if (temporary) fs::remove_all(dir);
     summary.Print();

@@ -1,9 +1,12 @@
-// Times the TIFF mosaic on a large 1-bit strip TIFF and a large RGB tiled TIFF, beside GDAL
-// cutting the same pieces (RasterIO of each piece's window into a new file of the same kind).
-// Each measurement runs in a child process so that peak memory is its own.
+// Times the TIFF mosaic on a 1-bit strip TIFF (40000 x 30000) and an RGB tiled TIFF (20000 x
+// 20000), and on files of a tenth of their pixels for the growth, beside GDAL cutting the same
+// pieces (RasterIO of each piece's window into a new file of the same kind) with its block cache
+// held to 64 MB (GDAL_CACHEMAX=64, as the file is read once). Every measurement is a child process
+// of its own on one processor, the sides interleaved round by round, the order turning; medians
+// of clock and processor seconds, ratios medians of the per-round ratios, peak memory of each child.
 //
 //   bench_tiff_mosaic [folder [runs]]   generate the files in folder (default: a temp folder) and
-//                                       compare, runs times each (default 3); medians at the end
+//                                       compare, runs rounds (default 3)
 //   bench_tiff_mosaic ours FILE OUT     one measurement of our mosaic into folder OUT
 //   bench_tiff_mosaic gdal FILE OUT     one measurement of GDAL into folder OUT
 #include <algorithm>
@@ -87,19 +90,17 @@ void WriteRgbTiled(const fs::path& path, uint32_t w, uint32_t h) {
     TIFFClose(t);
 }
 
-// One measurement: printed, and left as "seconds peak-MB" in OUT/../result for the parent.
-void Report(const char* who, bool ok, double seconds, long base, const fs::path& out) {
-    const long peak = bench::StatusKb("VmHWM");
+// The end of one measurement: what it wrote, on the error stream, and its figures for the parent.
+void Report(const char* who, bool ok, const bench::Stopwatch& watch, long base, const fs::path& out) {
+    const double s = watch.Seconds(), cpu = watch.Cpu();
     size_t files = 0;
     uintmax_t bytes = 0;
     for (const auto& e : fs::directory_iterator(out)) {
         ++files;
         bytes += e.file_size();
     }
-    const double peakMb = (peak - base) / 1024.0;
-    std::printf("  %-5s %s  %7.2f s  peak %7.1f MB over start (%.1f MB in all)  %zu files, %.1f MB\n", who,
-                ok ? "ok  " : "FAIL", seconds, peakMb, peak / 1024.0, files, bytes / 1048576.0);
-    std::ofstream(out.parent_path() / "result") << seconds << " " << peakMb << "\n";
+    std::fprintf(stderr, "  %-5s %s  %zu files, %.1f MB\n", who, ok ? "ok" : "FAIL", files, bytes / 1048576.0);
+    bench::EmitCpu(s, (bench::StatusKb("VmHWM") - base) / 1024.0, cpu);
 }
 
 int MeasureOurs(const std::string& file, const fs::path& out) {
@@ -108,10 +109,10 @@ int MeasureOurs(const std::string& file, const fs::path& out) {
         return win::IDOK;
     });
     const long base = bench::StatusKb("VmRSS");
+    bench::ResetPeak();
     const bench::Stopwatch watch;
     const int code = CutTiffMosaic(file, out.string(), ConverterReadOptions{});
-    const double s = watch.Seconds();
-    Report("ours", code == 0, s, base, out);
+    Report("ours", code == 0, watch, base, out);
     return code == 0 ? 0 : 1;
 }
 
@@ -120,6 +121,7 @@ int MeasureOurs(const std::string& file, const fs::path& out) {
 int MeasureGdal(const std::string& file, const fs::path& out) {
     GDALAllRegister();
     const long base = bench::StatusKb("VmRSS");
+    bench::ResetPeak();
     const bench::Stopwatch watch;
     std::unique_ptr<GDALDataset> src(GDALDataset::Open(file.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
     if (!src) return 1;
@@ -158,69 +160,60 @@ int MeasureGdal(const std::string& file, const fs::path& out) {
         }
     CSLDestroy(options);
     src.reset();
-    const double s = watch.Seconds();
-    Report("gdal", ok, s, base, out);
+    Report("gdal", ok, watch, base, out);
     return ok ? 0 : 1;
-}
-
-struct Measurement {
-    double seconds = 0;
-    double peakMb = 0;
-};
-
-bool RunChild(const char* self, const char* mode, const fs::path& file, const fs::path& out, Measurement& m) {
-    fs::remove_all(out);
-    fs::create_directories(out);
-    fs::remove(out.parent_path() / "result");
-    const int code = bench::RunChild(self, {mode, file.c_str(), out.c_str()});
-    fs::remove_all(out);
-    std::ifstream result(out.parent_path() / "result");
-    return code == 0 && (result >> m.seconds >> m.peakMb);
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 }  // namespace
 
+// A measuring child: its folder made empty before and removed after.
+int Measure(const std::string& who, const std::string& file, const fs::path& out) {
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const int rc = who == "ours" ? MeasureOurs(file, out) : MeasureGdal(file, out);
+    fs::remove_all(out);
+    return rc;
+}
+
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "ours") return MeasureOurs(argv[2], argv[3]);
-    if (argc == 4 && std::string(argv[1]) == "gdal") return MeasureGdal(argv[2], argv[3]);
+    setenv("GDAL_CACHEMAX", "64", 1);
+    if (argc == 4 && (std::string(argv[1]) == "ours" || std::string(argv[1]) == "gdal"))
+        return Measure(argv[1], argv[2], argv[3]);
 
     const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "pixora-bench";
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     fs::create_directories(dir);
-    const fs::path mono = dir / "mono_40000x30000.tif";
-    const fs::path rgb = dir / "rgb_20000x20000_tiled.tif";
-    if (!fs::exists(mono)) WriteMono(mono, 40000, 30000);
-    if (!fs::exists(rgb)) WriteRgbTiled(rgb, 20000, 20000);
-
-    int rc = 0;
-    std::string summary;
-    for (const fs::path& f : {mono, rgb}) {
-        std::printf("%s (%.1f MB)\n", f.filename().c_str(), fs::file_size(f) / 1048576.0);
-        std::vector<double> time[2], peak[2];
-        for (int r = 0; r < runs; ++r)
-            for (int who = 0; who < 2; ++who) {
-                Measurement m;
-                if (!RunChild(argv[0], who == 0 ? "ours" : "gdal", f, dir / "pieces", m)) {
-                    rc = 1;
-                    continue;
-                }
-                time[who].push_back(m.seconds);
-                peak[who].push_back(m.peakMb);
-            }
-        char line[256];
-        const double ours = Median(time[0]), gdal = Median(time[1]);
-        std::snprintf(line, sizeof line,
-                      "%-28s median of %d: ours %7.2f s, GDAL %7.2f s, GDAL/ours %5.2f; peak ours %.1f MB, GDAL %.1f MB\n",
-                      f.filename().c_str(), runs, ours, gdal, ours > 0 ? gdal / ours : 0.0, Median(peak[0]),
-                      Median(peak[1]));
-        summary += line;
+    struct Input {
+        fs::path path;
+        uint32_t w, h;
+        bool mono;
+    };
+    // The large files and files of a tenth of their pixels.
+    const Input inputs[2][2] = {{{dir / "mono_12649x9487.tif", 12649, 9487, true},
+                                 {dir / "rgb_6325x6325_tiled.tif", 6325, 6325, false}},
+                                {{dir / "mono_40000x30000.tif", 40000, 30000, true},
+                                 {dir / "rgb_20000x20000_tiled.tif", 20000, 20000, false}}};
+    std::printf("GDAL_CACHEMAX=64; one processor a child\n");
+    std::vector<bench::Measured> at[2][2];
+    for (int size = 0; size < 2; ++size)
+        for (int kind = 0; kind < 2; ++kind) {
+            const Input& in = inputs[size][kind];
+            if (!fs::exists(in.path)) in.mono ? WriteMono(in.path, in.w, in.h) : WriteRgbTiled(in.path, in.w, in.h);
+            const std::vector<bench::Variant> v{{"ours", {"ours", in.path.string(), (dir / "ours").string()}},
+                                                {"gdal", {"gdal", in.path.string(), (dir / "gdal").string()}}};
+            at[size][kind] = bench::RunInterleaved(argv[0], v, runs);
+            char title[256];
+            std::snprintf(title, sizeof title, "%s (%.1f MB)", in.path.filename().c_str(),
+                          fs::file_size(in.path) / 1048576.0);
+            bench::Report(title, v, at[size][kind], {{0, 1}});
+        }
+    bench::Summary summary;
+    for (int kind = 0; kind < 2; ++kind) {
+        const std::string name = inputs[1][kind].path.filename().string();
+        summary.Ratio("mosaic / GDAL, " + name, at[1][kind][0], at[1][kind][1], "<= 1");
+        summary.Ratio("growth 10x pixels: ours, " + name, at[1][kind][0], at[0][kind][0], "~10");
+        summary.Ratio("growth 10x pixels: gdal, " + name, at[1][kind][1], at[0][kind][1]);
     }
-    std::printf("\n%s", summary.c_str());
-    return rc;
+    summary.Print();
+    return 0;
 }

@@ -1,14 +1,23 @@
-// Exporting a drawing of line strings, texts and cells (10^6 elements by default) as design
-// files in parts of 32 MiB, beside GDAL's "ogr2ogr -f DGN" writing the same geometries from
-// GeoJSON. The peak memory is taken before and after the export: only one host element's
-// design-file elements are in hand at a time.
-// Usage: bench_vqdgn_export [elements] [folder]
+// Exporting a drawing of line strings, texts and cells as design files in parts of 32 MiB, beside
+// OGR's DGN driver writing the same geometries in process (features made before the clock, texts
+// as points with a LABEL style, cells as two-line multilines), at n and 10n elements (default
+// 10^5). Every measurement is a child process of its own on one processor (its input built
+// before the clock), the sides interleaved round by round, the order turning; medians of clock
+// and processor seconds, ratios medians of the per-round ratios, peak memory of each child over
+// its input (only one host element's design-file elements are in hand at a time).
+//
+//   bench_vqdgn_export [n [runs [folder]]]   compare (default 100000, 5 rounds, a temporary folder)
+//   bench_vqdgn_export ours|ogr N FOLDER      one measurement, the files written into FOLDER
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench_common.h"
 #include "dgn_export.h"
@@ -22,8 +31,12 @@
 
 namespace {
 
-// Thirds of line strings, texts and cells of two lines, 10 m apart on a grid.
-void Generate(TMBFile& d, long n, std::ofstream& json) {
+// Element i's place: 10 m apart on a grid 1000 wide.
+double X(long i) { return 500000 + static_cast<double>(i % 1000) * 10.0; }
+double Y(long i) { return 600000 + static_cast<double>(i / 1000) * 10.0; }
+
+// Thirds of line strings, texts and cells of two lines.
+void Generate(TMBFile& d, long n) {
   auto def = std::make_shared<TMBCellDef>();
   def->name = "KRZ";
   for (int k = 0; k < 2; ++k) {
@@ -33,10 +46,8 @@ void Generate(TMBFile& d, long n, std::ofstream& json) {
     def->parts.emplace_back(l);
   }
   d.BeginBulkLoad();
-  json << "{\"type\":\"FeatureCollection\",\"features\":[\n";
   for (long i = 0; i < n; ++i) {
-    const double x = 500000 + static_cast<double>(i % 1000) * 10.0, y = 600000 + static_cast<double>(i / 1000) * 10.0;
-    char buf[512];
+    const double x = X(i), y = Y(i);
     TMBElement* el = nullptr;
     switch (i % 3) {
       case 0: {
@@ -44,10 +55,6 @@ void Generate(TMBFile& d, long n, std::ofstream& json) {
         for (const DPoint2d& p : {DPoint2d(x, y), DPoint2d(x + 3, y + 1), DPoint2d(x + 5, y + 4), DPoint2d(x + 8, y)})
           l->add(p);
         el = l;
-        std::snprintf(buf, sizeof buf,
-                      "{\"type\":\"Feature\",\"properties\":{},\"geometry\":{\"type\":\"LineString\",\"coordinates\":"
-                      "[[%.3f,%.3f],[%.3f,%.3f],[%.3f,%.3f],[%.3f,%.3f]]}}",
-                      x, y, x + 3, y + 1, x + 5, y + 4, x + 8, y);
         break;
       }
       case 1: {
@@ -57,10 +64,6 @@ void Generate(TMBFile& d, long n, std::ofstream& json) {
         t->height = 1.5;
         t->width = 1.2;
         el = t;
-        std::snprintf(buf, sizeof buf,
-                      "{\"type\":\"Feature\",\"properties\":{\"OGR_STYLE\":\"LABEL(t:\\\"dz. %ld\\\")\"},"
-                      "\"geometry\":{\"type\":\"Point\",\"coordinates\":[%.3f,%.3f]}}",
-                      i, x + 1, y + 1);
         break;
       }
       default: {
@@ -68,69 +71,127 @@ void Generate(TMBFile& d, long n, std::ofstream& json) {
         c->SetDefinition(def);
         c->origin = DPoint2d(x, y);
         el = c;
-        std::snprintf(buf, sizeof buf,
-                      "{\"type\":\"Feature\",\"properties\":{},\"geometry\":{\"type\":\"MultiLineString\","
-                      "\"coordinates\":[[[%.3f,%.3f],[%.3f,%.3f]],[[%.3f,%.3f],[%.3f,%.3f]]]}}",
-                      x, y, x + 1, y + 1, x + 1, y, x, y + 1);
         break;
       }
     }
     el->Refresh();
     d.addElement(el, nullptr, false);
-    json << (i ? ",\n" : "") << buf;
   }
-  json << "\n]}\n";
   d.UpdateIdentity();
 }
 
-std::uintmax_t FolderBytes(const std::filesystem::path& dir, int& files) {
-  std::uintmax_t total = 0;
-  files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    if (e.is_regular_file()) {
-      total += e.file_size();
-      ++files;
+// The same geometries as OGR features, made before the clock.
+std::vector<std::unique_ptr<OGRFeature>> Features(OGRFeatureDefn* defn, long n) {
+  std::vector<std::unique_ptr<OGRFeature>> out;
+  out.reserve(static_cast<size_t>(n));
+  for (long i = 0; i < n; ++i) {
+    const double x = X(i), y = Y(i);
+    auto f = std::make_unique<OGRFeature>(defn);
+    switch (i % 3) {
+      case 0: {
+        auto* l = new OGRLineString;
+        l->addPoint(x, y);
+        l->addPoint(x + 3, y + 1);
+        l->addPoint(x + 5, y + 4);
+        l->addPoint(x + 8, y);
+        f->SetGeometryDirectly(l);
+        break;
+      }
+      case 1: {
+        f->SetGeometryDirectly(new OGRPoint(x + 1, y + 1));
+        f->SetStyleString(("LABEL(t:\"dz. " + std::to_string(i) + "\",s:1.5g)").c_str());
+        break;
+      }
+      default: {
+        auto* m = new OGRMultiLineString;
+        for (int k = 0; k < 2; ++k) {
+          auto* l = new OGRLineString;
+          l->addPoint(x + k, y);
+          l->addPoint(x + 1 - k, y + 1);
+          m->addGeometryDirectly(l);
+        }
+        f->SetGeometryDirectly(m);
+      }
     }
-  return total;
+    out.push_back(std::move(f));
+  }
+  return out;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const long n = argc > 1 ? std::atol(argv[1]) : 1000000;
-  const std::filesystem::path folder = argc > 2 ? argv[2] : std::filesystem::temp_directory_path() / "bench_vqdgn_export";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder / "ours");
-  std::filesystem::create_directories(folder / "gdal");
+int MeasureOurs(long n, const std::filesystem::path& folder) {
   win::SetMessageBoxAnswerer([](const win::MessageBoxCall&) { return win::IDOK; });
-
   TMBFile d;
-  {
-    std::ofstream json(folder / "plan.geojson");
-    Generate(d, n, json);
-  }
-  const long before = bench::StatusKb("VmHWM");
+  Generate(d, n);
   vqdgn::TVQadFormatUST handler;
   TVQadSaveDgnExParams params;
   params.AutoOrigin = 0;
   params.GlobalOrigin[0] = params.GlobalOrigin[1] = vqdgn::OriginFromWindowValue(0);
   TVQadSaveRequest request;
   request.Params = &params;
-  bench::Stopwatch ours;
-  const int rc = handler.Export((folder / "ours" / "plan.dgn").string(), &d, 0, &request);
-  const double oursSeconds = ours.Seconds();
-  const long after = bench::StatusKb("VmHWM");
-  int files = 0;
-  const std::uintmax_t bytes = FolderBytes(folder / "ours", files);
-  std::printf("export of %ld elements: %.2f s (rc %d), %d part(s), %.1f MB, peak memory %ld kB before, %ld kB after\n",
-              n, oursSeconds, rc, files, static_cast<double>(bytes) / 1e6, before, after);
-
-  bench::Stopwatch gdal;
-  const std::string cmd = "ogr2ogr -f DGN '" + (folder / "gdal" / "plan.dgn").string() + "' '" +
-                          (folder / "plan.geojson").string() +
-                          "' -dsco SUB_UNITS_PER_MASTER_UNIT=1000 -dsco UOR_PER_SUB_UNIT=1 2>/dev/null";
-  const int grc = std::system(cmd.c_str());
-  std::printf("ogr2ogr -f DGN of the same geometries: %.2f s (rc %d)\n", gdal.Seconds(), grc);
-  std::filesystem::remove_all(folder);
+  const long base = bench::StatusKb("VmRSS");
+  bench::ResetPeak();
+  const bench::Stopwatch watch;
+  const int rc = handler.Export((folder / "plan.dgn").string(), &d, 0, &request);
+  bench::EmitSince(watch, base);
   return rc == 0 ? 0 : 1;
+}
+
+int MeasureOgr(long n, const std::filesystem::path& folder) {
+  GDALAllRegister();
+  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("DGN");
+  if (!driver) return 1;
+  // The layer's definition comes from a first data set (the driver has one layer of fixed fields).
+  const std::string path = (folder / "plan.dgn").string();
+  char** options = CSLSetNameValue(nullptr, "SUB_UNITS_PER_MASTER_UNIT", "1000");
+  options = CSLSetNameValue(options, "UOR_PER_SUB_UNIT", "1");
+  std::unique_ptr<GDALDataset> ds(driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, options));
+  CSLDestroy(options);
+  OGRLayer* layer = ds ? ds->CreateLayer("elements", nullptr, wkbUnknown, nullptr) : nullptr;
+  if (!layer) return 1;
+  const std::vector<std::unique_ptr<OGRFeature>> features = Features(layer->GetLayerDefn(), n);
+  const long base = bench::StatusKb("VmRSS");
+  bench::ResetPeak();
+  const bench::Stopwatch watch;
+  bool ok = true;
+  for (const auto& f : features) ok = layer->CreateFeature(f.get()) == OGRERR_NONE && ok;
+  ds.reset();  // closed: everything written
+  bench::EmitSince(watch, base);
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && (std::string(argv[1]) == "ours" || std::string(argv[1]) == "ogr")) {
+    const std::filesystem::path out = argv[3];
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    const long n = std::atol(argv[2]);
+    const int rc = std::string(argv[1]) == "ours" ? MeasureOurs(n, out) : MeasureOgr(n, out);
+    std::uintmax_t bytes = 0;
+    for (const auto& e : std::filesystem::directory_iterator(out)) bytes += e.is_regular_file() ? e.file_size() : 0;
+    std::fprintf(stderr, "%s: %.1f MB written\n", argv[1], static_cast<double>(bytes) / 1e6);
+    std::filesystem::remove_all(out);
+    return rc;
+  }
+  const long n = argc > 1 ? std::atol(argv[1]) : 100000;
+  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  const std::filesystem::path folder =
+      argc > 3 ? std::filesystem::path(argv[3]) : std::filesystem::temp_directory_path() / "bench_vqdgn_export";
+  std::vector<bench::Measured> at[2];
+  for (int k = 0; k < 2; ++k) {
+    const std::string count = std::to_string(k ? 10 * n : n);
+    const std::vector<bench::Variant> v{{"ours", {"ours", count, (folder / "ours").string()}},
+                                        {"ogr DGN", {"ogr", count, (folder / "ogr").string()}}};
+    at[k] = bench::RunInterleaved(argv[0], v, runs);
+    bench::Report(("export of " + count + " elements").c_str(), v, at[k], {{0, 1}});
+  }
+  std::filesystem::remove_all(folder);
+  bench::Summary summary;
+  summary.Ratio("export / OGR DGN writing the same geometries (" + std::to_string(10 * n) + ")", at[1][0], at[1][1],
+                "<= 1");
+  summary.Ratio("growth 10n / n: ours", at[1][0], at[0][0], "~10");
+  summary.Ratio("growth 10n / n: ogr", at[1][1], at[0][1]);
+  summary.Print();
+  return 0;
 }

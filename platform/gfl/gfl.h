@@ -179,6 +179,11 @@ int LoadTiffPieces(const std::string& path, uint16_t origin, int32_t pieceWidth,
 void SetWorkerThreads(int threads);
 int WorkerThreads();
 
+// Whether the pixels of bitmaps of 2 MB and more ask for transparent huge pages (off by default:
+// they are kept to small pages); it applies to bitmaps made after the call.
+void SetHugePages(bool on);
+bool HugePages();
+
 // New bitmap, rows padded to `padding` bytes, filled with `background` (white when null).
 GflBitmap* AllocBitmap(BitmapType type, int32_t width, int32_t height, int padding = 4,
                        const GflColor* background = nullptr);

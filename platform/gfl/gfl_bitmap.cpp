@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -72,16 +73,23 @@ void PutBit(uint8_t* row, int64_t x, bool on) {
     else row[x >> 3] &= static_cast<uint8_t>(~m);
 }
 
-// Pixel memory. A block of a huge page or more is mapped on its own from a huge-page boundary and
-// marked for huge pages (where the system allows them): a large raster is first written with a
-// fraction of the page faults. The mapping ends with the pixels, so no huge page is taken for a
-// block they use only in part. Each block keeps its mapping (or its heap block) just before it.
+// Pixel memory. A block of a huge page or more is mapped on its own from a huge-page boundary; with
+// huge pages on (SetHugePages) it is marked for them, else kept to small pages. Small pages are the
+// default: a load writes each page once, and the kernel's making of huge pages on those faults cost
+// a colour load about a fifth more time than small pages on one thread and up to a half more on
+// four, for no gain in the load itself. The mapping ends with the pixels, so no huge page is taken
+// for a block they use only in part. Each block keeps its mapping (or its heap block) just before it.
 struct PixelHeader {
     void* base;
     size_t length;  // of the mapping; 0 for a heap block
 };
 constexpr size_t kPixelHeader = 64;  // a multiple of any alignment the heap gives
 constexpr size_t kHugePage = size_t{2} << 20;
+
+std::atomic<bool> hugePages{false};
+
+// Asks for huge pages, or keeps them off where the system would give them unasked.
+void MarkPages(void* at, size_t length) { madvise(at, length, hugePages.load() ? MADV_HUGEPAGE : MADV_NOHUGEPAGE); }
 
 uint8_t* MapPixels(size_t size) {
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
@@ -94,7 +102,7 @@ uint8_t* MapPixels(size_t size) {
     const uintptr_t base = data - page, end = data + bytes;
     if (base > start) munmap(m, base - start);
     if (start + length > end) munmap(reinterpret_cast<void*>(end), start + length - end);
-    madvise(reinterpret_cast<void*>(base), end - base, MADV_HUGEPAGE);
+    MarkPages(reinterpret_cast<void*>(base), end - base);
     auto* pixels = reinterpret_cast<uint8_t*>(data);
     new (pixels - kPixelHeader) PixelHeader{reinterpret_cast<void*>(base), end - base};
     return pixels;
@@ -102,7 +110,7 @@ uint8_t* MapPixels(size_t size) {
 
 // Blocks of one shared mapping (MapPixelsTogether) and their lengths. Their pixels start the block
 // and nothing of the mapping is written before the pixels are, so the threads that write the pixels
-// also take the page faults (zeroing a huge page each), not the thread that made the blocks.
+// also take the page faults, not the thread that made the blocks.
 std::mutex& SharedBlocksMutex() {
     static std::mutex m;
     return m;
@@ -112,10 +120,10 @@ std::unordered_map<const uint8_t*, size_t>& SharedBlocks() {
     return *blocks;
 }
 
-// Blocks of the given sizes in one mapping marked for huge pages, one after another on page
-// boundaries from a huge page on, each unmapped alone. The pages of many medium blocks (a raster's
-// pieces) are then huge pages nearly throughout, where a mapping of each would leave every block's
-// tail in small pages. Empty when the mapping fails.
+// Blocks of the given sizes in one mapping, one after another on page boundaries from a huge page
+// on, each unmapped alone. With huge pages on, the pages of many medium blocks (a raster's pieces)
+// are then huge pages nearly throughout, where a mapping of each would leave every block's tail in
+// small pages. Empty when the mapping fails.
 std::vector<uint8_t*> MapPixelsTogether(const std::vector<size_t>& sizes) {
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     size_t total = 0;
@@ -128,7 +136,7 @@ std::vector<uint8_t*> MapPixelsTogether(const std::vector<size_t>& sizes) {
     const uintptr_t end = first + total;
     if (first > start) munmap(m, first - start);
     if (start + length > end) munmap(reinterpret_cast<void*>(end), start + length - end);
-    madvise(reinterpret_cast<void*>(first), total, MADV_HUGEPAGE);
+    MarkPages(reinterpret_cast<void*>(first), total);
     std::vector<uint8_t*> out;
     out.reserve(sizes.size());
     const std::lock_guard<std::mutex> lock(SharedBlocksMutex());
@@ -329,6 +337,9 @@ GflBitmap::~GflBitmap() { FreePixels(Data); }
 void BitmapDeleter::operator()(GflBitmap* b) const { FreeBitmap(b); }
 
 void FreeBitmap(GflBitmap* bitmap) { delete bitmap; }
+
+void SetHugePages(bool on) { hugePages.store(on); }
+bool HugePages() { return hugePages.load(); }
 
 GflBitmap* AllocBitmap(BitmapType type, int32_t width, int32_t height, int padding, const GflColor* background) {
     int error = 0;

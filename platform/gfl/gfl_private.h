@@ -49,8 +49,8 @@ int BitmapShape(BitmapType type, int64_t width, int64_t height, int padding, uin
 // (kNoMemory when it would not fit, kBadParameters for a meaningless shape).
 GflBitmap* NewBitmap(BitmapType type, int64_t width, int64_t height, int padding, uint16_t origin, int* error);
 // Bitmaps of the given shapes (width, height), their pixel memory left as it is and taken from one
-// mapping when large (huge pages nearly throughout; each bitmap still frees its own part): kNoError,
-// or the first shape's error and none.
+// mapping when large (with huge pages on, huge pages nearly throughout; each bitmap still frees its
+// own part): kNoError, or the first shape's error and none.
 int NewBitmaps(BitmapType type, const std::vector<std::pair<int64_t, int64_t>>& shapes, int padding,
                uint16_t origin, std::vector<BitmapPtr>* out);
 

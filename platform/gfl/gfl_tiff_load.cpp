@@ -11,6 +11,7 @@
 #include <atomic>
 #include <vector>
 
+#include "gfl_lzw.h"
 #include "gfl_private.h"
 #include "gfl_tiff.h"
 
@@ -345,18 +346,84 @@ int ReadScanlines(TIFF* tif, const Layout& l, const PieceTarget& target) {
     return kNoError;
 }
 
-// Decodes the units taken from `next` until none is left or one fails. A strip is decoded a row
-// at a time, so that each row is put in place while it is still in the cache.
-int DecodeUnits(TIFF* tif, bool tiled, const std::vector<Unit>& units, std::atomic<size_t>& next,
+// LZW strips whose decoded bytes are the image's bytes as they stand (no predictor, bits in the
+// usual order, samples in the machine's byte order): our own decoder takes them.
+bool OwnLzw(TIFF* tif, const Layout& l) {
+    if (l.compression != COMPRESSION_LZW || TIFFIsTiled(tif)) return false;
+    uint16_t predictor = PREDICTOR_NONE, fill = FILLORDER_MSB2LSB;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PREDICTOR, &predictor);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_FILLORDER, &fill);
+    return predictor == PREDICTOR_NONE && fill == FILLORDER_MSB2LSB && (l.bps <= 8 || !TIFFIsByteSwapped(tif));
+}
+
+// A strip's decoded rows, grown as needed, and a window on its raw data read from the file a
+// piece at a time; one for each decoding thread.
+class LzwStrip {
+public:
+    // Decodes strip u (rows of rowSize bytes) and puts its rows; false when libtiff should have it
+    // (the old kind of LZW, data short, corrupt or too long for its strip: libtiff says which).
+    bool Decode(TIFF* tif, const Unit& u, tmsize_t rowSize, const PieceTarget& target) {
+        const uint64_t count = TIFFGetStrileByteCount(tif, u.index);
+        const size_t decoded = static_cast<size_t>(rowSize) * u.rows;
+        if (count == 0 || count > 2 * uint64_t{decoded} + 4096 || TIFFFileno(tif) < 0) return false;
+        if (!Fit(out_, outCap_, kLzwHeadRoom + decoded + kLzwTailRoom)) return false;
+        if (!window_) window_.reset(new (std::nothrow) uint8_t[kWindow + 8]);
+        if (!window_) return false;
+        File file{TIFFFileno(tif), static_cast<off_t>(TIFFGetStrileOffset(tif, u.index)), count};
+        LzwSource source;
+        source.window = window_.get();
+        source.size = kWindow;
+        source.read = &File::Read;
+        source.context = &file;
+        uint8_t* rows = out_.get() + kLzwHeadRoom;
+        if (DecodeTiffLzw(source, rows, decoded) != LzwResult::Done) return false;
+        for (uint32_t r = 0; r < u.rows; ++r)
+            target.Put(u.y0 + r, u.x0, u.cols, rows + static_cast<size_t>(r) * static_cast<size_t>(rowSize), u.plane);
+        return true;
+    }
+
+private:
+    static constexpr size_t kWindow = size_t{64} << 10;
+    // The strip's bytes left in the file, read where they stand.
+    struct File {
+        int fd;
+        off_t at;
+        uint64_t left;
+        static size_t Read(void* context, uint8_t* dst, size_t n) {
+            auto* f = static_cast<File*>(context);
+            const size_t want = static_cast<size_t>(std::min<uint64_t>(n, f->left));
+            if (want == 0) return 0;
+            const ssize_t got = pread(f->fd, dst, want, f->at);
+            if (got <= 0) return 0;
+            f->at += got;
+            f->left -= static_cast<uint64_t>(got);
+            return static_cast<size_t>(got);
+        }
+    };
+    static bool Fit(std::unique_ptr<uint8_t[]>& b, size_t& cap, size_t need) {
+        if (need <= cap) return true;
+        b.reset(new (std::nothrow) uint8_t[need]);
+        cap = b ? need : 0;
+        return b != nullptr;
+    }
+    std::unique_ptr<uint8_t[]> out_, window_;
+    size_t outCap_ = 0;
+};
+
+// Decodes the units taken from `next` until none is left or one fails. A strip libtiff decodes
+// is decoded a row at a time, so that each row is put in place while it is still in the cache.
+int DecodeUnits(TIFF* tif, bool tiled, bool lzw, const std::vector<Unit>& units, std::atomic<size_t>& next,
                 std::atomic<bool>& failed, const PieceTarget& target) {
     const tmsize_t size = tiled ? TIFFTileSize(tif) : TIFFScanlineSize(tif);
     const tmsize_t rowSize = tiled ? TIFFTileRowSize(tif) : size;
     if (size <= 0 || rowSize <= 0) return kFileRead;
     std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
     if (!buf) return kNoMemory;
+    LzwStrip own;
     for (size_t i; !failed.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < units.size();) {
         const Unit& u = units[i];
         if (!tiled) {
+            if (lzw && own.Decode(tif, u, size, target)) continue;
             for (uint32_t r = 0; r < u.rows; ++r) {
                 if (TIFFReadScanline(tif, buf.get(), u.y0 + r, u.plane) < 0) return kFileRead;
                 target.Put(u.y0 + r, u.x0, u.cols, buf.get(), u.plane);
@@ -385,6 +452,7 @@ int ReadUnits(TIFF* tif, const std::string& path, int imageWanted, const Layout&
         return ReadScanlines(tif, l, target);
     }
     const std::vector<Unit> units = UnitsOf(tif, l, tiled);
+    const bool lzw = OwnLzw(tif, l);
     const uint64_t bytes = uint64_t{l.width} * l.height * l.spp * l.bps / 8u;  // 1-bit images: packed
     const size_t threads = bytes < kThreadedBytes ? 1 : std::min<size_t>(static_cast<size_t>(WorkerThreads()), units.size());
     std::atomic<size_t> next{0};
@@ -396,7 +464,7 @@ int ReadUnits(TIFF* tif, const std::string& path, int imageWanted, const Layout&
             own = ReopenAt(path, imageWanted, l);
             t = own.get();
         }
-        results[k] = t ? DecodeUnits(t, tiled, units, next, failed, target) : kFileRead;
+        results[k] = t ? DecodeUnits(t, tiled, lzw, units, next, failed, target) : kFileRead;
         if (results[k] != kNoError) failed.store(true);
     };
     std::vector<std::thread> pool;

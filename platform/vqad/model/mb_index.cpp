@@ -149,6 +149,12 @@ struct ElementIndex::Impl {
   // Boxes larger than the range (description placements outside it); exact boxes are not kept:
   // callers give the range an entry was made from.
   std::unordered_map<std::uint32_t, Box> grown;
+  // Entries of removed or moved positions left in the tree (at most one a position, hasStale
+  // marks it): taking an entry out of an R*-tree costs more than the rest of an edit, so it is
+  // only skipped by queries until the stale entries are a good part of the tree, which is then
+  // packed afresh from the live ones.
+  std::unordered_map<std::uint32_t, Entry> stale;
+  std::vector<bool> hasStale;
 
   void Grow(std::uint32_t pos) {
     if (pos < meta.size()) return;
@@ -157,9 +163,11 @@ struct ElementIndex::Impl {
     meta.reserve(n);
     held.reserve(n);
     inTree.reserve(n);
+    hasStale.reserve(n);
     meta.resize(n, 0);
     held.resize(n, false);
     inTree.resize(n, false);
+    hasStale.resize(n, false);
   }
   Box BoxOf(std::uint32_t pos, const MBRange& indexed) const {
     if (meta[pos] & 0x80) {
@@ -168,16 +176,64 @@ struct ElementIndex::Impl {
     }
     return ToBox(indexed);
   }
+  static bool SameEntry(const Entry& a, const Entry& b) { return a.second == b.second && SameBox(a.first, b.first); }
+  // A stale entry (queries skip it). A position out of the tree has no other entry; only a moved
+  // one has a live entry beside its stale one.
+  bool IsStale(const Entry& e) const {
+    const std::uint32_t pos = e.second & kPosBits;
+    if (!hasStale[pos]) return false;
+    if (!inTree[pos]) return true;
+    const auto it = stale.find(pos);
+    return it != stale.end() && SameEntry(it->second, e);
+  }
+  // The live entry e is in the tree (found the way a removal would walk to it).
+  bool Present(const Entry& e) const {
+    const Entry wanted = e;
+    return tree.qbegin(bgi::covers(e.first) &&
+                       bgi::satisfies([wanted](const Entry& x) { return SameEntry(x, wanted); })) != tree.qend();
+  }
+  void DropStale(std::uint32_t pos) {
+    if (!hasStale[pos]) return;
+    hasStale[pos] = false;
+    stale.erase(pos);
+  }
+  // Leaves the live entry e in the tree as a stale one.
+  void Retire(const Entry& e) {
+    const std::uint32_t pos = e.second & kPosBits;
+    if (hasStale[pos]) {
+      tree.remove(stale[pos]);
+      stale[pos] = e;
+    } else {
+      hasStale[pos] = true;
+      stale.emplace(pos, e);
+    }
+    if (stale.size() >= kRepackAt && stale.size() * 4 >= tree.size()) Repack();
+  }
+  // The tree packed afresh from its live entries; the old nodes go back to the arena first, and
+  // the new tree takes them again.
+  void Repack() {
+    std::vector<Entry> live;
+    live.reserve(tree.size() - stale.size());
+    for (const Entry& e : tree)
+      if (!IsStale(e)) live.push_back(e);
+    for (const auto& s : stale) hasStale[s.first] = false;
+    std::unordered_map<std::uint32_t, Entry>().swap(stale);
+    tree.clear();
+    tree = Tree(live.begin(), live.end(), Params(), bgi::indexable<Entry>(), bgi::equal_to<Entry>(),
+                tree.get_allocator());
+  }
   // Takes a position's entry out of the tree; when the box it is looked for with is not the one
   // it went in with (a range changed without the index being told), the whole tree is searched.
   void Unlink(std::uint32_t pos, const Box& b) {
     if (!inTree[pos]) return;
     inTree[pos] = false;
-    if (!Inverted(b) && tree.remove(Entry(b, Value(pos, meta[pos]))) == 1) return;
+    const Entry e(b, Value(pos, meta[pos]));
+    if (!Inverted(b) && Present(e)) return Retire(e);
     std::vector<Entry> found;
-    tree.query(bgi::satisfies([pos](const Entry& e) { return (e.second & kPosBits) == pos; }),
+    tree.query(bgi::satisfies([pos](const Entry& x) { return (x.second & kPosBits) == pos; }),
                std::back_inserter(found));
-    for (const Entry& e : found) tree.remove(e);
+    for (const Entry& x : found) tree.remove(x);
+    DropStale(pos);  // among the found, if there was one
   }
   // Marks a position held with box b; true when its entry goes into the tree (the caller puts it).
   bool Mark(std::uint32_t pos, const Box& b, bool exact, std::uint8_t tag) {
@@ -189,7 +245,10 @@ struct ElementIndex::Impl {
   }
   void Link(std::uint32_t pos, const Box& b, bool exact, std::uint8_t tag) {
     Grow(pos);
-    if (Mark(pos, b, exact, tag)) tree.insert(Entry(b, Value(pos, meta[pos])));
+    if (!Mark(pos, b, exact, tag)) return;
+    const Entry e(b, Value(pos, meta[pos]));
+    if (IsStale(e)) DropStale(pos);  // the entry it had before: live again
+    else tree.insert(e);
   }
   void Drop(std::uint32_t pos, const MBRange& indexed) {
     Unlink(pos, BoxOf(pos, indexed));
@@ -199,6 +258,9 @@ struct ElementIndex::Impl {
   }
   // A held position whose entry's range is not known: only a search of the whole tree finds it.
   void DropUnknown(std::uint32_t pos) { Drop(pos, MBRange()); }
+
+  // Stale entries are never swept below this many.
+  static constexpr std::size_t kRepackAt = 1024;
 };
 
 ElementIndex::ElementIndex() : impl_(std::make_unique<Impl>()) {}
@@ -235,7 +297,9 @@ void ElementIndex::Rebuild(const std::vector<Item>& entries) {
   impl_->meta.assign(n, 0);
   impl_->held.assign(n, false);
   impl_->inTree.assign(n, false);
+  impl_->hasStale.assign(n, false);
   impl_->grown.clear();
+  impl_->stale.clear();
   for (const auto& e : entries) {
     if (impl_->held[e.pos]) continue;
     const Box b = ToBox(e.box);
@@ -251,10 +315,12 @@ void ElementIndex::Clear() {
   impl_->meta.clear();
   impl_->held.clear();
   impl_->inTree.clear();
+  impl_->hasStale.clear();
   impl_->grown.clear();
+  impl_->stale.clear();
 }
 
-std::size_t ElementIndex::Size() const { return impl_->tree.size(); }
+std::size_t ElementIndex::Size() const { return impl_->tree.size() - impl_->stale.size(); }
 
 void ElementIndex::Query(const MBRange& r, std::vector<std::uint32_t>& out, std::vector<std::uint32_t>* uncertain,
                          const TagFilter* keep) const {
@@ -263,9 +329,11 @@ void ElementIndex::Query(const MBRange& r, std::vector<std::uint32_t>& out, std:
   // query's edge leaves the answer open. Stepping a box edge inwards and comparing with the query
   // edge is the same as comparing the box edge with the query edge rounded to a float inwards.
   const float xHigh = Down(r.xhigh), yHigh = Down(r.yhigh), xLow = Up(r.xlow), yLow = Up(r.ylow);
+  const bool anyStale = !impl_->stale.empty();
   impl_->tree.query(bgi::intersects(ToBox(r)), boost::make_function_output_iterator([&](const Entry& e) {
                       const std::uint32_t v = e.second;
                       if (keep && !(*keep)[(v >> 24) & 0x7F]) return;
+                      if (anyStale && impl_->IsStale(e)) return;
                       const Box& b = e.first;
                       const bool sure = !(v & kGrownBit) && b.min_corner().get<0>() < xHigh &&
                                         b.max_corner().get<0>() > xLow && b.min_corner().get<1>() < yHigh &&
@@ -277,11 +345,12 @@ void ElementIndex::Query(const MBRange& r, std::vector<std::uint32_t>& out, std:
 
 std::size_t ElementIndex::MemoryBytes() const {
   // Leaves hold up to 33 entries; the R*-tree keeps them about 70 % full. Inner nodes add ~1/20.
-  std::size_t n = impl_->tree.size();
+  std::size_t n = impl_->tree.size();  // stale entries too
   std::size_t leaves = n / 22 + 1;
   std::size_t nodeBytes = 33 * sizeof(Entry) + 16 + 16;
   return leaves * nodeBytes * 21 / 20 + impl_->meta.capacity() + impl_->held.capacity() / 4 +
-         impl_->grown.size() * (sizeof(Box) + 32);
+         impl_->grown.size() * (sizeof(Box) + 32) + impl_->stale.size() * (sizeof(Entry) + 32) +
+         impl_->hasStale.capacity() / 8;
 }
 
 }  // namespace vqad

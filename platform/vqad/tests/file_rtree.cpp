@@ -288,3 +288,63 @@ TEST(FileRTree, IndexEntryGivenTheWrongRangeIsStillRemoved) {
   EXPECT_TRUE(hits.empty());
   EXPECT_EQ(index.Size(), 1u);
 }
+
+// Removed and moved entries are swept out of the tree in batches: through thousands of removes,
+// moves (some back to the box an entry had before, some to a grown box) and puts again, every
+// query answers what a plain list of the live boxes answers, and the size counts live entries.
+TEST(FileRTree, IndexAnswersLikeAListThroughManyRemovesAndMoves) {
+  std::mt19937 rng(20261224);
+  std::uniform_real_distribution<double> coord(0, 1000), size(0, 20);
+  const auto box = [&] {
+    const double x = coord(rng), y = coord(rng);
+    return MBRange(x, y, x + size(rng), y + size(rng));
+  };
+  constexpr std::uint32_t kPositions = 6000;
+  vqad::ElementIndex index;
+  std::vector<MBRange> live(kPositions + 1), before(kPositions + 1);
+  std::vector<bool> held(kPositions + 1, false);
+  for (std::uint32_t p = 1; p <= kPositions; ++p) {
+    live[p] = before[p] = box();
+    index.Put(p, live[p]);
+    held[p] = true;
+  }
+  std::uniform_int_distribution<std::uint32_t> pick(1, kPositions);
+  std::vector<std::uint32_t> hits, expected;
+  for (int round = 0; round < 8; ++round) {
+    for (int i = 0; i < 3000; ++i) {
+      const std::uint32_t p = pick(rng);
+      const int what = static_cast<int>(rng() % 4);
+      if (!held[p]) {
+        live[p] = what == 0 ? before[p] : box();  // the box it had, or a new one
+        index.Put(p, live[p]);
+        held[p] = true;
+      } else if (what == 0) {
+        index.Remove(p, live[p]);
+        held[p] = false;
+      } else {
+        const MBRange to = what == 1 ? before[p] : box();
+        index.Move(p, live[p], to, what != 3, 0);  // 3: a grown box, kept by the index
+        before[p] = live[p];
+        live[p] = to;
+      }
+    }
+    std::size_t count = 0;
+    for (std::uint32_t p = 1; p <= kPositions; ++p) count += held[p];
+    ASSERT_EQ(index.Size(), count) << "round " << round;
+    for (int q = 0; q < 50; ++q) {
+      const MBRange r = box();
+      hits.clear();
+      expected.clear();
+      index.Query(r, hits);
+      for (std::uint32_t p = 1; p <= kPositions; ++p)
+        if (held[p] && live[p].intersects(r)) expected.push_back(p);
+      std::sort(hits.begin(), hits.end());
+      // Float boxes rounded outwards may add a candidate at the edge, never lose one or repeat one.
+      ASSERT_TRUE(std::adjacent_find(hits.begin(), hits.end()) == hits.end()) << "round " << round;
+      ASSERT_TRUE(std::includes(hits.begin(), hits.end(), expected.begin(), expected.end())) << "round " << round;
+      const MBRange near(r.xlow - 1e-3, r.ylow - 1e-3, r.xhigh + 1e-3, r.yhigh + 1e-3);
+      for (std::uint32_t p : hits)
+        ASSERT_TRUE(held[p] && live[p].intersects(near)) << "stale entry " << p << ", round " << round;
+    }
+  }
+}

@@ -1,0 +1,146 @@
+// LZW strips of TIFF files (codes of 9 to 12 bits, most significant bit first, the width growing
+// one code early) decoded into a buffer of the whole strip.
+//
+// Every string of the table is a stretch of the output already written: the entry a code adds is
+// the previous code's string and the first byte of this one, which is where the previous code's
+// string was put, one byte longer. An entry is then an offset and a length, and a code's string is
+// copied from earlier output in words, instead of walking a chain of prefixes a byte at a time.
+#include "gfl_lzw.h"
+
+#include <cstring>
+
+namespace gfl {
+namespace detail {
+namespace {
+
+constexpr uint32_t kClear = 256, kEnd = 257, kFirstFree = 258, kCodes = 4096;
+static_assert(kLzwHeadRoom >= 256 && kLzwTailRoom >= 8);
+
+inline uint64_t Load8(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+inline void Store8(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
+
+}  // namespace
+
+LzwResult DecodeTiffLzw(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize) {
+    LzwSource whole;
+    whole.window = const_cast<uint8_t*>(in);
+    whole.size = inSize;
+    return DecodeTiffLzw(whole, out, outSize);
+}
+
+LzwResult DecodeTiffLzw(LzwSource& source, uint8_t* out, size_t outSize) {
+    const uint8_t* const in = source.window;
+    // Bytes of the window that hold input, and whether the input ends with them.
+    const auto fill = [&source](size_t from) {
+        size_t got = from;
+        while (got < source.size) {
+            const size_t n = source.read(source.context, source.window + got, source.size - got);
+            if (n == 0) break;
+            got += n;
+        }
+        return got;
+    };
+    size_t have = source.read ? fill(0) : source.size;
+    bool last = !source.read || have < source.size;
+    // Data of the old, least-significant-bit-first kind starts with these two bytes.
+    if (have >= 2 && in[0] == 0 && (in[1] & 1)) return LzwResult::Unsupported;
+    // Strings are stretches of base: the literals in the head room, then the output.
+    uint8_t* const base = out - kLzwHeadRoom;
+    for (uint32_t c = 0; c < 256; ++c) base[c] = static_cast<uint8_t>(c);
+    uint32_t offset[kCodes];
+    uint16_t length[kCodes];
+    for (uint32_t c = 0; c < 256; ++c) {
+        offset[c] = c;
+        length[c] = 1;
+    }
+    size_t totalBits = have * 8;
+    size_t bit = 0;  // next input bit
+    const auto read = [&](int width) {
+        const uint64_t w = __builtin_bswap64(Load8(in + (bit >> 3)));
+        const auto code = static_cast<uint32_t>((w << (bit & 7)) >> (64 - width));
+        bit += static_cast<size_t>(width);
+        return code;
+    };
+    const size_t end = kLzwHeadRoom + outSize;
+    size_t pos = kLzwHeadRoom;  // in base
+    int width = 9;
+    uint32_t limit = 511;  // the width grows when the next free code reaches it
+    uint32_t next = kFirstFree;
+    uint32_t prev = 0;
+    size_t prevAt = 0;  // where the previous code's string was put
+    bool fresh = true;  // after a clear code: no previous code
+    while (pos < end) {
+        if ((bit >> 3) + 8 > have && !last) [[unlikely]] {
+            // The unread bytes to the window's start, the rest of it read again.
+            const size_t from = bit >> 3;
+            std::memmove(source.window, source.window + from, have - from);
+            bit &= 7;
+            have = fill(have - from);
+            last = have < source.size;
+            totalBits = have * 8;
+        }
+        uint32_t code = read(width);
+        if (bit > totalBits) return LzwResult::Short;
+        if (code == kClear || code == kEnd || fresh) [[unlikely]] {
+            if (code == kEnd) break;
+            if (code == kClear) {
+                width = 9;
+                limit = 511;
+                next = kFirstFree;
+                fresh = true;
+                continue;
+            }
+            if (code > 255) return LzwResult::Corrupt;
+            base[pos] = static_cast<uint8_t>(code);
+            prev = code;
+            prevAt = pos++;
+            fresh = false;
+            continue;
+        }
+        const size_t left = end - pos;
+        size_t n;
+        if (code < next) [[likely]] {
+            // A string written before, wholly before pos: copied in words, the bytes past its end
+            // written over by the codes that follow (or falling in the tail room).
+            n = length[code];
+            const uint8_t* src = base + offset[code];
+            uint8_t* dst = base + pos;
+            if (n > left) [[unlikely]] {
+                std::memmove(dst, src, left);
+                break;
+            }
+            Store8(dst, Load8(src));
+            for (size_t k = 8; k < n; k += 8) Store8(dst + k, Load8(src + k));
+        } else if (code == next && next < kCodes) {
+            // The code being defined: the previous string and its own first byte.
+            n = length[prev] + size_t{1};
+            if (n > left) [[unlikely]] {
+                std::memmove(base + pos, base + prevAt, left);
+                break;
+            }
+            std::memcpy(base + pos, base + prevAt, n - 1);
+            base[pos + n - 1] = base[prevAt];
+        } else {
+            return LzwResult::Corrupt;
+        }
+        if (next < kCodes) [[likely]] {
+            offset[next] = static_cast<uint32_t>(prevAt);
+            length[next] = static_cast<uint16_t>(length[prev] + 1);
+            if (++next == limit && width < 12) {
+                ++width;
+                limit = (1u << width) - 1;
+            }
+        }
+        prev = code;
+        prevAt = pos;
+        pos += n;
+    }
+    return pos >= end ? LzwResult::Done : LzwResult::Short;
+}
+
+}  // namespace detail
+}  // namespace gfl

@@ -1,0 +1,36 @@
+// A decoder of TIFF's LZW strips, faster than libtiff's for whole strips.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace gfl {
+namespace detail {
+
+enum class LzwResult {
+    Done,         // out filled
+    Short,        // the data ended (or ended its code stream) before out was filled
+    Corrupt,      // a code the table cannot have
+    Unsupported,  // the old kind of LZW data (codes least significant bit first)
+};
+
+// Bytes the decoder uses before the output (the literals' strings) and may write after it.
+constexpr size_t kLzwHeadRoom = 256, kLzwTailRoom = 16;
+
+// Decodes the LZW data in[0, inSize) into out[0, outSize); data past the image's bytes is ignored,
+// as libtiff ignores it. out has kLzwHeadRoom bytes before it and kLzwTailRoom after it that the
+// decoder may write; in has 8 readable bytes after its end.
+LzwResult DecodeTiffLzw(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize);
+
+// LZW data read a window at a time: read puts up to n bytes at dst and says how many (0 at the
+// end). The window has 8 writable bytes after its size.
+struct LzwSource {
+    uint8_t* window = nullptr;
+    size_t size = 0;
+    size_t (*read)(void* context, uint8_t* dst, size_t n) = nullptr;  // null: the window is all
+    void* context = nullptr;
+};
+LzwResult DecodeTiffLzw(LzwSource& source, uint8_t* out, size_t outSize);
+
+}  // namespace detail
+}  // namespace gfl
