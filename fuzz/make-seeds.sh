@@ -68,6 +68,7 @@ tiffs = {
     'mono_g3.tif': (mono(40, 24), ['NBITS=1', 'COMPRESS=CCITTFAX3']),
     'mono_raw.tif': (mono(40, 24), ['NBITS=1']),
     'grey_lzw.tif': (image(16, 12, 1), ['COMPRESS=LZW']),
+    'rgb_lzw_strips.tif': (image(48, 40, 3), ['COMPRESS=LZW', 'PHOTOMETRIC=RGB', 'BLOCKYSIZE=8']),
     'rgb_packbits.tif': (image(16, 12, 3), ['COMPRESS=PACKBITS', 'PHOTOMETRIC=RGB']),
     'rgb_tiled.tif': (image(32, 32, 3), ['TILED=YES', 'BLOCKXSIZE=16', 'BLOCKYSIZE=16']),
     'rgba_separate.tif': (image(8, 8, 4), ['INTERLEAVE=BAND', 'ALPHA=YES']),
