@@ -130,17 +130,17 @@ void TmenuFrm::BuildOwnItems() {
         std::string result;
         EditorInit("", result, 0);
     });
-    AddHandled(plik, "Teren1", "Teren", [this] { LoadModuleDll(*this, "terrdgn.dll", "SHOW"); });
+    AddHandled(plik, "Teren1", "Teren", [this] { LoadModuleForCommand(*this, "terrdgn.dll", "SHOW"); });
     AddHandled(plik, "ImportNarzdzia1", QString::fromUtf8("Import/Narzędzia"),
-               [this] { LoadModuleDll(*this, "yqtool.dll", ""); });
-    AddHandled(plik, "Transforamcja1", "Transforamcja rysunku", [this] { LoadModuleDll(*this, "vshift.dll", ""); });
-    hidden(AddHandled(plik, "Transformacjakcd1", "Transformacja vqd", [this] { LoadModuleDll(*this, "vshift.dll", ""); }));
+               [this] { LoadModuleForCommand(*this, "yqtool.dll", ""); });
+    AddHandled(plik, "Transforamcja1", "Transforamcja rysunku", [this] { LoadModuleForCommand(*this, "vshift.dll", ""); });
+    hidden(AddHandled(plik, "Transformacjakcd1", "Transformacja vqd", [this] { LoadModuleForCommand(*this, "vshift.dll", ""); }));
     QMenu* eksport = NewMenu("Export2", "Eksport");
     plik->addMenu(eksport);
     hidden(AddHandled(eksport, "FDB1", "do bazy FDB", [this] { LoginOperator(); }));
     hidden(AddItem(eksport, "MidMIF1", "do MID MIF"));
     hidden(AddHandled(eksport, "doSHP1", "do SHP wod-kan", [this] { doSHP1Click(); }));
-    hidden(AddHandled(eksport, "doDXF1", "do DXF AutoCad 2000", [this] { LoadModuleDll(*this, "zqexp.dll", ""); }));
+    hidden(AddHandled(eksport, "doDXF1", "do DXF AutoCad 2000", [this] { LoadModuleForCommand(*this, "zqexp.dll", ""); }));
     for (const auto& [name, caption] : {std::pair{"Import3", "Import"}, std::pair{"Exportzrysunku1", "Export z rysunku"},
                                         std::pair{"Importdorysunku1", "Import do rysunku"}}) {
         QMenu* m = NewMenu(name, caption);
@@ -204,7 +204,7 @@ void TmenuFrm::BuildOwnItems() {
 void TmenuFrm::Mapy1Click(QAction* item) {
     QString file = item->statusTip();
     file.remove('#');
-    if (LoadModuleDll(*this, file.toStdString(), std::string()) == 0) item->setVisible(false);
+    if (LoadModuleForCommand(*this, file.toStdString(), std::string()) == 0) item->setVisible(false);
 }
 
 void TmenuFrm::Ustawienia1Click() {
