@@ -197,14 +197,28 @@ int LoadModuleDll(ModuleHost& window, const std::string& fileIn, const std::stri
     return result == 3 ? 0 : result;
 }
 
+namespace {
+
+void TellMissing() {
+    if (g_missing.empty()) return;
+    ErrorBox("Brak modułu " + g_missing + " - polecenie nie zostało wykonane.\n" + g_missingWhy, kLoadCaption,
+             BoxScope::Plain);
+    g_missing.clear();
+}
+
+}  // namespace
+
 int LoadModuleForCommand(ModuleHost& window, const std::string& file, const std::string& parameter) {
     g_missing.clear();
     const int result = LoadModuleDll(window, file, parameter);
-    if (result == 999 && !g_missing.empty()) {
-        ErrorBox("Brak modułu " + g_missing + " - polecenie nie zostało wykonane.\n" + g_missingWhy, kLoadCaption,
-                 BoxScope::Plain);
-        g_missing.clear();
-    }
+    if (result == 999) TellMissing();
+    return result;
+}
+
+int LoadNamedModulesForCommand(ModuleHost& window, const std::string& list, const std::string& parameter) {
+    g_missing.clear();
+    const int result = LoadNamedModules(window, list, parameter);
+    if (result != 0) TellMissing();
     return result;
 }
 

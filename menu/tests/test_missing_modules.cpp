@@ -40,3 +40,23 @@ TEST(MenuMissingModules, EachItemNamesItsModuleOncePerClick) {
     zrnmenu::EditorExit();
     unsetenv("VQ_MODULE_MAP");
 }
+
+// An item of the menu definition names its module: a missing one is said the same way, and so are
+// the window's own items while such a menu is shown (their loads go by name then).
+TEST(MenuMissingModules, StaticItemsNameTheirModule) {
+    menutest::Boxes boxes;
+    TmenuFrm w(true);
+    w.BuildStaticMenuFromText("A|vqad|NOMENUOWNER|-|0|0|0|0|0|0|1|0\n"
+                              "\tB|brakmodulu.dll|NOMENUOWNER|-|0|0|0|0|0|0|2|0\n",
+                              7.3);
+    for (const char* item : {"MA2", "Teren1"}) {
+        SCOPED_TRACE(item);
+        boxes.calls.clear();
+        ASSERT_NE(w.Item(item), nullptr);
+        w.Item(item)->trigger();
+        ASSERT_EQ(boxes.calls.size(), 1u);
+        EXPECT_NE(boxes.calls[0].text.find(item == std::string("MA2") ? "brakmodulu.dll" : "terrdgn.dll"),
+                  std::string::npos)
+            << boxes.calls[0].text;
+    }
+}

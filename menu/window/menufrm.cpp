@@ -226,7 +226,7 @@ void TmenuFrm::StaticItemClick(QAction* item) {
     if (tag < 0 || static_cast<std::size_t>(tag) >= tree_.records.size()) return;
     const TMDItem r = tree_.records[static_cast<std::size_t>(tag)];
     if (r.needsLogin && LoginOperator() == 1) return;
-    if (r.module != "vqad" && LoadNamedModules(*this, r.module, std::string()) != 0) return;
+    if (r.module != "vqad" && LoadNamedModulesForCommand(*this, r.module, std::string()) != 0) return;
     if (r.owner == "NOMENUOWNER") return;
     const QString caption = QString::fromUtf8("Włączanie funkcji menu");
     QObject* owner = nullptr;
