@@ -33,3 +33,19 @@ TEST(HostedActions, TheEditorButtonReachesTheMenusEditorItem) {
     zrnmenu::EditorExit();
     unsetenv("VQ_MODULE_MAP");
 }
+
+// An item that runs another window's action through the host, with that window missing, says so.
+TEST(HostedActions, AnActionWithoutItsWindowIsSaid) {
+    menutest::Boxes boxes;
+    zrnmenu::TmenuFrm w(true);
+    const struct {
+        const char* item;
+        const char* text;
+    } cases[] = {{"SlownikiM", "Brak okna Form_Konf - polecenie \"Słowniki/Struktura\" nie zostało wykonane."},
+                 {"Plikirastrowe1", "Brak okna _mainVQrast - polecenie \"Pliki rastrowe\" nie zostało wykonane."}};
+    for (const auto& c : cases) {
+        boxes.calls.clear();
+        w.Item(c.item)->trigger();
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.text}) << c.item;
+    }
+}

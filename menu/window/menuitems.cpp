@@ -7,6 +7,7 @@
 #include <QMenuBar>
 
 #include <exception>
+#include <string>
 
 #include "host_binding.h"
 #include "loader.h"
@@ -20,8 +21,12 @@ namespace zrnmenu {
 
 namespace {
 
-void RunHostAction(const char* window, const char* button) {
-    if (TVQadInterface* host = BindVQadInterface()) host->RunModuleAction(window, button);
+// An action no window of the host registered is said, naming that window.
+void RunHostAction(const char* window, const char* button, const char* command) {
+    TVQadInterface* host = BindVQadInterface();
+    if (host && host->RunModuleAction(window, button) != 0)
+        ErrorBox("Brak okna " + std::string(window) + " - polecenie \"" + command + "\" nie zostało wykonane.", command,
+                 BoxScope::Plain);
 }
 
 }  // namespace
@@ -58,7 +63,7 @@ void TmenuFrm::BuildOwnItems() {
                       kKeepTag));
     AddHandled(plik, "Ustawienia1", "Ustawienia", [this] { Ustawienia1Click(); }, 0, 144)->setShortcut(Qt::Key_F3);
     AddHandled(plik, "SlownikiM", QString::fromUtf8("Słowniki/Struktura"),
-               [] { RunHostAction("Form_Konf", "SloLoadBut"); })
+               [] { RunHostAction("Form_Konf", "SloLoadBut", "Słowniki/Struktura"); })
         ->setShortcut(Qt::CTRL | Qt::Key_B);
     AddItem(plik, "N1", "-", kKeepTag);
     // The host's file actions ("vqadintfDM").
@@ -72,9 +77,12 @@ void TmenuFrm::BuildOwnItems() {
                       {"Wywietlanieplikw1", "Pliki referencyjne", "RefOpenA"}};
     for (const auto& f : kFileItems) {
         const char* action = f.action;
-        AddHandled(plik, f.name, QString::fromUtf8(f.caption), [action] { RunHostAction("vqadintfDM", action); });
+        const char* caption = f.caption;
+        AddHandled(plik, f.name, QString::fromUtf8(f.caption),
+                   [action, caption] { RunHostAction("vqadintfDM", action, caption); });
     }
-    hidden(AddHandled(plik, "Plikirastrowe1", "Pliki rastrowe", [] { RunHostAction("_mainVQrast", "sbShowTreeRast"); }));
+    hidden(AddHandled(plik, "Plikirastrowe1", "Pliki rastrowe",
+                      [] { RunHostAction("_mainVQrast", "sbShowTreeRast", "Pliki rastrowe"); }));
     AddItem(plik, "N6", "-");
     AddItem(plik, "PoczzbazMDB1", "Vekta (lokalna baza)");
     AddItem(plik, "YqRysbezserwera1", "YqRys V6 (baza lokalna)");
