@@ -120,7 +120,7 @@ QAction* LoadedItemOf(ModuleHost& window, const std::string& base) {
 }
 
 // A module file the loader refused (outside the module folders, or others may change it) is told;
-// a missing one is not.
+// a missing one is only noted, for the command that asked to say (the start-up lists stay quiet).
 void TellRefusal(const std::string& file) {
     if (win::LastLoadRefused()) {
         ErrorBox("Odmowa załadowania modułu:\n" + win::LastLoadError(), kLoadCaption, BoxScope::Plain);

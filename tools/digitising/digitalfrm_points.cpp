@@ -491,7 +491,8 @@ void TDigitalFrm::RunSurveycalcAction(const char* action, TToolbarButton97* send
         TellMissingAction("surveycalc.dll", sender ? sender->toolTip().toStdString() : std::string(action));
 }
 
-// Both need the module loaded and its window's action registered; either missing is said.
+// Each needs its module loaded and that module's action registered; either missing is said. The
+// save goes on without the lock module, as it always has.
 void TDigitalFrm::ZapiszDoBazyTBClick() {
     constexpr const char* kCommand = "Zapis rysunku do bazy";
     TVQadInterface* intf = BindVQadInterface();
@@ -499,7 +500,7 @@ void TDigitalFrm::ZapiszDoBazyTBClick() {
     intf->LoadModule("sealbook.dll");
     if (!win::GetModuleHandle("zqgen.dll")) intf->LoadModule("zqgen.dll");
     if (!win::GetModuleHandle("zqgen.dll")) {
-        TellMissingModule(win::GetModuleHandle("sealbook.dll") ? "zqgen.dll" : "zqgen.dll i sealbook.dll", kCommand);
+        TellMissingModule("zqgen.dll", kCommand);
         return;
     }
     if (intf->RunModuleAction("LadRysunekFrm", "ZapisMapyB") != 0) TellMissingAction("zqgen.dll", kCommand);
