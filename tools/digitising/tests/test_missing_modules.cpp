@@ -59,6 +59,8 @@ TEST_F(MissingModules, EachCommandNamesItsModuleOnce) {
         {"rozliczenie rysunku", "ulmadgn.dll", [&] { PressDigit("RozliczTB"); }, false, "ulmadgn"},
         {"Znajdz kontury", "vqdbgraf.dll", [&] { PressCleanup("ToolbarButton979"); }, true, "vqdbgraf.dll"},
         {"#", "swdeio.dll", [&] { PressTools("WstawHashDzTB"); }, true, "swdeio.dll"},
+        {"Rozlicz budynki w działkach", "zqgen.dll;vqmzdb.dll",
+         [&] { ASSERT_EQ(vqad::driver::keyIn("measure ulmaarea punkt 5"), 0); }, true, "zqgen.dll"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
