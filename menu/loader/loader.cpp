@@ -24,6 +24,9 @@ namespace {
 
 ModuleHost* g_window = nullptr;
 int g_loadingId = -1;
+// The module file the last load did not find (empty when it was found or refused).
+std::string g_missing;
+std::string g_missingWhy;
 
 const char* const kLoadCaption = "Ładowanie modułu";
 
@@ -117,10 +120,14 @@ QAction* LoadedItemOf(ModuleHost& window, const std::string& base) {
 }
 
 // A module file the loader refused (outside the module folders, or others may change it) is told;
-// a missing one is not.
-void TellRefusal() {
-    if (win::LastLoadRefused())
+// a missing one is only noted, for the command that asked to say (the start-up lists stay quiet).
+void TellRefusal(const std::string& file) {
+    if (win::LastLoadRefused()) {
         ErrorBox("Odmowa załadowania modułu:\n" + win::LastLoadError(), kLoadCaption, BoxScope::Plain);
+        return;
+    }
+    g_missing = BaseName(file);
+    g_missingWhy = win::LastLoadError();
 }
 
 void ReportStatus(const std::string& name, int result) {
@@ -135,6 +142,7 @@ ModuleHost* MenuWindow() { return g_window; }
 void SetMenuWindow(ModuleHost* window) { g_window = window; }
 
 int LoadModuleDll(ModuleHost& window, const std::string& fileIn, const std::string& parameter) {
+    g_missing.clear();
     if (!window.StaticMenuText().empty()) return LoadNamedModules(window, fileIn, parameter);
     const std::string file = Lower(fileIn);
     const std::string base = BaseName(file);
@@ -153,7 +161,7 @@ int LoadModuleDll(ModuleHost& window, const std::string& fileIn, const std::stri
     }
     win::HMODULE h = win::LoadLibrary(file);
     if (!h) {
-        TellRefusal();
+        TellRefusal(file);
         return 999;
     }
     if (IsModuleMenuMerged(*window.ModuleMenuBar(), QString::fromStdString(base))) {
@@ -187,6 +195,31 @@ int LoadModuleDll(ModuleHost& window, const std::string& fileIn, const std::stri
         result = 2;
     }
     return result == 3 ? 0 : result;
+}
+
+namespace {
+
+void TellMissing() {
+    if (g_missing.empty()) return;
+    ErrorBox("Brak modułu " + g_missing + " - polecenie nie zostało wykonane.\n" + g_missingWhy, kLoadCaption,
+             BoxScope::Plain);
+    g_missing.clear();
+}
+
+}  // namespace
+
+int LoadModuleForCommand(ModuleHost& window, const std::string& file, const std::string& parameter) {
+    g_missing.clear();
+    const int result = LoadModuleDll(window, file, parameter);
+    if (result == 999) TellMissing();
+    return result;
+}
+
+int LoadNamedModulesForCommand(ModuleHost& window, const std::string& list, const std::string& parameter) {
+    g_missing.clear();
+    const int result = LoadNamedModules(window, list, parameter);
+    if (result != 0) TellMissing();
+    return result;
 }
 
 int LoadNamedModules(ModuleHost& window, const std::string& list, const std::string& parameter) {
@@ -223,7 +256,7 @@ int LoadNamedModules(ModuleHost& window, const std::string& list, const std::str
         } else if (isShort) {
             r = 1;
         } else if (win::HMODULE h = win::LoadLibrary(name); !h) {
-            TellRefusal();
+            TellRefusal(name);
             r = 999;
         } else {
             try {

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -40,13 +41,38 @@ TmenuFrm::TmenuFrm(bool hostedByEngine, QWidget* parent) : QMainWindow(parent, Q
     commandLine_ = UpperCommandLine();
     BuildOwnItems();
     InstallRamkaItem(*this);
+    RegisterHostActions();
 }
 
 TmenuFrm::~TmenuFrm() {
+    UnregisterHostActions();
     try {
         vqbind::ddlRSC_UnInit(0);
     } catch (const std::exception&) {
     }
+}
+
+namespace {
+// The items other windows start through the host ("menuFrm", item name).
+constexpr const char* kHostActions[] = {"Edytor1"};
+}  // namespace
+
+void TmenuFrm::RegisterHostActions() {
+    TVQadInterface* host = BindVQadInterface();
+    if (!host) return;
+    for (const char* name : kHostActions)
+        if (QPointer<QAction> item = Item(name))
+            host->RegisterModuleAction("menuFrm", name, [item] {
+                if (item) item->trigger();
+            });
+    hostActions_ = true;
+}
+
+void TmenuFrm::UnregisterHostActions() {
+    TVQadInterface* host = hostActions_ ? BindVQadInterface() : nullptr;
+    if (!host) return;
+    for (const char* name : kHostActions) host->UnregisterModuleAction("menuFrm", name);
+    hostActions_ = false;
 }
 
 QAction* TmenuFrm::NewAction(const QString& name, const QString& caption, qint64 tag) {
@@ -200,7 +226,7 @@ void TmenuFrm::StaticItemClick(QAction* item) {
     if (tag < 0 || static_cast<std::size_t>(tag) >= tree_.records.size()) return;
     const TMDItem r = tree_.records[static_cast<std::size_t>(tag)];
     if (r.needsLogin && LoginOperator() == 1) return;
-    if (r.module != "vqad" && LoadNamedModules(*this, r.module, std::string()) != 0) return;
+    if (r.module != "vqad" && LoadNamedModulesForCommand(*this, r.module, std::string()) != 0) return;
     if (r.owner == "NOMENUOWNER") return;
     const QString caption = QString::fromUtf8("Włączanie funkcji menu");
     QObject* owner = nullptr;
@@ -301,7 +327,7 @@ void TmenuFrm::Modu1Click() {
     if (!file) return;
     std::string lower = *file;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (LoadModuleDll(*this, lower, std::string()) == 0) AddRecentModule(QString::fromStdString(*file));
+    if (LoadModuleForCommand(*this, lower, std::string()) == 0) AddRecentModule(QString::fromStdString(*file));
 }
 
 void TmenuFrm::AddRecentModule(const QString& file) {
@@ -313,7 +339,7 @@ void TmenuFrm::AddRecentModule(const QString& file) {
     recent->clear();
     for (const QString& f : mru_) {
         QAction* a = recent->addAction(f);
-        connect(a, &QAction::triggered, this, [this, f] { LoadModuleDll(*this, f.toStdString(), std::string()); });
+        connect(a, &QAction::triggered, this, [this, f] { LoadModuleForCommand(*this, f.toStdString(), std::string()); });
     }
     recent->menuAction()->setEnabled(!mru_.isEmpty());
 }

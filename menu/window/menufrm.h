@@ -110,6 +110,8 @@ private:
     QMenu* NewMenu(const QString& name, const QString& caption, qint64 tag = 0);
     QAction* AddTreeNodeItems(std::size_t node, QAction* existing);
     void RemoveStaticItems();
+    void RegisterHostActions();
+    void UnregisterHostActions();
 
     bool hostedByEngine_;
     std::string staticText_;
@@ -124,6 +126,7 @@ private:
     std::string commandLine_;
     std::string helpFile_;
     bool exceptionHandler_ = false;
+    bool hostActions_ = false;
     BandSeparatorStyle* bandStyle_ = nullptr;
 };
 

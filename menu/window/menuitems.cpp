@@ -7,6 +7,7 @@
 #include <QMenuBar>
 
 #include <exception>
+#include <string>
 
 #include "host_binding.h"
 #include "loader.h"
@@ -20,8 +21,12 @@ namespace zrnmenu {
 
 namespace {
 
-void RunHostAction(const char* window, const char* button) {
-    if (TVQadInterface* host = BindVQadInterface()) host->RunModuleAction(window, button);
+// An action no window of the host registered is said, naming that window.
+void RunHostAction(const char* window, const char* button, const char* command) {
+    TVQadInterface* host = BindVQadInterface();
+    if (host && host->RunModuleAction(window, button) != 0)
+        ErrorBox("Brak okna " + std::string(window) + " - polecenie \"" + command + "\" nie zostało wykonane.", command,
+                 BoxScope::Plain);
 }
 
 }  // namespace
@@ -58,7 +63,7 @@ void TmenuFrm::BuildOwnItems() {
                       kKeepTag));
     AddHandled(plik, "Ustawienia1", "Ustawienia", [this] { Ustawienia1Click(); }, 0, 144)->setShortcut(Qt::Key_F3);
     AddHandled(plik, "SlownikiM", QString::fromUtf8("Słowniki/Struktura"),
-               [] { RunHostAction("Form_Konf", "SloLoadBut"); })
+               [] { RunHostAction("Form_Konf", "SloLoadBut", "Słowniki/Struktura"); })
         ->setShortcut(Qt::CTRL | Qt::Key_B);
     AddItem(plik, "N1", "-", kKeepTag);
     // The host's file actions ("vqadintfDM").
@@ -72,9 +77,12 @@ void TmenuFrm::BuildOwnItems() {
                       {"Wywietlanieplikw1", "Pliki referencyjne", "RefOpenA"}};
     for (const auto& f : kFileItems) {
         const char* action = f.action;
-        AddHandled(plik, f.name, QString::fromUtf8(f.caption), [action] { RunHostAction("vqadintfDM", action); });
+        const char* caption = f.caption;
+        AddHandled(plik, f.name, QString::fromUtf8(f.caption),
+                   [action, caption] { RunHostAction("vqadintfDM", action, caption); });
     }
-    hidden(AddHandled(plik, "Plikirastrowe1", "Pliki rastrowe", [] { RunHostAction("_mainVQrast", "sbShowTreeRast"); }));
+    hidden(AddHandled(plik, "Plikirastrowe1", "Pliki rastrowe",
+                      [] { RunHostAction("_mainVQrast", "sbShowTreeRast", "Pliki rastrowe"); }));
     AddItem(plik, "N6", "-");
     AddItem(plik, "PoczzbazMDB1", "Vekta (lokalna baza)");
     AddItem(plik, "YqRysbezserwera1", "YqRys V6 (baza lokalna)");
@@ -130,17 +138,17 @@ void TmenuFrm::BuildOwnItems() {
         std::string result;
         EditorInit("", result, 0);
     });
-    AddHandled(plik, "Teren1", "Teren", [this] { LoadModuleDll(*this, "terrdgn.dll", "SHOW"); });
+    AddHandled(plik, "Teren1", "Teren", [this] { LoadModuleForCommand(*this, "terrdgn.dll", "SHOW"); });
     AddHandled(plik, "ImportNarzdzia1", QString::fromUtf8("Import/Narzędzia"),
-               [this] { LoadModuleDll(*this, "yqtool.dll", ""); });
-    AddHandled(plik, "Transforamcja1", "Transforamcja rysunku", [this] { LoadModuleDll(*this, "vshift.dll", ""); });
-    hidden(AddHandled(plik, "Transformacjakcd1", "Transformacja vqd", [this] { LoadModuleDll(*this, "vshift.dll", ""); }));
+               [this] { LoadModuleForCommand(*this, "yqtool.dll", ""); });
+    AddHandled(plik, "Transforamcja1", "Transforamcja rysunku", [this] { LoadModuleForCommand(*this, "vshift.dll", ""); });
+    hidden(AddHandled(plik, "Transformacjakcd1", "Transformacja vqd", [this] { LoadModuleForCommand(*this, "vshift.dll", ""); }));
     QMenu* eksport = NewMenu("Export2", "Eksport");
     plik->addMenu(eksport);
     hidden(AddHandled(eksport, "FDB1", "do bazy FDB", [this] { LoginOperator(); }));
     hidden(AddItem(eksport, "MidMIF1", "do MID MIF"));
     hidden(AddHandled(eksport, "doSHP1", "do SHP wod-kan", [this] { doSHP1Click(); }));
-    hidden(AddHandled(eksport, "doDXF1", "do DXF AutoCad 2000", [this] { LoadModuleDll(*this, "zqexp.dll", ""); }));
+    hidden(AddHandled(eksport, "doDXF1", "do DXF AutoCad 2000", [this] { LoadModuleForCommand(*this, "zqexp.dll", ""); }));
     for (const auto& [name, caption] : {std::pair{"Import3", "Import"}, std::pair{"Exportzrysunku1", "Export z rysunku"},
                                         std::pair{"Importdorysunku1", "Import do rysunku"}}) {
         QMenu* m = NewMenu(name, caption);
@@ -204,7 +212,7 @@ void TmenuFrm::BuildOwnItems() {
 void TmenuFrm::Mapy1Click(QAction* item) {
     QString file = item->statusTip();
     file.remove('#');
-    if (LoadModuleDll(*this, file.toStdString(), std::string()) == 0) item->setVisible(false);
+    if (LoadModuleForCommand(*this, file.toStdString(), std::string()) == 0) item->setVisible(false);
 }
 
 void TmenuFrm::Ustawienia1Click() {

@@ -57,8 +57,10 @@ bool TParcelContourSearch::Start(std::string caption) {
     return pick_.Run(ctx, [this](TVQadPickContext* c) {
         TCleanupRun run;
         const bool found = OnFindContourPick(run, DPoint2d(c->point.x, c->point.y)) != 0;
-        if (found) pick_.Stop();
-        return found;
+        // No finder (its library missing, said once): further clicks could find nothing either.
+        const bool end = found || !grafDb_;
+        if (end) pick_.Stop();
+        return end;
     });
 }
 

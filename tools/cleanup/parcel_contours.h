@@ -23,7 +23,8 @@ public:
     // no pick.
     bool Start(std::string caption);
     State GetState() const { return pick_.Picking() ? State::Picking : State::Idle; }
-    // One click: 1 when an outline was found (the pick ends), else 0 (it goes on).
+    // One click: 1 when an outline was found (the pick ends), else 0 (it goes on while there is a
+    // finder).
     int OnFindContourPick(TCleanupRun& run, const DPoint2d& at);
 
 private:

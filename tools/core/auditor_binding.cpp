@@ -200,6 +200,13 @@ void UlmaDgnExit() {
   }
 }
 
+bool UlmaPolygonInPointOrTell() {
+  BindUlmaDgn();
+  if (ulma[kPolygonInPoint]) return true;
+  NoUlmaDgn();
+  return false;
+}
+
 int CallGetCPolygonVQadInPoint(UlmaArg a1, UlmaArg a2, UlmaArg a3, UlmaArg a4, UlmaArg a5, UlmaArg a6, UlmaArg a7) {
   BindUlmaDgn();
   if (auto fn = reinterpret_cast<PolygonInPointFn>(ulma[kPolygonInPoint])) return fn(a1, a2, a3, a4, a5, a6, a7);

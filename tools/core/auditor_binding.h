@@ -58,5 +58,7 @@ void DPoint3dFromDPoint2d(DPoint3d& out, const DPoint2d& in);
 void BindUlmaDgn();
 void UlmaDgnExit();
 using UlmaArg = std::intptr_t;
+// Binds the library; false, with the box that it is missing, when it has no polygon-at-point entry.
+bool UlmaPolygonInPointOrTell();
 int CallGetCPolygonVQadInPoint(UlmaArg a1, UlmaArg a2, UlmaArg a3, UlmaArg a4, UlmaArg a5, UlmaArg a6, UlmaArg a7);
 void CallRozliczRysunek();

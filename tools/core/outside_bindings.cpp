@@ -120,7 +120,7 @@ int CallWybierzOperatSimpl(void* a, void* b, int c, const char* text) {
 }
 
 void* BindSwdeioProvider() {
-  constexpr const char* kCaption = "NewAbstSWDFDB";
+  constexpr const char* kCaption = "Dane ewidencyjne";
   TVQadInterface* intf = BindVQadInterface();
   if (!intf) {
     AppBox("Brak wskaźnika na vqi !", kCaption);
@@ -141,7 +141,7 @@ void* BindSwdeioProvider() {
 }
 
 TvqdbgrafAbstract* BindVqdbgraf(std::intptr_t a, std::intptr_t b) {
-  constexpr const char* kCaption = "GetStaticTvqdbgrafAbstract";
+  constexpr const char* kCaption = "Baza graficzna";
   if (!vqdbgrafHandle) vqdbgrafHandle = win::LoadLibrary("vqdbgraf.dll");
   if (!vqdbgrafHandle) {
     AppBox("Brak modułu vqdbgraf.dll !", kCaption);

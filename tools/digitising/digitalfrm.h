@@ -92,7 +92,7 @@ public:
     void PoleTBClick(vcl::TToolbarButton97* sender);
     void JakoYQTBClick(int tag);
     bool OnGroupPicked(TVQadPickContext* ctx);
-    void RunSurveycalcAction(const char* action);
+    void RunSurveycalcAction(const char* action, vcl::TToolbarButton97* sender);
     void ZapiszDoBazyTBClick();
     void FileInfoTBClick();
     void* GetSurveycalcModule();

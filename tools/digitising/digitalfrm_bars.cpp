@@ -19,6 +19,7 @@
 #include "vqad/vqmodel/hostnotice.h"
 #include "core/object_codes.h"
 #include "core/button_table.h"
+#include "core/missing_module.h"
 #include "core/plugin_windows.h"
 #include "core/tools_window.h"
 
@@ -155,15 +156,18 @@ void TDigitalFrm::BuildVektaTB() {
          [this](TToolbarButton97*) {
              if (QWidget* w = findChild<QWidget*>(QStringLiteral("ParPktTB"))) w->setVisible(w->isHidden());
          }},
-        {"OtworzPlikPikietTB", [this](TToolbarButton97*) { RunSurveycalcAction("OtworzTxtA"); }},
-        {"LadujzBazyTB", [this](TToolbarButton97*) { RunSurveycalcAction("PikietyZBazyA"); }},
-        {"BiegOrtoTB", [this](TToolbarButton97*) { RunSurveycalcAction("BiegOrtoA"); }},
-        {"ToolbarButton976", [this](TToolbarButton97*) { RunSurveycalcAction("Zmianaparampikiet1"); }},
+        {"OtworzPlikPikietTB", [this](TToolbarButton97* s) { RunSurveycalcAction("OtworzTxtA", s); }},
+        {"LadujzBazyTB", [this](TToolbarButton97* s) { RunSurveycalcAction("PikietyZBazyA", s); }},
+        {"BiegOrtoTB", [this](TToolbarButton97* s) { RunSurveycalcAction("BiegOrtoA", s); }},
+        {"ToolbarButton976", [this](TToolbarButton97* s) { RunSurveycalcAction("Zmianaparampikiet1", s); }},
         {"ZapiszDoBazyTB", [this](TToolbarButton97*) { ZapiszDoBazyTBClick(); }},
         {"FileInfoTB", [this](TToolbarButton97*) { FileInfoTBClick(); }},
         {"ToolbarButton9723",
-         [](TToolbarButton97*) {
-             if (TVQadInterface* intf = BindVQadInterface()) intf->RunModuleAction("menuFrm", "Edytor1");
+         [](TToolbarButton97* s) {
+             // The menu registers its editor item with the host; without the menu nothing would run.
+             TVQadInterface* intf = BindVQadInterface();
+             if (intf && intf->RunModuleAction("menuFrm", "Edytor1") != 0)
+                 TellMissingModule("zrnmenu.dll", s->toolTip().toStdString());
          }},
     };
     buttons::Build(bar, kVektaButtons, ClickFrom(clicks));

@@ -17,6 +17,7 @@
 #include "core/auditor_binding.h"
 #include "core/object_codes.h"
 #include "core/button_table.h"
+#include "core/missing_module.h"
 #include "core/one_of.h"
 #include "abstract_mrdn.h"
 #include "digitising/digitalfrm.h"
@@ -367,6 +368,8 @@ void TDigitalFrm::PoleTBClick(TToolbarButton97* sender) {
         CallRozliczRysunek();
         return;
     }
+    // Without the registry library no click could find an area: said once, and no pick starts.
+    if (!UlmaPolygonInPointOrTell()) return;
     areaMode_ = sender->Tag();
     TVQadPickContext* ctx = vqObiekty ? vqObiekty->MakePickContext() : nullptr;
     if (!ctx) return;
@@ -481,22 +484,36 @@ void* TDigitalFrm::GetSurveycalcModule() {
     return surveycalc_;
 }
 
-void TDigitalFrm::RunSurveycalcAction(const char* action) {
+void TDigitalFrm::RunSurveycalcAction(const char* action, TToolbarButton97* sender) {
     if (!GetSurveycalcModule()) return;
-    if (TVQadInterface* intf = BindVQadInterface()) intf->RunModuleAction("SurveycalcDM", action);
+    TVQadInterface* intf = BindVQadInterface();
+    if (intf && intf->RunModuleAction("SurveycalcDM", action) != 0)
+        TellMissingAction("surveycalc.dll", sender ? sender->toolTip().toStdString() : std::string(action));
 }
 
+// Each needs its module loaded and that module's action registered; either missing is said. The
+// save goes on without the lock module, as it always has.
 void TDigitalFrm::ZapiszDoBazyTBClick() {
+    constexpr const char* kCommand = "Zapis rysunku do bazy";
     TVQadInterface* intf = BindVQadInterface();
     if (!intf) return;
     intf->LoadModule("sealbook.dll");
     if (!win::GetModuleHandle("zqgen.dll")) intf->LoadModule("zqgen.dll");
-    if (win::GetModuleHandle("zqgen.dll")) intf->RunModuleAction("LadRysunekFrm", "ZapisMapyB");
+    if (!win::GetModuleHandle("zqgen.dll")) {
+        TellMissingModule("zqgen.dll", kCommand);
+        return;
+    }
+    if (intf->RunModuleAction("LadRysunekFrm", "ZapisMapyB") != 0) TellMissingAction("zqgen.dll", kCommand);
 }
 
 void TDigitalFrm::FileInfoTBClick() {
+    constexpr const char* kCommand = "Informacja o rysunku";
     TVQadInterface* intf = BindVQadInterface();
     if (!intf) return;
     if (!win::GetModuleHandle("sealbook.dll")) intf->LoadModule("sealbook.dll");
-    if (win::GetModuleHandle("sealbook.dll")) intf->RunModuleAction("blokadyMainFrm", "Informacjaorysunku1");
+    if (!win::GetModuleHandle("sealbook.dll")) {
+        TellMissingModule("sealbook.dll", kCommand);
+        return;
+    }
+    if (intf->RunModuleAction("blokadyMainFrm", "Informacjaorysunku1") != 0) TellMissingAction("sealbook.dll", kCommand);
 }

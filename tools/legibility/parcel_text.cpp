@@ -1,10 +1,12 @@
 #include "legibility/parcel_text.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "vqad/exports/vqad_obiekty.h"
 #include "vqad/exports/vqad_znajdz_polygon.h"
 #include "host_binding.h"
+#include "module.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_text.h"
 #include "core/object_codes.h"
@@ -20,6 +22,8 @@ namespace {
 
 int parcelTextMode = 0;
 bool firstPick = false;
+// Set by a click that found the register library missing: the run ends there.
+bool endPick = false;
 
 constexpr double kTextPixels = 12.0;
 
@@ -61,7 +65,9 @@ void StartParcelTextPick(int mode) {
     TVQadPickContext* ctx = objects ? objects->MakePickContext() : nullptr;
     if (!ctx) return;
     // The host's context is shared: every field of an earlier run is set again.
-    ctx->callback = [](TVQadPickContext*) { return false; };  // the run goes on until reset
+    // The run goes on until reset, or until the register library is found missing.
+    endPick = false;
+    ctx->callback = [](TVQadPickContext*) { return std::exchange(endPick, false); };
     ctx->pointCallback = [](TVQadPickContext*, const DPoint3d& p) { OnParcelPoint(p); };
     ctx->secondCallback = [](TVQadPickContext* c) { RestartParcelPick(c); };
     ctx->optionFlag = 1;  // every click, on a parcel's inside as well
@@ -99,7 +105,9 @@ void OnParcelPoint(const DPoint3d& point) {
     }
     std::unique_ptr<RegisterDataProvider> provider = NewRegisterDataProvider();
     if (!provider) {
-        ErrorBox("Brak funkcji do pobierania danych z swdeio !", "");
+        // A missing module was said by the binding already.
+        if (win::GetModuleHandle("swdeio.dll")) ErrorBox("Brak funkcji do pobierania danych z swdeio !", "");
+        else endPick = true;
         return;
     }
     TMBTextElement text(*number);

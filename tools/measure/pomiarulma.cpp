@@ -173,12 +173,14 @@ void TMBPomiarULMAAreaByPkt::ShowFound(const TVQadZnajdzPolygonRoliczenie& r) {
 }
 
 void TMBPomiarULMAAreaByPkt::SettleBuildings() {
-    // Without its libraries the settlement cannot run: say which one is missing and change nothing.
+    // Without its libraries the settlement cannot run: say which one is missing, change nothing and
+    // end the tool (a further point could not run it either).
     TVQMZDB* db = ZqgenLoaded() ? BindVQMZDB() : nullptr;
     if (!db) {
         const std::string module = win::GetModuleHandle("zqgen.dll") ? "vqmzdb.dll" : "zqgen.dll";
         ErrorBoxCaption("Rozliczenie nie zostało wykonane - nie udało się załadować modułu " + module + " !",
                         kSettlementCaption);
+        StartDefaultCommand();
         return;
     }
     TVQadYqRozlCObWynikVEC results;

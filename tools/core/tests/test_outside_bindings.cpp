@@ -77,7 +77,7 @@ TEST_F(OutsideBindings, FixedAnswersWithoutTheLibraries) {
   EXPECT_EQ(BindVqdbgraf(1, 2), nullptr);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Brak modułu vqdbgraf.dll !");
-  EXPECT_EQ(boxes[0].caption, "GetStaticTvqdbgrafAbstract");
+  EXPECT_EQ(boxes[0].caption, "Baza graficzna");
   FreeVqdbgrafModule();
   dlclose(host);
 }
@@ -87,7 +87,7 @@ TEST_F(OutsideBindings, RegisterExchangeMissing) {
   EXPECT_EQ(BindSwdeioProvider(), nullptr);
   ASSERT_FALSE(boxes.empty());
   EXPECT_EQ(boxes.back().text, "Brak modułu swdeio.dll !");
-  EXPECT_EQ(boxes.back().caption, "NewAbstSWDFDB");
+  EXPECT_EQ(boxes.back().caption, "Dane ewidencyjne");
 }
 
 TEST_F(OutsideBindings, MeridianBelowFivePointOneRefused) {

@@ -295,7 +295,7 @@ TEST_F(DigitTools, ClipboardWordsIntoTheCoordinates) {
 }
 
 TEST_F(DigitTools, MissingSurveyModuleIsReportedAndNothingRuns) {
-    DigitalFrm->RunSurveycalcAction("OtworzTxtA");
+    DigitalFrm->RunSurveycalcAction("OtworzTxtA", nullptr);
     EXPECT_EQ(BoxTexts(),
               std::vector<std::string>{"Błąd uruchamiania Vekta - nie udało się załadować modułu surveycalc.dll"});
 }
@@ -316,7 +316,7 @@ TEST_F(DigitTools, ModuleButtonsRunTheirModulesActions) {
         {"sealbook.dll=libfakesealbook.so;zqgen.dll=libfakezqgen.so", "ZapiszDoBazyTB", "libfakezqgen.so",
          {"LadRysunekFrm.ZapisMapyB"}},
         {"sealbook.dll=libfakesealbook.so", "FileInfoTB", "libfakesealbook.so", {"blokadyMainFrm.Informacjaorysunku1"}},
-        // Without the register exchange the save does nothing and says nothing.
+        // Without the register exchange the save does nothing and says which module is missing.
         {"sealbook.dll=libfakesealbook.so;zqgen.dll=libnozqgen.so", "ZapiszDoBazyTB", nullptr, {}},
     };
     for (const auto& c : cases) {
@@ -326,8 +326,12 @@ TEST_F(DigitTools, ModuleButtonsRunTheirModulesActions) {
         auto* b = DigitalFrm->findChild<vcl::TToolbarButton97*>(QString::fromLatin1(c.button));
         ASSERT_NE(b, nullptr);
         b->OnClick(b);
+        if (!c.library) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, "Brak modułu zqgen.dll - polecenie \"Zapis rysunku do bazy\" nie zostało wykonane.");
+            continue;
+        }
         EXPECT_TRUE(boxes.empty());
-        if (!c.library) continue;
         void* lib = dlopen(TestLibPath(c.library).c_str(), RTLD_NOW | RTLD_NOLOAD);
         ASSERT_NE(lib, nullptr) << "the host loaded the module";
         auto* run = static_cast<std::vector<std::string>*>(dlsym(lib, "fake_actions_run"));

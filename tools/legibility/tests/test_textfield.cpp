@@ -249,10 +249,12 @@ TEST_F(ParcelTextTest, MissingParcelPrecinctOrProviderShowsABoxAndNothing) {
     drawing.getElement(numberPos)->Getmzatryb()->SetText(133, "0012");
     setenv("VQ_MODULE_MAP", "swdeio.dll=libnone.so", 1);
     vqad::driver::dataPoint(5, 5);
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, "Brak modułu swdeio.dll !");  // the binding's own box first
-    EXPECT_EQ(boxes[1].text, "Brak funkcji do pobierania danych z swdeio !");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Brak modułu swdeio.dll !");
     EXPECT_EQ(Shown(), 0u);
+    // The missing library ended the run: a further click says nothing more.
+    vqad::driver::dataPoint(5, 5);
+    EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST(ParcelRegisterKey, SheetAndNumber) {

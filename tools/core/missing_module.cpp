@@ -1,0 +1,11 @@
+#include "core/missing_module.h"
+
+#include "vq_boxes.h"
+
+void TellMissingModule(const std::string& module, const std::string& command) {
+  ErrorBox("Brak modułu " + module + " - polecenie \"" + command + "\" nie zostało wykonane.", command);
+}
+
+void TellMissingAction(const std::string& module, const std::string& command) {
+  ErrorBox("Moduł " + module + " nie udostępnia polecenia \"" + command + "\" - nie zostało ono wykonane.", command);
+}
