@@ -25,6 +25,7 @@
 #include "information/infofrm.h"
 #include "vqad/model/mb_cell.h"
 #include "vqad/model/mb_line.h"
+#include "vqad/vqmodel/vqatryb.h"
 #include "information/object_info.h"
 #include "plugin_fixture.h"
 #include "vqad/vqmodel/hostnotice.h"
