@@ -117,6 +117,13 @@ TEST_F(ErrorListWindowTest, FindingsOfTheChecksAreListedAndLeadToTheirElements) 
     const MBRange& r = frame->GetWidoczny();
     EXPECT_NEAR((r.xlow + r.xhigh) / 2, 500.0, 1e-6);  // the first vertex of the first element
     EXPECT_NEAR((r.ylow + r.yhigh) / 2, 500.0, 1e-6);
+
+    // The findings belong to their drawing: a new drawing empties the list.
+    boxAnswer = win::IDNO;  // not saved
+    ASSERT_TRUE(Session().New());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->model()->rowCount(), 0);
+    EXPECT_EQ(Form()->windowTitle(), QString::fromUtf8("Lista błędów"));
 }
 
 }  // namespace vqad::host::test
