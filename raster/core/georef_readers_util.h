@@ -55,6 +55,9 @@ struct TifTags {
 };
 // "EPSG:2178 (name)" of a projected file, empty for any other.
 std::string ProjectedCsText(const TifTags& tags);
+// Whether the header is read on the design-file axes: only under the setting, and only for a file
+// that names no projected system of its own.
+bool ReadsAsZud7(const TifTags& tags, bool setting);
 // 0 with the tags of the file's first image, or -4 when libtiff cannot open it.
 int ReadTifTags(const std::string& path, TifTags& tags);
 // The file information of any raster and, for a TIFF, its tags (*haveTags set) from one opening

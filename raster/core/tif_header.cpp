@@ -151,6 +151,8 @@ int ReadInfoAndTifTags(const std::string& path, gfl::GflFileInfo& info, TifTags&
     });
 }
 
+bool ReadsAsZud7(const TifTags& tags, bool setting) { return setting && ProjectedCsText(tags).empty(); }
+
 std::string ProjectedCsText(const TifTags& tags) {
     if (!tags.Projected && tags.ProjectedCsCode == 0) return {};
     std::string text = tags.ProjectedCsCode ? "EPSG:" + std::to_string(tags.ProjectedCsCode) : "";
@@ -251,14 +253,17 @@ int ReadTifHeader(double matrix[16], const std::string& path, const gfl::GflFile
             return -4;
         }
         const TifTags& tags = given ? *given : read;
+        // A file with a coordinate system of its own is placed by its keys whatever the setting.
+        DesignFileParams used = dp;
+        used.TiffZud7 = georef_io::ReadsAsZud7(tags, dp.TiffZud7);
         const int code = GeorefFromTags(tags, matrix, [&](const double* m, double unitCode) {
-            return GeorefFromTifTags(m, unitCode, info.Width, info.Height, info.BitsPerComponent, result, messages, dp);
+            return GeorefFromTifTags(m, unitCode, info.Width, info.Height, info.BitsPerComponent, result, messages,
+                                     used);
         });
-        const std::string system = ProjectedCsText(tags);
-        if (code == 0 && dp.TiffZud7 && !system.empty())
-            ReportMessages({"W Raster TIF ma własny układ współrzędnych " + system +
-                            ", a jego georeferencję z nagłówka przeliczono jak \"TIFF ZUD7\"; aby położyć raster w "
-                            "tym układzie, wyczyść pole \"TIFF ZUD7\" we właściwościach rastra: " + path},
+        if (code == 0 && used.TiffZud7)
+            ReportMessages({"W Raster TIF nie podaje własnego układu współrzędnych; jego georeferencję z nagłówka "
+                            "przeliczono jak \"TIFF ZUD7\" (aby czytać ją wprost, wyczyść pole " +
+                            std::string(dp.Zud7Box) + "): " + path},
                            messages);
         return code;
     } catch (const std::exception& e) {

@@ -1,6 +1,6 @@
 // A GeoTIFF in national coordinates (EPSG:2178) made by gdal_translate, imported into the catalogue
-// from its header: with "TIFF ZUD7" cleared it lies at gdalinfo's corners; with the box left
-// checked it takes the design-file reading and the report names the file's system and the box.
+// from its header, lies at gdalinfo's corners whether "TIFF ZUD7" is checked or not: the
+// design-file reading is for files without a system of their own.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -118,20 +118,16 @@ TEST_F(CatalogueProjectedPeer, ClearedZud7PlacesTheRasterAtGdalinfoCorners) {
     EXPECT_EQ(Report(tree).find("TIFF ZUD7"), std::string::npos);
 }
 
-TEST_F(CatalogueProjectedPeer, CheckedZud7IsKeptAndTheReportNamesTheSystemAndTheBox) {
+TEST_F(CatalogueProjectedPeer, TheDefaultZud7LeavesAFileWithItsOwnSystemAtGdalinfoCorners) {
     T_treeVQrast tree;
-    T_properVQrast& props = *tree.imgfVQrast->properVQrast;
-    ASSERT_TRUE(props.chbTIFFMSV7->isChecked());  // the default
+    ASSERT_TRUE(tree.imgfVQrast->properVQrast->chbTIFFMSV7->isChecked());  // the default
     const GFLIMG& r = Import(tree);
-    // The design-file reading of gdalinfo's corners: origin + (2^31 + coordinate) / (MU x SU).
-    const double k = props.seMU->value() * props.seSU->value();
-    EXPECT_NEAR(r.Georef.X, props.seGOY->value() + (2147483648.0 + gdal.X0) / k, 1e-6);
-    EXPECT_NEAR(r.Georef.Y, props.seGOX->value() + (2147483648.0 + gdal.Y0) / k, 1e-6);
-    const std::string report = Report(tree);
-    EXPECT_NE(report.find("W "), std::string::npos) << report;
-    EXPECT_NE(report.find("EPSG:2178"), std::string::npos) << report;
-    EXPECT_NE(report.find("\"TIFF ZUD7\""), std::string::npos) << report;
-    EXPECT_NE(report.find("sheet2178.tif"), std::string::npos) << report;
+    EXPECT_EQ(r.GeorefKindChosen, kGeorefHeader);
+    EXPECT_NEAR(r.Georef.X, gdal.X0, 1e-6);
+    EXPECT_NEAR(r.Georef.Y, gdal.Y0, 1e-6);
+    EXPECT_NEAR(r.Georef.Width, gdal.X1 - gdal.X0, 1e-6);
+    EXPECT_NEAR(r.Georef.Height, gdal.Y1 - gdal.Y0, 1e-6);
+    EXPECT_EQ(Report(tree).find("TIFF ZUD7"), std::string::npos) << Report(tree);
 }
 
 }  // namespace
