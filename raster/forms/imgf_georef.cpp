@@ -24,6 +24,7 @@ CompanionReadOptions T_imgfVQrast::CompanionOptions() const {
 }
 
 DesignFileParams T_imgfVQrast::DesignParams() const {
+    if (DesignOverride) return *DesignOverride;
     DesignFileParams dp;
     if (properVQrast) {
         dp.GOX = properVQrast->seGOX->value();
