@@ -328,7 +328,8 @@ bool LooksLikeTagListing(const fs::path& file) {
 // A file of that name that this listing did not write is replaced only on the user's yes.
 bool MayReplace(const fs::path& out) {
     std::error_code ec;
-    if (!fs::exists(out, ec) || LooksLikeTagListing(out)) return true;
+    // Whatever is not a file there makes the write itself fail.
+    if (!fs::is_regular_file(out, ec) || LooksLikeTagListing(out)) return true;
     return win::MessageBox("Plik " + out.string() +
                                " istnieje i nie jest listą tagów zapisaną przez program. Czy go zastąpić listą "
                                "tagów?",

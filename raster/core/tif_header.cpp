@@ -151,6 +151,29 @@ int ReadInfoAndTifTags(const std::string& path, gfl::GflFileInfo& info, TifTags&
     });
 }
 
+int PolishGridOfPoint(double x, double y) {
+    if (x >= 5.2e6 && x < 8.8e6 && y >= 4.8e6 && y < 6.2e6) return 2176 + static_cast<int>(x / 1e6) - 5;
+    if (x >= 1e5 && x < 9.5e5 && y >= 1e5 && y < 8.5e5) return 2180;
+    return 0;
+}
+
+namespace {
+
+std::string GridName(int epsg) {
+    if (epsg == 2180) return "EPSG:2180 (układ 1992)";
+    return "EPSG:" + std::to_string(epsg) + " (układ 2000, strefa " + std::to_string(epsg - 2176 + 5) + ")";
+}
+
+}  // namespace
+
+std::string SystemMismatchLine(const TifTags& tags, double drawingX, double drawingY, const std::string& path) {
+    const int raster = tags.ProjectedCsCode, drawing = PolishGridOfPoint(drawingX, drawingY);
+    if (raster < 2176 || raster > 2180 || drawing == 0 || raster == drawing) return {};
+    return "W Raster TIF ma układ współrzędnych " + GridName(raster) + ", a rysunek leży w układzie " +
+           GridName(drawing) + "; raster położono w jego układzie, z dala od rysunku. Aby go przenieść, użyj " +
+           "\"Transformacja rastrów do innego układu współrzędnych\": " + path;
+}
+
 bool ReadsAsZud7(const TifTags& tags, bool setting) { return setting && ProjectedCsText(tags).empty(); }
 
 std::string ProjectedCsText(const TifTags& tags) {

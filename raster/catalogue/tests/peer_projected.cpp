@@ -20,6 +20,7 @@
 #include "form_storage.h"
 #include "gflimg.h"
 #include "helper_answers.h"
+#include "helper_fake_host.h"
 #include "helper_gdal_rasters.h"
 #include "helper_modal.h"
 #include "imgf_vqrast.h"
@@ -128,6 +129,44 @@ TEST_F(CatalogueProjectedPeer, TheDefaultZud7LeavesAFileWithItsOwnSystemAtGdalin
     EXPECT_NEAR(r.Georef.Width, gdal.X1 - gdal.X0, 1e-6);
     EXPECT_NEAR(r.Georef.Height, gdal.Y1 - gdal.Y0, 1e-6);
     EXPECT_EQ(Report(tree).find("TIFF ZUD7"), std::string::npos) << Report(tree);
+}
+
+// A GeoTIFF of the 1992 system over a drawing in the 2000 system lands at its own coordinates, far
+// from the drawing: a W line names both systems and the command that transforms it. The same file
+// over a drawing in its own system, and the 2000 file over a 2000 drawing, say nothing of it.
+TEST_F(CatalogueProjectedPeer, AFileInAnotherSystemThanTheDrawingsIsReported) {
+    const std::string sheet1992 = (dir / "sheet2180.tif").string();
+    ASSERT_EQ(std::system(("gdal_translate -q -a_srs EPSG:2180 -a_ullr 637000 486040 637060 486000 '" + file +
+                           "' '" + sheet1992 + "'")
+                              .c_str()),
+              0);
+    const struct {
+        const char* what;
+        std::string tif;
+        HostRange view;
+        bool reported;
+    } cases[] = {
+        {"1992 over 2000/7", sheet1992, {7500000, 5799500, 7500400, 5800300}, true},
+        {"1992 over 1992", sheet1992, {636800, 485800, 637200, 486200}, false},
+        {"2000/7 over 2000/7", file, {7500000, 5799500, 7500400, 5800300}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vqtest::RecordingHost host;
+        host.HasView = true;
+        host.View = c.view;
+        file = c.tif;
+        T_treeVQrast tree;
+        const GFLIMG& r = Import(tree);
+        EXPECT_EQ(r.GeorefKindChosen, kGeorefHeader);
+        const std::string report = Report(tree);
+        const bool reported = report.find("\"Transformacja rastrów do innego układu współrzędnych\"") != std::string::npos;
+        EXPECT_EQ(reported, c.reported) << report;
+        if (c.reported) {
+            EXPECT_NE(report.find("W Raster TIF ma układ współrzędnych EPSG:2180"), std::string::npos) << report;
+            EXPECT_NE(report.find("EPSG:2178"), std::string::npos) << report;
+        }
+    }
 }
 
 }  // namespace
