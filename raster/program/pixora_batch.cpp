@@ -48,7 +48,7 @@ void ShowBatchReport(T_transfVQrast* transf, const std::string& question, const 
     const int warnings = CountWarningMessages(messages);
     if (level == 0 && CountErrorMessages(messages) == 0 && warnings > 0) {
         transf->raportVQrast->ShowReport(
-            "Operacja dała ostrzeżenia (linie W): " + std::to_string(warnings) +
+            "Operacja zakończyła się z ostrzeżeniami (linie W): " + std::to_string(warnings) +
                 ". Poziom raportu w ustawieniach pokazuje tylko błędy; czy chcesz zobaczyć ostrzeżenia?",
             messages, false, 1);
         return;

@@ -288,9 +288,12 @@ TEST(TiffTags, AFileBesideTheTiffIsReplacedOnlyWhenItIsAListingOrOnYes) {
 TEST(TiffTags, ListingTakesTheUsualMode) {
     vqtest::TempDir source;
     WriteGeoTiff(source / "ark.tif");
+    // The file there before is not a listing: the question is answered yes.
+    win::SetMessageBoxAnswerer([](const win::MessageBoxCall&) { return win::IDOK; });
     vqtest::ExpectUsualFileModes("ark.txt", [&](const fs::path& p) {
         EXPECT_TRUE(ListTiffTags((source / "ark.tif").string(), p.parent_path().string()));
     });
+    win::SetMessageBoxAnswerer({});
 }
 
 }  // namespace
