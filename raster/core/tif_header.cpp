@@ -170,7 +170,7 @@ std::string SystemMismatchLine(const TifTags& tags, double drawingX, double draw
     const int raster = tags.ProjectedCsCode, drawing = PolishGridOfPoint(drawingX, drawingY);
     if (raster < 2176 || raster > 2180 || drawing == 0 || raster == drawing) return {};
     return "W Raster TIF ma układ współrzędnych " + GridName(raster) + ", a rysunek leży w układzie " +
-           GridName(drawing) + "; raster położono w jego układzie, z dala od rysunku. Aby go przenieść, użyj " +
+           GridName(drawing) + "; raster położono w jego własnym układzie, z dala od rysunku. Aby go przenieść, użyj " +
            "\"Transformacja rastrów do innego układu współrzędnych\": " + path;
 }
 
