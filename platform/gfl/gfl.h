@@ -96,6 +96,7 @@ struct GflFileInfo {
     gfl::ColorModel ColorModel = gfl::ColorModel::RGB;
     int32_t NumberOfImages = 0;
     uint16_t Compression = 0;  // a TiffCompression code of a TIFF (0 for others and unlisted schemes)
+    bool OneIsWhite = false;   // a 1-bit TIFF stored MinIsBlack (a set bit is white)
 };
 
 struct GflLoadParams {
@@ -126,6 +127,7 @@ struct GflSaveParams {
     bool Ascii = false;               // PNM
     int32_t ChannelOrder = 0;         // RAW: 0 interleaved, 1 sequential, 2 separate
     int32_t ChannelType = 1;          // RAW: 0 grey, 1 RGB, 2 BGR, 3 RGBA, 4 ABGR, 5 CMY, 6 CMYK
+    bool OneIsWhite = false;          // 1-bit TIFF: MinIsBlack, set bits stored as they are
 };
 
 // Start-up and shut-down; 0 = ready. Every other operation works only between them.

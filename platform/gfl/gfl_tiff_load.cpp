@@ -544,6 +544,7 @@ int TiffFileInformation(const std::string& path, GflFileInfo* info, const std::f
     info->ComponentsPerPixel = l.spp;
     info->ColorModel = l.model;
     info->Compression = CompressionCode(tif.get(), l.compression);
+    info->OneIsWhite = l.bps == 1 && l.spp == 1 && l.photometric == PHOTOMETRIC_MINISBLACK;
     float xr = 0.0f, yr = 0.0f;
     uint16_t unit = RESUNIT_INCH;
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_RESOLUTIONUNIT, &unit);

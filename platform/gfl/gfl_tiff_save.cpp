@@ -41,6 +41,7 @@ struct Tags {
     uint32_t width, height, rowsPerStrip = 0;
     uint16_t compression;
     uint32_t group3;
+    bool oneIsWhite = false;  // bilevel: MinIsBlack, the bits as they are
 };
 
 void SetTags(TIFF* t, const Tags& g) {
@@ -51,9 +52,11 @@ void SetTags(TIFF* t, const Tags& g) {
     TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(bilevel ? 1 : 8));
     TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, spp);
     TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    // A set bit is background: stored inverted as MinIsWhite, where 0 is white (as fax readers expect).
+    // A set bit is background: stored inverted as MinIsWhite, where 0 is white (as fax readers
+    // expect), unless the bits are to go as they are, as MinIsBlack.
     TIFFSetField(t, TIFFTAG_PHOTOMETRIC,
-                 bilevel ? PHOTOMETRIC_MINISWHITE : spp == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+                 bilevel ? (g.oneIsWhite ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_MINISWHITE)
+                         : spp == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
     if (spp == 4) {
         const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &extra);
@@ -78,7 +81,7 @@ bool EncodeStrip(TIFF* t, const Tags& g, const TiffRowFiller& fill, uint32_t str
     const uint32_t y0 = strip * g.rowsPerStrip, rows = std::min(g.rowsPerStrip, g.height - y0);
     for (uint32_t i = 0; i < rows; ++i) {
         if (!fill(static_cast<int32_t>(y0 + i), 1, row, rowBytes)) return false;
-        if (g.type == BitmapType::Binary)
+        if (g.type == BitmapType::Binary && !g.oneIsWhite)
             for (size_t k = 0; k < rowBytes; ++k) row[k] = static_cast<uint8_t>(~row[k]);
         if (TIFFWriteScanline(t, row, tiffStrip * g.rowsPerStrip + i, 0) < 0) return false;
     }
@@ -321,6 +324,7 @@ int WriteTiff(const std::string& file, BitmapType type, int32_t width, int32_t h
     std::unique_ptr<TIFF, void (*)(TIFF*)> tif(raw, TIFFClose);
     Tags g{type, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0, 0, 0};
     g.compression = LibtiffCompression(type, params.Compression, &g.group3);
+    g.oneIsWhite = params.OneIsWhite;
     SetTags(raw, g);
     if (geoTags) SetTiffGeoTags(raw, *geoTags);
     const uint32_t rowsPerStrip =

@@ -147,10 +147,13 @@ int ChangeColourRectangle(gfl::GflBitmap& b, const CutRect& cut, FenceEdit edit)
     return gfl::FillRect(&b, gfl::GflRect{cut.x, cut.y, cut.w, cut.h}, edit == FenceEdit::Erase ? kWhite : kBlack);
 }
 
-int ChangeTurnedRaster(GFLIMG& raster, const double box[4], FenceEdit edit) {
-    gfl::GflBitmap* b = raster.Bitmaps.empty() ? nullptr : raster.Bitmaps[0].get();
-    if (!b || b->Width < 1 || b->Height < 1 || raster.Georef.Width == 0.0 || raster.Georef.Height == 0.0) return 0;
-    const TurnedGrid grid(raster.Georef, b->Width, b->Height);
+namespace {
+
+// Calls span(row, c0, c1) for every level-0 row of a turned raster with the columns c0 .. c1 whose
+// centres lie inside the box; stops at the first non-zero answer and gives it.
+template <typename Span>
+int ForEachTurnedSpan(const GFLIMG& raster, const gfl::GflBitmap& b, const double box[4], Span span) {
+    const TurnedGrid grid(raster.Georef, b.Width, b.Height);
     const auto inside = [&](int row, int col) {
         const double x = grid.X(col + 0.5, row + 0.5), y = grid.Y(col + 0.5, row + 0.5);
         return x >= box[0] && x <= box[2] && y >= box[1] && y <= box[3];
@@ -161,9 +164,9 @@ int ChangeTurnedRaster(GFLIMG& raster, const double box[4], FenceEdit edit) {
         rlo = std::min(rlo, grid.Row(x, y));
         rhi = std::max(rhi, grid.Row(x, y));
     }
-    const int firstRow = TruncToInt(std::clamp(std::floor(rlo) - 1.0, 0.0, b->Height - 1.0));
-    const int lastRow = TruncToInt(std::clamp(std::ceil(rhi) + 1.0, 0.0, b->Height - 1.0));
-    const int lastCol = b->Width - 1;
+    const int firstRow = TruncToInt(std::clamp(std::floor(rlo) - 1.0, 0.0, b.Height - 1.0));
+    const int lastRow = TruncToInt(std::clamp(std::ceil(rhi) + 1.0, 0.0, b.Height - 1.0));
+    const int lastCol = b.Width - 1;
     for (int row = firstRow; row <= lastRow; ++row) {
         // Centre of column c: (X(0.5, v), Y(0.5, v)) + c * (cx, sx).
         const double v = row + 0.5;
@@ -179,20 +182,31 @@ int ChangeTurnedRaster(GFLIMG& raster, const double box[4], FenceEdit edit) {
         if (c0 > c1) continue;
         while (c0 > 0 && inside(row, c0 - 1)) --c0;
         while (c1 < lastCol && inside(row, c1 + 1)) ++c1;
-        if (raster.IsMonochrome()) {
-            ChangeMonoRun(*b, row, c0, c1 + 1, edit);
-        } else if (const int code = gfl::FillRect(b, gfl::GflRect{c0, row, c1 - c0 + 1, 1},
-                                                   edit == FenceEdit::Erase ? kWhite : kBlack);
-                   code != 0) {
-            return code;
-        }
+        if (const int code = span(grid, row, c0, c1); code != 0) return code;
     }
     return 0;
 }
 
+bool Turned(const GFLIMG& raster) { return raster.Georef.AngleW != 0.0 || raster.Georef.AngleH != 0.0; }
+
+}  // namespace
+
+int ChangeTurnedRaster(GFLIMG& raster, const double box[4], FenceEdit edit) {
+    gfl::GflBitmap* b = raster.Bitmaps.empty() ? nullptr : raster.Bitmaps[0].get();
+    if (!b || b->Width < 1 || b->Height < 1 || raster.Georef.Width == 0.0 || raster.Georef.Height == 0.0) return 0;
+    const bool mono = raster.IsMonochrome();
+    return ForEachTurnedSpan(raster, *b, box, [&](const TurnedGrid&, int row, int c0, int c1) {
+        if (mono) {
+            ChangeMonoRun(*b, row, c0, c1 + 1, edit);
+            return 0;
+        }
+        return gfl::FillRect(b, gfl::GflRect{c0, row, c1 - c0 + 1, 1}, edit == FenceEdit::Erase ? kWhite : kBlack);
+    });
+}
+
 int ChangeRasterInFence(GFLIMG& raster, const double box[4], const CutRect& cut, FenceEdit edit) {
     if (raster.Bitmaps.empty() || !raster.Bitmaps[0]) return 0;
-    if (raster.Georef.AngleW != 0.0 || raster.Georef.AngleH != 0.0) return ChangeTurnedRaster(raster, box, edit);
+    if (Turned(raster)) return ChangeTurnedRaster(raster, box, edit);
     if (raster.IsMonochrome()) {
         ChangeMonoRectangle(*raster.Bitmaps[0], cut, edit);
         return 0;
@@ -203,6 +217,29 @@ int ChangeRasterInFence(GFLIMG& raster, const double box[4], const CutRect& cut,
 void EraseMonoPolygon(GFLIMG& raster, const CutRect& cut, const std::vector<HostPoint>& polygon) {
     gfl::GflBitmap* b = raster.Bitmaps.empty() ? nullptr : raster.Bitmaps[0].get();
     if (!b) return;
+    if (Turned(raster)) {
+        // The pixels of the turned grid whose centres lie in the polygon: the polygon's box gives
+        // the candidates a row, the polygon itself the answer.
+        double box[4] = {0, 0, 0, 0};
+        if (polygon.empty() || b->Width < 1 || b->Height < 1 || raster.Georef.Width == 0.0 ||
+            raster.Georef.Height == 0.0)
+            return;
+        box[0] = box[2] = polygon[0].X;
+        box[1] = box[3] = polygon[0].Y;
+        for (const HostPoint& p : polygon) {
+            box[0] = std::min(box[0], p.X);
+            box[1] = std::min(box[1], p.Y);
+            box[2] = std::max(box[2], p.X);
+            box[3] = std::max(box[3], p.Y);
+        }
+        ForEachTurnedSpan(raster, *b, box, [&](const TurnedGrid& grid, int row, int c0, int c1) {
+            for (int c = c0; c <= c1; ++c)
+                if (PointInPolygon(polygon, grid.X(c + 0.5, row + 0.5), grid.Y(c + 0.5, row + 0.5)))
+                    SetMonoPixelChecked(b, row, c);
+            return 0;
+        });
+        return;
+    }
     for (int k = 0; k < cut.h; ++k) {
         for (int l = 0; l < cut.w; ++l) {
             double x = 0, y = 0;

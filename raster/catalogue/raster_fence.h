@@ -31,7 +31,8 @@ int ChangeTurnedRaster(GFLIMG& raster, const double box[4], FenceEdit edit);
 // Erase or fill of the fence's part of level 0: the cut rectangle, or for a turned raster the
 // pixels whose centres lie in the box. 0 or the library's code.
 int ChangeRasterInFence(GFLIMG& raster, const double box[4], const CutRect& cut, FenceEdit edit);
-// Sets every pixel of the rectangle whose upper-left corner lies inside the polygon.
+// Sets every pixel of the rectangle whose upper-left corner lies inside the polygon; on a turned
+// raster, every pixel whose centre lies inside it.
 void EraseMonoPolygon(GFLIMG& raster, const CutRect& cut, const std::vector<HostPoint>& polygon);
 
 // The colour part of a raster under a world range: a bitmap covering the whole range, white

@@ -105,9 +105,9 @@ RowImage ExtractHeaderGeoref(const std::string& path, int tag, const ConverterRe
             return RowImage::Failed;
         switch (tag) {
             case kExtractGeo:
-                return WriteGeoOfCorners(g, corners, info, ConverterOutputName(path, "GEO"), messages);
+                return WriteGeoOfCorners(g, corners, info, ConverterCompanionTarget(path, "GEO"), messages);
             case kExtractTfw:
-                return WriteTfwOfCorners(corners, info, ConverterOutputName(path, "TFW"), messages);
+                return WriteTfwOfCorners(corners, info, ConverterCompanionTarget(path, "TFW"), messages);
             default:
                 // Properties only: a readable raster keeps its mark.
                 return RowImage::Unchanged;
@@ -124,7 +124,7 @@ RowImage ExtractGeoFromCit(const std::string& path, const ConverterReadOptions& 
         if (!ReadInfo(path, info)) return RowImage::Failed;
         GEOREF_ g;
         if (!ReadHeader(path, info, opt, g)) return RowImage::Failed;
-        return Written(ConverterWriteGeoFile(g, ConverterOutputName(path, "GEO")));
+        return Written(ConverterWriteGeoFile(g, ConverterCompanionTarget(path, "GEO")));
     } catch (const std::exception&) {
         return RowImage::Failed;
     }
@@ -139,7 +139,7 @@ RowImage ExtractGeoFromTfw(const std::string& path, const ConverterReadOptions& 
         GEOREF_ g;
         RasterCorners corners;
         if (ConverterReadWorldFile(tfw->string(), g, info, opt, &corners) != 0) return RowImage::Failed;
-        return WriteGeoOfCorners(g, corners, info, ConverterOutputName(path, "GEO"), nullptr);
+        return WriteGeoOfCorners(g, corners, info, ConverterCompanionTarget(path, "GEO"), nullptr);
     } catch (const std::exception&) {
         return RowImage::Failed;
     }

@@ -45,6 +45,11 @@ std::string ConverterOutputName(const std::string& rasterPath, const std::string
     return ChangeFileExtension(rasterPath, "." + upperExt);
 }
 
+std::string ConverterCompanionTarget(const std::string& rasterPath, const std::string& upperExt) {
+    const auto found = Companion(rasterPath, upperExt.c_str());
+    return found ? found->string() : ConverterOutputName(rasterPath, upperExt);
+}
+
 void ConverterGeorefToCorners(const GEOREF_& g, double X[4], double Y[4]) { GeorefToCornersXY(g, X, Y, nullptr); }
 
 int ConverterWriteGeoFile(const GEOREF_& g, const std::string& path) {

@@ -11,6 +11,9 @@
 // Output name beside a raster: the file name's extension replaced by upperExt ("GEO", "TFW");
 // only the file name part counts (a dot in a folder name stays).
 std::string ConverterOutputName(const std::string& rasterPath, const std::string& upperExt);
+// The companion to write: the one beside the raster in whatever letter case it has, else the
+// output name.
+std::string ConverterCompanionTarget(const std::string& rasterPath, const std::string& upperExt);
 
 // Corners lower-left, upper-left, upper-right, lower-right (cos/sin rounded to 12 decimals).
 void ConverterGeorefToCorners(const GEOREF_& g, double X[4], double Y[4]);

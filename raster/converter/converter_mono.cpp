@@ -1,6 +1,7 @@
 // The converter's monochrome affine transformation, one raster at a time.
 #include "converter_mono.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -27,15 +28,25 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     return std::filesystem::equivalent(a, b, ec);
 }
 
+// The EPSG code of the chosen source or target system, 0 when not known.
+int ChosenSystem(const AbstractMRDNS& mrdns, bool target) {
+    int source = 0, chosen = 0;
+    if (mrdns.Object()) mrdns.Object()->ChosenSystems(&source, &chosen);
+    return std::max(0, target ? chosen : source);
+}
+
 RowImage Save(GFLIMG& raster, const std::string& path, const std::string& targetFolder, const MonoAffineSteps& steps,
-              MessageList& messages) {
+              int epsg, MessageList& messages) {
     EKSP_ record(path, raster.FileInfo.FormatIndex);
+    record.Epsg = epsg;
     const int format = steps.ChosenFormat ? steps.ChosenFormat() : -1;
     if (format < 0) {
         ReportMessages({"E Nie wybrano formatu zapisu dla rastra: " + path}, &messages);
         return RowImage::Failed;
     }
     if (steps.CopyFormat) steps.CopyFormat(format, record);
+    // A 1-bit output keeps the source's photometric reading and its bits.
+    if (record.SaveOptions) record.SaveOptions->OneIsWhite = raster.FileInfo.OneIsWhite;
     const std::filesystem::path target = std::filesystem::path(targetFolder) / FileNameOf(path);
     // The outputs go beside the sources only under other names: a source is never replaced.
     if (SameFile(target, path)) {
@@ -73,14 +84,18 @@ RowImage TransformMonoAffine(const std::string& path, const std::string& targetF
         ReportMessages({kNotTransformed + path}, &messages);
         return RowImage::Failed;
     }
-    // Only 1-bit rasters are resampled; the others are saved as loaded.
-    if (raster.FileInfo.BitsPerComponent == 1) {
-        if (!steps.Calibrate || steps.Calibrate(&raster, &messages, &trf, runCount, runIndex) != 0) {
-            ReportMessages({kNotTransformed + path}, &messages);
-            return RowImage::Failed;
-        }
+    // Only 1-bit rasters are resampled; the others are saved as loaded, still in the source system.
+    if (raster.FileInfo.BitsPerComponent != 1) {
+        const RowImage saved = Save(raster, path, targetFolder, steps, ChosenSystem(mrdns, false), messages);
+        if (saved != RowImage::Done) return saved;
+        ReportMessages({"W Raster kolorowy zapisany bez transformacji (w układzie źródłowym): " + path}, &messages);
+        return RowImage::SavedAsIs;
     }
-    return Save(raster, path, targetFolder, steps, messages);
+    if (!steps.Calibrate || steps.Calibrate(&raster, &messages, &trf, runCount, runIndex) != 0) {
+        ReportMessages({kNotTransformed + path}, &messages);
+        return RowImage::Failed;
+    }
+    return Save(raster, path, targetFolder, steps, ChosenSystem(mrdns, true), messages);
 }
 
 void FreeRasterRecord(GFLIMG*& raster) {

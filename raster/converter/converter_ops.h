@@ -8,7 +8,8 @@
 
 class AbstractMRDNS;
 
-enum class RowImage : int { Done = 0, Failed = 1, Pending = 2, Unchanged = -1 };
+// SavedAsIs: written, but not transformed as the batch asked.
+enum class RowImage : int { Done = 0, Failed = 1, Pending = 2, SavedAsIs = 3, Unchanged = -1 };
 
 // Output of the header extraction: menu Tags 10 (GEO), 11 (TFW), 13 (properties only).
 enum ExtractTag : int { kExtractGeo = 10, kExtractTfw = 11, kExtractProperties = 13 };

@@ -16,6 +16,7 @@
 #include "converter_ops.h"
 #include "file_mode.h"
 #include "gfl.h"
+#include "msgbox.h"
 #include "pixel_world.h"
 #include "text_file.h"
 #include "vcl.h"
@@ -297,6 +298,44 @@ bool WriteLines(DirectoryReader& r, TIFF* tif, const Entry& e, ListingFile& out)
 
 int QuietTiff(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
+// Whether every whole line of the file's start is a line of a tag listing: a reading name padded
+// to 10 characters, a tag number in 7 and ten blanks. An empty file holds nothing to lose.
+bool LooksLikeTagListing(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::string text(4096, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    const bool whole = text.size() < 4096;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) return whole ? false : at > 0;
+        const std::string line = text.substr(at, end - at);
+        at = end + 2;
+        if (line.size() < 27 || line.compare(17, 10, std::string(10, ' ')) != 0) return false;
+        std::string name = line.substr(0, 10);
+        name.erase(name.find_last_not_of(' ') + 1);
+        if (name != "char" && name != "short" && name != "int" && name != "float" && name != "double") return false;
+        const std::string number = line.substr(10, 7);
+        const size_t digits = number.find_first_not_of(' ');
+        if (digits == std::string::npos || number.find_first_not_of("0123456789", digits) != std::string::npos)
+            return false;
+    }
+    return true;
+}
+
+// A file of that name that this listing did not write is replaced only on the user's yes.
+bool MayReplace(const fs::path& out) {
+    std::error_code ec;
+    // Whatever is not a file there makes the write itself fail.
+    if (!fs::is_regular_file(out, ec) || LooksLikeTagListing(out)) return true;
+    return win::MessageBox("Plik " + out.string() +
+                               " istnieje i nie jest listą tagów zapisaną przez program. Czy go zastąpić listą "
+                               "tagów?",
+                           "Pixora", win::MB_OKCANCEL | win::MB_ICONWARNING) == win::IDOK;
+}
+
 }  // namespace
 
 bool ListTiffTags(const std::string& path, const std::string& folder, const std::function<void(int)>& progress) {
@@ -319,6 +358,7 @@ bool ListTiffTags(const std::string& path, const std::string& folder, const std:
         if (!reader.Read(TIFFCurrentDirOffset(tif.get()), entries)) return false;
         std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
 
+        if (!MayReplace(out)) return false;
         ListingFile listing(out);
         if (!listing.IsOpen()) return false;
         int shown = -1;

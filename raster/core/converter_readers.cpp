@@ -54,7 +54,8 @@ int ConverterTifHeader(const std::string& path, const gfl::GflFileInfo& info, GE
         return GeorefFromTags(tags, matrix, [&](const double* m, double unitCode) {
             try {
                 const Corners c =
-                    TifMatrixCorners(m, unitCode, info.Width, info.Height, dp.TiffZud7, dp.GOX, dp.GOY, dp.MU * dp.SU);
+                    TifMatrixCorners(m, unitCode, info.Width, info.Height, ReadsAsZud7(tags, dp.TiffZud7), dp.GOX,
+                                     dp.GOY, dp.MU * dp.SU);
                 GEOREF_ r = result;
                 if (ConverterGeorefFromOrderedCorners(c.X, c.Y, r) != 0) return -6;
                 RequireSaneGeoref(r);

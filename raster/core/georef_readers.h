@@ -79,6 +79,8 @@ struct DesignFileParams {
     double MU = 1000.0;
     double SU = 1.0;
     bool TiffZud7 = true;  // properties window "TIFF ZUD7"
+    // Where the user clears that setting, for the messages.
+    const char* Zud7Box = "\"TIFF ZUD7\" we właściwościach rastra";
 };
 
 int ReadCitHeader(double matrix[16], const std::string& path, const gfl::GflFileInfo& info, GEOREF_& result,

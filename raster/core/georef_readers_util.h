@@ -55,6 +55,15 @@ struct TifTags {
 };
 // "EPSG:2178 (name)" of a projected file, empty for any other.
 std::string ProjectedCsText(const TifTags& tags);
+// The Polish grid a drawing point lies in by its coordinates (x easting, y northing): 2176 to 2179
+// for the zones of the 2000 system (the zone's number in the easting's millions), 2180 for the
+// 1992 system; 0 for a point in neither.
+int PolishGridOfPoint(double x, double y);
+// A W line when a TIFF naming one of those grids lies over a drawing in another one, else empty.
+std::string SystemMismatchLine(const TifTags& tags, double drawingX, double drawingY, const std::string& path);
+// Whether the header is read on the design-file axes: only under the setting, and only for a file
+// that names no projected system of its own.
+bool ReadsAsZud7(const TifTags& tags, bool setting);
 // 0 with the tags of the file's first image, or -4 when libtiff cannot open it.
 int ReadTifTags(const std::string& path, TifTags& tags);
 // The file information of any raster and, for a TIFF, its tags (*haveTags set) from one opening

@@ -151,6 +151,31 @@ int ReadInfoAndTifTags(const std::string& path, gfl::GflFileInfo& info, TifTags&
     });
 }
 
+int PolishGridOfPoint(double x, double y) {
+    if (x >= 5.2e6 && x < 8.8e6 && y >= 4.8e6 && y < 6.2e6) return 2176 + static_cast<int>(x / 1e6) - 5;
+    if (x >= 1e5 && x < 9.5e5 && y >= 1e5 && y < 8.5e5) return 2180;
+    return 0;
+}
+
+namespace {
+
+std::string GridName(int epsg) {
+    if (epsg == 2180) return "EPSG:2180 (układ 1992)";
+    return "EPSG:" + std::to_string(epsg) + " (układ 2000, strefa " + std::to_string(epsg - 2176 + 5) + ")";
+}
+
+}  // namespace
+
+std::string SystemMismatchLine(const TifTags& tags, double drawingX, double drawingY, const std::string& path) {
+    const int raster = tags.ProjectedCsCode, drawing = PolishGridOfPoint(drawingX, drawingY);
+    if (raster < 2176 || raster > 2180 || drawing == 0 || raster == drawing) return {};
+    return "W Raster TIF ma układ współrzędnych " + GridName(raster) + ", a rysunek leży w układzie " +
+           GridName(drawing) + "; raster położono w jego własnym układzie, z dala od rysunku. Aby go przenieść, użyj " +
+           "\"Transformacja rastrów do innego układu współrzędnych\": " + path;
+}
+
+bool ReadsAsZud7(const TifTags& tags, bool setting) { return setting && ProjectedCsText(tags).empty(); }
+
 std::string ProjectedCsText(const TifTags& tags) {
     if (!tags.Projected && tags.ProjectedCsCode == 0) return {};
     std::string text = tags.ProjectedCsCode ? "EPSG:" + std::to_string(tags.ProjectedCsCode) : "";
@@ -251,14 +276,17 @@ int ReadTifHeader(double matrix[16], const std::string& path, const gfl::GflFile
             return -4;
         }
         const TifTags& tags = given ? *given : read;
+        // A file with a coordinate system of its own is placed by its keys whatever the setting.
+        DesignFileParams used = dp;
+        used.TiffZud7 = georef_io::ReadsAsZud7(tags, dp.TiffZud7);
         const int code = GeorefFromTags(tags, matrix, [&](const double* m, double unitCode) {
-            return GeorefFromTifTags(m, unitCode, info.Width, info.Height, info.BitsPerComponent, result, messages, dp);
+            return GeorefFromTifTags(m, unitCode, info.Width, info.Height, info.BitsPerComponent, result, messages,
+                                     used);
         });
-        const std::string system = ProjectedCsText(tags);
-        if (code == 0 && dp.TiffZud7 && !system.empty())
-            ReportMessages({"W Raster TIF ma własny układ współrzędnych " + system +
-                            ", a jego georeferencję z nagłówka przeliczono jak \"TIFF ZUD7\"; aby położyć raster w "
-                            "tym układzie, wyczyść pole \"TIFF ZUD7\" we właściwościach rastra: " + path},
+        if (code == 0 && used.TiffZud7)
+            ReportMessages({"W Raster TIF nie podaje własnego układu współrzędnych; jego georeferencję z nagłówka "
+                            "przeliczono jak \"TIFF ZUD7\" (aby czytać ją wprost, wyczyść pole " +
+                            std::string(dp.Zud7Box) + "): " + path},
                            messages);
         return code;
     } catch (const std::exception& e) {

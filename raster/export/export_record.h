@@ -23,6 +23,7 @@ struct EKSP_ {
     int GeorefKind = 0;           // 0 GEO, 1 TFW
     bool Points = true;           // write the adjustment-point file beside the raster
     int SourceFormat = -1;        // image-library format index of the source
+    int Epsg = 0;                 // system code a GeoTIFF part is written in; 0 when not known
     // FormatIndex -1: no format the library writes was found; a write fails.
     std::unique_ptr<gfl::GflSaveParams> SaveOptions;
 

@@ -1,6 +1,7 @@
 #include "tiff_georef_tags.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -8,8 +9,12 @@
 
 namespace {
 
+constexpr uint16_t kModelTypeKey = 1024;   // GTModelTypeGeoKey
 constexpr uint16_t kRasterTypeKey = 1025;  // GTRasterTypeGeoKey
+constexpr uint16_t kProjectedCsKey = 3072; // ProjectedCSTypeGeoKey
+constexpr uint16_t kModelTypeProjected = 1;
 constexpr uint16_t kPixelIsArea = 1;
+constexpr int kUserDefined = 32767;
 
 void ClearPlace(gfl::GflTiffGeoTags& t) {
     t.TiePoints.clear();
@@ -40,15 +45,32 @@ bool SetPlace(const GEOREF_& g, int width, int height, gfl::GflTiffGeoTags& t) {
 }
 
 // The key directory with its raster type set to pixel-is-area (the place is that of the pixels'
-// outer corners), or a directory of that one key.
-std::vector<uint16_t> AreaKeys(std::vector<uint16_t> keys) {
-    if (keys.size() < 4) return {1, 1, 0, 1, kRasterTypeKey, 0, 1, kPixelIsArea};
-    const size_t count = std::min<size_t>(keys[3], (keys.size() - 4) / 4);
-    for (size_t k = 0; k < count; ++k) {
-        uint16_t* key = &keys[4 + 4 * k];
-        if (key[0] == kRasterTypeKey && key[1] == 0) key[3] = kPixelIsArea;
+// outer corners) and a model type: a place written in world units says it is projected, so that
+// no reader takes it for design-file units. epsg, when not 0, is written as the projected system.
+// The file's other keys stay; the keys are kept in ascending order.
+std::vector<uint16_t> AreaKeys(const std::vector<uint16_t>& keys, int epsg = 0) {
+    std::vector<std::array<uint16_t, 4>> list;
+    if (keys.size() >= 4) {
+        const size_t count = std::min<size_t>(keys[3], (keys.size() - 4) / 4);
+        for (size_t k = 0; k < count; ++k)
+            list.push_back({keys[4 + 4 * k], keys[5 + 4 * k], keys[6 + 4 * k], keys[7 + 4 * k]});
     }
-    return keys;
+    const auto set = [&](uint16_t id, uint16_t value, bool replace) {
+        for (auto& key : list)
+            if (key[0] == id) {
+                if (replace || key[1] != 0) key = {id, 0, 1, value};
+                return;
+            }
+        list.push_back({id, 0, 1, value});
+    };
+    set(kModelTypeKey, kModelTypeProjected, false);
+    set(kRasterTypeKey, kPixelIsArea, true);
+    if (epsg > 0 && epsg < kUserDefined) set(kProjectedCsKey, static_cast<uint16_t>(epsg), true);
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a[0] < b[0]; });
+    std::vector<uint16_t> out{1, 1, 0, static_cast<uint16_t>(list.size())};
+    if (keys.size() >= 4) std::copy(keys.begin(), keys.begin() + 3, out.begin());
+    for (const auto& key : list) out.insert(out.end(), key.begin(), key.end());
+    return out;
 }
 
 void SetFileResolution(const GFLIMG& raster, gfl::GflTiffGeoTags& t) {
@@ -70,7 +92,7 @@ gfl::GflTiffGeoTags RasterTiffGeoTags(const GFLIMG& raster) {
     if (!(t.HasPlace() && sameSize && atHeaderPlace)) {
         // The file's coordinate-system keys and resolution stay; its place gives way.
         if (SetPlace(raster.Georef, raster.PixelWidth, raster.PixelHeight, t))
-            t.KeyDirectory = AreaKeys(std::move(t.KeyDirectory));
+            t.KeyDirectory = AreaKeys(t.KeyDirectory);
         else if (!sameSize)
             ClearPlace(t);
     }
@@ -78,8 +100,8 @@ gfl::GflTiffGeoTags RasterTiffGeoTags(const GFLIMG& raster) {
     return t;
 }
 
-gfl::GflTiffGeoTags PartTiffGeoTags(const GEOREF_& georef, int width, int height) {
+gfl::GflTiffGeoTags PartTiffGeoTags(const GEOREF_& georef, int width, int height, int epsg) {
     gfl::GflTiffGeoTags t;
-    if (SetPlace(georef, width, height, t)) t.KeyDirectory = AreaKeys({});
+    if (SetPlace(georef, width, height, t)) t.KeyDirectory = AreaKeys({}, epsg);
     return t;
 }

@@ -10,5 +10,9 @@
 // georeference its TIFF's tags as they are. The resolution is its TIFF's, else its file's.
 gfl::GflTiffGeoTags RasterTiffGeoTags(const GFLIMG& raster);
 
-// A cut part of width x height pixels placed by georef; no tags for a part without a place.
-gfl::GflTiffGeoTags PartTiffGeoTags(const GEOREF_& georef, int width, int height);
+// A place written here always says it is in projected world units (model type key); a raster
+// without a system of its own gets no system code.
+
+// A cut part of width x height pixels placed by georef, in the system epsg when it is not 0; no
+// tags for a part without a place.
+gfl::GflTiffGeoTags PartTiffGeoTags(const GEOREF_& georef, int width, int height, int epsg = 0);

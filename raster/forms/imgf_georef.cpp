@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "geo_vqrast.h"
+#include "georef_readers_util.h"
 #include "imgf_vqrast.h"
 #include "proper_vqrast.h"
 #include "vcl.h"
@@ -24,6 +25,7 @@ CompanionReadOptions T_imgfVQrast::CompanionOptions() const {
 }
 
 DesignFileParams T_imgfVQrast::DesignParams() const {
+    if (DesignOverride) return *DesignOverride;
     DesignFileParams dp;
     if (properVQrast) {
         dp.GOX = properVQrast->seGOX->value();
@@ -51,6 +53,8 @@ int T_imgfVQrast::ReadHeaderGeoref(GFLIMG& raster, const std::string& pathOverri
     const std::string format = vcl::LowerCase(raster.FileInfo.FormatName);
     GEOREF_ georef;
     int code;
+    georef_io::TifTags read;
+    if (format == "tiff" && !tags && georef_io::ReadTifTags(file, read) == 0) tags = &read;
     if (format == "tiff")
         code = ReadTifHeader(raster.HeaderMatrix.data(), file, raster.FileInfo, georef, messages, tags);
     else if (format == "ingr")
@@ -58,6 +62,12 @@ int T_imgfVQrast::ReadHeaderGeoref(GFLIMG& raster, const std::string& pathOverri
     else
         return -100;
     if (code != 0 || georef.Width == 0 || georef.Height == 0) return -100;
+    // A file in another of the national grids than the drawing's lands far from it: say so.
+    if (tags && ViewWindowPresent) {
+        const std::string line = georef_io::SystemMismatchLine(*tags, 0.5 * (ViewWindow.X1 + ViewWindow.X2),
+                                                               0.5 * (ViewWindow.Y1 + ViewWindow.Y2), file);
+        if (!line.empty()) ReportMessages({line}, messages);
+    }
     SetGeorefVariant(raster, georef, kGeorefHeader, show, makeCurrent, true);
     return 0;
 }

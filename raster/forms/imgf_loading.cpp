@@ -359,6 +359,8 @@ int T_imgfVQrast::LoadRasterRecord(const std::string& path, MessageList* message
                            messages);
             return -100;
         }
+        // Warnings and notes of a sound load go on to the caller's list.
+        if (messages) messages->insert(messages->end(), local.begin(), local.end());
         return code;
     } catch (const std::exception& e) {
         ReportException("E Nastąpił wyjątek przy czytaniu własciwości rastra: " + path + ", ERROR: ", e, messages);

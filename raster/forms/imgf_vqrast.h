@@ -6,6 +6,7 @@
 #include <QMetaType>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,9 @@ public:
     // The readers' settings as the windows hold them now.
     CompanionReadOptions CompanionOptions() const;
     DesignFileParams DesignParams() const;
+    // Design-file settings of the window that drives this engine (the converter's own), used in
+    // place of the properties window's while set.
+    std::optional<DesignFileParams> DesignOverride;
 
     // --- Controls --------------------------------------------------------------------------
     QListWidget* LsbFormaty = nullptr;  // item data (Qt::UserRole): FORMAT_

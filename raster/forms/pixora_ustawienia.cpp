@@ -136,6 +136,7 @@ ConverterReadOptions T_PixoraUstawienia::ReadOptions() const {
     opt.Design.MU = seMU->value();
     opt.Design.SU = seSU->value();
     opt.Design.TiffZud7 = chbTIFFMSV7->isChecked();
+    opt.Design.Zud7Box = "\"TIFF skalibrowany w ZUD7\" w ustawieniach konwertera";
     return opt;
 }
 

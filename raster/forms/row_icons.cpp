@@ -55,6 +55,17 @@ QIcon Question() {
     return QIcon(pm);
 }
 
+// Written as it was: an amber equals sign.
+QIcon Equals() {
+    QPixmap pm = Blank();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(220, 130, 0), 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(3.0, 5.5), QPointF(13.0, 5.5));
+    p.drawLine(QPointF(3.0, 10.5), QPointF(13.0, 10.5));
+    return QIcon(pm);
+}
+
 }  // namespace
 
-QList<QIcon> MakeRowIcons() { return {Tick(), Cross(), Question()}; }
+QList<QIcon> MakeRowIcons() { return {Tick(), Cross(), Question(), Equals()}; }

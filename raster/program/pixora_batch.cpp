@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QTreeWidget>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "converter_mono.h"
@@ -38,6 +39,22 @@ public:
 private:
     bool& flag_;
 };
+
+// The batch's lines to the report window. At a level that would not offer warnings, a run that
+// produced some still asks, with their count and where the level is set.
+void ShowBatchReport(T_transfVQrast* transf, const std::string& question, const MessageList& messages) {
+    if (!transf || !transf->raportVQrast) return;
+    const int level = transf->ReportLevel();
+    const int warnings = CountWarningMessages(messages);
+    if (level == 0 && CountErrorMessages(messages) == 0 && warnings > 0) {
+        transf->raportVQrast->ShowReport(
+            "Operacja zakończyła się z ostrzeżeniami (linie W): " + std::to_string(warnings) +
+                ". Poziom raportu w ustawieniach pokazuje tylko błędy; czy chcesz zobaczyć ostrzeżenia?",
+            messages, false, 1);
+        return;
+    }
+    transf->raportVQrast->ShowReport(question, messages, false, level);
+}
 
 }  // namespace
 
@@ -103,10 +120,9 @@ void T_PixoraMain::ExtractHeader(int tag, const char* nothingSelectedMessage) {
     const ConverterReadOptions opt = ReadOptions();
     MessageList messages;
     RunBatch({}, [&](const std::string& path) { return ExtractHeaderGeoref(path, tag, opt, &messages); });
-    if (Transf && Transf->raportVQrast)
-        Transf->raportVQrast->ShowReport(
-            "Wystąpiły błędy lub ostrzeżenia w czasie ekstrakcji georeferencji rastrów, czy chcesz je zobaczyć?",
-            messages, false, Transf->ReportLevel());
+    ShowBatchReport(Transf,
+                    "Wystąpiły błędy lub ostrzeżenia w czasie ekstrakcji georeferencji rastrów, czy chcesz je zobaczyć?",
+                    messages);
 }
 
 void T_PixoraMain::EkstrakcjaGEO1Click(QAction* sender) {
@@ -158,6 +174,8 @@ void T_PixoraMain::TransfRastMonoAffine1Click() {
     if (Mrdns.ChooseSystems(-1, "Pixora.exe") != 0) return;
     if (!Imgf || !Transf || Imgf->exec() != QDialog::Accepted) return;
 
+    // The converter's own design-file settings govern its loading.
+    Imgf->DesignOverride = ReadOptions().Design;
     MonoAffineSteps steps;
     steps.Load = [this](const std::string& path, MessageList* messages, GFLIMG& raster) {
         return Imgf->LoadRasterRecord(path, messages, raster);
@@ -177,11 +195,10 @@ void T_PixoraMain::TransfRastMonoAffine1Click() {
     RunBatch(frame, [&](const std::string& path) {
         return TransformMonoAffine(path, *folder, Mrdns, steps, messages, n, ++k);
     });
-    if (Transf->raportVQrast)
-        Transf->raportVQrast->ShowReport(
-            "Wystąpiły błędy lub ostrzeżenia w czasie transformacji rastrów do innych układów, czy chcesz je "
-            "zobaczyć?",
-            messages, false, Transf->ReportLevel());
+    ShowBatchReport(Transf,
+                    "Wystąpiły błędy lub ostrzeżenia w czasie transformacji rastrów do innych układów, czy chcesz je "
+                    "zobaczyć?",
+                    messages);
 }
 
 // --- TIFF mosaic and tag listing -----------------------------------------------------------

@@ -169,6 +169,41 @@ TEST(FenceEdit, PolygonEraseFollowsThePixelsUpperLeftCorner) {
         }
 }
 
+TEST(FenceEdit, PolygonEraseOnATurnedRasterTakesThePixelsWhoseCentresLieInside) {
+    // A 40 x 30 raster of 1 m pixels turned about its lower-left corner; a fence triangle well
+    // inside it. Erased: exactly the pixels whose centres the triangle holds.
+    for (const double angle : {10.0, 90.0}) {
+        GFLIMG raster;
+        MonoRaster(raster, 40, 30, 1000, 2000);
+        raster.Georef.AngleW = raster.Georef.AngleH = angle;
+        for (int r = 0; r < 30; ++r) std::fill(raster.Bitmaps[0]->Row(r), raster.Bitmaps[0]->Row(r) + 5, uint8_t{0});
+        const double a = angle * kPi / 180.0, ca = std::cos(a), sa = std::sin(a);
+        const auto world = [&](double u, double v) {
+            return HostPoint{1000 + u * ca - v * sa, 2000 + u * sa + v * ca, 0};
+        };
+        const std::vector<HostPoint> triangle{world(6.2, 4.3), world(31.7, 9.1), world(12.4, 24.6)};
+        double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+        for (const HostPoint& p : triangle) {
+            lo[0] = std::min(lo[0], p.X), lo[1] = std::min(lo[1], p.Y);
+            hi[0] = std::max(hi[0], p.X), hi[1] = std::max(hi[1], p.Y);
+        }
+        GEOREF_ part;
+        CutRect cut;
+        ASSERT_EQ(IntersectRasterWithFence(raster, lo[0], lo[1], hi[0], hi[1], false, nullptr, part, cut), 0);
+        EraseMonoPolygon(raster, cut, triangle);
+        int inside = 0, wrong = 0;
+        for (int r = 0; r < 30; ++r)
+            for (int c = 0; c < 40; ++c) {
+                const HostPoint centre = world(c + 0.5, r + 0.5);
+                const bool expected = PointInPolygon(triangle, centre.X, centre.Y);
+                inside += expected;
+                wrong += Set(*raster.Bitmaps[0], r, c) != expected;
+            }
+        EXPECT_GT(inside, 200) << angle;
+        EXPECT_EQ(wrong, 0) << angle;
+    }
+}
+
 TEST(FenceEdit, ColourCopyBeyondTheRasterIsWhite) {
     GFLIMG raster;
     raster.FileInfo.BitsPerComponent = 8;

@@ -1,6 +1,6 @@
 // A GeoTIFF in national coordinates (EPSG:2178) made by gdal_translate, imported into the catalogue
-// from its header: with "TIFF ZUD7" cleared it lies at gdalinfo's corners; with the box left
-// checked it takes the design-file reading and the report names the file's system and the box.
+// from its header, lies at gdalinfo's corners whether "TIFF ZUD7" is checked or not: the
+// design-file reading is for files without a system of their own.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,6 +20,7 @@
 #include "form_storage.h"
 #include "gflimg.h"
 #include "helper_answers.h"
+#include "helper_fake_host.h"
 #include "helper_gdal_rasters.h"
 #include "helper_modal.h"
 #include "imgf_vqrast.h"
@@ -118,20 +119,54 @@ TEST_F(CatalogueProjectedPeer, ClearedZud7PlacesTheRasterAtGdalinfoCorners) {
     EXPECT_EQ(Report(tree).find("TIFF ZUD7"), std::string::npos);
 }
 
-TEST_F(CatalogueProjectedPeer, CheckedZud7IsKeptAndTheReportNamesTheSystemAndTheBox) {
+TEST_F(CatalogueProjectedPeer, TheDefaultZud7LeavesAFileWithItsOwnSystemAtGdalinfoCorners) {
     T_treeVQrast tree;
-    T_properVQrast& props = *tree.imgfVQrast->properVQrast;
-    ASSERT_TRUE(props.chbTIFFMSV7->isChecked());  // the default
+    ASSERT_TRUE(tree.imgfVQrast->properVQrast->chbTIFFMSV7->isChecked());  // the default
     const GFLIMG& r = Import(tree);
-    // The design-file reading of gdalinfo's corners: origin + (2^31 + coordinate) / (MU x SU).
-    const double k = props.seMU->value() * props.seSU->value();
-    EXPECT_NEAR(r.Georef.X, props.seGOY->value() + (2147483648.0 + gdal.X0) / k, 1e-6);
-    EXPECT_NEAR(r.Georef.Y, props.seGOX->value() + (2147483648.0 + gdal.Y0) / k, 1e-6);
-    const std::string report = Report(tree);
-    EXPECT_NE(report.find("W "), std::string::npos) << report;
-    EXPECT_NE(report.find("EPSG:2178"), std::string::npos) << report;
-    EXPECT_NE(report.find("\"TIFF ZUD7\""), std::string::npos) << report;
-    EXPECT_NE(report.find("sheet2178.tif"), std::string::npos) << report;
+    EXPECT_EQ(r.GeorefKindChosen, kGeorefHeader);
+    EXPECT_NEAR(r.Georef.X, gdal.X0, 1e-6);
+    EXPECT_NEAR(r.Georef.Y, gdal.Y0, 1e-6);
+    EXPECT_NEAR(r.Georef.Width, gdal.X1 - gdal.X0, 1e-6);
+    EXPECT_NEAR(r.Georef.Height, gdal.Y1 - gdal.Y0, 1e-6);
+    EXPECT_EQ(Report(tree).find("TIFF ZUD7"), std::string::npos) << Report(tree);
+}
+
+// A GeoTIFF of the 1992 system over a drawing in the 2000 system lands at its own coordinates, far
+// from the drawing: a W line names both systems and the command that transforms it. The same file
+// over a drawing in its own system, and the 2000 file over a 2000 drawing, say nothing of it.
+TEST_F(CatalogueProjectedPeer, AFileInAnotherSystemThanTheDrawingsIsReported) {
+    const std::string sheet1992 = (dir / "sheet2180.tif").string();
+    ASSERT_EQ(std::system(("gdal_translate -q -a_srs EPSG:2180 -a_ullr 637000 486040 637060 486000 '" + file +
+                           "' '" + sheet1992 + "'")
+                              .c_str()),
+              0);
+    const struct {
+        const char* what;
+        std::string tif;
+        HostRange view;
+        bool reported;
+    } cases[] = {
+        {"1992 over 2000/7", sheet1992, {7500000, 5799500, 7500400, 5800300}, true},
+        {"1992 over 1992", sheet1992, {636800, 485800, 637200, 486200}, false},
+        {"2000/7 over 2000/7", file, {7500000, 5799500, 7500400, 5800300}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vqtest::RecordingHost host;
+        host.HasView = true;
+        host.View = c.view;
+        file = c.tif;
+        T_treeVQrast tree;
+        const GFLIMG& r = Import(tree);
+        EXPECT_EQ(r.GeorefKindChosen, kGeorefHeader);
+        const std::string report = Report(tree);
+        const bool reported = report.find("\"Transformacja rastrów do innego układu współrzędnych\"") != std::string::npos;
+        EXPECT_EQ(reported, c.reported) << report;
+        if (c.reported) {
+            EXPECT_NE(report.find("W Raster TIF ma układ współrzędnych EPSG:2180"), std::string::npos) << report;
+            EXPECT_NE(report.find("EPSG:2178"), std::string::npos) << report;
+        }
+    }
 }
 
 }  // namespace

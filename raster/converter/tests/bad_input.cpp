@@ -332,10 +332,11 @@ TEST_F(ConverterBadInputTest, TargetsThatCannotBeWritten) {
     const double sound[16] = {500, 0, 0, -2147483648.0 + 1000.0 * 1000, 0, 500, 0, -2147483648.0 + 2000.0 * 1000};
     vqtest::TempDir dir;
     vqtest::WriteFile(dir / "ark.tif", RawTiff({}));
+    vqtest::WriteFile(dir / "bez.tif", RawTiff({}));  // no world file: its TFW goes to "bez.TFW"
     vqtest::WriteFile(dir / "ark.cit", Ingr(sound));
     vqtest::WriteFile(dir / "ark.tfw", "0.5\n0\n0\n-0.5\n1000.25\n2007.75\n");
     vqtest::WriteFile(dir / "plik", "x");
-    for (const char* taken : {"ark.GEO", "ark.TFW", "ark.txt"}) {
+    for (const char* taken : {"ark.GEO", "ark.TFW", "ark.txt", "bez.TFW"}) {
         fs::create_directory(dir / taken);
         vqtest::WriteFile(dir / taken / "w_srodku", "y");
     }
@@ -345,13 +346,13 @@ TEST_F(ConverterBadInputTest, TargetsThatCannotBeWritten) {
         Op op;
         const char* raster;
     };
-    const Case cases[] = {{kGeo, "ark.tif"},     {kTfw, "ark.tif"},      {kCit, "ark.cit"},    {kFromTfw, "ark.tif"},
+    const Case cases[] = {{kGeo, "ark.tif"},     {kTfw, "bez.tif"},      {kCit, "ark.cit"},    {kFromTfw, "ark.tif"},
                           {kTransform, "ark.tif"}, {kMosaic, "ark.tif"}, {kTags, "ark.tif"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(kOpNames[c.op]);
         EXPECT_FALSE(Run(c.op, (dir / c.raster).string(), underFile));
     }
-    for (const char* taken : {"ark.GEO", "ark.TFW", "ark.txt"}) {
+    for (const char* taken : {"ark.GEO", "ark.TFW", "ark.txt", "bez.TFW"}) {
         EXPECT_EQ(vqtest::ReadFile(dir / taken / "w_srodku"), "y") << taken;
         size_t entries = 0;
         for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir / taken)) ++entries;
@@ -363,7 +364,7 @@ TEST_F(ConverterBadInputTest, TargetsThatCannotBeWritten) {
     EXPECT_EQ(vqtest::ReadFile(dir / "plik"), "x");
 
     // The same rasters with free targets work, so the targets were what failed.
-    for (const char* taken : {"ark.GEO", "ark.TFW", "ark.txt"}) fs::remove_all(dir / taken);
+    for (const char* taken : {"ark.GEO", "ark.TFW", "ark.txt", "bez.TFW"}) fs::remove_all(dir / taken);
     fs::create_directory(dir / "wynik");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("free ") + kOpNames[c.op]);

@@ -98,6 +98,21 @@ TEST_F(ConverterOpsTest, HeaderExtractionWritesWhatTheTagAsks) {
     }
 }
 
+// Extraction writes into the companion that is there, whatever its letter case: one world file
+// and one GEO beside each raster.
+TEST_F(ConverterOpsTest, ExtractionWritesIntoTheCompanionInItsOwnCase) {
+    vqtest::TempDir dir;
+    MakeTiff(dir / "a.tif", 8, 4, kPlainGt);
+    vqtest::WriteFile(dir / "a.tfw", "1\r\n0\r\n0\r\n-1\r\n0\r\n0");
+    vqtest::WriteFile(dir / "a.geo", "0 0\r\n1 1");
+    EXPECT_EQ(RowImage::Done, ExtractHeaderGeoref((dir / "a.tif").string(), kExtractTfw, opt_));
+    EXPECT_EQ(RowImage::Done, ExtractHeaderGeoref((dir / "a.tif").string(), kExtractGeo, opt_));
+    EXPECT_EQ((std::vector<std::string>{"a.geo", "a.tfw", "a.tif"}), FilesIn(dir.path()));
+    EXPECT_EQ(vqtest::ReadFile(dir / "a.tfw"),
+              "2.5000000000\r\n0.0000000000\r\n0.0000000000\r\n-2.5000000000\r\n101.2500000000\r\n208.7500000000");
+    EXPECT_EQ(vqtest::ReadFile(dir / "a.geo"), "100.000 200.000\r\n120.000 210.000");
+}
+
 TEST_F(ConverterOpsTest, HeaderExtractionOfIntergraphRaster) {
     Write("ark.Cit", IngrFile(CitMatrix(), 200, 100));
     EXPECT_EQ(RowImage::Done, ExtractHeaderGeoref(Path("ark.Cit"), kExtractGeo, opt_));

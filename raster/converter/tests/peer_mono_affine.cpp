@@ -4,6 +4,8 @@
 // and its new corners are those cs2cs gives.
 #include <gdal.h>
 #include <gdal_priv.h>
+#include <ogr_spatialref.h>
+#include <cpl_string.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -244,6 +246,110 @@ TEST_F(MonoAffinePeer, From1965To2000AgreesWithGdalwarpAndCs2cs) {
     }
     ExpectFrameOfCorners(nX, nY);
     ExpectSameAsGdalwarp(nX, nY);
+}
+
+// The identity between one system and itself, as "2000/6 -> 2000/6" chooses it.
+class SameSystem : public ShiftMrdn {
+public:
+    explicit SameSystem(int epsg) : ShiftMrdn(0, 0), epsg_(epsg) {}
+    void ChosenSystems(int* s, int* t) const override { *s = *t = epsg_; }
+
+private:
+    int epsg_;
+};
+
+// A GeoTIFF as GDAL writes it: 1-bit fax G4 (MinIsBlack, GDAL's way) or LZW RGB, 0.5 m pixels,
+// a diagonal of ink, in the given system.
+void WriteGdalGeoTiff(const fs::path& path, bool mono, int epsg, double x0, double y1) {
+    char** options = nullptr;
+    options = CSLSetNameValue(options, "COMPRESS", mono ? "CCITTFAX4" : "LZW");
+    if (mono) options = CSLSetNameValue(options, "NBITS", "1");
+    const int bands = mono ? 1 : 3;
+    Dataset ds(GetGDALDriverManager()->GetDriverByName("GTiff")->Create(path.c_str(), kW, kH, bands, GDT_Byte,
+                                                                          options));
+    CSLDestroy(options);
+    ASSERT_TRUE(ds);
+    double gt[6] = {x0, kPixel, 0, y1, 0, -kPixel};
+    ds->SetGeoTransform(gt);
+    OGRSpatialReference srs;
+    srs.importFromEPSG(epsg);
+    ds->SetSpatialRef(&srs);
+    std::vector<uint8_t> v(static_cast<size_t>(kW) * kH, mono ? 1 : 200);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            if (std::abs(x * kH - y * kW) < kW) v[static_cast<size_t>(y * kW + x)] = 0;
+    for (int b = 1; b <= bands; ++b)
+        ASSERT_EQ(ds->GetRasterBand(b)->RasterIO(GF_Write, 0, 0, kW, kH, v.data(), kW, kH, GDT_Byte, 0, 0, nullptr),
+                  CE_None);
+}
+
+// The batch on GDAL's GeoTIFFs with every default ("TIFF ZUD7" checked in the converter and in
+// the raster engine): the 1-bit output lands at gdalinfo's corners of its source with the
+// source's photometric reading, values and EPSG code; the colour row is written as it was, in its
+// own system, and marked and reported as such.
+TEST(MonoAffineBatchPeer, GdalGeoTiffsKeepTheirPlaceValuesAndSystem) {
+    GDALAllRegister();
+    vqtest::TempDir dir;
+    georef_test::DecimalSeparatorGuard separator{'.'};
+    BoxRecorder boxes;
+    const fs::path iniBefore = vcl::ProgramIniFile();
+    vcl::SetProgramIniFile(dir / "pixora.ini");
+    const fs::path out = dir / "out";
+    fs::create_directory(out);
+    const struct {
+        const char* name;
+        bool mono;
+        int epsg;
+        double x0, y1;
+        RowImage row;
+    } cases[] = {
+        {"bw2177.tif", true, 2177, 6500837, 5600964, RowImage::Done},
+        {"rgb2180.tif", false, 2180, 637000, 486000, RowImage::SavedAsIs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path src = dir / c.name;
+        WriteGdalGeoTiff(src, c.mono, c.epsg, c.x0, c.y1);
+        T_imgfVQrast imgf;
+        imgf.DesignOverride = DesignFileParams{};  // the converter's defaults
+        MonoAffineSteps steps;
+        steps.Load = [&](const std::string& path, MessageList* m, GFLIMG& r) {
+            return imgf.LoadRasterRecord(path, m, r);
+        };
+        steps.Calibrate = [](GFLIMG* r, MessageList* m, const TRF_* trf, int n, int k) {
+            return CalibrateRaster(r, m, trf, n, k, CalibrationOptions{});
+        };
+        steps.ChosenFormat = [] { return gfl::GetFormatIndexByName("tiff"); };
+        AbstractMRDNS mrdns(new SameSystem(c.epsg));
+        MessageList messages;
+        ASSERT_EQ(TransformMonoAffine(src.string(), out.string(), mrdns, steps, messages, 1, 1), c.row);
+        EXPECT_EQ(CountErrorMessages(messages), 0);
+        const bool reported = std::any_of(messages.begin(), messages.end(), [](const std::string& l) {
+            return l.find("zapisany bez transformacji") != std::string::npos;
+        });
+        EXPECT_EQ(reported, !c.mono);
+
+        Dataset source(GDALDataset::Open(src.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
+        Dataset output(GDALDataset::Open((out / c.name).c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
+        ASSERT_TRUE(source && output);
+        double a[6], b[6];
+        ASSERT_EQ(source->GetGeoTransform(a), CE_None);
+        ASSERT_EQ(output->GetGeoTransform(b), CE_None);
+        const double w = output->GetRasterXSize(), h = output->GetRasterYSize();
+        EXPECT_NEAR(b[0], a[0], kPixel);
+        EXPECT_NEAR(b[3], a[3], kPixel);
+        EXPECT_NEAR(b[0] + w * b[1], a[0] + kW * a[1], kPixel);
+        EXPECT_NEAR(b[3] + h * b[5], a[3] + kH * a[5], kPixel);
+        const OGRSpatialReference* srs = output->GetSpatialRef();
+        ASSERT_NE(srs, nullptr);
+        EXPECT_STREQ(srs->GetAuthorityCode(nullptr), std::to_string(c.epsg).c_str());
+        if (c.mono) {
+            ASSERT_EQ(w, kW);
+            ASSERT_EQ(h, kH);
+            EXPECT_EQ(Band(*output), Band(*source)) << "the values of the source";
+        }
+    }
+    vcl::SetProgramIniFile(iniBefore);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "converter_ops.h"
+#include "msgbox.h"
 #include "test_support.h"
 #include "vcl.h"
 
@@ -228,11 +229,7 @@ TEST(TiffTags, EntriesSharingTheirBytesAreListedOnce) {
 
 TEST(TiffTags, FilesThatGiveNoListing) {
     vqtest::TempDir dir;
-    // An existing listing is replaced.
     WriteGeoTiff(dir / "ark.tif");
-    vqtest::WriteFile(dir / "ark.txt", "old");
-    ASSERT_TRUE(ListTiffTags((dir / "ark.tif").string(), dir.path().string()));
-    EXPECT_NE(vqtest::ReadFile(dir / "ark.txt"), "old");
 
     // Missing, not a TIFF, empty: false, nothing written or changed.
     EXPECT_FALSE(ListTiffTags((dir / "none.tif").string(), dir.path().string()));
@@ -256,12 +253,47 @@ TEST(TiffTags, FilesThatGiveNoListing) {
     EXPECT_EQ(vqtest::ReadFile(dir / "scan.txt"), before);
 }
 
+// A listing the program wrote before is replaced without a word; a clerk's own NAME.txt only on
+// the clerk's yes, after a question naming it.
+TEST(TiffTags, AFileBesideTheTiffIsReplacedOnlyWhenItIsAListingOrOnYes) {
+    vqtest::TempDir dir;
+    WriteGeoTiff(dir / "ark1.tif");
+    std::vector<win::MessageBoxCall> boxes;
+    int answer = win::IDCANCEL;
+    win::SetMessageBoxAnswerer([&](const win::MessageBoxCall& call) {
+        boxes.push_back(call);
+        return answer;
+    });
+    const std::string tif = (dir / "ark1.tif").string();
+    ASSERT_TRUE(ListTiffTags(tif, dir.path().string()));
+    const std::string listing = vqtest::ReadFile(dir / "ark1.txt");
+    // An older listing: its first lines.
+    vqtest::WriteFile(dir / "ark1.txt", listing.substr(0, listing.find("\r\n", listing.size() / 2) + 2));
+    ASSERT_TRUE(ListTiffTags(tif, dir.path().string()));
+    EXPECT_EQ(vqtest::ReadFile(dir / "ark1.txt"), listing);
+    EXPECT_TRUE(boxes.empty());
+
+    const std::string own = "Arkusz 1: skan z 1987 r., opis klauzuli\r\n";
+    vqtest::WriteFile(dir / "ark1.txt", own);
+    EXPECT_FALSE(ListTiffTags(tif, dir.path().string()));
+    EXPECT_EQ(vqtest::ReadFile(dir / "ark1.txt"), own);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find((dir / "ark1.txt").string()), std::string::npos) << boxes[0].text;
+    answer = win::IDOK;
+    EXPECT_TRUE(ListTiffTags(tif, dir.path().string()));
+    EXPECT_EQ(vqtest::ReadFile(dir / "ark1.txt"), listing);
+    win::SetMessageBoxAnswerer({});
+}
+
 TEST(TiffTags, ListingTakesTheUsualMode) {
     vqtest::TempDir source;
     WriteGeoTiff(source / "ark.tif");
+    // The file there before is not a listing: the question is answered yes.
+    win::SetMessageBoxAnswerer([](const win::MessageBoxCall&) { return win::IDOK; });
     vqtest::ExpectUsualFileModes("ark.txt", [&](const fs::path& p) {
         EXPECT_TRUE(ListTiffTags((source / "ark.tif").string(), p.parent_path().string()));
     });
+    win::SetMessageBoxAnswerer({});
 }
 
 }  // namespace

@@ -222,6 +222,51 @@ TEST_F(HeaderTest, TifOnDesignAxesWhenCalibratedInZud7) {
     EXPECT_EQ(-500.0, matrix_[5]);
 }
 
+// "TIFF ZUD7" reads only a header that names no projected system: a file with a system of its
+// own (an EPSG code, or a projected model without one, as this program writes its TIFFs) is
+// placed by its tags whatever the setting, on both readers; the design-file reading, where it is
+// used, leaves a W line.
+TEST_F(HeaderTest, TifDesignFileReadingOnlyWithoutASystemOfItsOwn) {
+    struct Case {
+        const char* Name;
+        std::vector<uint16_t> Keys;
+        bool Zud7;
+    };
+    const Case cases[] = {
+        {"NoKeys", {}, true},
+        {"RasterTypeOnly", {1, 1, 0, 1, 1025, 0, 1, 1}, true},
+        {"Epsg2178", {1, 1, 0, 3, 1024, 0, 1, 1, 1025, 0, 1, 1, 3072, 0, 1, 2178}, false},
+        {"ProjectedWithoutCode", {1, 1, 0, 2, 1024, 0, 1, 1, 1025, 0, 1, 1}, false},
+        {"CodeWithoutModelType", {1, 1, 0, 1, 3072, 0, 1, 2180}, false},
+    };
+    DesignFileParams dp;  // the defaults: "TIFF ZUD7" checked, k = 1000
+    dp.GOX = 5000000;
+    dp.GOY = 7000000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string file = (dir_ / (std::string(c.Name) + ".tif")).string();
+        WriteTiff(file, {{33922, {0, 0, 0, 7500100, 5800080, 0}}, {33550, {0.5, 0.5, 0}}}, c.Keys);
+        const GEOREF_ expected = c.Zud7 ? Georef(7000000 + (k2To31 + 7500100) / 1000,
+                                                 5000000 + (k2To31 + 5800080 - 50) / 1000, 0.1, 0.05)
+                                        : Georef(7500100, 5800080 - 50, 100, 50);
+        MessageList messages;
+        GEOREF_ g;
+        ASSERT_EQ(0, ReadTifHeader(matrix_, file, Info(200, 100), g, &messages, dp));
+        ExpectGeoref(expected, g, 1e-6);
+        ASSERT_EQ(messages.size(), c.Zud7 ? 1u : 0u);
+        if (c.Zud7) {
+            EXPECT_EQ(messages[0].rfind("W ", 0), 0u) << messages[0];
+            EXPECT_NE(messages[0].find("\"TIFF ZUD7\""), std::string::npos) << messages[0];
+            EXPECT_NE(messages[0].find(file), std::string::npos) << messages[0];
+        }
+        ConverterReadOptions opt;
+        opt.Design = dp;
+        GEOREF_ converter;
+        ASSERT_EQ(0, ConverterReadHeaderGeoref(file, Info(200, 100), converter, matrix_, opt));
+        ExpectGeoref(expected, converter, 1e-6);
+    }
+}
+
 // The raster type key: pixel-is-point moves the tie point from the pixel's centre to its corner,
 // on both readers; a directory that is short, or keeps the value elsewhere, changes nothing.
 TEST_F(HeaderTest, TifRasterTypeKey) {

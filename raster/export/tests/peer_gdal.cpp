@@ -4,6 +4,7 @@
 #include <cpl_string.h>
 #include <gdal_alg.h>
 #include <gdal_priv.h>
+#include <ogr_spatialref.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "core_export_support.h"
 #include "core_georef_support.h"
 #include "peer_export_support.h"
+#include "georef_readers.h"
 #include "georef_writers.h"
 #include "pixel_world.h"
 #include "raster_part.h"
@@ -134,6 +136,67 @@ TEST(ExportPeerGdal, GdalPlacesEachTiffByItsTfwOnTheCornersOfItsGeo) {
         for (size_t i = 0; i < 4; ++i) {
             EXPECT_NEAR(partGdal[i][0], partGeo[i][0], 2e-3) << "cut corner " << i;
             EXPECT_NEAR(partGdal[i][1], partGeo[i][1], 2e-3) << "cut corner " << i;
+        }
+    }
+}
+
+// A TIFF this program writes for a placed raster reads back where the raster was under the
+// readers' defaults ("TIFF ZUD7" checked), whole or cut, 1-bit or colour, turned or not; GDAL
+// reads the same corners, and a part written with a known system carries its EPSG code.
+TEST(ExportPeerGdal, OwnTiffsReadBackWhereTheyWereUnderTheDefaults) {
+    georef_test::DecimalSeparatorGuard separator('.');
+    vqtest::TempDir dir;
+    const struct {
+        const char* what;
+        gfl::BitmapType type;
+        GEOREF_ g;
+    } cases[] = {
+        {"1-bit in the 2000 system", gfl::BitmapType::Binary, georef_test::Georef(7500100, 5800040, 60, 40)},
+        {"colour turned 20", gfl::BitmapType::RGB, georef_test::Georef(7500100, 5800040, 60, 40, 20, 20)},
+    };
+    const int w = 120, h = 80;
+    const double halfPixel = 0.25;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path tif = dir / "own.tif", cut = dir / "cut.tif";
+        auto raster = Raster(Picture(c.type, w, h), tif.string(), c.g);
+        EKSP_ record(tif.string(), gfl::GetFormatIndexByName("tiff"));
+        MessageList lines;
+        ASSERT_EQ(WriteRasterFile(record, record.SaveOptions.get(), tif.string(), &lines, *raster), 0);
+        record.WriteMode = kWriteOverwrite;
+        record.Epsg = 2178;
+        ASSERT_EQ(SaveRasterPart(raster->Bitmaps[0].get(), c.g, record, cut.string(), nullptr, &lines,
+                                 kPartNameGiven, false, false, false, {}),
+                  cut.string());
+        ASSERT_TRUE(lines.empty());
+        double X[4], Y[4];
+        GeorefToCornersXY(c.g, X, Y, nullptr);
+        for (const fs::path& file : {tif, cut}) {
+            SCOPED_TRACE(file.filename().string());
+            double matrix[16];
+            MessageList messages;
+            GEOREF_ back;
+            gfl::GflFileInfo info;
+            ASSERT_EQ(gfl::GetFileInformation(file.string(), -1, &info), 0);
+            ASSERT_EQ(ReadTifHeader(matrix, file.string(), info, back, &messages, DesignFileParams{}), 0);
+            EXPECT_TRUE(messages.empty()) << messages.front();
+            double bX[4], bY[4];
+            GeorefToCornersXY(back, bX, bY, nullptr);
+            Dataset ds = Open(file);
+            ASSERT_TRUE(ds);
+            const Corners gdal = GdalCorners(*ds);
+            for (size_t i = 0; i < 4; ++i) {
+                EXPECT_NEAR(bX[i], X[i], halfPixel) << "corner " << i;
+                EXPECT_NEAR(bY[i], Y[i], halfPixel) << "corner " << i;
+                EXPECT_NEAR(gdal[i][0], X[i], 1e-6) << "GDAL corner " << i;
+                EXPECT_NEAR(gdal[i][1], Y[i], 1e-6) << "GDAL corner " << i;
+            }
+            const OGRSpatialReference* srs = ds->GetSpatialRef();
+            const char* code = srs ? srs->GetAuthorityCode(nullptr) : nullptr;
+            if (file == cut)
+                EXPECT_STREQ(code, "2178");
+            else
+                EXPECT_EQ(code, nullptr);
         }
     }
 }

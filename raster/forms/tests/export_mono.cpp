@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -25,6 +26,8 @@
 #include "imgf_vqrast.h"
 #include "module.h"
 #include "pixora_main.h"
+#include "pixora_ustawienia.h"
+#include "proper_vqrast.h"
 #include "raport_vqrast.h"
 #include "raster_writers.h"
 #include "transf_vqrast.h"
@@ -139,8 +142,9 @@ TEST_F(MonoTransformWindow, RowsGetTheTickOnlyWhenTransformedAndSaved) {
     ASSERT_GE(dialogs_.size(), 2u);
     EXPECT_EQ(dialogs_[1].kind, win::FileDialogKind::Folder);
     EXPECT_EQ(dialogs_[1].title, "Wskaż katalog docelowy dla przetransformowanych rastrów+GEO");
-    // The unselected row is crossed, the bad one too.
-    EXPECT_EQ(Images(), (std::vector<int>{0, 0, 1, 1}));
+    // The colour row is marked as written without transformation; the unselected row is
+    // crossed, the bad one too.
+    EXPECT_EQ(Images(), (std::vector<int>{0, 3, 1, 1}));
     EXPECT_EQ(FileNames(out_), (std::set<std::string>{"mono.tif", "mono.GEO", "mono.TFW", "kolor.tif", "kolor.GEO",
                                                       "kolor.TFW"}));
     // The colour raster is saved as loaded.
@@ -152,6 +156,39 @@ TEST_F(MonoTransformWindow, RowsGetTheTickOnlyWhenTransformedAndSaved) {
     EXPECT_TRUE(SameImage(*Load(mono), *Picture(gfl::BitmapType::Binary, 120, 80)));
     EXPECT_NE(Report().find(bad.string()), std::string::npos);
     EXPECT_NE(Report().find("E "), std::string::npos);
+    EXPECT_NE(Report().find("zapisany bez transformacji (w układzie źródłowym): " + colour.string()),
+              std::string::npos)
+        << Report();
+}
+
+// An old TIFF without a system of its own, its tie point in design-file units: the converter's
+// "TIFF skalibrowany w ZUD7" decides how it is read, not the raster engine's properties window,
+// and the W lines of the run are offered at the default report level with their count.
+TEST_F(MonoTransformWindow, TheConvertersOwnZud7SettingGovernsAndItsWarningsAreOffered) {
+    if (!LoadMeridian()) GTEST_SKIP() << "libmeridian.so is not built beside the tests";
+    const fs::path old = dir_ / "stary.tif";
+    // 4 x 4 pixels of 500 design units; upper-left corner (500000, 500040) after the 2^31 shift.
+    georef_test::WriteTiff(old, {{33922, {0, 0, 0, -2147483648.0 + 500000e3, -2147483648.0 + 500040e3, 0}},
+                                 {33550, {500, 500, 0}}});
+    AddRows({old});
+    Window().Imgf->properVQrast->chbTIFFMSV7->setChecked(false);  // not the converter's box
+    ASSERT_TRUE(Window().Ustawienia->chbTIFFMSV7->isChecked());    // the converter's default
+    ASSERT_EQ(Window().Transf->ReportLevel(), 0);                   // errors only
+    boxes_.clear();
+    Run(out_);
+    EXPECT_EQ(Lines(out_ / "stary.GEO").front(), "500000.000 500038.000");
+    EXPECT_NE(Report().find("\"TIFF skalibrowany w ZUD7\""), std::string::npos) << Report();
+    const bool offered = std::any_of(boxes_.begin(), boxes_.end(), [](const win::MessageBoxCall& b) {
+        return b.text.find("(linie W): 2") != std::string::npos;
+    });
+    EXPECT_TRUE(offered);
+
+    // Cleared in the converter's settings: the tags as they stand.
+    Window().Ustawienia->chbTIFFMSV7->setChecked(false);
+    const fs::path again = dir_ / "again";
+    fs::create_directory(again);
+    Run(again);
+    EXPECT_EQ(Lines(again / "stary.GEO").front().substr(0, 16), "-1647483648.000 ");
 }
 
 TEST_F(MonoTransformWindow, WithoutAChosenFormatEveryRowIsCrossedWithALine) {
