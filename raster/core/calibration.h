@@ -39,8 +39,8 @@ void FillDiagonal5(gfl::GflBitmap*, const Point2&, double, const gfl::GflColor&,
 void FillDiagonal5Rotated(gfl::GflBitmap*, const Point2&, double, const gfl::GflColor&, const GEOREF_&);
 FillFunction SelectFillFunction(int smoothing, int placement);
 
-// Clears the bit of the output pixel the point falls on (outside the bitmap's width and height:
-// nothing). masks[k] clears bit k of a byte, the first pixel in the most significant bit.
+// Sets the point's pixel of a one-bit bitmap to 0 (points off the bitmap are skipped); masks[k]
+// is the byte mask for pixel k, pixel 0 being the high bit.
 extern const unsigned char kMonoClearMasks[8];  // 0x7F, 0xBF, ... 0xFE
 void PlotMonoPixel(gfl::GflBitmap* out, const Point2& p, const unsigned char masks[8], const GEOREF_& range);
 

@@ -421,7 +421,7 @@ TEST(DgnExportElements, AStyleDrawnWithASymbolPlacesItsCellAtEveryVertex) {
   std::vector<std::pair<DPoint2d, double>> cells;
   for (const Out& o : els)
     if (o.type == DGNT_CELL_HEADER && o.name == Rad50Name("STRZ")) cells.emplace_back(o.origin, o.rotation);
-  // one at the first vertex, two at the middle one, one at the last
+  // the inner vertex carries two arrows, each end one
   const std::vector<std::pair<DPoint2d, double>> want = {
       {{10, 10}, 0}, {{20, 10}, 180}, {{20, 10}, 90}, {{20, 20}, 270}};
   ASSERT_EQ(cells.size(), want.size());
