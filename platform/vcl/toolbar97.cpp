@@ -1,6 +1,8 @@
 #include "toolbar97.h"
 
 #include <QBoxLayout>
+#include <QEvent>
+#include <QToolTip>
 
 #include "flow_layout.h"
 
@@ -26,6 +28,15 @@ void TCustomToolWindow97::SetDockedTo(TDock97* dock) {
     }
     dockedTo_ = dock;
     setHidden(wasHidden);
+}
+
+bool TCustomToolWindow97::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        QToolTip::hideText();
+        e->accept();
+        return true;
+    }
+    return QFrame::event(e);
 }
 
 void TCustomToolWindow97::SetWrapping() {

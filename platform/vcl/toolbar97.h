@@ -34,6 +34,11 @@ public:
     // at a side); they keep their order.
     void SetWrapping();
 
+protected:
+    // A bar's hint is a placement code for the host, never shown: a control without a hint of its
+    // own shows none rather than its bar's.
+    bool event(QEvent* e) override;
+
 private:
     QWidget* form_;
     QString caption_;

@@ -9,8 +9,8 @@ struct TOverlapSettings {
     bool deleteDegenerate = false;  // "Usuń MINMY"
 };
 
-// Index of the first point equal to the segment's start whose neighbour before or after equals its
-// end (exact comparison); -1 when none.
+// Where the line holds the segment: the first vertex matching its start with the end next to it
+// on either side (exact match); -1 when absent.
 int FindSegment(const DPoint2d segment[2], const DPoint2d* points, int n);
 
 // The check over the whole drawing; one undo step "Kasowanie pokryć".

@@ -1,7 +1,6 @@
 #pragma once
-// The conversion run: every element of the reference drawings attached to the main drawing (slots
-// 1-254) becomes map objects of the main drawing by the first matching rule, and leaves its
-// reference drawing; one undo step "Przekładanie, obiektowanie".
+// The conversion run: elements of the attached references (slots 1-254) move into the main
+// drawing as map objects, each by the first rule that fits; one undo step "Przekładanie, obiektowanie".
 #include <cstdint>
 #include <functional>
 #include <vector>

@@ -14,8 +14,11 @@
 TCleanupRun::TCleanupRun(TMBFile* drawing)
     : drawing_(drawing ? drawing : VQadGlobal().GetF()), progress_(vqi ? vqi : BindVQadInterface()) {}
 
-TCleanupRun::~TCleanupRun() {
+TCleanupRun::~TCleanupRun() { EndProgress(); }
+
+void TCleanupRun::EndProgress() {
     if (progress_ && started_) progress_->EndProgress("");
+    started_ = false;
 }
 
 void TCleanupRun::Gathering(const std::string& text) {

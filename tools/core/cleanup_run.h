@@ -31,6 +31,8 @@ public:
     // Moves the progress; true when the user cancelled (the tool stops, keeping its work).
     bool Cancelled(int position);
     bool WasCancelled() const { return cancelled_; }
+    // Ends the progress now, so that a closing box does not stand over it.
+    void EndProgress();
 
     // The shared scanner bound to the active view and set to this run's drawing.
     TVQStaticScanner& Scanner(bool reset);

@@ -2,6 +2,6 @@
 // The running polyline tool, as the tools window and the digitising window reach it.
 class TMBToolCompCurve;
 
-// The active tool when it is the polyline tool (its first option window is the tools window's
-// curvTB) and no temporary tool runs over it; else null.
+// The running polyline tool (the one whose first bar is curvTB), unless a temporary tool stands
+// over it; null otherwise.
 TMBToolCompCurve* GetActiveCurveTool();

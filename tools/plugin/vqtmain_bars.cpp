@@ -6,8 +6,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QBoxLayout>
 #include <QLayout>
+#include <QPalette>
 #include <QMenu>
+#include <QToolButton>
 
 #include "core/button_table.h"
 #include "core/drop_down_combo.h"
@@ -77,7 +80,8 @@ constexpr TButtonDesc kButtons[] = {
     {.name = "opisProsty", .caption = "Q", .hint = "Opis prosty (\"Q\")", .group = 1, .bar = "atrybTB"},
     {.name = "opisNa", .caption = "N", .hint = "Opis na obiekcie (\"N\")", .group = 1, .bar = "atrybTB"},
     {.name = "opisWzdluz", .caption = "W", .hint = "Opis wzdłuż przewodu (\"W\")", .group = 1, .bar = "atrybTB"},
-    {.name = "opis2pt", .caption = "W", .group = 1, .bar = "atrybTB"},
+    // "W" is the along-line way's: this way takes the letter of its rotation.
+    {.name = "opis2pt", .caption = "R", .hint = "Tekst z obrotem - punkt wstawienia i kierunek (\"R\")", .group = 1, .bar = "atrybTB"},
     {.name = "opisUlam", .caption = "U", .group = 1, .bar = "atrybTB"},
     {.name = "odnAuto", .caption = "A", .hint = "Opis na odnosniku - położenie opisu automatyczne (\"A\")", .group = 1, .bar = "atrybTB"},
     {.name = "odnLeft", .caption = "S", .hint = "Opis na odnosniku - położenie opisu z lewej (\"S\")", .group = 1, .bar = "atrybTB"},
@@ -91,7 +95,7 @@ constexpr TButtonDesc kButtons[] = {
     {.name = "symb2pt", .caption = "R", .hint = "Symbol na 2 punktu (punkt wstawienia i kierunek)  (\"R\")", .group = 10, .bar = "symbolTB"},
     {.name = "symbNaLock", .caption = "X", .hint = "Zablokuj wyjście poza końce obiektu (\"X\")", .group = 3, .bar = "symbolTB"},
     {.name = "symbRot180", .caption = "G", .hint = "Zmień kąt symbolu o 180 stopni (\"G\")", .group = 13, .bar = "symbolTB"},
-    {.name = "symbRzutuj", .caption = "N", .hint = "Rzutuj symbol na obiekt liniowy (\"A\")", .group = 9, .bar = "symbolTB"},
+    {.name = "symbRzutuj", .caption = "A", .hint = "Rzutuj symbol na obiekt liniowy (\"A\")", .group = 9, .bar = "symbolTB"},
     {.name = "ToolbarButton9725", .hint = "Modyfikuj położenie opisu atrybutu", .bar = "ModObLinTB"},
     {.name = "skarpGora", .caption = "G", .hint = "Wskaż obiekty góry skarpy", .group = 12, .bar = "skarpaTB"},
     {.name = "skarpDol", .caption = "D", .hint = "Wskaż obiekty dołu skarpy", .group = 12, .bar = "skarpaTB"},
@@ -99,7 +103,7 @@ constexpr TButtonDesc kButtons[] = {
     {.name = "skarpPar", .caption = "P", .hint = "Parametry skarpowania", .bar = "skarpaTB"},
     {.name = "skarpRefresh", .caption = "R", .hint = "Przemaluj skarpę", .bar = "skarpaTB"},
     {.name = "skarpOK", .caption = "K", .hint = "Zatwierdź skarpę", .bar = "skarpaTB"},
-    {.name = "pomiarAreaTB", .bar = "PomiaryTB"},
+    {.name = "pomiarAreaTB", .hint = "Pomiar powierzchni ewidencyjnych przez punkt", .bar = "PomiaryTB"},
     {.name = "pomiarOdlTB", .caption = "0.000", .bar = "pomiaryInfoTB"},
     {.name = "pomiarOdlSumaTB", .caption = "0.000", .bar = "pomiaryInfoTB"},
     {.name = "pomiarStop", .bar = "pomiaryInfoTB"},
@@ -223,7 +227,7 @@ constexpr TButtonDesc kToolActions[] = {
     {.name = "KasujLacznePunkty", .bar = "Kalibracja", .command = "kalibracja kasuj punkty pytaj"},
     {.bar = "Narzędzia", .command = "narz uzg atr"},
     {.command = "atryb opisz"},
-    {.command = "etyk2obiekt"},
+    {.name = "et2obA", .command = "etyk2obiekt"},
 };
 
 // The command bars' buttons, each bound to the tool start of its action: it shows its image, its
@@ -256,6 +260,7 @@ constexpr TButtonDesc kCommandButtons[] = {
     {.bar = "PomiaryTB", .icon = "measure-area", .command = "measure area"},
     {.bar = "PomiaryTB", .icon = "measure-coord", .command = "measure coord"},
     {.bar = "PomiaryTB", .icon = "measure-area-point", .command = "measure area punkt"},
+    {.caption = "E-O", .bar = "ObiektowanieTB", .command = "etyk2obiekt"},
 };
 
 constexpr TButtonDesc kPlainActions[] = {
@@ -313,6 +318,11 @@ void TvqtmainFrm::BuildBars() {
     }
     buttons::Build(kButtons, [this](const TButtonDesc& d) { return bars_.at(d.bar); });
     for (const char* name : kShownAtCreate) Button(QString::fromLatin1(name))->hide();
+    // The signature switch of the labels tool stands out in red.
+    auto* zud = Button(QStringLiteral("et2obZUDTB"));
+    QPalette red = zud->palette();
+    red.setColor(QPalette::ButtonText, QColor(200, 0, 0));
+    zud->setPalette(red);
 
     auto add = [](vcl::TCustomToolWindow97* bar, QWidget* w) { bar->layout()->addWidget(w); };
     auto* curv = bars_.at("curvTB");
@@ -391,6 +401,8 @@ void TvqtmainFrm::BuildBars() {
     }
     for (const char* item : kMenuItems) MenuItem(item)->setVisible(false);
     Button(QStringLiteral("pomiarAreaTB"))->setMenu(menus_.at("pomiarAreaPP"));
+    // The button only chooses a mode: a plain click drops its menu.
+    Button(QStringLiteral("pomiarAreaTB"))->setPopupMode(QToolButton::InstantPopup);
     Button(QStringLiteral("WytnijPlotemModeTB"))->setMenu(menus_.at("FenceCutModePP"));
     auto* wieleList = findChild<QListWidget*>(QStringLiteral("WieleChLB"));
     wieleList->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -427,6 +439,12 @@ void TvqtmainFrm::BuildCommandButtons() {
             b->OnClick = [action](vcl::TToolbarButton97*) { action->trigger(); };
         });
     }
+    // The element-to-attribute button stands beside "E-A".
+    auto* e2a = Button(QStringLiteral("E2ATB"));
+    auto* row = qobject_cast<QBoxLayout*>(e2a->parentWidget()->layout());
+    auto* et2ob = Button(QStringLiteral("et2obTB"));
+    row->removeWidget(et2ob);
+    row->insertWidget(row->indexOf(e2a) + 1, et2ob);
     // The registry-area menu button stays last on the measure bar.
     auto* area = Button(QStringLiteral("pomiarAreaTB"));
     area->parentWidget()->layout()->removeWidget(area);

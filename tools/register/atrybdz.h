@@ -21,8 +21,7 @@ public:
     explicit TAtrybDzFrm(QWidget* owner);
     ~TAtrybDzFrm() override;
 
-    // 1 when the element was updated (or its update failed after OK), 2 when cancelled or the
-    // element could not be loaded.
+    // 1: OK was pressed (the write may still have failed); 2: cancelled, or nothing to edit.
     int EditElement(TMBElement* el);
 
     // The rows' dictionary checks (the plug-in's dictionary unless replaced).

@@ -179,6 +179,7 @@ bool TParcelSettlement::RunParcels(TMBFile* drawing) {
     failed = parcels.LadujOpisy(kParcelLabel, true) > 0 || failed;
     parcels.WriteAreas(kParcel, kParcelLabel);
     if (failed) {
+        run.EndProgress();
         InfoBox("Wystąpiły błędy podczas składania działek !", "");
         parcels.SaveFile();
         return false;
@@ -193,6 +194,7 @@ bool TParcelSettlement::RunParcels(TMBFile* drawing) {
     contours.WriteAreas(kContour, kContourLabel);
     contours.tempFile = nullptr;
     if (failed) {
+        run.EndProgress();
         InfoBox("Wystąpiły błędy podczas składania konturów !", "");
         parcels.SaveFile();
         return false;
@@ -205,6 +207,7 @@ bool TParcelSettlement::RunParcels(TMBFile* drawing) {
         SettleParcel(results[i], run);
     }
     clearPTVQadZnajdzPolygonRoliczenieVEC(results);
+    run.EndProgress();
     InfoBoxCaption(errors_ ? "Wystąpiło " + std::to_string(errors_) + " błędów !"
                            : std::string("Rozliczenie zakończone (bez błędów) !"),
                    kCaption);

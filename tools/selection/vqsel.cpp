@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
@@ -125,13 +126,23 @@ void TvqselFrm::BuildControls() {
     auto* layout = new QVBoxLayout(this);
     selekcjaTB_ = new vcl::TToolbar97(this, QStringLiteral("SelekcjaTB"), QStringLiteral("Selekcja obiektów"));
     layout->addWidget(selekcjaTB_);
-    constexpr TButtonDesc kSelekcja[] = {{.name = "selWewnPlotu", .caption = "&o"},
-                                         {.name = "selAtrybuty", .caption = "&a"},
+    constexpr TButtonDesc kSelekcja[] = {{.name = "selWewnPlotu", .caption = "&o", .hint = "Wybór obiektów wewnątrz płotu"},
+                                         {.name = "selAtrybuty", .caption = "&a", .hint = "Wybór po atrybutach"},
                                          {.name = "TxtTB", .caption = "txt", .hint = "Wybór tekstów"},
                                          {.name = "WarTB", .caption = "W", .hint = "Wybierz po warstwie obiektów"},
                                          {.name = "KrgTB", .caption = "KRG", .hint = "Wybierz po kergu"},
-                                         {.name = "selDelTB", .hint = "Kasuje wybrane obiekty"}};
+                                         {.name = "selDelTB", .hint = "Kasuje wybrane obiekty", .icon = "element-delete"}};
     buttons::Build(selekcjaTB_, kSelekcja);
+    countL_ = new QLabel(this);
+    countL_->setObjectName(QStringLiteral("selIloscL"));
+    layout->addWidget(countL_);
+    // The select tool changes the selection without telling the window: the count is read while it
+    // is shown.
+    auto* countTimer = new QTimer(this);
+    connect(countTimer, &QTimer::timeout, this, [this] {
+        if (isVisible()) ShowSelectedCount();
+    });
+    countTimer->start(500);
     trybRG_ = new QGroupBox(QString::fromUtf8(" Wpływ na istniejacy wybór: "), this);
     trybRG_->setObjectName(QStringLiteral("TrybRG"));
     auto* modes = new QVBoxLayout(trybRG_);
@@ -232,7 +243,15 @@ void TvqselFrm::FormCreate() {
     const int mode = fs_->ReadInteger(QString::fromLatin1(vqsel::kModeKey), 0);
     if (mode >= 0 && mode < static_cast<int>(tryb_.size())) tryb_[static_cast<std::size_t>(mode)]->setChecked(true);
     FSRestorePlacement();
+    ShowSelectedCount();
     if (i) i->RegisterToolForm(0, this);
+}
+
+void TvqselFrm::ShowSelectedCount() {
+    const TMBFile* f = VQadGlobal().GetF();
+    std::vector<filefposTYP> selected;
+    if (f) f->getSelect(selected, 1, master_->isChecked(), ref_->isChecked());
+    countL_->setText(QStringLiteral("Wybrane obiekty: %1").arg(selected.size()));
 }
 
 void TvqselFrm::FSRestorePlacement() {
@@ -258,7 +277,9 @@ int TvqselFrm::ApplyCandidates() {
     o.main = master_->isChecked();
     o.ref = ref_->isChecked();
     o.fit = wpasuj_->isChecked();
-    return vqsel::ApplyCandidates(*f, ActiveView(), Candidates, o);
+    const int applied = vqsel::ApplyCandidates(*f, ActiveView(), Candidates, o);
+    ShowSelectedCount();
+    return applied;
 }
 
 void TvqselFrm::ApplyAndFlush() {
@@ -486,6 +507,7 @@ void TvqselFrm::selAllClick(int type) {
     for (const filefposTYP pos : all) f->setSelect(type, pos, (pos >> TMBFile::kRefShift) != 0, view);
     if (f->HasOpenUndo()) f->MarkUndo(vqsel::kUndoCaption);
     if (view) view->Redraw();
+    ShowSelectedCount();
 }
 
 void TvqselFrm::DodatkoweKrytChBClick() {

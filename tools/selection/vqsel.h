@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class TsetAtrybFrm;
@@ -66,6 +67,8 @@ public:
     void FSRestorePlacement();
 
     vcl::TToolbarButton97* Button(const char* name) const;
+    // "Wybrane obiekty: n", the selected elements of the drawings the window works on.
+    void ShowSelectedCount();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;  // Esc closes
@@ -95,6 +98,7 @@ private:
     QLineEdit* otypED_ = nullptr;
     TPaletaKolorow* kolorPK_ = nullptr;
     vcl::TToolbar97* selekcjaTB_ = nullptr;
+    QLabel* countL_ = nullptr;
 };
 
 // The unit's state, kept for the life of the process.

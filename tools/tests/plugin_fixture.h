@@ -26,6 +26,7 @@ protected:
         setenv("VQAD_INI", (dir / "vqad.ini").c_str(), 1);
         win::SetMessageBoxAnswerer([this](const win::MessageBoxCall& c) {
             boxes.push_back(c);
+            progressBehindBox.push_back(vqad::intf::ProgressActive());
             return win::IDOK;
         });
         Attach();
@@ -48,4 +49,5 @@ protected:
     vqtest::TempDir dir;
     TMBFile drawing;
     std::vector<win::MessageBoxCall> boxes;
+    std::vector<bool> progressBehindBox;  // per box: a progress was still open under it
 };

@@ -5,11 +5,14 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QPainter>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "vqad/driver.h"
 #include "vqad/model/mb_file.h"
@@ -145,6 +148,38 @@ GlView::~GlView() {
 
 const std::vector<GlView*>& GlView::All() { return Views(); }
 
+namespace {
+
+std::optional<bool>& OpenGLState() {
+  static std::optional<bool> s;
+  return s;
+}
+
+bool ProbeOpenGL() {
+  QOpenGLContext context;
+  if (!context.create()) return false;
+  QOffscreenSurface surface;
+  surface.setFormat(context.format());
+  surface.create();
+  if (!surface.isValid() || !context.makeCurrent(&surface)) return false;
+  context.doneCurrent();
+  return true;
+}
+
+}  // namespace
+
+const char* GlView::kNoOpenGLText =
+    "Brak OpenGL: widoki rysunku nie będą pokazane (polecenia, okna i pliki działają dalej). "
+    "Uruchom program na ekranie z OpenGL, np. z programowym rendererem Mesa (pakiet Debiana "
+    "libgl1-mesa-dri; pod serwerem X bez karty: xvfb-run i QT_QPA_PLATFORM=xcb).";
+
+bool GlView::OpenGLAvailable() {
+  if (!OpenGLState()) OpenGLState() = ProbeOpenGL();
+  return *OpenGLState();
+}
+
+void GlView::SetOpenGLAvailable(bool available) { OpenGLState() = available; }
+
 void GlView::RedrawAll() {
   for (GlView* v : Views()) v->RedrawFrame();
 }
@@ -276,6 +311,7 @@ void GlView::DrawRasterEngines() {
 }
 
 int GlView::RunRasterPrintPass() {
+  if (!OpenGLAvailable()) return 0;
   makeCurrent();
   const qreal dpr = devicePixelRatioF();
   glViewport(0, 0, static_cast<GLsizei>(width() * dpr), static_cast<GLsizei>(height() * dpr));

@@ -43,6 +43,12 @@ class GlView : public QOpenGLWidget, public HostView {
   static const std::vector<GlView*>& All();
   // Draws the active drawing anew in every window view.
   static void RedrawAll();
+  // Whether the display gives an OpenGL context (asked once). Without one no view window is made.
+  // The setter stands in a missing display for tests.
+  static bool OpenGLAvailable();
+  static void SetOpenGLAvailable(bool available);
+  // What a person reads when OpenGL is missing, and how to get it.
+  static const char* kNoOpenGLText;
 
   // View control. Every change keeps the former range for PreviousView.
   void Fit();

@@ -2,16 +2,28 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 #include "drawing_session.h"
+#include "gl_view.h"
 #include "host_services.h"
 #include "main_window.h"
 #include "modules.h"
+#include "msgbox.h"
 #include "raster_binding.h"
 #include "vqadintf.h"
 
 namespace vqad::host {
 
+bool WarnWithoutOpenGL() {
+  if (GlView::OpenGLAvailable()) return false;
+  std::fprintf(stderr, "vqad: %s\n", GlView::kNoOpenGLText);
+  win::MessageBox(GlView::kNoOpenGLText, "VQad", win::MB_OK | win::MB_ICONWARNING);
+  return true;
+}
+
 void StartHost(MainWindow& window, const std::string& drawing) {
+  WarnWithoutOpenGL();
   // The session and the dictionary come before the modules that use them, and go after them.
   SetOfficeModuleFolders();
   StartServices();

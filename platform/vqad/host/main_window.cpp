@@ -1,6 +1,7 @@
 #include "main_window.h"
 #include "printing.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QGridLayout>
@@ -128,7 +129,11 @@ void MainWindow::InstallPorts() {
     if (progress_) progress_->setLabelText(QString::fromStdString(text));
   };
   ports.progressEnded = [this] {
-    if (progress_) progress_->hide();
+    // reset() also stops the dialog's show timer, which a hidden dialog keeps running.
+    if (progress_) {
+      progress_->reset();
+      progress_->hide();
+    }
     if (closeAfterProgress_) QTimer::singleShot(0, this, &QWidget::close);
   };
   if (TVQadInterface* vqi = Vqi())
@@ -156,6 +161,10 @@ void MainWindow::AddModuleActions() {
   auto save = [] { Session().Save(); };
   auto saveAs = [] { Session().SaveAs(); };
   auto print = [this] {
+    if (views_.empty()) {
+      win::MessageBox(GlView::kNoOpenGLText, "VQad", win::MB_OK | win::MB_ICONWARNING);
+      return;
+    }
     GlView* active = views_.front();
     for (GlView* v : views_)
       if (v->Frame() == VQadGlobal().GetFACTIVEVIEW()) active = v;
@@ -199,7 +208,8 @@ void MainWindow::BuildMenus() {
   action(file, QStringLiteral("Zakończ"), "actQuit", [this] { close(); });
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edycja"));
-  action(edit, QStringLiteral("Cofnij"), "actUndo", [this] { Undo(); }, QKeySequence::Undo);
+  undo_ = action(edit, QStringLiteral("Cofnij"), "actUndo", [this] { Undo(); }, QKeySequence::Undo);
+  connect(edit, &QMenu::aboutToShow, this, &MainWindow::UpdateUndoText);
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("&Widok"));
   auto active = [this] {
@@ -241,6 +251,19 @@ void MainWindow::BuildMenus() {
 
 void MainWindow::SetViewCount(int count) {
   count = std::clamp(count, 1, 4);
+  if (!GlView::OpenGLAvailable()) {
+    // Qt cannot paint a window that holds an OpenGL view without OpenGL: the host's views work
+    // unseen and a note stands in their place.
+    if (!noOpenGL_) {
+      noOpenGL_ = new QLabel(QString::fromUtf8(GlView::kNoOpenGLText), viewArea_);
+      noOpenGL_->setObjectName(QStringLiteral("noOpenGL"));
+      noOpenGL_->setWordWrap(true);
+      noOpenGL_->setAlignment(Qt::AlignCenter);
+      grid_->addWidget(noOpenGL_, 0, 0);
+    }
+    if (!VQadGlobal().GetFACTIVEVIEW()) VQadGlobal().SetActiveView(VQadGlobal().View(0));
+    return;
+  }
   while (static_cast<int>(views_.size()) > count) {
     GlView* v = views_.back();
     views_.pop_back();
@@ -361,6 +384,7 @@ void MainWindow::ScheduleRedraw() {
 void MainWindow::AfterEvent() {
   prompt_->setText(QString::fromStdString(driver::prompt()));
   UpdateCaption();
+  UpdateUndoText();
   const TMBFile* f = VQadGlobal().GetF();
   const std::uint64_t changes = f ? f->ChangeCount() : 0;
   bool redraw = f != shownDrawing_ || changes != shownChanges_;
@@ -383,6 +407,16 @@ void MainWindow::UpdateCaption() {
     layer_->setText(QString::fromStdString(vqi->GetActiveLayerText()));
   }
   setWindowTitle(caption + QStringLiteral(" - ") + name + (changed ? QStringLiteral(" *") : QString()));
+}
+
+// "Cofnij" names the step it takes back: the caption its command marked it with.
+void MainWindow::UpdateUndoText() {
+  if (!undo_) return;
+  const TMBFile* f = VQadGlobal().GetF();
+  // An open group (writes after the last event) has no caption yet.
+  const std::string caption = f && !f->HasOpenUndo() && f->UndoStepCount() > 0 ? f->LastUndoCaption() : std::string();
+  undo_->setText(caption.empty() ? QStringLiteral("Cofnij")
+                                 : QStringLiteral("Cofnij: ") + QString::fromStdString(caption));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -449,11 +483,23 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     return;
   }
   closeAfterProgress_ = false;
-  if (!Session().ConfirmClose()) {
+  if (!Session().ConfirmClose() || !CloseOtherWindows()) {
     e->ignore();
     return;
   }
   e->accept();
+}
+
+// The modules' own windows (the raster catalogue, floating settings) go with the program, each
+// asking first as it does when closed alone; one that stays keeps the program open. Docks stay
+// for the window's arrangement to be kept; they leave with the window.
+bool MainWindow::CloseOtherWindows() {
+  for (const QPointer<QWidget> w : QApplication::topLevelWidgets()) {
+    if (!w || w == this || !w->isVisible() || qobject_cast<QDockWidget*>(w.data())) continue;
+    if (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
+    if (!w->close() && w && w->isVisible()) return false;
+  }
+  return true;
 }
 
 }  // namespace vqad::host

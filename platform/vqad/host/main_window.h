@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+class QAction;
 class QLabel;
 class QProgressDialog;
 class QGridLayout;
@@ -58,6 +59,8 @@ class MainWindow : public QMainWindow {
   void InstallPorts();
   void RemovePorts();
   void UpdateCaption();
+  void UpdateUndoText();
+  bool CloseOtherWindows();
   void AddModuleActions();
   void LoadModuleAsk();
 
@@ -69,6 +72,8 @@ class MainWindow : public QMainWindow {
   QLabel* prompt_ = nullptr;
   QLabel* coords_ = nullptr;
   QLabel* layer_ = nullptr;
+  QAction* undo_ = nullptr;
+  QLabel* noOpenGL_ = nullptr;  // stands in place of the views when the display has no OpenGL
   QPointer<QProgressDialog> progress_;
   FormDock* DockForm(QWidget* form, Qt::DockWidgetArea area);
   void Undock(const QWidget* form);

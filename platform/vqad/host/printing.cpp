@@ -23,6 +23,10 @@ std::function<bool(QPrinter&)>& Answerer() {
 void SetPrintDialogAnswerer(std::function<bool(QPrinter&)> answerer) { Answerer() = std::move(answerer); }
 
 bool PrintViewTo(GlView& view, QPrinter& printer) {
+  if (!GlView::OpenGLAvailable()) {
+    win::MessageBox(GlView::kNoOpenGLText, "VQad", win::MB_OK | win::MB_ICONWARNING);
+    return false;
+  }
   view.RunRasterPrintPass();
   const QImage image = view.grabFramebuffer();
   QPainter painter;

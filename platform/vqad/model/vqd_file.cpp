@@ -72,11 +72,11 @@ int HexDigit(char c) {
 }
 
 std::vector<std::uint8_t> Unhex(const std::string& s) {
-  if (s.size() % 2) throw BadInput{"odd hex length"};
+  if (s.size() % 2) throw BadInput{"nieparzysta liczba cyfr szesnastkowych"};
   std::vector<std::uint8_t> out(s.size() / 2);
   for (std::size_t i = 0; i < out.size(); ++i) {
     int hi = HexDigit(s[2 * i]), lo = HexDigit(s[2 * i + 1]);
-    if (hi < 0 || lo < 0) throw BadInput{"bad hex digit"};
+    if (hi < 0 || lo < 0) throw BadInput{"zła cyfra szesnastkowa"};
     out[i] = static_cast<std::uint8_t>(hi * 16 + lo);
   }
   return out;
@@ -91,7 +91,7 @@ double ParseDouble(const std::string& s) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   // from_chars takes "nan" and "inf"; no drawing holds them.
   if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
-    throw BadInput{"bad number \"" + s + "\""};
+    throw BadInput{"zła liczba \"" + s + "\""};
   return v;
 }
 
@@ -99,10 +99,10 @@ template <class I>
 I ParseInt(const std::string& s) {
   long long v = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size()) throw BadInput{"bad integer \"" + s + "\""};
+  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size()) throw BadInput{"zła liczba całkowita \"" + s + "\""};
   if (v < static_cast<long long>(std::numeric_limits<I>::min()) ||
       v > static_cast<long long>(std::numeric_limits<I>::max()))
-    throw BadInput{"integer out of range \"" + s + "\""};
+    throw BadInput{"liczba całkowita poza zakresem \"" + s + "\""};
   return static_cast<I>(v);
 }
 
@@ -153,12 +153,12 @@ class BlobReader {
   }
   bool done() const { return at_ == b_.size(); }
   void end() const {
-    if (at_ != b_.size()) throw BadInput{"trailing bytes in a data block"};
+    if (at_ != b_.size()) throw BadInput{"nadmiarowe bajty w bloku danych"};
   }
 
  private:
   void need(std::size_t n) const {
-    if (n > b_.size() - at_) throw BadInput{"data block truncated"};
+    if (n > b_.size() - at_) throw BadInput{"urwany blok danych"};
   }
   template <class T>
   T get() {
@@ -199,7 +199,7 @@ TVQAtryb* ReadAttr(const std::string& hex) {
   const std::uint32_t n = r.u32();
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::uint16_t id = r.u16();
-    if (a->get(id)) throw BadInput{"attribute " + std::to_string(id) + " twice"};
+    if (a->get(id)) throw BadInput{"atrybut " + std::to_string(id) + " dwa razy"};
     TVQAtrybValue* v = a->Add(id, r.str());
     if (!r.u8()) continue;
     std::uint32_t np = r.u32();
@@ -452,7 +452,7 @@ class Tokens {
  public:
   Tokens(const std::vector<std::string>& t, std::size_t at) : t_(t), at_(at) {}
   const std::string& next() {
-    if (at_ >= t_.size()) throw BadInput{"too few fields"};
+    if (at_ >= t_.size()) throw BadInput{"za mało pól"};
     return t_[at_++];
   }
   double num() { return ParseDouble(next()); }
@@ -466,11 +466,11 @@ class Tokens {
   }
   std::size_t count(std::size_t perItem) {
     auto n = i<std::uint32_t>();
-    if (perItem && n > (t_.size() - at_) / perItem) throw BadInput{"count larger than the fields"};
+    if (perItem && n > (t_.size() - at_) / perItem) throw BadInput{"liczność większa niż liczba pól"};
     return n;
   }
   void end() const {
-    if (at_ != t_.size()) throw BadInput{"too many fields"};
+    if (at_ != t_.size()) throw BadInput{"za dużo pól"};
   }
 
  private:
@@ -498,7 +498,7 @@ void ReadClassFields(TMBElement& e, Tokens& tk, int depth) {
     for (auto& p : pts) p = tk.pt();
     std::vector<std::uint16_t> codes(tk.count(1));
     for (auto& c : codes) c = tk.i<std::uint16_t>();
-    if (!codes.empty() && codes.size() * 2 != pts.size()) throw BadInput{"segment codes do not match the points"};
+    if (!codes.empty() && codes.size() * 2 != pts.size()) throw BadInput{"kody odcinków nie pasują do punktów"};
     l->clear();
     l->Points().reserve(pts.size());
     for (std::size_t i = 0; i < pts.size(); i += 2) {
@@ -522,7 +522,7 @@ void ReadClassFields(TMBElement& e, Tokens& tk, int depth) {
     for (auto& p : c->parts) p = tk.i<filefposTYP>();
     const std::string& def = tk.next();
     if (def != "-") {
-      if (depth > 8) throw BadInput{"cell definitions nested too deep"};
+      if (depth > 8) throw BadInput{"za głęboko zagnieżdżone definicje komórek"};
       BlobReader r(Unhex(def));
       auto d = std::make_shared<TMBCellDef>();
       d->name = r.str();
@@ -596,7 +596,7 @@ void ReadClassFields(TMBElement& e, Tokens& tk, int depth) {
 std::unique_ptr<TMBElement> ReadElement(Tokens& tk, int depth) {
   const std::string& tag = tk.next();
   std::unique_ptr<TMBElement> e(tag.size() == 1 ? NewOfTag(tag[0]) : nullptr);
-  if (!e) throw BadInput{"unknown element class \"" + tag + "\""};
+  if (!e) throw BadInput{"nieznana klasa elementu \"" + tag + "\""};
   e->typ = tk.i<std::uint8_t>();
   e->hdr1 = tk.i<std::uint8_t>();
   e->hdr3 = tk.i<std::uint8_t>();
@@ -650,15 +650,15 @@ void VqdReader::Read(const std::string& content, TMBFile& d) {
     std::size_t start = 0;
     while (start < content.size()) {
       std::size_t nl = content.find('\n', start);
-      if (nl == std::string::npos) throw BadInput{"file truncated (last line unfinished)"};
+      if (nl == std::string::npos) throw BadInput{"urwany plik (niedokończony ostatni wiersz)"};
       std::string line = content.substr(start, nl - start);
       if (!line.empty() && line.back() == '\r') line.pop_back();
       lines.push_back(std::move(line));
       start = nl + 1;
     }
   }
-  if (lines.empty() || lines[0] != kMagic) throw BadInput{"not a VQD 1 drawing"};
-  if (lines.back() != "END") throw BadInput{"file truncated (no END record)"};
+  if (lines.empty() || lines[0] != kMagic) throw BadInput{"to nie jest rysunek VQD 1"};
+  if (lines.back() != "END") throw BadInput{"urwany plik (brak rekordu END)"};
 
   bool haveCount = false;
   filefposTYP count = 0;
@@ -671,11 +671,11 @@ void VqdReader::Read(const std::string& content, TMBFile& d) {
       const std::string& rec = t[0];
       Tokens tk(t, 1);
       if (rec == "N") {
-        if (haveCount) throw BadInput{"second N record"};
+        if (haveCount) throw BadInput{"drugi rekord N"};
         count = tk.i<filefposTYP>();
-        if (count < 1 || count > TMBFile::kPosMask + 1) throw BadInput{"element count out of range"};
+        if (count < 1 || count > TMBFile::kPosMask + 1) throw BadInput{"liczba elementów poza zakresem"};
         // Positions run below the count; a file cannot name more of them than it has records.
-        if (count > lines.size()) throw BadInput{"element count larger than the file's records"};
+        if (count > lines.size()) throw BadInput{"liczba elementów większa niż liczba rekordów pliku"};
         tk.end();
         haveCount = true;
         d.slots_.resize(count);
@@ -688,11 +688,11 @@ void VqdReader::Read(const std::string& content, TMBFile& d) {
         d.subUnitName = UnhexText(tk.next());
         d.subPerMaster = tk.i<std::uint32_t>();
         tk.end();
-        if (!(d.uorPerMaster > 0)) throw BadInput{"UOR per master unit not positive"};
+        if (!(d.uorPerMaster > 0)) throw BadInput{"liczba UOR na jednostkę główną nie jest dodatnia"};
       } else if (rec == "P") {
         auto b = Unhex(tk.next());
         tk.end();
-        if (b.size() != 768) throw BadInput{"palette is not 768 bytes"};
+        if (b.size() != 768) throw BadInput{"paleta nie ma 768 bajtów"};
         std::memcpy(d.red.data(), b.data(), 256);
         std::memcpy(d.green.data(), b.data() + 256, 256);
         std::memcpy(d.blue.data(), b.data() + 512, 256);
@@ -710,10 +710,10 @@ void VqdReader::Read(const std::string& content, TMBFile& d) {
         tk.end();
         d.warImport_.Put(w);
       } else if (rec == "E") {
-        if (!haveCount) throw BadInput{"element before the N record"};
+        if (!haveCount) throw BadInput{"element przed rekordem N"};
         const auto pos = tk.i<filefposTYP>();
-        if (pos == 0 || pos >= count) throw BadInput{"position " + std::to_string(pos) + " out of range"};
-        if (d.slots_[pos]) throw BadInput{"position " + std::to_string(pos) + " twice"};
+        if (pos == 0 || pos >= count) throw BadInput{"pozycja " + std::to_string(pos) + " poza zakresem"};
+        if (d.slots_[pos]) throw BadInput{"pozycja " + std::to_string(pos) + " dwa razy"};
         std::unique_ptr<TMBElement> e = ReadElement(tk, 0);
         e->fpos = pos;
         e->SetFile(&d);
@@ -737,23 +737,23 @@ void VqdReader::Read(const std::string& content, TMBFile& d) {
         const auto id = tk.i<std::uint32_t>();
         auto b = Unhex(tk.next());
         tk.end();
-        if (b.size() != OperatLink::kSize) throw BadInput{"document record is not 36 bytes"};
+        if (b.size() != OperatLink::kSize) throw BadInput{"rekord dokumentu nie ma 36 bajtów"};
         docs.emplace_back(id, OperatLink::ReadBytes(b.data(), b.size()));
       } else {
-        throw BadInput{"unknown record \"" + rec + "\""};
+        throw BadInput{"nieznany rekord \"" + rec + "\""};
       }
     } catch (const BadInput& e) {
-      throw BadInput{"line " + std::to_string(ln + 1) + ": " + e.what};
+      throw BadInput{"wiersz " + std::to_string(ln + 1) + ": " + e.what};
     }
   }
-  if (!haveCount) throw BadInput{"no N record"};
+  if (!haveCount) throw BadInput{"brak rekordu N"};
   // The group records must agree with the element headers.
   for (auto& [g, members] : groups) {
     std::vector<filefposTYP> have = d.GroupMembers(g);
     std::sort(members.begin(), members.end());
-    if (members != have) throw BadInput{"group " + std::to_string(g) + " does not match its elements"};
+    if (members != have) throw BadInput{"grupa " + std::to_string(g) + " nie zgadza się ze swoimi elementami"};
   }
-  if (groups.size() != d.groups_.size()) throw BadInput{"elements name a group without a G record"};
+  if (groups.size() != d.groups_.size()) throw BadInput{"elementy wskazują grupę bez rekordu G"};
   // Documents go into the process's index only now; ids held by other records are renumbered.
   std::map<std::uint32_t, std::uint32_t> remap;
   for (const auto& [id, rec] : docs)

@@ -25,7 +25,7 @@ TEST(HostileDrawing, CountIsBoundedByTheRecordsPresent) {
   TMBFile d;
   std::string err;
   EXPECT_FALSE(d.LoadVqd((dir / "tiny.vqd").string(), &err));
-  EXPECT_EQ(err, (dir / "tiny.vqd").string() + ": line 2: element count larger than the file's records");
+  EXPECT_EQ(err, (dir / "tiny.vqd").string() + ": wiersz 2: liczba elementów większa niż liczba rekordów pliku");
   // A count the records can carry still loads, the positions past the last element included.
   vqtest::WriteFile(dir / "ok.vqd", "VQD 1\r\nN\t3\r\nEND\r\n");
   ASSERT_TRUE(d.LoadVqd((dir / "ok.vqd").string(), &err)) << err;

@@ -11,6 +11,7 @@
 
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
+#include "english_words.h"
 #include "test_support.h"
 #include "vqad/vqmodel/operatlink.h"
 #include "vqad/vqmodel/vqatryb.h"
@@ -257,29 +258,29 @@ TEST(VqdFile, BadFilesGiveAClearErrorAndLeaveTheDrawingAlone) {
     const char* error;
   };
   const Case cases[] = {
-      {"attribute set cut short", cutBlock(28), "data block truncated"},
-      {"extras cut short", cutBlock(29), "data block truncated"},
-      {"empty", "", "not a VQD 1 drawing"},
-      {"other magic", replace("VQD 1", "VQD 2"), "not a VQD 1 drawing"},
-      {"truncated in a line", good.substr(0, good.size() / 2), "truncated"},
-      {"truncated at a line end", good.substr(0, good.find("\r\nE\t3\t") + 2), "no END record"},
-      {"position out of range", replace("\r\nE\t2\t", "\r\nE\t99\t"), "position 99 out of range"},
-      {"position 0", replace("\r\nE\t2\t", "\r\nE\t0\t"), "position 0 out of range"},
-      {"position twice", replace("\r\nE\t2\t", "\r\nE\t1\t"), "position 1 twice"},
-      {"unknown class", replace("\r\nE\t2\tJ\t", "\r\nE\t2\tQ\t"), "unknown element class"},
-      {"bad number", replace("\r\nE\t2\tJ\t51\t", "\r\nE\t2\tJ\t5x1\t"), "bad integer"},
-      {"byte out of range", replace("\r\nE\t2\tJ\t51\t", "\r\nE\t2\tJ\t256\t"), "integer out of range"},
-      {"too few fields", replace(eLine.substr(0, eEnd), eLine.substr(0, eEnd - 2)), "line 7"},
-      {"bad hex", replace("\r\nP\t00", "\r\nP\tg0"), "bad hex digit"},
-      {"short palette", replace("\r\nP\t00", "\r\nP\t"), "palette is not 768 bytes"},
-      {"group mismatch", replace("\r\nG\t42\t", "\r\nG\t42\t1\t"), "group 42 does not match"},
-      {"unknown record", replace("\r\nEND", "\r\nZ\t1\r\nEND"), "unknown record"},
-      {"huge count", replace("\r\nN\t" + std::to_string(a.ElementCount()) + "\r\n", "\r\nN\t16777300\r\n"), "element count out of range"},
+      {"attribute set cut short", cutBlock(28), "urwany blok danych"},
+      {"extras cut short", cutBlock(29), "urwany blok danych"},
+      {"empty", "", "to nie jest rysunek VQD 1"},
+      {"other magic", replace("VQD 1", "VQD 2"), "to nie jest rysunek VQD 1"},
+      {"truncated in a line", good.substr(0, good.size() / 2), "urwany plik"},
+      {"truncated at a line end", good.substr(0, good.find("\r\nE\t3\t") + 2), "brak rekordu END"},
+      {"position out of range", replace("\r\nE\t2\t", "\r\nE\t99\t"), "pozycja 99 poza zakresem"},
+      {"position 0", replace("\r\nE\t2\t", "\r\nE\t0\t"), "pozycja 0 poza zakresem"},
+      {"position twice", replace("\r\nE\t2\t", "\r\nE\t1\t"), "pozycja 1 dwa razy"},
+      {"unknown class", replace("\r\nE\t2\tJ\t", "\r\nE\t2\tQ\t"), "nieznana klasa elementu"},
+      {"bad number", replace("\r\nE\t2\tJ\t51\t", "\r\nE\t2\tJ\t5x1\t"), "zła liczba całkowita"},
+      {"byte out of range", replace("\r\nE\t2\tJ\t51\t", "\r\nE\t2\tJ\t256\t"), "liczba całkowita poza zakresem"},
+      {"too few fields", replace(eLine.substr(0, eEnd), eLine.substr(0, eEnd - 2)), "wiersz 7"},
+      {"bad hex", replace("\r\nP\t00", "\r\nP\tg0"), "zła cyfra szesnastkowa"},
+      {"short palette", replace("\r\nP\t00", "\r\nP\t"), "paleta nie ma 768 bajtów"},
+      {"group mismatch", replace("\r\nG\t42\t", "\r\nG\t42\t1\t"), "grupa 42 nie zgadza się"},
+      {"unknown record", replace("\r\nEND", "\r\nZ\t1\r\nEND"), "nieznany rekord"},
+      {"huge count", replace("\r\nN\t" + std::to_string(a.ElementCount()) + "\r\n", "\r\nN\t16777300\r\n"), "liczba elementów poza zakresem"},
       {"count beyond the records", replace("\r\nN\t" + std::to_string(a.ElementCount()) + "\r\n", "\r\nN\t16777216\r\n"),
-       "line 2: element count larger than the file's records"},
-      {"nan", replace("\r\nU\t100\t", "\r\nU\tnan\t"), "line 3: bad number \"nan\""},
-      {"infinity", replace("\r\nU\t100\t", "\r\nU\t-inf\t"), "line 3: bad number \"-inf\""},
-      {"overflow", replace("\r\nU\t100\t", "\r\nU\t1e400\t"), "line 3: bad number \"1e400\""},
+       "wiersz 2: liczba elementów większa niż liczba rekordów pliku"},
+      {"nan", replace("\r\nU\t100\t", "\r\nU\tnan\t"), "wiersz 3: zła liczba \"nan\""},
+      {"infinity", replace("\r\nU\t100\t", "\r\nU\t-inf\t"), "wiersz 3: zła liczba \"-inf\""},
+      {"overflow", replace("\r\nU\t100\t", "\r\nU\t1e400\t"), "wiersz 3: zła liczba \"1e400\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -294,6 +295,7 @@ TEST(VqdFile, BadFilesGiveAClearErrorAndLeaveTheDrawingAlone) {
     EXPECT_FALSE(d.LoadVqd((dir / "bad.vqd").string(), &err));
     EXPECT_NE(err.find(c.error), std::string::npos) << err;
     EXPECT_NE(err.find("bad.vqd"), std::string::npos) << "the error names the file";
+    EXPECT_EQ(vqtest::EnglishWord(err.substr(err.find("bad.vqd: ") + 9)), "") << err;
     EXPECT_EQ(d.ElementCount(), 2u);
     EXPECT_EQ(d.GetMetaValue("mine"), "1");
     EXPECT_TRUE(d.HasOpenUndo()) << "the journal is untouched";

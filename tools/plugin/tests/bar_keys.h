@@ -20,6 +20,7 @@ inline constexpr BarKey kBarKeys[] = {
     {"", 'A', "odnAuto"},
     {"", 'S', "odnLeft"},
     {"", 'D', "odnRight"},
+    {"", 'R', "opis2pt"},  // "W" is the along-line way's alone
     {"", 'Q', "opisProsty"},
     {"", 'J', "opisTxtJustTB", "TxtJustFrm"},
     {"ccplace cell origin", 'N', "symbNa"},
@@ -27,6 +28,8 @@ inline constexpr BarKey kBarKeys[] = {
     {"", 'R', "symb2pt"},
     {"", 'G', "symbRot180"},
     {"", 'Q', "symbProsty"},
+    {"ccmodify cell", 'A', "symbRzutuj"},  // "N" is the on-object way's alone
+    {"", 'N', "symbNa"},
     {"modify element", 'Q', "modVertRownolegleTB"},
     {"", 'W', ""},  // "Wiele na raz" is a check box: no key
     {"move parallel", 'C', "makeCopyTB"},

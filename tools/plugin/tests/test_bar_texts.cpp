@@ -1,9 +1,13 @@
 // What the tools window's bars show and which keys reach their buttons while a tool runs.
 #include <QAction>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -118,7 +122,7 @@ TEST_F(BarTexts, CaptionsAndHints) {
         {"opisProsty", "Q", "Opis prosty (\"Q\")"},
         {"opisNa", "N", "Opis na obiekcie (\"N\")"},
         {"opisWzdluz", "W", "Opis wzdłuż przewodu (\"W\")"},
-        {"opis2pt", "W", ""},
+        {"opis2pt", "R", "Tekst z obrotem - punkt wstawienia i kierunek (\"R\")"},
         {"opisUlam", "U", ""},
         {"odnAuto", "A", "Opis na odnosniku - położenie opisu automatyczne (\"A\")"},
         {"odnLeft", "S", "Opis na odnosniku - położenie opisu z lewej (\"S\")"},
@@ -129,7 +133,7 @@ TEST_F(BarTexts, CaptionsAndHints) {
         // The symbol bar.
         {"symbProsty", "Q", "Wstaw symbol (\"Q\")"},
         {"symbNa", "N", "Symbol na obiekcie (\"N\")"},
-        {"symbRzutuj", "N", "Rzutuj symbol na obiekt liniowy (\"A\")"},
+        {"symbRzutuj", "A", "Rzutuj symbol na obiekt liniowy (\"A\")"},
         {"symbNaLock", "X", "Zablokuj wyjście poza końce obiektu (\"X\")"},
         {"symb2pt", "R", "Symbol na 2 punktu (punkt wstawienia i kierunek)  (\"R\")"},
         {"symbRot180", "G", "Zmień kąt symbolu o 180 stopni (\"G\")"},
@@ -184,7 +188,7 @@ TEST_F(BarTexts, CaptionsAndHints) {
         {"skarpRefresh", "R", "Przemaluj skarpę"},
         {"skarpOK", "K", "Zatwierdź skarpę"},
         // The measure bars.
-        {"pomiarAreaTB", "", ""},
+        {"pomiarAreaTB", "", "Pomiar powierzchni ewidencyjnych przez punkt"},
         {"pomiarOdlTB", "0.000", ""},
         {"pomiarOdlSumaTB", "0.000", ""},
         {"pomiarStop", "", ""},
@@ -197,6 +201,7 @@ TEST_F(BarTexts, CaptionsAndHints) {
         // Conversion, attributes, text fields and the register.
         {"PrzekladanieTB", "PR", "Przekładanie na obiekty VEKTA"},
         {"E2ATB", "E-A", ""},
+        {"et2obTB", "E-O", "Zamień element na atrybut obiektu"},
         {"NarzTB", "NA", ""},
         {"et2obZUDTB", "ZU",
          "Powoduje, że podczas etykietowania przewodów, opis przewodu będzie w formacie [sygnatura zud][atrybuty] np. "
@@ -264,6 +269,26 @@ TEST_F(BarTexts, CaptionsAndHints) {
     }
 }
 
+// A button's hint is its own: a button without one shows none, never its bar's placement code.
+TEST_F(BarTexts, NoButtonShowsItsBarsPlacementCodeAsItsHint) {
+    vqtmainFrm->show();
+    int asked = 0;
+    for (auto* b : vqtmainFrm->findChildren<vcl::TToolbarButton97*>()) {
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), b->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(b, &help);
+        const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+        EXPECT_NE(shown, QStringLiteral("TOOL")) << b->objectName().toStdString();
+        EXPECT_NE(shown, QStringLiteral("#DockL")) << b->objectName().toStdString();
+        if (b->objectName() == QLatin1String("pomiarAreaTB")) {
+            EXPECT_EQ(shown, QStringLiteral("Pomiar powierzchni ewidencyjnych przez punkt"));
+        }
+        ++asked;
+    }
+    QToolTip::hideText();
+    EXPECT_GT(asked, 100);
+}
+
 TEST_F(BarTexts, EveryTextAUserReadsIsPolish) {
     for (const QWidget* w : vqtmainFrm->findChildren<QWidget*>()) {
         if (qobject_cast<const vcl::TCustomToolWindow97*>(w)) continue;  // "TOOL", "#DockL": read by the host
@@ -279,6 +304,29 @@ TEST_F(BarTexts, EveryTextAUserReadsIsPolish) {
         EXPECT_EQ(vqtest::EnglishWord(table[i].hint), "") << table[i].code;
     }
     EXPECT_GT(count, 0u);
+}
+
+// One letter, one button: buttons of an option bar never share their key, except two that are
+// never shown together (the polygon's radius stands only where the segment length is hidden).
+TEST_F(BarTexts, OneKeyOneButtonOnEveryOptionBar) {
+    const std::set<std::pair<std::string, std::string>> apart = {{"curvWielokRadTB", "curvSegLenOn"}};
+    int bars = 0;
+    for (const auto* bar : vqtmainFrm->findChildren<vcl::TCustomToolWindow97*>()) {
+        if (bar->toolTip() != QLatin1String("TOOL")) continue;
+        ++bars;
+        std::map<QString, std::string> byKey;
+        for (const auto* b : bar->findChildren<vcl::TToolbarButton97*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (b->Caption().size() != 1) continue;
+            const std::string name = b->objectName().toStdString();
+            const auto [first, fresh] = byKey.emplace(b->Caption(), name);
+            if (!fresh) {
+                EXPECT_TRUE(apart.count({first->second, name})) << bar->objectName().toStdString() << ": "
+                                                                << first->second << " and " << name << " share \""
+                                                                << b->Caption().toStdString() << "\"";
+            }
+        }
+    }
+    EXPECT_GT(bars, 10);
 }
 
 TEST_F(BarTexts, KeysReachTheButtonsOfTheRunningToolsBar) {

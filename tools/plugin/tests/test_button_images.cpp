@@ -69,7 +69,7 @@ QImage IconImage(const QIcon& icon, int size, qreal scale = 1) {
 // Buttons of the tools window whose caption is their face: a value shown, or the short name the
 // window's design gives them. Every other button shows an image.
 bool CaptionIsItsFace(const QString& name) {
-    static const QStringList kFaces = {"pomiarOdlTB", "pomiarOdlSumaTB", "PrzekladanieTB", "E2ATB", "NarzTB",
+    static const QStringList kFaces = {"pomiarOdlTB", "pomiarOdlSumaTB", "PrzekladanieTB", "E2ATB", "et2obTB", "NarzTB",
                                        "WstawHashDzTB", "WstawWLDzTB",   "WstawKUDzTB",    "et2obZUDTB"};
     return kFaces.contains(name);
 }
@@ -100,11 +100,10 @@ TEST_F(ButtonImages, EveryButtonHasAnImageOrACaption) {
             if (window != vqtmainFrm) continue;
             EXPECT_TRUE(!b->Image().isNull() || CaptionIsItsFace(b->objectName())) << name << " has no image";
             if (b->parentWidget()->toolTip() != QLatin1String("#DockL")) continue;
-            // A command bar's button shows its image; but for the registry-area menu, a hint says what
-            // it starts.
+            // A command bar's button shows its image and a hint says what it starts (the
+            // registry-area menu's too).
             ++commandButtons;
             EXPECT_FALSE(b->Image().isNull()) << name;
-            if (b->menu()) continue;
             EXPECT_FALSE(b->toolTip().isEmpty()) << name;
             EXPECT_EQ(vqtest::EnglishWord(b->toolTip().toStdString()), "") << name;
             EXPECT_FALSE(keyIns.count(b->toolTip().toLower())) << name << " hints " << b->toolTip().toStdString();

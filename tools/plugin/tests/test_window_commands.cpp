@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -298,6 +299,34 @@ TEST_F(Commands, CommandBarsStartTheirTools) {
         if (VQadGlobal().TemporaryTool()) VQadGlobal().EndTemporaryTool();
         VQadGlobal().StartDefaultCommand();
     }
+}
+
+// The element-to-attribute tool has its button beside "E-A"; the labels' signature switch "ZU" is
+// written in red.
+TEST_F(Commands, ElementToAttributeButtonStandsBesideTheLabelsWindowsButton) {
+    vcl::TToolbarButton97* b = B("et2obTB");
+    ASSERT_NE(b, nullptr);
+    QLayout* row = vqtmainFrm->Bar("ObiektowanieTB")->layout();
+    EXPECT_EQ(row->indexOf(b), row->indexOf(B("E2ATB")) + 1);
+    EXPECT_EQ(b->toolTip(), QStringLiteral("Zamień element na atrybut obiektu"));
+    Press("et2obTB");
+    ASSERT_NE(VQadGlobal().ActiveTool(), nullptr);
+    EXPECT_EQ(VQadGlobal().ActiveTool()->name, "etyk2obiekt");
+    VQadGlobal().StartDefaultCommand();
+
+    const auto redPixels = [](QWidget* w) {
+        w->resize(w->sizeHint());
+        const QImage img = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb p = img.pixel(x, y);
+                n += qRed(p) > 140 && qGreen(p) < 90 && qBlue(p) < 90;
+            }
+        return n;
+    };
+    EXPECT_GT(redPixels(B("et2obZUDTB")), 3);
+    EXPECT_EQ(redPixels(B("NarzTB")), 0);
 }
 
 TEST_F(Commands, StyleListStopsAtTheFirstEmptyNameAndKeepsTheChoice) {
@@ -613,6 +642,14 @@ TEST_F(Commands, MeasureBarsAndRegistryAreaMenu) {
     SpyTool listener("nasłuch");  // registered last: asked after every other tool
     Press("pomiarAreaTB");  // the button itself only drops its menu
     EXPECT_TRUE(listener.keyIns.empty());
+    // A plain click, as a person gives it, drops the menu (not only a held button).
+    QWidget* opened = nullptr;
+    QTimer::singleShot(100, [&opened] {
+        opened = QApplication::activePopupWidget();
+        if (opened) opened->close();
+    });
+    QTest::mouseClick(B("pomiarAreaTB"), Qt::LeftButton);
+    EXPECT_EQ(opened, vqtmainFrm->findChild<QMenu*>(QStringLiteral("pomiarAreaPP")));
     Trigger("Rozliczkonturywdziakach1");
     ASSERT_NE(RozliczKwDFrm, nullptr);
     EXPECT_TRUE(RozliczKwDFrm->isVisible());

@@ -193,6 +193,7 @@ TEST_F(Settle, GridOfParcelsSettledAgainstContourStrips) {
         ASSERT_FALSE(boxes.empty());
         EXPECT_EQ(boxes.back().text, "Rozliczenie zakończone (bez błędów) !");
         EXPECT_EQ(boxes.back().caption, "Rozliczanie konturów w działkach");
+        EXPECT_FALSE(progressBehindBox.back()) << "the run's progress ends before its closing box";
         EXPECT_EQ(drawing.LastUndoCaption(), "Rozliczenie kluz. w działkach");
     }
     EXPECT_EQ(drawing.UndoStepCount(), steps + 2) << "each run one undo step";
@@ -303,6 +304,7 @@ TEST_F(Settle, AssemblyErrorsStopBeforeAnyChange) {
     for (const auto& c : cases) {
         drawing.Clear();
         boxes.clear();
+        progressBehindBox.clear();
         fs::remove_all(dir / "tmp");
         Rect(1001, 0, 0, 10, 10);
         if (c.parcelLabel) Label(1006, 5, 5, "1");
@@ -314,6 +316,7 @@ TEST_F(Settle, AssemblyErrorsStopBeforeAnyChange) {
         EXPECT_FALSE(s.RunParcels()) << c.name;
         ASSERT_EQ(boxes.size(), 1u) << c.name;
         EXPECT_EQ(boxes[0].text, c.box);
+        EXPECT_FALSE(progressBehindBox[0]) << c.name;
         EXPECT_EQ(drawing.ChangeCount(), changes) << c.name;
         EXPECT_TRUE(fs::exists(Tmp("ttt.vqd"))) << "the assembled areas are still saved";
     }

@@ -1,6 +1,7 @@
 // The selection window: the fence rule, the four modes of applying candidates, the criteria, the
 // count, the area tool driven through the host and the view fitted to the selection.
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QtTest/QTest>
@@ -426,11 +427,20 @@ TEST_F(Selection, AllNoneToggleAndTheCount) {
         for (QAction* act : vqselFrm->actions())
             if (act->objectName() == QLatin1String(name)) act->trigger();
     };
+    // The window shows the count: after its own commands at once, after the select tool's while shown.
+    auto* count = vqselFrm->findChild<QLabel*>(QStringLiteral("selIloscL"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->text(), QStringLiteral("Wybrane obiekty: 0"));
     action("allA");
     EXPECT_EQ(Selected(), (std::vector<filefposTYP>{a, b, c}));
+    EXPECT_EQ(count->text(), QStringLiteral("Wybrane obiekty: 3"));
     drawing.setSelect(0, b);
+    vqselFrm->show();
+    QTest::qWait(700);
+    EXPECT_EQ(count->text(), QStringLiteral("Wybrane obiekty: 2"));
     action("toggleA");
     EXPECT_EQ(Selected(), std::vector<filefposTYP>{b});
+    EXPECT_EQ(count->text(), QStringLiteral("Wybrane obiekty: 1"));
     boxes.clear();
     action("SelInfoA");
     ASSERT_EQ(boxes.size(), 1u);
@@ -438,6 +448,15 @@ TEST_F(Selection, AllNoneToggleAndTheCount) {
     EXPECT_EQ(boxes[0].caption, "Wybór obiektów");
     action("noneA");
     EXPECT_TRUE(Selected().empty());
+}
+
+// No blank button: the deleting one shows its image, the two criteria letters have their hints.
+TEST_F(Selection, ButtonsShowWhatTheyDo) {
+    EXPECT_FALSE(vqselFrm->Button("selDelTB")->Image().isNull());
+    EXPECT_EQ(vqselFrm->Button("selWewnPlotu")->toolTip(), QStringLiteral("Wybór obiektów wewnątrz płotu"));
+    EXPECT_EQ(vqselFrm->Button("selAtrybuty")->toolTip(), QStringLiteral("Wybór po atrybutach"));
+    for (const auto* b : vqselFrm->findChildren<vcl::TToolbarButton97*>())
+        EXPECT_FALSE(b->Image().isNull() && b->Caption().isEmpty()) << b->objectName().toStdString();
 }
 
 TEST_F(Selection, ActionsStartTheAreaAndDeletionTools) {

@@ -124,8 +124,8 @@ TEST_F(WindowTest, ErrorBoxesNameTheFileOnceAndKeepTheLibrarysText) {
     const char* what;
     const char* detail;
   } cases[] = {
-      {write("urwany.vqd", "VQD 1\nN 1"), "Nie można otworzyć pliku ", "file truncated (last line unfinished)"},
-      {write("obcy.vqd", "XYZ\n"), "Nie można otworzyć pliku ", "not a VQD 1 drawing"},
+      {write("urwany.vqd", "VQD 1\nN 1"), "Nie można otworzyć pliku ", "urwany plik (niedokończony ostatni wiersz)"},
+      {write("obcy.vqd", "XYZ\n"), "Nie można otworzyć pliku ", "to nie jest rysunek VQD 1"},
       // Read by the DGN module through GDAL.
       {write("zly.dgn", std::string(1024, 'x')), "Nie można otworzyć pliku ", "does not have expected DGN header"},
   };

@@ -1,0 +1,185 @@
+// What a person meets around a run and at the end: the progress box leaves with its run, "Cofnij"
+// names its step, "Zakończ" ends every window and the program.
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QOpenGLWidget>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include "host_start.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/driver.h"
+#include "vqadintf.h"
+#include "window_fixture.h"
+
+namespace vqad::host::test {
+
+namespace {
+
+class DesktopTest : public WindowTest {
+ protected:
+  QProgressDialog* ProgressBox() { return window->findChild<QProgressDialog*>(QStringLiteral("progress")); }
+  QAction* Action(const char* name) { return window->findChild<QAction*>(QString::fromLatin1(name)); }
+};
+
+// A window of a module that asks before it closes, as the raster catalogue does.
+class AskingWindow : public QWidget {
+ public:
+  explicit AskingWindow(QWidget* parent = nullptr, Qt::WindowFlags f = {}) : QWidget(parent, f) {
+    resize(200, 150);
+  }
+  bool refuse = false;
+  int asked = 0;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    ++asked;
+    if (refuse) e->ignore();
+  }
+};
+
+}  // namespace
+
+// A run shorter than the box's delay never shows it; a longer one shows it and takes it away at its
+// end, and the next run shows its own box again.
+TEST_F(DesktopTest, TheProgressBoxLeavesWhenItsRunEnds) {
+  TVQadInterface* vqi = NewTVQadInterface();
+  ASSERT_NE(vqi, nullptr);
+  vqi->StartProgress(0, 100, true, 0);
+  vqi->SetProgress(87);
+  vqi->EndProgress("");
+  QTest::qWait(700);
+  ASSERT_NE(ProgressBox(), nullptr);
+  EXPECT_FALSE(ProgressBox()->isVisible()) << "a short run's box came up after the run";
+
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    vqi->StartProgress(0, 100, true, 0);
+    QTest::qWait(500);
+    vqi->SetProgress(50);
+    EXPECT_TRUE(ProgressBox()->isVisible()) << "a long run shows its box";
+    vqi->SetProgress(88);
+    vqi->EndProgress("");
+    QTest::qWait(500);
+    EXPECT_FALSE(ProgressBox()->isVisible()) << "the box stays after its run";
+  }
+}
+
+TEST_F(DesktopTest, UndoNamesTheStepItTakesBack) {
+  QAction* undo = Action("actUndo");
+  ASSERT_NE(undo, nullptr);
+  EXPECT_EQ(undo->text(), QStringLiteral("Cofnij"));
+  PlaceLine({100, 100}, {300, 200});
+  ASSERT_EQ(Drawing()->LastUndoCaption(), "Linia");
+  EXPECT_EQ(undo->text(), QStringLiteral("Cofnij: Linia"));
+  // A step a command marks itself.
+  Drawing()->MarkUndo("Kasowanie dubli");
+  QMenu* edit = nullptr;
+  for (QAction* m : window->menuBar()->actions())
+    if (m->menu() && m->menu()->actions().contains(undo)) edit = m->menu();
+  ASSERT_NE(edit, nullptr);
+  QMetaObject::invokeMethod(edit, "aboutToShow");
+  EXPECT_EQ(undo->text(), QStringLiteral("Cofnij: Linia")) << "an empty step records nothing";
+  undo->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(undo->text(), QStringLiteral("Cofnij"));
+}
+
+// "Zakończ" asks about the drawing, then closes the modules' windows, with or without a parent, and
+// the program's event loop ends; a window that refuses keeps the program going.
+TEST_F(DesktopTest, QuitClosesEveryWindowAndEndsTheProgram) {
+  AskingWindow catalogue;
+  catalogue.setWindowTitle(QStringLiteral("Kartoteka rastrów"));
+  catalogue.show();
+  AskingWindow floating(window.get(), Qt::Tool);
+  floating.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&catalogue));
+  PlaceLine({100, 100}, {300, 200});  // unsaved work
+  boxes.clear();
+
+  const auto quit = [this] {
+    int rc = -1;
+    QTimer::singleShot(0, this->window.get(), [this] { Action("actQuit")->trigger(); });
+    // A program that does not end is stopped after a while.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    guard.start(3000);
+    rc = QApplication::exec();
+    return rc;
+  };
+
+  catalogue.refuse = true;
+  EXPECT_EQ(quit(), 7) << "a window that stays keeps the program";
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(catalogue.asked, 1);
+  ASSERT_EQ(boxes.size(), 1u) << "the drawing's question first";
+
+  catalogue.refuse = false;
+  boxAnswer = win::IDNO;  // do not save
+  EXPECT_EQ(quit(), 0);
+  EXPECT_EQ(catalogue.asked, 2);
+  EXPECT_FALSE(catalogue.isVisible());
+  EXPECT_FALSE(floating.isVisible());
+  EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace vqad::host::test
+
+namespace vqad::host::test {
+
+namespace {
+
+// The host on a display without OpenGL: the views stay hidden, the rest of the window works.
+class NoOpenGLTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    hadOpenGL_ = GlView::OpenGLAvailable();
+    GlView::SetOpenGLAvailable(false);
+    WindowTest::SetUp();
+  }
+  void TearDown() override {
+    WindowTest::TearDown();
+    GlView::SetOpenGLAvailable(hadOpenGL_);
+  }
+
+ private:
+  bool hadOpenGL_ = true;
+};
+
+}  // namespace
+
+TEST_F(NoOpenGLTest, SaysWhatIsMissingAndKeepsWorkingWithoutTheViews) {
+  EXPECT_EQ(view, nullptr) << "no view window without OpenGL";
+  EXPECT_TRUE(window->findChildren<QOpenGLWidget*>().isEmpty());
+  auto* note = window->findChild<QLabel*>(QStringLiteral("noOpenGL"));
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_NE(note->text().indexOf(QStringLiteral("Mesa")), -1);
+  EXPECT_TRUE(WarnWithoutOpenGL());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("VQad: Brak OpenGL", 0), 0u) << boxes[0];
+  EXPECT_NE(boxes[0].find("libgl1-mesa-dri"), std::string::npos) << boxes[0];
+  // Key-ins still draw into the drawing; more views stay hidden too.
+  KeyIn("place line");
+  KeyIn("xy=10,10");
+  KeyIn("xy=20,30");
+  driver::reset(VQadGlobal().View(0));  // a right click where the view would stand
+  window->AfterEvent();
+  ASSERT_NE(Drawing(), nullptr);
+  EXPECT_EQ(Drawing()->LastUndoCaption(), "Linia");
+  window->SetViewCount(2);
+  EXPECT_TRUE(window->findChildren<QOpenGLWidget*>().isEmpty());
+  EXPECT_TRUE(note->isVisible());
+  // Printing needs a view: it says why it cannot.
+  boxes.clear();
+  window->findChild<QAction*>(QStringLiteral("actPrint"))->trigger();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("VQad: Brak OpenGL", 0), 0u) << boxes[0];
+}
+
+}  // namespace vqad::host::test
