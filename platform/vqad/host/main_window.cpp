@@ -21,6 +21,7 @@
 #include "form_dock.h"
 #include "gl_view.h"
 #include "keyin_line.h"
+#include "layers_dock.h"
 #include "vqad/model/mb_file.h"
 #include "modules.h"
 #include "msgbox.h"
@@ -231,6 +232,14 @@ void MainWindow::BuildMenus() {
   for (int n = 1; n <= 4; ++n)
     action(view, QStringLiteral("Widoki: %1").arg(n), n == 1 ? "actViews1" : n == 2 ? "actViews2" : n == 3 ? "actViews3" : "actViews4",
            [this, n] { SetViewCount(n); });
+  view->addSeparator();
+  layersAction_ = action(view, QStringLiteral("Warstwy..."), "actLayers", [this] { ShowLayers(); });
+  // Without the layers module the entry says so.
+  connect(view, &QMenu::aboutToShow, this, [this] {
+    const bool loaded = LayersDock::ModuleLoaded();
+    layersAction_->setEnabled(loaded);
+    layersAction_->setText(loaded ? QStringLiteral("Warstwy...") : QStringLiteral("Warstwy (brak modułu veduzor.dll)"));
+  });
 
   QToolBar* bar = addToolBar(QStringLiteral("VQad"));
   bar->setObjectName(QStringLiteral("VQad"));
@@ -372,6 +381,23 @@ void MainWindow::DockMenuWindow(QWidget* menu) {
   dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
 }
 
+void MainWindow::ShowLayers() {
+  if (!layers_) {
+    layers_ = new LayersDock(this);
+    addDockWidget(Qt::RightDockWidgetArea, layers_);
+    for (const auto& [form, d] : docks_)
+      if (dockWidgetArea(d) == Qt::RightDockWidgetArea) {
+        tabifyDockWidget(d, layers_);
+        break;
+      }
+  }
+  // Showing builds the list; one shown already is built anew.
+  const bool shown = layers_->isVisible();
+  layers_->show();
+  layers_->raise();
+  if (shown) layers_->Rebuild();
+}
+
 void MainWindow::ScheduleRedraw() {
   if (redrawPending_) return;
   redrawPending_ = true;
@@ -385,6 +411,7 @@ void MainWindow::AfterEvent() {
   prompt_->setText(QString::fromStdString(driver::prompt()));
   UpdateCaption();
   UpdateUndoText();
+  if (layers_) layers_->Update();
   const TMBFile* f = VQadGlobal().GetF();
   const std::uint64_t changes = f ? f->ChangeCount() : 0;
   bool redraw = f != shownDrawing_ || changes != shownChanges_;

@@ -21,6 +21,7 @@ namespace vqad::host {
 class FormDock;
 class GlView;
 class KeyInLine;
+class LayersDock;
 class PlaceLineTool;
 
 class MainWindow : public QMainWindow {
@@ -63,6 +64,7 @@ class MainWindow : public QMainWindow {
   bool CloseOtherWindows();
   void AddModuleActions();
   void LoadModuleAsk();
+  void ShowLayers();
 
   QWidget* viewArea_ = nullptr;
   QGridLayout* grid_ = nullptr;
@@ -73,6 +75,8 @@ class MainWindow : public QMainWindow {
   QLabel* coords_ = nullptr;
   QLabel* layer_ = nullptr;
   QAction* undo_ = nullptr;
+  QAction* layersAction_ = nullptr;
+  LayersDock* layers_ = nullptr;
   QLabel* noOpenGL_ = nullptr;  // stands in place of the views when the display has no OpenGL
   QPointer<QProgressDialog> progress_;
   FormDock* DockForm(QWidget* form, Qt::DockWidgetArea area);

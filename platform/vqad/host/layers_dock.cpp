@@ -1,0 +1,264 @@
+#include "layers_dock.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <type_traits>
+
+#include "gl_view.h"
+#include "module.h"
+#include "msgbox.h"
+#include "vqad/model/mb_element.h"
+#include "vqad/model/mb_file.h"
+#include "vqad/state/global.h"
+#include "vqad/views/vfrm.h"
+#include "veduzor.h"
+
+namespace vqad::host {
+
+namespace {
+
+constexpr const char* kModule = "veduzor.dll";
+constexpr int kLayerRole = Qt::UserRole + 1;
+
+// The module's exports the dock calls, bound afresh each time (the module may have gone).
+struct LayersModule {
+  decltype(&_dllw_warstwa) warstwa = nullptr;
+  decltype(&_dllw_info_warstwaInV) onInView = nullptr;
+  decltype(&_dllw_veduzor_dostepna) available = nullptr;
+  decltype(&_dllw_daj_warstweZQ) layerOf = nullptr;
+  decltype(&_dllw_ZapiszDoPlikuWarstw) save = nullptr;
+  decltype(&_dllw_CzytajZPlikuWarstw) load = nullptr;
+  rejestr_warstw** reg = nullptr;
+
+  bool Bound() const { return warstwa && onInView && available && layerOf && save && load && reg; }
+
+  // Runs fn with view made the register's current one (the exports without a view act on that),
+  // then puts the former current view back. False when the register has no such view.
+  template <class Fn>
+  bool InView(int view, Fn fn) const {
+    rejestr_warstw* r = *reg;
+    if (!r || view < 0 || view >= r->viewCount || !r->views || !r->views[view]) return false;
+    const std::int32_t was = r->current;
+    r->current = view;
+    fn(*r);
+    r->current = was;
+    return true;
+  }
+};
+
+LayersModule Bind() {
+  LayersModule m;
+  win::HMODULE lib = win::GetModuleHandle(kModule);
+  if (!lib) return m;
+  const auto get = [lib](auto& fn, const char* name) {
+    fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(win::GetProcAddress(lib, name));
+  };
+  get(m.warstwa, "_dllw_warstwa");
+  get(m.onInView, "_dllw_info_warstwaInV");
+  get(m.available, "_dllw_veduzor_dostepna");
+  get(m.layerOf, "_dllw_daj_warstweZQ");
+  get(m.save, "_dllw_ZapiszDoPlikuWarstw");
+  get(m.load, "_dllw_CzytajZPlikuWarstw");
+  get(m.reg, "_veduzor");
+  return m;
+}
+
+std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+win::FileDialogCall LayerFileDialog(win::FileDialogKind kind, const char* title) {
+  win::FileDialogCall call;
+  call.kind = kind;
+  call.title = title;
+  call.filter = "Pliki warstw (*.txt);;Wszystkie pliki (*)";
+  call.defaultExt = "txt";
+  if (const TMBFile* f = VQadGlobal().GetF(); f && !f->name.empty())
+    call.directory = std::filesystem::path(f->name).parent_path().string();
+  return call;
+}
+
+}  // namespace
+
+LayersDock::LayersDock(QWidget* parent) : QDockWidget(QStringLiteral("Warstwy"), parent) {
+  setObjectName(QStringLiteral("dock_warstwy"));
+  auto* body = new QWidget(this);
+  auto* box = new QVBoxLayout(body);
+  viewLabel_ = new QLabel(body);
+  viewLabel_->setObjectName(QStringLiteral("layersView"));
+  viewLabel_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  box->addWidget(viewLabel_);
+  missing_ = new QLabel(QStringLiteral("Brak modułu warstw (%1): warstw nie można przełączać.")
+                            .arg(QString::fromLatin1(kModule)),
+                        body);
+  missing_->setObjectName(QStringLiteral("layersMissing"));
+  missing_->setWordWrap(true);
+  missing_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  box->addWidget(missing_);
+  list_ = new QListWidget(body);
+  list_->setObjectName(QStringLiteral("layerList"));
+  list_->setToolTip(QStringLiteral("Warstwy rysunku (w nawiasie liczba obiektów); zaznaczone są widoczne w aktywnym widoku"));
+  box->addWidget(list_, 1);
+  buttons_ = new QWidget(body);
+  auto* grid = new QGridLayout(buttons_);
+  grid->setContentsMargins(0, 0, 0, 0);
+  const auto button = [this, grid](const char* text, const char* name, const char* hint, int row, int col,
+                                   auto fn) {
+    auto* b = new QPushButton(QString::fromUtf8(text), buttons_);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(QString::fromUtf8(hint));
+    grid->addWidget(b, row, col);
+    connect(b, &QPushButton::clicked, this, fn);
+  };
+  button("Wszystkie", "layersAll", "Włącza wszystkie warstwy w aktywnym widoku", 0, 0, [this] { SwitchAll(true); });
+  button("Żadna", "layersNone", "Wyłącza wszystkie warstwy w aktywnym widoku", 0, 1, [this] { SwitchAll(false); });
+  button("Zapisz plik warstw...", "layersSave", "Zapisuje włączenie warstw we wszystkich widokach do pliku", 1, 0,
+         [this] { SaveFile(); });
+  button("Wczytaj plik warstw...", "layersLoad", "Przywraca włączenie warstw z pliku warstw", 1, 1,
+         [this] { LoadFile(); });
+  box->addWidget(buttons_);
+  setWidget(body);
+  connect(list_, &QListWidget::itemChanged, this, &LayersDock::Switched);
+}
+
+bool LayersDock::ModuleLoaded() { return Bind().Bound(); }
+
+int LayersDock::ActiveView() const {
+  const TVFrm* v = VQadGlobal().GetFACTIVEVIEW();
+  return v ? v->Index() : 0;
+}
+
+void LayersDock::showEvent(QShowEvent* e) {
+  QDockWidget::showEvent(e);
+  Rebuild();
+}
+
+void LayersDock::Update() {
+  if (!isVisible()) return;
+  const TMBFile* f = VQadGlobal().GetF();
+  const bool loadedChanged = list_->isHidden() == ModuleLoaded();
+  if (loadedChanged || f != listed_ || (f && f->ChangeCount() != listedChanges_))
+    Rebuild();
+  else
+    SyncChecks();
+}
+
+void LayersDock::Rebuild() {
+  const LayersModule m = Bind();
+  const TMBFile* f = VQadGlobal().GetF();
+  listed_ = f;
+  listedChanges_ = f ? f->ChangeCount() : 0;
+  missing_->setVisible(!m.Bound());
+  list_->setVisible(m.Bound());
+  buttons_->setVisible(m.Bound());
+  syncing_ = true;
+  list_->clear();
+  syncing_ = false;
+  if (!m.Bound() || !f) {
+    SyncChecks();
+    return;
+  }
+  // One pass over the drawing: each layer with its count of elements.
+  std::map<unsigned, std::size_t> layers;
+  for (filefposTYP pos = 1; pos < f->ElementCount(); ++pos) {
+    TMBElement* el = f->getElement(pos);
+    if (!el || el->IsDeleted()) continue;
+    if (const int layer = m.layerOf(el, nullptr, 0, nullptr); layer > 0) ++layers[static_cast<unsigned>(layer)];
+  }
+  syncing_ = true;
+  for (const auto& [layer, count] : layers) {
+    auto* item = new QListWidgetItem(QStringLiteral("%1  (%2)").arg(layer).arg(count), list_);
+    item->setData(kLayerRole, layer);
+    // A number the register does not hold is never shown: nothing to switch.
+    if (m.available(layer))
+      item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+    else
+      item->setFlags(Qt::ItemIsUserCheckable);
+  }
+  syncing_ = false;
+  SyncChecks();
+}
+
+void LayersDock::SyncChecks() {
+  const int view = ActiveView();
+  viewLabel_->setText(QStringLiteral("Widok %1 (aktywny)").arg(view + 1));
+  const LayersModule m = Bind();
+  if (!m.Bound()) return;
+  syncing_ = true;
+  for (int i = 0; i < list_->count(); ++i) {
+    QListWidgetItem* item = list_->item(i);
+    const unsigned layer = item->data(kLayerRole).toUInt();
+    item->setCheckState(m.onInView(layer, view) ? Qt::Checked : Qt::Unchecked);
+  }
+  syncing_ = false;
+}
+
+void LayersDock::Switched(QListWidgetItem* item) {
+  if (syncing_ || !item) return;
+  const LayersModule m = Bind();
+  if (!m.Bound()) {
+    Rebuild();
+    return;
+  }
+  const unsigned layer = item->data(kLayerRole).toUInt();
+  const bool on = item->checkState() == Qt::Checked;
+  const int view = ActiveView();
+  m.InView(view, [&](rejestr_warstw&) { m.warstwa(layer, on ? 1 : 0); });
+  VQadGlobal().SBI(QStringLiteral("Warstwa %1 %2 w widoku %3")
+                       .arg(layer)
+                       .arg(on ? QStringLiteral("włączona") : QStringLiteral("wyłączona"))
+                       .arg(view + 1)
+                       .toStdString());
+  SyncChecks();
+  GlView::RedrawAll();
+}
+
+void LayersDock::SwitchAll(bool on) {
+  const LayersModule m = Bind();
+  if (!m.Bound()) {
+    Rebuild();
+    return;
+  }
+  const int view = ActiveView();
+  // Every layer of the register, also those the drawing does not use yet.
+  m.InView(view, [&](rejestr_warstw& r) {
+    for (std::int32_t p = 0; p < r.count; ++p) m.warstwa(r.numbers[p], on ? 1 : 0);
+  });
+  VQadGlobal().SBI((on ? "Włączono wszystkie warstwy w widoku " : "Wyłączono wszystkie warstwy w widoku ") +
+                   std::to_string(view + 1));
+  SyncChecks();
+  GlView::RedrawAll();
+}
+
+void LayersDock::SaveFile() {
+  const LayersModule m = Bind();
+  if (!m.Bound()) return Rebuild();
+  const auto path = win::ShowFileDialog(LayerFileDialog(win::FileDialogKind::Save, "Zapisz plik warstw"));
+  if (!path) return;
+  errno = 0;
+  if (m.save(path->c_str()) != 0) {
+    win::ErrorBox("Nie można zapisać pliku warstw " + FileName(*path),
+                  errno ? *path + ": " + std::strerror(errno) : *path, *path);
+    return;
+  }
+  VQadGlobal().SBI("Zapisano plik warstw " + FileName(*path));
+}
+
+void LayersDock::LoadFile() {
+  const LayersModule m = Bind();
+  if (!m.Bound()) return Rebuild();
+  const auto path = win::ShowFileDialog(LayerFileDialog(win::FileDialogKind::Open, "Wczytaj plik warstw"));
+  if (!path) return;
+  // A read that fails half way has shown its own box and applied the lines below the bad one.
+  const bool read = m.load(path->c_str()) == 0;
+  VQadGlobal().SBI((read ? "Wczytano plik warstw " : "Nie wczytano całego pliku warstw ") + FileName(*path));
+  SyncChecks();
+  GlView::RedrawAll();
+}
+
+}  // namespace vqad::host
