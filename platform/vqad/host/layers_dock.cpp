@@ -193,7 +193,8 @@ void LayersDock::SyncChecks() {
   for (int i = 0; i < list_->count(); ++i) {
     QListWidgetItem* item = list_->item(i);
     const unsigned layer = item->data(kLayerRole).toUInt();
-    item->setCheckState(m.onInView(layer, view) ? Qt::Checked : Qt::Unchecked);
+    const Qt::CheckState state = m.onInView(layer, view) ? Qt::Checked : Qt::Unchecked;
+    if (item->checkState() != state) item->setCheckState(state);
   }
   syncing_ = false;
 }
