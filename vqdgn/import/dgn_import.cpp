@@ -1,7 +1,11 @@
 #include "dgn_import.h"
 
+#include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <system_error>
 
 #include "cell_ranges.h"
 #include "element_convert.h"
@@ -48,14 +52,43 @@ bool AddToDrawing(ImportSession& s, std::unique_ptr<TMBElement> el, const FPOSLE
   return true;
 }
 
-void TellDamaged(const std::string& fileName, const ImportSession& s) {
-  ErrorBox("Plik " + fileName + " jest uszkodzony: nie da się go czytać od bajtu " + std::to_string(s.readEnd) +
-               ".\nLiczba elementów odczytanych z pliku: " + std::to_string(s.elementsRead) +
+constexpr const char* kDamagedFileKey = "dgn read damaged: file";
+constexpr const char* kDamagedStateKey = "dgn read damaged: stop size elements";
+
+// Elements of the drawing from position first on that a person sees as elements (not members).
+std::int64_t DrawingElements(const TMBFile& d, filefposTYP first) {
+  std::int64_t n = 0;
+  for (filefposTYP p = first; p < d.ElementCount(); ++p)
+    if (const TMBElement* e = d.getElement(p); e && !e->IsDeleted() && !e->IsComplexComponent()) ++n;
+  return n;
+}
+
+void TellDamaged(const DamagedSource& m) {
+  const std::int64_t rest = std::max<std::int64_t>(m.size - m.stop, 0);
+  ErrorBox("Plik " + m.file + " jest uszkodzony: nie da się go czytać od bajtu " + std::to_string(m.stop) +
+               " (nieodczytane bajty do końca pliku: " + std::to_string(rest) +
+               ").\nLiczba elementów rysunku odczytanych z pliku: " + std::to_string(m.elements) +
                ".\nOdczytana część pozostaje w rysunku.",
            "Import DGN/RDL/CEL");
 }
 
 }  // namespace
+
+DamagedSource DamagedSourceOf(const TMBFile& drawing) {
+  DamagedSource m;
+  m.file = drawing.GetMetaValue(kDamagedFileKey);
+  if (m.file.empty()) return m;
+  std::istringstream in(drawing.GetMetaValue(kDamagedStateKey));
+  in >> m.stop >> m.size >> m.elements;
+  return m;
+}
+
+void MarkDamagedSource(TMBFile& drawing, const DamagedSource& mark) {
+  drawing.SetMetaValue(kDamagedFileKey, mark.file);
+  drawing.SetMetaValue(kDamagedStateKey, mark.file.empty() ? std::string()
+                                                           : std::to_string(mark.stop) + " " + std::to_string(mark.size) +
+                                                                 " " + std::to_string(mark.elements));
+}
 
 bool ReadToTheEnd(const std::string& fileName, std::int64_t offset) {
   std::ifstream in(fileName, std::ios::binary);
@@ -167,7 +200,16 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
     s.Log(std::string("UstawIlKomponentow:\n") + e.what());
   }
   if (!ReadToTheEnd(fileName, s.readEnd)) {
-    TellDamaged(fileName, s);
+    DamagedSource mark;
+    std::error_code ec;
+    mark.file = std::filesystem::absolute(fileName, ec).lexically_normal().string();
+    if (ec) mark.file = fileName;
+    mark.stop = s.readEnd;
+    mark.size = static_cast<std::int64_t>(d.size);
+    mark.elements = DrawingElements(d, std::max<filefposTYP>(first, 1));
+    MarkDamagedSource(d, mark);
+    mark.file = fileName;
+    TellDamaged(mark);
     return kDgnReadDamaged;
   }
   return kDgnRead;

@@ -14,10 +14,7 @@ void ImportSession::LogElement(int elementId, const std::string& reason) const {
 
 DgnElement ImportSession::Read() {
   DgnElement el = ReadElement(dgn);
-  if (el) {
-    elementsRead = std::max(elementsRead, el->element_id + 1);
-    readEnd = std::max(readEnd, std::int64_t{el->offset} + std::max(el->size, 0));
-  }
+  if (el) readEnd = std::max(readEnd, std::int64_t{el->offset} + std::max(el->size, 0));
   return el;
 }
 

@@ -30,8 +30,7 @@ struct ImportSession {
   std::vector<FPOSLEN> positions;  // record k for drawing position k
   // End of the outermost cell whose components the driver reads as elements; 0 when none is open.
   std::int64_t cellGroupEnd = 0;
-  // Elements read from the file (the highest element id + 1) and the end of the last one.
-  int elementsRead = 0;
+  // The end of the last element read from the file.
   std::int64_t readEnd = 0;
 
   // True when the element is a component of the open cell (its flag set, inside the cell's bytes).

@@ -211,15 +211,101 @@ TEST(DgnBadInput, ADamagedFileIsToldWithWhatWasReadAndWhereItStopped) {
       continue;
     }
     ASSERT_EQ(boxes.calls.size(), 1u) << c.what;
-    const int elements = 3 + static_cast<int>(c.lines);  // the seed's control elements and the lines
+    // the count is of the drawing's elements (the seed's control elements are no part of it)
     EXPECT_EQ(boxes.calls[0].text, "Plik " + path.string() + " jest uszkodzony: nie da się go czytać od bajtu " +
-                                       std::to_string(c.stop) + ".\nLiczba elementów odczytanych z pliku: " +
-                                       std::to_string(elements) + ".\nOdczytana część pozostaje w rysunku.")
+                                       std::to_string(c.stop) + " (nieodczytane bajty do końca pliku: " +
+                                       std::to_string(c.bytes.size() - c.stop) +
+                                       ").\nLiczba elementów rysunku odczytanych z pliku: " + std::to_string(c.lines) +
+                                       ".\nOdczytana część pozostaje w rysunku.")
         << c.what;
     EXPECT_EQ(boxes.calls[0].caption, "Import DGN/RDL/CEL");
     EXPECT_EQ(boxes.calls[0].style, 16u);
     TMBFile again;
     Boxes more;
     EXPECT_EQ(DgnImport(&again, path.string()), kDgnReadDamaged) << c.what;
+  }
+}
+
+// A drawing read from a damaged file is not written over that file without a yes to a question
+// that names it and what is lost; the boxes name the file the person chose, not the temporary one
+// the host writes first.
+TEST(DgnBadInput, ADrawingReadFromADamagedFileIsNotSavedOverItWithoutAYes) {
+  Fixture f;
+  for (int k = 0; k < 4; ++k) {
+    auto ls = f.w.MultiPoint(DGNT_LINE_STRING, {P(k, 0), P(k + 1, 1), P(k + 2, 0)});
+    f.w.Write(ls);
+  }
+  f.Close();
+  const std::string good = ReadAll(f.path());
+  const std::vector<int> at = LineOffsets(f.path());
+  ASSERT_EQ(at.size(), 4u);
+  const auto path = (f.dir() / "uszkodzony.dgn").string();
+  const auto tmp = path + ".zapis.dgn";  // where the host writes before it renames
+  const auto other = (f.dir() / "inny.dgn").string();
+  const struct {
+    const char* what;
+    int cut;
+    std::size_t lines;
+  } cases[] = {{"cut inside the third line", at[2] + 10, 2}, {"cut inside the first line", at[0] + 10, 0}};
+  for (const auto& c : cases) {
+    const std::string damaged = good.substr(0, c.cut);
+    WriteAll(path, damaged);
+    TMBFile d;
+    TVQadFormatUST handler;
+    {
+      Boxes boxes;
+      ASSERT_EQ(handler.Import(&d, path), vqad::kFileOk) << c.what;
+      ASSERT_EQ(boxes.calls.size(), 1u) << c.what;
+      EXPECT_NE(boxes.calls[0].text.find("Liczba elementów rysunku odczytanych z pliku: " + std::to_string(c.lines) + "."),
+                std::string::npos)
+          << boxes.calls[0].text;
+    }
+    TVQadSaveDgnExParams params;
+    TVQadSaveRequest request;
+    request.Params = &params;
+    auto save = [&](int answer, const std::string& chosen, std::vector<win::MessageBoxCall>& calls) {
+      win::SetMessageBoxAnswerer([&](const win::MessageBoxCall& call) {
+        calls.push_back(call);
+        return answer;
+      });
+      std::error_code ec;
+      std::filesystem::remove(tmp, ec);
+      handler.PassFileName(chosen);
+      const int rc = handler.Export(chosen == path ? tmp : chosen, &d, 0, &request);
+      win::SetMessageBoxAnswerer(nullptr);
+      return rc;
+    };
+    std::vector<win::MessageBoxCall> no;
+    EXPECT_EQ(save(win::IDNO, path, no), vqad::kFileCancelled) << c.what;
+    ASSERT_EQ(no.size(), 1u) << c.what;
+    EXPECT_EQ(no[0].text.find(".zapis"), std::string::npos) << no[0].text;
+    EXPECT_FALSE(std::filesystem::exists(tmp)) << c.what;
+    EXPECT_EQ(ReadAll(path), damaged) << c.what;
+    if (c.lines == 0) {
+      // nothing was read: nothing to save, and the box says so of the person's file
+      EXPECT_EQ(no[0].text, "Brak elementów do zapisania w pliku '" + path + "' - plik nie został utworzony.");
+      EXPECT_EQ(no[0].caption, "Eksport DGN/RDL/CEL");
+      continue;
+    }
+    const std::string& q = no[0].text;
+    EXPECT_NE(q.find("uszkodzonego pliku '" + path + "'"), std::string::npos) << q;
+    EXPECT_NE(q.find("odczytano z niego 2 elementów rysunku, a bajtów od " + std::to_string(at[2]) +
+                     " do końca pliku (" + std::to_string(c.cut - at[2]) + ")"),
+              std::string::npos)
+        << q;
+    EXPECT_NE(q.find("zostaną utracone"), std::string::npos) << q;
+    EXPECT_EQ(no[0].style, win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2);
+    EXPECT_EQ(no[0].caption, "Eksport DGN/RDL/CEL");
+    // another file: no question
+    std::vector<win::MessageBoxCall> elsewhere;
+    EXPECT_EQ(save(win::IDNO, other, elsewhere), vqad::kFileOk);
+    EXPECT_TRUE(elsewhere.empty());
+    // yes: written; the file now holds what the drawing holds, so the next save asks nothing
+    std::vector<win::MessageBoxCall> yes, again;
+    EXPECT_EQ(save(win::IDYES, path, yes), vqad::kFileOk);
+    EXPECT_EQ(yes.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(tmp));
+    EXPECT_EQ(save(win::IDNO, path, again), vqad::kFileOk);
+    EXPECT_TRUE(again.empty());
   }
 }
