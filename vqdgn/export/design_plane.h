@@ -17,7 +17,10 @@ constexpr double kPlaneMargin = 1000.0;
 bool FitsPlane(const MBRange& range, const DPoint2d& origin);
 // The origin (whole metres) that puts the range's centre at the plane's centre.
 DPoint2d CentredOrigin(const MBRange& range);
-// The box text of a range that no origin fits on the plane.
-std::string PlaneOverflowText(const MBRange& range);
+// Metres from the plane's centre to its lower-left corner.
+constexpr double kPlaneCornerMetres = 2147483.648;
+// The box text of a range off the plane of the chosen origin: with an origin that fits, which
+// setting to change; without (null), that the range is wider than any plane.
+std::string PlaneOverflowText(const MBRange& range, const DPoint2d& chosen, const DPoint2d* fitting);
 
 }  // namespace vqdgn

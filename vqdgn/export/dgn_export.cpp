@@ -9,6 +9,7 @@
 #include "element_writer.h"
 #include "vqad/exports/vqad_formats.h"
 #include "design_plane.h"
+#include "dgn_import.h"
 #include "host_binding.h"
 #include "vqad/model/mb_file.h"
 #include "part_writer.h"
@@ -26,7 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kPlaneCorner = 2147483648.0;  // units from the plane's centre to its lower-left corner
+constexpr double kPlaneCorner = 2147483648.0;
+constexpr const char* kExportCaption = "Eksport DGN/RDL/CEL";  // units from the plane's centre to its lower-left corner
 
 void Status(TMBFile& d, const std::string& text) {
   if (d.StatusTextHook) d.StatusTextHook(text);
@@ -87,6 +89,34 @@ void CollectLineStyles(const TMBFile& d, bool selectedOnly) {
   }
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec)) return true;
+  std::error_code ea, eb;
+  const fs::path pa = fs::absolute(a, ea).lexically_normal(), pb = fs::absolute(b, eb).lexically_normal();
+  return !ea && !eb && pa == pb;
+}
+
+// A drawing read from a damaged file goes over that file only on the person's explicit yes.
+bool OverDamagedSourceAllowed(TMBFile& d, const std::string& target, const std::string& caption) {
+  const DamagedSource m = DamagedSourceOf(d);
+  if (m.file.empty() || !SameFile(m.file, target)) return true;
+  const std::int64_t rest = std::max<std::int64_t>(m.size - m.stop, 0);
+  const std::string text =
+      "Rysunek został odczytany z uszkodzonego pliku '" + target + "': odczytano z niego " +
+      std::to_string(m.elements) + " elementów rysunku, a bajtów od " + std::to_string(m.stop) +
+      " do końca pliku (" + std::to_string(rest) +
+      ") nie dało się odczytać.\nZapis w tym pliku zastąpi go odczytaną częścią: elementy zapisane za "
+      "miejscem uszkodzenia zostaną utracone.\n\nZapisać rysunek w pliku '" + target +
+      "' mimo to?\n(\"Nie\": plik zostaje bez zmian; rysunek można zapisać pod inną nazwą poleceniem \"Zapisz jako\".)";
+  if (ModalMessageBox(text, caption, win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2) == win::IDYES)
+    return true;
+  VQadGlobal().LogFileError("Plik '" + target +
+                            "' pozostał bez zmian: rysunek odczytany z tego uszkodzonego pliku zapisz pod inną "
+                            "nazwą (\"Zapisz jako\").");
+  return false;
+}
+
 }  // namespace
 
 LineStyleTableBuilder& ExportLineStyles() {
@@ -123,29 +153,38 @@ DPoint2d AutoGlobalOrigin(const TMBFile& drawing) { return AutoGlobalOrigin(draw
 int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::string& fileName, TMBFile* drawing,
               TVQadSaveRequest* request) {
   handler.targetDrawing = drawing;
+  // The boxes name the file the person chose: the host may write a temporary file first and
+  // pass the chosen name before.
+  const std::string shown = handler.passedName.empty() ? fileName : handler.passedName;
+  handler.passedName.clear();
+  const std::string caption = handler.caption.empty() ? std::string(kExportCaption) : handler.caption;
   if (!drawing || !request) return vqad::kFileCancelled;
   TMBFile& d = *drawing;
   const bool selectedOnly = request->SelectedOnly != 0;
   const Written written = WrittenElements(d, selectedOnly);
   if (written.count == 0) {
-    InfoBox("Brak elementów do zapisania w pliku '" + fileName + "' - plik nie został utworzony.", handler.caption);
+    InfoBox("Brak elementów do zapisania w pliku '" + shown + "' - plik nie został utworzony.", caption);
     return vqad::kFileCancelled;
   }
+  if (!OverDamagedSourceAllowed(d, shown, caption)) return vqad::kFileCancelled;
+  // The settings window leaves AutoOrigin set when its origin was left empty (GO none, x = y = 0).
   if (!request->Params) {
     TVQadSaveRequest local = *request;
     local.Params = &params;
     if (!handler.ExportOptions(&local)) return vqad::kFileCancelled;
   } else {
     params = *request->Params;
-    if (params.AutoOrigin) {
-      const DPoint2d o = AutoGlobalOrigin(written.range);
-      params.GlobalOrigin[0] = o.x;
-      params.GlobalOrigin[1] = o.y;
-    }
+  }
+  if (params.AutoOrigin) {
+    const DPoint2d o = AutoGlobalOrigin(written.range);
+    params.GlobalOrigin[0] = o.x;
+    params.GlobalOrigin[1] = o.y;
   }
   // The library would cut a coordinate off the plane to its edge: such a range is not written.
-  if (!FitsPlane(written.range, DPoint2d(params.GlobalOrigin[0], params.GlobalOrigin[1]))) {
-    ErrorBox(PlaneOverflowText(written.range), handler.caption);
+  const DPoint2d chosen(params.GlobalOrigin[0], params.GlobalOrigin[1]);
+  if (!FitsPlane(written.range, chosen)) {
+    const DPoint2d fitting = AutoGlobalOrigin(written.range);
+    ErrorBox(PlaneOverflowText(written.range, chosen, FitsPlane(written.range, fitting) ? &fitting : nullptr), caption);
     return vqad::kFileCancelled;
   }
 
@@ -160,7 +199,7 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
     ErrorBox("Plik wzorcowy '" + seed +
                  "' nie nadaje się do eksportu (dopuszczalny jest plik DGN V7 2D z samymi "
                  "elementami nagłówkowymi) !",
-             handler.caption);
+             caption);
     return vqad::kFileCancelled;
   }
   const bool seedUsable = !seed.empty() && IsUsableSeed(seed);
@@ -176,9 +215,9 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
   DgnPartWriter parts(fileName, seed, params.GlobalOrigin[0], params.GlobalOrigin[1], ExportLineStyles());
   auto fail = [&](int partIndex) {
     parts.Abandon();
-    ErrorBox(partIndex == 0 ? "Nie udało się utworzyć pliku '" + fileName + "' !"
-                            : "Nie udało się utworzyć części pliku '" + fileName + "' !",
-             handler.caption);
+    ErrorBox(partIndex == 0 ? "Nie udało się utworzyć pliku '" + shown + "' !"
+                            : "Nie udało się utworzyć części pliku '" + shown + "' !",
+             caption);
     return vqad::kFileCancelled;
   };
 
@@ -210,8 +249,11 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
   if (parts.IsOpen() && !parts.Close()) return fail(parts.PartCount() - 1);
   if (parts.PartCount() > 1) {
     parts.FinishSplit();
-    InfoBox("Plik został wydany w częściach (" + std::to_string(parts.PartCount()) + ").", handler.caption);
+    InfoBox("Plik został wydany w częściach (" + std::to_string(parts.PartCount()) + ").", caption);
   }
+  // Written over the damaged file on the person's yes: it now holds what the drawing holds.
+  if (const DamagedSource m = DamagedSourceOf(d); !m.file.empty() && SameFile(m.file, shown))
+    MarkDamagedSource(d, {});
   return vqad::kFileOk;
 }
 
