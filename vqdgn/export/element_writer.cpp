@@ -155,7 +155,13 @@ void WriteLine(const DgnExportContext& ctx, DgnElementList& list, const TMBLineE
   if (rings.size() > 1 && list.size() > from) {
     const MBRange& r = line.GetRange();
     const DPoint2d centre((r.xlow + r.xhigh) / 2, (r.ylow + r.yhigh) / 2);
-    list.PutHeaderBefore(from, CellHeader(ctx, list, from, "", centre, 1, 1, 0));
+    // the cell carries the shape's symbology too: readers that take it from the cell see it
+    DGNElemCore* cell = list.PutHeaderBefore(from, CellHeader(ctx, list, from, "", centre, 1, 1, 0));
+    if (cell) {
+      const int standard = StandardLineStyle(line.style);
+      DGNUpdateElemCore(ctx.dgn, cell, line.level & 0x3F, cell->graphic_group, line.color, line.weight,
+                        standard < 0 ? 0 : standard);
+    }
   }
 }
 
