@@ -132,7 +132,7 @@ std::unique_ptr<TMBElement> HoledPolygon(ImportSession& s, const DgnElement& hea
   const std::int64_t end = std::int64_t{header->offset} + std::int64_t{ch->totlength} * 2 + 38;
   auto member = [end](const DgnElement& el) { return IsComponent(el) && el->offset < end; };
   std::unique_ptr<TMBLineElement> polygon;
-  bool holes = false;
+  bool holes = false, open = false;
   int rings = 0;
   DgnElement cur = s.Read();
   for (; IsRing(cur) && member(cur); ++rings) {
@@ -140,6 +140,9 @@ std::unique_ptr<TMBElement> HoledPolygon(ImportSession& s, const DgnElement& hea
     std::unique_ptr<TMBElement> ring = ImportDgnElement(s, cur);
     auto* line = dynamic_cast<TMBLineElement*>(ring.get());
     if (!line) break;
+    // rings one after another are told apart by their closing vertex
+    const DPoint2dVector& pts = line->Points();
+    open = open || pts.size() < 4 || !(pts.front() == pts.back());
     if (!polygon) {
       ring.release();
       polygon.reset(line);
@@ -149,9 +152,9 @@ std::unique_ptr<TMBElement> HoledPolygon(ImportSession& s, const DgnElement& hea
     cur.reset();
     cur = s.Read();
   }
-  if (!polygon || !holes || rings < 2 || member(cur)) {
+  if (!polygon || !holes || open || rings < 2 || member(cur)) {
     cur.reset();
-    DGNGotoElement(s.dgn, header->element_id + 1);
+    s.GoTo(header->element_id + 1);
     return nullptr;
   }
   s.PushBack(cur);

@@ -134,6 +134,7 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
     return kDgnNotOpened;
   }
   s.dgn = file.get();
+  s.path = fileName;
   if (DGNGetDimension(s.dgn) == 3)
     InfoBox(
         "Uwaga ! Wczytywany plik jest trójwymiarowy, więc niektóre informacje mogą być nieprawidłowo "
@@ -146,7 +147,8 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
   } catch (const std::exception& e) {
     ErrorBox(e.what(), "Pobieranie stylów linii z pliku dgn/rdl");
     if (vi) vi->ShowStatusMessage(std::string("Pobieranie stylów linii z pliku dgn/rdl:") + e.what(), true);
-    DGNRewind(s.dgn);
+    s.logSkipped = true;
+    s.Rewind();
   }
   try {
     DGNSetSpatialFilter(s.dgn, 0, 0, 0, 0);
@@ -159,13 +161,20 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
 
   // The spatial index is packed once at the end (UpdateIdentity), not grown element by element.
   d.BeginBulkLoad();
+  bool nodeOpen = false;
   for (DgnElement el = s.Read(); el; el = s.Read()) {
     const int id = el->element_id;
     if (d.ProgressHook) d.ProgressHook(static_cast<double>(el->offset), d.size, 0, 0);
     const FPOSLEN rec = PositionRecord(*el.get());
-    if (!s.InOpenCell(*el.get())) s.cellGroupEnd = 0;
+    const bool inCell = s.InOpenCell(*el.get());
+    if (!inCell) s.cellGroupEnd = 0;
+    // Text nodes and shared cell instances give nothing; the components after them stay components.
+    if (!el->complex) nodeOpen = el->type == DGNT_TEXT_NODE || el->type == DGNT_SHARED_CELL_ELEM;
+    const bool member = inCell || (el->complex && nodeOpen);
     try {
       if (auto out = ImportDgnElement(s, el)) {
+        // a component of no group is an element of its own
+        if (!member) out->SetComplexComponent(false);
         // A cell whose components follow as elements of their own opens its group.
         const std::uint8_t type = out->Gettype();
         if (el && s.cellGroupEnd == 0 && (type == MBK_CELL || type == MBK_LIBCELL)) s.cellGroupEnd = rec.GroupEnd();

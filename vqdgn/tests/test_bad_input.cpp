@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "dgn_fixture.h"
+#include "export_fixture.h"
 #include "format_ust.h"
 #include "vqad/model/mb_cell.h"
 #include "style_table.h"
@@ -307,5 +308,97 @@ TEST(DgnBadInput, ADrawingReadFromADamagedFileIsNotSavedOverItWithoutAYes) {
     EXPECT_TRUE(std::filesystem::exists(tmp));
     EXPECT_EQ(save(win::IDNO, path, again), vqad::kFileOk);
     EXPECT_TRUE(again.empty());
+  }
+}
+
+// Elements other writers leave malformed are imported as what they are, and the export writes back
+// what was imported: a ring that misses closure, a polygon cell whose outer ring is open (a cell
+// of shapes, not a holed shape), a component outside any group (an element of its own), a line
+// string without vertices (passed over with a log line; the elements after it are read).
+TEST(DgnBadInput, MalformedElementsOfOtherWritersRoundTrip) {
+  using Pts = std::vector<DPoint2d>;
+  const struct {
+    const char* what;
+    void (*write)(DgnWriter&);
+    std::vector<std::pair<std::uint8_t, bool>> imported;  // type, holes
+    std::vector<Pts> out;                                 // points of the lines written back
+    std::size_t logLines;
+  } cases[] = {
+      {"ring missing closure by one storage unit",
+       [](DgnWriter& w) {
+         auto s = w.MultiPoint(DGNT_SHAPE, {P(0, 0), P(10, 0), P(10, 10), P(0, 10), P(0.001, 0)});
+         w.Write(s);
+       },
+       {{MBK_SHAPE, false}},
+       {{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0.001, 0}}},
+       0},
+      {"outer ring of a holed cell open",
+       [](DgnWriter& w) {
+         std::vector<DgnElement> rings;
+         rings.push_back(w.MultiPoint(DGNT_SHAPE, {P(0, 0), P(10, 0), P(10, 10), P(0, 10)}));
+         rings.push_back(w.MultiPoint(DGNT_SHAPE, {P(2, 2), P(4, 2), P(4, 4), P(2, 4), P(2, 2)}));
+         rings[1]->raw_data[33] |= 0x80;
+         rings[1]->properties |= 0x8000;
+         auto c = w.CellHeader("", rings, 5, 5);
+         w.WriteGroup(c, rings);
+       },
+       {{MBK_CELL, false}, {MBK_SHAPE, false}, {MBK_SHAPE, false}},
+       {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{2, 2}, {4, 2}, {4, 4}, {2, 4}, {2, 2}}},
+       0},
+      {"component outside any group",
+       [](DgnWriter& w) {
+         auto s = w.MultiPoint(DGNT_LINE_STRING, {P(0, 0), P(1, 1), P(2, 0)});
+         DgnWriter::SetComplex(s, true);
+         w.Write(s);
+       },
+       {{MBK_LINESTRING, false}},
+       {{{0, 0}, {1, 1}, {2, 0}}},
+       0},
+      {"line string without vertices",
+       [](DgnWriter& w) {
+         auto s = w.MultiPoint(DGNT_LINE_STRING, {P(0, 0), P(1, 1)});
+         s->raw_data[36] = s->raw_data[37] = 0;  // its vertex count
+         w.Write(s);
+         auto after = w.MultiPoint(DGNT_LINE_STRING, {P(5, 5), P(6, 6)});
+         w.Write(after);
+       },
+       {{MBK_LINESTRING, false}},
+       {{{5, 5}, {6, 6}}},
+       1},
+  };
+  for (const auto& c : cases) {
+    Fixture f("plan.dgn", 0, 0, 1, 1000);
+    c.write(f.w);
+    Boxes boxes;
+    Imported r = ImportFixture(f);
+    EXPECT_EQ(r.rc, kDgnRead) << c.what;
+    EXPECT_TRUE(boxes.calls.empty()) << c.what;
+    std::vector<std::string> ours;
+    for (const std::string& l : r.log)
+      if (l.rfind("GDAL DGN:", 0) != 0) ours.push_back(l);
+    EXPECT_EQ(ours.size(), c.logLines) << c.what;
+    const auto all = r.Elements();
+    ASSERT_EQ(all.size(), c.imported.size()) << c.what;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      EXPECT_EQ(all[i]->Gettype(), c.imported[i].first) << c.what << " " << i;
+      EXPECT_EQ(all[i]->HasHoles(), c.imported[i].second) << c.what << " " << i;
+      EXPECT_EQ(all[i]->IsComplexComponent(), i > 0) << c.what << " " << i;
+    }
+    ExportRun x;
+    x.drawing = std::move(r.drawing);
+    x.params.AutoOrigin = 1;
+    ASSERT_EQ(x.Run(), 0) << c.what;
+    EXPECT_TRUE(boxes.calls.empty()) << c.what;
+    std::vector<Pts> lines;
+    for (const Out& o : x.Read())
+      if (!o.pts.empty() && o.stype == DGNST_MULTIPOINT) lines.push_back(o.pts);
+    ASSERT_EQ(lines.size(), c.out.size()) << c.what;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      ASSERT_EQ(lines[i].size(), c.out[i].size()) << c.what << " " << i;
+      for (std::size_t k = 0; k < lines[i].size(); ++k) {
+        EXPECT_NEAR(lines[i][k].x, c.out[i][k].x, 1e-9) << c.what << " " << i << " " << k;
+        EXPECT_NEAR(lines[i][k].y, c.out[i][k].y, 1e-9) << c.what << " " << i << " " << k;
+      }
+    }
   }
 }
