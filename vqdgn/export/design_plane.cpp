@@ -50,4 +50,10 @@ std::string PlaneOverflowText(const MBRange& range, const DPoint2d& chosen, cons
          "elementy). Plik nie został zapisany !";
 }
 
+std::string TextSizeOverflowText(const std::string& text, double size) {
+  return "Tekst \"" + text.substr(0, 40) + "\" ma wysokość lub szerokość " + Metres(size) +
+         " m, większą niż największa, jaką zapisuje plik DGN przy jednostkach m / mm (" + Metres(kMaxTextSize) +
+         " m). Plik nie został zapisany !";
+}
+
 }  // namespace vqdgn

@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -12,6 +14,7 @@
 #include "dgn_import.h"
 #include "host_binding.h"
 #include "vqad/model/mb_file.h"
+#include "vqad/model/mb_text.h"
 #include "part_writer.h"
 #include "rsc_abstract.h"
 #include "seed_dgn.h"
@@ -61,10 +64,11 @@ class TemporarySeed {
   bool written_ = false;
 };
 
-// The elements an export writes: how many, and their range.
+// The elements an export writes: how many, their range, and the first text too large to write.
 struct Written {
   std::size_t count = 0;
   MBRange range;
+  const TMBTextElement* hugeText = nullptr;
 };
 
 Written WrittenElements(const TMBFile& d, bool selectedOnly) {
@@ -74,6 +78,8 @@ Written WrittenElements(const TMBFile& d, bool selectedOnly) {
     if (!TakesPart(el, selectedOnly) || el->IsDeleted()) continue;
     ++w.count;
     w.range.RangeUnion(el->GetRange());
+    if (const auto* t = dynamic_cast<const TMBTextElement*>(el); t && !w.hugeText)
+      if (!(std::fabs(t->height) <= kMaxTextSize && std::fabs(t->width) <= kMaxTextSize)) w.hugeText = t;
   }
   return w;
 }
@@ -179,6 +185,12 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
     const DPoint2d o = AutoGlobalOrigin(written.range);
     params.GlobalOrigin[0] = o.x;
     params.GlobalOrigin[1] = o.y;
+  }
+  // The library would wrap a text size past its 32 bits.
+  if (written.hugeText) {
+    const TMBTextElement& t = *written.hugeText;
+    ErrorBox(TextSizeOverflowText(t.text, std::max(std::fabs(t.height), std::fabs(t.width))), caption);
+    return vqad::kFileCancelled;
   }
   // The library would cut a coordinate off the plane to its edge: such a range is not written.
   const DPoint2d chosen(params.GlobalOrigin[0], params.GlobalOrigin[1]);
