@@ -263,6 +263,10 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
     parts.FinishSplit();
     InfoBox("Plik został wydany w częściach (" + std::to_string(parts.PartCount()) + ").", caption);
   }
+  if (ctx.textsWithQuestionMarks > 0)
+    InfoBox("Liczba tekstów, w których znaki spoza strony kodowej Windows-1250 (np. cyrylica, greka, pismo "
+            "chińskie, emoji) zapisano jako '?': " + std::to_string(ctx.textsWithQuestionMarks) + ".",
+            caption);
   // Written over the damaged file on the person's yes: it now holds what the drawing holds.
   if (const DamagedSource m = DamagedSourceOf(d); !m.file.empty() && SameFile(m.file, shown))
     MarkDamagedSource(d, {});

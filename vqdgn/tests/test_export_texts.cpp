@@ -178,3 +178,17 @@ TEST(DgnExportTexts, TextSizesAndVerticesPastWhatTheFileHoldsAreRefused) {
     EXPECT_NEAR(els[0].heightMult, c.height, 1e-3) << c.what;
   }
 }
+
+// Letters Windows-1250 has not go out as '?': one box of the export says how many texts changed.
+TEST(DgnExportTexts, TextsChangedToQuestionMarksAreCountedOncePerExport) {
+  ExportRun r;
+  for (const char* s : {"Привет", "αβγ", "漢字", "dom 😀", "Łódź?", "abc"}) r.Add(Text(s, 10, 20));
+  Boxes boxes;
+  ASSERT_EQ(r.Run(), 0);
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text,
+            "Liczba tekstów, w których znaki spoza strony kodowej Windows-1250 (np. cyrylica, greka, pismo chińskie, "
+            "emoji) zapisano jako '?': 4.");
+  EXPECT_EQ(boxes.calls[0].caption, "Eksport DGN/RDL/CEL");
+  EXPECT_EQ(r.Read().size(), 6u);
+}
