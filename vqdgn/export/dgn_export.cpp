@@ -71,7 +71,7 @@ struct Written {
   const TMBTextElement* hugeText = nullptr;
 };
 
-Written WrittenElements(const TMBFile& d, bool selectedOnly) {
+Written WrittenElements(const TMBFile& d, bool selectedOnly, double metres) {
   Written w;
   for (filefposTYP pos = 1; pos < d.ElementCount(); ++pos) {
     const TMBElement* el = d.getElement(pos);
@@ -79,8 +79,11 @@ Written WrittenElements(const TMBFile& d, bool selectedOnly) {
     ++w.count;
     w.range.RangeUnion(el->GetRange());
     if (const auto* t = dynamic_cast<const TMBTextElement*>(el); t && !w.hugeText)
-      if (!(std::fabs(t->height) <= kMaxTextSize && std::fabs(t->width) <= kMaxTextSize)) w.hugeText = t;
+      if (!(std::fabs(t->height * metres) <= kMaxTextSize && std::fabs(t->width * metres) <= kMaxTextSize))
+        w.hugeText = t;
   }
+  if (!w.range.isEmpty() && metres != 1.0)
+    w.range = MBRange(w.range.xlow * metres, w.range.ylow * metres, w.range.xhigh * metres, w.range.yhigh * metres);
   return w;
 }
 
@@ -167,7 +170,9 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
   if (!drawing || !request) return vqad::kFileCancelled;
   TMBFile& d = *drawing;
   const bool selectedOnly = request->SelectedOnly != 0;
-  const Written written = WrittenElements(d, selectedOnly);
+  // Design files are written in metres: a drawing read in other units is converted.
+  const double metres = MetresPerUnit(d.masterUnitName);
+  const Written written = WrittenElements(d, selectedOnly, metres);
   if (written.count == 0) {
     InfoBox("Brak elementów do zapisania w pliku '" + shown + "' - plik nie został utworzony.", caption);
     return vqad::kFileCancelled;
@@ -189,7 +194,7 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
   // The library would wrap a text size past its 32 bits.
   if (written.hugeText) {
     const TMBTextElement& t = *written.hugeText;
-    ErrorBox(TextSizeOverflowText(t.text, std::max(std::fabs(t.height), std::fabs(t.width))), caption);
+    ErrorBox(TextSizeOverflowText(t.text, std::max(std::fabs(t.height), std::fabs(t.width)) * metres), caption);
     return vqad::kFileCancelled;
   }
   // The library would cut a coordinate off the plane to its edge: such a range is not written.
@@ -221,6 +226,7 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
   ctx.attachLayerRecord = params.AttachLayerRecord != 0;
   ctx.originX = params.GlobalOrigin[0];
   ctx.originY = params.GlobalOrigin[1];
+  ctx.metresPerUnit = metres;
   ctx.log = [](const std::string& text) { VQadGlobal().LogFileError(text); };
   ScopedDgnErrors errors(ctx.log);
 
@@ -248,7 +254,7 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
     ctx.dgn = parts.handle();
     DgnElementList list(ctx.dgn);
     try {
-      ExportDgnElement(ctx, list, *el);
+      ExportInMetres(ctx, list, *el);
     } catch (const std::exception& e) {
       ctx.Log("Element nr " + std::to_string(pos) + ":" + e.what());
     }

@@ -195,6 +195,9 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
   if (mode != 1 && units.found) {
     d.uorPerMaster = units.uorPerMaster;
     d.subPerMaster = 1;
+    // The coordinates are in the file's master units; the export converts them by this name.
+    if (!units.masterName.empty()) d.masterUnitName = units.masterName;
+    if (!units.subName.empty()) d.subUnitName = units.subName;
     // The host keeps its global origin in master units and subtracts it (ToUors); the library
     // adds the file's origin to a coordinate to give its storage units.
     d.globalOrigin = DPoint3d(-units.originX, -units.originY, 0.0);

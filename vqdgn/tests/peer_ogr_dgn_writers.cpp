@@ -131,3 +131,55 @@ TEST(DgnWritersPeer, SymbologyOnHeadersAndAHoleBeforeALongLineSurviveImportAndEx
   EXPECT_EQ(back[1].properties & 0x8000, 0);
   EXPECT_EQ(back[2].properties & 0x8000, 0x8000) << "the hole keeps its hole bit";
 }
+
+// A file in kilometres or feet: our export (in metres) holds the same places, as GDAL reads both.
+TEST(DgnWritersPeer, KilometresAndFeetGoOutAsTheSamePlacesInMetres) {
+  const struct {
+    const char* master;
+    const char* sub;
+    int subPerMaster;
+    double metres;
+    std::vector<DPoint2d> pts;  // in the file's master units
+  } cases[] = {
+      {"km", "m", 1000, 1000.0, {{7500.1005, 5600.2}, {7500.3, 5600.25}}},
+      {"ft", "in", 12, 0.3048, {{1000, 2000}, {1250.5, 2100.25}}},
+      {"m", "mm", 1000, 1.0, {{5000.125, 6000.5}, {5010, 6001}}},
+  };
+  for (const auto& c : cases) {
+    vqtest::TempDir dir;
+    const std::string geojson = (dir / "j.geojson").string(), dgn = (dir / "j.dgn").string();
+    {
+      std::ofstream out(geojson);
+      out.precision(12);
+      out << R"({"type": "FeatureCollection", "features": [{"type": "Feature", "properties": {}, "geometry": )"
+          << R"({"type": "LineString", "coordinates": [[)" << c.pts[0].x << "," << c.pts[0].y << "],["
+          << c.pts[1].x << "," << c.pts[1].y << "]]}}]}";
+    }
+    const std::string cmd = "ogr2ogr -f DGN '" + dgn + "' '" + geojson + "' -dsco SUB_UNITS_PER_MASTER_UNIT=" +
+                            std::to_string(c.subPerMaster) + " -dsco UOR_PER_SUB_UNIT=100 -dsco MASTER_UNIT_NAME=" +
+                            c.master + " -dsco SUB_UNIT_NAME=" + c.sub + " 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << c.master;
+    Imported in = ImportFile(dgn);
+    ASSERT_EQ(in.rc, 0) << c.master;
+    ExportRun r;
+    r.drawing = std::move(in.drawing);
+    r.params.AutoOrigin = 1;
+    {
+      Boxes boxes;
+      ASSERT_EQ(r.Run(), 0) << c.master;
+    }
+    const auto [rc, text] = OgrInfo(r.path());
+    EXPECT_EQ(rc, 0) << text;
+    std::vector<OgrRow> rows;
+    for (OgrRow& row : ReadWithOgr(r.path()))
+      if (!row.geometry.empty()) rows.push_back(std::move(row));
+    ASSERT_EQ(rows.size(), 1u) << c.master;
+    ASSERT_EQ(rows[0].pts.size(), 2u) << c.master;
+    // within one storage unit of GDAL's file (it cuts towards zero) and one of ours
+    const double tol = c.metres / (c.subPerMaster * 100.0) + 1e-3 + 1e-6;
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_NEAR(rows[0].pts[i].x, c.pts[i].x * c.metres, tol) << c.master << " " << i;
+      EXPECT_NEAR(rows[0].pts[i].y, c.pts[i].y * c.metres, tol) << c.master << " " << i;
+    }
+  }
+}
