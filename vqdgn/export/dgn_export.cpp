@@ -241,6 +241,7 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
 
   Status(d, "Eksport obiektów do pliku dgn/rdl ...");
   const filefposTYP count = d.ElementCount();
+  int dropped = 0;
   for (filefposTYP pos = 1; pos < count; ++pos) {
     const TMBElement* el = d.getElement(pos);
     if (!TakesPart(el, selectedOnly) || el->IsDeleted()) continue;
@@ -254,7 +255,12 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
     ctx.dgn = parts.handle();
     DgnElementList list(ctx.dgn);
     try {
-      ExportInMetres(ctx, list, *el);
+      // a cell with nothing to write (no definition, no members) is said, not dropped silently
+      const bool isCell = el->Gettype() == MBK_CELL || el->Gettype() == MBK_SYMBOL;
+      if (!ExportInMetres(ctx, list, *el) && isCell) {
+        ++dropped;
+        ctx.Log("Element nr " + std::to_string(pos) + ": celka bez definicji i elementów składowych - pominięta");
+      }
     } catch (const std::exception& e) {
       ctx.Log("Element nr " + std::to_string(pos) + ":" + e.what());
     }
@@ -269,6 +275,10 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
     parts.FinishSplit();
     InfoBox("Plik został wydany w częściach (" + std::to_string(parts.PartCount()) + ").", caption);
   }
+  if (dropped > 0)
+    InfoBox("Liczba celek pominiętych w eksporcie (bez definicji i elementów składowych): " + std::to_string(dropped) +
+                "; ich numery są w dzienniku błędów.",
+            caption);
   if (ctx.textsWithQuestionMarks > 0)
     InfoBox("Liczba tekstów, w których znaki spoza strony kodowej Windows-1250 (np. cyrylica, greka, pismo "
             "chińskie, emoji) zapisano jako '?': " + std::to_string(ctx.textsWithQuestionMarks) + ".",

@@ -402,3 +402,33 @@ TEST(DgnBadInput, MalformedElementsOfOtherWritersRoundTrip) {
     }
   }
 }
+
+// A cell header without components is imported as the empty cell it is; the export says it was
+// passed over.
+TEST(DgnBadInput, ACellWithoutComponentsIsSaidWhenTheExportPassesItOver) {
+  Fixture f("plan.dgn", 0, 0, 1, 1000);
+  std::vector<DgnElement> parts;
+  parts.push_back(f.w.MultiPoint(DGNT_LINE, {P(0, 0), P(1, 1)}));
+  auto cell = f.w.CellHeader("ABC", parts, 0, 0);
+  const int words = (cell->raw_bytes - 38) / 2;  // the header's own words only
+  cell->raw_data[36] = static_cast<unsigned char>(words & 0xFF);
+  cell->raw_data[37] = static_cast<unsigned char>(words >> 8);
+  f.w.Write(cell);
+  auto after = f.w.MultiPoint(DGNT_LINE_STRING, {P(5, 5), P(6, 6)});
+  f.w.Write(after);
+  Boxes boxes;
+  Imported r = ImportFixture(f);
+  ASSERT_EQ(r.rc, kDgnRead);
+  const auto els = r.Elements();
+  ASSERT_EQ(els.size(), 2u);
+  EXPECT_EQ(els[0]->Gettype(), MBK_CELL);
+  EXPECT_EQ(els[1]->Gettype(), MBK_LINESTRING);
+  EXPECT_FALSE(els[1]->IsComplexComponent());
+  ExportRun x;
+  x.drawing = std::move(r.drawing);
+  x.params.AutoOrigin = 1;
+  ASSERT_EQ(x.Run(), 0);
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_NE(boxes.calls[0].text.find("Liczba celek pominiętych w eksporcie"), std::string::npos) << boxes.calls[0].text;
+  EXPECT_EQ(x.Read().size(), 1u);
+}
