@@ -1,6 +1,7 @@
 #include "dgn_file.h"
 
 #include <cctype>
+#include <cstring>
 
 #include "cpl_conv.h"
 #include "cpl_error.h"
@@ -36,6 +37,8 @@ DgnUnits ReadUnits(DGNHandle dgn) {
     u.originX = tcb->origin_x;
     u.originY = tcb->origin_y;
     u.originZ = tcb->origin_z;
+    u.masterName.assign(tcb->master_units, strnlen(tcb->master_units, sizeof tcb->master_units));
+    u.subName.assign(tcb->sub_units, strnlen(tcb->sub_units, sizeof tcb->sub_units));
   }
   first.reset();
   DGNRewind(dgn);

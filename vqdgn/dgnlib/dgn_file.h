@@ -79,6 +79,7 @@ struct DgnUnits {
   double uorPerMaster = 1.0;  // storage units per master unit (1 / the library's scale)
   // Global origin in master units, as the library gives it: coordinate + origin = storage units / uorPerMaster.
   double originX = 0.0, originY = 0.0, originZ = 0.0;
+  std::string masterName, subName;  // the working units' names ("m", "km", "ft")
 };
 // Reads the control block and rewinds the file.
 DgnUnits ReadUnits(DGNHandle dgn);

@@ -164,6 +164,12 @@ void DGNFreeElement(DGNHandle dgn, DGNElemCore* element);
 void DGNRewind(DGNHandle dgn);
 void DGNSetOptions(DGNHandle dgn, int options);  // 1: keep each element's raw bytes
 int DGNGotoElement(DGNHandle dgn, int elementId);
+// The library's index of the elements whose headers it can read (built on the first call).
+struct DGNElementInfo {
+  unsigned char level, type, stype, flags;
+  long offset;
+};
+const DGNElementInfo* DGNGetElementIndex(DGNHandle dgn, int* count);
 int DGNGetDimension(DGNHandle dgn);
 void DGNSetSpatialFilter(DGNHandle dgn, double xMin, double yMin, double xMax, double yMax);
 int DGNStrokeArc(DGNHandle dgn, DGNElemArc* arc, int points, DGNPoint* out);

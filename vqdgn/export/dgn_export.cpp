@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -9,8 +11,10 @@
 #include "element_writer.h"
 #include "vqad/exports/vqad_formats.h"
 #include "design_plane.h"
+#include "dgn_import.h"
 #include "host_binding.h"
 #include "vqad/model/mb_file.h"
+#include "vqad/model/mb_text.h"
 #include "part_writer.h"
 #include "rsc_abstract.h"
 #include "seed_dgn.h"
@@ -26,7 +30,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kPlaneCorner = 2147483648.0;  // units from the plane's centre to its lower-left corner
+constexpr double kPlaneCorner = 2147483648.0;
+constexpr const char* kExportCaption = "Eksport DGN/RDL/CEL";  // units from the plane's centre to its lower-left corner
 
 void Status(TMBFile& d, const std::string& text) {
   if (d.StatusTextHook) d.StatusTextHook(text);
@@ -59,20 +64,26 @@ class TemporarySeed {
   bool written_ = false;
 };
 
-// The elements an export writes: how many, and their range.
+// The elements an export writes: how many, their range, and the first text too large to write.
 struct Written {
   std::size_t count = 0;
   MBRange range;
+  const TMBTextElement* hugeText = nullptr;
 };
 
-Written WrittenElements(const TMBFile& d, bool selectedOnly) {
+Written WrittenElements(const TMBFile& d, bool selectedOnly, double metres) {
   Written w;
   for (filefposTYP pos = 1; pos < d.ElementCount(); ++pos) {
     const TMBElement* el = d.getElement(pos);
     if (!TakesPart(el, selectedOnly) || el->IsDeleted()) continue;
     ++w.count;
     w.range.RangeUnion(el->GetRange());
+    if (const auto* t = dynamic_cast<const TMBTextElement*>(el); t && !w.hugeText)
+      if (!(std::fabs(t->height * metres) <= kMaxTextSize && std::fabs(t->width * metres) <= kMaxTextSize))
+        w.hugeText = t;
   }
+  if (!w.range.isEmpty() && metres != 1.0)
+    w.range = MBRange(w.range.xlow * metres, w.range.ylow * metres, w.range.xhigh * metres, w.range.yhigh * metres);
   return w;
 }
 
@@ -85,6 +96,34 @@ void CollectLineStyles(const TMBFile& d, bool selectedOnly) {
     const std::string name = VQadGlobal().StylID2Nazwa(el->style);
     if (!name.empty()) styles.Add(static_cast<std::uint16_t>(el->style + 8), vcl::EncodeWindows1250(name));
   }
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec)) return true;
+  std::error_code ea, eb;
+  const fs::path pa = fs::absolute(a, ea).lexically_normal(), pb = fs::absolute(b, eb).lexically_normal();
+  return !ea && !eb && pa == pb;
+}
+
+// A drawing read from a damaged file goes over that file only on the person's explicit yes.
+bool OverDamagedSourceAllowed(TMBFile& d, const std::string& target, const std::string& caption) {
+  const DamagedSource m = DamagedSourceOf(d);
+  if (m.file.empty() || !SameFile(m.file, target)) return true;
+  const std::int64_t rest = std::max<std::int64_t>(m.size - m.stop, 0);
+  const std::string text =
+      "Rysunek został odczytany z uszkodzonego pliku '" + target + "': odczytano z niego " +
+      std::to_string(m.elements) + " elementów rysunku, a bajtów od " + std::to_string(m.stop) +
+      " do końca pliku (" + std::to_string(rest) +
+      ") nie dało się odczytać.\nZapis w tym pliku zastąpi go odczytaną częścią: elementy zapisane za "
+      "miejscem uszkodzenia zostaną utracone.\n\nZapisać rysunek w pliku '" + target +
+      "' mimo to?\n(\"Nie\": plik zostaje bez zmian; rysunek można zapisać pod inną nazwą poleceniem \"Zapisz jako\".)";
+  if (ModalMessageBox(text, caption, win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2) == win::IDYES)
+    return true;
+  VQadGlobal().LogFileError("Plik '" + target +
+                            "' pozostał bez zmian: rysunek odczytany z tego uszkodzonego pliku zapisz pod inną "
+                            "nazwą (\"Zapisz jako\").");
+  return false;
 }
 
 }  // namespace
@@ -123,29 +162,46 @@ DPoint2d AutoGlobalOrigin(const TMBFile& drawing) { return AutoGlobalOrigin(draw
 int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::string& fileName, TMBFile* drawing,
               TVQadSaveRequest* request) {
   handler.targetDrawing = drawing;
+  // The boxes name the file the person chose: the host may write a temporary file first and
+  // pass the chosen name before.
+  const std::string shown = handler.passedName.empty() ? fileName : handler.passedName;
+  handler.passedName.clear();
+  const std::string caption = handler.caption.empty() ? std::string(kExportCaption) : handler.caption;
   if (!drawing || !request) return vqad::kFileCancelled;
   TMBFile& d = *drawing;
   const bool selectedOnly = request->SelectedOnly != 0;
-  const Written written = WrittenElements(d, selectedOnly);
+  // Design files are written in metres: a drawing read in other units is converted.
+  const double metres = MetresPerUnit(d.masterUnitName);
+  const Written written = WrittenElements(d, selectedOnly, metres);
   if (written.count == 0) {
-    InfoBox("Brak elementów do zapisania w pliku '" + fileName + "' - plik nie został utworzony.", handler.caption);
+    InfoBox("Brak elementów do zapisania w pliku '" + shown + "' - plik nie został utworzony.", caption);
     return vqad::kFileCancelled;
   }
+  if (!OverDamagedSourceAllowed(d, shown, caption)) return vqad::kFileCancelled;
+  // The settings window leaves AutoOrigin set when its origin was left empty (GO none, x = y = 0).
   if (!request->Params) {
     TVQadSaveRequest local = *request;
     local.Params = &params;
     if (!handler.ExportOptions(&local)) return vqad::kFileCancelled;
   } else {
     params = *request->Params;
-    if (params.AutoOrigin) {
-      const DPoint2d o = AutoGlobalOrigin(written.range);
-      params.GlobalOrigin[0] = o.x;
-      params.GlobalOrigin[1] = o.y;
-    }
+  }
+  if (params.AutoOrigin) {
+    const DPoint2d o = AutoGlobalOrigin(written.range);
+    params.GlobalOrigin[0] = o.x;
+    params.GlobalOrigin[1] = o.y;
+  }
+  // The library would wrap a text size past its 32 bits.
+  if (written.hugeText) {
+    const TMBTextElement& t = *written.hugeText;
+    ErrorBox(TextSizeOverflowText(t.text, std::max(std::fabs(t.height), std::fabs(t.width)) * metres), caption);
+    return vqad::kFileCancelled;
   }
   // The library would cut a coordinate off the plane to its edge: such a range is not written.
-  if (!FitsPlane(written.range, DPoint2d(params.GlobalOrigin[0], params.GlobalOrigin[1]))) {
-    ErrorBox(PlaneOverflowText(written.range), handler.caption);
+  const DPoint2d chosen(params.GlobalOrigin[0], params.GlobalOrigin[1]);
+  if (!FitsPlane(written.range, chosen)) {
+    const DPoint2d fitting = AutoGlobalOrigin(written.range);
+    ErrorBox(PlaneOverflowText(written.range, chosen, FitsPlane(written.range, fitting) ? &fitting : nullptr), caption);
     return vqad::kFileCancelled;
   }
 
@@ -160,7 +216,7 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
     ErrorBox("Plik wzorcowy '" + seed +
                  "' nie nadaje się do eksportu (dopuszczalny jest plik DGN V7 2D z samymi "
                  "elementami nagłówkowymi) !",
-             handler.caption);
+             caption);
     return vqad::kFileCancelled;
   }
   const bool seedUsable = !seed.empty() && IsUsableSeed(seed);
@@ -170,20 +226,22 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
   ctx.attachLayerRecord = params.AttachLayerRecord != 0;
   ctx.originX = params.GlobalOrigin[0];
   ctx.originY = params.GlobalOrigin[1];
+  ctx.metresPerUnit = metres;
   ctx.log = [](const std::string& text) { VQadGlobal().LogFileError(text); };
   ScopedDgnErrors errors(ctx.log);
 
   DgnPartWriter parts(fileName, seed, params.GlobalOrigin[0], params.GlobalOrigin[1], ExportLineStyles());
   auto fail = [&](int partIndex) {
     parts.Abandon();
-    ErrorBox(partIndex == 0 ? "Nie udało się utworzyć pliku '" + fileName + "' !"
-                            : "Nie udało się utworzyć części pliku '" + fileName + "' !",
-             handler.caption);
+    ErrorBox(partIndex == 0 ? "Nie udało się utworzyć pliku '" + shown + "' !"
+                            : "Nie udało się utworzyć części pliku '" + shown + "' !",
+             caption);
     return vqad::kFileCancelled;
   };
 
   Status(d, "Eksport obiektów do pliku dgn/rdl ...");
   const filefposTYP count = d.ElementCount();
+  int dropped = 0;
   for (filefposTYP pos = 1; pos < count; ++pos) {
     const TMBElement* el = d.getElement(pos);
     if (!TakesPart(el, selectedOnly) || el->IsDeleted()) continue;
@@ -197,7 +255,12 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
     ctx.dgn = parts.handle();
     DgnElementList list(ctx.dgn);
     try {
-      ExportDgnElement(ctx, list, *el);
+      // a cell with nothing to write (no definition, no members) is said, not dropped silently
+      const bool isCell = el->Gettype() == MBK_CELL || el->Gettype() == MBK_SYMBOL;
+      if (!ExportInMetres(ctx, list, *el) && isCell) {
+        ++dropped;
+        ctx.Log("Element nr " + std::to_string(pos) + ": celka bez definicji i elementów składowych - pominięta");
+      }
     } catch (const std::exception& e) {
       ctx.Log("Element nr " + std::to_string(pos) + ":" + e.what());
     }
@@ -210,8 +273,19 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
   if (parts.IsOpen() && !parts.Close()) return fail(parts.PartCount() - 1);
   if (parts.PartCount() > 1) {
     parts.FinishSplit();
-    InfoBox("Plik został wydany w częściach (" + std::to_string(parts.PartCount()) + ").", handler.caption);
+    InfoBox("Plik został wydany w częściach (" + std::to_string(parts.PartCount()) + ").", caption);
   }
+  if (dropped > 0)
+    InfoBox("Liczba celek pominiętych w eksporcie (bez definicji i elementów składowych): " + std::to_string(dropped) +
+                "; ich numery są w dzienniku błędów.",
+            caption);
+  if (ctx.textsWithQuestionMarks > 0)
+    InfoBox("Liczba tekstów, w których znaki spoza strony kodowej Windows-1250 (np. cyrylica, greka, pismo "
+            "chińskie, emoji) zapisano jako '?': " + std::to_string(ctx.textsWithQuestionMarks) + ".",
+            caption);
+  // Written over the damaged file on the person's yes: it now holds what the drawing holds.
+  if (const DamagedSource m = DamagedSourceOf(d); !m.file.empty() && SameFile(m.file, shown))
+    MarkDamagedSource(d, {});
   return vqad::kFileOk;
 }
 

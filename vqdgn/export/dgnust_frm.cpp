@@ -162,6 +162,8 @@ bool TdgnustFrm::FillParams(TVQadSaveDgnExParams& params) {
   const DPoint2d o = OriginFromWindow();
   params.GlobalOrigin[0] = o.x;
   params.GlobalOrigin[1] = o.y;
+  // Nothing chosen (no preset, x = y = 0): the export fits the origin to the drawing.
+  params.AutoOrigin = GOCmB->currentIndex() < 0 && xg->value() == 0 && yg->value() == 0 ? 1 : 0;
   params.UseItalicFont = UseItalicChB->isChecked() ? 1 : 0;
   params.MaxPartSize = static_cast<std::int32_t>(MaxPartSizeCE->value() * 1024.0);
   params.AttachLayerRecord = AddAttrTWXChB->isChecked() ? 1 : 0;

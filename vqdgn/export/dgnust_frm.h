@@ -32,8 +32,8 @@ class TdgnustFrm : public QDialog {
 
   // The global origin (metres) of the window's lower-left corner.
   DPoint2d OriginFromWindow() const;
-  // On "Ok": origin, italic font, part size and layer records into the record; false otherwise
-  // (the record untouched).
+  // On "Ok": origin, italic font, part size and layer records into the record, AutoOrigin set when
+  // no origin was chosen (GO empty, x = y = 0); false otherwise (the record untouched).
   bool FillParams(TVQadSaveDgnExParams& params);
 
   // Events.

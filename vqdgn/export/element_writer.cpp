@@ -1,5 +1,6 @@
 #include "element_writer.h"
 
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -155,7 +156,13 @@ void WriteLine(const DgnExportContext& ctx, DgnElementList& list, const TMBLineE
   if (rings.size() > 1 && list.size() > from) {
     const MBRange& r = line.GetRange();
     const DPoint2d centre((r.xlow + r.xhigh) / 2, (r.ylow + r.yhigh) / 2);
-    list.PutHeaderBefore(from, CellHeader(ctx, list, from, "", centre, 1, 1, 0));
+    // the cell carries the shape's symbology too: readers that take it from the cell see it
+    DGNElemCore* cell = list.PutHeaderBefore(from, CellHeader(ctx, list, from, "", centre, 1, 1, 0));
+    if (cell) {
+      const int standard = StandardLineStyle(line.style);
+      DGNUpdateElemCore(ctx.dgn, cell, line.level & 0x3F, cell->graphic_group, line.color, line.weight,
+                        standard < 0 ? 0 : standard);
+    }
   }
 }
 
@@ -248,7 +255,7 @@ void WriteDrawingMembers(const DgnExportContext& ctx, DgnElementList& members, c
   for (filefposTYP pos = cell.GetFpos() + 1; pos < end; ++pos) {
     const TMBElement* member = drawing.getElement(pos);
     if (!member || member->IsDeleted()) continue;
-    ExportDgnElement(ctx, members, *member, depth + 1);
+    ExportInMetres(ctx, members, *member, depth + 1);
     if (const filefposTYP inner = MembersEnd(*member)) pos = std::max(pos, inner - 1);
   }
 }
@@ -265,8 +272,11 @@ void WriteDgnCell(const DgnExportContext& ctx, DgnElementList& list, const TMBCe
     if (members.empty()) return;
     const std::size_t from = list.size();
     list.Splice(members);
+    const DPoint2d o = cell.Getorigin();
+    const double m = ctx.metresPerUnit;
     DGNElemCore* header = list.PutHeaderBefore(
-        from, CellHeader(ctx, list, from, cell.name, cell.Getorigin(), cell.scaleX, cell.scaleY, cell.angle * kDegPerRad));
+        from, CellHeader(ctx, list, from, cell.name, DPoint2d(o.x * m, o.y * m), cell.scaleX, cell.scaleY,
+                         cell.angle * kDegPerRad));
     if (hostCell) ApplySymbologyAndLinkages(ctx, &list, header, cell);
     return;
   }
@@ -291,6 +301,27 @@ void WriteDgnCell(const DgnExportContext& ctx, DgnElementList& list, const TMBCe
   DGNElemCore* header = list.PutHeaderBefore(
       from, CellHeader(ctx, list, from, def->name, cell.Getorigin(), cell.scaleX, cell.scaleY, cell.angle * kDegPerRad));
   if (hostCell) ApplySymbologyAndLinkages(ctx, &list, header, cell);
+}
+
+double MetresPerUnit(const std::string& name) {
+  static const std::pair<const char*, double> kUnits[] = {
+      {"m", 1.0},      {"km", 1000.0}, {"dm", 0.1},      {"cm", 0.01},     {"mm", 0.001},
+      {"ft", 0.3048},  {"in", 0.0254}, {"yd", 0.9144},   {"mi", 1609.344}};
+  std::string n;
+  for (char c : name)
+    if (c != ' ' && c != '\0') n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const auto& [unit, metres] : kUnits)
+    if (n == unit) return metres;
+  return 1.0;
+}
+
+bool ExportInMetres(const DgnExportContext& ctx, DgnElementList& list, const TMBElement& el, int depth) {
+  // (a cell with its members in the drawing scales its origin and its members itself)
+  if (ctx.metresPerUnit == 1.0 || MembersEnd(el)) return ExportDgnElement(ctx, list, el, depth);
+  std::unique_ptr<TMBElement> copy(el.Clone());
+  copy->Transform(TMBTransform::Scaling(DPoint2d(0, 0), ctx.metresPerUnit, ctx.metresPerUnit));
+  copy->Refresh();
+  return ExportDgnElement(ctx, list, *copy, depth);
 }
 
 bool ExportDgnElement(const DgnExportContext& ctx, DgnElementList& list, const TMBElement& el, int depth) {

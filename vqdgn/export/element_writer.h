@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "element_list.h"
@@ -21,6 +22,14 @@ constexpr int kMaxCellDepth = 16;
 // Converts a host element; true when the list is not empty afterwards. Kinds the format has no
 // element for give nothing.
 bool ExportDgnElement(const DgnExportContext& ctx, DgnElementList& list, const TMBElement& el, int depth = 0);
+
+// ExportDgnElement of the element in metres: a drawing in other units (ctx.metresPerUnit) goes
+// out through a scaled copy.
+bool ExportInMetres(const DgnExportContext& ctx, DgnElementList& list, const TMBElement& el, int depth = 0);
+
+// The metres of a master unit name ("m", "km", "ft", ...; letter case ignored); 1 for a name
+// not known.
+double MetresPerUnit(const std::string& name);
 
 // A cell: its definition's members placed by the cell (rotation, scale, origin) under a header
 // named after the definition; a cell read from a design file (no definition, its members after it

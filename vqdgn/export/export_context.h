@@ -15,6 +15,8 @@ struct DgnExportContext {
   bool attachLayerRecord = true;   // layer linkage 0x46CE on elements with an object type
   double originX = 0.0, originY = 0.0;  // global origin of the file, master units
   std::function<void(const std::string&)> log;  // the host's error log; may be empty
+  mutable int textsWithQuestionMarks = 0;
+  double metresPerUnit = 1.0;  // the drawing's master unit in metres: the file is written in metres  // texts whose letters outside Windows-1250 went out as '?'
   // A point as the library is to store it: the library cuts storage units towards zero, so the
   // point is moved half a unit away from zero first and lands on the nearest unit.
   DGNPoint Point(double x, double y) const {

@@ -1,5 +1,6 @@
 #include "text_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -39,6 +40,8 @@ DgnElement WriteDgnText(const DgnExportContext& ctx, const std::string& text, do
   if (justification == 0 || justification == 15) justification = 2;
   if (text.empty() || width == 0 || height == 0) return {};
   std::string stored = vcl::EncodeWindows1250(text);
+  if (std::count(stored.begin(), stored.end(), '?') != std::count(text.begin(), text.end(), '?'))
+    ++ctx.textsWithQuestionMarks;
   if (stored.size() > kMaxTextBytes) {
     ctx.Log("Tekst \"" + text.substr(0, 40) + "...\" skrócony do " + std::to_string(kMaxTextBytes) + " znaków");
     stored.resize(kMaxTextBytes);

@@ -122,18 +122,27 @@ bool IsRing(const DgnElement& el) {
 }
 
 // An unnamed cell of shapes, some of them holes (a polygon with holes as the export writes it):
-// one host shape holding its rings one after another, the first ring's symbology and fill.
-// Null, with the file back at the first member, for any other cell.
+// one host shape holding its rings one after another, the first ring's symbology and fill (the
+// cell's when the ring carries none, as GDAL writes them). Null, with the file back at the first
+// member, for any other cell.
 std::unique_ptr<TMBElement> HoledPolygon(ImportSession& s, const DgnElement& header) {
+  // Only elements inside the cell's bytes are its members: a complex header after it carries the
+  // complex bit too.
+  const auto* ch = header.as<DGNElemCellHeader>();
+  const std::int64_t end = std::int64_t{header->offset} + std::int64_t{ch->totlength} * 2 + 38;
+  auto member = [end](const DgnElement& el) { return IsComponent(el) && el->offset < end; };
   std::unique_ptr<TMBLineElement> polygon;
-  bool holes = false;
+  bool holes = false, open = false;
   int rings = 0;
   DgnElement cur = s.Read();
-  for (; IsRing(cur); ++rings) {
+  for (; IsRing(cur) && member(cur); ++rings) {
     holes = holes || (cur->properties & kHoleBit) != 0;
     std::unique_ptr<TMBElement> ring = ImportDgnElement(s, cur);
     auto* line = dynamic_cast<TMBLineElement*>(ring.get());
     if (!line) break;
+    // rings one after another are told apart by their closing vertex
+    const DPoint2dVector& pts = line->Points();
+    open = open || pts.size() < 4 || !(pts.front() == pts.back());
     if (!polygon) {
       ring.release();
       polygon.reset(line);
@@ -143,12 +152,18 @@ std::unique_ptr<TMBElement> HoledPolygon(ImportSession& s, const DgnElement& hea
     cur.reset();
     cur = s.Read();
   }
-  if (!polygon || !holes || rings < 2 || IsComponent(cur)) {
+  if (!polygon || !holes || open || rings < 2 || member(cur)) {
     cur.reset();
-    DGNGotoElement(s.dgn, header->element_id + 1);
+    s.GoTo(header->element_id + 1);
     return nullptr;
   }
   s.PushBack(cur);
+  if (polygon->level == 0 && polygon->color == 0 && polygon->weight == 0 && polygon->style == 0) {
+    polygon->level = static_cast<std::uint16_t>(header->level);
+    polygon->color = static_cast<std::uint8_t>(header->color & 0xFF);
+    polygon->weight = static_cast<std::uint8_t>(header->weight & 0xFF);
+    polygon->style = GetVQadLineStyleId(s, *header.get(), *polygon);
+  }
   polygon->Settype(MBK_SHAPE);
   polygon->flags2 |= mbhdr::FL2_HOLES;
   polygon->SetComplexComponent(header->complex != 0);
@@ -240,6 +255,9 @@ std::unique_ptr<TMBElement> ImportComplex(ImportSession& s, DgnElement& el) {
   result->SetComplexComponent(s.InOpenCell(*el.get()));
   const auto fill = FillColourFromLinkage(*el.get());
 
+  // GDAL puts the style on the header only: it holds where the components carry none.
+  const std::uint16_t headerStyle = GetVQadLineStyleId(s, *el.get(), *result);
+  std::uint16_t componentStyle = 0;
   std::vector<Slot> slots;
   int lines = 0, curves = 0, arcs = 0;
   DgnElement hand = std::move(el);
@@ -256,7 +274,7 @@ std::unique_ptr<TMBElement> ImportComplex(ImportSession& s, DgnElement& el) {
       for (int i = 0; i < mp->num_vertices; ++i) slot.pts.push_back(XY(mp->vertices[i]));
       slot.kind = type == DGNT_CURVE ? kCurve : kLine;
       ++(type == DGNT_CURVE ? curves : lines);
-      result->style = GetVQadLineStyleId(s, *hand.get(), *result);
+      if (const std::uint16_t style = GetVQadLineStyleId(s, *hand.get(), *result)) componentStyle = style;
     } else if (type == DGNT_ARC && hand->stype == DGNST_ARC) {
       std::array<DGNPoint, 10> pts{};
       DGNStrokeArc(s.dgn, hand.as<DGNElemArc>(), static_cast<int>(pts.size()), pts.data());
@@ -266,6 +284,7 @@ std::unique_ptr<TMBElement> ImportComplex(ImportSession& s, DgnElement& el) {
     }
   }
   hand.reset();
+  result->style = componentStyle ? componentStyle : headerStyle;
 
   if (curves > 0 && lines == 0 && arcs == 0) return MergeCurves(std::move(result), slots);
   TMBCurveElement scratch;

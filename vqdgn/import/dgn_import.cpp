@@ -1,7 +1,11 @@
 #include "dgn_import.h"
 
+#include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <system_error>
 
 #include "cell_ranges.h"
 #include "element_convert.h"
@@ -48,14 +52,43 @@ bool AddToDrawing(ImportSession& s, std::unique_ptr<TMBElement> el, const FPOSLE
   return true;
 }
 
-void TellDamaged(const std::string& fileName, const ImportSession& s) {
-  ErrorBox("Plik " + fileName + " jest uszkodzony: nie da się go czytać od bajtu " + std::to_string(s.readEnd) +
-               ".\nLiczba elementów odczytanych z pliku: " + std::to_string(s.elementsRead) +
+constexpr const char* kDamagedFileKey = "dgn read damaged: file";
+constexpr const char* kDamagedStateKey = "dgn read damaged: stop size elements";
+
+// Elements of the drawing from position first on that a person sees as elements (not members).
+std::int64_t DrawingElements(const TMBFile& d, filefposTYP first) {
+  std::int64_t n = 0;
+  for (filefposTYP p = first; p < d.ElementCount(); ++p)
+    if (const TMBElement* e = d.getElement(p); e && !e->IsDeleted() && !e->IsComplexComponent()) ++n;
+  return n;
+}
+
+void TellDamaged(const DamagedSource& m) {
+  const std::int64_t rest = std::max<std::int64_t>(m.size - m.stop, 0);
+  ErrorBox("Plik " + m.file + " jest uszkodzony: nie da się go czytać od bajtu " + std::to_string(m.stop) +
+               " (nieodczytane bajty do końca pliku: " + std::to_string(rest) +
+               ").\nLiczba elementów rysunku odczytanych z pliku: " + std::to_string(m.elements) +
                ".\nOdczytana część pozostaje w rysunku.",
            "Import DGN/RDL/CEL");
 }
 
 }  // namespace
+
+DamagedSource DamagedSourceOf(const TMBFile& drawing) {
+  DamagedSource m;
+  m.file = drawing.GetMetaValue(kDamagedFileKey);
+  if (m.file.empty()) return m;
+  std::istringstream in(drawing.GetMetaValue(kDamagedStateKey));
+  in >> m.stop >> m.size >> m.elements;
+  return m;
+}
+
+void MarkDamagedSource(TMBFile& drawing, const DamagedSource& mark) {
+  drawing.SetMetaValue(kDamagedFileKey, mark.file);
+  drawing.SetMetaValue(kDamagedStateKey, mark.file.empty() ? std::string()
+                                                           : std::to_string(mark.stop) + " " + std::to_string(mark.size) +
+                                                                 " " + std::to_string(mark.elements));
+}
 
 bool ReadToTheEnd(const std::string& fileName, std::int64_t offset) {
   std::ifstream in(fileName, std::ios::binary);
@@ -101,6 +134,7 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
     return kDgnNotOpened;
   }
   s.dgn = file.get();
+  s.path = fileName;
   if (DGNGetDimension(s.dgn) == 3)
     InfoBox(
         "Uwaga ! Wczytywany plik jest trójwymiarowy, więc niektóre informacje mogą być nieprawidłowo "
@@ -113,7 +147,8 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
   } catch (const std::exception& e) {
     ErrorBox(e.what(), "Pobieranie stylów linii z pliku dgn/rdl");
     if (vi) vi->ShowStatusMessage(std::string("Pobieranie stylów linii z pliku dgn/rdl:") + e.what(), true);
-    DGNRewind(s.dgn);
+    s.logSkipped = true;
+    s.Rewind();
   }
   try {
     DGNSetSpatialFilter(s.dgn, 0, 0, 0, 0);
@@ -126,13 +161,20 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
 
   // The spatial index is packed once at the end (UpdateIdentity), not grown element by element.
   d.BeginBulkLoad();
+  bool nodeOpen = false;
   for (DgnElement el = s.Read(); el; el = s.Read()) {
     const int id = el->element_id;
     if (d.ProgressHook) d.ProgressHook(static_cast<double>(el->offset), d.size, 0, 0);
     const FPOSLEN rec = PositionRecord(*el.get());
-    if (!s.InOpenCell(*el.get())) s.cellGroupEnd = 0;
+    const bool inCell = s.InOpenCell(*el.get());
+    if (!inCell) s.cellGroupEnd = 0;
+    // Text nodes and shared cell instances give nothing; the components after them stay components.
+    if (!el->complex) nodeOpen = el->type == DGNT_TEXT_NODE || el->type == DGNT_SHARED_CELL_ELEM;
+    const bool member = inCell || (el->complex && nodeOpen);
     try {
       if (auto out = ImportDgnElement(s, el)) {
+        // a component of no group is an element of its own
+        if (!member) out->SetComplexComponent(false);
         // A cell whose components follow as elements of their own opens its group.
         const std::uint8_t type = out->Gettype();
         if (el && s.cellGroupEnd == 0 && (type == MBK_CELL || type == MBK_LIBCELL)) s.cellGroupEnd = rec.GroupEnd();
@@ -153,6 +195,9 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
   if (mode != 1 && units.found) {
     d.uorPerMaster = units.uorPerMaster;
     d.subPerMaster = 1;
+    // The coordinates are in the file's master units; the export converts them by this name.
+    if (!units.masterName.empty()) d.masterUnitName = units.masterName;
+    if (!units.subName.empty()) d.subUnitName = units.subName;
     // The host keeps its global origin in master units and subtracts it (ToUors); the library
     // adds the file's origin to a coordinate to give its storage units.
     d.globalOrigin = DPoint3d(-units.originX, -units.originY, 0.0);
@@ -167,7 +212,16 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
     s.Log(std::string("UstawIlKomponentow:\n") + e.what());
   }
   if (!ReadToTheEnd(fileName, s.readEnd)) {
-    TellDamaged(fileName, s);
+    DamagedSource mark;
+    std::error_code ec;
+    mark.file = std::filesystem::absolute(fileName, ec).lexically_normal().string();
+    if (ec) mark.file = fileName;
+    mark.stop = s.readEnd;
+    mark.size = static_cast<std::int64_t>(d.size);
+    mark.elements = DrawingElements(d, std::max<filefposTYP>(first, 1));
+    MarkDamagedSource(d, mark);
+    mark.file = fileName;
+    TellDamaged(mark);
     return kDgnReadDamaged;
   }
   return kDgnRead;

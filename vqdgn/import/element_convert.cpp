@@ -48,6 +48,7 @@ std::unique_ptr<TMBElement> Ellipse(ImportSession& s, const DGNElemCore& core) {
   e->cosA = r.cos;
   e->sinA = r.sin;
   e->centre = DPoint2d(a.origin.x, a.origin.y);
+  e->style = GetVQadLineStyleId(s, core, *e);
   if (arc) {
     e->start = a.startang * kDegToRad;
     e->sweep = a.sweepang * kDegToRad;
@@ -78,6 +79,7 @@ std::unique_ptr<TMBElement> Text(ImportSession& s, const DGNElemCore& core) {
   e->sinA = r.sin;
   e->just = static_cast<std::uint8_t>(t.justification & 0xFF);
   e->slant = TextSlantByte(core);
+  e->style = GetVQadLineStyleId(s, core, *e);
   return e;
 }
 

@@ -1,10 +1,25 @@
 #include "import_session.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "vqad/state/global.h"
 
 namespace vqdgn {
+
+namespace {
+
+constexpr std::int64_t kElementHeaderBytes = 36;
+
+// The end of the element at the offset by its length word; the offset when it cannot be read.
+std::int64_t ElementEnd(const std::string& path, long offset) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char head[4];
+  if (!in.seekg(offset) || !in.read(reinterpret_cast<char*>(head), 4)) return offset;
+  return std::int64_t{offset} + 4 + 2 * std::int64_t{head[2] | (head[3] << 8)};
+}
+
+}  // namespace
 
 void ImportSession::Log(const std::string& text) const { VQadGlobal().LogFileError(text); }
 
@@ -14,17 +29,46 @@ void ImportSession::LogElement(int elementId, const std::string& reason) const {
 
 DgnElement ImportSession::Read() {
   DgnElement el = ReadElement(dgn);
+  while (!el) {
+    // The index holds every element whose length word fits the file: one after the refused
+    // element means the file goes on.
+    int count = 0;
+    const DGNElementInfo* index = DGNGetElementIndex(dgn, &count);
+    const int refused = lastId + 1;
+    if (!index || refused < 0 || refused >= count) break;
+    // (an element shorter than an element header is damage, not an element)
+    const std::int64_t end = ElementEnd(path, index[refused].offset);
+    if (end - index[refused].offset < kElementHeaderBytes) break;
+    if (logSkipped)
+      LogElement(refused, "element typu " + std::to_string(index[refused].type) +
+                            " pominięty: biblioteka DGN go nie odczytała");
+    lastId = refused;
+    readEnd = std::max(readEnd, end);
+    if (refused + 1 >= count) break;
+    DGNGotoElement(dgn, refused + 1);
+    el = ReadElement(dgn);
+  }
   if (el) {
-    elementsRead = std::max(elementsRead, el->element_id + 1);
+    lastId = el->element_id;
     readEnd = std::max(readEnd, std::int64_t{el->offset} + std::max(el->size, 0));
   }
   return el;
 }
 
-void ImportSession::PushBack(DgnElement& el) const {
+void ImportSession::PushBack(DgnElement& el) {
   if (!el) return;
-  DGNGotoElement(dgn, el->element_id);
+  GoTo(el->element_id);
   el.reset();
+}
+
+void ImportSession::Rewind() {
+  DGNRewind(dgn);
+  lastId = -1;
+}
+
+void ImportSession::GoTo(int elementId) {
+  DGNGotoElement(dgn, elementId);
+  lastId = elementId - 1;
 }
 
 }  // namespace vqdgn

@@ -25,14 +25,16 @@ struct FPOSLEN {
 struct ImportSession {
   TMBFile* drawing = nullptr;
   DGNHandle dgn = nullptr;
+  std::string path;  // of the open file
   TRscAbstract* rsc = nullptr;  // null: no dictionary
   LineStyleNameTable styles;
   std::vector<FPOSLEN> positions;  // record k for drawing position k
   // End of the outermost cell whose components the driver reads as elements; 0 when none is open.
   std::int64_t cellGroupEnd = 0;
-  // Elements read from the file (the highest element id + 1) and the end of the last one.
-  int elementsRead = 0;
+  // The end of the last element read from the file, and its id.
   std::int64_t readEnd = 0;
+  int lastId = -1;
+  bool logSkipped = true;
 
   // True when the element is a component of the open cell (its flag set, inside the cell's bytes).
   bool InOpenCell(const DGNElemCore& el) const { return el.complex != 0 && el.offset < cellGroupEnd; }
@@ -41,10 +43,14 @@ struct ImportSession {
   void Log(const std::string& text) const;
   // "Element nr <id>:<reason>".
   void LogElement(int elementId, const std::string& reason) const;
-  // Reads the next element and notes how far the file was read.
+  // Reads the next element and notes how far the file was read. An element the library measures
+  // but refuses (a line string of fewer than two vertices) is passed over with a log line.
   DgnElement Read();
   // Makes the element the next one read and frees it.
-  void PushBack(DgnElement& el) const;
+  void PushBack(DgnElement& el);
+  // The next element read is the first, or the one of that id.
+  void Rewind();
+  void GoTo(int elementId);
 };
 
 }  // namespace vqdgn

@@ -18,12 +18,14 @@ namespace vqdgn {
 
 void PobierzWstepneInformacje(ImportSession& s) {
   DGNSetSpatialFilter(s.dgn, 0, 0, 0, 0);
-  DGNRewind(s.dgn);
+  s.Rewind();
+  s.logSkipped = false;  // the element pass says it
   for (DgnElement el = s.Read(); el; el = s.Read()) {
     if (!el->deleted && el->stype == DGNST_CORE && el->raw_data)
       s.styles.AddIfTable(el->raw_data, static_cast<std::size_t>(std::max(el->raw_bytes, 0)));
   }
-  DGNRewind(s.dgn);
+  s.logSkipped = true;
+  s.Rewind();
 }
 
 std::optional<std::string> LineStyleNameFromLinkage(const ImportSession& s, const DGNElemCore& el) {

@@ -27,7 +27,7 @@ namespace vqdgn::test {
 // fields of headers.
 struct Out {
   int type = 0, level = 0, colour = 0, weight = 0, style = 0, complex = 0, offset = 0, size = 0;
-  int stype = 0, totlength = -1, numelems = -1, font = -1, just = -1;
+  int stype = 0, totlength = -1, numelems = -1, font = -1, just = -1, properties = 0;
   std::string name, text;
   std::vector<std::uint8_t> attr;
   std::vector<DPoint2d> pts;
@@ -55,6 +55,7 @@ inline std::vector<Out> ReadBack(const std::string& path) {
     o.offset = e->offset;
     o.size = e->size;
     o.stype = e->stype;
+    o.properties = e->properties;
     o.attr.assign(e->attr_data, e->attr_data + e->attr_bytes);
     if (e->stype == DGNST_MULTIPOINT) {
       const auto* mp = e.as<DGNElemMultiPoint>();

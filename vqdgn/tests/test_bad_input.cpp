@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "dgn_fixture.h"
+#include "export_fixture.h"
 #include "format_ust.h"
 #include "vqad/model/mb_cell.h"
 #include "style_table.h"
@@ -211,10 +212,12 @@ TEST(DgnBadInput, ADamagedFileIsToldWithWhatWasReadAndWhereItStopped) {
       continue;
     }
     ASSERT_EQ(boxes.calls.size(), 1u) << c.what;
-    const int elements = 3 + static_cast<int>(c.lines);  // the seed's control elements and the lines
+    // the count is of the drawing's elements (the seed's control elements are no part of it)
     EXPECT_EQ(boxes.calls[0].text, "Plik " + path.string() + " jest uszkodzony: nie da się go czytać od bajtu " +
-                                       std::to_string(c.stop) + ".\nLiczba elementów odczytanych z pliku: " +
-                                       std::to_string(elements) + ".\nOdczytana część pozostaje w rysunku.")
+                                       std::to_string(c.stop) + " (nieodczytane bajty do końca pliku: " +
+                                       std::to_string(c.bytes.size() - c.stop) +
+                                       ").\nLiczba elementów rysunku odczytanych z pliku: " + std::to_string(c.lines) +
+                                       ".\nOdczytana część pozostaje w rysunku.")
         << c.what;
     EXPECT_EQ(boxes.calls[0].caption, "Import DGN/RDL/CEL");
     EXPECT_EQ(boxes.calls[0].style, 16u);
@@ -222,4 +225,210 @@ TEST(DgnBadInput, ADamagedFileIsToldWithWhatWasReadAndWhereItStopped) {
     Boxes more;
     EXPECT_EQ(DgnImport(&again, path.string()), kDgnReadDamaged) << c.what;
   }
+}
+
+// A drawing read from a damaged file is not written over that file without a yes to a question
+// that names it and what is lost; the boxes name the file the person chose, not the temporary one
+// the host writes first.
+TEST(DgnBadInput, ADrawingReadFromADamagedFileIsNotSavedOverItWithoutAYes) {
+  Fixture f;
+  for (int k = 0; k < 4; ++k) {
+    auto ls = f.w.MultiPoint(DGNT_LINE_STRING, {P(k, 0), P(k + 1, 1), P(k + 2, 0)});
+    f.w.Write(ls);
+  }
+  f.Close();
+  const std::string good = ReadAll(f.path());
+  const std::vector<int> at = LineOffsets(f.path());
+  ASSERT_EQ(at.size(), 4u);
+  const auto path = (f.dir() / "uszkodzony.dgn").string();
+  const auto tmp = path + ".zapis.dgn";  // where the host writes before it renames
+  const auto other = (f.dir() / "inny.dgn").string();
+  const struct {
+    const char* what;
+    int cut;
+    std::size_t lines;
+  } cases[] = {{"cut inside the third line", at[2] + 10, 2}, {"cut inside the first line", at[0] + 10, 0}};
+  for (const auto& c : cases) {
+    const std::string damaged = good.substr(0, c.cut);
+    WriteAll(path, damaged);
+    TMBFile d;
+    TVQadFormatUST handler;
+    {
+      Boxes boxes;
+      ASSERT_EQ(handler.Import(&d, path), vqad::kFileOk) << c.what;
+      ASSERT_EQ(boxes.calls.size(), 1u) << c.what;
+      EXPECT_NE(boxes.calls[0].text.find("Liczba elementów rysunku odczytanych z pliku: " + std::to_string(c.lines) + "."),
+                std::string::npos)
+          << boxes.calls[0].text;
+    }
+    TVQadSaveDgnExParams params;
+    TVQadSaveRequest request;
+    request.Params = &params;
+    auto save = [&](int answer, const std::string& chosen, std::vector<win::MessageBoxCall>& calls) {
+      win::SetMessageBoxAnswerer([&](const win::MessageBoxCall& call) {
+        calls.push_back(call);
+        return answer;
+      });
+      std::error_code ec;
+      std::filesystem::remove(tmp, ec);
+      handler.PassFileName(chosen);
+      const int rc = handler.Export(chosen == path ? tmp : chosen, &d, 0, &request);
+      win::SetMessageBoxAnswerer(nullptr);
+      return rc;
+    };
+    std::vector<win::MessageBoxCall> no;
+    EXPECT_EQ(save(win::IDNO, path, no), vqad::kFileCancelled) << c.what;
+    ASSERT_EQ(no.size(), 1u) << c.what;
+    EXPECT_EQ(no[0].text.find(".zapis"), std::string::npos) << no[0].text;
+    EXPECT_FALSE(std::filesystem::exists(tmp)) << c.what;
+    EXPECT_EQ(ReadAll(path), damaged) << c.what;
+    if (c.lines == 0) {
+      // nothing was read: nothing to save, and the box says so of the person's file
+      EXPECT_EQ(no[0].text, "Brak elementów do zapisania w pliku '" + path + "' - plik nie został utworzony.");
+      EXPECT_EQ(no[0].caption, "Eksport DGN/RDL/CEL");
+      continue;
+    }
+    const std::string& q = no[0].text;
+    EXPECT_NE(q.find("uszkodzonego pliku '" + path + "'"), std::string::npos) << q;
+    EXPECT_NE(q.find("odczytano z niego 2 elementów rysunku, a bajtów od " + std::to_string(at[2]) +
+                     " do końca pliku (" + std::to_string(c.cut - at[2]) + ")"),
+              std::string::npos)
+        << q;
+    EXPECT_NE(q.find("zostaną utracone"), std::string::npos) << q;
+    EXPECT_EQ(no[0].style, win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2);
+    EXPECT_EQ(no[0].caption, "Eksport DGN/RDL/CEL");
+    // another file: no question
+    std::vector<win::MessageBoxCall> elsewhere;
+    EXPECT_EQ(save(win::IDNO, other, elsewhere), vqad::kFileOk);
+    EXPECT_TRUE(elsewhere.empty());
+    // yes: written; the file now holds what the drawing holds, so the next save asks nothing
+    std::vector<win::MessageBoxCall> yes, again;
+    EXPECT_EQ(save(win::IDYES, path, yes), vqad::kFileOk);
+    EXPECT_EQ(yes.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(tmp));
+    EXPECT_EQ(save(win::IDNO, path, again), vqad::kFileOk);
+    EXPECT_TRUE(again.empty());
+  }
+}
+
+// Elements other writers leave malformed are imported as what they are, and the export writes back
+// what was imported: a ring that misses closure, a polygon cell whose outer ring is open (a cell
+// of shapes, not a holed shape), a component outside any group (an element of its own), a line
+// string without vertices (passed over with a log line; the elements after it are read).
+TEST(DgnBadInput, MalformedElementsOfOtherWritersRoundTrip) {
+  using Pts = std::vector<DPoint2d>;
+  const struct {
+    const char* what;
+    void (*write)(DgnWriter&);
+    std::vector<std::pair<std::uint8_t, bool>> imported;  // type, holes
+    std::vector<Pts> out;                                 // points of the lines written back
+    std::size_t logLines;
+  } cases[] = {
+      {"ring missing closure by one storage unit",
+       [](DgnWriter& w) {
+         auto s = w.MultiPoint(DGNT_SHAPE, {P(0, 0), P(10, 0), P(10, 10), P(0, 10), P(0.001, 0)});
+         w.Write(s);
+       },
+       {{MBK_SHAPE, false}},
+       {{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0.001, 0}}},
+       0},
+      {"outer ring of a holed cell open",
+       [](DgnWriter& w) {
+         std::vector<DgnElement> rings;
+         rings.push_back(w.MultiPoint(DGNT_SHAPE, {P(0, 0), P(10, 0), P(10, 10), P(0, 10)}));
+         rings.push_back(w.MultiPoint(DGNT_SHAPE, {P(2, 2), P(4, 2), P(4, 4), P(2, 4), P(2, 2)}));
+         rings[1]->raw_data[33] |= 0x80;
+         rings[1]->properties |= 0x8000;
+         auto c = w.CellHeader("", rings, 5, 5);
+         w.WriteGroup(c, rings);
+       },
+       {{MBK_CELL, false}, {MBK_SHAPE, false}, {MBK_SHAPE, false}},
+       {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{2, 2}, {4, 2}, {4, 4}, {2, 4}, {2, 2}}},
+       0},
+      {"component outside any group",
+       [](DgnWriter& w) {
+         auto s = w.MultiPoint(DGNT_LINE_STRING, {P(0, 0), P(1, 1), P(2, 0)});
+         DgnWriter::SetComplex(s, true);
+         w.Write(s);
+       },
+       {{MBK_LINESTRING, false}},
+       {{{0, 0}, {1, 1}, {2, 0}}},
+       0},
+      {"line string without vertices",
+       [](DgnWriter& w) {
+         auto s = w.MultiPoint(DGNT_LINE_STRING, {P(0, 0), P(1, 1)});
+         s->raw_data[36] = s->raw_data[37] = 0;  // its vertex count
+         w.Write(s);
+         auto after = w.MultiPoint(DGNT_LINE_STRING, {P(5, 5), P(6, 6)});
+         w.Write(after);
+       },
+       {{MBK_LINESTRING, false}},
+       {{{5, 5}, {6, 6}}},
+       1},
+  };
+  for (const auto& c : cases) {
+    Fixture f("plan.dgn", 0, 0, 1, 1000);
+    c.write(f.w);
+    Boxes boxes;
+    Imported r = ImportFixture(f);
+    EXPECT_EQ(r.rc, kDgnRead) << c.what;
+    EXPECT_TRUE(boxes.calls.empty()) << c.what;
+    std::vector<std::string> ours;
+    for (const std::string& l : r.log)
+      if (l.rfind("GDAL DGN:", 0) != 0) ours.push_back(l);
+    EXPECT_EQ(ours.size(), c.logLines) << c.what;
+    const auto all = r.Elements();
+    ASSERT_EQ(all.size(), c.imported.size()) << c.what;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      EXPECT_EQ(all[i]->Gettype(), c.imported[i].first) << c.what << " " << i;
+      EXPECT_EQ(all[i]->HasHoles(), c.imported[i].second) << c.what << " " << i;
+      EXPECT_EQ(all[i]->IsComplexComponent(), i > 0) << c.what << " " << i;
+    }
+    ExportRun x;
+    x.drawing = std::move(r.drawing);
+    x.params.AutoOrigin = 1;
+    ASSERT_EQ(x.Run(), 0) << c.what;
+    EXPECT_TRUE(boxes.calls.empty()) << c.what;
+    std::vector<Pts> lines;
+    for (const Out& o : x.Read())
+      if (!o.pts.empty() && o.stype == DGNST_MULTIPOINT) lines.push_back(o.pts);
+    ASSERT_EQ(lines.size(), c.out.size()) << c.what;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      ASSERT_EQ(lines[i].size(), c.out[i].size()) << c.what << " " << i;
+      for (std::size_t k = 0; k < lines[i].size(); ++k) {
+        EXPECT_NEAR(lines[i][k].x, c.out[i][k].x, 1e-9) << c.what << " " << i << " " << k;
+        EXPECT_NEAR(lines[i][k].y, c.out[i][k].y, 1e-9) << c.what << " " << i << " " << k;
+      }
+    }
+  }
+}
+
+// A cell header without components is imported as the empty cell it is; the export says it was
+// passed over.
+TEST(DgnBadInput, ACellWithoutComponentsIsSaidWhenTheExportPassesItOver) {
+  Fixture f("plan.dgn", 0, 0, 1, 1000);
+  std::vector<DgnElement> parts;
+  parts.push_back(f.w.MultiPoint(DGNT_LINE, {P(0, 0), P(1, 1)}));
+  auto cell = f.w.CellHeader("ABC", parts, 0, 0);
+  const int words = (cell->raw_bytes - 38) / 2;  // the header's own words only
+  cell->raw_data[36] = static_cast<unsigned char>(words & 0xFF);
+  cell->raw_data[37] = static_cast<unsigned char>(words >> 8);
+  f.w.Write(cell);
+  auto after = f.w.MultiPoint(DGNT_LINE_STRING, {P(5, 5), P(6, 6)});
+  f.w.Write(after);
+  Boxes boxes;
+  Imported r = ImportFixture(f);
+  ASSERT_EQ(r.rc, kDgnRead);
+  const auto els = r.Elements();
+  ASSERT_EQ(els.size(), 2u);
+  EXPECT_EQ(els[0]->Gettype(), MBK_CELL);
+  EXPECT_EQ(els[1]->Gettype(), MBK_LINESTRING);
+  EXPECT_FALSE(els[1]->IsComplexComponent());
+  ExportRun x;
+  x.drawing = std::move(r.drawing);
+  x.params.AutoOrigin = 1;
+  ASSERT_EQ(x.Run(), 0);
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_NE(boxes.calls[0].text.find("Liczba celek pominiętych w eksporcie"), std::string::npos) << boxes.calls[0].text;
+  EXPECT_EQ(x.Read().size(), 1u);
 }

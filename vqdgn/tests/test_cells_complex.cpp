@@ -371,3 +371,55 @@ TEST(DgnCells, TextNodesGiveNothingAndTheirTextsArriveAsComponents) {
   EXPECT_TRUE(els[0]->IsComplexComponent());
   EXPECT_TRUE(els[1]->IsComplexComponent());
 }
+
+// Files of other writers (GDAL's among them) put the symbology on the cell of a polygon with holes
+// and on complex headers, the members carrying 0; arcs, ellipses and texts carry their own style.
+// A complex header after the polygon's cell is no member of it, though it has the complex bit.
+TEST(DgnComplex, SymbologyOnHeadersAndStylesOfArcsEllipsesAndTexts) {
+  Fixture f;
+  const DgnSymbology none{0, 0, 0, 0};
+  std::vector<DgnElement> rings;
+  rings.push_back(f.w.MultiPoint(DGNT_SHAPE, {P(0, 0), P(10, 0), P(10, 10), P(0, 10), P(0, 0)}, none));
+  rings.push_back(f.w.MultiPoint(DGNT_SHAPE, {P(2, 2), P(4, 2), P(4, 4), P(2, 4), P(2, 2)}, none));
+  rings[1]->raw_data[33] |= 0x80;  // the hole bit of the properties word
+  rings[1]->properties |= 0x8000;
+  auto cell = f.w.CellHeader("", rings, 5, 5);
+  DGNUpdateElemCore(f.w.handle(), cell.get(), 6, 0, 5, 2, 3);
+  f.w.WriteGroup(cell, rings);
+  // a chain right after it, marked as a component the way GDAL writes its headers
+  std::vector<DgnElement> parts;
+  parts.push_back(f.w.MultiPoint(DGNT_LINE_STRING, {P(20, 0), P(21, 1), P(22, 0)}, none));
+  parts.push_back(f.w.MultiPoint(DGNT_LINE_STRING, {P(22, 0), P(23, 1), P(24, 0)}, none));
+  auto chain = f.w.ComplexHeader(DGNT_COMPLEX_CHAIN_HEADER, parts);
+  DGNUpdateElemCore(f.w.handle(), chain.get(), 7, 0, 4, 1, 2);
+  DgnWriter::SetComplex(chain, true);
+  f.w.WriteGroup(chain, parts);
+  auto arc = f.w.Arc(DGNT_ARC, 30, 0, 2, 2, 0, 0, 90, {1, 0, 0, 4});
+  f.w.Write(arc);
+  auto ellipse = f.w.Arc(DGNT_ELLIPSE, 40, 0, 3, 2, 0, 0, 360, {1, 0, 0, 5});
+  f.w.Write(ellipse);
+  auto text = f.w.Text("opis", 50, 0, 1, 1, 0, 0, 2, {1, 0, 0, 6});
+  f.w.Write(text);
+  Imported r = ImportFixture(f);
+  auto els = r.Elements();
+  ASSERT_EQ(els.size(), 5u);
+  const struct {
+    const char* what;
+    std::uint8_t type;
+    int level, colour, weight, style;
+  } want[] = {{"polygon with a hole", MBK_SHAPE, 6, 5, 2, 3},
+              {"chain", MBK_LINESTRING, 7, 4, 1, 2},
+              {"arc", MBK_ARC, 1, 0, 0, 4},
+              {"ellipse", MBK_ELLIPSE, 1, 0, 0, 5},
+              {"text", MBK_TEXT, 1, 0, 0, 6}};
+  for (std::size_t i = 0; i < els.size(); ++i) {
+    EXPECT_EQ(els[i]->Gettype(), want[i].type) << want[i].what;
+    EXPECT_EQ(els[i]->level, want[i].level) << want[i].what;
+    EXPECT_EQ(els[i]->color, want[i].colour) << want[i].what;
+    EXPECT_EQ(els[i]->weight, want[i].weight) << want[i].what;
+    EXPECT_EQ(els[i]->style, want[i].style) << want[i].what;
+  }
+  EXPECT_TRUE(els[0]->HasHoles());
+  EXPECT_EQ(As<TMBLineElement>(els[0])->GetnumPoints(), 10);
+  EXPECT_EQ(As<TMBLineElement>(els[1])->GetnumPoints(), 5);
+}

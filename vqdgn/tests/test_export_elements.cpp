@@ -329,7 +329,13 @@ TEST(DgnExportElements, CellsPlaceTheirMembersAndSelfHoldingCellsEnd) {
   nested->SetDefinition(deep);
   nested->origin = DPoint2d(300, 300);
   r.Add(nested);
+  Boxes boxes;
   ASSERT_EQ(r.Run(), 0);
+  // the cell with nothing to write is said once
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text,
+            "Liczba celek pominiętych w eksporcie (bez definicji i elementów składowych): 1; ich numery są w "
+            "dzienniku błędów.");
   const auto els = r.Read();
   ASSERT_GE(els.size(), 3u);
   EXPECT_EQ(els[0].name, Rad50Name("KAM"));

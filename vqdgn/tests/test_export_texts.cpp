@@ -144,3 +144,51 @@ TEST(DgnExportTexts, AttributeDescriptionsFollowTheirElement) {
   EXPECT_NEAR(els[1].heightMult, 1.5, 1e-3);
   EXPECT_EQ(GroupsAreWhole(els), "");
 }
+
+// Sizes and coordinates a design file cannot hold are refused with a box, never written wrapped.
+TEST(DgnExportTexts, TextSizesAndVerticesPastWhatTheFileHoldsAreRefused) {
+  const struct {
+    const char* what;
+    double height;
+    DPoint2d far;   // a line's second vertex
+    const char* refusal;  // null: written
+  } cases[] = {
+      {"text of 12000 m", 12000, {20, 20}, nullptr},
+      {"text of 25600.512 m", 25600.512, {20, 20}, "ma wysokość lub szerokość 25600.512 m"},
+      {"vertex at 6.5e37", 2, {6.5e37, 20}, "nie mieści się w pliku DGN"},
+  };
+  for (const auto& c : cases) {
+    ExportRun r;
+    r.params.AutoOrigin = 1;
+    r.Add(Text("opis", 10, 20, 2, c.height));
+    r.Add(Line(MBK_LINE, {{10, 10}, c.far}));
+    Boxes boxes;
+    const int rc = r.Run();
+    if (c.refusal) {
+      EXPECT_EQ(rc, 999) << c.what;
+      ASSERT_EQ(boxes.calls.size(), 1u) << c.what;
+      EXPECT_NE(boxes.calls[0].text.find(c.refusal), std::string::npos) << boxes.calls[0].text;
+      EXPECT_NE(boxes.calls[0].text.find("Plik nie został zapisany !"), std::string::npos) << boxes.calls[0].text;
+      EXPECT_FALSE(std::filesystem::exists(r.path())) << c.what;
+      continue;
+    }
+    ASSERT_EQ(rc, 0) << c.what;
+    const auto els = r.Read();
+    ASSERT_EQ(els.size(), 2u) << c.what;
+    EXPECT_NEAR(els[0].heightMult, c.height, 1e-3) << c.what;
+  }
+}
+
+// Letters Windows-1250 has not go out as '?': one box of the export says how many texts changed.
+TEST(DgnExportTexts, TextsChangedToQuestionMarksAreCountedOncePerExport) {
+  ExportRun r;
+  for (const char* s : {"Привет", "αβγ", "漢字", "dom 😀", "Łódź?", "abc"}) r.Add(Text(s, 10, 20));
+  Boxes boxes;
+  ASSERT_EQ(r.Run(), 0);
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text,
+            "Liczba tekstów, w których znaki spoza strony kodowej Windows-1250 (np. cyrylica, greka, pismo chińskie, "
+            "emoji) zapisano jako '?': 4.");
+  EXPECT_EQ(boxes.calls[0].caption, "Eksport DGN/RDL/CEL");
+  EXPECT_EQ(r.Read().size(), 6u);
+}

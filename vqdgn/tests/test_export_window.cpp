@@ -102,7 +102,7 @@ TEST(DgnExportWindow, OkFillsTheParametersCancelLeavesThem) {
   EXPECT_EQ(params.MaxPartSize, 2097151 * 1024);
   EXPECT_EQ(params.AttachLayerRecord, 0);
   EXPECT_EQ(params.SeedFile, "moj.rdl");
-  EXPECT_EQ(params.AutoOrigin, 1);
+  EXPECT_EQ(params.AutoOrigin, 0) << "an origin typed in is used as it is";
   const TVQadSaveDgnExParams before = params;
   {
     Answer a([](TdgnustFrm& f) {
@@ -163,4 +163,57 @@ TEST(DgnExportWindow, ItsValuesLiveInTheHostsIniFile) {
   EXPECT_EQ(again.MaxPartSizeCE->value(), 1024);
   EXPECT_TRUE(again.UseItalicChB->isChecked());
   unsetenv("VQAD_INI");
+}
+
+// With nothing chosen in the window (GO empty, x = y = 0) the origin is fitted to the drawing, so
+// a first export of national coordinates is written; an origin chosen that misses the drawing is
+// refused by a box that names the setting to change, under the export's caption.
+TEST(DgnExportWindow, NationalCoordinatesGoOutWithTheWindowsDefaults) {
+  const struct {
+    const char* what;
+    int preset;  // GO item; -1 none
+    double x, y;  // window values
+    std::vector<DPoint2d> pts;
+    const char* refusal;  // null: written
+  } cases[] = {
+      {"2000 system, nothing chosen", -1, 0, 0, {{7500000.25, 5600000.5}, {7500100.75, 5600050.125}}, nullptr},
+      {"1965 zone 5 low coordinates, nothing chosen", -1, 0, 0, {{-2147000.0, -2146000.0}, {-2146900.0, -2145900.0}}, nullptr},
+      {"local coordinates, nothing chosen", -1, 0, 0, {{10, 20}, {30, 40}}, nullptr},
+      {"2000 system, the 1965 preset chosen", 0, 3000000, 3000000, {{7500000.25, 5600000.5}, {7500100.75, 5600050.125}},
+       "Zmień GO w oknie \"Ustawienia eksportu do DGN/RDL V7\""},
+      {"wider than any plane", -1, 0, 0, {{0, 0}, {7500000.5, 5600000.25}}, "wydaj mniejszą część rysunku"},
+  };
+  for (const auto& c : cases) {
+    ExportRun r;
+    r.request.Params = nullptr;
+    r.Add(Line(MBK_LINE, c.pts));
+    Boxes boxes;
+    {
+      Answer a([&](TdgnustFrm& f) {
+        f.GOCmB->setCurrentIndex(c.preset);
+        f.xg->setValue(c.x);
+        f.yg->setValue(c.y);
+        return int(QDialog::Accepted);
+      });
+      const int rc = r.Run();
+      EXPECT_EQ(rc, c.refusal ? 999 : 0) << c.what;
+    }
+    if (c.refusal) {
+      ASSERT_EQ(boxes.calls.size(), 1u) << c.what;
+      EXPECT_NE(boxes.calls[0].text.find(c.refusal), std::string::npos) << boxes.calls[0].text;
+      EXPECT_NE(boxes.calls[0].text.find("Plik nie został zapisany !"), std::string::npos) << boxes.calls[0].text;
+      EXPECT_EQ(boxes.calls[0].caption, "Eksport DGN/RDL/CEL") << c.what;
+      EXPECT_FALSE(std::filesystem::exists(r.path())) << c.what;
+      continue;
+    }
+    EXPECT_TRUE(boxes.calls.empty()) << c.what << ": " << (boxes.calls.empty() ? "" : boxes.calls[0].text);
+    const auto els = r.Read();
+    ASSERT_EQ(els.size(), 1u) << c.what;
+    ASSERT_EQ(els[0].pts.size(), 2u) << c.what;
+    for (std::size_t k = 0; k < 2; ++k) {
+      EXPECT_NEAR(els[0].pts[k].x, c.pts[k].x, 0.5e-3) << c.what;
+      EXPECT_NEAR(els[0].pts[k].y, c.pts[k].y, 0.5e-3) << c.what;
+    }
+  }
+  FreeDgnustFrm();
 }

@@ -144,7 +144,12 @@ bool DrawingSession::SaveTo(const std::string& path) {
   const std::size_t before = VQadGlobal().records().log.size();
   std::error_code ec;
   std::string why;
-  if (vqad::SaveDrawingFile(*f, tmp.string()) != vqad::kFileOk) {
+  // The handler's boxes name the file the person chose, not the temporary one.
+  TVQadFormat* handler = vqad::FormatForFile(path);
+  if (handler) handler->PassFileName(path);
+  const int rc = vqad::SaveDrawingFile(*f, tmp.string());
+  if (handler) handler->PassFileName({});
+  if (rc != vqad::kFileOk) {
     why = LastLogLine(before);
     if (why.empty()) why = "zapis odrzucony";
   } else {

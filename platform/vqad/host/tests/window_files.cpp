@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <fstream>
+#include <iterator>
 
 #include "vqad/exports/vqad_formats.h"
 #include "vqad/exports/vqad_obiekty.h"
@@ -149,6 +150,62 @@ TEST_F(WindowTest, ErrorBoxesNameTheFileOnceAndKeepTheLibrarysText) {
   EXPECT_EQ(boxes[0].rfind("VQad: Nie można wczytać modułu brakmodulu.dll\n", 0), 0u) << boxes[0];
   EXPECT_EQ(boxes[0].find("brakmodulu.dll"), boxes[0].rfind("brakmodulu.dll")) << boxes[0];
   EXPECT_NE(boxes[0].find("libbrakmodulu.so: nie ma go w folderach modułów"), std::string::npos) << boxes[0];
+}
+
+// A drawing read from a damaged DGN: Ctrl+S asks before it goes over the file, naming the file the
+// person opened (not the temporary one the save writes first); "Nie" leaves the file as it was.
+TEST_F(WindowTest, CtrlSOnADamagedDgnAsksBeforeItGoesOverTheFile) {
+  vqtest::TempDir dir;
+  const std::string geojson = (dir.path() / "plan.geojson").string(), dgn = (dir.path() / "plan.dgn").string();
+  std::ofstream(geojson) << R"({"type": "FeatureCollection", "features": [)"
+                            R"({"type": "Feature", "properties": {}, "geometry": {"type": "LineString", )"
+                            R"("coordinates": [[7500100, 5800045], [7500160, 5800045]]}},)"
+                            R"({"type": "Feature", "properties": {}, "geometry": {"type": "LineString", )"
+                            R"("coordinates": [[7500105, 5800040], [7500105, 5800080]]}}]})";
+  const std::string cmd = "ogr2ogr -f DGN '" + dgn + "' '" + geojson +
+                          "' -dsco SUB_UNITS_PER_MASTER_UNIT=100 -dsco UOR_PER_SUB_UNIT=1 -dsco MASTER_UNIT_NAME=m "
+                          "-dsco SUB_UNIT_NAME=cm 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::string whole;
+  {
+    std::ifstream in(dgn, std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(whole.size(), 5000u);
+  ASSERT_TRUE(LoadModuleWithMessage("vqdgn.dll")) << boxes.front();
+  ASSERT_NE(vqad::FormatForFile(dgn), nullptr) << "the DGN module took \".dgn\"";
+  const struct {
+    const char* what;
+    std::size_t keep;  // bytes kept of the file
+    const char* read;  // the import box's count
+    const char* saveBox;
+  } cases[] = {
+      {"cut inside the second line", whole.size() - 12, "Liczba elementów rysunku odczytanych z pliku: 1.",
+       "Eksport DGN/RDL/CEL: Rysunek został odczytany z uszkodzonego pliku '"},
+      {"cut inside the seed's elements", 5000, "Liczba elementów rysunku odczytanych z pliku: 0.",
+       "Eksport DGN/RDL/CEL: Brak elementów do zapisania w pliku '"},
+  };
+  for (const auto& c : cases) {
+    const std::string damaged = whole.substr(0, c.keep);
+    std::ofstream(dgn, std::ios::binary | std::ios::trunc) << damaged;
+    boxes.clear();
+    fileAnswer = dgn;
+    window->findChild<QAction*>("actOpen")->trigger();
+    ASSERT_EQ(Drawing()->name, dgn) << c.what << (boxes.empty() ? std::string() : ": " + boxes.front());
+    ASSERT_EQ(boxes.size(), 1u) << c.what;
+    EXPECT_NE(boxes[0].find(c.read), std::string::npos) << boxes[0];
+    boxes.clear();
+    boxAnswer = win::IDNO;
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(boxes.empty()) << c.what;
+    EXPECT_EQ(boxes[0].rfind(c.saveBox + dgn + "'", 0), 0u) << boxes[0];
+    for (const std::string& b : boxes) EXPECT_EQ(b.find(".zapis"), std::string::npos) << b;
+    std::ifstream in(dgn, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(dgn + ".zapis.dgn")) << c.what;
+  }
+  vqad::intf::UnloadModules();
 }
 
 }  // namespace vqad::host::test
