@@ -18,8 +18,7 @@ bool g_docked = false;
 
 DPoint2d FromUors(const DPoint3d& uors) {
   const TMBFile* f = VQadGlobal().GetF();
-  if (!f || f->uorPerMaster == 0) return DPoint2d(uors.x, uors.y);
-  return DPoint2d(uors.x / f->uorPerMaster + f->globalOrigin.x, uors.y / f->uorPerMaster + f->globalOrigin.y);
+  return f ? f->FromUors(uors) : DPoint2d(uors.x, uors.y);
 }
 
 void ShowInDrawing(const TFinding& finding) {

@@ -17,11 +17,6 @@ namespace {
 
 constexpr const char* kCaption = "Pomiar powierzchni";
 
-DPoint2d FromUors(const TMBFile* f, const DPoint3d& u) {
-  if (!f || f->uorPerMaster == 0) return DPoint2d(u.x, u.y);
-  return DPoint2d(u.x / f->uorPerMaster + f->globalOrigin.x, u.y / f->uorPerMaster + f->globalOrigin.y);
-}
-
 int CopyOut(const char* text, char* buffer, int size) {
   if (buffer && size > 0) std::snprintf(buffer, static_cast<std::size_t>(size), "%s", text);
   return 0;
@@ -39,7 +34,7 @@ ULMADGN_EXPORT int _GetCPolygonVQadInPoint(std::intptr_t a1, std::intptr_t, std:
     win::MessageBox("Brak aktywnego rysunku.", kCaption, win::MB_OK | win::MB_ICONWARNING);
     return 0;
   }
-  const ulmadgn::TAreaAtPoint a = ulmadgn::FindAreaAtPoint(f, FromUors(f, *uors), static_cast<int>(a4));
+  const ulmadgn::TAreaAtPoint a = ulmadgn::FindAreaAtPoint(f, f->FromUors(*uors), static_cast<int>(a4));
   win::MessageBox(ulmadgn::AreaText(a), kCaption, win::MB_OK | (a.found ? win::MB_ICONINFORMATION : win::MB_ICONWARNING));
   return a.found ? 1 : 0;
 }

@@ -753,6 +753,11 @@ DPoint2d TMBFile::ToUors(const DPoint2d& p) const {
   return {u.x, u.y};
 }
 
+DPoint2d TMBFile::FromUors(const DPoint3d& u) const {
+  if (uorPerMaster == 0) return {u.x, u.y};
+  return {u.x / uorPerMaster + globalOrigin.x, u.y / uorPerMaster + globalOrigin.y};
+}
+
 void TMBFile::SetDefaultPalette() {
   static constexpr std::uint8_t fixed[8][3] = {{0, 0, 0},     {0, 0, 255},   {0, 255, 0},   {255, 0, 0},
                                                {255, 255, 0}, {255, 0, 255}, {255, 127, 0}, {0, 255, 255}};

@@ -229,6 +229,8 @@ class TMBFile {
   // Units and origin: storage units = (p - origin) x UOR per master unit, rounded.
   DPoint3d ToUors(const DPoint3d& p) const;
   DPoint2d ToUors(const DPoint2d& p) const;
+  // Storage units back to the drawing's coordinates.
+  DPoint2d FromUors(const DPoint3d& u) const;
   double uorPerMaster = 1000.0;
   DPoint3d globalOrigin;
   std::string masterUnitName = "m", subUnitName = "mm";
