@@ -120,14 +120,6 @@ bool TParcelSettlement::ParseLabel(const std::string& label, TVQadKlasouz& recor
 bool TParcelSettlement::LoadUnits(bool buildings) const {
     RegisterUnits().clear();
     if (!(buildings ? options_.jrBuildings : options_.jrParcels)) return true;
-    const std::string caption = buildings ? "Przypisanie JR do budynków" : "Przypisanie JR do działek";
-    const std::string untick = buildings ? "\"Przypisz JR do budynków\"" : "\"Przypisz JR do działek\"";
-    if (options_.precinct.empty()) {
-        ErrorBoxCaption("Nie wybrano obrębu: JR są szukane w bazie ewidencji dla obrębu z listy \"Obręb\".\n"
-                        "Połącz się z bazą i wybierz obręb albo wyłącz " + untick + ". Rysunek nie został zmieniony.",
-                        caption);
-        return false;
-    }
     switch (LoadRegisterUnits(options_.precinct, buildings)) {
     case TRegisterLoad::Loaded:
         return true;
@@ -136,9 +128,10 @@ bool TParcelSettlement::LoadUnits(bool buildings) const {
     case TRegisterLoad::NoDataSet:
         break;
     }
-    ErrorBoxCaption("Brak połączenia z bazą ewidencji: nie można wczytać JR.\nPołącz się z bazą albo wyłącz " +
-                        untick + ". Rysunek nie został zmieniony.",
-                    caption);
+    const std::string untick = buildings ? "\"Przypisz JR do budynków\"" : "\"Przypisz JR do działek\"";
+    ErrorBoxCaption("Brak połączenia z bazą ewidencji: nie można wczytać JR, a lista \"Obręb\" jest z niej "
+                    "wypełniana.\nPołącz się z bazą albo wyłącz " + untick + ". Rysunek nie został zmieniony.",
+                    buildings ? "Przypisanie JR do budynków" : "Przypisanie JR do działek");
     return false;
 }
 

@@ -354,8 +354,8 @@ TEST_F(Settle, CancelKeepsTheParcelsDoneInOneUndoStep) {
     EXPECT_EQ(drawing.LastUndoCaption(), "Rozliczenie kluz. w działkach");
 }
 
-// Register units asked for without the register database, or without a precinct: each run ends
-// before any change, and its box says why and what to change.
+// Register units asked for without the register database (with a precinct typed or none): each run
+// ends before any change, and its box says why and what to change.
 TEST_F(Settle, WithoutTheRegisterTheRunsSayWhy) {
     Rect(1001, 0, 0, 10, 10);
     const filefposTYP label = Label(1006, 5, 5, "1");
@@ -370,8 +370,7 @@ TEST_F(Settle, WithoutTheRegisterTheRunsSayWhy) {
         EXPECT_FALSE(TParcelSettlement(o).RunParcels());
         EXPECT_FALSE(TParcelSettlement(o).RunBuildings());
         ASSERT_EQ(boxes.size(), 2u);
-        const char* start = *precinct ? "Brak połączenia z bazą ewidencji" : "Nie wybrano obrębu";
-        EXPECT_EQ(boxes[0].text.rfind(start, 0), 0u) << boxes[0].text;
+        EXPECT_EQ(boxes[0].text.rfind("Brak połączenia z bazą ewidencji", 0), 0u) << boxes[0].text;
         EXPECT_NE(boxes[0].text.find("\"Przypisz JR do działek\""), std::string::npos) << boxes[0].text;
         EXPECT_EQ(boxes[0].caption, "Przypisanie JR do działek");
         EXPECT_NE(boxes[1].text.find("\"Przypisz JR do budynków\""), std::string::npos) << boxes[1].text;

@@ -52,12 +52,12 @@ TEST_F(WindowTest, ParcelGridSettledFromTheMenuAndUndone) {
     auto* run = Find<QAbstractButton>("WykDTB");
     ASSERT_NE(run, nullptr);
     ASSERT_TRUE(run->isVisible());
-    // The defaults ask for register units with no precinct to look them up in: the box says so.
+    // The defaults ask for register units, and the host has no register database: the box says so.
     const auto changes = f.ChangeCount();
     QTest::mouseClick(run, Qt::LeftButton);
     QCoreApplication::processEvents();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes.front().rfind("Przypisanie JR do działek: Nie wybrano obrębu", 0), 0u) << boxes.front();
+    EXPECT_EQ(boxes.front().rfind("Przypisanie JR do działek: Brak połączenia z bazą ewidencji", 0), 0u) << boxes.front();
     EXPECT_EQ(f.ChangeCount(), changes);
     boxes.clear();
 
