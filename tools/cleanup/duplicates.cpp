@@ -60,6 +60,7 @@ void DeleteDuplicates(TCleanupRun& run, bool toSelection) {
     std::sort(list.begin(), list.end(), std::greater<>());
     const std::size_t size = list.size();
     std::size_t p = 0;
+    int copies = 0;
     while (p < size) {
         std::size_t q = p;
         while (q + 1 < size && !list[q].SameAs(list[q + 1])) ++q;
@@ -68,10 +69,18 @@ void DeleteDuplicates(TCleanupRun& run, bool toSelection) {
         if (run.Cancelled(static_cast<int>(p))) break;
         for (; p < size && list[p].SameAs(list[q]) && list[p].id == 0; ++p) {
             if (toSelection)
-                run.Drawing()->setSelect(1, list[p].position);
+                copies += run.Drawing()->setSelect(1, list[p].position) ? 1 : 0;
             else
-                run.Delete(list[p].position);
+                copies += run.Delete(list[p].position) ? 1 : 0;
         }
     }
     run.MarkUndo("Kasowanie dubli");
+    std::string said = "Kasowanie dubli: ";
+    if (copies == 0)
+        said += "brak zdublowanych obiektów";
+    else
+        said += (toSelection ? "dodano do selekcji " : "usunięto ") +
+                CountText(copies, "zdublowany obiekt", "zdublowane obiekty", "zdublowanych obiektów");
+    if (run.WasCancelled()) said += " (przerwano)";
+    run.Say(said + ".");
 }

@@ -241,7 +241,19 @@ void MergeLinearObjects(TCleanupRun& run, TProcessedPositions& processed, const 
         if (e->IsClosed()) continue;
         chain.Grow(static_cast<const TMBLineElement&>(*e));
     }
-    for (const std::uint32_t pos : processed.MergedPositions()) run.Delete(pos);
+    const int chains = run.Writes();  // each grown chain rewrites its base once
+    int merged = 0;
+    for (const std::uint32_t pos : processed.MergedPositions()) merged += run.Delete(pos) ? 1 : 0;
     run.Redraw();
     run.MarkUndo("Scalanie linii");
+    std::string said = "Scalanie linii: ";
+    if (merged == 0)
+        said += "brak linii do scalenia";
+    else
+        said += "dołączono " + CountText(merged, "obiekt liniowy", "obiekty liniowe", "obiektów liniowych") + " do " +
+                std::to_string(chains) + " linii";
+    if (const int found = run.Findings().Reported() + run.Findings().Lost(); found > 0)
+        said += "; na liście błędów " + FindingCountText(found);
+    if (run.WasCancelled()) said += " (przerwano)";
+    run.Say(said + ".");
 }

@@ -1,6 +1,7 @@
 #include "cleanup/overlaps.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/auditor_binding.h"
 #include "core/cleanup_run.h"
@@ -94,4 +95,15 @@ void CheckOverlaps(TCleanupRun& run, const TOverlapSettings& settings) {
         CheckSegments(run, s, *e, settings);
     }
     run.MarkUndo("Kasowanie pokryć");
+    const int found = run.Findings().Reported() + run.Findings().Lost();
+    std::string said = "Szukanie pokryć: ";
+    if (found == 0 && run.Writes() == 0)
+        said += "brak częściowych pokryć i linii zdegenerowanych";
+    else if (found > 0)
+        said += "na liście błędów " + FindingCountText(found);
+    if (run.Writes() > 0)
+        said += std::string(found > 0 ? ", " : "") + "usunięto " +
+                CountText(run.Writes(), "obiekt liniowy", "obiekty liniowe", "obiektów liniowych");
+    if (run.WasCancelled()) said += " (przerwano)";
+    run.Say(said + ".");
 }

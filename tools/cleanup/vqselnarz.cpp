@@ -138,7 +138,10 @@ void TvqselNarzFrm::BuildN1(QWidget* p) {
     AddButton(p, "KasujDubleTB",
               "Kasuj zdublowane obiekty MZ(51). UNQ=war,obiekt_typ,crc,ranga. Tylko obiekt_id = 0");
     KasujDubleDoSelekcjiChB = AddCheck(p, "KasujDubleDoSelekcjiChB", "dodaj do selekcji zamiast kasować");
-    AddButton(p, "CzKryciaObTB", "Spr. częsciowe krycia ob. liniowych (z tą samą warstwą), spr. MINIMY ");
+    AddButton(p, "CzKryciaObTB", "Spr. częsciowe krycia ob. liniowych (z tą samą warstwą), spr. MINIMY ")
+        ->setToolTip(QString::fromUtf8(
+            "Szuka wspólnych odcinków: oba końce odcinka muszą być wierzchołkami obu linii (te same "
+            "współrzędne). Linie pokrywające się na odcinku o innych wierzchołkach nie są zgłaszane."));
     SprPokrUsunChB = AddCheck(p, "SprPokrUsunChB", "Usuń całkowicie zawarte");
     SprMIMYUsunChB = AddCheck(p, "SprMIMYUsunChB", "Usuń MINMY");
     AddBevel(p);

@@ -21,6 +21,21 @@ void TCleanupRun::EndProgress() {
     started_ = false;
 }
 
+void TCleanupRun::Say(const std::string& text) {
+    if (progress_ && started_) {
+        progress_->EndProgress(text);
+        started_ = false;
+    } else if (!text.empty()) {
+        VQadGlobal().SBI(text);
+    }
+}
+
+std::string CountText(int count, const char* one, const char* few, const char* many) {
+    const int tens = count % 100, ones = count % 10;
+    const char* word = count == 1 ? one : (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14)) ? few : many;
+    return std::to_string(count) + " " + word;
+}
+
 void TCleanupRun::Gathering(const std::string& text) {
     if (!progress_) return;
     progress_->SetProgress(0);

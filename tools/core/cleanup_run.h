@@ -14,6 +14,9 @@ class TVQStaticScanner;
 class TVQadInterface;
 using filefposTYP = std::uint32_t;
 
+// "1 obiekt", "3 obiekty", "5 obiektów": a count with the Polish form its number takes.
+std::string CountText(int count, const char* one, const char* few, const char* many);
+
 class TCleanupRun {
 public:
     // drawing null: the host's active drawing.
@@ -33,6 +36,8 @@ public:
     bool WasCancelled() const { return cancelled_; }
     // Ends the progress now, so that a closing box does not stand over it.
     void EndProgress();
+    // The run's last word on the host's status line; a progress still open ends with it.
+    void Say(const std::string& text);
 
     // The shared scanner bound to the active view and set to this run's drawing.
     TVQStaticScanner& Scanner(bool reset);

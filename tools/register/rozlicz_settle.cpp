@@ -40,6 +40,15 @@ DPoint2d LabelOrigin(const TVQadZnajdzPolygonWynik& w) {
     return w.points.empty() ? DPoint2d{} : w.points[0];
 }
 
+// Moves the marker to the right of the label, centred on its height, a half height apart.
+void PlaceBeside(TMBElement& marker, const MBRange& label) {
+    marker.Refresh();
+    const MBRange m = marker.GetRange();
+    const double gap = std::max(label.yhigh - label.ylow, m.yhigh - m.ylow) / 2;
+    marker.Move(label.xhigh + gap - m.xlow, (label.ylow + label.yhigh - m.ylow - m.yhigh) / 2);
+    marker.Refresh();
+}
+
 void SetAttribute(TMBElement& el, std::uint16_t id, const std::string& text) { el.Createmzatryb()->SetText(id, text); }
 
 }  // namespace
@@ -85,8 +94,10 @@ std::string SettlementDrawingName(const std::string& label) {
 void MarkSettlementError(const DPoint2d& at, const std::string& text, const TVQadZnajdzPolygonRoliczenie* parcel) {
     TVQadObiekty* objects = vqObiekty ? vqObiekty : BindVQadObiekty(1);
     if (!objects) return;
-    if (TMBElement* marker = objects->NewObjectText(kMarker, DPoint3d(at.x, at.y), 0.0, text))
+    if (TMBElement* marker = objects->NewObjectText(kMarker, DPoint3d(at.x, at.y), 0.0, text)) {
+        if (parcel && parcel->HasOpis()) PlaceBeside(*marker, parcel->opis->GetRange());
         objects->CommitObject(marker);
+    }
     if (!parcel || !parcel->HasOpis()) return;
     TVQadUlmaArea& out = ErrorDrawings();
     out.OpenFile(SettlementDrawingName(parcel->opisText));
@@ -109,7 +120,19 @@ bool TParcelSettlement::ParseLabel(const std::string& label, TVQadKlasouz& recor
 bool TParcelSettlement::LoadUnits(bool buildings) const {
     RegisterUnits().clear();
     if (!(buildings ? options_.jrBuildings : options_.jrParcels)) return true;
-    return LoadRegisterUnits(options_.precinct, buildings) == TRegisterLoad::Loaded;
+    switch (LoadRegisterUnits(options_.precinct, buildings)) {
+    case TRegisterLoad::Loaded:
+        return true;
+    case TRegisterLoad::NoRows:  // its own box named the precinct
+        return false;
+    case TRegisterLoad::NoDataSet:
+        break;
+    }
+    const std::string untick = buildings ? "\"Przypisz JR do budynków\"" : "\"Przypisz JR do działek\"";
+    ErrorBoxCaption("Brak połączenia z bazą ewidencji: nie można wczytać JR, a lista \"Obręb\" jest z niej "
+                    "wypełniana.\nPołącz się z bazą albo wyłącz " + untick + ". Rysunek nie został zmieniony.",
+                    buildings ? "Przypisanie JR do budynków" : "Przypisanie JR do działek");
+    return false;
 }
 
 bool TParcelSettlement::SettleParcel(TVQadZnajdzPolygonRoliczenie& r, TCleanupRun& run) {

@@ -35,7 +35,8 @@ int DistributeDifference(std::vector<TVQadKlasouz>& records, int d);
 std::string SettlementDrawingName(const std::string& label);
 
 // A marker text (type 1901) at the point in the active drawing; with a parcel result that has a
-// label, also the parcel's error drawing (its polygon, label and contours).
+// label, the marker stands beside that label instead, and the parcel's error drawing (its polygon,
+// label and contours) is written.
 void MarkSettlementError(const DPoint2d& at, const std::string& text, const TVQadZnajdzPolygonRoliczenie* parcel);
 
 class TParcelSettlement {

@@ -1,7 +1,8 @@
-// The clean-up window in the interactive host: two lines placed with the mouse merge into one, and
-// undo brings both back.
+// The clean-up window in the interactive host: two lines placed with the mouse merge into one, the
+// status line says so, and undo brings both back.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
@@ -45,6 +46,11 @@ TEST_F(WindowTest, TwoTouchingLinesMergeFromTheCleanupWindowAndUndoSplitsThem) {
     QTest::mouseClick(merge, Qt::LeftButton);
     QCoreApplication::processEvents();
     ASSERT_EQ(Drawing()->LiveCount(), 1u);
+    QLabel* status = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == QLatin1String("statusText")) status = qobject_cast<QLabel*>(w);
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), QString::fromUtf8("Scalanie linii: dołączono 1 obiekt liniowy do 1 linii."));
     for (filefposTYP p = 1; p < Drawing()->ElementCount(); ++p)
         if (const auto* l = dynamic_cast<const TMBLineElement*>(Drawing()->getElement(p)); l && !l->IsDeleted())
             EXPECT_EQ(l->GetnumPoints(), 3);

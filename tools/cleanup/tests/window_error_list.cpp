@@ -85,6 +85,9 @@ TEST_F(ErrorListWindowTest, FindingsOfTheChecksAreListedAndLeadToTheirElements) 
     Press("CzKryciaObTB");
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     EXPECT_TRUE(ShowsNoErrors());
+    auto* status = qobject_cast<QLabel*>(Named("statusText"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), QString::fromUtf8("Szukanie pokryć: brak częściowych pokryć i linii zdegenerowanych."));
 
     // Two lines sharing a segment and a line of no length: the overlap check finds both.
     AddLine(f, {{0, 100}, {10, 100}, {20, 100}});

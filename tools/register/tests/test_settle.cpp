@@ -219,6 +219,17 @@ TEST_F(Settle, DifferenceOfFiveIsSpreadSixIsMarkedWithTheParcelsDrawing) {
         EXPECT_EQ(Markers(), c.marked ? std::vector<std::string>{"Różnica = 6!"} : std::vector<std::string>{})
             << c.top;
         EXPECT_EQ(fs::exists(Tmp("rozlicz_12_3.vqd")), c.marked) << c.top;
+        if (!c.marked) continue;
+        // The marker stands to the right of the parcel's number, level with it, not over it.
+        const MBRange number = drawing.getElement(label)->GetRange();
+        const TMBElement* marker = nullptr;
+        for (filefposTYP p = 1; p < drawing.ElementCount(); ++p)
+            if (const auto* t = Text(p); t && t->Getobiekt_typid() == 1901) marker = t;
+        ASSERT_NE(marker, nullptr);
+        const MBRange m = marker->GetRange();
+        EXPECT_GT(m.xlow, number.xhigh);
+        EXPECT_LT(m.xlow - number.xhigh, 2.0);
+        EXPECT_NEAR((m.ylow + m.yhigh) / 2, (number.ylow + number.yhigh) / 2, 1e-6);
     }
     TMBFile back;
     ASSERT_TRUE(back.LoadVqd(Tmp("rozlicz_12_3.vqd").string()));
@@ -343,16 +354,28 @@ TEST_F(Settle, CancelKeepsTheParcelsDoneInOneUndoStep) {
     EXPECT_EQ(drawing.LastUndoCaption(), "Rozliczenie kluz. w działkach");
 }
 
-TEST_F(Settle, WithoutTheRegisterTheRunsEndSilently) {
+// Register units asked for without the register database (with a precinct typed or none): each run
+// ends before any change, and its box says why and what to change.
+TEST_F(Settle, WithoutTheRegisterTheRunsSayWhy) {
     Rect(1001, 0, 0, 10, 10);
     const filefposTYP label = Label(1006, 5, 5, "1");
     const filefposTYP building = Label(1072, 20, 20, "4");
     const auto changes = drawing.ChangeCount();
-    TSettlementOptions o = NoRegister();
-    o.jrParcels = o.jrBuildings = true;
-    EXPECT_FALSE(TParcelSettlement(o).RunParcels());
-    EXPECT_FALSE(TParcelSettlement(o).RunBuildings());
-    EXPECT_TRUE(boxes.empty());
+    for (const char* precinct : {"146501_1.0001", ""}) {
+        SCOPED_TRACE(precinct);
+        TSettlementOptions o = NoRegister();
+        o.jrParcels = o.jrBuildings = true;
+        o.precinct = precinct;
+        boxes.clear();
+        EXPECT_FALSE(TParcelSettlement(o).RunParcels());
+        EXPECT_FALSE(TParcelSettlement(o).RunBuildings());
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].text.rfind("Brak połączenia z bazą ewidencji", 0), 0u) << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find("\"Przypisz JR do działek\""), std::string::npos) << boxes[0].text;
+        EXPECT_EQ(boxes[0].caption, "Przypisanie JR do działek");
+        EXPECT_NE(boxes[1].text.find("\"Przypisz JR do budynków\""), std::string::npos) << boxes[1].text;
+        EXPECT_EQ(boxes[1].caption, "Przypisanie JR do budynków");
+    }
     EXPECT_EQ(drawing.ChangeCount(), changes);
     EXPECT_EQ(Attr(label, 133), "<none>");
     EXPECT_EQ(Attr(building, 133), "<none>");

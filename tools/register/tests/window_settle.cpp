@@ -1,5 +1,6 @@
 // Parcel settlement in the interactive host: the tools window's menu item opens the window, its
-// parcels button gives every parcel label its area, and one undo takes the run back.
+// parcels button says why it cannot look up register units, then gives every parcel label its area,
+// and one undo takes the run back.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -51,6 +52,15 @@ TEST_F(WindowTest, ParcelGridSettledFromTheMenuAndUndone) {
     auto* run = Find<QAbstractButton>("WykDTB");
     ASSERT_NE(run, nullptr);
     ASSERT_TRUE(run->isVisible());
+    // The defaults ask for register units, and the host has no register database: the box says so.
+    const auto changes = f.ChangeCount();
+    QTest::mouseClick(run, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front().rfind("Przypisanie JR do działek: Brak połączenia z bazą ewidencji", 0), 0u) << boxes.front();
+    EXPECT_EQ(f.ChangeCount(), changes);
+    boxes.clear();
+
     Find<QCheckBox>("JrDChB")->setChecked(false);
     Find<QCheckBox>("PoprawkaChB")->setChecked(false);
     QTest::mouseClick(run, Qt::LeftButton);
