@@ -140,7 +140,7 @@ void TvqselNarzFrm::BuildN1(QWidget* p) {
     KasujDubleDoSelekcjiChB = AddCheck(p, "KasujDubleDoSelekcjiChB", "dodaj do selekcji zamiast kasować");
     AddButton(p, "CzKryciaObTB", "Spr. częsciowe krycia ob. liniowych (z tą samą warstwą), spr. MINIMY ");
     SprPokrUsunChB = AddCheck(p, "SprPokrUsunChB", "Usuń całkowicie zawarte");
-    SprMIMYUsunChB = AddCheck(p, "SprMIMYUsunChB", "Usuń MINMY");
+    SprMIMYUsunChB = AddCheck(p, "SprMIMYUsunChB", "Usuń MINIMY");
     AddBevel(p);
     AddButton(p, "PowiazPikietyZRzTB", "Powiąż pikiety wysokościowe z najbliższym tekstem - rzędną            ");
     PowiazPikietyZRzSE = AddSpin(p, "PowiazPikietyZRzSE", "Odległość analizy od tekstu:", 2.0, 1, 1);
@@ -207,10 +207,10 @@ void TvqselNarzFrm::BuildN3(QWidget* p) {
 }
 
 void TvqselNarzFrm::BuildTesty(QWidget* p) {
-    AddButton(p, "ToolbarButton973", "Poprawnośc sygnatury");
+    AddButton(p, "ToolbarButton973", "Poprawność sygnatury");
     AddButton(p, "TestAreaDiffTB", "Test AreaDiff");
     AddButton(p, "ToolbarButton974", "Szukaj DGNAttryb 31225");
-    AddButton(p, "ToolbarButton979", "Znajdz kontury");
+    AddButton(p, "ToolbarButton979", "Znajdź kontury");
 }
 
 void TvqselNarzFrm::BuildN4(QWidget* p) {
