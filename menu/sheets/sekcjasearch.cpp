@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "beep.h"
 #include "vq_boxes.h"
@@ -26,6 +27,7 @@
 #include "sheet_schemes.h"
 #include "uklfull.h"
 #include "ukladwsp.h"
+#include "svg_icon.h"
 #include "vcl.h"
 #include "form_storage.h"
 #include "host_binding.h"
@@ -74,6 +76,25 @@ QToolButton* NewButton(QToolBar* bar, const char* name, const QString& hint, boo
     bar->addWidget(b);
     return b;
 }
+
+// The frames one "Wstaw" inserted and the range they cover, for the line that reports them.
+struct InsertedFrames {
+    int count = 0;
+    std::string first;
+    double xl = HUGE_VAL, yl = HUGE_VAL, xh = -HUGE_VAL, yh = -HUGE_VAL;
+
+    void Add(const std::string& name, const DPoint3d& corner, const DPoint3d& size) {
+        if (count++ == 0) first = name;
+        xl = std::min(xl, corner.x), yl = std::min(yl, corner.y);
+        xh = std::max(xh, corner.x + size.x), yh = std::max(yh, corner.y + size.y);
+    }
+    std::string Text() const {
+        const auto n = [](double v) { return QString::number(v, 'f', 0).toStdString(); };
+        const std::string what = count == 1 ? "Wstawiono ramkę " + first
+                                            : "Wstawiono ramki (" + std::to_string(count) + ")";
+        return what + ": x " + n(xl) + " - " + n(xh) + ", y " + n(yl) + " - " + n(yh);
+    }
+};
 
 }  // namespace
 
@@ -135,6 +156,11 @@ void TSekcjaSearchFrm::BuildControls() {
     settingsButton_->setStatusTip(QString::fromUtf8("Ustala sposób wrysowania działek w grafice"));
     baseButton_ = NewButton(toolbar_, "Sekcja2UkladBazyTB", QString::fromUtf8("Wylicz sekcję w układzie bazy/pierwotnym"),
                             false);
+    const std::pair<QToolButton*, const char*> images[] = {{pointButton_, "sheet-pick"},
+                                                           {typeButton_, "sheet-type"},
+                                                           {frameButton_, "sheet-insert"},
+                                                           {fenceButton_, "sheet-fence"}};
+    for (const auto& [button, image] : images) button->setIcon(vcl::SvgIcon(QStringLiteral(":/sheets"), image));
     for (QToolButton* b : {pointButton_, typeButton_, frameButton_}) b->setProperty("group", 80);
     connect(pointButton_, &QToolButton::clicked, this, [this] { ToolbarButton971Click(); });
     connect(typeButton_, &QToolButton::clicked, this, [this] { GoToSekcjaClick(); });
@@ -168,11 +194,21 @@ void TSekcjaSearchFrm::BuildControls() {
     insert_->setObjectName(QStringLiteral("WstawRamkeBB"));
     form->addWidget(insert_);
     body->addWidget(panel_, 1);
-    zoom_ = new QSlider(Qt::Vertical, this);
+    // The margin left about the sheets when the view zooms to them: down is wider.
+    zoomBox_ = new QWidget(this);
+    auto* zoomColumn = new QVBoxLayout(zoomBox_);
+    zoomColumn->setContentsMargins(0, 0, 0, 0);
+    zoom_ = new QSlider(Qt::Vertical, zoomBox_);
     zoom_->setObjectName(QStringLiteral("ZoomTB"));
     zoom_->setRange(0, 3500);
     zoom_->setValue(3400);
-    body->addWidget(zoom_);
+    zoom_->setToolTip(QString::fromUtf8("Margines wokół sekcji przy powiększaniu widoku"));
+    auto* zoomLabel = new QLabel(QStringLiteral("&Margines"), zoomBox_);
+    zoomLabel->setObjectName(QStringLiteral("ZoomLB"));
+    zoomLabel->setBuddy(zoom_);
+    zoomColumn->addWidget(zoomLabel, 0, Qt::AlignHCenter);
+    zoomColumn->addWidget(zoom_, 1, Qt::AlignHCenter);
+    body->addWidget(zoomBox_);
     layout->addLayout(body);
 
     modalPanel_ = new QWidget(this);
@@ -274,7 +310,7 @@ int TSekcjaSearchFrm::ShowEx(int action) {
 
 void TSekcjaSearchFrm::FormShow() {
     zrnmenu::FormPlacementIni(FormsIni(), kSection, this, true, true, false);
-    for (QWidget* w : {static_cast<QWidget*>(zoom_), static_cast<QWidget*>(toolbar_), dock_,
+    for (QWidget* w : {zoomBox_, static_cast<QWidget*>(zoom_), static_cast<QWidget*>(toolbar_), dock_,
                        static_cast<QWidget*>(insert_)})
         w->setVisible(!ModalMode);
     modalPanel_->setVisible(ModalMode);
@@ -422,16 +458,27 @@ void TSekcjaSearchFrm::Ramka(const std::string& names, bool zoom, int insert, bo
             }
             output_->Zoom(xl, yl, xh, yh, 0, ZoomFactor(), 0);
         }
+        InsertedFrames placed;
         for (std::string name : list) {
             DPoint3d c, s;
             int scale = 0;
-            if (SheetCorners(name, c, s, scale) != 0) return;
+            if (SheetCorners(name, c, s, scale) != 0) {
+                // The frames before the bad name went in; the bad name stays the last word.
+                if (placed.count > 0) {
+                    Message(placed.Text());
+                    Message("Błędne godło " + name);
+                }
+                return;
+            }
             SelectScale(scale);
             if (!ramka_) continue;
             ramka_->systemId = system;
             const std::string shown = (system >= 1 && system <= 5 ? Without(name, ".-") : name).substr(0, 30);
             ramka_->Frame(shown.c_str(), c, s, scale, option ? 1 : 0, insert);
+            if (insert) placed.Add(name, c, s);
         }
+        // Frames inserted without zooming may lie outside the view: say where they went.
+        if (placed.count > 0) Message(placed.Text());
     } catch (const std::exception& e) {
         SetStatus(e.what());
         win::MessageBeep(kExclamation);

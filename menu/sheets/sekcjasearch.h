@@ -107,6 +107,7 @@ private:
     QComboBox* scales_ = nullptr;
     QComboBox* numer_ = nullptr;
     QSlider* zoom_ = nullptr;
+    QWidget* zoomBox_ = nullptr;  // the slider with its label
     QPushButton* insert_ = nullptr;
     QWidget* modalPanel_ = nullptr;
     QStatusBar* status_ = nullptr;

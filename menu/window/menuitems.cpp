@@ -141,7 +141,7 @@ void TmenuFrm::BuildOwnItems() {
     AddHandled(plik, "Teren1", "Teren", [this] { LoadModuleForCommand(*this, "terrdgn.dll", "SHOW"); });
     AddHandled(plik, "ImportNarzdzia1", QString::fromUtf8("Import/Narzędzia"),
                [this] { LoadModuleForCommand(*this, "yqtool.dll", ""); });
-    AddHandled(plik, "Transforamcja1", "Transforamcja rysunku", [this] { LoadModuleForCommand(*this, "vshift.dll", ""); });
+    AddHandled(plik, "Transforamcja1", "Transformacja rysunku", [this] { LoadModuleForCommand(*this, "vshift.dll", ""); });
     hidden(AddHandled(plik, "Transformacjakcd1", "Transformacja vqd", [this] { LoadModuleForCommand(*this, "vshift.dll", ""); }));
     QMenu* eksport = NewMenu("Export2", "Eksport");
     plik->addMenu(eksport);

@@ -108,6 +108,14 @@ void T_chooserWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void T_chooserWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void T_chooserWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (controls_.available) PlaceChooser(this, controls_);

@@ -28,6 +28,7 @@ constexpr int kChooserColumnWidth = 27;
 void PlaceChooser(QWidget* form, const ChooserControls& c);
 
 // A chooser window: tells its owner when it is closed (by the user or by code).
+// Given an owner, it is a window of its own that stays usable while the owner runs modal.
 class T_chooserWindow : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +39,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;  // Esc closes, as the title bar does
     void resizeEvent(QResizeEvent* event) override;
     ChooserControls controls_{};
 };

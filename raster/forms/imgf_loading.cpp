@@ -224,7 +224,7 @@ int ReadFileInformation(GFLIMG& raster, const std::string& path, MessageList& me
     const int code = georef_io::ReadInfoAndTifTags(path, raster.FileInfo, tags.geo, tags.read,
                                                    [&](TIFF* tif) { ReadTiffInfo(tif, tags.tiff); });
     if (code == 0) return 0;
-    Report(&messages, {"E Nieznany fomat pliku: " + path + ", ERROR: " + ErrorText(code)});
+    Report(&messages, {"E Nieznany format pliku: " + path + ", ERROR: " + ErrorText(code)});
     return -5;
 }
 

@@ -287,8 +287,9 @@ T_msettingVQrast::T_msettingVQrast(QWidget* owner) : QDialog(owner) {
     DocKindFilterDown = fStorage_msettings->ReadInteger(QString::fromLatin1(kKeyDocFilterDown), 1) != 0;
     ChosenDocKindsText = fStorage_msettings->ReadString(QString::fromLatin1(kKeyChosenDocKinds), QString());
 
-    ch_filetype = new T_ch_filetypeVQrast(nullptr);
-    ch_doktype = new T_ch_doktypeVQrast(nullptr);
+    // Windows of their own over this one: while the window runs modal they still take input.
+    ch_filetype = new T_ch_filetypeVQrast(this);
+    ch_doktype = new T_ch_doktypeVQrast(this);
     connect(ch_filetype->sbRefreshTypesKatal, &QToolButton::clicked, this, &T_msettingVQrast::FillFileTypeLists);
     // A chooser the user closes releases its filter; the window's own OK and Cancel keep it.
     connect(ch_filetype, &T_chooserWindow::closing, this, [this] {
@@ -434,6 +435,23 @@ void T_msettingVQrast::showEvent(QShowEvent* event) {
     PlaceFileChooser();
     PlaceDocChooser();
     SettingsConfirmed = false;
+}
+
+void T_msettingVQrast::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    FollowWithChoosers();
+}
+
+void T_msettingVQrast::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    FollowWithChoosers();
+}
+
+void T_msettingVQrast::FollowWithChoosers() {
+    // The window manager frames and moves the window after it is shown; the choosers keep their places.
+    if (!isVisible()) return;
+    if (ch_filetype && ch_filetype->isVisible()) PlaceFileChooser();
+    if (ch_doktype && ch_doktype->isVisible()) PlaceDocChooser();
 }
 
 void T_msettingVQrast::PlaceFileChooser() {

@@ -121,8 +121,11 @@ protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void FollowWithChoosers();
     void PlaceFileChooser();  // beside the window, bottom edges level; or hidden
     void PlaceDocChooser();   // directly below the window; or hidden
     void ShowCornerOrder(int index);

@@ -1,7 +1,14 @@
 #include "raport_vqrast.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFont>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QScreen>
+#include <QShowEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSaveFile>
@@ -35,6 +42,14 @@ T_raportVQrast::T_raportVQrast(QWidget* owner) : QWidget(owner, Qt::Window) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(memRap);
+    btZamknij = new QPushButton(QStringLiteral("Zamknij"), this);
+    btZamknij->setObjectName(QStringLiteral("btZamknij"));
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(3, 3, 3, 3);
+    bar->addStretch();
+    bar->addWidget(btZamknij);
+    layout->addLayout(bar);
+    connect(btZamknij, &QPushButton::clicked, this, &QWidget::close);
 
     popMen = new QMenu(this);
     popMen->setObjectName(QStringLiteral("popMen"));
@@ -72,6 +87,7 @@ void T_raportVQrast::ShowReport(const std::string& question, const MessageList& 
     for (const std::string& line : list)
         memRap->appendPlainText(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
     memRap->appendPlainText(QString::fromLatin1(kClosingLine));
+    memRap->horizontalScrollBar()->setValue(0);  // lines start at the left edge, not at the closing line's end
 
     bool offered = false;
     switch (level) {
@@ -87,6 +103,41 @@ void T_raportVQrast::ShowReport(const std::string& question, const MessageList& 
         return;
     if (isVisible()) raise();  // already open behind other windows
     show();
+}
+
+void T_raportVQrast::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && !testAttribute(Qt::WA_Moved)) PlaceBesideActiveWindow();
+}
+
+void T_raportVQrast::PlaceBesideActiveWindow() {
+    QWidget* active = QApplication::activeWindow();
+    if (!active || active == this) active = parentWidget() ? parentWidget()->window() : nullptr;
+    QScreen* screen = active ? active->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    const QSize size = frameGeometry().size();
+    QPoint at = room.center() - QPoint(size.width() / 2, size.height() / 2);
+    if (active) {
+        const QRect owner = active->frameGeometry();
+        if (owner.right() + 1 + size.width() <= room.right() + 1)
+            at = QPoint(owner.right() + 1, owner.top());
+        else if (owner.left() - size.width() >= room.left())
+            at = QPoint(owner.left() - size.width(), owner.top());
+        else
+            at = owner.center() - QPoint(size.width() / 2, size.height() / 2);
+    }
+    at.setX(qBound(room.left(), at.x(), qMax(room.left(), room.right() + 1 - size.width())));
+    at.setY(qBound(room.top(), at.y(), qMax(room.top(), room.bottom() + 1 - size.height())));
+    move(at);
+}
+
+void T_raportVQrast::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void T_raportVQrast::Czy1Click() { memRap->clear(); }

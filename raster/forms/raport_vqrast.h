@@ -9,6 +9,7 @@
 class QAction;
 class QMenu;
 class QPlainTextEdit;
+class QPushButton;
 namespace vcl { class FormStorage; }
 
 class T_raportVQrast : public QWidget {
@@ -28,10 +29,19 @@ public:
     static const char* const kClosingLine;
 
     QPlainTextEdit* memRap = nullptr;
+    QPushButton* btZamknij = nullptr;  // "Zamknij"; Esc does the same
     QMenu* popMen = nullptr;
     QAction* Czy1 = nullptr;
     QAction* N1 = nullptr;
     QAction* Zapiszdopliku1 = nullptr;
     win::FileDialogCall svDialRap;  // the save dialog's settings
     vcl::FormStorage* fStorage_raport = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Without a stored placement: beside the window the user works in, inside its screen.
+    void PlaceBesideActiveWindow();
 };

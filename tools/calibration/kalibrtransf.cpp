@@ -49,7 +49,7 @@ void SetColourAnswerer(ColourAnswerer answerer) { Answerer() = std::move(answere
 
 namespace {
 
-constexpr const char* kCaption = "Paramtery";
+constexpr const char* kCaption = "Parametry";
 constexpr const char* kAddTool = "kalibracja dodaj";
 
 QStringList StoredProps() {

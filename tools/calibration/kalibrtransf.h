@@ -1,5 +1,5 @@
 #pragma once
-// The calibration window "Paramtery": a grid of map points over a rectangle (usually the section
+// The calibration window "Parametry": a grid of map points over a rectangle (usually the section
 // crosses of a map sheet named in the 1965 or 2000 system), optionally the sheet's section frame
 // and a fence, and the add tool's option bar PktLaczneTW that steps through the grid.
 #include <QColor>

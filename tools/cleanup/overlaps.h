@@ -6,7 +6,7 @@ class TCleanupRun;
 
 struct TOverlapSettings {
     bool deleteContained = false;   // "Usuń całkowicie zawarte": two-point lines on a shared segment
-    bool deleteDegenerate = false;  // "Usuń MINMY"
+    bool deleteDegenerate = false;  // "Usuń MINIMY"
 };
 
 // Where the line holds the segment: the first vertex matching its start with the end next to it

@@ -1,5 +1,5 @@
 #pragma once
-// "Znajdz kontury": a click finds the parcel outline at the point in the graphic database, draws it
+// "Znajdź kontury": a click finds the parcel outline at the point in the graphic database, draws it
 // (object type 2418) and the land-use contours of that parcel (2419). The finder is made on the first
 // click and kept for the window's life.
 #include <memory>

@@ -143,7 +143,7 @@ void TvqselNarzFrm::BuildN1(QWidget* p) {
             "Szuka wspólnych odcinków: oba końce odcinka muszą być wierzchołkami obu linii (te same "
             "współrzędne). Linie pokrywające się na odcinku o innych wierzchołkach nie są zgłaszane."));
     SprPokrUsunChB = AddCheck(p, "SprPokrUsunChB", "Usuń całkowicie zawarte");
-    SprMIMYUsunChB = AddCheck(p, "SprMIMYUsunChB", "Usuń MINMY");
+    SprMIMYUsunChB = AddCheck(p, "SprMIMYUsunChB", "Usuń MINIMY");
     AddBevel(p);
     AddButton(p, "PowiazPikietyZRzTB", "Powiąż pikiety wysokościowe z najbliższym tekstem - rzędną            ");
     PowiazPikietyZRzSE = AddSpin(p, "PowiazPikietyZRzSE", "Odległość analizy od tekstu:", 2.0, 1, 1);
@@ -210,10 +210,10 @@ void TvqselNarzFrm::BuildN3(QWidget* p) {
 }
 
 void TvqselNarzFrm::BuildTesty(QWidget* p) {
-    AddButton(p, "ToolbarButton973", "Poprawnośc sygnatury");
+    AddButton(p, "ToolbarButton973", "Poprawność sygnatury");
     AddButton(p, "TestAreaDiffTB", "Test AreaDiff");
     AddButton(p, "ToolbarButton974", "Szukaj DGNAttryb 31225");
-    AddButton(p, "ToolbarButton979", "Znajdz kontury");
+    AddButton(p, "ToolbarButton979", "Znajdź kontury");
 }
 
 void TvqselNarzFrm::BuildN4(QWidget* p) {

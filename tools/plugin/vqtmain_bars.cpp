@@ -285,7 +285,7 @@ constexpr TButtonDesc kMenus[] = {
     {.name = "Kontwdz1", .caption = "Klasoużytek w dz.", .tag = 2, .bar = "pomiarAreaPP"},
     {.name = "Kontwdzrozl1", .caption = "Rozlicz kont. w dz.", .tag = 3, .bar = "pomiarAreaPP"},
     {.name = "Budynku1", .caption = "Budynku", .tag = 1060, .bar = "pomiarAreaPP"},
-    {.name = "Zlozdzialki1", .caption = "Złóż dzialki i klasoużytki", .tag = 4, .bar = "pomiarAreaPP"},
+    {.name = "Zlozdzialki1", .caption = "Złóż działki i klasoużytki", .tag = 4, .bar = "pomiarAreaPP"},
     {.name = "Rozliczbudynkiwdziakach1", .caption = "Rozlicz budynki w działkach", .tag = 5, .bar = "pomiarAreaPP"},
     {.name = "Rozliczkonturywdziakach1", .caption = "Rozlicz kontury w działkach", .tag = 6, .bar = "pomiarAreaPP"},
     {.name = "Wewntrz1", .caption = "Wewnątrz", .bar = "FenceCutModePP", .image = 20},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -100,6 +101,56 @@ TEST_F(SheetWindow, ControlsAndTheFixedSystemList) {
     EXPECT_EQ(w_->GetUklad_id(), 99);
     w_->SetUklad_id(12345);  // unknown: nothing changes
     EXPECT_EQ(w_->GetUklad_id(), 99);
+}
+
+// No button of the toolbar is a blank square: each shows an image or a caption and has a hint;
+// the slider is named by its label.
+TEST_F(SheetWindow, ButtonsShowWhatTheyDoAndTheSliderIsLabelled) {
+    ASSERT_EQ(w_->ShowEx(0), 1);
+    for (const char* name : {"ToolbarButton971", "GoToSekcja", "DodajRamkeTB", "Ramki4FenceTB", "UstawieniaGrafTBtn"}) {
+        QToolButton* b = Find<QToolButton>(name);
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(b->isVisible()) << name;
+        EXPECT_TRUE(!b->icon().isNull() || !b->text().isEmpty()) << name;
+        EXPECT_FALSE(b->icon().isNull() && b->icon().pixmap(16, 16).isNull() && b->text().isEmpty()) << name;
+        EXPECT_FALSE(b->toolTip().isEmpty()) << name;
+    }
+    EXPECT_FALSE(Find<QToolButton>("ToolbarButton971")->icon().pixmap(16, 16).isNull());
+    EXPECT_EQ(Find<QToolButton>("ToolbarButton971")->toolTip(), QString::fromUtf8("Pokaż godło"));
+    QSlider* zoom = Find<QSlider>("ZoomTB");
+    QLabel* label = Find<QLabel>("ZoomLB");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->buddy(), zoom);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_FALSE(zoom->toolTip().isEmpty());
+}
+
+// Frames inserted without zooming are reported with the range they cover, so a frame outside
+// the view is not lost; a bad name after them is still the last word.
+TEST_F(SheetWindow, InsertedFramesAreReportedWithTheirPlace) {
+    ASSERT_EQ(w_->ShowEx(2), 1);  // "Wstaw godło przez wskazanie"
+    ChooseSystem("2000");
+    w_->SetSkalaSekcji(10000);
+    vqad::driver::dataPoint(6558000, 5801000);
+    ASSERT_EQ(Frames().size(), 1u);
+    EXPECT_EQ(vqad::driver::statusTexts().back(),
+              "Wstawiono ramkę 6.176.28: x 6556000 - 6564000, y 5800000 - 5805000");
+
+    w_->Ramka("6.176.28;6.176.29", false, 1, false);
+    EXPECT_EQ(Frames().size(), 3u);
+    EXPECT_EQ(vqad::driver::statusTexts().back(), "Wstawiono ramki (2): x 6556000 - 6572000, y 5800000 - 5805000");
+
+    w_->Ramka("6.176.29;zle;6.176.28", false, 1, false);
+    EXPECT_EQ(Frames().size(), 4u);
+    const auto& said = vqad::driver::statusTexts();
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(said[said.size() - 2], "Wstawiono ramkę 6.176.29: x 6564000 - 6572000, y 5800000 - 5805000");
+    EXPECT_EQ(said.back(), "Błędne godło zle");
+
+    // Only showing a sheet inserts nothing and reports no frame.
+    w_->Ramka("6.176.28", true, 0, false);
+    EXPECT_EQ(Frames().size(), 4u);
+    EXPECT_EQ(vqad::driver::statusTexts().back().rfind("Wstawiono", 0), std::string::npos);
 }
 
 TEST_F(SheetWindow, TypingZoomsTheViewAndWstawAddsOneFrame) {

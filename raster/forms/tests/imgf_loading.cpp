@@ -175,7 +175,7 @@ TEST_F(ImgfLoadTest, FilesThatAreNoRasterAreRefused) {
         MessageList messages;
         EXPECT_EQ(Form().LoadRaster(Path(name), &list_, -1.0, 0, "", -1, &messages), -5) << name;
         ASSERT_EQ(messages.size(), 1u) << name;
-        EXPECT_EQ(messages[0].rfind("E Nieznany fomat pliku: " + Path(name) + ", ERROR: ", 0), 0u) << messages[0];
+        EXPECT_EQ(messages[0].rfind("E Nieznany format pliku: " + Path(name) + ", ERROR: ", 0), 0u) << messages[0];
     }
     EXPECT_EQ(list_.topLevelItemCount(), 0);
 

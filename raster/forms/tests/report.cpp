@@ -2,6 +2,10 @@
 #include <QAction>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "msgbox.h"
@@ -47,6 +51,37 @@ TEST_F(ReportWindow, FormAndMenuAsTheUserSeesThem) {
     EXPECT_EQ(action("Czy1")->text(), QStringLiteral("Czyść"));
     EXPECT_EQ(action("Zapiszdopliku1")->text(), QStringLiteral("Zapisz do pliku"));
     EXPECT_TRUE(action("N1")->isSeparator());
+    EXPECT_FALSE(window.isVisible());
+}
+
+// Offered after a run, the window stands beside the window the user works in, not over it,
+// and is left with its own button or Esc.
+TEST_F(ReportWindow, OpensBesideTheActiveWindowAndIsClosedByButtonOrEsc) {
+    QWidget converter;
+    converter.setWindowTitle(QStringLiteral("Konwerter"));
+    const QRect room = converter.screen()->availableGeometry();
+    converter.setGeometry(room.left() + 20, room.top() + 40, room.width() / 3, room.height() / 2);
+    converter.show();
+    converter.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&converter));
+
+    window.ShowReport("", {"E brak pliku"}, false, 0);
+    ASSERT_TRUE(window.isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_FALSE(window.frameGeometry().intersects(converter.frameGeometry()));
+    EXPECT_NE(window.pos(), QPoint(0, 0));
+    QPushButton* close = window.findChild<QPushButton*>(QStringLiteral("btZamknij"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text(), QStringLiteral("Zamknij"));
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(window.isVisible());
+
+    // Shown again where the user left it; Esc closes it as the title bar does.
+    const QPoint left = window.pos();
+    window.ShowReport("", {"E brak pliku"}, false, 0);
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_EQ(window.pos(), left);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
 }
 

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "form_storage.h"
 #include "helper_answers.h"
 #include "helper_controls.h"
+#include "helper_modal.h"
 #include "imgf_vqrast.h"
 #include "msetting_vqrast.h"
 #include "msgbox.h"
@@ -34,6 +36,14 @@ using vqtest::Find;
 using vqtest::Texts;
 
 void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+// A click and a key that go the way the window system's do, so a window blocked by a modal one
+// never gets them.
+void ClickThroughWindow(QWidget* w) {
+    QWidget* top = w->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, w->rect().center()));
+}
+void KeyThroughWindow(QWidget* w, Qt::Key key) { QTest::keyClick(w->window()->windowHandle(), key); }
 
 // The user steps through a combo box with the arrow keys up to the wanted item.
 void PickItem(QComboBox* combo, int index) {
@@ -341,6 +351,52 @@ TEST_F(SettingsAsUser, DocumentKindChooserStandsBelowTheWindow) {
     QSettings ini(QString::fromStdString((dir_ / "pixora.ini").string()), QSettings::IniFormat);
     EXPECT_EQ(ini.value(QStringLiteral("_msettingVQrast/IsDownSbFindOnlyDefDok")).toInt(), 1);
     EXPECT_EQ(ini.value(QStringLiteral("_msettingVQrast/ChoosenItemsKindDokBaza")).toString(), QString());
+}
+
+TEST_F(SettingsAsUser, ChoosersAnswerWhileTheSettingsRunModal) {
+    T_msettingVQrast& s = Settings();
+    s.sbAdwanceed->setChecked(true);
+    T_ch_doktypeVQrast& kinds = *s.ch_doktype;
+    T_ch_filetypeVQrast& files = *s.ch_filetype;
+    for (int id = 1; id <= 2; ++id) {
+        auto* item = new QListWidgetItem(QStringLiteral("k%1").arg(id), kinds.LbsAvailableTypesBaza);
+        item->setData(Qt::UserRole, id);
+    }
+    bool ran = false;
+    const auto user = [&] {
+        ClickThroughWindow(s.sbFindOnlyDefDok);
+        ASSERT_TRUE(kinds.isVisible());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&kinds));
+        EXPECT_FALSE(kinds.frameGeometry().intersects(s.frameGeometry()));
+        // The chooser takes clicks: an entry moves with its button.
+        kinds.LbsAvailableTypesBaza->item(1)->setSelected(true);
+        ClickThroughWindow(kinds.sbOneLeftRightBaza);
+        EXPECT_EQ(Texts(kinds.LbsChoosenTypesBaza), QStringList{"k2"});
+        // Esc leaves it as its close button does: the filter is released.
+        KeyThroughWindow(&kinds, Qt::Key_Escape);
+        EXPECT_FALSE(kinds.isVisible());
+        EXPECT_FALSE(s.sbFindOnlyDefDok->isChecked());
+
+        ClickThroughWindow(s.sbFindOnlyDefFile);
+        ASSERT_TRUE(files.isVisible());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&files));
+        EXPECT_FALSE(files.frameGeometry().intersects(s.frameGeometry()));
+        const int chosen = files.LbsChoosenTypesKatal->count();
+        ClickThroughWindow(files.sbAllLeftRightKatal);
+        EXPECT_GT(files.LbsChoosenTypesKatal->count(), chosen);
+        // Esc on the settings is "Anuluj": both go, the edits are undone.
+        KeyThroughWindow(&s, Qt::Key_Escape);
+    };
+    vqtest::OnNextModal([&](QWidget* modal) {
+        ran = modal == &s;
+        user();
+        if (s.isVisible()) s.reject();  // a failed step must not leave the window running
+    });
+    EXPECT_EQ(s.exec(), QDialog::Rejected);
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(files.isVisible());
+    EXPECT_FALSE(s.sbFindOnlyDefFile->isChecked());
+    EXPECT_EQ(files.LbsChoosenTypesKatal->count(), 0);
 }
 
 TEST_F(SettingsAsUser, LevelDialogAsksForOneToTenLevels) {

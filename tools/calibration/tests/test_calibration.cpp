@@ -207,7 +207,7 @@ TEST_F(Calibration, SheetNamesOfBothSystems) {
         Godlo(QStringLiteral("1905"), u2000);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, u2000 ? "Błędne godło w układzie 2000 !" : "Błędne godło w układzie 65 !");
-        EXPECT_EQ(boxes[0].caption, "Paramtery");
+        EXPECT_EQ(boxes[0].caption, "Parametry");
         EXPECT_EQ(Edit("xld")->text(), before);
         EXPECT_EQ(KalibrTransfFrm->ResolvedScale(), 0u);
     }

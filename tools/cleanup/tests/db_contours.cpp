@@ -1,4 +1,4 @@
-// "Znajdz kontury" with the test graphic-database library on both back ends: the outline at the
+// "Znajdź kontury" with the test graphic-database library on both back ends: the outline at the
 // clicked point and its parcel's land-use contours drawn, found through the parcel's mslink.
 #include <dlfcn.h>
 
@@ -68,7 +68,7 @@ TEST_P(ParcelContours, AClickInAParcelDrawsItsOutlineAndContoursAsOneStep) {
     EXPECT_EQ(contours[0]->Points().front(), DPoint2d(0, 0));
     EXPECT_EQ(contours[1]->Points().front(), DPoint2d(5, 0));
     EXPECT_EQ(Asked(), std::vector<double>{7});
-    EXPECT_EQ(drawing.LastUndoCaption(), "Znajdz kontury");
+    EXPECT_EQ(drawing.LastUndoCaption(), "Znajdź kontury");
     ASSERT_TRUE(drawing.Undo());
     EXPECT_EQ(Live().size(), 1u);
     // The pick ended with the find: a further click adds nothing.

@@ -130,7 +130,7 @@ TEST_F(Network, SignatureTestShowsTheDictionarysReading) {
     EXPECT_EQ(asked[2].value, "zle");
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text.rfind("Po analizaie i złożeniu: ", 0), 0u);
-    EXPECT_EQ(boxes[0].caption, "Poprawnośc sygnatury");
+    EXPECT_EQ(boxes[0].caption, "Poprawność sygnatury");
     EXPECT_EQ(boxes[1].text, "Nie rozpoznano: zle");
     EXPECT_EQ(boxes[1].style & 0xF0, 0x10u);
 }

@@ -57,7 +57,7 @@ TEST_F(MissingModules, EachCommandNamesItsModuleOnce) {
         {"Licz pole powierzchni wskazanej działki", "ulmadgn.dll", [&] { PressDigit("PoleTB"); }, true, "ulmadgn"},
         {"pole budynku", "ulmadgn.dll", [&] { PressDigit("PoleBTB"); }, true, "ulmadgn"},
         {"rozliczenie rysunku", "ulmadgn.dll", [&] { PressDigit("RozliczTB"); }, false, "ulmadgn"},
-        {"Znajdz kontury", "vqdbgraf.dll", [&] { PressCleanup("ToolbarButton979"); }, true, "vqdbgraf.dll"},
+        {"Znajdź kontury", "vqdbgraf.dll", [&] { PressCleanup("ToolbarButton979"); }, true, "vqdbgraf.dll"},
         {"#", "swdeio.dll", [&] { PressTools("WstawHashDzTB"); }, true, "swdeio.dll"},
         {"Rozlicz budynki w działkach", "zqgen.dll;vqmzdb.dll",
          [&] { ASSERT_EQ(vqad::driver::keyIn("measure ulmaarea punkt 5"), 0); }, true, "zqgen.dll"},

@@ -354,7 +354,7 @@ const char* const kExpected[] = {
     "tools|menu|pomiarAreaPP|Kontwdz1|Klasoużytek w dz.|2|-1",
     "tools|menu|pomiarAreaPP|Kontwdzrozl1|Rozlicz kont. w dz.|3|-1",
     "tools|menu|pomiarAreaPP|Budynku1|Budynku|1060|-1",
-    "tools|menu|pomiarAreaPP|Zlozdzialki1|Złóż dzialki i klasoużytki|4|-1",
+    "tools|menu|pomiarAreaPP|Zlozdzialki1|Złóż działki i klasoużytki|4|-1",
     "tools|menu|pomiarAreaPP|Rozliczbudynkiwdziakach1|Rozlicz budynki w działkach|5|-1",
     "tools|menu|pomiarAreaPP|Rozliczkonturywdziakach1|Rozlicz kontury w działkach|6|-1",
     "tools|menu|FenceCutModePP|Wewntrz1|Wewnątrz|0|20",
