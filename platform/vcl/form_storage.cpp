@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QWidget>
 
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -24,6 +25,19 @@ std::mutex g_iniMutex;
 std::optional<std::filesystem::path> g_iniOverride;
 
 QString ToQString(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+
+// Placements and control values of a program's forms fill kilobytes. A larger file is no INI file
+// of ours: it is neither read (the settings library would take it whole) nor written over.
+bool Oversized(const std::filesystem::path& ini) {
+    constexpr std::uintmax_t kMaxIniBytes = std::uintmax_t{8} << 20;
+    std::error_code ec;
+    if (!std::filesystem::exists(ini, ec)) return false;
+    const std::uintmax_t size = std::filesystem::file_size(ini, ec);
+    if (!ec && size <= kMaxIniBytes) return false;
+    qWarning("Plik ustawień %s pominięty: %s", qUtf8Printable(ToQString(ini)),
+             ec ? "to nie jest zwykły plik" : "plik jest za duży (ponad 8 MB)");
+    return true;
+}
 
 QWidget* FindControl(QWidget* form, const QString& name) {
     if (form->objectName() == name) return form;
@@ -153,7 +167,7 @@ FormStorage::FormStorage(QWidget* form, QStringList storedProps, QString section
 void FormStorage::SetIniFileName(const std::filesystem::path& path) { ini_ = path; }
 
 void FormStorage::RestoreFormPlacement() {
-    if (!form_) return;
+    if (!form_ || Oversized(ini_)) return;
     QSettings ini(ToQString(ini_), QSettings::IniFormat);
     ini.beginGroup(section_);
     const QByteArray geometry = ini.value(QStringLiteral("Geometry")).toByteArray();
@@ -168,7 +182,7 @@ void FormStorage::RestoreFormPlacement() {
 }
 
 void FormStorage::SaveFormPlacement() {
-    if (!form_) return;
+    if (!form_ || Oversized(ini_)) return;
     std::error_code ec;
     std::filesystem::create_directories(ini_.parent_path(), ec);
     QSettings ini(ToQString(ini_), QSettings::IniFormat);
@@ -187,6 +201,7 @@ void FormStorage::SaveFormPlacement() {
 }
 
 int FormStorage::ReadInteger(const QString& key, int def) const {
+    if (Oversized(ini_)) return def;
     QSettings ini(ToQString(ini_), QSettings::IniFormat);
     bool ok = false;
     const int v = ini.value(section_ + QLatin1Char('/') + key).toInt(&ok);
@@ -194,6 +209,7 @@ int FormStorage::ReadInteger(const QString& key, int def) const {
 }
 
 void FormStorage::WriteInteger(const QString& key, int value) {
+    if (Oversized(ini_)) return;
     std::error_code ec;
     std::filesystem::create_directories(ini_.parent_path(), ec);
     QSettings ini(ToQString(ini_), QSettings::IniFormat);
@@ -202,12 +218,14 @@ void FormStorage::WriteInteger(const QString& key, int value) {
 }
 
 QString FormStorage::ReadString(const QString& key, const QString& def) const {
+    if (Oversized(ini_)) return def;
     QSettings ini(ToQString(ini_), QSettings::IniFormat);
     const QVariant v = ini.value(section_ + QLatin1Char('/') + key);
     return v.isValid() ? v.toString() : def;
 }
 
 void FormStorage::WriteString(const QString& key, const QString& value) {
+    if (Oversized(ini_)) return;
     std::error_code ec;
     std::filesystem::create_directories(ini_.parent_path(), ec);
     QSettings ini(ToQString(ini_), QSettings::IniFormat);
