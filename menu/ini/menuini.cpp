@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QWidget>
 
+#include "form_storage.h"
+
 namespace zrnmenu {
 namespace {
 
@@ -12,9 +14,11 @@ QString SectionName(const std::string& section) {
     return s;
 }
 
-// Opens the file with the section as the group, runs fn, and saves when fn wrote.
-template <typename Fn>
-auto WithSection(const std::string& iniFile, const QString& section, Fn fn) {
+// Opens the file with the section as the group, runs fn, and saves when fn wrote; a file that is
+// no INI file of ours gives the fallback untouched.
+template <typename R, typename Fn>
+R WithSection(const std::string& iniFile, const QString& section, R fallback, Fn fn) {
+    if (vcl::IniFileRefused(iniFile)) return fallback;
     QSettings ini(QString::fromStdString(iniFile), QSettings::IniFormat);
     ini.beginGroup(section);
     return fn(ini);
@@ -31,7 +35,7 @@ void FormPlacementIni(const std::string& iniFile, const std::string& section, QW
                       bool size, bool store) {
     if (!window) return;
     const QString name = section.empty() ? window->objectName() : SectionName(section);
-    WithSection(iniFile, name, [&](QSettings& ini) {
+    WithSection(iniFile, name, 0, [&](QSettings& ini) {
         if (store) {
             if (position) {
                 ini.setValue("Left", window->x());
@@ -60,7 +64,7 @@ bool IniBool(const std::string& iniFile, const std::string& section, const std::
 }
 
 int IniInt(const std::string& iniFile, const std::string& section, const std::string& key, int value, bool write) {
-    return WithSection(iniFile, SectionName(section), [&](QSettings& ini) {
+    return WithSection(iniFile, SectionName(section), value, [&](QSettings& ini) {
         bool ok = false;
         int result = ini.value(QString::fromStdString(key)).toInt(&ok);
         if (!ok) result = value;
@@ -74,7 +78,7 @@ int IniInt(const std::string& iniFile, const std::string& section, const std::st
 
 std::string IniText(const std::string& iniFile, const std::string& section, const std::string& key,
                     const std::string& value, bool write) {
-    return WithSection(iniFile, SectionName(section), [&](QSettings& ini) {
+    return WithSection(iniFile, SectionName(section), value, [&](QSettings& ini) {
         const std::string result =
             ini.value(QString::fromStdString(key), QString::fromStdString(value)).toString().toStdString();
         if (write) {

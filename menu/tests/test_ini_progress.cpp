@@ -11,6 +11,7 @@
 #include "menu_test_support.h"
 #include "menuini.h"
 #include "postep.h"
+#include "test_support.h"
 
 using namespace zrnmenu;
 
@@ -29,6 +30,26 @@ TEST(MenuIni, ValuesAndDottedSections) {
     // Broken lines read as missing keys.
     std::ofstream(dir.filePath("broken.ini").toStdString()) << "[Okno\n=\x01\x02\nLicznik==x\n";
     EXPECT_EQ(IniInt(dir.filePath("broken.ini").toStdString(), "Okno", "Licznik", 3, false), 3);
+}
+
+// A file far larger than an INI file (sparse) is passed over at once: defaults come back, the
+// window stays, and the file is not written over.
+TEST(MenuIni, AnAbsurdlyLargeFileIsPassedOver) {
+    vqtest::TempDir dir;
+    const auto ini = dir / "forms.ini";
+    vqtest::WriteSparseFile(ini, "[Okno]\nLicznik=4\nWidth=10\n", std::uintmax_t{4} << 30);
+    QWidget w;
+    w.setObjectName("Okno");
+    w.resize(77, 88);
+    const double seconds = vqtest::SecondsTaken([&] {
+        EXPECT_EQ(IniInt(ini.string(), "Okno", "Licznik", 5, true), 5);
+        EXPECT_EQ(IniText(ini.string(), "Okno", "Licznik", "x", true), "x");
+        FormPlacementIni(ini.string(), "", &w, true, true, false);
+        FormPlacementIni(ini.string(), "", &w, true, true, true);
+    });
+    EXPECT_LT(seconds, 1.0);
+    EXPECT_EQ(w.size(), QSize(77, 88));
+    EXPECT_EQ(std::filesystem::file_size(ini), std::uintmax_t{4} << 30);
 }
 
 TEST(MenuIni, PlacementStoredAndRestored) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "doa.h"
+#include "form_storage.h"
 #include "user_dirs.h"
 
 namespace doa {
@@ -17,6 +18,8 @@ std::filesystem::path DefaultDatabaseFolder() {
 }
 
 DatabaseSettings ReadDatabaseSettings(const std::filesystem::path& iniFile, const std::string& section) {
+    if (const std::string why = vcl::IniFileRefusal(iniFile); !why.empty())
+        throw EOracleError("Nie można odczytać pliku " + iniFile.string() + ": " + why);
     QSettings ini(QString::fromStdString(iniFile.string()), QSettings::IniFormat);
     ini.beginGroup(QString::fromStdString(section));
     DatabaseSettings s;
@@ -48,6 +51,7 @@ DatabaseSettings ReadDatabaseSettings(const std::filesystem::path& iniFile, cons
 }
 
 void WriteDatabaseSettings(const std::filesystem::path& iniFile, const DatabaseSettings& s, const std::string& section) {
+    if (vcl::IniFileRefused(iniFile)) return;
     QSettings ini(QString::fromStdString(iniFile.string()), QSettings::IniFormat);
     ini.beginGroup(QString::fromStdString(section));
     ini.setValue(QStringLiteral("Driver"), QString::fromStdString(s.Driver));

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "doa.h"
+#include "form_storage.h"
 #include "rsc_dictionary.h"
 #include "rsc_domain_port.h"
 #include "seed_reader.h"
@@ -118,6 +119,8 @@ void InstallHostPorts(TRscDictionary* d) {
 TOracleSession* OpenDatabase() {
     if (TOracleSession* host = zqsm::HostSession(); host && host->Connected()) return host;
     const std::filesystem::path ini = VQadGlobal().IniFileName();
+    if (const std::string why = vcl::IniFileRefusal(ini); !why.empty())
+        throw doa::EOracleError("Nie można odczytać pliku " + ini.string() + ": " + why);
     QSettings settings(QString::fromStdString(ini.string()), QSettings::IniFormat);
     doa::DatabaseSettings db;
     if (settings.childGroups().contains(QStringLiteral("Resbank")))
@@ -134,6 +137,8 @@ TOracleSession* OpenDatabase() {
 // [Resbank] Seed names a seed file used in place of the shipped one.
 std::pair<std::string, std::string> SeedOfTheIni() {
     const std::filesystem::path ini = VQadGlobal().IniFileName();
+    if (const std::string why = vcl::IniFileRefusal(ini); !why.empty())
+        throw doa::EOracleError("Nie można odczytać pliku " + ini.string() + ": " + why);
     QSettings settings(QString::fromStdString(ini.string()), QSettings::IniFormat);
     const QString file = settings.value(QStringLiteral("Resbank/Seed")).toString();
     if (file.isEmpty()) return {ShippedSeed(), "slownik.seed"};
@@ -281,6 +286,8 @@ int ConnectRegister(const std::string& text) {
     try {
         const std::filesystem::path ini = VQadGlobal().IniFileName();
         const std::string section = text.empty() ? "Rejestr" : text;
+        if (const std::string why = vcl::IniFileRefusal(ini); !why.empty())
+            throw doa::EOracleError("Nie można odczytać pliku " + ini.string() + ": " + why);
         QSettings settings(QString::fromStdString(ini.string()), QSettings::IniFormat);
         if (!settings.childGroups().contains(QString::fromStdString(section)))
             throw doa::EOracleError("Brak sekcji [" + section + "] w pliku " + ini.string());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iomanip>
@@ -28,6 +29,17 @@ void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream f(p, std::ios::binary | std::ios::trunc);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!f) throw std::runtime_error("cannot write " + p.string());
+}
+
+void WriteSparseFile(const std::filesystem::path& p, const std::string& head, std::uintmax_t size) {
+    WriteFile(p, head);
+    std::filesystem::resize_file(p, size);
+}
+
+double SecondsTaken(const std::function<void()>& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 std::string ReadFile(const std::filesystem::path& p) {

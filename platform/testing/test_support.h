@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,6 +25,10 @@ private:
 // Writes bytes to a file as they are (no line-end translation).
 void WriteFile(const std::filesystem::path& p, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& p);
+// A file of the given size holding head and then zeros, made sparse (nothing is written past head).
+void WriteSparseFile(const std::filesystem::path& p, const std::string& head, std::uintmax_t size);
+// Wall-clock seconds a call takes.
+double SecondsTaken(const std::function<void()>& run);
 
 // Sets the process's umask for the life of the object, then puts the old one back.
 class ScopedUmask {

@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QWidget>
 
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -24,6 +25,7 @@ std::mutex g_iniMutex;
 std::optional<std::filesystem::path> g_iniOverride;
 
 QString ToQString(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+
 
 QWidget* FindControl(QWidget* form, const QString& name) {
     if (form->objectName() == name) return form;
@@ -142,6 +144,23 @@ void SetProgramIniFile(const std::filesystem::path& path) {
     g_iniOverride = path;
 }
 
+std::string IniFileRefusal(const std::filesystem::path& ini) {
+    // Placements and settings of a program fill kilobytes; a larger file is no INI file of ours.
+    constexpr std::uintmax_t kMaxIniBytes = std::uintmax_t{8} << 20;
+    std::error_code ec;
+    if (!std::filesystem::exists(ini, ec)) return {};
+    const std::uintmax_t size = std::filesystem::file_size(ini, ec);
+    if (ec) return "to nie jest zwykły plik";
+    return size > kMaxIniBytes ? "plik jest za duży (ponad 8 MB)" : std::string();
+}
+
+bool IniFileRefused(const std::filesystem::path& ini) {
+    const std::string why = IniFileRefusal(ini);
+    if (why.empty()) return false;
+    qWarning("Plik ustawień %s pominięty: %s", qUtf8Printable(ToQString(ini)), why.c_str());
+    return true;
+}
+
 FormStorage::FormStorage(QWidget* form, QStringList storedProps, QString section)
     : form_(form), props_(std::move(storedProps)), section_(std::move(section)), ini_(ProgramIniFile()) {
     if (section_.isEmpty() && form_) {
@@ -153,7 +172,7 @@ FormStorage::FormStorage(QWidget* form, QStringList storedProps, QString section
 void FormStorage::SetIniFileName(const std::filesystem::path& path) { ini_ = path; }
 
 void FormStorage::RestoreFormPlacement() {
-    if (!form_) return;
+    if (!form_ || IniFileRefused(ini_)) return;
     QSettings ini(ToQString(ini_), QSettings::IniFormat);
     ini.beginGroup(section_);
     const QByteArray geometry = ini.value(QStringLiteral("Geometry")).toByteArray();
@@ -168,7 +187,7 @@ void FormStorage::RestoreFormPlacement() {
 }
 
 void FormStorage::SaveFormPlacement() {
-    if (!form_) return;
+    if (!form_ || IniFileRefused(ini_)) return;
     std::error_code ec;
     std::filesystem::create_directories(ini_.parent_path(), ec);
     QSettings ini(ToQString(ini_), QSettings::IniFormat);
@@ -187,6 +206,7 @@ void FormStorage::SaveFormPlacement() {
 }
 
 int FormStorage::ReadInteger(const QString& key, int def) const {
+    if (IniFileRefused(ini_)) return def;
     QSettings ini(ToQString(ini_), QSettings::IniFormat);
     bool ok = false;
     const int v = ini.value(section_ + QLatin1Char('/') + key).toInt(&ok);
@@ -194,6 +214,7 @@ int FormStorage::ReadInteger(const QString& key, int def) const {
 }
 
 void FormStorage::WriteInteger(const QString& key, int value) {
+    if (IniFileRefused(ini_)) return;
     std::error_code ec;
     std::filesystem::create_directories(ini_.parent_path(), ec);
     QSettings ini(ToQString(ini_), QSettings::IniFormat);
@@ -202,12 +223,14 @@ void FormStorage::WriteInteger(const QString& key, int value) {
 }
 
 QString FormStorage::ReadString(const QString& key, const QString& def) const {
+    if (IniFileRefused(ini_)) return def;
     QSettings ini(ToQString(ini_), QSettings::IniFormat);
     const QVariant v = ini.value(section_ + QLatin1Char('/') + key);
     return v.isValid() ? v.toString() : def;
 }
 
 void FormStorage::WriteString(const QString& key, const QString& value) {
+    if (IniFileRefused(ini_)) return;
     std::error_code ec;
     std::filesystem::create_directories(ini_.parent_path(), ec);
     QSettings ini(ToQString(ini_), QSettings::IniFormat);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <filesystem>
+#include <string>
 
 class QWidget;
 
@@ -17,6 +18,11 @@ namespace vcl {
 // ~/.config/...). SetProgramIniFile overrides it for the rest of the run.
 std::filesystem::path ProgramIniFile(const QString& program = QStringLiteral("pixora"));
 void SetProgramIniFile(const std::filesystem::path& path);
+// Why an INI file is too big to be one or no regular file, in Polish; empty for a file to use or a
+// missing one. The settings library would take such a file whole: it is neither read nor written.
+std::string IniFileRefusal(const std::filesystem::path& ini);
+// IniFileRefusal not empty, with a warning naming the file.
+bool IniFileRefused(const std::filesystem::path& ini);
 
 class FormStorage {
 public:

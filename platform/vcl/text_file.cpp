@@ -1,6 +1,7 @@
 #include "text_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -158,6 +159,12 @@ bool ReadWholeFile(const std::filesystem::path& path, size_t maxBytes, std::stri
     if (!IsRegularFile(path)) return false;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
+    // A file already over the cap is refused before a byte of it is read.
+    struct stat st {};
+    if (::fstat(::fileno(f), &st) != 0 || static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+        std::fclose(f);
+        return false;
+    }
     // Read in chunks up to the cap: the size a file had when asked may not be the size it has.
     bool ok = true;
     for (;;) {
@@ -173,6 +180,26 @@ bool ReadWholeFile(const std::filesystem::path& path, size_t maxBytes, std::stri
     std::fclose(f);
     if (!ok) out.clear();
     return ok;
+}
+
+bool ReadFileHead(const std::filesystem::path& path, size_t count, std::string& out) {
+    out.clear();
+    if (!IsRegularFile(path)) return false;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    out.resize(count);
+    out.resize(std::fread(out.data(), 1, count, f));
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    if (!ok) out.clear();
+    return ok;
+}
+
+std::uintmax_t RegularFileSize(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!IsRegularFile(path)) return 0;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : size;
 }
 
 std::string ReadRefusal(const std::filesystem::path& path, size_t maxBytes) {

@@ -5,6 +5,7 @@
 // keepLineEnd is set (a piece that ends its line then ends with '\n'). Text is returned as
 // UTF-8: a piece that is not valid UTF-8 is taken as Windows-1250 (files of old installations).
 // A piece of valid UTF-8 is never cut inside a character.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -41,6 +42,10 @@ private:
 bool IsRegularFile(const std::filesystem::path& path);
 // The whole of a regular file of at most maxBytes bytes; false for anything else.
 bool ReadWholeFile(const std::filesystem::path& path, size_t maxBytes, std::string& out);
+// The first count bytes of a regular file (fewer when it is shorter); false when it cannot be read.
+bool ReadFileHead(const std::filesystem::path& path, size_t count, std::string& out);
+// The size of a regular file; 0 for anything else.
+std::uintmax_t RegularFileSize(const std::filesystem::path& path);
 // Why ReadWholeFile refuses a path, in Polish: no file, not a regular file, too big, unreadable.
 std::string ReadRefusal(const std::filesystem::path& path, size_t maxBytes);
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 namespace win {
@@ -32,12 +31,18 @@ std::optional<std::vector<std::string>> ReadLines(const std::filesystem::path& f
     std::vector<std::string> lines;
     if (!exists) return lines;
     if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    // Settings of a program fill kilobytes; a larger file is no profile and is never read whole.
+    constexpr std::uintmax_t kMaxProfileBytes = std::uintmax_t{8} << 20;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size > kMaxProfileBytes) return std::nullopt;
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
-    std::ostringstream all;
-    all << in.rdbuf();
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (in.bad()) return std::nullopt;
-    const std::string text = all.str();
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    // Bytes written after the size was taken: more than a profile holds.
+    if (in && in.peek() != std::ifstream::traits_type::eof()) return std::nullopt;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);

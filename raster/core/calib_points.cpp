@@ -95,6 +95,14 @@ int ReadCalibPointsFile(const std::filesystem::path& file, MessageList* messages
             messages);
         return -4;
     }
+    // Ten thousand points of a hundred bytes fill a megabyte; a larger file is no points file.
+    constexpr std::uintmax_t kMaxPointsBytes = std::uintmax_t{16} << 20;
+    if (vcl::RegularFileSize(file) > kMaxPointsBytes) {
+        ReportMessages({"E Plik ze współrzędnymi punktów do kalibracji rastra jest za duży (ponad 16 MB): " +
+                        file.string()},
+                       messages);
+        return -4;
+    }
     try {
         std::string line;
         for (int number = 1; ReadPointLine(reader, line); ++number) {

@@ -120,8 +120,9 @@ void TvqtmainFrm::OpenFenceTBClick(QObject* sender) {
         std::error_code ec;
         if (!folder.empty() && !fs::is_directory(folder, ec)) fenceFile = "plot.wsp";
         // A file that is no fence leaves the fence as it was; the user is told so.
-        if (ask(win::FileDialogKind::Open, "Wybierz nazwę pliku") && _LoadFence(fenceFile, f, 1) != 0)
-            ErrorBox("Nieprawidłowy plik płotu:\n" + fenceFile, Hint(this, "OpenFenceTB"));
+        std::string why;
+        if (ask(win::FileDialogKind::Open, "Wybierz nazwę pliku") && _LoadFence(fenceFile, f, 1, &why) != 0)
+            ErrorBox("Nieprawidłowy plik płotu:\n" + fenceFile + "\n" + why, Hint(this, "OpenFenceTB"));
         return;
     }
     const TMBLineElement* fence = f->GetFence();

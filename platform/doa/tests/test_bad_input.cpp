@@ -71,6 +71,26 @@ TEST(BadInput, UnknownDriverNamesTheFile) {
     }
 }
 
+// An INI file far larger than settings fill (sparse) is refused at once with its name and reason,
+// and never written over.
+TEST(BadInput, AnAbsurdlyLargeIniIsRefusedAtOnce) {
+    vqtest::TempDir dir;
+    const auto ini = dir / "x.ini";
+    vqtest::WriteSparseFile(ini, "[Database]\nDriver=sqlite\n", std::uintmax_t{4} << 30);
+    std::string error;
+    const double seconds = vqtest::SecondsTaken([&] {
+        try {
+            doa::ReadDatabaseSettings(ini);
+        } catch (const doa::EOracleError& e) {
+            error = e.what();
+        }
+        doa::WriteDatabaseSettings(ini, doa::DatabaseSettings{});
+    });
+    EXPECT_LT(seconds, 1.0);
+    EXPECT_EQ(error, "Nie można odczytać pliku " + ini.string() + ": plik jest za duży (ponad 8 MB)");
+    EXPECT_EQ(std::filesystem::file_size(ini), std::uintmax_t{4} << 30);
+}
+
 // A password in the INI's options is taken only from a file no one else can read; otherwise the
 // refusal names the file and points to PostgreSQL's own password file.
 TEST(BadInput, APasswordInTheOptionsNeedsAPrivateFile) {

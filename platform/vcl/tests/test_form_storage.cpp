@@ -136,6 +136,31 @@ TEST(FormStorage, BadStoredValuesAreIgnored) {
     EXPECT_TRUE(f.toggle->isChecked());
 }
 
+// A file far larger than an INI file of forms (sparse: only its first section is on disk) is
+// neither read nor written: the controls keep their values, at once, and the file stays as it was.
+TEST(FormStorage, AnAbsurdlyLargeFileIsPassedOver) {
+    vqtest::TempDir dir;
+    const auto ini = dir / "big.ini";
+    for (const std::uintmax_t size : {std::uintmax_t{4} << 30, (std::uintmax_t{8} << 20) + 1}) {
+        vqtest::WriteSparseFile(ini, "[T_msettingVQrast]\r\nseNMipMapLevel.Value=7\r\nLeft=5\r\n", size);
+        Form f;
+        f.spin->setValue(4);
+        vcl::FormStorage s(&f.dlg, kProps);
+        s.SetIniFileName(ini);
+        const double seconds = vqtest::SecondsTaken([&] {
+            s.RestoreFormPlacement();
+            EXPECT_EQ(s.ReadInteger("Left", -1), -1);
+            EXPECT_EQ(s.ReadString("Left", "x"), "x");
+            s.SaveFormPlacement();
+            s.WriteInteger("Left", 1);
+            s.WriteString("Top", "2");
+        });
+        EXPECT_LT(seconds, 1.0) << size;
+        EXPECT_EQ(f.spin->value(), 4);
+        EXPECT_EQ(std::filesystem::file_size(ini), size);
+    }
+}
+
 TEST(FormStorage, PlainKeysReadBackExactly) {
     vqtest::TempDir dir;
     Form f;

@@ -1,7 +1,5 @@
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "vqad/exports/vqad_fence.h"
 #include "vqad/model/mb_file.h"
@@ -60,28 +58,43 @@ void EraseFenceFrom(TVFrm* view) {
 
 }  // namespace
 
-int _LoadFence(const std::string& fileName, TMBFile* drawing, int redraw) {
+int _LoadFence(const std::string& fileName, TMBFile* drawing, int redraw, std::string* why) {
+  // A million vertices of some 40 bytes a line: a fence that is larger is no fence.
+  constexpr std::size_t kMaxFenceBytes = std::size_t{64} << 20;
+  // "x y" with the longest doubles and some blanks.
+  constexpr std::size_t kMaxFenceLine = 256;
+  const auto refuse = [why](const std::string& reason) {
+    if (why) *why = reason;
+    return 1;
+  };
+  if (!drawing) return refuse("brak rysunku");
   // A pipe would block and a device never end: neither is a fence file.
-  if (!drawing || !vcl::IsRegularFile(fileName)) return 1;
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) return 1;
+  if (!vcl::IsRegularFile(fileName) || vcl::RegularFileSize(fileName) > kMaxFenceBytes)
+    return refuse(vcl::ReadRefusal(fileName, kMaxFenceBytes));
+  vcl::TextReader in;
+  if (!in.Open(fileName)) return refuse(vcl::ReadRefusal(fileName, kMaxFenceBytes));
   DPoint2dVector pts;
   std::string line;
-  bool first = true;
-  while (std::getline(in, line)) {
-    if (first && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
-    first = false;
+  std::size_t number = 0;
+  while (in.ReadLine(line, kMaxFenceLine, true)) {
+    ++number;
+    const std::string where = "wiersz " + std::to_string(number);
+    if (line.empty() || line.back() != '\n') {
+      if (line.size() >= kMaxFenceLine) return refuse(where + " jest za długi");
+    } else {
+      line.pop_back();
+    }
+    if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
     if (Blank(line)) continue;
     DPoint2d p;
-    if (!ParseFenceLine(line, p)) return 1;
+    if (!ParseFenceLine(line, p)) return refuse(where + ": to nie są współrzędne \"x y\"");
     pts.push_back(p);
   }
-  if (in.bad()) return 1;
   if (pts.size() >= 2 && pts.front() == pts.back()) pts.pop_back();
   std::size_t distinct = 0;
   for (std::size_t i = 0; i < pts.size(); ++i)
     if (i == 0 || !(pts[i] == pts[i - 1])) ++distinct;
-  if (distinct < 3) return 1;
+  if (distinct < 3) return refuse("mniej niż trzy różne punkty");
   if (redraw) EraseFenceIfExists(drawing, false);
   drawing->SetFence(pts);
   if (redraw) {

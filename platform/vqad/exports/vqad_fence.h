@@ -15,8 +15,9 @@ using filefposTYP = std::uint32_t;
 
 // Reads a fence file (".wsp": "x y" per line) as the drawing's fence; with redraw it is drawn in
 // every view and the fence-changed notice goes out. 0 loaded; 1 the file cannot be read, holds a
-// bad line or fewer than three points (the fence stays as it was).
-int _LoadFence(const std::string& fileName, TMBFile* drawing, int redraw = 1);
+// bad line or fewer than three points, or is too big for a fence (the fence stays as it was); the
+// reason, in Polish, goes to *why when given.
+int _LoadFence(const std::string& fileName, TMBFile* drawing, int redraw = 1, std::string* why = nullptr);
 // Writes the drawing's fence: one vertex per line, "x y" with three decimals and '.', CR LF; the
 // closing vertex is not repeated. 0 written; 1 no fence or the file cannot be written.
 int _SaveFence(const std::string& fileName, TMBFile* drawing, int reserved1 = 1, int reserved2 = 0);

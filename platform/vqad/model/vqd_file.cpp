@@ -821,13 +821,20 @@ bool TMBFile::SaveVqd(const std::string& path, std::string* error) const {
 }
 
 bool TMBFile::LoadVqd(const std::string& path, std::string* error) {
-  // Only a regular file of a drawing's size: a pipe would block and a device never end.
+  // Only a regular file of a drawing's size: a pipe would block and a device never end. A million
+  // elements at a few hundred bytes a line stay well under the cap.
   constexpr std::size_t kMaxVqdBytes = std::size_t{1} << 30;
-  std::string content;
-  if (!vcl::ReadWholeFile(path, kMaxVqdBytes, content)) {
-    if (error) *error = path + ": cannot open";
+  const auto refuse = [&](const std::string& why) {
+    if (error) *error = path + ": " + why;
     return false;
-  }
+  };
+  // The first line is looked at before the file is read whole.
+  std::string head;
+  if (vcl::ReadFileHead(path, 5, head) && vcl::RegularFileSize(path) <= kMaxVqdBytes && !head.empty() &&
+      head != std::string(kMagic).substr(0, head.size()))
+    return refuse("to nie jest rysunek VQD 1");
+  std::string content;
+  if (!vcl::ReadWholeFile(path, kMaxVqdBytes, content)) return refuse(vcl::ReadRefusal(path, kMaxVqdBytes));
   TMBFile loaded(kind_);
   try {
     VqdReader::Read(content, loaded);

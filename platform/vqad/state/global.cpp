@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "form_storage.h"
 #include "msgbox.h"
 #include "user_dirs.h"
 #include "vqad/model/mb_file.h"
@@ -98,6 +99,7 @@ QString SettingsKey(const std::string& section, const std::string& key) {
 }  // namespace
 
 int TVQadGlobal::ReadInteger(const std::string& section, const std::string& key, int def) const {
+  if (vcl::IniFileRefused(IniFileName())) return def;
   QSettings s(QString::fromStdString(IniFileName()), QSettings::IniFormat);
   bool ok = false;
   const int v = s.value(SettingsKey(section, key), def).toInt(&ok);
@@ -105,6 +107,7 @@ int TVQadGlobal::ReadInteger(const std::string& section, const std::string& key,
 }
 
 void TVQadGlobal::WriteInteger(const std::string& section, const std::string& key, int value) {
+  if (vcl::IniFileRefused(IniFileName())) return;
   QSettings s(QString::fromStdString(IniFileName()), QSettings::IniFormat);
   s.setValue(SettingsKey(section, key), value);
 }

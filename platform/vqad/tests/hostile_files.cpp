@@ -100,12 +100,65 @@ TEST(HostileDrawing, PipesAndDevicesAreRefused) {
     TMBFile d;
     std::string err;
     EXPECT_FALSE(d.LoadVqd(path, &err));
-    EXPECT_EQ(err, path + ": cannot open");
+    EXPECT_EQ(err, path + ": to nie jest zwykły plik");
     d.SetFence({{0, 0}, {1, 0}, {1, 1}});
     EXPECT_EQ(_LoadFence(path, &d, 0), 1);
+    std::string why;
+    EXPECT_EQ(_LoadFence(path, &d, 0, &why), 1);
+    EXPECT_EQ(why, "to nie jest zwykły plik");
     DPoint2dVector pts;
     EXPECT_TRUE(d.GetFencePoints(pts)) << "the fence stays as it was";
   }
+}
+
+// Files far larger than a drawing or a fence (sparse: nothing past the first bytes is on disk), and
+// files under the caps that are none: each refused with its reason at once, without reading it whole.
+TEST(HostileDrawing, AbsurdFilesAreRefusedAtOnce) {
+  vqtest::TempDir dir;
+  constexpr std::uintmax_t kGiB = std::uintmax_t{1} << 30;
+  const std::string fence = "0 0\n10 0\n10 10\n";
+  struct Case {
+    const char* what;
+    bool drawing;  // a drawing, else a fence file
+    std::string head;
+    std::uintmax_t size;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"4 GiB drawing", true, "VQD 1\r\n", 4 * kGiB, "plik jest za duży"},
+      {"drawing just over the cap", true, "VQD 1\r\n", kGiB + 1, "plik jest za duży"},
+      {"half a GiB of zeros as a drawing", true, "", kGiB / 2, "to nie jest rysunek VQD 1"},
+      {"4 GiB fence", false, fence, 4 * kGiB, "plik jest za duży"},
+      {"fence just over the cap", false, fence, (std::uintmax_t{64} << 20) + 1, "plik jest za duży"},
+      {"fence of zeros under the cap", false, "", std::uintmax_t{32} << 20, "wiersz 1 jest za długi"},
+      {"fence followed by zeros", false, fence, std::uintmax_t{32} << 20, "wiersz 4 jest za długi"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = (dir / "absurd").string();
+    vqtest::WriteSparseFile(path, c.head, c.size);
+    TMBFile d;
+    d.SetFence({{0, 0}, {1, 0}, {1, 1}});
+    DPoint2dVector before, after;
+    ASSERT_TRUE(d.GetFencePoints(before));
+    std::string why;
+    const double seconds = vqtest::SecondsTaken([&] {
+      if (c.drawing) {
+        EXPECT_FALSE(d.LoadVqd(path, &why));
+      } else {
+        EXPECT_EQ(_LoadFence(path, &d, 0, &why), 1);
+      }
+    });
+    EXPECT_EQ(why, c.drawing ? path + ": " + c.reason : c.reason);
+    EXPECT_LT(seconds, 1.0);
+    EXPECT_TRUE(d.GetFencePoints(after) && after == before) << "the fence stays as it was";
+  }
+  // A fence file that is one still loads, with no reason given.
+  vqtest::WriteFile(dir / "plot.wsp", fence);
+  TMBFile d;
+  std::string why;
+  EXPECT_EQ(_LoadFence((dir / "plot.wsp").string(), &d, 0, &why), 0);
+  EXPECT_EQ(why, "");
 }
 
 }  // namespace

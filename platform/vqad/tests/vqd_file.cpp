@@ -303,7 +303,7 @@ TEST(VqdFile, BadFilesGiveAClearErrorAndLeaveTheDrawingAlone) {
   TMBFile d;
   std::string err;
   EXPECT_FALSE(d.LoadVqd((dir / "missing.vqd").string(), &err));
-  EXPECT_NE(err.find("cannot open"), std::string::npos);
+  EXPECT_EQ(err, (dir / "missing.vqd").string() + ": brak pliku");
   EXPECT_FALSE(a.SaveVqd((dir / "no" / "such" / "dir.vqd").string(), &err));
   EXPECT_NE(err.find("cannot write"), std::string::npos);
 }

@@ -80,6 +80,22 @@ TEST(PrivateProfile, AnUnreadableFileIsNeverReplaced) {
     }
 }
 
+// A file far larger than any profile (sparse) reads as unreadable at once: the default comes back
+// and the file is never replaced.
+TEST(PrivateProfile, AnAbsurdlyLargeFileIsRefusedAtOnce) {
+    vqtest::TempDir dir;
+    const auto f = dir / "big.ini";
+    for (const std::uintmax_t size : {std::uintmax_t{4} << 30, (std::uintmax_t{8} << 20) + 1}) {
+        vqtest::WriteSparseFile(f, "[S]\na=1\n", size);
+        const double seconds = vqtest::SecondsTaken([&] {
+            EXPECT_EQ(Get(f, "S", "a"), "def");
+            EXPECT_FALSE(win::WritePrivateProfileString("S", "a", "2", f));
+        });
+        EXPECT_LT(seconds, 1.0) << size;
+        EXPECT_EQ(std::filesystem::file_size(f), size);
+    }
+}
+
 TEST(PrivateProfile, FilesTakeTheUsualMode) {
     vqtest::ExpectUsualFileModes("a.ini", [](const std::filesystem::path& f) {
         EXPECT_TRUE(win::WritePrivateProfileString("S", "a", "1", f));

@@ -159,6 +159,27 @@ TEST_F(CalibPoints, UnreadableFileIsAFailure) {
     EXPECT_TRUE(box_.empty());
 }
 
+// A points file far larger than any (sparse: nothing past the first line is on disk) is refused
+// at once with its name, before a line of it is read.
+TEST_F(CalibPoints, AbsurdlyLargeFileIsRefusedAtOnce) {
+    for (const std::uintmax_t size : {std::uintmax_t{4} << 30, (std::uintmax_t{16} << 20) + 1}) {
+        vqtest::WriteSparseFile(path_, "A 1 2 3 4\n", size);
+        for (const bool intoBox : {true, false}) {
+            MessageList messages;
+            const double seconds = vqtest::SecondsTaken([&] {
+                EXPECT_EQ(ReadCalibPointsFile(path_, &messages, intoBox ? &box_ : nullptr,
+                                              intoBox ? nullptr : &list_),
+                          -4);
+            });
+            EXPECT_LT(seconds, 1.0) << size;
+            EXPECT_EQ(messages, MessageList{"E Plik ze współrzędnymi punktów do kalibracji rastra jest za duży "
+                                            "(ponad 16 MB): " + path_.string()});
+        }
+        EXPECT_TRUE(box_.empty());
+        EXPECT_TRUE(list_.empty());
+    }
+}
+
 TEST_F(CalibPoints, SplittingLines) {
     struct Case {
         const char* line;
