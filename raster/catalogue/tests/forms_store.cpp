@@ -1,12 +1,13 @@
 // The catalogue's raster store driven as a user: store a raster, find it by a picked point, lock it
 // with an archive of the fenced part, edit it, save it back, unlock it and load it again; the
-// manager's lines; deleting.
+// manager's lines; deleting; the selection by range and the pick under the kind filter.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDoubleSpinBox>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -27,6 +28,8 @@
 #include "msetting_vqrast.h"
 #include "pixel_world.h"
 #include "managerbaza_vqrast.h"
+#include "chdoktype_vqrast.h"
+#include "selbaza_vqrast.h"
 #include "raster_rows.h"
 #include "stored_rasters.h"
 #include "test_support.h"
@@ -301,6 +304,112 @@ TEST_F(CatalogueStore, LockListFollowsTheSelectedRasterAndItsLocks) {
     EXPECT_EQ(list.RID, -1);
     EXPECT_EQ(list.RowCount(), 0);
     list.hide();
+}
+
+// "Dodaj rastry z bazy" by range: more than five found asks whether to keep the first five.
+TEST_F(CatalogueStore, MoreThanFiveFoundByAttributesAsksToKeepFive) {
+    // Six rasters side by side, 10 apart along X, stored through the manager.
+    std::string files;
+    for (int i = 0; i < 6; ++i) {
+        const std::string path = MonoTiff("arkusz" + std::to_string(i) + ".tif", 8, 8);
+        WriteGeo(path, 10 * i, 0, 10 * i + 8, 8);
+        files += (files.empty() ? "" : "\n") + path;
+    }
+    T_managerBazaVQrast& m = *Tree().managerBazaVQrast;
+    m.cmbMode->addItem(QStringLiteral("Tryb: Add"));
+    m.cmbMode->setCurrentIndex(1);
+    dialogAnswers_.push_back(files);
+    m.sbAddFilesToList->click();
+    answer_ = win::IDNO;  // the report's question
+    m.sbSaveFilesToBaza->click();
+    ASSERT_EQ(One("SELECT COUNT(*) AS V FROM ULMA4.ARKV_DZIENNIK"), "6") << Texts();
+
+    const std::string question = "Wybrano więcej niż 5 rastrów z bazy, czy ograniczyć wybór do 5?";
+    const struct {
+        double highX;  // the range's east edge: 45 reaches five rasters, 100 all six
+        int answer;
+        bool asked;
+        int loaded;
+    } cases[] = {
+        {45, win::IDYES, false, 5},
+        {100, win::IDNO, true, 6},
+        {100, win::IDYES, true, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.highX) + (c.answer == win::IDYES ? " yes" : " no"));
+        RemoveAllRows();
+        boxes_.clear();
+        answer_ = c.answer;
+        cattest::OnNextModal([&c](QWidget* modal) {
+            auto* form = qobject_cast<T_selBazaVQrast*>(modal);
+            ASSERT_TRUE(form);
+            for (QCheckBox* box : {form->chbIfRodzaj, form->chbIfData})
+                if (box->isChecked()) box->click();
+            if (!form->chbZakres->isChecked()) form->chbZakres->click();
+            // X fields hold northings, Y fields eastings.
+            form->seXLD->setValue(-1);
+            form->seYLD->setValue(-1);
+            form->seXPG->setValue(100);
+            form->seYPG->setValue(c.highX);
+            form->btnWybierz->click();
+            form->btnAnuluj->click();
+        });
+        Tree().sbImportRastBaza->click();
+        EXPECT_EQ(std::count_if(boxes_.begin(), boxes_.end(), [&](const auto& b) { return b.text == question; }),
+                  c.asked ? 1 : 0)
+            << Texts();
+        EXPECT_EQ(List().topLevelItemCount(), c.loaded) << Texts();
+    }
+}
+
+// A pick with "Szukaj tylko dokumentów typu:" down is refused while no kind is chosen and while
+// the chosen kinds are none of the base's; a kind of the base finds the raster.
+TEST_F(CatalogueStore, PickWithTheKindFilterRefusesUnknownKinds) {
+    const std::string path = MonoTiff("plan.tif", 8, 8);
+    WriteGeo(path, 0, 0, 8, 8);
+    Import(path);
+    Select({0});
+    const int doc = StoreSelectedRow(0);
+    ASSERT_GT(doc, 0) << Texts();
+    const std::string kind = One("SELECT ID_RODZ_DOK AS V FROM ULMA4.ARKV_WSK WHERE ID_GR = " + std::to_string(doc));
+    RemoveAllRows();
+
+    T_msettingVQrast& settings = *Tree().Settings();
+    settings.sbFindOnlyDefDok->setChecked(true);
+    QListWidget& chosen = *settings.ch_doktype->LbsChoosenTypesBaza;
+    const auto choose = [&chosen](const QString& id) {
+        chosen.clear();
+        if (id.isEmpty()) return;
+        auto* item = new QListWidgetItem(QStringLiteral("rodzaj ") + id, &chosen);
+        item->setData(Qt::UserRole, id);
+    };
+    const struct {
+        QString kind;
+        const char* box;  // the refusal, or null when the raster loads
+    } cases[] = {
+        {QString(), "Nie wybrano żadnego rodzaju dokumentu dla zdalnego wczytywaia rastrów z bazy."},
+        {QStringLiteral("977"),
+         "Wybrane rodzaje dokumentów nie wystepują w bazie - odśwież rodzaje dokumentów w ustawieniach."},
+        {QString::fromStdString(kind), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind.toStdString());
+        boxes_.clear();
+        choose(c.kind);
+        PickAt(5, 5);
+        if (c.box) {
+            ASSERT_EQ(boxes_.size(), 1u) << Texts();
+            EXPECT_EQ(boxes_[0].text, c.box);
+            EXPECT_EQ(boxes_[0].caption, "VADuravo");
+            EXPECT_EQ(List().topLevelItemCount(), 0);
+        } else {
+            EXPECT_TRUE(boxes_.empty()) << Texts();
+            ASSERT_EQ(List().topLevelItemCount(), 1);
+            EXPECT_EQ(Raster(0)->DbRasterId, doc);
+        }
+    }
+    chosen.clear();
+    settings.sbFindOnlyDefDok->setChecked(false);
 }
 
 }  // namespace

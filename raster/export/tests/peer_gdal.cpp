@@ -1,6 +1,6 @@
 // The export writers against GDAL: every raster written reads back with the same pixels
 // (checksums of GDAL's own) and the compression asked for, and GDAL places each written TIFF by
-// its TFW on the corners of the GEO file written beside it.
+// its TFW on the corners of the GEO file written beside it; the GeoTIFF tags read back as written.
 #include <cpl_string.h>
 #include <gdal_alg.h>
 #include <gdal_priv.h>
@@ -17,6 +17,7 @@
 #include "core_georef_support.h"
 #include "peer_export_support.h"
 #include "georef_readers.h"
+#include "helper_gdal_rasters.h"
 #include "georef_writers.h"
 #include "pixel_world.h"
 #include "raster_part.h"
@@ -30,6 +31,40 @@ using namespace peerexport;
 std::string Compression(GDALDataset& ds) {
     const char* c = ds.GetMetadataItem("COMPRESSION", "IMAGE_STRUCTURE");
     return c ? c : "NONE";
+}
+
+constexpr uint16_t kRasterTypeKey = 1025;
+constexpr int kPixelIsArea = 1, kPixelIsPoint = 2;
+
+// The value of a key in a GeoTIFF key directory, -1 when it has none.
+int KeyValue(const std::vector<uint16_t>& keys, uint16_t id) {
+    if (keys.size() < 4) return -1;
+    for (size_t k = 0; k < keys[3] && 8 + 4 * k <= keys.size(); ++k)
+        if (keys[4 + 4 * k] == id) return keys[7 + 4 * k];
+    return -1;
+}
+
+// A GDAL configuration option set while it lives.
+class GdalOption {
+public:
+    GdalOption(const char* name, const char* value) : name_(name) {
+        if (const char* old = CPLGetConfigOption(name, nullptr)) old_ = old;
+        CPLSetConfigOption(name, value);
+    }
+    ~GdalOption() { CPLSetConfigOption(name_, old_.empty() ? nullptr : old_.c_str()); }
+    GdalOption(const GdalOption&) = delete;
+    GdalOption& operator=(const GdalOption&) = delete;
+
+private:
+    const char* name_;
+    std::string old_;
+};
+
+void ExpectCornersNear(const Corners& got, const double X[4], const double Y[4], double tolerance) {
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(got[i][0], X[i], tolerance) << "corner " << i;
+        EXPECT_NEAR(got[i][1], Y[i], tolerance) << "corner " << i;
+    }
 }
 
 TEST(ExportPeerGdal, WrittenRastersReadBackWithTheirPixelsAndCompression) {
@@ -191,6 +226,31 @@ TEST(ExportPeerGdal, OwnTiffsReadBackWhereTheyWereUnderTheDefaults) {
                 EXPECT_NEAR(gdal[i][0], X[i], 1e-6) << "GDAL corner " << i;
                 EXPECT_NEAR(gdal[i][1], Y[i], 1e-6) << "GDAL corner " << i;
             }
+            // The tags as written: a north-up raster by its upper-left corner and a positive scale
+            // (GDAL mends a negative Y scale unless told to honour it), a turned one by a matrix.
+            gfl::GflTiffGeoTags tags;
+            ASSERT_EQ(gfl::ReadTiffGeoTags(file.string(), &tags), gfl::kNoError);
+            EXPECT_EQ(KeyValue(tags.KeyDirectory, kRasterTypeKey), kPixelIsArea);
+            if (c.g.AngleW == 0.0) {
+                ASSERT_EQ(tags.PixelScale.size(), 3u);
+                EXPECT_NEAR(tags.PixelScale[0], 0.5, 1e-12);
+                EXPECT_NEAR(tags.PixelScale[1], 0.5, 1e-12);
+                EXPECT_EQ(tags.PixelScale[2], 0.0);
+                ASSERT_EQ(tags.TiePoints.size(), 6u);
+                EXPECT_NEAR(tags.TiePoints[3], X[1], 1e-9);
+                EXPECT_NEAR(tags.TiePoints[4], Y[1], 1e-9);
+                EXPECT_TRUE(tags.Transformation.empty());
+            } else {
+                EXPECT_TRUE(tags.PixelScale.empty());
+                EXPECT_EQ(tags.Transformation.size(), 16u);
+            }
+            {
+                GdalOption honour("GTIFF_HONOUR_NEGATIVE_SCALEY", "YES");
+                Dataset strict = Open(file);
+                ASSERT_TRUE(strict);
+                SCOPED_TRACE("GTIFF_HONOUR_NEGATIVE_SCALEY=YES");
+                ExpectCornersNear(GdalCorners(*strict), X, Y, 1e-6);
+            }
             const OGRSpatialReference* srs = ds->GetSpatialRef();
             const char* code = srs ? srs->GetAuthorityCode(nullptr) : nullptr;
             if (file == cut)
@@ -198,6 +258,49 @@ TEST(ExportPeerGdal, OwnTiffsReadBackWhereTheyWereUnderTheDefaults) {
             else
                 EXPECT_EQ(code, nullptr);
         }
+    }
+}
+
+// A pixel-is-point GeoTIFF placed elsewhere is written at its new place as pixel-is-area: the
+// place written is that of the pixels' outer corners, and no reader moves it by half a pixel.
+TEST(ExportPeerGdal, MovedPixelIsPointTiffIsWrittenPixelIsAreaAtItsNewPlace) {
+    georef_test::DecimalSeparatorGuard separator('.');
+    vqtest::TempDir dir;
+    const int w = 120, h = 80;
+    const fs::path src = dir / "punkt.tif", out = dir / "przesuniety.tif";
+    const double header[6] = {7500000, 0.5, 0, 5800040, 0, -0.5};
+    double gt[6];
+    ASSERT_TRUE(gdal_test::WriteGeoTiff(src.string(), header, w, h, {.PixelIsPoint = true, .OneBit = true}, gt));
+    gfl::GflTiffGeoTags before;
+    ASSERT_EQ(gfl::ReadTiffGeoTags(src.string(), &before), gfl::kNoError);
+    ASSERT_EQ(KeyValue(before.KeyDirectory, kRasterTypeKey), kPixelIsPoint);
+
+    const GEOREF_ moved = georef_test::Georef(7500100, 5800000, 60, 40);
+    auto raster = Raster(Picture(gfl::BitmapType::Binary, w, h), src.string(), moved);
+    EKSP_ record(src.string(), gfl::GetFormatIndexByName("tiff"));
+    MessageList lines;
+    ASSERT_EQ(WriteRasterFile(record, record.SaveOptions.get(), out.string(), &lines, *raster), 0);
+    ASSERT_TRUE(lines.empty());
+
+    gfl::GflTiffGeoTags tags;
+    ASSERT_EQ(gfl::ReadTiffGeoTags(out.string(), &tags), gfl::kNoError);
+    EXPECT_EQ(KeyValue(tags.KeyDirectory, kRasterTypeKey), kPixelIsArea);
+    double X[4], Y[4];
+    GeorefToCornersXY(moved, X, Y, nullptr);
+    Dataset ds = Open(out);
+    ASSERT_TRUE(ds);
+    ExpectCornersNear(GdalCorners(*ds), X, Y, 1e-6);
+    double matrix[16];
+    MessageList messages;
+    GEOREF_ back;
+    gfl::GflFileInfo info;
+    ASSERT_EQ(gfl::GetFileInformation(out.string(), -1, &info), 0);
+    ASSERT_EQ(ReadTifHeader(matrix, out.string(), info, back, &messages, DesignFileParams{}), 0);
+    double bX[4], bY[4];
+    GeorefToCornersXY(back, bX, bY, nullptr);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(bX[i], X[i], 1e-6) << "own reader, corner " << i;
+        EXPECT_NEAR(bY[i], Y[i], 1e-6) << "own reader, corner " << i;
     }
 }
 

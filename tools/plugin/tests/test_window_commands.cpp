@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 #include <fstream>
+#include <iterator>
 
 #include "text/af_setjust.h"
 #include "plugin/child_forms.h"
@@ -576,6 +577,39 @@ TEST_F(Commands, FenceCutRefusalsSelectionAndOneUndoStep) {
     EXPECT_EQ(drawing.LastUndoCaption(), "Wycinanie płotem");
     ASSERT_TRUE(drawing.Undo());
     EXPECT_FALSE(drawing.getElement(inside)->IsDeleted());
+}
+
+// The cut mode's menu, item by item in its order: each sets the mode button's tag and picture.
+TEST_F(Commands, FenceCutModeMenuSetsEachModeInOrder) {
+    const struct {
+        const char* item;
+        const char* caption;
+        int mode;
+    } items[] = {
+        {"Wewntrz1", "Wewnątrz", 0},
+        {"Wewntrzprzecinanie2", "Wewnątrz-zawieranie", 1},
+        {"Wewntrzprzecinanie1", "Wewnątrz-przecinanie", 2},
+        {"Zewntrz1", "Zewnątrz", 3},
+        {"Zewntrzprzecinanie2", "Zewnątrz-zawieranie", 4},
+        {"Zewntrzprzecinanie1", "Zewnątrz-przecinanie", 5},
+        {"Rozcinanie1", "Rozcinanie", 6},
+        {"Rozcinanie2", "Tylko przecięcia z płotem", 7},
+    };
+    const QList<QAction*> menu = vqtmainFrm->Menu("FenceCutModePP")->actions();
+    ASSERT_EQ(menu.size(), static_cast<qsizetype>(std::size(items)));
+    vcl::TToolbarButton97* mode = B("WytnijPlotemModeTB");
+    // From the last mode back to the first, so that every item changes the tag.
+    Trigger("Rozcinanie2");
+    ASSERT_EQ(mode->Tag(), 7);
+    for (qsizetype i = 0; i < menu.size(); ++i) {
+        const auto& c = items[i];
+        SCOPED_TRACE(c.item);
+        EXPECT_EQ(menu[i]->objectName().toStdString(), c.item);
+        EXPECT_EQ(menu[i]->text().toStdString(), c.caption);
+        menu[i]->trigger();
+        EXPECT_EQ(mode->Tag(), c.mode);
+        EXPECT_EQ(mode->ImageIndex(), 20 + c.mode);
+    }
 }
 
 TEST_F(Commands, FenceFromAPickedShape) {

@@ -2,6 +2,7 @@
 // on the bar, data points in the view, the element written; the keys of the running tool's bar.
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -134,10 +135,33 @@ struct WayCase {
 
 }  // namespace
 
-TEST_F(WindowTest, TextWaysClickedOnTheBarPlaceTheirText) {
-    ASSERT_NE(win::LoadLibrary("resbank.dll"), nullptr);
-    KeyIn("load module vqtool.dll");
-    ASSERT_TRUE(boxes.empty()) << boxes.front();
+// The plug-in loaded in the window. Its bars are the plug-in's and live from test to test: each
+// test leaves their checkable buttons as it found them.
+class BarsTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ASSERT_NE(win::LoadLibrary("resbank.dll"), nullptr);
+        KeyIn("load module vqtool.dll");
+        ASSERT_TRUE(boxes.empty()) << boxes.front();
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* b = qobject_cast<QToolButton*>(w); b && b->isCheckable()) states_.emplace_back(b, b->isChecked());
+    }
+    void TearDown() override {
+        KeyIn("select");
+        // Released first, so that a button pressed again in its group leaves the others up.
+        for (const bool down : {false, true})
+            for (const auto& [b, was] : states_)
+                if (b && was == down) b->setChecked(down);
+        states_.clear();
+        WindowTest::TearDown();
+    }
+
+private:
+    std::vector<std::pair<QPointer<QToolButton>, bool>> states_;
+};
+
+TEST_F(BarsTest, TextWaysClickedOnTheBarPlaceTheirText) {
     view->SetRange(MBRange(0, 0, view->width(), view->height()));
     const HeldMapping mapping(view);
     Drawing()->SetAktywnaWarstwa(1928);
@@ -173,13 +197,11 @@ TEST_F(WindowTest, TextWaysClickedOnTheBarPlaceTheirText) {
 
 // The plug-in loaded in a window whose view holds the test's points, and one line across the view
 // (a pixel a world unit).
-class WindowWithLineTest : public WindowTest {
+class WindowWithLineTest : public BarsTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        ASSERT_NE(win::LoadLibrary("resbank.dll"), nullptr);
-        KeyIn("load module vqtool.dll");
-        ASSERT_TRUE(boxes.empty()) << boxes.front();
+        BarsTest::SetUp();
+        if (HasFatalFailure()) return;
         window->resize(1600, 1000);
         QCoreApplication::processEvents();
         ASSERT_GE(view->width(), 600);
@@ -246,10 +268,7 @@ std::vector<const TMBCellElement*> Cells(TMBFile* f) {
     return out;
 }
 
-TEST_F(WindowTest, SymbolWaysClickedOnTheBarPlaceTheSymbol) {
-    ASSERT_NE(win::LoadLibrary("resbank.dll"), nullptr);
-    KeyIn("load module vqtool.dll");
-    ASSERT_TRUE(boxes.empty()) << boxes.front();
+TEST_F(BarsTest, SymbolWaysClickedOnTheBarPlaceTheSymbol) {
     view->SetRange(MBRange(0, 0, view->width(), view->height()));
     const HeldMapping mapping(view);
     Drawing()->SetAktywnaWarstwa(1897);
@@ -372,16 +391,9 @@ private:
 };
 
 // Each key of the table typed into the view while its tool runs reaches its button.
-TEST_F(WindowTest, KeysTypedInTheViewPressTheBarsButtons) {
-    ASSERT_NE(win::LoadLibrary("resbank.dll"), nullptr);
-    KeyIn("load module vqtool.dll");
-    ASSERT_TRUE(boxes.empty()) << boxes.front();
+TEST_F(BarsTest, KeysTypedInTheViewPressTheBarsButtons) {
     view->SetRange(MBRange(0, 0, view->width(), view->height()));
     Drawing()->SetAktywnaWarstwa(1002);
-    // The bars' states are the plug-in's, kept for the tests that follow: put back at the end.
-    std::vector<std::pair<QToolButton*, bool>> states;
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* b = qobject_cast<QToolButton*>(w); b && b->isCheckable()) states.emplace_back(b, b->isChecked());
     std::string tool;
     for (const bar_keys::BarKey& c : bar_keys::kBarKeys) {
         SCOPED_TRACE(std::string(c.keyIn) + " " + c.key);
@@ -409,10 +421,6 @@ TEST_F(WindowTest, KeysTypedInTheViewPressTheBarsButtons) {
             if (!wasDown) EXPECT_TRUE(b->isChecked());
         }
     }
-    KeyIn("select");
-    for (const bool down : {false, true})
-        for (const auto& [b, was] : states)
-            if (was == down) b->setChecked(down);
 }
 
 }  // namespace vqad::host::test
