@@ -157,9 +157,12 @@ TEST(DgnExportElements, StylesLayerRecordsDocumentsAndPointAttributesGoIntoLinka
   doc.SetNumber(77);
   doc.SetMainPart("P.1465");
   documented->SetDokSygn(doc, 'K');
+  auto* both = r.Add(Line(MBK_LINE, {{1, 1}, {2, 2}}));  // 110 and 111 distinct, so a swap shows
+  both->Createmzatryb()->Add(111, "9");
+  both->Getmzatryb()->Add(110, "517");
   ASSERT_EQ(r.Run(), 0);
   const auto els = r.Read();
-  ASSERT_EQ(els.size(), 6u);
+  ASSERT_EQ(els.size(), 7u);
   EXPECT_EQ(els[0].style, 3);
   EXPECT_TRUE(els[0].attr.empty());
   EXPECT_EQ(els[1].style, 0);
@@ -172,6 +175,8 @@ TEST(DgnExportElements, StylesLayerRecordsDocumentsAndPointAttributesGoIntoLinka
   EXPECT_EQ(els[5].attr[0], 0x0F);
   EXPECT_EQ(Read16(els[5].attr.data() + 2), kLinkOperat);
   EXPECT_EQ(OperatLink::ReadBytes(els[5].attr.data() + 4, OperatLink::kRecordSize), doc);
+  // 111 at byte 6, 110 at byte 8 (517 = 0x0205, low byte first)
+  EXPECT_EQ(els[6].attr, Bytes({0x07, 0x10, 0x93, 0x27, 10, 1, 9, 0, 0x05, 0x02, 0, 0, 0, 0, 0, 0}));
 
   // the table of the file names the style by its code (id + 8)
   LineStyleNameTable table;
