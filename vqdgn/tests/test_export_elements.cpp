@@ -384,9 +384,12 @@ TEST(DgnExportElements, AttributeNumbersAndStandardStyles) {
   } numbers[] = {{"-5", -5}, {"12", 12}, {" 7 ", 7}, {"abc", 0}, {"", 0}, {"3.5", 0}, {"70000", 4464}};
   for (const auto& c : numbers) EXPECT_EQ(AttributeNumber(c.text), c.value) << c.text;
   StyleNames names;
-  EXPECT_EQ(StandardLineStyle(3), 3);
-  EXPECT_EQ(StandardLineStyle(12), -1);
-  EXPECT_EQ(StandardLineStyle(99), -1);
+  // 0 to 7 are the format's own styles; from 8 on a style goes out as 0 with its linkage
+  const struct {
+    std::uint16_t id;
+    int standard;
+  } styles[] = {{0, 0}, {3, 3}, {7, 7}, {8, -1}, {12, -1}, {99, -1}};
+  for (const auto& c : styles) EXPECT_EQ(StandardLineStyle(c.id), c.standard) << c.id;
 }
 
 TEST(DgnExportElements, ARingTooLongForOneComplexHeaderGoesOutAsLooseRuns) {
