@@ -12,6 +12,20 @@
 
 namespace {
 
+// GDAL's control points of the pairs (pixel/line = primary, X/Y = secondary); GDALDeinitGCPs frees them.
+std::vector<GDAL_GCP> Gcps(const std::vector<PointXY>& primary, const std::vector<PointXY>& secondary) {
+    const int n = static_cast<int>(primary.size());
+    std::vector<GDAL_GCP> gcps(primary.size());
+    GDALInitGCPs(n, gcps.data());
+    for (int i = 0; i < n; ++i) {
+        gcps[i].dfGCPPixel = primary[i][0];
+        gcps[i].dfGCPLine = primary[i][1];
+        gcps[i].dfGCPX = secondary[i][0];
+        gcps[i].dfGCPY = secondary[i][1];
+    }
+    return gcps;
+}
+
 struct PeerCase {
     const char* Name;
     double X0, Y0, PixelSize, Degrees, Noise;
@@ -44,14 +58,7 @@ TEST_P(GdalGcpPeerTest, Affine1MatchesFirstOrderGcpTransformer) {
     EXPECT_TRUE(messages.empty());
     const TRF_ trf = fit.ToTrf();
 
-    std::vector<GDAL_GCP> gcps(n);
-    GDALInitGCPs(n, gcps.data());
-    for (int i = 0; i < n; ++i) {
-        gcps[i].dfGCPPixel = primary[i][0];
-        gcps[i].dfGCPLine = primary[i][1];
-        gcps[i].dfGCPX = secondary[i][0];
-        gcps[i].dfGCPY = secondary[i][1];
-    }
+    std::vector<GDAL_GCP> gcps = Gcps(primary, secondary);
     void* transformer = GDALCreateGCPTransformer(n, gcps.data(), 1, FALSE);
     ASSERT_NE(transformer, nullptr);
 
@@ -131,14 +138,7 @@ TEST(GdalGcpPeer, Polynomial2IsTheLeastSquaresFitAndNamesTheOutlier) {
     EXPECT_TRUE(messages.empty());
     const TRF_ trf = fit.ToTrf();
 
-    std::vector<GDAL_GCP> gcps(n);
-    GDALInitGCPs(n, gcps.data());
-    for (int i = 0; i < n; ++i) {
-        gcps[i].dfGCPPixel = primary[i][0];
-        gcps[i].dfGCPLine = primary[i][1];
-        gcps[i].dfGCPX = secondary[i][0];
-        gcps[i].dfGCPY = secondary[i][1];
-    }
+    std::vector<GDAL_GCP> gcps = Gcps(primary, secondary);
     void* transformer = GDALCreateGCPTransformer(n, gcps.data(), 2, FALSE);
     ASSERT_NE(transformer, nullptr);
     std::vector<double> x, y, z(n, 0.0);
