@@ -166,13 +166,20 @@ TEST(DgnBadInput, CellsNestedTenThousandDeep) {
   EXPECT_GT(top->partCount, 1);
 }
 
-TEST(DgnBadInput, ADamagedFileIsToldWithWhatWasReadAndWhereItStopped) {
-  Fixture f;
+namespace {
+// Four line strings written and the file closed: the fixture the damaged-file tests cut.
+void WriteFourLineStrings(Fixture& f) {
   for (int k = 0; k < 4; ++k) {
     auto ls = f.w.MultiPoint(DGNT_LINE_STRING, {P(k, 0), P(k + 1, 1), P(k + 2, 0)});
     f.w.Write(ls);
   }
   f.Close();
+}
+}  // namespace
+
+TEST(DgnBadInput, ADamagedFileIsToldWithWhatWasReadAndWhereItStopped) {
+  Fixture f;
+  WriteFourLineStrings(f);
   const std::string good = ReadAll(f.path());
   const std::vector<int> at = LineOffsets(f.path());
   ASSERT_EQ(at.size(), 4u);
@@ -232,11 +239,7 @@ TEST(DgnBadInput, ADamagedFileIsToldWithWhatWasReadAndWhereItStopped) {
 // the host writes first.
 TEST(DgnBadInput, ADrawingReadFromADamagedFileIsNotSavedOverItWithoutAYes) {
   Fixture f;
-  for (int k = 0; k < 4; ++k) {
-    auto ls = f.w.MultiPoint(DGNT_LINE_STRING, {P(k, 0), P(k + 1, 1), P(k + 2, 0)});
-    f.w.Write(ls);
-  }
-  f.Close();
+  WriteFourLineStrings(f);
   const std::string good = ReadAll(f.path());
   const std::vector<int> at = LineOffsets(f.path());
   ASSERT_EQ(at.size(), 4u);
