@@ -22,6 +22,9 @@ int _Transakcja(const char* module, const char* description, const char* name, s
 // Non-zero while a transaction runs (this process's or another's): module, name, description.
 int _TransakcjaInfo(char* module, int moduleSize, char* name, int nameSize, char* description,
                     int descriptionSize, std::uint8_t* flag1, std::uint8_t* flag2);
+// Who runs the transaction going on (the database login, or the OS account on SQLite): 1 when one
+// runs and its holder is known.
+int zqsm_TransakcjaHolder(char* user, int size);
 // 0 when this process's transaction of that module and name was committed / rolled back.
 int _TransakcjaCommit(const char* module, const char* name, std::uint8_t flag);
 int _TransakcjaRollback(const char* module, const char* name, std::uint8_t flag);
@@ -36,6 +39,7 @@ using ZqsmLastErrorFn = void (*)(char*, int);
 using WybierzOperatSimplFn = int (*)(int*, char*, int, int, const char*);
 using TransakcjaFn = int (*)(const char*, const char*, const char*, std::uint8_t, std::uint8_t, std::int64_t);
 using TransakcjaInfoFn = int (*)(char*, int, char*, int, char*, int, std::uint8_t*, std::uint8_t*);
+using TransakcjaHolderFn = int (*)(char*, int);
 using TransakcjaEndFn = int (*)(const char*, const char*, std::uint8_t);
 
 // The suite's temporary directory (a private folder of this process, ending in '/'): 0 done,

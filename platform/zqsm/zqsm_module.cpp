@@ -55,6 +55,7 @@ extern "C" int zqsm_Start(const char* iniFile) {
         const doa::DatabaseSettings settings = doa::ReadDatabaseSettings(ini);
         if (!settings.IsPostgres()) EnsureSqliteDatabase(settings.Folder, OsUserName());
         g_session->Open(settings);
+        UpgradeSchema(*g_session);
         g_session->Tag = EnsureUser(*g_session, SessionUserName(*g_session));
         SetConnectionState(true);
         SetLastError({});

@@ -167,6 +167,41 @@ void EnsureSqliteDatabase(const std::filesystem::path& folder, const std::string
     }
 }
 
+void UpgradeSchema(TOracleSession& session) {
+    struct Column {
+        const char *table, *name, *sqliteType, *pgType;
+    };
+    // The lock's holding session and the last save-back under it.
+    static const Column added[] = {{"ARKV_BLOKADY", "SESJA", "TEXT", "VARCHAR(255)"},
+                                   {"ARKV_BLOKADY", "ZAPIS_NR", "INTEGER", "INTEGER"},
+                                   {"ARKV_BLOKADY", "DATA_ZAP", "TEXT", "TIMESTAMP(0)"}};
+    const bool pg = session.Backend() == doa::Backend::PostgreSQL;
+    QSqlDatabase db = session.Database();
+    for (const Column& c : added) {
+        QSqlQuery q(db);
+        if (pg) {
+            q.prepare(QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = 'ulma4' AND "
+                                     "table_name = lower(?) AND column_name = lower(?)"));
+            q.addBindValue(QString::fromLatin1(c.table));
+            q.addBindValue(QString::fromLatin1(c.name));
+            if (!q.exec() || q.next()) continue;
+            QSqlQuery alter(db);
+            alter.exec(QStringLiteral("ALTER TABLE ulma4.%1 ADD COLUMN IF NOT EXISTS %2 %3")
+                           .arg(QLatin1String(c.table), QLatin1String(c.name), QLatin1String(c.pgType)));
+            continue;
+        }
+        bool present = false;
+        if (!q.exec(QStringLiteral("PRAGMA ULMA4.table_info(%1)").arg(QLatin1String(c.table)))) continue;
+        while (q.next()) present = present || q.value(1).toString().compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0;
+        if (present) continue;
+        QSqlQuery alter(db);
+        if (!alter.exec(QStringLiteral("ALTER TABLE ULMA4.%1 ADD COLUMN %2 %3")
+                            .arg(QLatin1String(c.table), QLatin1String(c.name), QLatin1String(c.sqliteType))))
+            throw doa::EOracleError("Nie można uzupełnić tabeli ULMA4." + std::string(c.table) + " o kolumnę " + c.name +
+                                    ": " + alter.lastError().text().toStdString());
+    }
+}
+
 std::string OsUserName() {
     if (const passwd* pw = ::getpwuid(::geteuid())) return pw->pw_name;
     return "uid" + std::to_string(::geteuid());

@@ -19,6 +19,10 @@ std::string RolesSql();
 // doa::EOracleError naming the folder or file.
 void EnsureSqliteDatabase(const std::filesystem::path& folder, const std::string& userName);
 
+// Adds the columns later versions brought to a database made before them (never renames or drops).
+// A PostgreSQL login that may not alter the tables leaves them as they are.
+void UpgradeSchema(TOracleSession& session);
+
 // The OS account running the program (the SQLite user).
 std::string OsUserName();
 // Id of the user in ULMA4.YQ_USER, added when missing. With the office's roles on PostgreSQL the

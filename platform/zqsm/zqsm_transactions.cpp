@@ -19,7 +19,7 @@ namespace {
 constexpr long long kLockKey = 0x5A51534D;  // one key for the whole suite
 
 struct Running {
-    std::string module, name, description;
+    std::string module, name, description, user;
 };
 std::optional<Running> g_own;
 
@@ -62,15 +62,18 @@ Running ReadOthers(TOracleSession& s) {
     if (s.Backend() == doa::Backend::PostgreSQL) {
         TOracleQuery q;
         q.Session = &s;
-        q.SQL = "SELECT MODUL, NAZWA, OPIS FROM ULMA4.ZQSM_TRANSAKCJA WHERE ID = 1";
+        q.SQL = "SELECT MODUL, NAZWA, OPIS, USER_NAME FROM ULMA4.ZQSM_TRANSAKCJA WHERE ID = 1";
         q.Execute();
-        if (!q.Eof()) r = {q.FieldAsString("MODUL"), q.FieldAsString("NAZWA"), q.FieldAsString("OPIS")};
+        if (!q.Eof())
+            r = {q.FieldAsString("MODUL"), q.FieldAsString("NAZWA"), q.FieldAsString("OPIS"),
+                 q.FieldAsString("USER_NAME")};
         return r;
     }
     std::ifstream in(InfoFile(s));
     std::getline(in, r.module);
     std::getline(in, r.name);
     std::getline(in, r.description);
+    std::getline(in, r.user);
     return r;
 }
 
@@ -195,6 +198,30 @@ extern "C" int _TransakcjaInfo(char* module, int moduleSize, char* name, int nam
         if (flag1) *flag1 = 1;
         if (flag2) *flag2 = 0;
         return 1;
+    } catch (const std::exception& e) {
+        SetLastError(e.what());
+        return 0;
+    }
+}
+
+extern "C" int zqsm_TransakcjaHolder(char* user, int size) {
+    try {
+        TOracleSession* s = HostSession();
+        if (!s || !s->Connected()) return 0;
+        std::string holder;
+        if (g_own) {
+            holder = SessionUserName(*s);
+        } else {
+            if (s->Backend() == doa::Backend::PostgreSQL) {
+                if (!PgLockHeldByAnyone(*s)) return 0;
+            } else if (TrySqliteWriteLock(*s)) {
+                Exec(*s, QStringLiteral("ROLLBACK"));
+                return 0;
+            }
+            holder = ReadOthers(*s).user;
+        }
+        CopyText(holder, user, size);
+        return holder.empty() ? 0 : 1;
     } catch (const std::exception& e) {
         SetLastError(e.what());
         return 0;

@@ -181,7 +181,7 @@ void T_treeVQrast::pmi_DelBlockRastBazaClick() {
     std::string holder;
     try {
         lock = storedRasters->NewestLock(raster->DbRasterId);
-        if (lock.Active && !storedRasters->HeldByCurrentUser(lock)) holder = storedRasters->LockHolderText(lock);
+        if (lock.Active && !storedRasters->HeldByThisSession(lock)) holder = storedRasters->LockHolderText(lock);
         dialog->LbDataUserUtwBlok->setText(
             QString::fromStdString(lock.Created + " / " + storedRasters->UserName(lock.CreatorId)));
         dialog->LbDataUserKasBlok->setText(QString::fromStdString(
@@ -198,10 +198,11 @@ void T_treeVQrast::pmi_DelBlockRastBazaClick() {
             storedRasters->SaveBack(*raster, lock.LockId,
                                     [&](MessageList& r) { return WriteWholeRaster(*raster, folder, r); }, report);
     }
-    // Another user's lock (someone who left) is taken off only when confirmed.
+    // Another holder's lock (someone who left, a program closed elsewhere) is taken off only when confirmed.
+    const std::string whose = storedRasters->HeldByCurrentUser(lock) ? "innej sesji" : "innego użytkownika";
     const bool unlock =
         dialog->chbUsunBlok->isChecked() &&
-        (holder.empty() || win::MessageBox(holder + ".\nCzy na pewno chcesz zdjąć blokadę innego użytkownika?",
+        (holder.empty() || win::MessageBox(holder + ".\nCzy na pewno chcesz zdjąć blokadę " + whose + "?",
                                            "VADuravo", win::MB_YESNO | win::MB_DEFBUTTON2 | win::MB_ICONWARNING) ==
                                win::IDYES);
     if (unlock && storedRasters->CancelLock(raster->DbRasterId, lock.LockId,

@@ -56,8 +56,13 @@ int T_treeVQrast::LoadStoredRasters(const std::vector<int>& ids, const std::stri
         FetchedRaster fetched;
         if (storedRasters->FetchStoredRaster(id, tempFolder, fetched, report, geoOptions) != 0) continue;
         // Placed by the journal, not by reading the GEO file back under the reading settings.
+        const int rows = tlvRast->topLevelItemCount();
         imgfVQrast->LoadRaster(fetched.Path, tlvRast, fetched.FileId, fetched.Archival, fetched.LockText, id, &report,
                                &fetched.Georef);
+        // The copy remembers the version it holds: an older one is never saved back over a newer.
+        if (tlvRast->topLevelItemCount() > rows)
+            if (GFLIMG* raster = RasterOfRow(tlvRast->topLevelItem(tlvRast->topLevelItemCount() - 1)))
+                raster->DbVersion = fetched.Version;
     }
     Busy = false;
     const int added = tlvRast->topLevelItemCount() - before;

@@ -72,6 +72,9 @@ struct GFLIMG {
     int DbRasterId = -1;
     int DbArchival = -1;
     double ArchiveDocId = -1.0;
+    // The last save-back of the stored raster this copy holds: 0 the raster as first stored, -1 not
+    // known (a record not fetched from the store is not compared).
+    long long DbVersion = -1;
     std::array<uint8_t, 4> EffectOn{0, 0, 0, 0};
     std::array<int, 4> EffectScale{100, 100, 100, 100};
     std::array<int, 4> EffectBias{0, 0, 0, 0};

@@ -60,19 +60,65 @@ QVariant Archival(const std::string& text) {
 
 }  // namespace
 
+// "trwa inna transakcja "<name>" użytkownika <holder>", each part only when known.
+static std::string RunningTransactionText(const std::string& name, const std::string& holder) {
+    return "trwa inna transakcja" + (name.empty() ? std::string() : " \"" + name + "\"") +
+           (holder.empty() ? std::string() : " użytkownika " + holder);
+}
+
 bool TRasterStore::StartTransaction(const std::string& name, const std::string& description) {
+    failure_.clear();
     std::string module, running, runningDescription;
     std::uint8_t flag1 = 0, flag2 = 0;
-    if (CallTransakcjaInfo(module, running, runningDescription, flag1, flag2) != 0) {
-        win::MessageBox("Nie można teraz załadować rastrów do bazy, ponieważ trwa inna transakcja \"" + running +
-                            "\".\nMusisz poczekać aż inna osoba dokończy rozpoczęte zmiany w bazie.",
+    const int info = CallTransakcjaInfo(module, running, runningDescription, flag1, flag2);
+    if (info != 0) {
+        const std::string holder = info == kZqsmMissing ? std::string() : CallTransakcjaHolder();
+        failure_ = info == kZqsmMissing ? "brak biblioteki sesji zqsm.dll" : RunningTransactionText(running, holder);
+        win::MessageBox("Nie można teraz załadować rastrów do bazy, ponieważ " + RunningTransactionText(running, holder) +
+                            ".\nMusisz poczekać aż inna osoba dokończy rozpoczęte zmiany w bazie.",
                         "VAduravo", win::MB_OK | win::MB_ICONINFORMATION);
         return false;
     }
-    return CallTransakcja(kModule, description, name, true, false, 0) == 0;
+    switch (CallTransakcja(kModule, description, name, true, false, 0)) {
+    case 0:
+        return true;
+    case 1:
+        failure_ = "brak połączenia z bazą danych";
+        break;
+    case 2:
+        failure_ = "ten program prowadzi już inną transakcję";
+        break;
+    case 3: {
+        // Begun by another between the question and the start.
+        CallTransakcjaInfo(module, running, runningDescription, flag1, flag2);
+        failure_ = RunningTransactionText(running, CallTransakcjaHolder());
+        break;
+    }
+    case kZqsmMissing:
+        failure_ = "brak biblioteki sesji zqsm.dll";
+        break;
+    default:
+        failure_ = "biblioteka sesji odmówiła: " + CallZqsmLastError();
+    }
+    return false;
 }
 
-bool TRasterStore::CommitTransaction(const std::string& name) { return CallTransakcjaCommit(kModule, name, false) == 0; }
+bool TRasterStore::CommitTransaction(const std::string& name) {
+    failure_.clear();
+    switch (CallTransakcjaCommit(kModule, name, false)) {
+    case 0:
+        return true;
+    case 1:
+        failure_ = "transakcja nie jest prowadzona przez ten program";
+        break;
+    case kZqsmMissing:
+        failure_ = "brak biblioteki sesji zqsm.dll";
+        break;
+    default:
+        failure_ = CallZqsmLastError();
+    }
+    return false;
+}
 
 bool TRasterStore::RollbackTransaction(const std::string& name) {
     return CallTransakcjaRollback(kModule, name, false) == 0;
@@ -125,7 +171,10 @@ int TRasterStore::InsertJournalEntry(GFLIMG& raster, MessageList* report, const 
 
         // A turned or sheared raster keeps its outline, so it reloads where it was.
         if (raster.Georef.AngleW != 0.0 || raster.Georef.AngleH != 0.0) InsertAreaRow(*eODSStru, id, raster.Georef);
-        if (raster.DbRasterId < 1) raster.DbRasterId = static_cast<int>(id);
+        if (raster.DbRasterId < 1) {
+            raster.DbRasterId = static_cast<int>(id);
+            raster.DbVersion = 0;
+        }
         raster.DbArchival = archival == "1" ? 1 : 0;
         return 0;
     } catch (const std::exception& e) {

@@ -1,7 +1,10 @@
 // The catalogue's database connection and its document types.
 #include <QComboBox>
 #include <QListWidget>
+#include <QRandomGenerator>
+#include <QSysInfo>
 #include <map>
+#include <unistd.h>
 
 #include "clear_sql.h"
 #include "doa.h"
@@ -13,6 +16,11 @@
 
 namespace {
 
+std::string NewSessionId() {
+    const QString host = QSysInfo::machineHostName();
+    return (host.isEmpty() ? QStringLiteral("?") : host).toStdString() + ":" + std::to_string(::getpid()) + ":" +
+           QString::number(QRandomGenerator::system()->generate(), 16).toStdString();
+}
 
 struct Kind {
     QString text;
@@ -80,7 +88,8 @@ std::string ConnectStatusText(int status) {
     return found == texts.end() ? std::string() : found->second;
 }
 
-TRasterStore::TRasterStore(TRasterStoreUi* ui, QObject* parent) : QObject(parent), ui_(ui) {
+TRasterStore::TRasterStore(TRasterStoreUi* ui, QObject* parent)
+    : QObject(parent), SessionId(NewSessionId()), ui_(ui) {
     setObjectName(QStringLiteral("RasterStore"));
     eOSes = new TOracleSession(this);
     eOSes->setObjectName(QStringLiteral("eOSes"));

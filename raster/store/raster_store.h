@@ -69,6 +69,8 @@ public:
     bool StartTransaction(const std::string& name, const std::string& description);
     bool CommitTransaction(const std::string& name);
     bool RollbackTransaction(const std::string& name);
+    // Why the last start or commit failed, in Polish ("" after a success).
+    const std::string& TransactionFailure() const { return failure_; }
 
     // 0 done (or the raster's file is missing), -6 failed; see the journal rules.
     int InsertJournalEntry(GFLIMG& raster, MessageList* report, const std::string& archival,
@@ -83,9 +85,13 @@ public:
     TOracleDataSet* eODSBlock = nullptr;
     TOracleQuery* eOQBlock = nullptr;
     TOracleDataSet* odsEmpty = nullptr;
+    // This program's session ("<host>:<pid>:<random>"): locks carry it, so two programs of one
+    // user are two holders.
+    const std::string SessionId;
 
 private:
     TRasterStoreUi* ui_;
+    std::string failure_;
 };
 
 // The box text of a connection status ("" for 0 and -1), before the error text.

@@ -190,6 +190,7 @@ int TStoredRasters::FetchStoredRaster(int documentId, const std::string& tempRoo
                 out.Archival = 0;
             }
             out.FileId = StoredFileId(documentId);
+            out.Version = LastSaveBack(documentId).Number;
         }
         if (own) session->Rollback();
     } catch (const std::exception& e) {

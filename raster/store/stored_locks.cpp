@@ -27,7 +27,7 @@ QVariant IdOrNull(const std::string& text) {
 LockRow TStoredRasters::NewestLock(int documentId) {
     ClearSql clear{store_.eODSBlock};
     TOracleDataSet& ds = *store_.eODSBlock;
-    ds.SQL = ds.Session->Dialect().FirstRows("SELECT BLOKADA_ID, USERU_ID, DATA_UTW, DATA_KAS FROM ULMA4.ARKV_BLOKADY "
+    ds.SQL = ds.Session->Dialect().FirstRows("SELECT BLOKADA_ID, USERU_ID, DATA_UTW, DATA_KAS, SESJA FROM ULMA4.ARKV_BLOKADY "
                                              "WHERE RASTER_ID = :RID ORDER BY BLOKADA_ID DESC",
                                              1);
     ds.SetVariable("RID", documentId);
@@ -38,6 +38,7 @@ LockRow TStoredRasters::NewestLock(int documentId) {
     row.CreatorId = ds.FieldAsInteger("USERU_ID");
     row.Created = ds.FieldAsString("DATA_UTW");
     row.Cancelled = ds.FieldAsString("DATA_KAS");
+    row.Session = ds.FieldAsString("SESJA");
     row.Active = !row.Created.empty() && Trimmed(row.Cancelled).empty();
     return row;
 }
@@ -49,20 +50,53 @@ bool TStoredRasters::LockIsActive(int documentId, long long lockId) {
 
 bool TStoredRasters::HeldByCurrentUser(const LockRow& lock) const { return lock.CreatorId == store_.eOSes->Tag; }
 
+bool TStoredRasters::HeldByThisSession(const LockRow& lock) const {
+    return HeldByCurrentUser(lock) && (lock.Session.empty() || lock.Session == store_.SessionId);
+}
+
 std::string TStoredRasters::LockHolderText(const LockRow& lock) {
     const std::string name = UserName(lock.CreatorId);
-    return "Raster jest zablokowany przez użytkownika " +
-           (name.empty() ? "o identyfikatorze " + std::to_string(lock.CreatorId) : name) + " (blokada z dnia " +
-           lock.Created + ")";
+    const std::string who = name.empty() ? "o identyfikatorze " + std::to_string(lock.CreatorId) : name;
+    if (HeldByCurrentUser(lock) && !HeldByThisSession(lock)) {
+        const std::string station = lock.Session.substr(0, lock.Session.find(':'));
+        return "Raster jest zablokowany przez użytkownika " + who + " w innej sesji programu (stacja " + station +
+               ", blokada z dnia " + lock.Created + ")";
+    }
+    return "Raster jest zablokowany przez użytkownika " + who + " (blokada z dnia " + lock.Created + ")";
+}
+
+SaveBackRow TStoredRasters::LastSaveBack(int documentId) {
+    ClearSql clear{store_.eODSBlock};
+    TOracleDataSet& ds = *store_.eODSBlock;
+    ds.SQL = ds.Session->Dialect().FirstRows("SELECT ZAPIS_NR, USERU_ID, DATA_ZAP FROM ULMA4.ARKV_BLOKADY "
+                                             "WHERE RASTER_ID = :RID AND ZAPIS_NR IS NOT NULL ORDER BY ZAPIS_NR DESC",
+                                             1);
+    ds.SetVariable("RID", documentId);
+    ds.Open();
+    SaveBackRow row;
+    if (ds.Eof()) return row;
+    row.Number = ds.FieldAsInteger("ZAPIS_NR");
+    row.SaverId = ds.FieldAsInteger("USERU_ID");
+    row.Saved = ds.FieldAsString("DATA_ZAP");
+    return row;
+}
+
+std::string TStoredRasters::SaverText(const SaveBackRow& saved) {
+    const std::string name = UserName(saved.SaverId);
+    return "zapisał go użytkownik " + (name.empty() ? "o identyfikatorze " + std::to_string(saved.SaverId) : name) +
+           " " + saved.Saved;
 }
 
 int TStoredRasters::DocumentKind(int documentId) {
     return static_cast<int>(FirstRasterLinkValue(*store_.eODSBlock, documentId, "ID_RODZ_DOK", 0));
 }
 
-int TStoredRasters::Transacted(const TransactionName& t, const std::string& failure, MessageList& report,
-                               const std::function<int()>& body) {
+int TStoredRasters::Transacted(const TransactionName& t, const std::string& subject, const std::string& failure,
+                               MessageList& report, const std::function<int()>& body) {
     if (!store_.StartTransaction(t.Name, t.Description)) {
+        ReportMessages({std::string("E Nie można rozpocząć transakcji \"") + t.Description + "\" w bazie: " +
+                        store_.TransactionFailure() + subject},
+                       &report);
         store_.RollbackTransaction(t.Name);
         return -100;
     }
@@ -73,17 +107,26 @@ int TStoredRasters::Transacted(const TransactionName& t, const std::string& fail
         ReportMessages({failure + ", ERROR: " + e.what()}, &report);
         result = -100;
     }
-    if (result == 0) return Commit(t, report) ? 0 : -100;
+    if (result == 0) return Commit(t, report, subject) ? 0 : -100;
     store_.RollbackTransaction(t.Name);
     return -100;
 }
 
 int TStoredRasters::CreateLock(GFLIMG& raster, const std::string& operatId, const RastBaza* archivalCopy,
                                const JournalAttributes& attributes, const RecordLoader& load, MessageList& report) {
-    const std::string failure = "E Nastąpił wyjątek przy tworzeniu blokady rastra w bazie, raster: " + raster.Path;
-    return Transacted(kCreateBlockRasterInBase, failure, report, [&] {
+    const std::string subject = ", raster: " + raster.Path;
+    const std::string failure = "E Nastąpił wyjątek przy tworzeniu blokady rastra w bazie" + subject;
+    return Transacted(kCreateBlockRasterInBase, subject, failure, report, [&] {
         if (!LockIsActive(raster.DbRasterId, 0)) {
-            ReportMessages({"E Raster jest już zablokowany w bazie, raster: " + raster.Path}, &report);
+            ReportMessages({"E Raster jest już zablokowany w bazie" + subject}, &report);
+            return -100;
+        }
+        // A copy older than the store's would be saved over a newer version.
+        if (const SaveBackRow saved = LastSaveBack(raster.DbRasterId);
+            raster.DbVersion >= 0 && saved.Number > raster.DbVersion) {
+            ReportMessages({"E Nie założono blokady: raster w bazie jest nowszy niż wczytana kopia (" + SaverText(saved) +
+                            "), wczytaj raster z bazy ponownie" + subject},
+                           &report);
             return -100;
         }
         QVariant archiveId = QVariant(QMetaType::fromType<qlonglong>());
@@ -99,32 +142,43 @@ int TStoredRasters::CreateLock(GFLIMG& raster, const std::string& operatId, cons
         ds.Open();
         const long long lockId = ds.FieldAsInteger("NEXTVAL");
         ds.Close();
-        ds.SQL = "INSERT INTO ULMA4.ARKV_BLOKADY (BLOKADA_ID, OPERAT_ID, RASTER_ID, RASTER_H_ID, USERU_ID) "
-                 "VALUES (:ID, :OPERAT, :RID, :HID, :USERID)";
+        ds.SQL = "INSERT INTO ULMA4.ARKV_BLOKADY (BLOKADA_ID, OPERAT_ID, RASTER_ID, RASTER_H_ID, USERU_ID, SESJA) "
+                 "VALUES (:ID, :OPERAT, :RID, :HID, :USERID, :SESJA)";
         ds.SetVariable("ID", lockId);
         ds.SetVariable("OPERAT", IdOrNull(operatId));
         ds.SetVariable("RID", raster.DbRasterId);
         ds.SetVariable("HID", archiveId);
         ds.SetVariable("USERID", store_.eOSes->Tag);
+        ds.SetVariable("SESJA", store_.SessionId);
         ds.ExecSQL();
         return 0;
     });
 }
 
 int TStoredRasters::SaveBack(GFLIMG& raster, long long lockId, const SaveBackWriter& write, MessageList& report) {
-    const std::string failure = "E Nastąpił wyjątek przy zapisie zablokowanego rastra w bazie, raster: " + raster.Path;
-    const int result = Transacted(kUpdateRasterInBase, failure, report, [&] {
+    const std::string subject = ", raster: " + raster.Path;
+    const std::string failure = "E Nastąpił wyjątek przy zapisie zablokowanego rastra w bazie" + subject;
+    std::string newer;  // why the copy is older than the store's
+    long long saved = 0;
+    const int result = Transacted(kUpdateRasterInBase, subject, failure, report, [&] {
         const LockRow lock = NewestLock(raster.DbRasterId);
         if (!lock.Active || lock.LockId != lockId) {
             ReportMessages({"E Blokada rastra nie jest już aktywna, raster nie został zapisany do bazy: " + raster.Path},
                            &report);
             return -100;
         }
-        // Only the holder saves back: another user would overwrite the file the holder still edits.
-        if (!HeldByCurrentUser(lock)) {
-            ReportMessages({"E " + LockHolderText(lock) + ", tylko ten użytkownik może zapisać raster do bazy: " +
+        // Only the holding session saves back: another would overwrite the file the holder still edits.
+        if (!HeldByThisSession(lock)) {
+            ReportMessages({"E " + LockHolderText(lock) +
+                            (HeldByCurrentUser(lock) ? ", tylko tamta sesja może zapisać raster do bazy: "
+                                                     : ", tylko ten użytkownik może zapisać raster do bazy: ") +
                             raster.Path},
                            &report);
+            return -100;
+        }
+        if (const SaveBackRow last = LastSaveBack(raster.DbRasterId);
+            raster.DbVersion >= 0 && last.Number > raster.DbVersion) {
+            newer = SaverText(last);
             return -100;
         }
         // A write that failed never reaches the store.
@@ -137,17 +191,42 @@ int TStoredRasters::SaveBack(GFLIMG& raster, long long lockId, const SaveBackWri
         if (!ArkvLib || !ArkvLib->HasStore()) throw vcl::Exception("Brak obsługi dokumentacji rastrowej w bazie");
         ArkvLib->UpdateFile(written, raster.ArchiveDocId);
         store_.UpdateJournalRange(raster.Georef, raster.DbRasterId);
+        // Numbered from the lock sequence: a later save-back of any raster has a larger number.
+        ClearSql clear{store_.eODSBlock};
+        TOracleDataSet& ds = *store_.eODSBlock;
+        ds.SQL = ds.Session->Dialect().NextValue("ULMA4.ARKV_BLOKADYSQ");
+        ds.Open();
+        saved = ds.FieldAsInteger("NEXTVAL");
+        ds.Close();
+        ds.SQL = "UPDATE ULMA4.ARKV_BLOKADY SET ZAPIS_NR = :NR, DATA_ZAP = " + ds.Session->Dialect().SysDate() +
+                 " WHERE BLOKADA_ID = :ID";
+        ds.SetVariable("NR", saved);
+        ds.SetVariable("ID", lockId);
+        ds.ExecSQL();
         return 0;
     });
     // The store holds the edits now.
-    if (result == 0) raster.Modified = 0;
+    if (result == 0) {
+        raster.Modified = 0;
+        raster.DbVersion = saved;
+    }
+    if (!newer.empty()) {
+        // The edits stay: written beside, never over the newer version.
+        const std::string kept = write ? write(report) : std::string();
+        ReportMessages({"E Raster nie został zapisany do bazy, bo raster w bazie jest nowszy niż ta kopia (" + newer +
+                        "); " +
+                        (kept.empty() ? std::string("zmiany pozostają w katalogu")
+                                      : "zmiany zapisano w pliku: " + kept) +
+                        subject},
+                       &report);
+    }
     return result;
 }
 
 int TStoredRasters::CancelLock(int documentId, long long lockId, const std::string& reason, MessageList& report) {
     const std::string document = std::to_string(documentId);
     const std::string failure = "E Nastąpił wyjątek przy usuwaniu blokady rastra w bazie, dokument: " + document;
-    return Transacted(kDelBlockRasterInBase, failure, report, [&] {
+    return Transacted(kDelBlockRasterInBase, ", dokument: " + document, failure, report, [&] {
         if (!LockIsActive(documentId, lockId)) {
             ReportMessages({"E Blokada rastra nie jest już aktywna, nie została zdjęta, dokument: " + document}, &report);
             return -100;

@@ -15,14 +15,17 @@ namespace {
 
 // The record's ties to the store, put back when a write does not commit.
 struct RecordTies {
-    explicit RecordTies(const GFLIMG& r) : documentId(r.DbRasterId), archival(r.DbArchival), fileId(r.ArchiveDocId) {}
+    explicit RecordTies(const GFLIMG& r)
+        : documentId(r.DbRasterId), archival(r.DbArchival), fileId(r.ArchiveDocId), version(r.DbVersion) {}
     void Restore(GFLIMG& r) const {
+        r.DbVersion = version;
         r.DbRasterId = documentId;
         r.DbArchival = archival;
         r.ArchiveDocId = fileId;
     }
     int documentId, archival;
     double fileId;
+    long long version;
 };
 
 std::string FirstChars(const std::string& text, int n) {
@@ -54,9 +57,11 @@ std::string DefaultSignature(const std::string& path) {
     return dot == std::string::npos ? std::string() : name.substr(0, dot);
 }
 
-bool TStoredRasters::Commit(const TransactionName& t, MessageList& report) {
+bool TStoredRasters::Commit(const TransactionName& t, MessageList& report, const std::string& subject) {
     if (store_.CommitTransaction(t.Name)) return true;
-    ReportMessages({std::string("E Nie udało się zatwierdzić transakcji \"") + t.Name + "\" w bazie"}, &report);
+    ReportMessages({std::string("E Nie udało się zatwierdzić transakcji \"") + t.Name + "\" w bazie: " +
+                    store_.TransactionFailure() + subject},
+                   &report);
     return false;
 }
 
@@ -97,7 +102,7 @@ int TStoredRasters::SaveRasterInBase(GFLIMG& raster, const JournalAttributes& at
         stored = false;
         ReportMessages({std::string("E Nastąpił wyjątek przy zapisie rastrów w bazie, ERROR: ") + e.what()}, &report);
     }
-    if (stored && Commit(kSaveRasterInBase, report)) return 0;
+    if (stored && Commit(kSaveRasterInBase, report, ", plik: " + path)) return 0;
     if (!stored) store_.RollbackTransaction(kSaveRasterInBase.Name);
     ties.Restore(raster);
     return -100;
@@ -107,8 +112,12 @@ int TStoredRasters::StoreRasterFile(const RastBaza& line, int& storeValue, const
                                     MessageList& report, const JournalAttributes& attributes, const RecordLoader& load,
                                     bool ownTransaction) {
     if (ownTransaction && !store_.StartTransaction(kSaveRasterInBase.Name, kSaveRasterInBase.Description)) {
-        ReportMessages({"E Nie można przydzielić sesji w bazie - może ktoś inny próbuje robić tę samą czynność, "
-                        "plik: " + line.Path},
+        // The old text holds only while another transaction runs; else the cause is said instead.
+        const std::string& why = store_.TransactionFailure();
+        ReportMessages({why.rfind("trwa inna transakcja", 0) == 0
+                            ? "E Nie można przydzielić sesji w bazie - może ktoś inny próbuje robić tę samą czynność, "
+                              "plik: " + line.Path + " (" + why + ")"
+                            : "E Nie można przydzielić sesji w bazie: " + why + ", plik: " + line.Path},
                        &report);
         store_.RollbackTransaction(kSaveRasterInBase.Name);
         return -100;
@@ -116,7 +125,7 @@ int TStoredRasters::StoreRasterFile(const RastBaza& line, int& storeValue, const
     int result = StoreFileIn(line, storeValue, archival, groupId, report, attributes, load);
     if (ownTransaction) {
         if (result == 0) {
-            if (!Commit(kSaveRasterInBase, report)) result = -100;
+            if (!Commit(kSaveRasterInBase, report, ", plik: " + line.Path)) result = -100;
         } else {
             store_.RollbackTransaction(kSaveRasterInBase.Name);
         }
@@ -171,7 +180,13 @@ int TStoredRasters::StoreFileIn(const RastBaza& line, int& storeValue, const std
 }
 
 int TStoredRasters::DeleteDocument(int documentId, const std::string& linkKind, std::string* refusal) {
-    if (!store_.StartTransaction(kDeleteRasterFromBase.Name, kDeleteRasterFromBase.Description)) return -100;
+    const auto refuse = [&](const std::string& why) {
+        if (refusal) *refusal = "Raster nie został usunięty z bazy (dokument " + std::to_string(documentId) + "): " + why;
+    };
+    if (!store_.StartTransaction(kDeleteRasterFromBase.Name, kDeleteRasterFromBase.Description)) {
+        refuse(store_.TransactionFailure());
+        return -100;
+    }
     bool done = false;
     try {
         // Checked inside the transaction: a lock taken meanwhile is seen by the delete's own rows.
@@ -189,18 +204,26 @@ int TStoredRasters::DeleteDocument(int documentId, const std::string& linkKind, 
         std::vector<long long> files;
         for (; !ds.Eof(); ds.Next()) files.push_back(ds.FieldAsInteger("ID_FILE"));
         ds.Close();
-        if (!files.empty()) {
+        if (files.empty()) {
+            refuse("brak pliku rastra w bazie");
+        } else {
             for (const long long f : files) Store().RemoveFile(linkKind, documentId, static_cast<double>(f));
             ds.DeleteVariables();
             ds.SQL = "DELETE FROM ULMA4.ARKV_DZIENNIK WHERE RDOK_ID = :ID";
             ds.SetVariable("ID", documentId);
             ds.ExecSQL();
             done = ds.RowsProcessed() == 1;
+            if (!done) refuse("brak wpisu w dzienniku rastrów");
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         done = false;
+        refuse(e.what());
     }
-    if (done) return store_.CommitTransaction(kDeleteRasterFromBase.Name) ? 0 : -100;
+    if (done) {
+        if (store_.CommitTransaction(kDeleteRasterFromBase.Name)) return 0;
+        refuse("nie udało się zatwierdzić transakcji: " + store_.TransactionFailure());
+        return -100;
+    }
     store_.RollbackTransaction(kDeleteRasterFromBase.Name);
     return -100;
 }

@@ -52,6 +52,7 @@ struct FetchedRaster {
     std::string LockText;  // active lock's date, "Arch." or ""
     int Archival = 0;
     double FileId = -1.0;
+    long long Version = 0;  // the last save-back it holds
 };
 
 // The newest lock row of a raster.
@@ -60,6 +61,14 @@ struct LockRow {
     bool Active = false;
     long long CreatorId = 0;
     std::string Created, Cancelled;
+    std::string Session;  // the holding program's session, "" for locks made before sessions were kept
+};
+
+// The last save-back of a stored raster: under which lock row, by whom and when.
+struct SaveBackRow {
+    long long Number = 0;  // 0: never saved back
+    long long SaverId = 0;
+    std::string Saved;
 };
 
 // One row of the lock list.
@@ -121,15 +130,22 @@ public:
     int CreateLock(GFLIMG& raster, const std::string& operatId, const RastBaza* archivalCopy,
                    const JournalAttributes& attributes, const RecordLoader& load, MessageList& report);
     // Writes the raster and replaces its stored file and range while lockId is still the active
-    // lock and the current user holds it: 0 or -100.
+    // lock, this session holds it and no newer version was saved back since the copy was fetched:
+    // 0 or -100. A copy refused as older is still written (the report names the file).
     int SaveBack(GFLIMG& raster, long long lockId, const SaveBackWriter& write, MessageList& report);
     // Cancels lockId while it is still the active lock, whoever holds it (the caller asks first
     // when another user does): 0 or -100.
     int CancelLock(int documentId, long long lockId, const std::string& reason, MessageList& report);
     // The lock was made by the user of this session.
     bool HeldByCurrentUser(const LockRow& lock) const;
-    // "Raster jest zablokowany przez użytkownika <name> (blokada z dnia <created>)".
+    // The lock was made by this program's session (a lock without a session: by its user).
+    bool HeldByThisSession(const LockRow& lock) const;
+    // "Raster jest zablokowany przez użytkownika <name> (blokada z dnia <created>)"; a lock of this
+    // user held by another session names its workstation.
     std::string LockHolderText(const LockRow& lock);
+    SaveBackRow LastSaveBack(int documentId);
+    // "zapisał go użytkownik <name> <date>".
+    std::string SaverText(const SaveBackRow& saved);
     std::vector<LockListRow> LockList(int documentId);
     std::string UserName(long long userId);
     std::string DatabaseTime();
@@ -141,11 +157,13 @@ private:
     long long FirstRasterLinkValue(TOracleDataSet& ds, int documentId, const char* field, long long none);
     int StoreFileIn(const RastBaza& line, int& storeValue, const std::string& archival, int* groupId,
                     MessageList& report, const JournalAttributes& attributes, const RecordLoader& load);
-    bool Commit(const TransactionName& t, MessageList& report);
+    // A refused commit is reported with the driver's text and the subject.
+    bool Commit(const TransactionName& t, MessageList& report, const std::string& subject = "");
     // Body (0 or -100) inside the named transaction: committed on 0, else rolled back; an
     // exception is reported as failure + its text.
-    int Transacted(const TransactionName& t, const std::string& failure, MessageList& report,
-                   const std::function<int()>& body);
+    // A refused start is reported with its cause and subject (", raster: <path>").
+    int Transacted(const TransactionName& t, const std::string& subject, const std::string& failure,
+                   MessageList& report, const std::function<int()>& body);
     TRasterStore& store_;
 };
 

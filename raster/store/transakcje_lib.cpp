@@ -59,3 +59,16 @@ int CallTransakcjaRollback(const std::string& module, const std::string& name, b
     const auto fn = Entry<TransakcjaEndFn>("_TransakcjaRollback");
     return fn ? fn(module.c_str(), name.c_str(), flag) : kZqsmMissing;
 }
+
+std::string CallTransakcjaHolder() {
+    const auto fn = Entry<TransakcjaHolderFn>("zqsm_TransakcjaHolder");
+    char user[256] = "";
+    return fn && fn(user, sizeof user) != 0 ? std::string(user) : std::string();
+}
+
+std::string CallZqsmLastError() {
+    const auto fn = Entry<ZqsmLastErrorFn>("zqsm_LastError");
+    char text[1024] = "";
+    if (fn) fn(text, sizeof text);
+    return text;
+}

@@ -10,6 +10,10 @@ int CallTransakcja(const std::string& module, const std::string& description, co
 // Non-zero while another transaction runs; the out values change only when the library answers.
 int CallTransakcjaInfo(std::string& module, std::string& name, std::string& description, std::uint8_t& flag1,
                        std::uint8_t& flag2);
+// Who runs the transaction now going on ("" when none runs or the holder is not known).
+std::string CallTransakcjaHolder();
+// The session library's text of its last failure ("" without the library).
+std::string CallZqsmLastError();
 int CallTransakcjaCommit(const std::string& module, const std::string& name, bool flag);
 int CallTransakcjaRollback(const std::string& module, const std::string& name, bool flag);
 

@@ -3,6 +3,8 @@
 #include "store_fixture.h"
 #include "test_support.h"
 #include "transakcje_lib.h"
+#include "host_session.h"
+#include "zqsm_schema.h"
 
 namespace {
 
@@ -106,9 +108,10 @@ TEST_P(Journal, TransactionsAreNamedAndEndedOnlyByTheirOwner) {
     ASSERT_TRUE(store_->StartTransaction(kSaveRasterInBase.Name, kSaveRasterInBase.Description));
     EXPECT_FALSE(store_->StartTransaction(kDeleteRasterFromBase.Name, kDeleteRasterFromBase.Description));
     ASSERT_EQ(boxes_.size(), 1u);
+    // The box names who runs the transaction: here this program's own login.
     EXPECT_EQ(boxes_[0].text, "Nie można teraz załadować rastrów do bazy, ponieważ trwa inna transakcja "
-                              "\"VQrast_SaveRasterInBase\".\nMusisz poczekać aż inna osoba dokończy rozpoczęte "
-                              "zmiany w bazie.");
+                              "\"VQrast_SaveRasterInBase\" użytkownika " + zqsm::SessionUserName(*GetHostSession()) +
+                                  ".\nMusisz poczekać aż inna osoba dokończy rozpoczęte zmiany w bazie.");
     EXPECT_EQ(boxes_[0].caption, "VAduravo");
     EXPECT_FALSE(store_->RollbackTransaction(kDeleteRasterFromBase.Name));
     ASSERT_EQ(Insert({QDate(2024, 1, 1), "S", ""}), 0);

@@ -96,7 +96,10 @@ CREATE TABLE ulma4.arkv_blokady (
   data_utw TIMESTAMP(0) NOT NULL DEFAULT LOCALTIMESTAMP(0),
   userk_id INTEGER,
   data_kas TIMESTAMP(0),
-  powod_kas VARCHAR(255)
+  powod_kas VARCHAR(255),
+  sesja VARCHAR(255),
+  zapis_nr INTEGER,
+  data_zap TIMESTAMP(0)
 );
 CREATE INDEX arkv_blokady_raster ON ulma4.arkv_blokady (raster_id);
 CREATE INDEX arkv_blokady_raster_h ON ulma4.arkv_blokady (raster_h_id);
