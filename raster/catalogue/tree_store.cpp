@@ -102,7 +102,9 @@ void T_treeVQrast::pmiZapiszRasterDoBazyClick() {
     }
     if (!rasterStore->StartTransaction(kSaveRasterInBase.Name, kSaveRasterInBase.Description)) {
         rasterStore->RollbackTransaction(kSaveRasterInBase.Name);
-        return;
+        report.push_back(std::string("E Nie można rozpocząć transakcji \"") + kSaveRasterInBase.Description +
+                         "\" w bazie: " + rasterStore->TransactionFailure() + ", plik: " + StoredSourcePath(*raster));
+        return ShowReport(question, report);
     }
     T_bazaVQrast* dialog = imgfVQrast->bazaVQrast;
     dialog->edSygnatura->setText(QString::fromStdString(DefaultSignature(StoredSourcePath(*raster))));

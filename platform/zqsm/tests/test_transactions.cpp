@@ -2,6 +2,8 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
+#include <iterator>
 
 #include "dbtest_support.h"
 #include "zqsm_exports.h"
@@ -93,6 +95,11 @@ TEST_P(Transactions, CommitRefusedByTheDatabaseAnswersNonZeroAndFreesTheLock) {
     q.SQL = "INSERT INTO ULMA4.ARKV_WSK (ID_FILE, ID_GR, WL, NAZWA) VALUES (1, 999, 'dok.rast.', 'a.tif')";
     q.Execute();  // a link to no document: refused at commit
     EXPECT_NE(_TransakcjaCommit("VQRast", "T", 0), 0);
+    // The driver's words reach the caller.
+    EXPECT_NE(LastError().find(GetParam() == doa::Backend::PostgreSQL ? "violates foreign key constraint"
+                                                                      : "FOREIGN KEY constraint failed"),
+              std::string::npos)
+        << LastError();
     EXPECT_EQ(RunningName(), "");
     EXPECT_EQ(_Transakcja("VQRast", "", "T", 1, 0, 0), 0);
     EXPECT_EQ(_TransakcjaCommit("VQRast", "T", 0), 0);
@@ -133,6 +140,53 @@ TEST_P(Transactions, TheRunningOneIsNamedAndADeadHolderBlocksNobody) {
     EXPECT_EQ(RunningName(), "");
     EXPECT_EQ(_Transakcja("VQRast", "", "Mine", 1, 0, 0), 0);
     EXPECT_EQ(_TransakcjaCommit("VQRast", "Mine", 0), 0);
+}
+
+// Who runs the transaction: this program's login, the other program's, or nobody.
+TEST_P(Transactions, TheHolderOfTheRunningOneIsNamed) {
+    const std::string me = zqsm::SessionUserName(*zqsm::HostSession());
+    char user[128] = "unchanged";
+    EXPECT_EQ(zqsm_TransakcjaHolder(user, sizeof user), 0);
+    ASSERT_EQ(_Transakcja("VQRast", "", "Mine", 1, 0, 0), 0);
+    ASSERT_EQ(zqsm_TransakcjaHolder(user, sizeof user), 1);
+    EXPECT_EQ(std::string(user), me);
+    EXPECT_EQ(_TransakcjaCommit("VQRast", "Mine", 0), 0);
+
+    QProcess holder;
+    const std::string first = StartHolder(holder, "VQrast_CreateBlockRasterInBase");
+    ASSERT_EQ(first.rfind("READY", 0), 0u) << first;
+    std::fill(std::begin(user), std::end(user), '\0');
+    ASSERT_EQ(zqsm_TransakcjaHolder(user, sizeof user), 1);
+    EXPECT_EQ(std::string(user), me);  // the holder logs in as this test does
+    holder.write("commit\nquit\n");
+    holder.closeWriteChannel();
+    holder.waitForFinished(10000);
+    EXPECT_EQ(zqsm_TransakcjaHolder(user, sizeof user), 0);
+}
+
+// A database made before the locks kept their session and save-backs gets those columns at start;
+// nothing it holds changes.
+TEST_P(Transactions, ADatabaseWithoutTheLockSessionColumnsGetsThemAtStart) {
+    const bool pg = GetParam() == doa::Backend::PostgreSQL;
+    TOracleScript old;
+    old.Session = zqsm::HostSession();
+    old.Lines = std::string("INSERT INTO ULMA4.ARKV_BLOKADY (BLOKADA_ID, RASTER_ID, USERU_ID) VALUES (4, 9, 1);") +
+                (pg ? "ALTER TABLE ulma4.arkv_blokady DROP COLUMN sesja, DROP COLUMN zapis_nr, DROP COLUMN data_zap"
+                    : "ALTER TABLE ULMA4.ARKV_BLOKADY DROP COLUMN SESJA; ALTER TABLE ULMA4.ARKV_BLOKADY DROP COLUMN "
+                      "ZAPIS_NR; ALTER TABLE ULMA4.ARKV_BLOKADY DROP COLUMN DATA_ZAP");
+    old.Execute();
+    zqsm_Stop();
+    ASSERT_EQ(zqsm_Start(db_.IniFile().c_str()), 0) << LastError();
+    TOracleQuery q;
+    q.Session = zqsm::HostSession();
+    q.SQL = "SELECT BLOKADA_ID, SESJA, ZAPIS_NR, DATA_ZAP FROM ULMA4.ARKV_BLOKADY";
+    q.Execute();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.FieldAsInteger("BLOKADA_ID"), 4);
+    EXPECT_EQ(q.FieldAsString("SESJA"), "");
+    // A second start finds them there.
+    zqsm_Stop();
+    EXPECT_EQ(zqsm_Start(db_.IniFile().c_str()), 0) << LastError();
 }
 
 VQ_BOTH_BACKENDS(Transactions);
