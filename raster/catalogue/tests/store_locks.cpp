@@ -145,6 +145,60 @@ TEST_P(StoredCatalogueTwoUsers, AnotherUsersLockIsNotSavedOverAndIsTakenOffOnlyW
     EXPECT_EQ(Pixels(0), stored);
 }
 
+// Another program saved a version back after this catalogue loaded the raster: the old row is
+// neither locked nor saved back over it; a row loaded since is, and the old row's edits are
+// written beside the store's version.
+TEST_P(StoredCatalogue, ARowOlderThanTheStoredRasterIsNotLockedNorSavedBackOverIt) {
+    const std::string path = MonoTiff("plan.tif", 32, 16);
+    WriteGeo(path, 0, 0, 32, 16);
+    Import(path);
+    Select({0});
+    const int doc = StoreAndReload(5, 5);
+    ASSERT_GT(doc, 0) << Texts();
+    const std::string d = std::to_string(doc);
+    const std::string fileId = One("SELECT ID_FILE AS V FROM ULMA4.ARKV_WSK WHERE ID_GR = " + d);
+    const std::string lockCount = "SELECT COUNT(*) AS V FROM ULMA4.ARKV_BLOKADY WHERE RASTER_ID = " + d;
+
+    storetest::StoreSession other(db_.IniFile());
+    ASSERT_EQ(other.Ask("lock " + d), "LOCK 0");
+    const std::string theirLock = One("SELECT MAX(BLOKADA_ID) AS V FROM ULMA4.ARKV_BLOKADY WHERE RASTER_ID = " + d);
+    const std::string theirs = MonoTiff("theirs.tif", 32, 16);
+    ASSERT_EQ(other.Ask("saveback " + d + " " + theirLock + " " + theirs + " 0 0 32 16 " + fileId), "SAVEBACK 0");
+    ASSERT_EQ(other.Ask("cancel " + d + " " + theirLock), "CANCEL 0");
+
+    const auto lockFromMenu = [this] {
+        cattest::OnNextModal([](QWidget* modal) {
+            auto* dialog = qobject_cast<T_addblockbazaVQrast*>(modal);
+            ASSERT_TRUE(dialog);
+            dialog->chbMakeArchiwRast->setChecked(false);
+            dialog->btOk->click();
+        });
+        FromLockMenu(Tree().pmi_BlockRastBaza);
+    };
+    lockFromMenu();
+    EXPECT_EQ(One(lockCount), "1");
+    EXPECT_NE(ReportText().find("raster w bazie jest nowszy niż wczytana kopia"), std::string::npos) << ReportText();
+
+    // A second row loaded now holds the stored version and takes the lock.
+    ASSERT_EQ(Tree().LoadStoredRasterById(doc), 0) << Texts();
+    ASSERT_EQ(List().topLevelItemCount(), 2);
+    const std::vector<uint8_t> stored = Pixels(1);
+    Select({1});
+    lockFromMenu();
+    ASSERT_EQ(One(lockCount), "2") << ReportText();
+
+    // The old row, edited, is refused at the save-back and written beside; the store keeps theirs.
+    gfl::GflBitmap& bitmap = *Raster(0)->Bitmaps.at(0);
+    std::fill(bitmap.Data, bitmap.Data + bitmap.DataSize(), uint8_t{0});
+    Select({0});
+    UnlockDialog(true, false);
+    EXPECT_NE(ReportText().find("zmiany zapisano w pliku: "), std::string::npos) << ReportText();
+    RemoveAllRows();
+    PickAt(5, 5);
+    ASSERT_EQ(List().topLevelItemCount(), 1) << Texts();
+    EXPECT_EQ(Pixels(0), stored);
+}
+
 VQ_BOTH_BACKENDS(StoredCatalogue);
 INSTANTIATE_TEST_SUITE_P(Db, StoredCatalogueTwoUsers, ::testing::Values(doa::Backend::PostgreSQL), dbtest::BackendName);
 
