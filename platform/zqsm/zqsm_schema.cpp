@@ -180,8 +180,9 @@ void UpgradeSchema(TOracleSession& session) {
     for (const Column& c : added) {
         QSqlQuery q(db);
         if (pg) {
-            q.prepare(QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = 'ulma4' AND "
-                                     "table_name = lower(?) AND column_name = lower(?)"));
+            q.prepare(
+                QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = 'ulma4' AND "
+                               "table_name = lower(?) AND column_name = lower(?)"));
             q.addBindValue(QString::fromLatin1(c.table));
             q.addBindValue(QString::fromLatin1(c.name));
             if (!q.exec() || q.next()) continue;
@@ -192,13 +193,14 @@ void UpgradeSchema(TOracleSession& session) {
         }
         bool present = false;
         if (!q.exec(QStringLiteral("PRAGMA ULMA4.table_info(%1)").arg(QLatin1String(c.table)))) continue;
-        while (q.next()) present = present || q.value(1).toString().compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0;
+        while (q.next())
+            present = present || q.value(1).toString().compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0;
         if (present) continue;
         QSqlQuery alter(db);
         if (!alter.exec(QStringLiteral("ALTER TABLE ULMA4.%1 ADD COLUMN %2 %3")
                             .arg(QLatin1String(c.table), QLatin1String(c.name), QLatin1String(c.sqliteType))))
-            throw doa::EOracleError("Nie można uzupełnić tabeli ULMA4." + std::string(c.table) + " o kolumnę " + c.name +
-                                    ": " + alter.lastError().text().toStdString());
+            throw doa::EOracleError("Nie można uzupełnić tabeli ULMA4." + std::string(c.table) + " o kolumnę " +
+                                    c.name + ": " + alter.lastError().text().toStdString());
     }
 }
 

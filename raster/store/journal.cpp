@@ -74,7 +74,8 @@ bool TRasterStore::StartTransaction(const std::string& name, const std::string& 
     if (info != 0) {
         const std::string holder = info == kZqsmMissing ? std::string() : CallTransakcjaHolder();
         failure_ = info == kZqsmMissing ? "brak biblioteki sesji zqsm.dll" : RunningTransactionText(running, holder);
-        win::MessageBox("Nie można teraz załadować rastrów do bazy, ponieważ " + RunningTransactionText(running, holder) +
+        win::MessageBox("Nie można teraz załadować rastrów do bazy, ponieważ " +
+                            RunningTransactionText(running, holder) +
                             ".\nMusisz poczekać aż inna osoba dokończy rozpoczęte zmiany w bazie.",
                         "VAduravo", win::MB_OK | win::MB_ICONINFORMATION);
         return false;

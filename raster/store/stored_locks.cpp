@@ -27,9 +27,10 @@ QVariant IdOrNull(const std::string& text) {
 LockRow TStoredRasters::NewestLock(int documentId) {
     ClearSql clear{store_.eODSBlock};
     TOracleDataSet& ds = *store_.eODSBlock;
-    ds.SQL = ds.Session->Dialect().FirstRows("SELECT BLOKADA_ID, USERU_ID, DATA_UTW, DATA_KAS, SESJA FROM ULMA4.ARKV_BLOKADY "
-                                             "WHERE RASTER_ID = :RID ORDER BY BLOKADA_ID DESC",
-                                             1);
+    ds.SQL = ds.Session->Dialect().FirstRows(
+        "SELECT BLOKADA_ID, USERU_ID, DATA_UTW, DATA_KAS, SESJA FROM ULMA4.ARKV_BLOKADY "
+        "WHERE RASTER_ID = :RID ORDER BY BLOKADA_ID DESC",
+        1);
     ds.SetVariable("RID", documentId);
     ds.Open();
     LockRow row;
@@ -68,9 +69,10 @@ std::string TStoredRasters::LockHolderText(const LockRow& lock) {
 SaveBackRow TStoredRasters::LastSaveBack(int documentId) {
     ClearSql clear{store_.eODSBlock};
     TOracleDataSet& ds = *store_.eODSBlock;
-    ds.SQL = ds.Session->Dialect().FirstRows("SELECT ZAPIS_NR, USERU_ID, DATA_ZAP FROM ULMA4.ARKV_BLOKADY "
-                                             "WHERE RASTER_ID = :RID AND ZAPIS_NR IS NOT NULL ORDER BY ZAPIS_NR DESC",
-                                             1);
+    ds.SQL = ds.Session->Dialect().FirstRows(
+        "SELECT ZAPIS_NR, USERU_ID, DATA_ZAP FROM ULMA4.ARKV_BLOKADY "
+        "WHERE RASTER_ID = :RID AND ZAPIS_NR IS NOT NULL ORDER BY ZAPIS_NR DESC",
+        1);
     ds.SetVariable("RID", documentId);
     ds.Open();
     SaveBackRow row;
@@ -94,8 +96,8 @@ int TStoredRasters::DocumentKind(int documentId) {
 int TStoredRasters::Transacted(const TransactionName& t, const std::string& subject, const std::string& failure,
                                MessageList& report, const std::function<int()>& body) {
     if (!store_.StartTransaction(t.Name, t.Description)) {
-        ReportMessages({std::string("E Nie można rozpocząć transakcji \"") + t.Description + "\" w bazie: " +
-                        store_.TransactionFailure() + subject},
+        ReportMessages({std::string("E Nie można rozpocząć transakcji \"") + t.Description +
+                        "\" w bazie: " + store_.TransactionFailure() + subject},
                        &report);
         store_.RollbackTransaction(t.Name);
         return -100;
@@ -124,8 +126,8 @@ int TStoredRasters::CreateLock(GFLIMG& raster, const std::string& operatId, cons
         // A copy older than the store's would be saved over a newer version.
         if (const SaveBackRow saved = LastSaveBack(raster.DbRasterId);
             raster.DbVersion >= 0 && saved.Number > raster.DbVersion) {
-            ReportMessages({"E Nie założono blokady: raster w bazie jest nowszy niż wczytana kopia (" + SaverText(saved) +
-                            "), wczytaj raster z bazy ponownie" + subject},
+            ReportMessages({"E Nie założono blokady: raster w bazie jest nowszy niż wczytana kopia (" +
+                            SaverText(saved) + "), wczytaj raster z bazy ponownie" + subject},
                            &report);
             return -100;
         }
@@ -142,8 +144,9 @@ int TStoredRasters::CreateLock(GFLIMG& raster, const std::string& operatId, cons
         ds.Open();
         const long long lockId = ds.FieldAsInteger("NEXTVAL");
         ds.Close();
-        ds.SQL = "INSERT INTO ULMA4.ARKV_BLOKADY (BLOKADA_ID, OPERAT_ID, RASTER_ID, RASTER_H_ID, USERU_ID, SESJA) "
-                 "VALUES (:ID, :OPERAT, :RID, :HID, :USERID, :SESJA)";
+        ds.SQL =
+            "INSERT INTO ULMA4.ARKV_BLOKADY (BLOKADA_ID, OPERAT_ID, RASTER_ID, RASTER_H_ID, USERU_ID, SESJA) "
+            "VALUES (:ID, :OPERAT, :RID, :HID, :USERID, :SESJA)";
         ds.SetVariable("ID", lockId);
         ds.SetVariable("OPERAT", IdOrNull(operatId));
         ds.SetVariable("RID", raster.DbRasterId);
@@ -213,12 +216,11 @@ int TStoredRasters::SaveBack(GFLIMG& raster, long long lockId, const SaveBackWri
     if (!newer.empty()) {
         // The edits stay: written beside, never over the newer version.
         const std::string kept = write ? write(report) : std::string();
-        ReportMessages({"E Raster nie został zapisany do bazy, bo raster w bazie jest nowszy niż ta kopia (" + newer +
-                        "); " +
-                        (kept.empty() ? std::string("zmiany pozostają w katalogu")
-                                      : "zmiany zapisano w pliku: " + kept) +
-                        subject},
-                       &report);
+        ReportMessages(
+            {"E Raster nie został zapisany do bazy, bo raster w bazie jest nowszy niż ta kopia (" + newer + "); " +
+             (kept.empty() ? std::string("zmiany pozostają w katalogu") : "zmiany zapisano w pliku: " + kept) +
+             subject},
+            &report);
     }
     return result;
 }

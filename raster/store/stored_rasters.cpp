@@ -59,8 +59,8 @@ std::string DefaultSignature(const std::string& path) {
 
 bool TStoredRasters::Commit(const TransactionName& t, MessageList& report, const std::string& subject) {
     if (store_.CommitTransaction(t.Name)) return true;
-    ReportMessages({std::string("E Nie udało się zatwierdzić transakcji \"") + t.Name + "\" w bazie: " +
-                    store_.TransactionFailure() + subject},
+    ReportMessages({std::string("E Nie udało się zatwierdzić transakcji \"") + t.Name +
+                    "\" w bazie: " + store_.TransactionFailure() + subject},
                    &report);
     return false;
 }
@@ -116,7 +116,8 @@ int TStoredRasters::StoreRasterFile(const RastBaza& line, int& storeValue, const
         const std::string& why = store_.TransactionFailure();
         ReportMessages({why.rfind("trwa inna transakcja", 0) == 0
                             ? "E Nie można przydzielić sesji w bazie - może ktoś inny próbuje robić tę samą czynność, "
-                              "plik: " + line.Path + " (" + why + ")"
+                              "plik: " +
+                                  line.Path + " (" + why + ")"
                             : "E Nie można przydzielić sesji w bazie: " + why + ", plik: " + line.Path},
                        &report);
         store_.RollbackTransaction(kSaveRasterInBase.Name);
@@ -181,7 +182,8 @@ int TStoredRasters::StoreFileIn(const RastBaza& line, int& storeValue, const std
 
 int TStoredRasters::DeleteDocument(int documentId, const std::string& linkKind, std::string* refusal) {
     const auto refuse = [&](const std::string& why) {
-        if (refusal) *refusal = "Raster nie został usunięty z bazy (dokument " + std::to_string(documentId) + "): " + why;
+        if (refusal)
+            *refusal = "Raster nie został usunięty z bazy (dokument " + std::to_string(documentId) + "): " + why;
     };
     if (!store_.StartTransaction(kDeleteRasterFromBase.Name, kDeleteRasterFromBase.Description)) {
         refuse(store_.TransactionFailure());

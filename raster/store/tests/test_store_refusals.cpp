@@ -113,12 +113,12 @@ TEST_P(Refusals, ACopyOlderThanTheStoredOneIsNotSavedBackOverIt) {
     ASSERT_NE(theirName, "anna");
     const std::string theirFile = File("theirs.tif", "their version");
     const std::string fileId = std::to_string(static_cast<long long>(anna.ArchiveDocId));
-    ASSERT_EQ(other.Ask("saveback " + d + " " + std::to_string(theirs.LockId) + " " + theirFile + " 1000 2000 300 200 " +
-                        fileId),
+    ASSERT_EQ(other.Ask("saveback " + d + " " + std::to_string(theirs.LockId) + " " + theirFile +
+                        " 1000 2000 300 200 " + fileId),
               "SAVEBACK 0");
     ASSERT_EQ(other.Ask("cancel " + d + " " + std::to_string(theirs.LockId)), "CANCEL 0");
-    const std::string saved = Sql("SELECT DATA_ZAP FROM ULMA4.ARKV_BLOKADY WHERE BLOKADA_ID = " +
-                                  std::to_string(theirs.LockId));
+    const std::string saved =
+        Sql("SELECT DATA_ZAP FROM ULMA4.ARKV_BLOKADY WHERE BLOKADA_ID = " + std::to_string(theirs.LockId));
     ASSERT_FALSE(saved.empty());
     const std::string savedText = docs_->LastSaveBack(doc).Saved;
 
@@ -195,7 +195,8 @@ TEST_P(Refusals, ALockBelongsToTheProgramThatTookItNotOnlyToItsUser) {
     EXPECT_EQ(docs_->SaveBack(mine, theirs.LockId, writer, report_), -100);
     EXPECT_EQ(writes, 0);
     ASSERT_EQ(report_.size(), 1u) << Joined(report_);
-    EXPECT_TRUE(Has(report_[0], "przez użytkownika " + OwnUserName() + " w innej sesji programu (stacja ")) << report_[0];
+    EXPECT_TRUE(Has(report_[0], "przez użytkownika " + OwnUserName() + " w innej sesji programu (stacja "))
+        << report_[0];
     EXPECT_TRUE(Has(report_[0], "tylko tamta sesja może zapisać raster do bazy: " + mine.Path)) << report_[0];
     EXPECT_EQ(StoredMd5(doc), Md5((dir_ / "m.tif").string()));
     // The holder saves back.
@@ -223,24 +224,13 @@ enum class Fault { NoConnection, FullDisk, RaceLost, CommitRefused };
 enum class Operation { Lock, SaveBack, Unlock, Delete, Import };
 
 const char* FaultName(Fault f) {
-    switch (f) {
-    case Fault::NoConnection: return "no connection";
-    case Fault::FullDisk: return "full disk";
-    case Fault::RaceLost: return "race lost";
-    case Fault::CommitRefused: return "commit refused";
-    }
-    return "";
+    static const char* const names[] = {"no connection", "full disk", "race lost", "commit refused"};
+    return names[static_cast<int>(f)];
 }
 
 const char* OperationName(Operation o) {
-    switch (o) {
-    case Operation::Lock: return "lock";
-    case Operation::SaveBack: return "save-back";
-    case Operation::Unlock: return "unlock";
-    case Operation::Delete: return "delete";
-    case Operation::Import: return "import";
-    }
-    return "";
+    static const char* const names[] = {"lock", "save-back", "unlock", "delete", "import"};
+    return names[static_cast<int>(o)];
 }
 
 // The table and the change an operation writes first, where a fault of the database strikes.
@@ -249,14 +239,12 @@ struct Target {
     const char* event;
 };
 Target TargetOf(Operation o) {
-    switch (o) {
-    case Operation::Lock: return {"ARKV_BLOKADY", "INSERT"};
-    case Operation::SaveBack: return {"ARKV_WSK", "UPDATE"};
-    case Operation::Unlock: return {"ARKV_BLOKADY", "UPDATE"};
-    case Operation::Delete: return {"ARKV_DZIENNIK", "DELETE"};
-    case Operation::Import: return {"ARKV_DZIENNIK", "INSERT"};
-    }
-    return {};
+    static const Target targets[] = {{"ARKV_BLOKADY", "INSERT"},
+                                     {"ARKV_WSK", "UPDATE"},
+                                     {"ARKV_BLOKADY", "UPDATE"},
+                                     {"ARKV_DZIENNIK", "DELETE"},
+                                     {"ARKV_DZIENNIK", "INSERT"}};
+    return targets[static_cast<int>(o)];
 }
 
 // Each fault for each operation: refused (-100) with a line that names the operation's failure
@@ -280,7 +268,8 @@ TEST_P(Refusals, EveryRefusalSaysWhatFailedAndWhy) {
             docs_ = std::make_unique<TStoredRasters>(*store_);
             report_.clear();
             boxes_.clear();
-            Sql(Pg() ? "DROP TRIGGER IF EXISTS vq_fault ON ulma4.arkv_blokady" : "DROP TRIGGER IF EXISTS ULMA4.VQ_FAULT");
+            Sql(Pg() ? "DROP TRIGGER IF EXISTS vq_fault ON ulma4.arkv_blokady"
+                     : "DROP TRIGGER IF EXISTS ULMA4.VQ_FAULT");
             if (Pg()) {
                 Sql("DROP TRIGGER IF EXISTS vq_fault ON ulma4.arkv_wsk");
                 Sql("DROP TRIGGER IF EXISTS vq_fault ON ulma4.arkv_dziennik");
@@ -354,8 +343,8 @@ TEST_P(Refusals, EveryRefusalSaysWhatFailedAndWhy) {
                 rc = docs_->CreateLock(raster, "NULL", nullptr, {}, Loader(), report_);
                 break;
             case Operation::SaveBack:
-                rc = docs_->SaveBack(raster, lock, [&](MessageList&) { return File(name + "_zapis.tif", "edited"); },
-                                     report_);
+                rc = docs_->SaveBack(
+                    raster, lock, [&](MessageList&) { return File(name + "_zapis.tif", "edited"); }, report_);
                 break;
             case Operation::Unlock:
                 rc = docs_->CancelLock(doc, lock, "koniec", report_);
@@ -375,9 +364,9 @@ TEST_P(Refusals, EveryRefusalSaysWhatFailedAndWhy) {
             EXPECT_TRUE(Has(said, cause)) << said;
             EXPECT_FALSE(said.empty());
             // A line names the operation's document or file.
-            EXPECT_TRUE(Has(said, op == Operation::Import ? importPath
+            EXPECT_TRUE(Has(said, op == Operation::Import                              ? importPath
                                   : op == Operation::Unlock || op == Operation::Delete ? "dokument"
-                                                                                         : raster.Path))
+                                                                                       : raster.Path))
                 << said;
             if (fault == Fault::RaceLost) {
                 // The busy box names the running transaction and who runs it.
@@ -404,8 +393,9 @@ TEST_P(Refusals, TheBusyBoxNamesNoEmptyTransaction) {
         << hold.lastError().text().toStdString();
     EXPECT_FALSE(store_->StartTransaction(kSaveRasterInBase.Name, kSaveRasterInBase.Description));
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text, "Nie można teraz załadować rastrów do bazy, ponieważ trwa inna transakcja.\nMusisz "
-                              "poczekać aż inna osoba dokończy rozpoczęte zmiany w bazie.");
+    EXPECT_EQ(boxes_[0].text,
+              "Nie można teraz załadować rastrów do bazy, ponieważ trwa inna transakcja.\nMusisz "
+              "poczekać aż inna osoba dokończy rozpoczęte zmiany w bazie.");
     EXPECT_EQ(store_->TransactionFailure(), "trwa inna transakcja");
     hold.exec(Pg() ? QStringLiteral("SELECT pg_advisory_unlock(1515279181)") : QStringLiteral("ROLLBACK"));
     EXPECT_TRUE(store_->StartTransaction(kSaveRasterInBase.Name, kSaveRasterInBase.Description));
