@@ -56,7 +56,7 @@ extern "C" int zqsm_Start(const char* iniFile) {
         if (!settings.IsPostgres()) EnsureSqliteDatabase(settings.Folder, OsUserName());
         g_session->Open(settings);
         g_session->Tag = EnsureUser(*g_session, SessionUserName(*g_session));
-        SetConnectionState(true);
+        SetConnectionState(true, &settings);
         SetLastError({});
         return 0;
     } catch (const std::exception& e) {
