@@ -7,6 +7,8 @@
 #include "msgbox.h"
 #include "pixora_database.h"
 #include "pixora_main.h"
+#include "run_folder.h"
+#include "tree_vqrast.h"
 #include "translations.h"
 #include "vqad_bindings.h"
 
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
 
         QApplication::exec();
 
+        // Edits a failed save-back left in the run's folder go only when the user says so.
+        if (PixoraMain->Tree) EndRunFolder(*PixoraMain->Tree);
         delete PixoraMain;
         PixoraMain = nullptr;
         win::FreeLibrary(MeridianModule);

@@ -9,6 +9,8 @@
 #include "module.h"
 #include "msgbox.h"
 #include "pixora_main.h"
+#include "run_folder.h"
+#include "tree_vqrast.h"
 #include "vaduravo.h"
 #include "vqad_bindings.h"
 #include "vqadintf.h"
@@ -55,6 +57,7 @@ VQRAST_EXPORT int VQadPluginDetach() {
     _mainVQrast = nullptr;
     delete g_toolbar;
     g_toolbar = nullptr;
+    if (PixoraMain && PixoraMain->Tree) EndRunFolder(*PixoraMain->Tree);
     delete PixoraMain;
     PixoraMain = nullptr;
     delete ChGeoRefVQrast;
