@@ -20,9 +20,12 @@ int main(int argc, char** argv) {
     InitVQadBindings();
     try {
         MeridianModule = win::LoadLibrary("meridian.dll");
-        const PixoraSessionModule session;
+        PixoraSessionModule session;
 
         PixoraMain = new T_PixoraMain;
+        session.WatchConnection([](bool connected) {
+            if (PixoraMain && PixoraMain->Tree) PixoraMain->Tree->DatabaseConnectionChanged(connected);
+        });
         PixoraMain->show();
         ChGeoRefVQrast = new T_chGeoRefVQrast;
 
@@ -30,6 +33,7 @@ int main(int argc, char** argv) {
 
         // Edits a failed save-back left in the run's folder go only when the user says so.
         if (PixoraMain->Tree) EndRunFolder(*PixoraMain->Tree);
+        session.WatchConnection({});
         delete PixoraMain;
         PixoraMain = nullptr;
         win::FreeLibrary(MeridianModule);
