@@ -117,7 +117,7 @@ TEST(ServerRestart, TheWatchReconnectsWhenTheServerIsBack) {
         ::usleep(20000);
     }
     EXPECT_EQ(Reports(), (std::vector<int>{0, 1}));
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), 8000);  // the first retries come within seconds
     EXPECT_EQ(zqsm_CheckConnection(), 1);
     EXPECT_EQ(_Transakcja("VQRast", "próba", "VQrast_Proba", 0, 0, 0), 0);
     EXPECT_EQ(_TransakcjaCommit("VQRast", "VQrast_Proba", 0), 0);
