@@ -7,6 +7,8 @@
 #include "msgbox.h"
 #include "pixora_database.h"
 #include "pixora_main.h"
+#include "run_folder.h"
+#include "tree_vqrast.h"
 #include "translations.h"
 #include "vqad_bindings.h"
 
@@ -18,14 +20,20 @@ int main(int argc, char** argv) {
     InitVQadBindings();
     try {
         MeridianModule = win::LoadLibrary("meridian.dll");
-        const PixoraSessionModule session;
+        PixoraSessionModule session;
 
         PixoraMain = new T_PixoraMain;
+        session.WatchConnection([](bool connected) {
+            if (PixoraMain && PixoraMain->Tree) PixoraMain->Tree->DatabaseConnectionChanged(connected);
+        });
         PixoraMain->show();
         ChGeoRefVQrast = new T_chGeoRefVQrast;
 
         QApplication::exec();
 
+        // Edits a failed save-back left in the run's folder go only when the user says so.
+        if (PixoraMain->Tree) EndRunFolder(*PixoraMain->Tree);
+        session.WatchConnection({});
         delete PixoraMain;
         PixoraMain = nullptr;
         win::FreeLibrary(MeridianModule);

@@ -57,7 +57,7 @@ extern "C" int zqsm_Start(const char* iniFile) {
         g_session->Open(settings);
         UpgradeSchema(*g_session);
         g_session->Tag = EnsureUser(*g_session, SessionUserName(*g_session));
-        SetConnectionState(true);
+        SetConnectionState(true, &settings);
         SetLastError({});
         return 0;
     } catch (const std::exception& e) {

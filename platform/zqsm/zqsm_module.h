@@ -3,6 +3,9 @@
 #include <string>
 
 class TOracleSession;
+namespace doa {
+struct DatabaseSettings;
+}
 
 namespace zqsm {
 
@@ -10,7 +13,8 @@ TOracleSession* HostSession();  // null before start
 void SetLastError(const std::string& text);
 void RollbackOwnTransaction();  // at stop
 void CopyText(const std::string& text, char* out, int size);
-// What the connection watch last knew; start and stop set it without reporting.
-void SetConnectionState(bool connected);
+// What the connection watch last knew; start and stop set it without reporting. A start gives
+// the settings a lost connection is opened on again.
+void SetConnectionState(bool connected, const doa::DatabaseSettings* settings = nullptr);
 
 }  // namespace zqsm

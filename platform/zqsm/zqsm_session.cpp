@@ -6,10 +6,12 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "doa.h"
 #include "user_dirs.h"
@@ -39,10 +41,21 @@ std::filesystem::path LogPath(const char* file) {
     return dir / name;
 }
 
+constexpr int kProbeEveryMs = 5000;
+constexpr int kFirstRetryMs = 1000;
+constexpr int kLastRetryMs = 30000;
+// A reconnect on the UI thread waits at most this long for a server that does not answer.
+constexpr const char* kRetryTimeout = "connect_timeout=2";
+
 struct Watch {
     ZqsmConnectionSink sink = nullptr;
     void* user = nullptr;
     bool connected = false;
+    // The connection went without a log-out or a stop: the watch brings it back.
+    bool lost = false;
+    bool loggingOut = false;
+    std::optional<doa::DatabaseSettings> settings;  // of the last start
+    int retryMs = kFirstRetryMs;
     QTimer* timer = nullptr;
 };
 
@@ -51,7 +64,12 @@ Watch& W() {
     return w;
 }
 
-// Whether the session still reaches its database; a lost connection is closed.
+void Schedule(int ms) {
+    if (W().timer) W().timer->start(ms);
+}
+
+// Whether the session still reaches its database; a lost connection is closed, and the
+// transaction it held went with it.
 bool Probe() {
     TOracleSession* s = HostSession();
     if (!s || !s->Connected()) return false;
@@ -63,14 +81,40 @@ bool Probe() {
         q.Close();
         return true;
     } catch (const std::exception&) {
+        RollbackOwnTransaction();
         s->Close();
+        return false;
+    }
+}
+
+// One attempt to open the session again on the settings of its start.
+bool Reconnect() {
+    Watch& w = W();
+    TOracleSession* s = HostSession();
+    if (!s || !w.settings) return false;
+    doa::DatabaseSettings settings = *w.settings;
+    if (settings.IsPostgres() && settings.Options.find("connect_timeout") == std::string::npos)
+        settings.Options += settings.Options.empty() ? kRetryTimeout : std::string(";") + kRetryTimeout;
+    try {
+        s->Open(settings);
+        logFile("Przywrócono połączenie z bazą danych", "");
+        return true;
+    } catch (const std::exception& e) {
+        SetLastError(e.what());
         return false;
     }
 }
 
 }  // namespace
 
-void SetConnectionState(bool connected) { W().connected = connected; }
+void SetConnectionState(bool connected, const doa::DatabaseSettings* settings) {
+    Watch& w = W();
+    w.connected = connected;
+    w.lost = false;
+    w.retryMs = kFirstRetryMs;
+    if (settings) w.settings = *settings;
+    Schedule(kProbeEveryMs);
+}
 
 }  // namespace zqsm
 
@@ -127,7 +171,9 @@ extern "C" int LogujDoBazy(const char* user, const char*, int, int, int) {
     if (!s || !s->Connected()) return 0;
     zqsm::RollbackOwnTransaction();
     s->Close();
+    zqsm::W().loggingOut = true;
     zqsm_CheckConnection();
+    zqsm::W().loggingOut = false;
     return 0;
 }
 
@@ -154,11 +200,33 @@ extern "C" int zqsm_CountyRow(double* originX, double* originY, double* resoluti
 
 extern "C" int zqsm_CheckConnection() {
     zqsm::Watch& w = zqsm::W();
-    const bool now = zqsm::Probe();
-    if (now != w.connected) {
-        w.connected = now;
-        if (w.sink) w.sink(w.user, now ? 1 : 0);
+    bool now = zqsm::Probe();
+    auto report = [&w](bool state) {
+        if (state == w.connected) return;
+        w.connected = state;
+        if (w.sink) w.sink(w.user, state ? 1 : 0);
+    };
+    if (!now && w.connected && !w.loggingOut) {
+        logFile("Utracono połączenie z bazą danych", "");
+        w.lost = true;
+        w.retryMs = zqsm::kFirstRetryMs;
     }
+    report(now);
+    // A lost connection is tried again at once (the server may be back already), then less and
+    // less often while it stays away.
+    if (!now && w.lost) {
+        now = zqsm::Reconnect();
+        if (now) {
+            w.lost = false;
+            w.retryMs = zqsm::kFirstRetryMs;
+            report(true);
+        } else {
+            zqsm::Schedule(w.retryMs);
+            w.retryMs = std::min(w.retryMs * 2, zqsm::kLastRetryMs);
+            return 0;
+        }
+    }
+    zqsm::Schedule(zqsm::kProbeEveryMs);
     return now ? 1 : 0;
 }
 
@@ -175,6 +243,7 @@ extern "C" void zqsm_SetConnectionSink(ZqsmConnectionSink sink, void* user) {
         w.timer = new QTimer(QCoreApplication::instance());
         QObject::connect(w.timer, &QObject::destroyed, [] { zqsm::W().timer = nullptr; });
         QObject::connect(w.timer, &QTimer::timeout, [] { zqsm_CheckConnection(); });
-        w.timer->start(5000);
+        w.timer->setSingleShot(true);
+        w.timer->start(w.lost ? w.retryMs : zqsm::kProbeEveryMs);
     }
 }

@@ -36,8 +36,10 @@ int zqsm_CountyRow(double* originX, double* originY, double* resolution, char* n
                    int errorSize);
 
 // Connection state of "hostSess": 1 connected. The check asks the server; a connection lost
-// meanwhile is closed and reported to the sink. The library checks every few seconds by itself
-// once a sink is set; a log-out reports too. Start and stop report nothing (their callers know).
+// meanwhile is closed and reported to the sink (0), and opened again on the settings of the
+// start, at once and then at growing intervals (up to half a minute) until the server answers;
+// then it is reported (1). The library checks every few seconds by itself once a sink is set. A
+// log-out reports too and is not undone. Start and stop report nothing (their callers know).
 int zqsm_CheckConnection();
 using ZqsmConnectionSink = void (*)(void* user, int connected);
 void zqsm_SetConnectionSink(ZqsmConnectionSink sink, void* user);

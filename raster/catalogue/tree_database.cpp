@@ -2,12 +2,14 @@
 // the settings window, the chooser's lists and the refresh buttons of the kinds.
 #include <QAction>
 #include <QCheckBox>
+#include <QStatusBar>
 #include <QToolButton>
 #include <exception>
 
 #include "chdoktype_vqrast.h"
 #include "imgf_vqrast.h"
 #include "msetting_vqrast.h"
+#include "fence_commands.h"
 #include "selbaza_vqrast.h"
 #include "tree_vqrast.h"
 
@@ -32,6 +34,16 @@ void Shown(F&& step) {
 }  // namespace
 
 int T_treeVQrast::ConnectDatabase() { return rasterStore ? rasterStore->ConnectDatabase() : -1; }
+
+void T_treeVQrast::DatabaseConnectionChanged(bool connected) {
+    CatalogueHostNotice(*this, 4);
+    if (!statBar) return;
+    if (connected)
+        statBar->showMessage(QStringLiteral("Przywrócono połączenie z bazą danych"), 15000);
+    else
+        statBar->showMessage(QStringLiteral("Utracono połączenie z bazą danych - polecenia bazy są wyłączone do "
+                                            "czasu jego przywrócenia"));
+}
 
 void T_treeVQrast::LoadDocumentTypes() {
     if (rasterStore) rasterStore->LoadDocumentTypes();

@@ -19,6 +19,7 @@
 #include "raster_part.h"
 #include "raster_rows.h"
 #include "raster_writers.h"
+#include "run_folder.h"
 #include "stored_rasters.h"
 #include "tree_vqrast.h"
 
@@ -195,8 +196,8 @@ void T_treeVQrast::pmi_DelBlockRastBazaClick() {
     if (dialog->chbSaveRasterBaza->isChecked()) {
         const std::string folder = GetBaseTempFolder();
         if (!folder.empty())
-            storedRasters->SaveBack(*raster, lock.LockId,
-                                    [&](MessageList& r) { return WriteWholeRaster(*raster, folder, r); }, report);
+            SaveBackKeepingEdits(*storedRasters, *raster, lock.LockId,
+                                 [&](MessageList& r) { return WriteWholeRaster(*raster, folder, r); }, report);
     }
     // Another holder's lock (someone who left, a program closed elsewhere) is taken off only when confirmed.
     const std::string whose = storedRasters->HeldByCurrentUser(lock) ? "innej sesji" : "innego użytkownika";

@@ -149,6 +149,9 @@ public:
     // --- Database connection and document kinds ----------------------------------------------
     // Connects the raster store (on show and on host notice 4); the database controls follow.
     int ConnectDatabase() override;
+    // The session's connection was lost or is back: the database commands follow it (as on the
+    // host's database notice) and the status bar says so.
+    void DatabaseConnectionChanged(bool connected);
     void LoadDocumentTypes();      // the settings chooser's kinds
     void FillDocumentKindCombo();  // cmbRodzaj of the selection form
     void SetDatabaseControlsEnabled(bool on) override;

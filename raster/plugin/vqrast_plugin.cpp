@@ -9,6 +9,8 @@
 #include "module.h"
 #include "msgbox.h"
 #include "pixora_main.h"
+#include "run_folder.h"
+#include "tree_vqrast.h"
 #include "vaduravo.h"
 #include "vqad_bindings.h"
 #include "vqadintf.h"
@@ -18,8 +20,9 @@
 namespace {
 
 T_mainVQrast* g_toolbar = nullptr;
+int g_noticeSink = 0;
 
-TVQadInterface* Host() {
+TVQadInterface* PluginHost() {
     win::HMODULE intf = win::GetModuleHandle("vqadintf.dll");
     auto fn = intf ? reinterpret_cast<TVQadInterface* (*)()>(win::GetProcAddress(intf, "NewTVQadInterface")) : nullptr;
     return fn ? fn() : nullptr;
@@ -39,10 +42,16 @@ VQRAST_EXPORT int VQadPluginAttach() {
         g_toolbar = new T_mainVQrast;
         g_toolbar->treeVQrast = PixoraMain->Tree;
         _mainVQrast = g_toolbar;
-        if (TVQadInterface* host = Host())
+        if (TVQadInterface* host = PluginHost()) {
             host->RegisterModuleAction("_mainVQrast", "sbShowTreeRast", [] {
                 if (g_toolbar) g_toolbar->sbShowTreeRastClick();
             });
+            // The host's database notice: its session lost the connection or has it again.
+            g_noticeSink = host->RegisterNoticeSink([](const THostNotice& n) {
+                if (n.code == kNoticeDatabaseChanged && PixoraMain && PixoraMain->Tree)
+                    PixoraMain->Tree->DatabaseConnectionChanged(n.value != 0);
+            });
+        }
         return 1;
     } catch (const std::exception& e) {
         win::MessageBox(e.what(), "Pixora", win::MB_OK | win::MB_ICONERROR);
@@ -51,10 +60,15 @@ VQRAST_EXPORT int VQadPluginAttach() {
 }
 
 VQRAST_EXPORT int VQadPluginDetach() {
-    if (TVQadInterface* host = Host()) host->UnregisterModuleAction("_mainVQrast", "sbShowTreeRast");
+    if (TVQadInterface* host = PluginHost()) {
+        host->UnregisterModuleAction("_mainVQrast", "sbShowTreeRast");
+        if (g_noticeSink) host->UnregisterNoticeSink(g_noticeSink);
+    }
+    g_noticeSink = 0;
     _mainVQrast = nullptr;
     delete g_toolbar;
     g_toolbar = nullptr;
+    if (PixoraMain && PixoraMain->Tree) EndRunFolder(*PixoraMain->Tree);
     delete PixoraMain;
     PixoraMain = nullptr;
     delete ChGeoRefVQrast;

@@ -1,14 +1,18 @@
 // The private folder of this run for fetched rasters. Its name carries the host and the process id
 // of the run ("baza-<host>-<pid>-XXXXXX"): the run removes it when it ends, and a later run on the
-// same host removes the folders of runs that are no longer alive.
+// same host removes the folders of runs that are no longer alive. A folder that holds edits the
+// store has not taken (listed in its marker file) is never removed without the user's yes.
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "msgbox.h"
+#include "run_folder.h"
 #include "stored_rasters.h"
 
 namespace fs = std::filesystem;
@@ -16,13 +20,43 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kPrefix = "baza";
+// The names of a folder's files with unsaved edits, one a line.
+constexpr const char* kUnsavedList = ".niezapisane-w-bazie";
 
-// Removes the folder when the program ends; rasters still open from it are closed by then.
+bool HoldsUnsavedEdits(const fs::path& folder) {
+    std::ifstream in(folder / kUnsavedList);
+    std::string name;
+    std::error_code ec;
+    while (std::getline(in, name))
+        if (!name.empty() && fs::exists(folder / name, ec)) return true;
+    return false;
+}
+
+// Removes the folder when the program ends unless it holds unsaved edits; rasters still open
+// from it are closed by then.
 struct RunFolder {
     std::string path;
+    std::vector<std::string> unsaved;  // names inside the folder
     ~RunFolder() {
         std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
+        if (!path.empty() && !HoldsUnsavedEdits(path)) fs::remove_all(path, ec);
+    }
+    void WriteList() const {
+        const fs::path list = fs::path(path) / kUnsavedList;
+        std::error_code ec;
+        if (unsaved.empty()) {
+            fs::remove(list, ec);
+            return;
+        }
+        std::ofstream out(list, std::ios::trunc);
+        for (const std::string& name : unsaved) out << name << '\n';
+    }
+    // The file's name inside the folder, or "" for a file elsewhere.
+    std::string NameInside(const std::string& file) const {
+        if (path.empty() || file.empty()) return {};
+        const fs::path rel = fs::path(file).lexically_normal().lexically_relative(fs::path(path).lexically_normal());
+        if (rel.empty() || *rel.begin() == "..") return {};
+        return rel.string();
     }
 };
 
@@ -72,7 +106,7 @@ void RemoveStaleRunFolders(const fs::path& base, const std::string& host) {
     std::error_code ec;
     for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
         const pid_t owner = OwnerOf(it->path().filename().string(), host);
-        if (owner <= 0 || ProcessAlive(owner)) continue;
+        if (owner <= 0 || ProcessAlive(owner) || HoldsUnsavedEdits(it->path())) continue;
         struct stat st {};
         if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
         std::error_code removed;
@@ -87,6 +121,7 @@ std::string BaseTempFolder() {
     std::error_code ec;
     if (!run.path.empty() && fs::is_directory(run.path, ec)) return run.path;
     run.path.clear();
+    run.unsaved.clear();
     const fs::path base = CacheBase();
     if (base.empty()) return {};
     fs::create_directories(base, ec);
@@ -103,4 +138,63 @@ void ShowNoTempFolderBox() {
     win::MessageBox("Nie można określić katalogu tymczasowego dla rastrów z bazy.\nPrawdopodbnie brak dysku c na "
                     "komputerze",
                     "VADuravo", win::MB_OK | win::MB_ICONWARNING);
+}
+
+void MarkUnsavedEdits(const std::string& file) {
+    RunFolder& run = Run();
+    const std::string name = run.NameInside(file);
+    if (name.empty() || std::find(run.unsaved.begin(), run.unsaved.end(), name) != run.unsaved.end()) return;
+    run.unsaved.push_back(name);
+    run.WriteList();
+}
+
+void MarkEditsStored(const std::string& file) {
+    RunFolder& run = Run();
+    const std::string name = run.NameInside(file);
+    const auto found = std::find(run.unsaved.begin(), run.unsaved.end(), name);
+    if (name.empty() || found == run.unsaved.end()) return;
+    run.unsaved.erase(found);
+    run.WriteList();
+}
+
+std::vector<std::string> UnsavedEdits() {
+    const RunFolder& run = Run();
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const std::string& name : run.unsaved)
+        if (fs::exists(fs::path(run.path) / name, ec)) files.push_back((fs::path(run.path) / name).string());
+    return files;
+}
+
+int SaveBackKeepingEdits(TStoredRasters& docs, GFLIMG& raster, long long lockId, const SaveBackWriter& write,
+                         MessageList& report) {
+    std::string written;
+    const int result = docs.SaveBack(
+        raster, lockId,
+        [&](MessageList& r) {
+            written = write ? write(r) : std::string();
+            MarkUnsavedEdits(written);
+            return written;
+        },
+        report);
+    if (result == 0) MarkEditsStored(written);
+    return result;
+}
+
+bool EndRunFolder(TRasterStoreUi& ui) {
+    RunFolder& run = Run();
+    if (run.path.empty()) return true;
+    const std::vector<std::string> files = UnsavedEdits();
+    if (!files.empty()) {
+        std::string question = "Katalog tymczasowy rastrów z bazy " + run.path +
+                               " zawiera zmiany, których nie zapisano w bazie:";
+        for (const std::string& f : files) question += "\n" + fs::path(f).filename().string();
+        question += "\nCzy usunąć ten katalog razem ze zmianami? (Nie: katalog zostaje na dysku.)";
+        if (!ui.ConfirmRemoveUnsavedFolder(question)) return false;
+    }
+    std::error_code ec;
+    fs::remove_all(run.path, ec);
+    run.path.clear();
+    run.unsaved.clear();
+    return true;
 }

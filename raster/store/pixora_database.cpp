@@ -2,6 +2,7 @@
 
 #include "msgbox.h"
 #include "zqsm_exports.h"
+#include "zqsm_session.h"
 
 PixoraSessionModule::PixoraSessionModule() {
     if (win::GetModuleHandle("zqsm.dll")) return;  // a host's
@@ -16,8 +17,23 @@ PixoraSessionModule::PixoraSessionModule() {
     }
 }
 
+void PixoraSessionModule::WatchConnection(std::function<void(bool)> changed) {
+    if (!module_) return;
+    const auto watch =
+        reinterpret_cast<ZqsmSetConnectionSinkFn>(win::GetProcAddress(module_, "zqsm_SetConnectionSink"));
+    if (!watch) return;
+    changed_ = std::move(changed);
+    watch(changed_ ? &PixoraSessionModule::Changed : nullptr, this);
+}
+
+void PixoraSessionModule::Changed(void* self, int connected) {
+    auto* module = static_cast<PixoraSessionModule*>(self);
+    if (module->changed_) module->changed_(connected != 0);
+}
+
 PixoraSessionModule::~PixoraSessionModule() {
     if (!module_) return;
+    WatchConnection({});
     if (const auto stop = reinterpret_cast<ZqsmStopFn>(win::GetProcAddress(module_, "zqsm_Stop"))) stop();
     win::FreeLibrary(module_);
 }

@@ -88,6 +88,11 @@ std::string ConnectStatusText(int status) {
     return found == texts.end() ? std::string() : found->second;
 }
 
+bool TRasterStoreUi::ConfirmRemoveUnsavedFolder(const std::string& question) {
+    return win::MessageBox(question, "VADuravo", win::MB_YESNO | win::MB_DEFBUTTON2 | win::MB_ICONWARNING) ==
+           win::IDYES;
+}
+
 TRasterStore::TRasterStore(TRasterStoreUi* ui, QObject* parent)
     : QObject(parent), SessionId(NewSessionId()), ui_(ui) {
     setObjectName(QStringLiteral("RasterStore"));

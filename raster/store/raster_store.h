@@ -33,6 +33,9 @@ public:
     virtual QListWidget* AvailableTypes() = 0;
     virtual QListWidget* ChosenTypes() = 0;
     virtual std::string ChosenDocKindsText() const = 0;
+    // The question before the run's folder with unsaved edits is removed; true lets it go. A box
+    // unless the user's side answers otherwise.
+    virtual bool ConfirmRemoveUnsavedFolder(const std::string& question);
 };
 
 // What the journal entry takes of the dialog "Raster w bazie".

@@ -51,6 +51,9 @@ void SessionStateChanged(void*, int connected) {
   if (!S().connected) {
     VQadGlobal().LogFileError("Utracono połączenie z bazą danych");
     VQadGlobal().SBI("Utracono połączenie z bazą danych");
+  } else {
+    VQadGlobal().LogFileError("Przywrócono połączenie z bazą danych");
+    VQadGlobal().SBI("Przywrócono połączenie z bazą danych");
   }
   Notify(connected != 0 ? 1 : 0);
 }

@@ -69,7 +69,40 @@ std::string PgSocketDir() {
     return dir;
 }
 
-TestDatabase::TestDatabase(Backend backend) : backend_(backend), folder_(NewTempFolder()) {
+PrivateCluster::PrivateCluster() : state_(NewTempFolder()) {
+    const std::string schema = std::string(VQ_SCHEMA_DIR) + "/postgresql/";
+    int status = -1;
+    const std::string out = RunCommand("bash " + Quoted(VQ_PG_FIXTURE) + " start " + Quoted(state_.string()) + " " +
+                                           Quoted(schema + "schema.sql") + " " + Quoted(schema + "seed.sql") + " 2>&1",
+                                       &status);
+    std::ifstream in(state_ / "socketdir");
+    std::getline(in, socket_);
+    if (status != 0 || socket_.empty()) {
+        socket_.clear();
+        if (UnderCi()) ADD_FAILURE() << "cannot start a private PostgreSQL cluster: " << out;
+    }
+}
+
+PrivateCluster::~PrivateCluster() {
+    RunCommand("bash " + Quoted(VQ_PG_FIXTURE) + " stop " + Quoted(state_.string()) + " 2>&1");
+    std::error_code ec;
+    std::filesystem::remove_all(state_, ec);
+}
+
+bool PrivateCluster::Halt() {
+    int status = -1;
+    RunCommand("bash " + Quoted(VQ_PG_FIXTURE) + " halt " + Quoted(state_.string()) + " 2>&1", &status);
+    return status == 0;
+}
+
+bool PrivateCluster::Resume() {
+    int status = -1;
+    RunCommand("bash " + Quoted(VQ_PG_FIXTURE) + " resume " + Quoted(state_.string()) + " 2>&1", &status);
+    return status == 0;
+}
+
+TestDatabase::TestDatabase(Backend backend, const std::string& pgSocket)
+    : backend_(backend), folder_(NewTempFolder()) {
     ini_ = folder_ / "pixora.ini";
     if (backend == Backend::SQLite) {
         settings_.Driver = "sqlite";
@@ -77,7 +110,7 @@ TestDatabase::TestDatabase(Backend backend) : backend_(backend), folder_(NewTemp
         zqsm::EnsureSqliteDatabase(settings_.Folder, zqsm::OsUserName());
         available_ = true;
     } else {
-        const std::string socket = PgSocketDir();
+        const std::string socket = pgSocket.empty() ? PgSocketDir() : pgSocket;
         if (socket.empty()) return;
         static std::atomic<int> counter{0};
         settings_.Driver = "postgresql";

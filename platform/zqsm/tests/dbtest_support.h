@@ -23,9 +23,30 @@ std::string BackendName(const testing::TestParamInfo<Backend>& info);
 std::string PgSocketDir();
 bool UnderCi();
 
+// A PostgreSQL cluster of one test's own, whose server the test may stop and start again while
+// the shared one serves the others. Not available when PostgreSQL is not installed.
+class PrivateCluster {
+public:
+    PrivateCluster();
+    ~PrivateCluster();
+    PrivateCluster(const PrivateCluster&) = delete;
+    PrivateCluster& operator=(const PrivateCluster&) = delete;
+
+    bool Available() const { return !socket_.empty(); }
+    const std::string& SocketDir() const { return socket_; }
+    // Stops the server (fast: its sessions end) / starts it again on the same cluster; true done.
+    bool Halt();
+    bool Resume();
+
+private:
+    std::filesystem::path state_;
+    std::string socket_;
+};
+
 class TestDatabase {
 public:
-    explicit TestDatabase(Backend backend);
+    // PostgreSQL on the shared test cluster, or on the one whose socket folder is given.
+    explicit TestDatabase(Backend backend, const std::string& pgSocket = {});
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -51,8 +52,11 @@ TEST_P(ConnectionWatch, ALiveConnectionIsNotReported) {
 }
 
 // The server ends the session's connection (PostgreSQL), or the connection goes under the
-// session (SQLite): the next check reports it once and the session counts as closed.
-TEST_P(ConnectionWatch, ALostConnectionIsReportedOnce) {
+// session (SQLite): the next check reports the loss and, the database being there, opens the
+// session again and reports that too; the same session object runs queries again.
+TEST_P(ConnectionWatch, ALostConnectionIsReportedAndOpenedAgain) {
+    TOracleSession* session = zqsm::HostSession();
+    const int user = session->Tag;
     if (GetParam() == doa::Backend::PostgreSQL) {
         std::unique_ptr<TOracleSession> admin = db_.Connect();
         TOracleQuery q;
@@ -62,16 +66,17 @@ TEST_P(ConnectionWatch, ALostConnectionIsReportedOnce) {
         q.Execute();
         q.Close();
     } else {
-        zqsm::HostSession()->Close();
+        session->Close();
     }
-    EXPECT_EQ(zqsm_CheckConnection(), 0);
-    EXPECT_EQ(zqsm_CheckConnection(), 0);
-    EXPECT_EQ(Reports(), std::vector<int>{0});
-    EXPECT_FALSE(zqsm::HostSession()->Connected());
-    // Started again, it is connected without a report (its caller knows).
-    ASSERT_EQ(zqsm_Start(db_.IniFile().c_str()), 0);
     EXPECT_EQ(zqsm_CheckConnection(), 1);
-    EXPECT_EQ(Reports(), std::vector<int>{0});
+    EXPECT_EQ(zqsm_CheckConnection(), 1);
+    EXPECT_EQ(Reports(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(zqsm::HostSession(), session);
+    EXPECT_TRUE(session->Connected());
+    EXPECT_EQ(session->Tag, user);
+    double x = 0, y = 0, r = 0;
+    char name[64] = {}, error[256] = {};
+    EXPECT_NE(zqsm_CountyRow(&x, &y, &r, name, sizeof name, error, sizeof error), -1) << error;
 }
 
 TEST_P(ConnectionWatch, LogOutClosesTheSessionAndIsReported) {
@@ -80,9 +85,46 @@ TEST_P(ConnectionWatch, LogOutClosesTheSessionAndIsReported) {
     EXPECT_EQ(LogujDoBazy("__wyloguj", nullptr, 0, 0, 0), 0);
     EXPECT_FALSE(zqsm::HostSession()->Connected());
     EXPECT_EQ(Reports(), std::vector<int>{0});
+    // A log-out is not undone by the watch.
+    EXPECT_EQ(zqsm_CheckConnection(), 0);
+    EXPECT_EQ(Reports(), std::vector<int>{0});
 }
 
 VQ_BOTH_BACKENDS(ConnectionWatch);
+
+// The server of the session's database stops and starts again: the loss is reported, the checks
+// stay 0 while it is away, and the library's own watch opens the session again once it is back,
+// with no second start; a suite transaction then runs on it as before.
+TEST(ServerRestart, TheWatchReconnectsWhenTheServerIsBack) {
+    dbtest::PrivateCluster cluster;
+    if (!cluster.Available()) GTEST_SKIP() << "PostgreSQL is not installed";
+    dbtest::TestDatabase db(doa::Backend::PostgreSQL, cluster.SocketDir());
+    VQ_REQUIRE_DB(db);
+    ASSERT_EQ(zqsm_Start(db.IniFile().c_str()), 0);
+    Reports().clear();
+    zqsm_SetConnectionSink(&Record, nullptr);
+
+    ASSERT_TRUE(cluster.Halt());
+    EXPECT_EQ(zqsm_CheckConnection(), 0);
+    EXPECT_EQ(zqsm_CheckConnection(), 0);
+    EXPECT_EQ(Reports(), std::vector<int>{0});
+
+    ASSERT_TRUE(cluster.Resume());
+    QElapsedTimer clock;
+    clock.start();
+    while (Reports().size() < 2 && clock.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ::usleep(20000);
+    }
+    EXPECT_EQ(Reports(), (std::vector<int>{0, 1}));
+    EXPECT_LT(clock.elapsed(), 8000);  // the first retries come within seconds
+    EXPECT_EQ(zqsm_CheckConnection(), 1);
+    EXPECT_EQ(_Transakcja("VQRast", "próba", "VQrast_Proba", 0, 0, 0), 0);
+    EXPECT_EQ(_TransakcjaCommit("VQRast", "VQrast_Proba", 0), 0);
+
+    zqsm_SetConnectionSink(nullptr, nullptr);
+    zqsm_Stop();
+}
 
 TEST(SessionFolders, FoldersIniFilesAndVersion) {
     setenv("ZRN_ROOT", "/srv/zrn", 1);

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QListWidget>
+#include <QStatusBar>
 #include <QToolButton>
 #include <cstdlib>
 #include <optional>
@@ -147,6 +148,38 @@ TEST_F(CatalogueDatabase, HostNoticeFourChecksTheConnectionAgain) {
     ASSERT_EQ(boxes_.size(), 1u) << Texts();
     EXPECT_EQ(boxes_[0].caption, "VADuravo");
     EXPECT_EQ(boxes_[0].text, ConnectStatusText(-3));
+}
+
+// The session's connection goes under it: its watch tells the catalogue (as the program running
+// alone wires it), which turns the database commands off and says so, and, the database being
+// there, opens it again and the commands come back with a word.
+TEST_F(CatalogueDatabase, TheSessionWatchTurnsTheCommandsOffAndOnAgain) {
+    ASSERT_TRUE(StartSession());
+    Tree().show();
+    ASSERT_EQ(Commands(), kOn) << Texts();
+    win::HMODULE zqsm = win::GetModuleHandle("zqsm.dll");
+    using Sink = void (*)(void*, int);
+    const auto watch = reinterpret_cast<void (*)(Sink, void*)>(win::GetProcAddress(zqsm, "zqsm_SetConnectionSink"));
+    const auto check = reinterpret_cast<int (*)()>(win::GetProcAddress(zqsm, "zqsm_CheckConnection"));
+    ASSERT_TRUE(watch && check);
+    std::vector<std::vector<bool>> commands;
+    QStringList status;
+    std::function<void(bool)> changed = [&](bool connected) {
+        Tree().DatabaseConnectionChanged(connected);
+        commands.push_back(Commands());
+        status << Tree().statBar->currentMessage();
+    };
+    watch([](void* user, int connected) { (*static_cast<std::function<void(bool)>*>(user))(connected != 0); },
+          &changed);
+    GetHostSession()->Close();
+    EXPECT_EQ(check(), 1);
+    watch(nullptr, nullptr);
+    EXPECT_EQ(commands, (std::vector<std::vector<bool>>{kOff, kOn}));
+    ASSERT_EQ(status.size(), 2);
+    EXPECT_TRUE(status[0].startsWith(QStringLiteral("Utracono połączenie z bazą danych"))) << status[0].toStdString();
+    EXPECT_EQ(status[1], QStringLiteral("Przywrócono połączenie z bazą danych"));
+    EXPECT_EQ(Commands(), kOn);
+    EXPECT_TRUE(boxes_.empty()) << Texts();
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 //   fetch <doc> <folder>                  -> FETCH <rc> <path>
 //   report                                -> REPORT <last line of the previous command's report>
 //   runfolder                             -> RUNFOLDER <this run's folder for fetched rasters>
-//   quit
+//   quit [remove]                         (a run folder with unsaved edits is kept, or removed
+//                                          when the user's answer is "remove")
 #include <QApplication>
 #include <iostream>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "msgbox.h"
 #include "headless_store_ui.h"
 #include "raster_store.h"
+#include "run_folder.h"
 #include "stored_rasters.h"
 #include "zqsm_exports.h"
 
@@ -63,7 +65,8 @@ int main(int argc, char** argv) {
                 in >> raster.DbRasterId >> lock >> file >> raster.Georef.X >> raster.Georef.Y >> raster.Georef.Width >>
                     raster.Georef.Height >> raster.ArchiveDocId;
                 std::cout << "SAVEBACK "
-                          << docs.SaveBack(raster, lock, [&](MessageList&) { return file; }, report) << std::endl;
+                          << SaveBackKeepingEdits(docs, raster, lock, [&](MessageList&) { return file; }, report)
+                          << std::endl;
             } else if (command == "cancel") {
                 int doc = 0;
                 long long lock = 0;
@@ -85,6 +88,10 @@ int main(int argc, char** argv) {
             } else if (command == "runfolder") {
                 std::cout << "RUNFOLDER " << BaseTempFolder() << std::endl;
             } else if (command == "quit") {
+                std::string answer;
+                in >> answer;
+                ui.removeUnsavedFolder = answer == "remove";
+                EndRunFolder(ui);
                 break;
             }
         }
