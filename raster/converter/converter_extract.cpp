@@ -1,7 +1,9 @@
 // Georeference extraction, one raster at a time: GEO or TFW from the raster's header, GEO from an
 // Intergraph CIT header, GEO from the raster's TFW.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 
@@ -60,7 +62,15 @@ RowImage Refused(const std::string& kind, const std::string& output, MessageList
     return RowImage::Failed;
 }
 
-RowImage Written(int writeResult) { return writeResult == 0 ? RowImage::Done : RowImage::Failed; }
+// A companion that could not be written is a failed row with its cause (full disk, no write right).
+RowImage Written(int writeResult, const std::string& output, MessageList* messages) {
+    if (writeResult == 0) return RowImage::Done;
+    const int error = errno;
+    if (messages)
+        messages->push_back("E Nie zapisano pliku " + output + ": " +
+                            (error ? std::strerror(error) : "błąd zapisu"));
+    return RowImage::Failed;
+}
 
 bool HasCitExtension(const std::string& path) {
     const std::string name = std::filesystem::path(path).filename().string();
@@ -74,10 +84,10 @@ RowImage WriteGeoOfCorners(const GEOREF_& g, const RasterCorners& c, const gfl::
                            const std::string& output, MessageList* messages) {
     if (info.BitsPerComponent == 1) {
         if (!AxisParallel(c)) return Refused("GEO", output, messages);
-        return Written(ConverterWriteGeoFile(BoundingBox(c), output));
+        return Written(ConverterWriteGeoFile(BoundingBox(c), output), output, messages);
     }
-    if (GeorefHoldsCorners(g, c)) return Written(ConverterWriteGeoFile(g, output));
-    return Written(ConverterWriteGeoCorners(c.X, c.Y, output));
+    if (GeorefHoldsCorners(g, c)) return Written(ConverterWriteGeoFile(g, output), output, messages);
+    return Written(ConverterWriteGeoCorners(c.X, c.Y, output), output, messages);
 }
 
 // TFW of the six terms the corners give; none for a turned 1-bit raster, which no reader takes.
@@ -86,7 +96,7 @@ RowImage WriteTfwOfCorners(const RasterCorners& c, const gfl::GflFileInfo& info,
     WorldFileTerms t;
     if (!WorldFileTermsFromCorners(c.X, c.Y, info.Width, info.Height, t)) return RowImage::Failed;
     if (info.BitsPerComponent == 1 && WorldTermsTurned(t.D, t.B)) return Refused("TFW", output, messages);
-    return Written(ConverterWriteWorldTerms(t, output));
+    return Written(ConverterWriteWorldTerms(t, output), output, messages);
 }
 
 }  // namespace
@@ -117,20 +127,21 @@ RowImage ExtractHeaderGeoref(const std::string& path, int tag, const ConverterRe
     }
 }
 
-RowImage ExtractGeoFromCit(const std::string& path, const ConverterReadOptions& opt) {
+RowImage ExtractGeoFromCit(const std::string& path, const ConverterReadOptions& opt, MessageList* messages) {
     try {
         if (!HasCitExtension(path)) return RowImage::Failed;
         gfl::GflFileInfo info;
         if (!ReadInfo(path, info)) return RowImage::Failed;
         GEOREF_ g;
         if (!ReadHeader(path, info, opt, g)) return RowImage::Failed;
-        return Written(ConverterWriteGeoFile(g, ConverterCompanionTarget(path, "GEO")));
+        const std::string output = ConverterCompanionTarget(path, "GEO");
+        return Written(ConverterWriteGeoFile(g, output), output, messages);
     } catch (const std::exception&) {
         return RowImage::Failed;
     }
 }
 
-RowImage ExtractGeoFromTfw(const std::string& path, const ConverterReadOptions& opt) {
+RowImage ExtractGeoFromTfw(const std::string& path, const ConverterReadOptions& opt, MessageList* messages) {
     try {
         gfl::GflFileInfo info;
         if (!ReadInfo(path, info)) return RowImage::Failed;
@@ -139,7 +150,7 @@ RowImage ExtractGeoFromTfw(const std::string& path, const ConverterReadOptions& 
         GEOREF_ g;
         RasterCorners corners;
         if (ConverterReadWorldFile(tfw->string(), g, info, opt, &corners) != 0) return RowImage::Failed;
-        return WriteGeoOfCorners(g, corners, info, ConverterCompanionTarget(path, "GEO"), nullptr);
+        return WriteGeoOfCorners(g, corners, info, ConverterCompanionTarget(path, "GEO"), messages);
     } catch (const std::exception&) {
         return RowImage::Failed;
     }

@@ -14,12 +14,14 @@ enum class RowImage : int { Done = 0, Failed = 1, Pending = 2, SavedAsIs = 3, Un
 // Output of the header extraction: menu Tags 10 (GEO), 11 (TFW), 13 (properties only).
 enum ExtractTag : int { kExtractGeo = 10, kExtractTfw = 11, kExtractProperties = 13 };
 
-// A header the target file cannot hold (a turned 1-bit raster) writes nothing: an "E" line in
-// messages and a cross.
+// A header the target file cannot hold (a turned 1-bit raster) or a companion that cannot be
+// written (full disk, no write right) leaves an "E" line in messages and a cross.
 RowImage ExtractHeaderGeoref(const std::string& path, int tag, const ConverterReadOptions& opt,
                              MessageList* messages = nullptr);
-RowImage ExtractGeoFromCit(const std::string& path, const ConverterReadOptions& opt);
-RowImage ExtractGeoFromTfw(const std::string& path, const ConverterReadOptions& opt);
+RowImage ExtractGeoFromCit(const std::string& path, const ConverterReadOptions& opt,
+                           MessageList* messages = nullptr);
+RowImage ExtractGeoFromTfw(const std::string& path, const ConverterReadOptions& opt,
+                           MessageList* messages = nullptr);
 
 // Header-only colour transformation of one raster into targetFolder through the chosen systems.
 RowImage TransformGeorefOnly(const std::string& path, const std::string& targetFolder,

@@ -114,15 +114,16 @@ void T_PixoraMain::RunBatch(const BatchFrame& frame, const RowWork& work) {
 
 // --- Georeference extraction ---------------------------------------------------------------
 
+constexpr char kExtractionReportQuestion[] =
+    "Wystąpiły błędy lub ostrzeżenia w czasie ekstrakcji georeferencji rastrów, czy chcesz je zobaczyć?";
+
 void T_PixoraMain::ExtractHeader(int tag, const char* nothingSelectedMessage) {
     if (!GflReady || batchRunning_) return;
     if (NothingSelected(nothingSelectedMessage)) return;
     const ConverterReadOptions opt = ReadOptions();
     MessageList messages;
     RunBatch({}, [&](const std::string& path) { return ExtractHeaderGeoref(path, tag, opt, &messages); });
-    ShowBatchReport(Transf,
-                    "Wystąpiły błędy lub ostrzeżenia w czasie ekstrakcji georeferencji rastrów, czy chcesz je zobaczyć?",
-                    messages);
+    ShowBatchReport(Transf, kExtractionReportQuestion, messages);
 }
 
 void T_PixoraMain::EkstrakcjaGEO1Click(QAction* sender) {
@@ -135,14 +136,18 @@ void T_PixoraMain::EkstrakcjaGEOzCIT1Click() {
     if (!GflReady || batchRunning_) return;
     if (NothingSelected(kNothingToProcess)) return;
     const ConverterReadOptions opt = ReadOptions();
-    RunBatch({}, [&](const std::string& path) { return ExtractGeoFromCit(path, opt); });
+    MessageList messages;
+    RunBatch({}, [&](const std::string& path) { return ExtractGeoFromCit(path, opt, &messages); });
+    ShowBatchReport(Transf, kExtractionReportQuestion, messages);
 }
 
 void T_PixoraMain::EkstrakcjaGEOzTFW1Click() {
     if (!GflReady || batchRunning_) return;
     if (NothingSelected(kNothingToProcess)) return;
     const ConverterReadOptions opt = ReadOptions();
-    RunBatch({}, [&](const std::string& path) { return ExtractGeoFromTfw(path, opt); });
+    MessageList messages;
+    RunBatch({}, [&](const std::string& path) { return ExtractGeoFromTfw(path, opt, &messages); });
+    ShowBatchReport(Transf, kExtractionReportQuestion, messages);
 }
 
 // --- Transformations -----------------------------------------------------------------------

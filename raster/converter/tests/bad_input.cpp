@@ -169,11 +169,11 @@ protected:
     // Result of op on path: true for its normal result (Done, or Unchanged for the properties).
     bool Run(Op op, const std::string& path, const fs::path& target) {
         switch (op) {
-            case kGeo: return ExtractHeaderGeoref(path, kExtractGeo, opt_) == RowImage::Done;
-            case kTfw: return ExtractHeaderGeoref(path, kExtractTfw, opt_) == RowImage::Done;
-            case kProps: return ExtractHeaderGeoref(path, kExtractProperties, opt_) == RowImage::Unchanged;
-            case kCit: return ExtractGeoFromCit(path, opt_) == RowImage::Done;
-            case kFromTfw: return ExtractGeoFromTfw(path, opt_) == RowImage::Done;
+            case kGeo: return ExtractHeaderGeoref(path, kExtractGeo, opt_, &messages_) == RowImage::Done;
+            case kTfw: return ExtractHeaderGeoref(path, kExtractTfw, opt_, &messages_) == RowImage::Done;
+            case kProps: return ExtractHeaderGeoref(path, kExtractProperties, opt_, &messages_) == RowImage::Unchanged;
+            case kCit: return ExtractGeoFromCit(path, opt_, &messages_) == RowImage::Done;
+            case kFromTfw: return ExtractGeoFromTfw(path, opt_, &messages_) == RowImage::Done;
             case kTransform: {
                 AbstractMRDNS mrdns(new SameMrdn);
                 return TransformGeorefOnly(path, target.string(), opt_, mrdns) == RowImage::Done;
@@ -198,6 +198,7 @@ protected:
     }
 
     ConverterReadOptions opt_;
+    MessageList messages_;
     std::vector<std::string> boxes_;
 };
 
@@ -348,9 +349,18 @@ TEST_F(ConverterBadInputTest, TargetsThatCannotBeWritten) {
     };
     const Case cases[] = {{kGeo, "ark.tif"},     {kTfw, "bez.tif"},      {kCit, "ark.cit"},    {kFromTfw, "ark.tif"},
                           {kTransform, "ark.tif"}, {kMosaic, "ark.tif"}, {kTags, "ark.tif"}};
+    // The extractions name the companion they could not write (the row's cross alone says nothing).
+    const std::map<Op, const char*> companion = {
+        {kGeo, "ark.GEO"}, {kTfw, "bez.TFW"}, {kCit, "ark.GEO"}, {kFromTfw, "ark.GEO"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(kOpNames[c.op]);
+        messages_.clear();
         EXPECT_FALSE(Run(c.op, (dir / c.raster).string(), underFile));
+        const auto named = companion.find(c.op);
+        if (named == companion.end()) continue;
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0].rfind("E Nie zapisano pliku " + (dir / named->second).string() + ": ", 0), 0u)
+            << messages_[0];
     }
     for (const char* taken : {"ark.GEO", "ark.TFW", "ark.txt", "bez.TFW"}) {
         EXPECT_EQ(vqtest::ReadFile(dir / taken / "w_srodku"), "y") << taken;
