@@ -8,9 +8,10 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
-#include <set>
+#include <algorithm>
 
 #include "calibration_commands.h"
 #include "core_georef_support.h"
@@ -43,8 +44,14 @@ public:
 private:
     void Poll() {
         QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || answered_.count(w)) return;
-        answered_.insert(w);
+        if (!w || !w->isVisible()) return;
+        // A window is answered once each time it comes up.
+        answered_.erase(std::remove_if(answered_.begin(), answered_.end(),
+                                       [](const QPointer<QWidget>& seen) { return !seen || !seen->isVisible(); }),
+                        answered_.end());
+        for (const QPointer<QWidget>& seen : answered_)
+            if (seen == w) return;
+        answered_.emplace_back(w);
         // Answered outside the timer's own call: a window the answer opens (a box asked inside a
         // dialog's accept) is then seen by the next tick.
         QTimer::singleShot(0, w, [this, w] { Answer(w); });
@@ -83,7 +90,7 @@ private:
 
     int geoFormat_;
     QTimer timer_;
-    std::set<QWidget*> answered_;
+    std::vector<QPointer<QWidget>> answered_;
 };
 
 class SaveCalibrated : public CatalogueCommandTest {
