@@ -154,6 +154,7 @@ std::optional<std::string> ShowFileDialog(const FileDialogCall& call) {
     case FileDialogKind::Save:
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, !call.confirmOverwrite);
         break;
     case FileDialogKind::Folder:
         dlg.setAcceptMode(QFileDialog::AcceptOpen);

@@ -51,6 +51,8 @@ struct FileDialogCall {
     std::string proposedName;
     // When set: the filter the user chose, 1 for the first (0 when an answerer does not say).
     int* chosenFilter = nullptr;
+    // A save dialog asks before it names an existing file; false where the caller's write asks.
+    bool confirmOverwrite = true;
 };
 using FileDialogAnswerer = std::function<std::optional<std::string>(const FileDialogCall&)>;
 void SetFileDialogAnswerer(FileDialogAnswerer answerer);

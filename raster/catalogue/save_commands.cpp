@@ -50,9 +50,12 @@ bool WriteOneAsChosen(CatalogueContext& context, GFLIMG& raster, MessageList& li
     const int format = GetChosenExportFormat(*imgf);
     if (format < 0) return false;
     CopyFormatSettings(*imgf, format, record);
+    // The write asks before it replaces a file: the dialog does not ask first.
+    win::FileDialogCall& dialog = context.SaveDialog();
+    dialog.confirmOverwrite = false;
     const std::string target =
         AskRasterTarget(record, FolderOf(raster.Path), WithoutExtension(FileNameOf(raster.Path)) + "." + record.TargetExt,
-                        context.SaveDialog());
+                        dialog);
     if (target.empty()) return false;
     bool done = false;
     WriteRasterFile(record, record.SaveOptions.get(), target, &list, raster, &done);
@@ -76,6 +79,7 @@ void WriteOneGeo(CatalogueContext& context, T_geoVQrast& geo, GFLIMG& raster, Me
     dialog.directory = FolderOf(from);
     dialog.proposedName = base + "." + ext;
     dialog.defaultExt = ext;
+    dialog.confirmOverwrite = false;  // the writers below ask (write mode "ask")
     const std::optional<std::string> chosen = win::ShowFileDialog(dialog);
     if (!chosen || chosen->empty()) return;
     std::string path = *chosen;
@@ -84,6 +88,32 @@ void WriteOneGeo(CatalogueContext& context, T_geoVQrast& geo, GFLIMG& raster, Me
         WriteGeoFile(raster, path, 1, kWriteAsk, &list, GeoOptionsForRaster(&geo, raster));
     else
         WriteTfwFile(raster, path, kWriteAsk, &list);
+}
+
+// "Zapisz GEO" over the selected rows, its lines into list.
+void WriteGeoOfSelection(CatalogueContext& context, MessageList& list) {
+    const std::vector<GFLIMG*> selected = context.SelectedRasters();
+    T_geoVQrast* geo = context.GeoWindow();
+    if (selected.empty()) {
+        WarningBox(kNoRastersSelected, kCatalogueCaption, BoxScope::Plain);
+    } else if (!geo) {
+        // No GEO window to ask: nothing is written.
+    } else if (selected.size() == 1) {
+        WriteOneGeo(context, *geo, *selected.front(), list);
+    } else {
+        geo->SetRotation(0);
+        if (geo->exec() == QDialog::Accepted) {
+            const int format = geo->cmbFormatGeo->currentIndex();
+            for (GFLIMG* raster : selected) {
+                const std::string& from = raster->SavedPath.empty() ? raster->Path : raster->SavedPath;
+                if (format == kGeoArimr)
+                    WriteGeoFile(*raster, ChangeFileExtension(from, ".GEO"), 0, kWriteOverwrite, &list,
+                                 GeoOptionsForRaster(geo, *raster));
+                else if (format == kGeoTfw)
+                    WriteTfwFile(*raster, ChangeFileExtension(from, ".TFW"), kWriteOverwrite, &list);
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -109,36 +139,16 @@ void pmiZapiszRasterClick(CatalogueContext& context) {
     } else {
         written = WriteOneAsChosen(context, *selected.front(), list);
     }
+    // The georeference of the same save: its lines join this command's report, offered once.
     if (written && AskOkCancel("Czy chcesz zapisać także georeferencję dla zapisywanych rastrów?") == win::IDOK)
-        pmiZapiszGEOClick(context);
+        WriteGeoOfSelection(context, list);
     ShowCatalogueReport(context, "Wystąpiły błędy lub ostrzeżenia w czasie zapisu rastrów, czy chcesz je zobaczyć?", list);
 }
 
 void pmiZapiszGEOClick(CatalogueContext& context) {
     if (context.RowCount() < 1) return WarningBox(kNoRastersInCatalogue, kCatalogueCaption, BoxScope::Plain);
     MessageList list;
-    const std::vector<GFLIMG*> selected = context.SelectedRasters();
-    T_geoVQrast* geo = context.GeoWindow();
-    if (selected.empty()) {
-        WarningBox(kNoRastersSelected, kCatalogueCaption, BoxScope::Plain);
-    } else if (!geo) {
-        // No GEO window to ask: nothing is written.
-    } else if (selected.size() == 1) {
-        WriteOneGeo(context, *geo, *selected.front(), list);
-    } else {
-        geo->SetRotation(0);
-        if (geo->exec() == QDialog::Accepted) {
-            const int format = geo->cmbFormatGeo->currentIndex();
-            for (GFLIMG* raster : selected) {
-                const std::string& from = raster->SavedPath.empty() ? raster->Path : raster->SavedPath;
-                if (format == kGeoArimr)
-                    WriteGeoFile(*raster, ChangeFileExtension(from, ".GEO"), 0, kWriteOverwrite, &list,
-                                 GeoOptionsForRaster(geo, *raster));
-                else if (format == kGeoTfw)
-                    WriteTfwFile(*raster, ChangeFileExtension(from, ".TFW"), kWriteOverwrite, &list);
-            }
-        }
-    }
+    WriteGeoOfSelection(context, list);
     ShowCatalogueReport(context, "Wystąpiły błędy lub ostrzeżenia w czasie zapisu georeferencji, czy chcesz je zobaczyć?",
                         list);
 }

@@ -72,7 +72,9 @@ T_raportVQrast::T_raportVQrast(QWidget* owner) : QWidget(owner, Qt::Window) {
 }
 
 T_raportVQrast::~T_raportVQrast() {
-    fStorage_raport->SaveFormPlacement();
+    // A window never shown has no place of its own yet: keeping its default one would pin the
+    // next run's window there instead of beside the window the user works in.
+    if (shownOnce_) fStorage_raport->SaveFormPlacement();
     delete fStorage_raport;
 }
 
@@ -107,6 +109,7 @@ void T_raportVQrast::ShowReport(const std::string& question, const MessageList& 
 
 void T_raportVQrast::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    shownOnce_ = true;
     if (!event->spontaneous() && !testAttribute(Qt::WA_Moved)) PlaceBesideActiveWindow();
 }
 

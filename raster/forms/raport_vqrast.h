@@ -44,4 +44,6 @@ protected:
 private:
     // Without a stored placement: beside the window the user works in, inside its screen.
     void PlaceBesideActiveWindow();
+
+    bool shownOnce_ = false;
 };

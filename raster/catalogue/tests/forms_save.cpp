@@ -77,6 +77,27 @@ TEST_F(CatalogueSave, SeveralRastersAreRewrittenInPlaceAndAFailedOneKeepsItsFile
     EXPECT_TRUE(fs::exists(dir_ / "broken.GEO"));  // the georeference of the selection
 }
 
+// The georeference saved on the way is part of the same command: one report question for both.
+TEST_F(CatalogueSave, GeorefSavedWithTheRastersReportsWithThem) {
+    AddRaster("good.tif", true, Georef(1000, 2000, 60, 40), true);
+    GFLIMG& broken = AddRaster("broken.tif", true, Georef(1000, 2000, 60, 40), true);
+    broken.Bitmaps[0].reset();
+    fs::create_directory(dir_ / "good.GEO");  // no file can take its place
+    AnswerGeo(0);
+
+    pmiZapiszRasterClick(Cat());
+    ASSERT_EQ(boxes_.size(), 3u);
+    EXPECT_EQ(boxes_[1].text, "Czy chcesz zapisać także georeferencję dla zapisywanych rastrów?");
+    EXPECT_EQ(boxes_[2].text, "Wystąpiły błędy lub ostrzeżenia w czasie zapisu rastrów, czy chcesz je zobaczyć?");
+    const std::string report = ReportText();
+    const size_t raster = report.find("broken.tif");
+    const size_t geo = report.find("good.GEO");
+    ASSERT_NE(raster, std::string::npos);
+    ASSERT_NE(geo, std::string::npos);
+    EXPECT_LT(raster, geo);
+    EXPECT_EQ(report.find("koniec operacji"), report.rfind("koniec operacji"));  // one closing line
+}
+
 TEST_F(CatalogueSave, OneRasterGoesUnderTheChosenNameWithTheFormatsExtension) {
     AddRaster("scan.tif", true, Georef(1000, 2000, 60, 40));
     for (auto [typed, file] : {std::pair{"out.tif", "out.tif"}, std::pair{"out.jpg", "out.jpg.tif"}}) {

@@ -6,10 +6,12 @@
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "msgbox.h"
 #include "raport_vqrast.h"
+#include "helper_answers.h"
 #include "test_support.h"
 
 namespace {
@@ -83,6 +85,43 @@ TEST_F(ReportWindow, OpensBesideTheActiveWindowAndIsClosedByButtonOrEsc) {
     EXPECT_EQ(window.pos(), left);
     QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
+}
+
+// The program's next run: a report window never shown keeps no placement of its own, so the next
+// one opens beside the converter again; one the user moved opens where it was left.
+TEST(ReportWindowPlacement, KeptFromRunToRunOnlyOnceTheUserSawIt) {
+    vqtest::TempDir dir;
+    vqtest::ProgramIniSwap ini;
+    ini.Use(dir / "pixora.ini", false);
+    QWidget converter;
+    const QRect room = converter.screen()->availableGeometry();
+    converter.setGeometry(room.left() + 30, room.top() + 30, room.width() / 3, room.height() / 2);
+    converter.show();
+    converter.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&converter));
+    const auto run = [](const std::function<void(T_raportVQrast&)>& act) {
+        T_raportVQrast window;
+        window.fStorage_raport->RestoreFormPlacement();  // as its transformation window does
+        act(window);
+    };
+
+    run([](T_raportVQrast&) {});  // a run without a report
+    QPoint left;
+    run([&](T_raportVQrast& window) {
+        window.ShowReport("", {"E brak pliku"}, false, 0);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_FALSE(window.frameGeometry().intersects(converter.frameGeometry()));
+        window.move(room.left() + room.width() / 2, room.top() + room.height() / 2);
+        left = window.pos();
+        QTest::mouseClick(window.btZamknij, Qt::LeftButton);
+        EXPECT_FALSE(window.isVisible());
+    });
+    run([&](T_raportVQrast& window) {
+        window.ShowReport("", {"E brak pliku"}, false, 0);
+        ASSERT_TRUE(window.isVisible());
+        EXPECT_EQ(window.pos(), left);
+    });
+    ini.Restore();
 }
 
 struct LevelCase {
