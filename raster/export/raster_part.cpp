@@ -37,6 +37,7 @@ std::string AskRasterTarget(EKSP_& record, const std::string& directory, const s
     dialog.proposedName = proposedName;
     dialog.defaultExt = record.TargetExt;
     record.WriteMode = kWriteAsk;
+    dialog.confirmOverwrite = false;  // the write asks once itself
     const std::optional<std::string> chosen = win::ShowFileDialog(dialog);
     if (!chosen || chosen->empty()) return {};
     record.TargetDir = FolderOf(*chosen);

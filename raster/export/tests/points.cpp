@@ -182,6 +182,7 @@ TEST_F(ExportRasterPart, AskedNameIsProposedWithTheCounterAndGetsTheExtension) {
         EXPECT_EQ(dialogs_[0].proposedName, "src_" + std::to_string(CutOutCounter()) + ".tif");
         EXPECT_EQ(dialogs_[0].defaultExt, "tif");
         EXPECT_EQ(record.WriteMode, kWriteAsk);
+        EXPECT_FALSE(dialogs_[0].confirmOverwrite);  // one replace question: the write's own
         EXPECT_TRUE(fs::exists(P(c.written)));
         EXPECT_TRUE(fs::exists(ChangeFileExtension(P(c.written).string(), ".TFW")));
         EXPECT_FALSE(fs::exists(ChangeFileExtension(P(c.written).string(), ".GEO")));
