@@ -45,8 +45,9 @@ RowImage Save(GFLIMG& raster, const std::string& path, const std::string& target
         return RowImage::Failed;
     }
     if (steps.CopyFormat) steps.CopyFormat(format, record);
-    // A 1-bit output keeps the source's photometric reading and its bits.
-    if (record.SaveOptions) record.SaveOptions->OneIsWhite = raster.FileInfo.OneIsWhite;
+    // A 1-bit output keeps the source's photometric reading and its bits; its system is the
+    // chosen one, not the source's.
+    KeepSourceReading(record, raster, false);
     const std::filesystem::path target = std::filesystem::path(targetFolder) / FileNameOf(path);
     // The outputs go beside the sources only under other names: a source is never replaced.
     if (SameFile(target, path)) {

@@ -100,8 +100,17 @@ gfl::GflTiffGeoTags RasterTiffGeoTags(const GFLIMG& raster) {
     return t;
 }
 
-gfl::GflTiffGeoTags PartTiffGeoTags(const GEOREF_& georef, int width, int height, int epsg) {
+gfl::GflTiffGeoTags PartTiffGeoTags(const GEOREF_& georef, int width, int height, int epsg,
+                                    const gfl::GflTiffGeoTags* system) {
     gfl::GflTiffGeoTags t;
-    if (SetPlace(georef, width, height, t)) t.KeyDirectory = AreaKeys({}, epsg);
+    if (!SetPlace(georef, width, height, t)) return t;
+    if (epsg > 0 || !system || system->KeyDirectory.empty()) {
+        t.KeyDirectory = AreaKeys({}, epsg);
+        return t;
+    }
+    // The source's keys point into its parameter tags: they go together.
+    t.KeyDirectory = AreaKeys(system->KeyDirectory);
+    t.DoubleParams = system->DoubleParams;
+    t.AsciiParams = system->AsciiParams;
     return t;
 }
