@@ -108,6 +108,9 @@ int ReadWorldFile(const std::string& file, MessageList* messages, GEOREF_& g, bo
     try {
         g = WorldGeoref(t, info.Width, info.Height, opt.SwapXY);
         return 0;
+    } catch (const AbsurdGeoref&) {
+        ReportMessages(AbsurdCompanionLines("TFW lub JGW", file), messages);
+        return -3;
     } catch (const std::exception& e) {
         ReportException("E Nastąpił wyjątek przy obliczaniu georeferencji rastra z pliku TFW lub JGW: "
                             + file + ", ERROR: ",

@@ -260,6 +260,51 @@ TEST_F(ImgfLoadTest, PriorityChoosesCompanionOrHeader) {
     }
 }
 
+// A companion whose numbers place nothing (1e300, a pixel beyond every coordinate) is passed over
+// as a malformed one is, with a W line naming it: the raster loads, placed by its own header or,
+// without one, by the default.
+TEST_F(ImgfLoadTest, AbsurdCompanionFallsBackWithAWarning) {
+    const struct {
+        const char* what;
+        const char* companion;
+        const char* text;
+        bool header;
+    } cases[] = {
+        {"TFW over a header", "geo.tfw", "1e300\n0\n0\n-1e300\n5001\n5999\n", true},
+        {"TFW without a header", "mono.tfw", "2\n0\n0\n-2\n1e300\n5999\n", false},
+        {"GEO over a header", "geo.GEO", "1e300 1e300\n-1e300 -1e300\n", true},
+        {"GEO without a header", "mono.GEO", "0 0\n1e300 5\n", false},
+    };
+    WriteGeoTiff(dir_ / "geo.tif", 20, 10, 1000.0, 2000.0, 10.0);
+    WriteTiff(dir_ / "mono.tif", {20, 10, true, 0.0f});
+    T_imgfVQrast& f = Form();
+    f.properVQrast->chbTIFFMSV7->setChecked(false);  // plain model coordinates
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"geo.tfw", "mono.tfw", "geo.GEO", "mono.GEO"}) fs::remove(dir_ / name);
+        WriteText(dir_ / c.companion, c.text);
+        const std::string raster = Path(c.header ? "geo.tif" : "mono.tif");
+        MessageList messages;
+        ASSERT_EQ(f.LoadRaster(raster, &list_, -1.0, 0, "", -1, &messages), 0) << ::testing::PrintToString(messages);
+        const GFLIMG* r = LastRaster(list_);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->VariantPresent[kGeorefCompanion], 0);
+        if (c.header) {
+            EXPECT_EQ(r->GeorefKindChosen, kGeorefHeader);
+            EXPECT_NEAR(r->Georef.X, 1000, 1e-6);
+            EXPECT_NEAR(r->Georef.Y, 1900, 1e-6);
+        } else {
+            EXPECT_NEAR(r->Georef.Width, 20, 1e-6);  // the default: a unit a pixel
+        }
+        bool warned = false;
+        for (const std::string& m : messages)
+            warned = warned || (m.rfind("W Nieprawidłowe wartości georeferencji", 0) == 0 &&
+                                m.find(Path(c.companion)) != std::string::npos);
+        EXPECT_TRUE(warned) << ::testing::PrintToString(messages);
+        EXPECT_EQ(CountErrorMessages(messages), 0) << ::testing::PrintToString(messages);
+    }
+}
+
 TEST_F(ImgfLoadTest, DisplaySettingsFromThePropertiesWindowOrAtRandom) {
     T_imgfVQrast& f = Form();
     GFLIMG raster;
