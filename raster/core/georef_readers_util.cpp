@@ -59,10 +59,11 @@ void RequireSaneGeoref(const GEOREF_& g) {
         if (std::fabs(v) > kMaxCoordinate) throw AbsurdGeoref("Georeferencja poza zakresem");
 }
 
-MessageList AbsurdCompanionLines(const std::string& kind, const std::string& file) {
-    return {"W Nieprawidłowe wartości georeferencji " + kind +
-                " (liczby nieskończone lub poza zakresem współrzędnych), plik pominięto: " + file,
-            "I Przyjęto georeferencję domyślną."};
+void ReportAbsurdCompanion(const std::string& kind, const std::string& file, MessageList* messages) {
+    ReportMessages({"W Nieprawidłowe wartości georeferencji " + kind +
+                        " (liczby nieskończone lub poza zakresem współrzędnych), plik pominięto: " + file,
+                    "I Przyjęto georeferencję domyślną."},
+                   messages);
 }
 
 double Divisor(double d) {

@@ -40,8 +40,8 @@ public:
 };
 // Throws AbsurdGeoref when a field is not finite or beyond kMaxCoordinate.
 void RequireSaneGeoref(const GEOREF_& g);
-// The W and I lines of a companion whose numbers are absurd.
-MessageList AbsurdCompanionLines(const std::string& kind, const std::string& file);
+// Reports the W and I lines of a companion whose numbers are absurd.
+void ReportAbsurdCompanion(const std::string& kind, const std::string& file, MessageList* messages);
 // Throws "Dzielenie przez zero" when d is 0.
 double Divisor(double d);
 

@@ -279,6 +279,9 @@ TEST_F(ImgfLoadTest, AbsurdCompanionFallsBackWithAWarning) {
     WriteTiff(dir_ / "mono.tif", {20, 10, true, 0.0f});
     T_imgfVQrast& f = Form();
     f.properVQrast->chbTIFFMSV7->setChecked(false);  // plain model coordinates
+    MessageList none;
+    ASSERT_EQ(f.LoadRaster(Path("mono.tif"), &list_, -1.0, 0, "", -1, &none), 0);
+    const GEOREF_ byDefault = LastRaster(list_)->Georef;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (const char* name : {"geo.tfw", "mono.tfw", "geo.GEO", "mono.GEO"}) fs::remove(dir_ / name);
@@ -294,7 +297,7 @@ TEST_F(ImgfLoadTest, AbsurdCompanionFallsBackWithAWarning) {
             EXPECT_NEAR(r->Georef.X, 1000, 1e-6);
             EXPECT_NEAR(r->Georef.Y, 1900, 1e-6);
         } else {
-            EXPECT_NEAR(r->Georef.Width, 20, 1e-6);  // the default: a unit a pixel
+            EXPECT_EQ(r->Georef, byDefault);
         }
         bool warned = false;
         for (const std::string& m : messages)
