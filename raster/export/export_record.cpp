@@ -1,5 +1,6 @@
 #include "export_record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <utility>
@@ -90,6 +91,11 @@ void KeepSourceReading(EKSP_& record, const GFLIMG& source, bool keepSystem) {
     record.SaveOptions->OneIsWhite = source.FileInfo.OneIsWhite;
     record.SourceSystem = gfl::GflTiffGeoTags{};
     if (!keepSystem || source.Path.empty()) return;
+    // Moved into another system, the file's keys no longer hold.
+    if (source.MovedToSystem != 0) {
+        record.Epsg = std::max(0, source.MovedToSystem);
+        return;
+    }
     gfl::GflTiffGeoTags tags;
     if (gfl::ReadTiffGeoTags(source.Path, &tags) != gfl::kNoError || tags.KeyDirectory.empty()) return;
     record.SourceSystem.KeyDirectory = std::move(tags.KeyDirectory);

@@ -96,6 +96,12 @@ gfl::GflTiffGeoTags RasterTiffGeoTags(const GFLIMG& raster) {
         else if (!sameSize)
             ClearPlace(t);
     }
+    // A raster moved into another system: the file's keys give way to that system's code.
+    if (raster.MovedToSystem != 0 && t.HasPlace()) {
+        t.KeyDirectory = AreaKeys({}, std::max(0, raster.MovedToSystem));
+        t.DoubleParams.clear();
+        t.AsciiParams.clear();
+    }
     SetFileResolution(raster, t);
     return t;
 }

@@ -262,8 +262,9 @@ TEST(ExportPeerGdal, OwnTiffsReadBackWhereTheyWereUnderTheDefaults) {
 }
 
 // A GDAL GeoTIFF's system goes with every copy the catalogue makes of it: a cut part, the whole
-// raster at a new place; a copy given a system of its own (the converter's, into another one)
-// carries that one. GDAL reads the code, our header reader the place under the defaults.
+// raster at a new place; a copy given a system of its own (the converter's, into another one) and
+// a raster the catalogue moved into another system carry that one. GDAL reads the code, our
+// header reader the place under the defaults.
 TEST(ExportPeerGdal, CopiesOfAGeoTiffKeepItsSystem) {
     georef_test::DecimalSeparatorGuard separator('.');
     vqtest::TempDir dir;
@@ -274,20 +275,24 @@ TEST(ExportPeerGdal, CopiesOfAGeoTiffKeepItsSystem) {
         bool part;
         bool keepSystem;
         int epsg;
+        int movedTo;
         const char* code;
     } cases[] = {
-        {"part", true, true, 0, "2180"},
-        {"whole raster moved", false, true, 0, "2180"},
-        {"part given another system", true, false, 2178, "2178"},
+        {"part", true, true, 0, 0, "2180"},
+        {"whole raster at a new place", false, true, 0, 0, "2180"},
+        {"part given another system", true, false, 2178, 0, "2178"},
+        {"part of a raster moved into another system", true, true, 0, 2178, "2178"},
+        {"whole raster moved into another system", false, true, 0, 2178, "2178"},
     };
     const GEOREF_ moved = georef_test::Georef(637010, 486010, 60, 40);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto raster = Raster(Picture(gfl::BitmapType::Binary, 60, 40), source.string(), moved);
+        raster->MovedToSystem = c.movedTo;
         const fs::path out = dir / "out.tif";
         EKSP_ record(source.string(), gfl::GetFormatIndexByName("tiff"));
         KeepSourceReading(record, *raster, c.keepSystem);
-        record.Epsg = c.epsg;
+        if (c.epsg) record.Epsg = c.epsg;
         MessageList lines;
         if (c.part)
             ASSERT_EQ(SaveRasterPart(raster->Bitmaps[0].get(), moved, record, out.string(), nullptr, &lines,
