@@ -1,5 +1,6 @@
 #include "mrdn_binding.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "module.h"
@@ -74,4 +75,10 @@ int AbstractMRDNS::TransformPoint(double first, double second, double* outFirst,
                              ") pomiędzy wybranymi układami współrzędnych");
     }
     return 0;
+}
+
+int AbstractMRDNS::ChosenSystem(bool target) const {
+    int source = 0, chosen = 0;
+    if (object_) object_->ChosenSystems(&source, &chosen);
+    return std::max(0, target ? chosen : source);
 }

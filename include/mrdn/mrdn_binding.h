@@ -50,6 +50,8 @@ public:
     // throws EMrdnTransform and leaves the outputs as they were.
     int TransformPoint(double first, double second, double* outFirst, double* outSecond);
     AbstractMRDN* Object() const { return object_; }
+    // The EPSG code of the chosen source (or target) system, 0 when not known.
+    int ChosenSystem(bool target) const;
 
 private:
     AbstractMRDN* object_ = nullptr;

@@ -25,6 +25,12 @@ void RebuildColourTables(GFLIMG& raster, MessageList& list) {
         ReportMessages({"E Nie udało się przypisać zakresów tekstur rastra: " + raster.Path, kLowMemoryShort}, &list);
 }
 
+// The code a moved raster's copies carry: the chosen target system, -1 when not known.
+int MovedSystemCode(const AbstractMRDNS& mrdns) {
+    const int code = mrdns.ChosenSystem(true);
+    return code > 0 ? code : -1;
+}
+
 }  // namespace
 
 void TransformRasterToSystem(T_transfVQrast& transf, AbstractMRDNS& mrdns, GFLIMG& raster, MessageList& list,
@@ -47,7 +53,10 @@ void TransformRasterToSystem(T_transfVQrast& transf, AbstractMRDNS& mrdns, GFLIM
     const bool mono = raster.IsMonochrome();
     if (mono || colourMode == kColourPixelsAndGeoref) {
         // The pixels differ from the file now (a failed calibration puts them back).
-        if (transf.CalibrateRaster(&raster, &list, &trf, runCount, runIndex) == 0) raster.Modified = 1;
+        if (transf.CalibrateRaster(&raster, &list, &trf, runCount, runIndex) == 0) {
+            raster.Modified = 1;
+            raster.MovedToSystem = MovedSystemCode(mrdns);
+        }
         // The tables follow level 0 whatever the calibration answered (it restores a failure).
         if (mono) {
             if (SetBitmapMatrixLevels(raster, raster.LevelCount, &list) != 0)
@@ -65,6 +74,7 @@ void TransformRasterToSystem(T_transfVQrast& transf, AbstractMRDNS& mrdns, GFLIM
     if (transf.RangeFromPerimeter(nullptr, raster, runCount, runIndex, trf, &list, corners, range) != 0) return;
     raster.Georef = range;
     raster.Modified = 1;
+    raster.MovedToSystem = MovedSystemCode(mrdns);
     if (FillTextureRanges(raster, &list) != 0)
         ReportMessages({"E Nie udało się przypisać zakresów tekstur rastra: " + raster.Path, kLowMemoryShort}, &list);
 }

@@ -1,6 +1,8 @@
 #include "export_manager.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "catalogue_context.h"
 #include "command_support.h"
@@ -82,8 +84,11 @@ void pmiManagerZapisuClick(CatalogueContext& context) {
     dialog->ClearExportLists();
     CatalogueContext* c = &context;
     dialog->FormatChooser = [c] { ChooseExportFormat(*c); };
-    for (GFLIMG* raster : selected)
-        dialog->AddExportEntry(std::make_unique<EKSP_>(raster->Path, raster->FileInfo.FormatIndex), FileNameOf(raster->Path));
+    for (GFLIMG* raster : selected) {
+        auto record = std::make_unique<EKSP_>(raster->Path, raster->FileInfo.FormatIndex);
+        KeepSourceReading(*record, *raster);
+        dialog->AddExportEntry(std::move(record), FileNameOf(raster->Path));
+    }
     dialog->RefreshExportView();
     if (dialog->exec() == QDialog::Accepted) RunRasterExport(*dialog, context.GeoWindow(), selected, list);
     dialog->ClearExportLists();

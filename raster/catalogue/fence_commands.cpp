@@ -222,6 +222,7 @@ void CopyRasterPartInFence(CatalogueContext& catalogue) {
         EKSP_ record(raster->Path, raster->FileInfo.FormatIndex);
         if (const int format = GetChosenExportFormat(*catalogue.Imgf()); format >= 0) {
             CopyFormatSettings(*catalogue.Imgf(), format, record);
+            KeepSourceReading(record, *raster);
             written = SaveRasterPart(result.get(), part, record, raster->Path, nullptr, &messages, kPartNameAsk, true,
                                      true, true, GeoWriteOptions{});
         }

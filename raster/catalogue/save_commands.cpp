@@ -32,6 +32,7 @@ bool WriteEachInOwnFormat(const std::vector<GFLIMG*>& selected, MessageList& lis
     bool written = false;
     for (GFLIMG* raster : selected) {
         EKSP_ record(raster->Path, raster->FileInfo.FormatIndex);
+        KeepSourceReading(record, *raster);
         bool done = false;
         // The writer goes through a temporary file: a failed write leaves the original whole.
         WriteRasterFile(record, record.SaveOptions.get(), RecordTargetPath(record), &list, *raster, &done);
@@ -50,12 +51,10 @@ bool WriteOneAsChosen(CatalogueContext& context, GFLIMG& raster, MessageList& li
     const int format = GetChosenExportFormat(*imgf);
     if (format < 0) return false;
     CopyFormatSettings(*imgf, format, record);
-    // The write asks before it replaces a file: the dialog does not ask first.
-    win::FileDialogCall& dialog = context.SaveDialog();
-    dialog.confirmOverwrite = false;
+    KeepSourceReading(record, raster);
     const std::string target =
         AskRasterTarget(record, FolderOf(raster.Path), WithoutExtension(FileNameOf(raster.Path)) + "." + record.TargetExt,
-                        dialog);
+                        context.SaveDialog());
     if (target.empty()) return false;
     bool done = false;
     WriteRasterFile(record, record.SaveOptions.get(), target, &list, raster, &done);

@@ -38,14 +38,19 @@ std::string DateOfNow() {
 
 // The raster's own format and settings for a copy of it. A format the writers cannot write keeps
 // the target the record chose for it (a TIFF for an Intergraph raster) with the record's
-// compression; the raster's own compression code belongs to its own format.
+// compression; the raster's own compression code belongs to its own format. The copy keeps the
+// raster's photometric and coordinate system.
 void TakeRasterFormatSettings(EKSP_& record, const GFLIMG& raster) {
     const int own = raster.FileInfo.FormatIndex;
-    if (gfl::FormatIsWritable(own)) return CopyRasterFormatSettings(own, record, raster);
-    if (!record.SaveOptions || record.SaveOptions->FormatIndex < 0) return;  // no target: the write fails
-    const gfl::TiffCompression chosen = record.SaveOptions->Compression;
-    CopyRasterFormatSettings(record.SaveOptions->FormatIndex, record, raster);
-    record.SaveOptions->Compression = chosen;
+    if (gfl::FormatIsWritable(own)) {
+        CopyRasterFormatSettings(own, record, raster);
+    } else {
+        if (!record.SaveOptions || record.SaveOptions->FormatIndex < 0) return;  // no target: the write fails
+        const gfl::TiffCompression chosen = record.SaveOptions->Compression;
+        CopyRasterFormatSettings(record.SaveOptions->FormatIndex, record, raster);
+        record.SaveOptions->Compression = chosen;
+    }
+    KeepSourceReading(record, raster);
 }
 
 // The lock list, while shown, lists the locks of the single selected raster from the base.

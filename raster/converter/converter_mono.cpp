@@ -28,13 +28,6 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     return std::filesystem::equivalent(a, b, ec);
 }
 
-// The EPSG code of the chosen source or target system, 0 when not known.
-int ChosenSystem(const AbstractMRDNS& mrdns, bool target) {
-    int source = 0, chosen = 0;
-    if (mrdns.Object()) mrdns.Object()->ChosenSystems(&source, &chosen);
-    return std::max(0, target ? chosen : source);
-}
-
 RowImage Save(GFLIMG& raster, const std::string& path, const std::string& targetFolder, const MonoAffineSteps& steps,
               int epsg, MessageList& messages) {
     EKSP_ record(path, raster.FileInfo.FormatIndex);
@@ -45,8 +38,9 @@ RowImage Save(GFLIMG& raster, const std::string& path, const std::string& target
         return RowImage::Failed;
     }
     if (steps.CopyFormat) steps.CopyFormat(format, record);
-    // A 1-bit output keeps the source's photometric reading and its bits.
-    if (record.SaveOptions) record.SaveOptions->OneIsWhite = raster.FileInfo.OneIsWhite;
+    // A 1-bit output keeps the source's photometric reading and its bits; its system is the
+    // chosen one, not the source's.
+    KeepSourceReading(record, raster, false);
     const std::filesystem::path target = std::filesystem::path(targetFolder) / FileNameOf(path);
     // The outputs go beside the sources only under other names: a source is never replaced.
     if (SameFile(target, path)) {
@@ -86,7 +80,7 @@ RowImage TransformMonoAffine(const std::string& path, const std::string& targetF
     }
     // Only 1-bit rasters are resampled; the others are saved as loaded, still in the source system.
     if (raster.FileInfo.BitsPerComponent != 1) {
-        const RowImage saved = Save(raster, path, targetFolder, steps, ChosenSystem(mrdns, false), messages);
+        const RowImage saved = Save(raster, path, targetFolder, steps, mrdns.ChosenSystem(false), messages);
         if (saved != RowImage::Done) return saved;
         ReportMessages({"W Raster kolorowy zapisany bez transformacji (w układzie źródłowym): " + path}, &messages);
         return RowImage::SavedAsIs;
@@ -95,7 +89,7 @@ RowImage TransformMonoAffine(const std::string& path, const std::string& targetF
         ReportMessages({kNotTransformed + path}, &messages);
         return RowImage::Failed;
     }
-    return Save(raster, path, targetFolder, steps, ChosenSystem(mrdns, true), messages);
+    return Save(raster, path, targetFolder, steps, mrdns.ChosenSystem(true), messages);
 }
 
 void FreeRasterRecord(GFLIMG*& raster) {

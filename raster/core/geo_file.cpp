@@ -141,6 +141,9 @@ int ReadGeoFile(const std::string& file, MessageList* messages, GeoTexts* texts,
     }
     try {
         return GeoFromPairs(pairs, file, messages, g, checkProportions, info, opt.GeoCornerOrder);
+    } catch (const AbsurdGeoref&) {
+        ReportAbsurdCompanion("w pliku GEO", file, messages);
+        return -3;
     } catch (const std::exception& e) {
         ReportException("E Nastąpił wyjątek przy obliczaniu georeferencji rastra z pliku GEO: " + file + ", ERROR: ",
                         e, messages);

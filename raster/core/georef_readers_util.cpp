@@ -54,9 +54,16 @@ bool ParseWorldNumber(const std::string& text, double& value) {
 
 void RequireSaneGeoref(const GEOREF_& g) {
     for (double v : {g.X, g.Y, g.Width, g.Height, g.AngleW, g.AngleH})
-        if (!std::isfinite(v)) throw vcl::Exception("Georeferencja nie jest liczbą skończoną");
+        if (!std::isfinite(v)) throw AbsurdGeoref("Georeferencja nie jest liczbą skończoną");
     for (double v : {g.X, g.Y, g.Width, g.Height})
-        if (std::fabs(v) > kMaxCoordinate) throw vcl::Exception("Georeferencja poza zakresem");
+        if (std::fabs(v) > kMaxCoordinate) throw AbsurdGeoref("Georeferencja poza zakresem");
+}
+
+void ReportAbsurdCompanion(const std::string& kind, const std::string& file, MessageList* messages) {
+    ReportMessages({"W Nieprawidłowe wartości georeferencji " + kind +
+                        " (liczby nieskończone lub poza zakresem współrzędnych), plik pominięto: " + file,
+                    "I Przyjęto georeferencję domyślną."},
+                   messages);
 }
 
 double Divisor(double d) {

@@ -12,6 +12,7 @@
 #include "pixel_world.h"
 #include "report_messages.h"
 #include "text_file.h"
+#include "vcl.h"
 
 namespace georef_io {
 
@@ -31,8 +32,16 @@ double ToNumber(const std::string& text);
 // World-file number: '.' as every writer of the format uses, else the user's separator.
 bool ParseWorldNumber(const std::string& text, double& value);
 
-// Throws when a field is not finite or beyond kMaxCoordinate.
+// What RequireSaneGeoref throws: the file's numbers place nothing, a reader falls back as for a
+// file of the wrong shape.
+class AbsurdGeoref : public vcl::Exception {
+public:
+    using vcl::Exception::Exception;
+};
+// Throws AbsurdGeoref when a field is not finite or beyond kMaxCoordinate.
 void RequireSaneGeoref(const GEOREF_& g);
+// Reports the W and I lines of a companion whose numbers are absurd.
+void ReportAbsurdCompanion(const std::string& kind, const std::string& file, MessageList* messages);
 // Throws "Dzielenie przez zero" when d is 0.
 double Divisor(double d);
 

@@ -69,6 +69,9 @@ struct GFLIMG {
     int CatalogueId = -1;
     std::shared_ptr<TRF_> Calibration;
     std::unique_ptr<CalibPointList> AdjustPoints;
+    // After a move into another coordinate system: that system's EPSG code, -1 when not known;
+    // 0 while the file's own system holds. Copies carry it in place of the file's keys.
+    int MovedToSystem = 0;
     int DbRasterId = -1;
     int DbArchival = -1;
     double ArchiveDocId = -1.0;

@@ -54,6 +54,42 @@ int ReadTiffInfo(const std::string& path, _H_tiff_002& info) {
     return 0;
 }
 
+std::string ImpossibleTiffHeader(TIFF* tif, uint64_t fileSize) {
+    uint32_t width = 0, height = 0;
+    uint16_t bits = 1, samples = 1, planar = PLANARCONFIG_CONTIG, compression = COMPRESSION_NONE;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    if (double(width) * height * bits * samples <= kVeryLargeRasterBits) return {};
+    const std::string claim = "deklaruje " + std::to_string(width) + " x " + std::to_string(height) +
+                              " pikseli, a plik ma " + std::to_string(fileSize) + " bajtów";
+    // The strips as libtiff holds them: a single uncompressed strip may come cut into many.
+    const uint64_t pieces = TIFFNumberOfStrips(tif);
+    uint64_t stored = 0;
+    for (uint32_t i = 0; i < pieces; ++i) {
+        int failed = 0;
+        const uint64_t offset = TIFFGetStrileOffsetWithErr(tif, i, &failed);
+        const uint64_t count = TIFFGetStrileByteCountWithErr(tif, i, &failed);
+        if (failed) return {};
+        if (offset > fileSize || count > fileSize - offset) return claim + " (dane obrazu sięgają poza koniec pliku)";
+        stored += count;
+    }
+    const uint64_t planes = planar == PLANARCONFIG_SEPARATE ? samples : 1;
+    if (compression == COMPRESSION_NONE) {
+        const uint64_t needed = TIFFIsTiled(tif) ? uint64_t(TIFFTileSize64(tif)) * pieces
+                                                 : uint64_t(TIFFScanlineSize64(tif)) * height * planes;
+        if (stored < needed) return claim + " (za mało danych obrazu bez kompresji)";
+    }
+    // A fax code spends a bit a row at the least.
+    const bool fax = compression == COMPRESSION_CCITTRLE || compression == COMPRESSION_CCITTFAX3 ||
+                     compression == COMPRESSION_CCITTFAX4 || compression == COMPRESSION_CCITTRLEW;
+    if (fax && uint64_t(height) * planes > stored * 8) return claim + " (za mało danych na tyle wierszy)";
+    return {};
+}
+
 void ReadTiffInfo(TIFF* tif, _H_tiff_002& info) {
     info = _H_tiff_002{};
     Get(tif, TIFFTAG_IMAGEWIDTH, info.ImageWidth);

@@ -36,5 +36,10 @@ constexpr double kVeryLargeRasterBits = 4608000000.0;
 int ReadTiffInfo(const std::string& path, _H_tiff_002& info);
 // The same tags from a TIFF already open.
 void ReadTiffInfo(TIFF* tif, _H_tiff_002& info);
+// Why the first image of a TIFF of fileSize bytes that claims a very large size cannot be what its
+// header says: its strips or tiles lie past the file's end, or hold fewer bytes than its pixels
+// need uncompressed or its rows fax-coded. Empty for a header that may be true, and for any image
+// not very large (the check costs a look at every strip).
+std::string ImpossibleTiffHeader(TIFF* tif, uint64_t fileSize);
 // PixelWidth, PixelHeight and the file information's size, depth and resolution from the tags.
 void CopyTiffInfo(GFLIMG& raster, const _H_tiff_002& info);

@@ -19,7 +19,7 @@ struct WorldTerms {
     double A = 0, D = 0, B = 0, E = 0, C = 0, F = 0;
 };
 
-enum class WorldRead { Ok, CannotOpen, Malformed, ZeroPixel, MonoRotated };
+enum class WorldRead { Ok, CannotOpen, Malformed, Absurd, ZeroPixel, MonoRotated };
 
 WorldRead ReadWorldTerms(const std::string& file, const gfl::GflFileInfo& info, WorldTerms& t) {
     vcl::TextReader reader;
@@ -30,6 +30,8 @@ WorldRead ReadWorldTerms(const std::string& file, const gfl::GflFileInfo& info, 
         if (!reader.ReadLine(line, kWorldPiece) || !ParseWorldNumber(vcl::Trim(line), *term))
             return WorldRead::Malformed;
     reader.Close();
+    for (const double* term : terms)
+        if (!std::isfinite(*term) || std::fabs(*term) > kMaxCoordinate) return WorldRead::Absurd;
     // From the centre of the upper-left pixel to its outer corner, along both pixel edges.
     t.C -= t.A * 0.5 + t.B * 0.5;
     t.F -= t.D * 0.5 + t.E * 0.5;
@@ -88,6 +90,9 @@ int ReadWorldFile(const std::string& file, MessageList* messages, GEOREF_& g, bo
                 {"W Nieprawidłowa struktura pliku TFW lub JGW: " + file, "I Przyjęto georeferencję domyślną."},
                 messages);
             return -3;
+        case WorldRead::Absurd:
+            ReportAbsurdCompanion("TFW lub JGW", file, messages);
+            return -3;
         case WorldRead::ZeroPixel:
             ReportMessages(
                 {"W Nieprawidłowe wartości georeferencji TFW lub JGW, wykryto zerowe wielkości pikseli: " + file,
@@ -108,6 +113,9 @@ int ReadWorldFile(const std::string& file, MessageList* messages, GEOREF_& g, bo
     try {
         g = WorldGeoref(t, info.Width, info.Height, opt.SwapXY);
         return 0;
+    } catch (const AbsurdGeoref&) {
+        ReportAbsurdCompanion("TFW lub JGW", file, messages);
+        return -3;
     } catch (const std::exception& e) {
         ReportException("E Nastąpił wyjątek przy obliczaniu georeferencji rastra z pliku TFW lub JGW: "
                             + file + ", ERROR: ",

@@ -1,7 +1,9 @@
 #include "export_record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "gflimg.h"
 #include "msgbox.h"
@@ -82,6 +84,23 @@ void CopyFormatSettings(int formatIndex, EKSP_& record, const FormatChoices& cho
     } catch (const std::exception& e) {
         ShowCopyFailure(e);
     }
+}
+
+void KeepSourceReading(EKSP_& record, const GFLIMG& source, bool keepSystem) {
+    if (!record.SaveOptions) record.SaveOptions = std::make_unique<gfl::GflSaveParams>();
+    record.SaveOptions->OneIsWhite = source.FileInfo.OneIsWhite;
+    record.SourceSystem = gfl::GflTiffGeoTags{};
+    if (!keepSystem || source.Path.empty()) return;
+    // Moved into another system, the file's keys no longer hold.
+    if (source.MovedToSystem != 0) {
+        record.Epsg = std::max(0, source.MovedToSystem);
+        return;
+    }
+    gfl::GflTiffGeoTags tags;
+    if (gfl::ReadTiffGeoTags(source.Path, &tags) != gfl::kNoError || tags.KeyDirectory.empty()) return;
+    record.SourceSystem.KeyDirectory = std::move(tags.KeyDirectory);
+    record.SourceSystem.DoubleParams = std::move(tags.DoubleParams);
+    record.SourceSystem.AsciiParams = std::move(tags.AsciiParams);
 }
 
 void CopyRasterFormatSettings(int formatIndex, EKSP_& record, const GFLIMG& raster) {

@@ -24,6 +24,9 @@ struct EKSP_ {
     bool Points = true;           // write the adjustment-point file beside the raster
     int SourceFormat = -1;        // image-library format index of the source
     int Epsg = 0;                 // system code a GeoTIFF part is written in; 0 when not known
+    // The coordinate-system keys of the source's TIFF (no place), written into a GeoTIFF part
+    // when Epsg is 0; empty for a source without them.
+    gfl::GflTiffGeoTags SourceSystem;
     // FormatIndex -1: no format the library writes was found; a write fails.
     std::unique_ptr<gfl::GflSaveParams> SaveOptions;
 
@@ -52,6 +55,11 @@ int TiffCompressionOfItem(int item);
 // Target extension and save options from the window's choices. An exception is shown in a box
 // (caption "VADuravo"); the record keeps what was set before it.
 void CopyFormatSettings(int formatIndex, EKSP_& record, const FormatChoices& choices);
+// What a copy of source keeps of it: a 1-bit TIFF is written with the source's photometric
+// reading, and with keepSystem a GeoTIFF part carries the coordinate-system keys of the source's
+// TIFF (a copy moved into another system gives its own code instead). Call it after the format
+// settings are copied.
+void KeepSourceReading(EKSP_& record, const GFLIMG& source, bool keepSystem = true);
 // Target extension and save options from fixed values and the raster's own compression; failures
 // as above.
 void CopyRasterFormatSettings(int formatIndex, EKSP_& record, const GFLIMG& raster);

@@ -55,31 +55,43 @@ int PixelHeightOf(const GFLIMG& raster) {
     return raster.PixelHeight > 0 ? raster.PixelHeight : raster.FileInfo.Height;
 }
 
-void WriteGeo(const GFLIMG* raster, const GEOREF_& georef, const std::string& path, int headerSource,
+bool WriteGeo(const GFLIMG* raster, const GEOREF_& georef, const std::string& path, int headerSource,
               int writeMode, MessageList* messages, const GeoWriteOptions& options) {
-    if (ExistingTargetRule(path, writeMode, "Plik GEO o nazwie: ", messages) != TargetDecision::Write) return;
+    switch (ExistingTargetRule(path, writeMode, "Plik GEO o nazwie: ", messages)) {
+        case TargetDecision::Keep: return true;
+        case TargetDecision::BadMode: return false;
+        case TargetDecision::Write: break;
+    }
     try {
         std::vector<std::string> lines;
         AppendHeaderLines(raster, headerSource, options, lines);
         AppendCornerLines(CornersOf(georef, messages), options, lines);
         WriteExportTextFile(path, lines, true);
+        return true;
     } catch (const std::exception& e) {
         ReportMessages({"E Nastąpił wyjątek przy zapisie GEO dla rastra: " + path + ", treść: " + e.what()}, messages);
     }
+    return false;
 }
 
-void WriteTfw(const GEOREF_& georef, int width, int height, const std::string& path, int writeMode,
+bool WriteTfw(const GEOREF_& georef, int width, int height, const std::string& path, int writeMode,
               MessageList* messages) {
-    if (ExistingTargetRule(path, writeMode, "Plik TFW o nazwie: ", messages) != TargetDecision::Write) return;
+    switch (ExistingTargetRule(path, writeMode, "Plik TFW o nazwie: ", messages)) {
+        case TargetDecision::Keep: return true;
+        case TargetDecision::BadMode: return false;
+        case TargetDecision::Write: break;
+    }
     try {
         const Corners c = CornersOf(georef, messages);
         WorldFileTerms t;
         if (!WorldFileTermsFromCorners(c.X, c.Y, width, height, t))
             throw vcl::Exception("Niepoprawny rozmiar rastra " + std::to_string(width) + " x " + std::to_string(height));
         WriteExportTextFile(path, WorldFileLines(t), false);
+        return true;
     } catch (const std::exception& e) {
         ReportMessages({"E Nastąpił wyjątek przy zapisie TFW dla rastra: " + path + ", ERROR: " + e.what()}, messages);
     }
+    return false;
 }
 
 }  // namespace
@@ -105,14 +117,14 @@ void WriteTfwFile(const GFLIMG& raster, const std::string& path, int writeMode, 
     WriteTfw(raster.Georef, PixelWidthOf(raster), PixelHeightOf(raster), path, writeMode, messages);
 }
 
-void WriteGeoFilePart(const GEOREF_& georef, const std::string& path, int writeMode, MessageList* messages,
+bool WriteGeoFilePart(const GEOREF_& georef, const std::string& path, int writeMode, MessageList* messages,
                       const GeoWriteOptions& options) {
-    WriteGeo(nullptr, georef, path, -1, writeMode, messages, options);
+    return WriteGeo(nullptr, georef, path, -1, writeMode, messages, options);
 }
 
-void WriteTfwFilePart(const GEOREF_& georef, int width, int height, int writeMode, MessageList* messages,
+bool WriteTfwFilePart(const GEOREF_& georef, int width, int height, int writeMode, MessageList* messages,
                       const std::string& path) {
-    WriteTfw(georef, width, height, path, writeMode, messages);
+    return WriteTfw(georef, width, height, path, writeMode, messages);
 }
 
 void WriteGeoFileForBaseRaster(const std::string& rasterPath, const GEOREF_& georef, MessageList* messages,

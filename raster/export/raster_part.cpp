@@ -1,6 +1,7 @@
 #include "raster_part.h"
 
 #include <filesystem>
+#include <vector>
 
 #include "pixel_world.h"
 #include "raster_writers.h"
@@ -76,9 +77,20 @@ std::string SaveRasterPart(const gfl::GflBitmap* bitmap, const GEOREF_& georef, 
     if (WriteRasterPartFile(record, record.SaveOptions.get(), target, messages, bitmap, &written, &georef) != 0 ||
         !written)
         return {};
-    if (writeGeo) WriteGeoFilePart(georef, ChangeFileExtension(target, ".GEO"), kWriteOverwrite, messages, geoOptions);
-    if (writeTfw)
-        WriteTfwFilePart(georef, bitmap->Width, bitmap->Height, kWriteOverwrite, messages,
-                         ChangeFileExtension(target, ".TFW"));
-    return target;
+    // A raster without the companions asked for lies nowhere for its readers: not a success.
+    std::vector<std::string> missing;
+    if (writeGeo) {
+        const std::string geo = ChangeFileExtension(target, ".GEO");
+        if (!WriteGeoFilePart(georef, geo, kWriteOverwrite, messages, geoOptions)) missing.push_back(geo);
+    }
+    if (writeTfw) {
+        const std::string tfw = ChangeFileExtension(target, ".TFW");
+        if (!WriteTfwFilePart(georef, bitmap->Width, bitmap->Height, kWriteOverwrite, messages, tfw))
+            missing.push_back(tfw);
+    }
+    for (const std::string& file : missing)
+        ReportMessages({"E Raster zapisano do pliku: " + target + ", ale nie zapisano jego pliku georeferencji: " +
+                        file},
+                       messages);
+    return missing.empty() ? target : std::string();
 }

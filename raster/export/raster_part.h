@@ -40,7 +40,8 @@ enum RasterPartNameMode : int { kPartNameAsk = 0, kPartNameGiven = 1 };
 // nameMode 1: basePath is written, replacing an existing file. After the raster, GEO (corner
 // lines) and TFW files beside it, with its extension replaced, as asked. Returns the written
 // raster's path, empty when nothing was written (dialog cancelled, overwrite declined, failure:
-// then no companion file is touched either).
+// then no companion file is touched either) or when a companion asked for could not be written
+// (reported with the raster's file, which stays on disk).
 std::string SaveRasterPart(const gfl::GflBitmap* bitmap, const GEOREF_& georef, EKSP_& record,
                            const std::string& basePath, win::FileDialogCall* dialog, MessageList* messages,
                            int nameMode, bool writeGeo, bool writeTfw, bool bumpCounter,

@@ -157,7 +157,7 @@ int WriteRasterPartFile(EKSP_& record, const gfl::GflSaveParams* options, const 
     }
     try {
         const gfl::GflTiffGeoTags geoTags =
-            georef && bitmap ? PartTiffGeoTags(*georef, bitmap->Width, bitmap->Height, record.Epsg)
+            georef && bitmap ? PartTiffGeoTags(*georef, bitmap->Width, bitmap->Height, record.Epsg, &record.SourceSystem)
                               : gfl::GflTiffGeoTags{};
         if (Save(bitmap, options, targetPath, FileNameOf(targetPath), messages, geoTags) != 0) return kExportFailed;
         if (written) *written = true;

@@ -96,12 +96,27 @@ gfl::GflTiffGeoTags RasterTiffGeoTags(const GFLIMG& raster) {
         else if (!sameSize)
             ClearPlace(t);
     }
+    // A raster moved into another system: the file's keys give way to that system's code.
+    if (raster.MovedToSystem != 0 && t.HasPlace()) {
+        t.KeyDirectory = AreaKeys({}, std::max(0, raster.MovedToSystem));
+        t.DoubleParams.clear();
+        t.AsciiParams.clear();
+    }
     SetFileResolution(raster, t);
     return t;
 }
 
-gfl::GflTiffGeoTags PartTiffGeoTags(const GEOREF_& georef, int width, int height, int epsg) {
+gfl::GflTiffGeoTags PartTiffGeoTags(const GEOREF_& georef, int width, int height, int epsg,
+                                    const gfl::GflTiffGeoTags* system) {
     gfl::GflTiffGeoTags t;
-    if (SetPlace(georef, width, height, t)) t.KeyDirectory = AreaKeys({}, epsg);
+    if (!SetPlace(georef, width, height, t)) return t;
+    if (epsg > 0 || !system || system->KeyDirectory.empty()) {
+        t.KeyDirectory = AreaKeys({}, epsg);
+        return t;
+    }
+    // The source's keys point into its parameter tags: they go together.
+    t.KeyDirectory = AreaKeys(system->KeyDirectory);
+    t.DoubleParams = system->DoubleParams;
+    t.AsciiParams = system->AsciiParams;
     return t;
 }

@@ -13,6 +13,8 @@ gfl::GflTiffGeoTags RasterTiffGeoTags(const GFLIMG& raster);
 // A place written here always says it is in projected world units (model type key); a raster
 // without a system of its own gets no system code.
 
-// A cut part of width x height pixels placed by georef, in the system epsg when it is not 0; no
-// tags for a part without a place.
-gfl::GflTiffGeoTags PartTiffGeoTags(const GEOREF_& georef, int width, int height, int epsg = 0);
+// A cut part of width x height pixels placed by georef, in the system epsg when it is not 0,
+// else in the system whose keys (key directory and parameters) are given; no tags for a part
+// without a place.
+gfl::GflTiffGeoTags PartTiffGeoTags(const GEOREF_& georef, int width, int height, int epsg = 0,
+                                    const gfl::GflTiffGeoTags* system = nullptr);

@@ -217,12 +217,22 @@ struct HeaderTags {
     georef_io::TifTags geo;
     _H_tiff_002 tiff;
     bool read = false;  // the file is a TIFF and both were read
+    std::string impossible;  // why its header cannot be true, empty when it may be
 };
 
 // The file information and, for a TIFF, its header tags from one opening of the file.
 int ReadFileInformation(GFLIMG& raster, const std::string& path, MessageList& messages, HeaderTags& tags) {
-    const int code = georef_io::ReadInfoAndTifTags(path, raster.FileInfo, tags.geo, tags.read,
-                                                   [&](TIFF* tif) { ReadTiffInfo(tif, tags.tiff); });
+    std::error_code ec;
+    const uint64_t size = std::filesystem::file_size(path, ec);
+    const int code = georef_io::ReadInfoAndTifTags(path, raster.FileInfo, tags.geo, tags.read, [&](TIFF* tif) {
+        ReadTiffInfo(tif, tags.tiff);
+        if (!ec) tags.impossible = ImpossibleTiffHeader(tif, size);
+    });
+    if (code == 0 && !tags.impossible.empty()) {
+        // Refused before any memory is asked for it.
+        Report(&messages, {"E Nagłówek rastra jest niemożliwy: " + tags.impossible + ", plik: " + path});
+        return -5;
+    }
     if (code == 0) return 0;
     Report(&messages, {"E Nieznany format pliku: " + path + ", ERROR: " + ErrorText(code)});
     return -5;

@@ -4,7 +4,14 @@
 #include <gdal.h>
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -76,6 +83,40 @@ bool WriteTiePointGeoTiff(const std::string& path, const Transform& t, int w, in
     TiffForm form;
     form.TiePoints = true;
     return WriteGeoTiff(path, t.Gt, w, h, form, gt);
+}
+
+bool WriteSystemGeoTiff(const std::string& path, int epsg, double ulx, double uly, double lrx, double lry, int w,
+                        int h) {
+    double gt[6];
+    const std::string plain = path + ".plain.tif";
+    if (!WriteGeoTiff(plain, nullptr, w, h, {}, gt)) return false;
+    std::ostringstream command;
+    command.precision(17);
+    command << "gdal_translate -q -a_srs EPSG:" << epsg << " -a_ullr " << ulx << ' ' << uly << ' ' << lrx << ' '
+            << lry << " '" << plain << "' '" << path << "'";
+    const bool made = std::system(command.str().c_str()) == 0;
+    std::remove(plain.c_str());
+    return made;
+}
+
+GdalinfoReading ReadWithGdalinfo(const std::string& path) {
+    GdalinfoReading r;
+    FILE* pipe = popen(("gdalinfo -json '" + path + "' 2>/dev/null").c_str(), "r");
+    if (!pipe) return r;
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+    pclose(pipe);
+    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
+    const QJsonObject corners = root["cornerCoordinates"].toObject();
+    const QJsonArray ll = corners["lowerLeft"].toArray(), ur = corners["upperRight"].toArray();
+    if (ll.size() < 2 || ur.size() < 2) return r;
+    r = {ll[0].toDouble(), ll[1].toDouble(), ur[0].toDouble(), ur[1].toDouble(), 0, true};
+    // The system's own identifier closes its WKT; a system without one ends with a unit's.
+    const QString wkt = root["coordinateSystem"].toObject()["wkt"].toString().trimmed();
+    const QRegularExpressionMatch id = QRegularExpression(R"(,\s*ID\["EPSG",(\d+)\]\]$)").match(wkt);
+    if (id.hasMatch()) r.Epsg = id.captured(1).toInt();
+    return r;
 }
 
 bool GdalTransform(const std::filesystem::path& path, double gt[6]) {

@@ -35,6 +35,20 @@ bool WriteGeoTiff(const std::string& path, const double* gt0, int w, int h, cons
 // lower-left corners of t, then reads the points back through GDAL and fits them exactly into gt.
 bool WriteTiePointGeoTiff(const std::string& path, const Transform& t, int w, int h, double gt[6]);
 
+// A plain w x h GeoTIFF given the system EPSG:epsg and the corners (ulx, uly), (lrx, lry) by
+// gdal_translate, as another program's file; false when a GDAL tool fails.
+bool WriteSystemGeoTiff(const std::string& path, int epsg, double ulx, double uly, double lrx, double lry, int w = 60,
+                        int h = 40);
+
+// gdalinfo -json's reading of a file: its lower-left and upper-right corners and the EPSG code of
+// its system (0 when it names none). Ok false when gdalinfo gives no corners.
+struct GdalinfoReading {
+    double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+    int Epsg = 0;
+    bool Ok = false;
+};
+GdalinfoReading ReadWithGdalinfo(const std::string& path);
+
 // GDAL's reading of a file's geotransform (its world file included).
 bool GdalTransform(const std::filesystem::path& path, double gt[6]);
 

@@ -73,6 +73,10 @@ TEST_F(CatalogueSystem, IdentityChoiceRewritesMonoRasterOntoTheBoxOfItsCorners) 
     georef_test::ExpectGeoref(Georef(500000, 500000, 60, 40), other.Georef);
     EXPECT_TRUE(Cat().Columns.empty());
     EXPECT_EQ(other.Modified, 0);
+    // Their copies are written in the chosen system.
+    EXPECT_EQ(plain.MovedToSystem, 2180);
+    EXPECT_EQ(turned.MovedToSystem, 2180);
+    EXPECT_EQ(other.MovedToSystem, 0);
     EXPECT_EQ(Cat().Calls.back(), "RefreshHostView 0 0");
     EXPECT_TRUE(boxes_.empty());
 }
@@ -88,6 +92,7 @@ TEST_F(CatalogueSystem, CancelledChoiceOrMissingLibraryLeavesEveryRasterAlone) {
     GFLIMG& again = AddRaster("a.tif", true, Georef(500000, 500000, 60, 40, 10, 10));
     pmi_TransfRastUkladClick(Cat());
     georef_test::ExpectGeoref(Georef(500000, 500000, 60, 40, 10, 10), again.Georef);
+    EXPECT_EQ(again.MovedToSystem, 0);
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(ReportText(), "");
     EXPECT_TRUE(Cat().Calls.empty());
@@ -115,6 +120,7 @@ TEST_F(CatalogueSystem, ColourRasterUnderGeorefOnlyKeepsItsPixels) {
         }
         if (placement == 0) EXPECT_EQ(colour.Georef.AngleW, 0.0);
         else EXPECT_NEAR(colour.Georef.AngleW, 20.0, 1e-6);
+        EXPECT_EQ(colour.MovedToSystem, -1);  // a system the binding does not name
     }
 }
 

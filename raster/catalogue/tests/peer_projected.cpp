@@ -6,9 +6,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -34,26 +31,6 @@
 
 namespace {
 
-// gdalinfo's lower-left and upper-right corners of a file.
-struct GdalinfoCorners {
-    double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
-};
-
-GdalinfoCorners CornersFromGdalinfo(const std::string& path) {
-    GdalinfoCorners c;
-    FILE* pipe = popen(("gdalinfo -json '" + path + "'").c_str(), "r");
-    if (!pipe) return c;
-    std::string out;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
-    pclose(pipe);
-    const QJsonObject corners =
-        QJsonDocument::fromJson(QByteArray::fromStdString(out)).object()["cornerCoordinates"].toObject();
-    const QJsonArray ll = corners["lowerLeft"].toArray(), ur = corners["upperRight"].toArray();
-    c = {ll[0].toDouble(), ll[1].toDouble(), ur[0].toDouble(), ur[1].toDouble()};
-    return c;
-}
-
 class CatalogueProjectedPeer : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -64,15 +41,10 @@ protected:
         vqtest::RecordMessageBoxes(boxes);
         vqtest::AnswerFileDialogs(dialogs, answers);
         // A plain GeoTIFF given a national system and extents by gdal_translate.
-        double gt[6];
-        const std::string plain = (dir / "plain.tif").string();
-        ASSERT_TRUE(gdal_test::WriteGeoTiff(plain, nullptr, 60, 40, {}, gt));
         file = (dir / "sheet2178.tif").string();
-        ASSERT_EQ(std::system(("gdal_translate -q -a_srs EPSG:2178 -a_ullr 7500100 5800080 7500160 5800040 '" +
-                               plain + "' '" + file + "'")
-                                  .c_str()),
-                  0);
-        gdal = CornersFromGdalinfo(file);
+        ASSERT_TRUE(gdal_test::WriteSystemGeoTiff(file, 2178, 7500100, 5800080, 7500160, 5800040));
+        gdal = gdal_test::ReadWithGdalinfo(file);
+        ASSERT_TRUE(gdal.Ok);
         ASSERT_GT(gdal.X1, gdal.X0);
     }
     void TearDown() override {
@@ -100,7 +72,7 @@ protected:
     std::vector<win::FileDialogCall> dialogs;
     std::deque<std::optional<std::string>> answers;
     std::string file;
-    GdalinfoCorners gdal;
+    gdal_test::GdalinfoReading gdal;
 
 private:
     std::filesystem::path iniBefore_;

@@ -27,6 +27,12 @@ Expect TafError(const std::string& error) {
 Expect Error(const std::string& kind, const std::string& error) {
     return {-12, {"E Nastąpił wyjątek przy obliczaniu georeferencji rastra z pliku " + kind + ": %s, ERROR: " + error}};
 }
+// A GEO or TFW whose numbers place nothing is passed over as a malformed one is.
+Expect Absurd(const std::string& kind) {
+    return {-3, {"W Nieprawidłowe wartości georeferencji " + kind +
+                     " (liczby nieskończone lub poza zakresem współrzędnych), plik pominięto: %s",
+                 "I Przyjęto georeferencję domyślną."}};
+}
 const Expect kCitIgnored{-8, {}};
 const Expect kTifUnreadable{-4, {"E Nie można otworzyć pliku TIF: %s"}};
 
@@ -148,7 +154,8 @@ TEST(GeorefBadInputTest, CodesAndLinesAndNoFileChanged) {
     }
 }
 
-// Numbers that parse but place the raster absurdly far: a computation error, not a georeference.
+// Numbers that parse but place the raster absurdly far: a GEO or TFW file is passed over with a
+// warning, the other readers' computation fails.
 TEST(GeorefBadInputTest, HugeNumbers) {
     DecimalSeparatorGuard dot('.');
     struct Case {
@@ -157,9 +164,10 @@ TEST(GeorefBadInputTest, HugeNumbers) {
         Expect Result;
     };
     const Case cases[] = {
-        {kGeo, "1e300 0\n-1e300 5\n", Error("GEO", "Georeferencja poza zakresem")},
-        {kGeo, "1.7e308 0\n-1.7e308 5\n", Error("GEO", "Georeferencja nie jest liczbą skończoną")},
-        {kTfw, "1e300\n0\n0\n-1\n0\n0\n", Error("TFW lub JGW", "Georeferencja poza zakresem")},
+        {kGeo, "1e300 0\n-1e300 5\n", Absurd("w pliku GEO")},
+        {kGeo, "1.7e308 0\n-1.7e308 5\n", Absurd("w pliku GEO")},
+        {kTfw, "1e300\n0\n0\n-1\n0\n0\n", Absurd("TFW lub JGW")},
+        {kTfw, "1e11\n0\n0\n-1\n0\n0\n", Absurd("TFW lub JGW")},  // terms sane, corners not
         {kDan, "RZECZY1=-1e300\nRZECZY2=1e300\nRZECZX2=1\n", Error("DAN", "Georeferencja poza zakresem")},
         {kTaf,
          "XInsertionPoint=0\nYInsertionPoint=0\nXScale=1\nYScale=1\nXResolution=1e-300\nYResolution=1\n"

@@ -261,6 +261,67 @@ TEST(ExportPeerGdal, OwnTiffsReadBackWhereTheyWereUnderTheDefaults) {
     }
 }
 
+// A GDAL GeoTIFF's system goes with every copy the catalogue makes of it: a cut part, the whole
+// raster at a new place; a copy given a system of its own (the converter's, into another one) and
+// a raster the catalogue moved into another system carry that one. GDAL reads the code, our
+// header reader the place under the defaults.
+TEST(ExportPeerGdal, CopiesOfAGeoTiffKeepItsSystem) {
+    georef_test::DecimalSeparatorGuard separator('.');
+    vqtest::TempDir dir;
+    const fs::path source = dir / "src.tif";
+    ASSERT_TRUE(gdal_test::WriteSystemGeoTiff(source.string(), 2180, 637000, 486040, 637060, 486000));
+    const struct {
+        const char* what;
+        bool part;
+        bool keepSystem;
+        int epsg;
+        int movedTo;
+        const char* code;
+    } cases[] = {
+        {"part", true, true, 0, 0, "2180"},
+        {"whole raster at a new place", false, true, 0, 0, "2180"},
+        {"part given another system", true, false, 2178, 0, "2178"},
+        {"part of a raster moved into another system", true, true, 0, 2178, "2178"},
+        {"whole raster moved into another system", false, true, 0, 2178, "2178"},
+    };
+    const GEOREF_ moved = georef_test::Georef(637010, 486010, 60, 40);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto raster = Raster(Picture(gfl::BitmapType::Binary, 60, 40), source.string(), moved);
+        raster->MovedToSystem = c.movedTo;
+        const fs::path out = dir / "out.tif";
+        EKSP_ record(source.string(), gfl::GetFormatIndexByName("tiff"));
+        KeepSourceReading(record, *raster, c.keepSystem);
+        if (c.epsg) record.Epsg = c.epsg;
+        MessageList lines;
+        if (c.part)
+            ASSERT_EQ(SaveRasterPart(raster->Bitmaps[0].get(), moved, record, out.string(), nullptr, &lines,
+                                     kPartNameGiven, false, false, false, {}),
+                      out.string());
+        else
+            ASSERT_EQ(WriteRasterFile(record, record.SaveOptions.get(), out.string(), &lines, *raster), 0);
+        ASSERT_TRUE(lines.empty()) << lines.front();
+        Dataset ds = Open(out);
+        ASSERT_TRUE(ds);
+        const OGRSpatialReference* srs = ds->GetSpatialRef();
+        const char* code = srs ? srs->GetAuthorityCode(nullptr) : nullptr;
+        EXPECT_STREQ(code, c.code);
+        double X[4], Y[4];
+        GeorefToCornersXY(moved, X, Y, nullptr);
+        ExpectCornersNear(GdalCorners(*ds), X, Y, 1e-6);
+        double matrix[16];
+        MessageList messages;
+        GEOREF_ back;
+        gfl::GflFileInfo info;
+        ASSERT_EQ(gfl::GetFileInformation(out.string(), -1, &info), 0);
+        ASSERT_EQ(ReadTifHeader(matrix, out.string(), info, back, &messages, DesignFileParams{}), 0);
+        EXPECT_NEAR(back.X, moved.X, 1e-6);
+        EXPECT_NEAR(back.Y, moved.Y, 1e-6);
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        fs::remove(out);
+    }
+}
+
 // A pixel-is-point GeoTIFF placed elsewhere is written at its new place as pixel-is-area: the
 // place written is that of the pixels' outer corners, and no reader moves it by half a pixel.
 TEST(ExportPeerGdal, MovedPixelIsPointTiffIsWrittenPixelIsAreaAtItsNewPlace) {

@@ -226,6 +226,30 @@ TEST_F(ExportRasterPart, NothingWrittenMeansNoCompanionFiles) {
     EXPECT_EQ(FileNames(dir_.path()), (std::set<std::string>{"plik.txt", "cut.tif", "cut.GEO"}));
 }
 
+// A companion that cannot be written (a folder holds its name, as a full disk refuses a file)
+// makes the part a failure: the caller gets no path, the list names the raster and the companion.
+TEST_F(ExportRasterPart, AMissingCompanionIsAFailureNamingBothFiles) {
+    for (const char* blocked : {"cut.GEO", "cut.TFW"}) {
+        SCOPED_TRACE(blocked);
+        const fs::path cut = P("cut.tif");
+        fs::create_directory(P(blocked));
+        EKSP_ record = Record();
+        MessageList lines;
+        EXPECT_EQ(SaveRasterPart(bitmap_.get(), georef_, record, cut.string(), nullptr, &lines, kPartNameGiven, true,
+                                 true, false, {}),
+                  "");
+        EXPECT_TRUE(fs::is_directory(P(blocked)));
+        const std::string last = lines.empty() ? std::string() : lines.back();
+        EXPECT_EQ(last, "E Raster zapisano do pliku: " + cut.string() + ", ale nie zapisano jego pliku georeferencji: " +
+                            P(blocked).string())
+            << ::testing::PrintToString(lines);
+        fs::remove_all(P(blocked));
+        fs::remove(P("cut.GEO"));
+        fs::remove(P("cut.TFW"));
+        fs::remove(cut);
+    }
+}
+
 TEST_F(ExportRasterPart, CompanionsOfANameWithoutExtensionStayInItsFolder) {
     const fs::path folder = P("mapy.2024");
     fs::create_directory(folder);

@@ -4,6 +4,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -260,6 +261,54 @@ TEST_F(ImgfLoadTest, PriorityChoosesCompanionOrHeader) {
     }
 }
 
+// A companion whose numbers place nothing (1e300, a pixel beyond every coordinate) is passed over
+// as a malformed one is, with a W line naming it: the raster loads, placed by its own header or,
+// without one, by the default.
+TEST_F(ImgfLoadTest, AbsurdCompanionFallsBackWithAWarning) {
+    const struct {
+        const char* what;
+        const char* companion;
+        const char* text;
+        bool header;
+    } cases[] = {
+        {"TFW over a header", "geo.tfw", "1e300\n0\n0\n-1e300\n5001\n5999\n", true},
+        {"TFW without a header", "mono.tfw", "2\n0\n0\n-2\n1e300\n5999\n", false},
+        {"GEO over a header", "geo.GEO", "1e300 1e300\n-1e300 -1e300\n", true},
+        {"GEO without a header", "mono.GEO", "0 0\n1e300 5\n", false},
+    };
+    WriteGeoTiff(dir_ / "geo.tif", 20, 10, 1000.0, 2000.0, 10.0);
+    WriteTiff(dir_ / "mono.tif", {20, 10, true, 0.0f});
+    T_imgfVQrast& f = Form();
+    f.properVQrast->chbTIFFMSV7->setChecked(false);  // plain model coordinates
+    MessageList none;
+    ASSERT_EQ(f.LoadRaster(Path("mono.tif"), &list_, -1.0, 0, "", -1, &none), 0);
+    const GEOREF_ byDefault = LastRaster(list_)->Georef;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"geo.tfw", "mono.tfw", "geo.GEO", "mono.GEO"}) fs::remove(dir_ / name);
+        WriteText(dir_ / c.companion, c.text);
+        const std::string raster = Path(c.header ? "geo.tif" : "mono.tif");
+        MessageList messages;
+        ASSERT_EQ(f.LoadRaster(raster, &list_, -1.0, 0, "", -1, &messages), 0) << ::testing::PrintToString(messages);
+        const GFLIMG* r = LastRaster(list_);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->VariantPresent[kGeorefCompanion], 0);
+        if (c.header) {
+            EXPECT_EQ(r->GeorefKindChosen, kGeorefHeader);
+            EXPECT_NEAR(r->Georef.X, 1000, 1e-6);
+            EXPECT_NEAR(r->Georef.Y, 1900, 1e-6);
+        } else {
+            EXPECT_EQ(r->Georef, byDefault);
+        }
+        bool warned = false;
+        for (const std::string& m : messages)
+            warned = warned || (m.rfind("W Nieprawidłowe wartości georeferencji", 0) == 0 &&
+                                m.find(Path(c.companion)) != std::string::npos);
+        EXPECT_TRUE(warned) << ::testing::PrintToString(messages);
+        EXPECT_EQ(CountErrorMessages(messages), 0) << ::testing::PrintToString(messages);
+    }
+}
+
 TEST_F(ImgfLoadTest, DisplaySettingsFromThePropertiesWindowOrAtRandom) {
     T_imgfVQrast& f = Form();
     GFLIMG raster;
@@ -504,6 +553,66 @@ TEST_F(ImgfLoadTest, RasterBeyondMemoryFailsWithAClearLine) {
     EXPECT_EQ(list_.topLevelItemCount(), 0);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages[0], "E Za mało pamięci operacyjnej na raster: " + Path("huge.tif"));
+}
+
+// A little-endian TIFF of one square 1-bit image and nothing else: its one strip of 4 bytes
+// (stripBytes in its byte count) lies before the directory.
+void WriteBareTiff(const fs::path& path, uint32_t size, uint16_t compression, uint32_t stripBytes) {
+    std::string bytes("II*\0\x0C\0\0\0\0\0\0\0", 12);
+    const auto put = [&bytes](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    const uint32_t entries[][3] = {{256, 4, size}, {257, 4, size}, {258, 3, 1},       {259, 3, compression},
+                                   {262, 3, 0},    {273, 4, 8},    {278, 4, size}, {279, 4, stripBytes}};
+    put(8, 2);
+    for (const auto& e : entries) {
+        put(e[0], 2);
+        put(e[1], 2);
+        put(1, 4);
+        put(e[2], 4);
+    }
+    put(0, 4);
+    vqtest::WriteFile(path, bytes);
+}
+
+// A header no file of that size can hold is said to be impossible, naming the file, before any
+// memory is asked for: strips past the end of the file, too few bytes for a fax code's rows; on the
+// catalogue's load and on the record load of the store.
+TEST_F(ImgfLoadTest, ImpossibleHeaderIsRefusedNamingTheFile) {
+    const struct {
+        const char* what;
+        uint32_t size;
+        uint16_t compression;
+        uint32_t stripBytes;
+        const char* reason;
+    } cases[] = {
+        {"uncompressed, strips past the end", 2000000000u, COMPRESSION_NONE, 1u << 30,
+         "(dane obrazu sięgają poza koniec pliku)"},
+        // libtiff takes such a byte count for a slip and counts the strip at its full size.
+        {"uncompressed, a few bytes", 200000u, COMPRESSION_NONE, 4, "(dane obrazu sięgają poza koniec pliku)"},
+        {"fax, a few bytes", 2000000000u, COMPRESSION_CCITTFAX4, 4, "(za mało danych na tyle wierszy)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = dir_ / "impossible.tif";
+        WriteBareTiff(file, c.size, c.compression, c.stripBytes);
+        const std::string path = file.string();
+        const std::string expected = "E Nagłówek rastra jest niemożliwy: deklaruje " + std::to_string(c.size) + " x " +
+                                     std::to_string(c.size) + " pikseli, a plik ma " +
+                                     std::to_string(fs::file_size(file)) + " bajtów " + c.reason + ", plik: " + path;
+        MessageList messages;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Form().LoadRaster(path, &list_, -1.0, 0, "", -1, &messages), -5);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages[0], expected);
+        MessageList record;
+        GFLIMG raster;
+        EXPECT_NE(Form().LoadRasterRecord(path, &record, raster), 0);
+        EXPECT_NE(std::find(record.begin(), record.end(), expected), record.end());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        for (const std::string& m : messages) EXPECT_EQ(m.find("pamięci"), std::string::npos) << m;
+        fs::remove(file);
+    }
 }
 
 }  // namespace
