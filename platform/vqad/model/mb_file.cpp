@@ -549,14 +549,18 @@ int TMBFile::UpdateIdentity(filefposTYP pos, const TMBElementObiektu_id& id) {
   return 1;
 }
 
-std::size_t TMBFile::UpdateIdentity() {
+std::size_t TMBFile::UpdateIdentity() { return PackIndex(true); }
+
+std::size_t TMBFile::EndBulkLoad() { return PackIndex(false); }
+
+std::size_t TMBFile::PackIndex(bool refresh) {
   bulkLoad_ = false;
   std::vector<vqad::ElementIndex::Item> live;
   live.reserve(live_);
   for (filefposTYP pos = 1; pos < slots_.size(); ++pos) {
     TMBElement* el = slots_[pos].get();
     if (!el) continue;
-    el->Refresh();
+    if (refresh) el->Refresh();
     if (!el->IsDeleted()) live.push_back(IndexItem(pos, *el));
   }
   index_.Rebuild(live);
