@@ -306,8 +306,9 @@ void SpanRadixSort(filefposTYP* a, std::size_t n, filefposTYP* tmp) {
   if (src != a) std::copy(src, src + n, a);
 }
 
-// Sorts positions ascending from `first` on: positions below 2^24 by radix passes (linear; byte
-// passes for the few hits of a window, 12-bit passes for large runs), others by comparison.
+// Sorts positions ascending from `first` on: positions below 2^24 by radix passes (linear; passes
+// sized to the span for the few hits of a window, 12-bit passes for large runs), others by
+// comparison.
 void SortPositions(std::vector<filefposTYP>& v, std::size_t first) {
   const std::size_t n = v.size() - first;
   if (n < 2) return;
