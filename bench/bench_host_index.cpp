@@ -1,20 +1,23 @@
-// The host drawing's range queries and scans against the bare R*-tree of the same element boxes
-// (the floor), on random two-vertex line strings, and two bulk writes whose time must grow linearly.
+// The host drawing's range queries and scans against the bare R*-tree of the same element boxes,
+// on random two-vertex line strings, and two bulk writes whose time must grow linearly.
 //
 //   bench_host_index [n] [runs] [m]   elements (default 1000000), rounds (default 7, at least 5),
 //                                     bulk-write sizes m / 10 and m (default n)
 //   bench_host_index write KIND m     one bulk write of m elements (recolour|shown|group)
 //
 // Every round times the host and the bare tree back to back on the same query boxes (the order
-// turns every round), in this process pinned to one processor; the figures are medians over the
-// rounds and the median of the per-round ratios, by the clock and in processor seconds. Every bulk
-// write runs in a fresh child process of its own (no warm heap from another size), the sizes
-// interleaved round by round. Density is one element per 100 square units: the window (100 x 100) finds about 100
+// turns every round), in this process pinned to one processor. The host answers in ascending
+// positions, so the peer is the bare tree with its hits sorted so (std::sort); the bare tree's
+// hits as it finds them are the floor. The figures are medians over the rounds and the medians of
+// the per-round ratios, by the clock and in processor seconds. Every bulk write runs in a fresh
+// child process of its own (no warm heap from another size), the sizes interleaved round by
+// round. Density is one element per 100 square units: the window (100 x 100) finds about 100
 // elements at every size, the "1 %" scan (a tenth of the side squared) about n / 100.
 #include <malloc.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -108,17 +111,22 @@ std::vector<MBRange> Boxes(std::size_t n, double w, int count, std::uint64_t see
   return out;
 }
 
+// The host answers in ascending positions; the bare tree as it finds them (bare) and sorted
+// ascending with std::sort (sorted: the same answer).
 struct Pair {
   const char* name;
-  bench::Measured host, bare;
+  bench::Measured host, bare, sorted;
   double hits = 0;
 };
 
 void Report(const Pair& p, double perHits) {
-  const double mh = bench::Median(p.host.seconds), mb = bench::Median(p.bare.seconds);
-  std::printf("  %-26s host %9.2f us  bare %9.2f us  ratio clock %5.2f cpu %5.2f (median of pairs)  %8.0f hits",
-              p.name, mh * 1e6, mb * 1e6, bench::MedianRatio(p.host, p.bare), bench::MedianCpuRatio(p.host, p.bare),
-              p.hits);
+  const double mh = bench::Median(p.host.seconds), mb = bench::Median(p.bare.seconds),
+               ms = bench::Median(p.sorted.seconds);
+  std::printf("  %-26s host %9.2f us  bare %9.2f us  sorted %9.2f us  host/sorted clock %5.2f cpu %5.2f, "
+              "host/bare clock %5.2f cpu %5.2f (medians of per-round ratios)  %8.0f hits",
+              p.name, mh * 1e6, mb * 1e6, ms * 1e6, bench::MedianRatio(p.host, p.sorted),
+              bench::MedianCpuRatio(p.host, p.sorted), bench::MedianRatio(p.host, p.bare),
+              bench::MedianCpuRatio(p.host, p.bare), p.hits);
   if (perHits > 0) std::printf("  %.1f / %.1f ns per hit", mh * 1e9 / perHits, mb * 1e9 / perHits);
   std::printf("\n");
 }
@@ -180,47 +188,54 @@ void Queries(std::size_t n, int runs, bench::Summary& summary) {
     const double q = static_cast<double>(qs.size());
     return Timed{w.Seconds() / q, w.Cpu() / q, k};
   };
-  auto bareQuery = [&](const std::vector<MBRange>& qs) {
+  auto bareQuery = [&](const std::vector<MBRange>& qs, bool sorted) {
     const bench::Stopwatch w;
     std::size_t k = 0;
     for (const MBRange& r : qs) {
       ids.clear();
       bare.query(bgi::intersects(BareBox(BarePoint(r.xlow, r.ylow), BarePoint(r.xhigh, r.yhigh))),
                  boost::make_function_output_iterator([&](const BareEntry& e) { ids.push_back(e.second); }));
+      if (sorted) std::sort(ids.begin(), ids.end());
       k += ids.size();
     }
     const double q = static_cast<double>(qs.size());
     return Timed{w.Seconds() / q, w.Cpu() / q, k};
   };
 
-  Pair pairs[4] = {{"window: range query", {}, {}}, {"window: scanner run", {}, {}},
-                   {"1% area: range query", {}, {}}, {"1% area: scanner run", {}, {}}};
+  Pair pairs[4] = {{"window: range query", {}, {}, {}}, {"window: scanner run", {}, {}, {}},
+                   {"1% area: range query", {}, {}, {}}, {"1% area: scanner run", {}, {}, {}}};
   for (int round = 0; round < runs; ++round) {
     for (int which = 0; which < 4; ++which) {
       const auto& qs = which < 2 ? windows : area;
       Pair& p = pairs[which];
       auto host = [&] { return which % 2 ? hostScan(qs) : hostQuery(qs); };
-      Timed a{}, b{};
-      if (round % 2) {
-        b = bareQuery(qs);
-        a = host();
-      } else {
-        a = host();
-        b = bareQuery(qs);
+      // The three sides in an order that turns every round.
+      Timed a{}, b{}, c{};
+      for (int k = 0; k < 3; ++k) {
+        switch ((round + k) % 3) {
+          case 0: a = host(); break;
+          case 1: b = bareQuery(qs, false); break;
+          default: c = bareQuery(qs, true);
+        }
       }
       if (a.found != b.found) std::printf("  (%s: host found %zu, bare %zu)\n", p.name, a.found, b.found);
       p.host.seconds.push_back(a.seconds);
       p.host.cpuSeconds.push_back(a.cpu);
       p.bare.seconds.push_back(b.seconds);
       p.bare.cpuSeconds.push_back(b.cpu);
+      p.sorted.seconds.push_back(c.seconds);
+      p.sorted.cpuSeconds.push_back(c.cpu);
       p.hits = static_cast<double>(b.found) / static_cast<double>(qs.size());
     }
   }
   for (const Pair& p : pairs) Report(p, p.hits);
   const std::string at = " (" + std::to_string(n) + " elements)";
-  summary.Ratio(std::string("window query (~100 hits) host / bare R*-tree") + at, pairs[0].host, pairs[0].bare, "<= 1.2");
-  summary.Ratio(std::string("window scanner run host / bare R*-tree") + at, pairs[1].host, pairs[1].bare);
-  summary.Ratio(std::string("1% area query host / bare R*-tree") + at, pairs[2].host, pairs[2].bare);
+  summary.Ratio(std::string("window query (~100 hits) host / bare R*-tree sorted") + at, pairs[0].host, pairs[0].sorted,
+                "<= 1.2");
+  summary.Ratio(std::string("window query host / bare R*-tree unsorted (floor)") + at, pairs[0].host, pairs[0].bare);
+  summary.Ratio(std::string("window scanner run host / bare R*-tree sorted") + at, pairs[1].host, pairs[1].sorted);
+  summary.Ratio(std::string("1% area query host / bare R*-tree sorted") + at, pairs[2].host, pairs[2].sorted);
+  summary.Ratio(std::string("1% area query host / bare R*-tree unsorted (floor)") + at, pairs[2].host, pairs[2].bare);
   std::printf("  peak memory of the process %.1f MB\n", static_cast<double>(bench::StatusKb("VmHWM")) / 1024.0);
 
   // After the peak above: saving holds the whole file text in memory.

@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "element_writer.h"
 #include "vqad/exports/vqad_formats.h"
@@ -90,9 +91,13 @@ Written WrittenElements(const TMBFile& d, bool selectedOnly, double metres) {
 void CollectLineStyles(const TMBFile& d, bool selectedOnly) {
   LineStyleTableBuilder& styles = ExportLineStyles();
   styles.Clear();
+  std::vector<bool> seen(std::size_t{1} << 16);
   for (filefposTYP pos = 1; pos < d.ElementCount(); ++pos) {
     const TMBElement* el = d.getElement(pos);
     if (!TakesPart(el, selectedOnly)) continue;
+    // The name of a style is looked up once, not for every element drawn in it.
+    if (seen[el->style]) continue;
+    seen[el->style] = true;
     const std::string name = VQadGlobal().StylID2Nazwa(el->style);
     if (!name.empty()) styles.Add(static_cast<std::uint16_t>(el->style + 8), vcl::EncodeWindows1250(name));
   }

@@ -159,7 +159,7 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
   s.positions.assign(first, FPOSLEN{});
   if (!cellLibrary) Status(d, "");
 
-  // The spatial index is packed once at the end (UpdateIdentity), not grown element by element.
+  // The spatial index is packed once at the end (EndBulkLoad), not grown element by element.
   d.BeginBulkLoad();
   bool nodeOpen = false;
   for (DgnElement el = s.Read(); el; el = s.Read()) {
@@ -202,15 +202,16 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
     // adds the file's origin to a coordinate to give its storage units.
     d.globalOrigin = DPoint3d(-units.originX, -units.originY, 0.0);
   }
-  d.UpdateIdentity();
-  s.styles.Clear();
-  file.reset();
-
+  // The headers take their components' ranges before the index is packed, so that the tree is
+  // built once from the final ranges.
   try {
     UstawIlKomponentow(d, s.positions, first);
   } catch (const std::exception& e) {
     s.Log(std::string("UstawIlKomponentow:\n") + e.what());
   }
+  d.EndBulkLoad();
+  s.styles.Clear();
+  file.reset();
   if (!ReadToTheEnd(fileName, s.readEnd)) {
     DamagedSource mark;
     std::error_code ec;

@@ -24,24 +24,20 @@ StyleTableElement EmptyElement() {
 }  // namespace
 
 std::vector<StyleTableElement> LineStyleTableBuilder::Build() const {
-  std::vector<StylElem> sorted = list_;
-  std::stable_sort(sorted.begin(), sorted.end(), [](const StylElem& a, const StylElem& b) { return a.code < b.code; });
-  sorted.erase(std::unique(sorted.begin(), sorted.end(), [](const StylElem& a, const StylElem& b) { return a.code == b.code; }),
-               sorted.end());
   std::vector<StyleTableElement> out;
   StyleTableElement cur = EmptyElement();
   std::size_t pos = kStyleRecordsAt;
-  for (const StylElem& s : sorted) {
-    const std::size_t nameLen = std::min(s.name.size(), kStyleNameMax);
-    if (4 + s.name.size() >= kStyleTableBytes - pos) {
+  for (const auto& [code, name] : names_) {
+    const std::size_t nameLen = std::min(name.size(), kStyleNameMax);
+    if (4 + name.size() >= kStyleTableBytes - pos) {
       out.push_back(cur);
       cur = EmptyElement();
       pos = kStyleRecordsAt;
     }
-    Write32(cur.data() + pos, static_cast<std::uint32_t>(-static_cast<std::int32_t>(s.code)));
-    std::memcpy(cur.data() + pos + 4, s.name.data(), nameLen);
+    Write32(cur.data() + pos, static_cast<std::uint32_t>(-static_cast<std::int32_t>(code)));
+    std::memcpy(cur.data() + pos + 4, name.data(), nameLen);
     // Names of 63 characters or more take 4 + their length; shorter ones a zero byte more.
-    pos += 4 + s.name.size() + (s.name.size() < kStyleNameMax ? 1 : 0);
+    pos += 4 + name.size() + (name.size() < kStyleNameMax ? 1 : 0);
     pos = std::min(pos, kStyleTableBytes);
     Write16(cur.data() + 38, static_cast<std::uint16_t>(pos - kStyleRecordsAt));
   }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,19 +22,16 @@ using StyleTableElement = std::array<std::uint8_t, kStyleTableBytes>;
 // Writing: entries collected by the export, turned into table elements.
 class LineStyleTableBuilder {
  public:
-  struct StylElem {
-    std::uint16_t code = 0;
-    std::string name;  // as stored (8-bit)
-  };
-  void Clear() { list_.clear(); }
-  void Add(std::uint16_t code, const std::string& name) { list_.push_back({code, name}); }
-  bool Empty() const { return list_.empty(); }
-  // Sorted by code, repeated codes once; each element full up to 1480 record bytes. None for an
+  void Clear() { names_.clear(); }
+  // name as stored (8-bit); a code added again keeps its first name.
+  void Add(std::uint16_t code, const std::string& name) { names_.try_emplace(code, name); }
+  bool Empty() const { return names_.empty(); }
+  // Sorted by code, each code once; each element full up to 1480 record bytes. None for an
   // empty list.
   std::vector<StyleTableElement> Build() const;
 
  private:
-  std::vector<StylElem> list_;
+  std::map<std::uint16_t, std::string> names_;
 };
 
 // Reading: the record bytes of every table element of a file, in file order.

@@ -146,6 +146,13 @@ TEST(DgnCells, OrdinaryCellsCountAndRangeTheirComponents) {
   EXPECT_EQ(out->partCount, 5);
   EXPECT_EQ(out->GetRange(), MBRange(10, 10, 30, 30));
   EXPECT_FALSE(els[9]->IsComplexComponent());
+  // The index holds the headers by the ranges of their components, not by their origins alone.
+  std::vector<filefposTYP> found;
+  r.d().QueryRange(MBRange(25, 25, 26, 26), found);
+  EXPECT_EQ(found, std::vector<filefposTYP>{out->fpos});
+  found.clear();
+  r.d().QueryRange(MBRange(2.5, 4, 2.6, 4.1), found);
+  EXPECT_EQ(found, std::vector<filefposTYP>{abc->fpos});
 }
 
 TEST(DgnCells, CellsDefinedInTheHostsLibrary) {

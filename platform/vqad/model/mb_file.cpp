@@ -1,6 +1,7 @@
 #include "vqad/model/mb_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -257,35 +258,57 @@ bool TMBFile::StoredAnywhere(const TMBElement* el) const {
 }
 
 namespace {
-// Positions below 2^24 by three byte passes, the counts of all three taken in one sweep; a pass
-// whose byte is the same everywhere is skipped. tmp holds n.
-void ByteRadixSort(filefposTYP* a, std::size_t n, filefposTYP* tmp) {
-  std::uint32_t count[3][256] = {};
+// Positions by radix passes over their offsets from the smallest: as many passes of as many bits
+// as cover the span at the least work (the elements times the passes plus the counters cleared
+// and summed), the counts of all passes taken in one sweep. tmp holds n.
+void SpanRadixSort(filefposTYP* a, std::size_t n, filefposTYP* tmp) {
+  filefposTYP lo = a[0], hi = a[0];
+  for (std::size_t i = 1; i < n; ++i) {
+    lo = std::min(lo, a[i]);
+    hi = std::max(hi, a[i]);
+  }
+  const std::uint32_t span = hi - lo;
+  if (span == 0) return;
+  const int bits = std::bit_width(span);
+  int passes = 0;
+  std::size_t least = 0;
+  for (int p = 1; p <= 4; ++p) {
+    const int b = (bits + p - 1) / p;
+    if (b > 10) continue;
+    const std::size_t work = n * p + (std::size_t{p} << b) * 2;
+    if (!passes || work < least) {
+      passes = p;
+      least = work;
+    }
+  }
+  const int digit = (bits + passes - 1) / passes;
+  const std::uint32_t mask = (1u << digit) - 1;
+  std::uint16_t count[4][1024];
+  for (int d = 0; d < passes; ++d) std::fill_n(count[d], mask + 1, std::uint16_t{0});
   for (std::size_t i = 0; i < n; ++i) {
-    ++count[0][a[i] & 0xFF];
-    ++count[1][(a[i] >> 8) & 0xFF];
-    ++count[2][(a[i] >> 16) & 0xFF];
+    const std::uint32_t v = a[i] - lo;
+    for (int d = 0; d < passes; ++d) ++count[d][(v >> (digit * d)) & mask];
   }
   filefposTYP* src = a;
   filefposTYP* dst = tmp;
-  for (int d = 0; d < 3; ++d) {
-    const int shift = 8 * d;
-    std::uint32_t* c = count[d];
-    if (c[(src[0] >> shift) & 0xFF] == n) continue;
-    std::uint32_t sum = 0;
-    for (int k = 0; k < 256; ++k) {
-      const std::uint32_t here = c[k];
+  for (int d = 0; d < passes; ++d) {
+    std::uint16_t* c = count[d];
+    std::uint16_t sum = 0;
+    for (std::uint32_t k = 0; k <= mask; ++k) {
+      const std::uint16_t here = c[k];
       c[k] = sum;
-      sum += here;
+      sum = static_cast<std::uint16_t>(sum + here);
     }
-    for (std::size_t i = 0; i < n; ++i) dst[c[(src[i] >> shift) & 0xFF]++] = src[i];
+    const int shift = digit * d;
+    for (std::size_t i = 0; i < n; ++i) dst[c[((src[i] - lo) >> shift) & mask]++] = src[i];
     std::swap(src, dst);
   }
   if (src != a) std::copy(src, src + n, a);
 }
 
-// Sorts positions ascending from `first` on: positions below 2^24 by radix passes (linear; byte
-// passes for the few hits of a window, 12-bit passes for large runs), others by comparison.
+// Sorts positions ascending from `first` on: positions below 2^24 by radix passes (linear; passes
+// sized to the span for the few hits of a window, 12-bit passes for large runs), others by
+// comparison.
 void SortPositions(std::vector<filefposTYP>& v, std::size_t first) {
   const std::size_t n = v.size() - first;
   if (n < 2) return;
@@ -296,7 +319,7 @@ void SortPositions(std::vector<filefposTYP>& v, std::size_t first) {
   }
   if (n < 1024) {
     filefposTYP tmp[1024];
-    ByteRadixSort(a, n, tmp);
+    SpanRadixSort(a, n, tmp);
     return;
   }
   std::vector<filefposTYP> tmp(n);
@@ -549,14 +572,18 @@ int TMBFile::UpdateIdentity(filefposTYP pos, const TMBElementObiektu_id& id) {
   return 1;
 }
 
-std::size_t TMBFile::UpdateIdentity() {
+std::size_t TMBFile::UpdateIdentity() { return PackIndex(true); }
+
+std::size_t TMBFile::EndBulkLoad() { return PackIndex(false); }
+
+std::size_t TMBFile::PackIndex(bool refresh) {
   bulkLoad_ = false;
   std::vector<vqad::ElementIndex::Item> live;
   live.reserve(live_);
   for (filefposTYP pos = 1; pos < slots_.size(); ++pos) {
     TMBElement* el = slots_[pos].get();
     if (!el) continue;
-    el->Refresh();
+    if (refresh) el->Refresh();
     if (!el->IsDeleted()) live.push_back(IndexItem(pos, *el));
   }
   index_.Rebuild(live);

@@ -166,8 +166,11 @@ class TMBFile {
   // number of live elements.
   std::size_t UpdateIdentity();
   // Bulk loading (format imports): added elements skip the spatial index until UpdateIdentity()
-  // packs it afresh and ends the bulk load; range queries meanwhile miss them.
+  // or EndBulkLoad() packs it afresh and ends the bulk load; range queries meanwhile miss them.
   void BeginBulkLoad() { bulkLoad_ = true; }
+  // Packs the index from the ranges the elements have now (set when they were added, or given
+  // since), without computing them afresh. The number of live elements.
+  std::size_t EndBulkLoad();
   // Test hook: the next n writes fail.
   void RefuseNextWrites(int n) { refuseWrites_ = n; }
   // Text of the last failed write ("" after a success).
@@ -338,6 +341,7 @@ class TMBFile {
   void RangeChanged(const MBElementStru* el, filefposTYP pos, const MBRange& before);
   // Index entry of an element: its range grown to hold its description placements.
   static vqad::ElementIndex::Item IndexItem(filefposTYP pos, const TMBElement& el);
+  std::size_t PackIndex(bool refresh);
   std::unique_ptr<TMBElement> Unstore(filefposTYP pos);
   // After a flag change in place: index and deleted list follow the deleted bit.
   void Reflag(filefposTYP pos);

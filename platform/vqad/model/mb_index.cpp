@@ -153,7 +153,11 @@ struct ElementIndex::Impl {
   // marks it): taking an entry out of an R*-tree costs more than the rest of an edit, so it is
   // only skipped by queries until the stale entries are a good part of the tree, which is then
   // packed afresh from the live ones.
-  std::unordered_map<std::uint32_t, Entry> stale;
+  // Its nodes come from an arena of its own: an edit of many elements would otherwise ask the
+  // heap for a node and give it back for every entry it leaves.
+  using StaleMap = std::unordered_map<std::uint32_t, Entry, std::hash<std::uint32_t>, std::equal_to<std::uint32_t>,
+                                      NodeAllocator<std::pair<const std::uint32_t, Entry>>>;
+  StaleMap stale;
   std::vector<bool> hasStale;
 
   void Grow(std::uint32_t pos) {
@@ -217,7 +221,7 @@ struct ElementIndex::Impl {
     for (const Entry& e : tree)
       if (!IsStale(e)) live.push_back(e);
     for (const auto& s : stale) hasStale[s.first] = false;
-    std::unordered_map<std::uint32_t, Entry>().swap(stale);
+    StaleMap().swap(stale);
     tree.clear();
     tree = Tree(live.begin(), live.end(), Params(), bgi::indexable<Entry>(), bgi::equal_to<Entry>(),
                 tree.get_allocator());

@@ -1,4 +1,4 @@
-// A bulk load leaves the spatial index alone until UpdateIdentity() packs it.
+// A bulk load leaves the spatial index alone until UpdateIdentity() or EndBulkLoad() packs it.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -32,5 +32,26 @@ TEST(FileBulkLoad, TheIndexIsPackedOnceAtTheEnd) {
   EXPECT_TRUE(f.Undo());
   found.clear();
   f.QueryRange(MBRange(1999, 1999, 2002, 2002), found);
+  EXPECT_TRUE(found.empty());
+}
+
+TEST(FileBulkLoad, EndingItKeepsTheRangesGivenMeanwhile) {
+  // A cell without its definition is its origin; a range given during the load is what it is found by.
+  TMBFile f;
+  f.BeginBulkLoad();
+  auto* c = new TMBCellElement(MBK_CELL);
+  c->origin = DPoint2d(5, 5);
+  const filefposTYP p = f.addElement(c, nullptr, false);
+  ASSERT_NE(p, 0u);
+  f.getElement(p)->SetRange(MBRange(0, 0, 10, 10));
+  EXPECT_EQ(f.EndBulkLoad(), 1u);
+  EXPECT_EQ(f.getElement(p)->GetRange(), MBRange(0, 0, 10, 10));
+  std::vector<filefposTYP> found;
+  f.QueryRange(MBRange(1, 1, 2, 2), found);
+  EXPECT_EQ(found, std::vector<filefposTYP>{p});
+  // UpdateIdentity computes it afresh.
+  EXPECT_EQ(f.UpdateIdentity(), 1u);
+  found.clear();
+  f.QueryRange(MBRange(1, 1, 2, 2), found);
   EXPECT_TRUE(found.empty());
 }
