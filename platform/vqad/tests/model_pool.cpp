@@ -124,5 +124,7 @@ TEST(ElementPool, ElementsOfEveryKindCloneAndFreeThroughTheBase) {
   for (std::size_t i = 0; i < made.size(); i += 2) made[i].reset();
   for (std::uint8_t k : kinds) made.emplace_back(NewElementOfKind(k));
   for (const auto& e : made)
-    if (e) EXPECT_EQ(std::unique_ptr<TMBElement>(e->Clone())->Gettype(), e->Gettype());
+    if (e) {
+      EXPECT_EQ(std::unique_ptr<TMBElement>(e->Clone())->Gettype(), e->Gettype());
+    }
 }

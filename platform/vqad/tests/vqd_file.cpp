@@ -198,8 +198,12 @@ TEST(VqdFile, SaveLoadRoundTripsExactly) {
   // Load-target marks of every kind: the arc's with its extras, the point's with the point.
   for (filefposTYP p = 1; p < b.ElementCount(); ++p) {
     const TMBElement* y = b.getElement(p);
-    if (dynamic_cast<const TMBArcElement*>(y)) EXPECT_EQ(y->GetLoadMark(), (TMBLoadMark{'3', 7, 9}));
-    if (dynamic_cast<const TMBPunktElement*>(y)) EXPECT_EQ(y->GetLoadMark(), (TMBLoadMark{'3', 4, 0}));
+    if (dynamic_cast<const TMBArcElement*>(y)) {
+      EXPECT_EQ(y->GetLoadMark(), (TMBLoadMark{'3', 7, 9}));
+    }
+    if (dynamic_cast<const TMBPunktElement*>(y)) {
+      EXPECT_EQ(y->GetLoadMark(), (TMBLoadMark{'3', 4, 0}));
+    }
   }
   std::vector<filefposTYP> qa, qb;
   a.QueryRange(MBRange(-1e9, -1e9, 1e9, 1e9), qa);
@@ -352,7 +356,7 @@ TEST(VqdFile, RangeZValuesSurviveCopiesAndSaving) {
   const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
   vqtest::TempDir dir;
   TMBFile a;
-  for (const auto& c : cases) {
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
     TMBLineElement l;
     l.add({1, 2});
     l.add({3, 5});
@@ -365,7 +369,9 @@ TEST(VqdFile, RangeZValuesSurviveCopiesAndSaving) {
     r.zhigh = cases[i].zhigh;
     e->SetRange(r);  // in place, as a format import sets saved ranges
     EXPECT_EQ(e->GetExtras() != nullptr, cases[i].extras) << i;
-    if (e->GetExtras()) EXPECT_TRUE(e->GetExtras()->savedEmpty()) << i;
+    if (e->GetExtras()) {
+      EXPECT_TRUE(e->GetExtras()->savedEmpty()) << i;
+    }
     const std::unique_ptr<TMBElement> clone(e->Clone());
     TMBLineElement assigned;
     ASSERT_TRUE(assigned.Assign(*e));

@@ -210,7 +210,9 @@ TEST_F(AtrybDz, AttributeToolOpensOneWindowForTheUnloadToFree) {
         });
         const QWidget* before = AtrybDzFrm;
         EXPECT_EQ(EditParcelLandUse(drawing.getElement(pos)), 2);
-        if (i == 1) EXPECT_EQ(AtrybDzFrm, before) << "made once";
+        if (i == 1) {
+            EXPECT_EQ(AtrybDzFrm, before) << "made once";
+        }
     }
     ASSERT_NE(AtrybDzFrm, nullptr);
     Detach();
