@@ -195,6 +195,48 @@ bool ReadFileHead(const std::filesystem::path& path, size_t count, std::string& 
     return ok;
 }
 
+std::int64_t FirstNonZeroByte(const std::filesystem::path& path, std::int64_t from) {
+    if (from < 0 || !IsRegularFile(path)) return from;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return from;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return from;
+    }
+    static const char kZeros[kReadChunk] = {};
+    std::vector<char> buf(kReadChunk);
+    std::int64_t found = -1;
+    std::int64_t at = from;
+    while (found < 0 && at < st.st_size) {
+        // Only the data between the holes is read.
+        off_t data = ::lseek(fd, at, SEEK_DATA);
+        if (data < 0) {
+            if (errno == ENXIO) break;
+            data = at;
+        }
+        off_t hole = ::lseek(fd, data, SEEK_HOLE);
+        if (hole < 0) hole = st.st_size;
+        for (at = data; found < 0 && at < hole;) {
+            const size_t want = static_cast<size_t>(std::min<std::int64_t>(kReadChunk, hole - at));
+            const ssize_t n = ::pread(fd, buf.data(), want, at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                found = at;  // unreadable: not known to be zeros
+                break;
+            }
+            if (std::memcmp(buf.data(), kZeros, static_cast<size_t>(n)) != 0) {
+                const char* b = buf.data();
+                found = at + (std::find_if(b, b + n, [](char c) { return c != 0; }) - b);
+            }
+            at += n;
+        }
+        at = std::max<std::int64_t>(at, hole);
+    }
+    ::close(fd);
+    return found;
+}
+
 std::uintmax_t RegularFileSize(const std::filesystem::path& path) {
     std::error_code ec;
     if (!IsRegularFile(path)) return 0;

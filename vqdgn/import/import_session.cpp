@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "text_file.h"
 #include "vqad/state/global.h"
 
 namespace vqdgn {
@@ -19,6 +20,11 @@ std::int64_t ElementEnd(const std::string& path, long offset) {
   return std::int64_t{offset} + 4 + 2 * std::int64_t{head[2] | (head[3] << 8)};
 }
 
+// The library reads a zero word as an element of type 0 and no length.
+bool IsZeroWord(const DGNElemCore& el) {
+  return el.type == 0 && el.level == 0 && el.size == 4 && !el.complex && !el.deleted;
+}
+
 }  // namespace
 
 void ImportSession::Log(const std::string& text) const { VQadGlobal().LogFileError(text); }
@@ -29,6 +35,17 @@ void ImportSession::LogElement(int elementId, const std::string& reason) const {
 
 DgnElement ImportSession::Read() {
   DgnElement el = ReadElement(dgn);
+  if (el && IsZeroWord(*el.get())) {
+    // Gigabytes of padding would be read a word at a time.
+    if (zeroTail < 0 && el->offset >= zerosUntil) {
+      const std::int64_t next = vcl::FirstNonZeroByte(path, el->offset);
+      if (next < 0)
+        zeroTail = el->offset;
+      else
+        zerosUntil = next;
+    }
+    if (zeroTail >= 0 && el->offset >= zeroTail) return DgnElement();
+  }
   while (!el) {
     // The index holds every element whose length word fits the file: one after the refused
     // element means the file goes on.
