@@ -149,7 +149,6 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
     }
   }
   if (!file) {
-    if (regular) s.Log(fileName + ": to nie jest plik DGN V7 (nie zaczyna się od bloku sterującego)");
     Status(d, "Błąd otwarcia pliku ...");
     return kDgnNotOpened;
   }

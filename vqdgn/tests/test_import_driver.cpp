@@ -36,16 +36,10 @@ TEST(DgnImportDriver, FilesThatAreNoDesignFilesAreNotOpened) {
     TMBFile d;
     std::vector<std::string> status;
     d.StatusTextHook = [&](const std::string& t) { status.push_back(t); };
-    auto& log = VQadGlobal().records().log;
-    const std::size_t before = log.size();
     EXPECT_EQ(DgnImport(&d, (dir / name).string()), 2) << name;
     EXPECT_EQ(d.ElementCount(), 1u);
     const std::vector<std::string> want = {"Przygotowanie do importu ...", "Błąd otwarcia pliku ..."};
     EXPECT_EQ(status, want) << name;
-    // a file that is one says why in the log, which the host's box shows
-    const bool file = std::string(name) == "pusty.dgn" || std::string(name) == "tekst.dgn";
-    const std::string reason = "E " + (dir / name).string() + ": to nie jest plik DGN V7 (nie zaczyna się od bloku sterującego)";
-    EXPECT_EQ(log.size() > before && log.back() == reason, file) << name;
   }
 }
 
