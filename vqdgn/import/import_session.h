@@ -39,6 +39,10 @@ struct ImportSession {
   // byte known not to be zero past a zero word read before.
   std::int64_t zeroTail = -1;
   std::int64_t zerosUntil = 0;
+  // Where the element after the last one read begins; -1 after a jump.
+  std::int64_t nextOffset = 0;
+  // Where the zeros that end the file begin; -2 until asked.
+  std::int64_t zeroTailStart = -2;
 
   // True when the element is a component of the open cell (its flag set, inside the cell's bytes).
   bool InOpenCell(const DGNElemCore& el) const { return el.complex != 0 && el.offset < cellGroupEnd; }

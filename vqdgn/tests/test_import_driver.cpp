@@ -79,7 +79,7 @@ TEST(DgnImportDriver, AbsurdFilesAreRefusedAtOnceAndAFileOfNothingSaysSo) {
   Fixture f;
   auto ls = f.w.MultiPoint(DGNT_LINE_STRING, {P(0, 0), P(1, 1), P(2, 0)});
   f.w.Write(ls);
-  auto line = f.w.MultiPoint(DGNT_LINE, {P(5, 5), P(6, 6)});
+  auto line = f.w.MultiPoint(DGNT_LINE_STRING, {P(5, 5), P(6, 6)});
   f.w.Write(line);
   f.Close();
   std::string drawing;
@@ -87,6 +87,17 @@ TEST(DgnImportDriver, AbsurdFilesAreRefusedAtOnceAndAFileOfNothingSaysSo) {
   ASSERT_EQ(drawing.substr(drawing.size() - 2), "\xFF\xFF");
   drawing.resize(drawing.size() - 2);  // no end marker: the zeros follow the last element
   const std::string controlBlock = gdalSeed.substr(0, 1536);
+  // the second line's vertex count, or its length word, set to 0
+  std::string refused = drawing, cut = drawing;
+  std::size_t second = 0;
+  {
+    DgnFile h(DGNOpen(f.path().c_str(), 0));
+    for (DgnElement e = ReadElement(h.get()); e; e = ReadElement(h.get()))
+      if (e->type == DGNT_LINE_STRING) second = static_cast<std::size_t>(e->offset);
+  }
+  ASSERT_GT(second, 0u);
+  refused[second + 36] = refused[second + 37] = 0;
+  cut[second + 2] = cut[second + 3] = 0;
   struct Case {
     const char* what;
     std::string head;
@@ -103,6 +114,8 @@ TEST(DgnImportDriver, AbsurdFilesAreRefusedAtOnceAndAFileOfNothingSaysSo) {
       {"a control block and 2 GiB of zeros less a byte", controlBlock, 2 * kGiB - 1, kDgnRead, 0, nothing.c_str()},
       {"a seed and a GiB of zeros", gdalSeed.substr(0, 9130), kGiB, kDgnRead, 0, nothing.c_str()},
       {"two lines and a GiB of zeros", drawing, kGiB, kDgnRead, 2, nullptr},
+      {"two lines, one the library refuses, and a GiB of zeros", refused, kGiB, kDgnRead, 1, nullptr},
+      {"two lines, one with no length, and a GiB of zeros", cut, kGiB, kDgnReadDamaged, 1, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -114,8 +127,10 @@ TEST(DgnImportDriver, AbsurdFilesAreRefusedAtOnceAndAFileOfNothingSaysSo) {
     EXPECT_LT(seconds, 1.0);
     EXPECT_EQ(r.rc, c.rc);
     EXPECT_EQ(r.Elements().size(), c.elements);
-    EXPECT_TRUE(DamagedSourceOf(r.d()).file.empty());
-    if (c.rc == kDgnNotOpened) {
+    EXPECT_EQ(DamagedSourceOf(r.d()).file.empty(), c.rc != kDgnReadDamaged);
+    if (c.rc == kDgnReadDamaged) {
+      EXPECT_EQ(boxes.calls.size(), 1u);
+    } else if (c.rc == kDgnNotOpened) {
       EXPECT_TRUE(boxes.calls.empty());
       ASSERT_FALSE(r.log.empty());
       EXPECT_EQ(r.log.back(), path + ": " + c.said);
