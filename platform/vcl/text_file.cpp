@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "file_mode.h"
 
@@ -17,6 +18,7 @@ namespace vcl {
 namespace {
 
 constexpr size_t kReadChunk = 64 * 1024;
+constexpr char kZeros[kReadChunk] = {};
 
 // Code points of the Windows-1250 bytes 0x80..0xFF. Bytes the code page leaves undefined map to
 // the C1 control of the same number, as the system's own conversion does.
@@ -193,6 +195,93 @@ bool ReadFileHead(const std::filesystem::path& path, size_t count, std::string& 
     std::fclose(f);
     if (!ok) out.clear();
     return ok;
+}
+
+std::int64_t FirstNonZeroByte(const std::filesystem::path& path, std::int64_t from) {
+    if (from < 0 || !IsRegularFile(path)) return from;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return from;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return from;
+    }
+    std::vector<char> buf(kReadChunk);
+    std::int64_t found = -1;
+    std::int64_t at = from;
+    while (found < 0 && at < st.st_size) {
+        // Only the data between the holes is read.
+        off_t data = ::lseek(fd, at, SEEK_DATA);
+        if (data < 0) {
+            if (errno == ENXIO) break;
+            data = at;
+        }
+        off_t hole = ::lseek(fd, data, SEEK_HOLE);
+        if (hole < 0) hole = st.st_size;
+        for (at = data; found < 0 && at < hole;) {
+            const size_t want = static_cast<size_t>(std::min<std::int64_t>(kReadChunk, hole - at));
+            const ssize_t n = ::pread(fd, buf.data(), want, at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                found = at;  // unreadable: not known to be zeros
+                break;
+            }
+            if (std::memcmp(buf.data(), kZeros, static_cast<size_t>(n)) != 0) {
+                const char* b = buf.data();
+                found = at + (std::find_if(b, b + n, [](char c) { return c != 0; }) - b);
+            }
+            at += n;
+        }
+        at = std::max<std::int64_t>(at, hole);
+    }
+    ::close(fd);
+    return found;
+}
+
+std::int64_t ZeroTailStart(const std::filesystem::path& path) {
+    if (!IsRegularFile(path)) return -1;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    // The data between the holes, then read backwards from the end.
+    std::vector<std::pair<std::int64_t, std::int64_t>> data;
+    for (std::int64_t at = 0; at < st.st_size;) {
+        off_t from = ::lseek(fd, at, SEEK_DATA);
+        if (from < 0) {
+            if (errno == ENXIO) break;
+            from = at;
+        }
+        off_t hole = ::lseek(fd, from, SEEK_HOLE);
+        if (hole < 0 || hole > st.st_size) hole = st.st_size;
+        if (hole <= from) break;
+        data.emplace_back(from, hole);
+        at = hole;
+    }
+    std::vector<char> buf(kReadChunk);
+    std::int64_t tail = 0;
+    for (auto r = data.rbegin(); r != data.rend() && tail == 0; ++r) {
+        for (std::int64_t end = r->second; end > r->first && tail == 0;) {
+            const std::int64_t at = std::max<std::int64_t>(r->first, end - static_cast<std::int64_t>(kReadChunk));
+            const ssize_t n = ::pread(fd, buf.data(), static_cast<size_t>(end - at), at);
+            if (n != end - at) {
+                tail = -1;
+                break;
+            }
+            if (std::memcmp(buf.data(), kZeros, static_cast<size_t>(n)) != 0)
+                for (ssize_t i = n; i > 0; --i)
+                    if (buf[static_cast<size_t>(i - 1)] != 0) {
+                        tail = at + i;
+                        break;
+                    }
+            end = at;
+        }
+    }
+    ::close(fd);
+    return tail;
 }
 
 std::uintmax_t RegularFileSize(const std::filesystem::path& path) {

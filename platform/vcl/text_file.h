@@ -46,6 +46,12 @@ bool ReadWholeFile(const std::filesystem::path& path, size_t maxBytes, std::stri
 bool ReadFileHead(const std::filesystem::path& path, size_t count, std::string& out);
 // The size of a regular file; 0 for anything else.
 std::uintmax_t RegularFileSize(const std::filesystem::path& path);
+// The offset of the first byte that is not zero at or after from; -1 when only zeros follow (the
+// holes of a sparse file are passed over unread). from itself when the file cannot be read.
+std::int64_t FirstNonZeroByte(const std::filesystem::path& path, std::int64_t from);
+// Where the zeros that end a file begin (its size when it ends in a byte that is not zero); -1 when
+// it cannot be read. Holes are passed over unread.
+std::int64_t ZeroTailStart(const std::filesystem::path& path);
 // Why ReadWholeFile refuses a path, in Polish: no file, not a regular file, too big, unreadable.
 std::string ReadRefusal(const std::filesystem::path& path, size_t maxBytes);
 

@@ -217,11 +217,8 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
   std::error_code ec;
   if (seed.empty() || !fs::exists(seed, ec)) {
     seed = temporary.Write() ? temporary.path() : std::string();
-  } else if (!IsUsableSeed(seed)) {
-    ErrorBox("Plik wzorcowy '" + seed +
-                 "' nie nadaje się do eksportu (dopuszczalny jest plik DGN V7 2D z samymi "
-                 "elementami nagłówkowymi) !",
-             caption);
+  } else if (const std::string why = SeedRefusal(seed); !why.empty()) {
+    ErrorBox("Plik wzorcowy '" + seed + "' nie nadaje się do eksportu (" + why + ") !", caption);
     return vqad::kFileCancelled;
   }
   const bool seedUsable = !seed.empty() && IsUsableSeed(seed);

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <fstream>
-#include <iterator>
 
 #include "text_file.h"
 
@@ -63,11 +62,20 @@ bool IsUsableSeedBytes(const std::uint8_t* data, std::size_t size) {
   return true;
 }
 
-bool IsUsableSeed(const std::string& path) {
-  if (!vcl::IsRegularFile(path)) return false;
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return IsUsableSeedBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+bool IsUsableSeed(const std::string& path) { return SeedRefusal(path).empty(); }
+
+std::string SeedRefusal(const std::string& path) {
+  std::string bytes;
+  if (!vcl::ReadWholeFile(path, kMaxSeedBytes, bytes)) {
+    std::string why = vcl::ReadRefusal(path, kMaxSeedBytes);
+    if (why == "plik jest za duży")
+      why += ": " + std::to_string(vcl::RegularFileSize(path)) + " bajtów, plik wzorcowy ma najwyżej " +
+             std::to_string(kMaxSeedBytes >> 20) + " MB";
+    return why;
+  }
+  if (!IsUsableSeedBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))
+    return "dopuszczalny jest plik DGN V7 2D z samymi elementami nagłówkowymi";
+  return {};
 }
 
 }  // namespace vqdgn

@@ -25,6 +25,10 @@ class SeedDgn {
 // the types the export's own seeds hold (control blocks, set-ups, views, colour tables,
 // application elements). The library copies every element of the seed into the new file.
 bool IsUsableSeed(const std::string& path);
+// Seeds hold only header elements: a larger file is refused before it is read.
+constexpr std::size_t kMaxSeedBytes = std::size_t{16} << 20;
+// Why a named seed cannot be used, in Polish ("plik jest za duży (…)"); empty when it can.
+std::string SeedRefusal(const std::string& path);
 bool IsUsableSeedBytes(const std::uint8_t* data, std::size_t size);
 
 }  // namespace vqdgn

@@ -52,6 +52,25 @@ bool AddToDrawing(ImportSession& s, std::unique_ptr<TMBElement> el, const FPOSLE
   return true;
 }
 
+// Element offsets of a design file are 32-bit.
+constexpr double kMaxDgnBytes = 2147483647.0;
+
+// Elements of the file's header (and zero words) that hold no drawing element.
+bool IsHeaderElement(const DGNElemCore& el) {
+  switch (el.type) {
+    case 0:
+    case DGNT_TCB:
+    case 8:   // digitiser set-up
+    case 10:  // level symbology
+    case DGNT_APPLICATION_ELEM:
+      return true;
+    case DGNT_GROUP_DATA:
+      return el.level == 1;  // the colour table
+    default:
+      return false;
+  }
+}
+
 constexpr const char* kDamagedFileKey = "dgn read damaged: file";
 constexpr const char* kDamagedStateKey = "dgn read damaged: stop size elements";
 
@@ -93,17 +112,10 @@ void MarkDamagedSource(TMBFile& drawing, const DamagedSource& mark) {
 bool ReadToTheEnd(const std::string& fileName, std::int64_t offset) {
   std::ifstream in(fileName, std::ios::binary);
   if (!in || offset < 0 || !in.seekg(offset)) return false;
-  char buf[4096];
-  bool first = true;
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    const std::streamsize n = in.gcount();
-    if (first && n >= 2 && static_cast<unsigned char>(buf[0]) == 0xFF && static_cast<unsigned char>(buf[1]) == 0xFF)
-      return true;
-    first = false;
-    for (std::streamsize i = 0; i < n; ++i)
-      if (buf[i] != 0) return false;
-  }
-  return true;
+  char mark[2] = {};
+  if (in.read(mark, 2) && static_cast<unsigned char>(mark[0]) == 0xFF && static_cast<unsigned char>(mark[1]) == 0xFF)
+    return true;
+  return vcl::FirstNonZeroByte(fileName, offset) < 0;
 }
 
 int DgnImport(TMBFile* drawing, const std::string& fileName) {
@@ -120,7 +132,14 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
 
   DgnFile file;
   // Only regular files: a folder or a pipe is no design file (and a pipe would block).
-  if (vcl::IsRegularFile(fileName)) {
+  const bool regular = vcl::IsRegularFile(fileName);
+  if (regular && d.size > kMaxDgnBytes) {
+    s.Log(fileName + ": plik jest za duży (" + std::to_string(static_cast<std::uint64_t>(d.size)) +
+          " bajtów; plik DGN V7 ma najwyżej 2 GB)");
+    Status(d, "Błąd otwarcia pliku ...");
+    return kDgnNotOpened;
+  }
+  if (regular) {
     try {
       file.reset(DGNOpen(fileName.c_str(), 0));
     } catch (const std::exception& e) {
@@ -162,8 +181,10 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
   // The spatial index is packed once at the end (EndBulkLoad), not grown element by element.
   d.BeginBulkLoad();
   bool nodeOpen = false;
+  bool content = false;  // an element past the header was read
   for (DgnElement el = s.Read(); el; el = s.Read()) {
     const int id = el->element_id;
+    content = content || !IsHeaderElement(*el.get());
     if (d.ProgressHook) d.ProgressHook(static_cast<double>(el->offset), d.size, 0, 0);
     const FPOSLEN rec = PositionRecord(*el.get());
     const bool inCell = s.InOpenCell(*el.get());
@@ -225,6 +246,9 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
     TellDamaged(mark);
     return kDgnReadDamaged;
   }
+  if (!content)
+    InfoBox("Plik " + fileName + " nie zawiera elementów rysunku: po bloku sterującym nie ma nic do wczytania.",
+            "Import DGN/RDL/CEL");
   return kDgnRead;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "text_file.h"
 #include "vqad/state/global.h"
 
 namespace vqdgn {
@@ -10,6 +11,9 @@ namespace vqdgn {
 namespace {
 
 constexpr std::int64_t kElementHeaderBytes = 36;
+constexpr std::int64_t kNotLookedAt = -2;
+// The library's index holds 16 bytes for each zero word.
+constexpr std::int64_t kMaxIndexedZeros = std::int64_t{4} << 20;
 
 // The end of the element at the offset by its length word; the offset when it cannot be read.
 std::int64_t ElementEnd(const std::string& path, long offset) {
@@ -17,6 +21,19 @@ std::int64_t ElementEnd(const std::string& path, long offset) {
   unsigned char head[4];
   if (!in.seekg(offset) || !in.read(reinterpret_cast<char*>(head), 4)) return offset;
   return std::int64_t{offset} + 4 + 2 * std::int64_t{head[2] | (head[3] << 8)};
+}
+
+// The type in the header of the element at the offset; 0 when it cannot be read.
+int ElementType(const std::string& path, std::int64_t offset) {
+  std::ifstream in(path, std::ios::binary);
+  char head[2];
+  if (!in.seekg(offset) || !in.read(head, 2)) return 0;
+  return static_cast<unsigned char>(head[1]) & 0x7F;
+}
+
+// The library reads a zero word as an element of type 0 and no length.
+bool IsZeroWord(const DGNElemCore& el) {
+  return el.type == 0 && el.level == 0 && el.size == 4 && !el.complex && !el.deleted;
 }
 
 }  // namespace
@@ -29,7 +46,36 @@ void ImportSession::LogElement(int elementId, const std::string& reason) const {
 
 DgnElement ImportSession::Read() {
   DgnElement el = ReadElement(dgn);
+  if (el && IsZeroWord(*el.get())) {
+    // Gigabytes of padding would be read a word at a time.
+    if (zeroTail < 0 && el->offset >= zerosUntil) {
+      const std::int64_t next = vcl::FirstNonZeroByte(path, el->offset);
+      if (next < 0)
+        zeroTail = el->offset;
+      else
+        zerosUntil = next;
+    }
+    if (zeroTail >= 0 && el->offset >= zeroTail) return DgnElement();
+  }
   while (!el) {
+    // Only zeros after the refused element: it is the last one, and an index would hold every
+    // zero word of them.
+    if (nextOffset >= 0) {
+      const std::int64_t end = ElementEnd(path, static_cast<long>(nextOffset));
+      if (vcl::FirstNonZeroByte(path, end) < 0) {
+        if (end - nextOffset >= kElementHeaderBytes && end <= static_cast<std::int64_t>(vcl::RegularFileSize(path))) {
+          ++lastId;
+          if (logSkipped) LogElement(lastId, "element typu " + std::to_string(ElementType(path, nextOffset)) +
+                                                 " pominięty: biblioteka DGN go nie odczytała");
+          readEnd = std::max(readEnd, end);
+        }
+        break;
+      }
+    }
+    // Nor is an index built over a long run of zeros at the end: the file is read up to here.
+    if (zeroTailStart == kNotLookedAt) zeroTailStart = vcl::ZeroTailStart(path);
+    if (zeroTailStart >= 0 && static_cast<std::int64_t>(vcl::RegularFileSize(path)) - zeroTailStart > kMaxIndexedZeros)
+      break;
     // The index holds every element whose length word fits the file: one after the refused
     // element means the file goes on.
     int count = 0;
@@ -50,7 +96,8 @@ DgnElement ImportSession::Read() {
   }
   if (el) {
     lastId = el->element_id;
-    readEnd = std::max(readEnd, std::int64_t{el->offset} + std::max(el->size, 0));
+    nextOffset = std::int64_t{el->offset} + std::max(el->size, 0);
+    readEnd = std::max(readEnd, nextOffset);
   }
   return el;
 }
@@ -64,11 +111,13 @@ void ImportSession::PushBack(DgnElement& el) {
 void ImportSession::Rewind() {
   DGNRewind(dgn);
   lastId = -1;
+  nextOffset = 0;
 }
 
 void ImportSession::GoTo(int elementId) {
   DGNGotoElement(dgn, elementId);
   lastId = elementId - 1;
+  nextOffset = -1;
 }
 
 }  // namespace vqdgn

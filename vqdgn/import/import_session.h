@@ -35,6 +35,14 @@ struct ImportSession {
   std::int64_t readEnd = 0;
   int lastId = -1;
   bool logSkipped = true;
+  // Zero padding: where the zeros up to the end of the file begin (-1 not met), and the first
+  // byte known not to be zero past a zero word read before.
+  std::int64_t zeroTail = -1;
+  std::int64_t zerosUntil = 0;
+  // Where the element after the last one read begins; -1 after a jump.
+  std::int64_t nextOffset = 0;
+  // Where the zeros that end the file begin; -2 until asked.
+  std::int64_t zeroTailStart = -2;
 
   // True when the element is a component of the open cell (its flag set, inside the cell's bytes).
   bool InOpenCell(const DGNElemCore& el) const { return el.complex != 0 && el.offset < cellGroupEnd; }
@@ -44,7 +52,8 @@ struct ImportSession {
   // "Element nr <id>:<reason>".
   void LogElement(int elementId, const std::string& reason) const;
   // Reads the next element and notes how far the file was read. An element the library measures
-  // but refuses (a line string of fewer than two vertices) is passed over with a log line.
+  // but refuses (a line string of fewer than two vertices) is passed over with a log line. Zeros
+  // to the end of the file end the reading at their first word.
   DgnElement Read();
   // Makes the element the next one read and frees it.
   void PushBack(DgnElement& el);

@@ -8,6 +8,7 @@
 
 #include "dgn_fixture.h"
 #include "export_fixture.h"
+#include "malformed_cases.h"
 #include "ogr_reader.h"
 #include "text_file.h"
 #include "vqad/state/global.h"
@@ -150,4 +151,23 @@ TEST(DgnRoundTripPeer, TextsFillsAndStyles) {
   EXPECT_EQ(rows[2].geometry, "POLYGON");
   EXPECT_NE(rows[2].ogrStyle.find("BRUSH"), std::string::npos) << rows[2].ogrStyle;
   EXPECT_TRUE(rows[3].ulink.contains(QString::number(kLinkLineStyle)));
+}
+
+// Elements of other writers that do not close or belong nowhere, imported and exported: GDAL's
+// driver reads every line written back with the vertices the source had.
+TEST(DgnRoundTripPeer, MalformedElementsOfOtherWritersComeBackAsTheyWere) {
+  for (const MalformedCase& c : MalformedCases()) {
+    Fixture f("plan.dgn", 0, 0, 1, 1000);
+    c.write(f.w);
+    Boxes boxes;
+    Imported in = ImportFixture(f);
+    ASSERT_EQ(in.rc, kDgnRead) << c.what;
+    ExportRun r;
+    r.drawing = std::move(in.drawing);
+    std::vector<OgrRow> rows;
+    for (OgrRow& row : ExportAndRead(r))
+      if (!row.geometry.empty()) rows.push_back(std::move(row));
+    ASSERT_EQ(rows.size(), c.out.size()) << c.what;
+    for (std::size_t i = 0; i < rows.size(); ++i) ExpectPoints(rows[i].pts, c.out[i], std::string(c.what) + " " + std::to_string(i));
+  }
 }

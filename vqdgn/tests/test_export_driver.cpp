@@ -15,6 +15,7 @@
 #include "seed_dgn.h"
 #include "style_table.h"
 #include "user_linkages.h"
+#include "text_file.h"
 #include "vcl.h"
 
 using namespace vqdgn;
@@ -242,6 +243,21 @@ TEST(DgnExportDriver, ANamedSeedIsUsedAndKeptTheTemporaryOneRemoved) {
   EXPECT_EQ(r2.Run(), 999);
   EXPECT_EQ(boxes.calls.size(), 1u);
   EXPECT_TRUE(Files(r2.dir.path()).empty());
+  // a seed of 4 GiB (sparse: only the seed itself is on disk) is refused at once, unread
+  const std::string huge = (seeds / "duzy.rdl").string();
+  std::string seedBytes;
+  ASSERT_TRUE(vcl::ReadWholeFile(named, 1 << 20, seedBytes));
+  vqtest::WriteSparseFile(huge, seedBytes, std::uintmax_t{4} << 30);
+  ExportRun r3;
+  r3.params.SeedFile = huge;
+  AddLines(r3, 1);
+  boxes.calls.clear();
+  EXPECT_LT(vqtest::SecondsTaken([&] { EXPECT_EQ(r3.Run(), 999); }), 1.0);
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, "Plik wzorcowy '" + huge +
+                                     "' nie nadaje się do eksportu (plik jest za duży: 4294967296 bajtów, plik "
+                                     "wzorcowy ma najwyżej 16 MB) !");
+  EXPECT_TRUE(Files(r3.dir.path()).empty());
   // the temporary seed went into a private folder that is gone again, never the current one
   for (const std::string& f : Files(tmp.path())) EXPECT_NE(f.rfind("vqdgn-", 0), 0u) << f;
   EXPECT_FALSE(fs::exists("_seed.rdl"));

@@ -14,6 +14,7 @@
 #include "msgbox.h"
 #include "cpl_conv.h"
 #include "rsc_dictionary.h"
+#include "text_file.h"
 
 using namespace vqdgn;
 using namespace vqdgn::test;
@@ -45,6 +46,7 @@ TEST(DgnImportDriver, FilesThatAreNoDesignFilesAreNotOpened) {
 TEST(DgnImportDriver, AHeaderOnlyFileGivesAnEmptyDrawingWithProgressAndStatus) {
   Fixture f;
   f.Close();
+  Boxes boxes;
   TMBFile d;
   std::vector<std::string> status;
   std::vector<double> progress;
@@ -58,6 +60,88 @@ TEST(DgnImportDriver, AHeaderOnlyFileGivesAnEmptyDrawingWithProgressAndStatus) {
   EXPECT_EQ(status, (std::vector<std::string>{"Przygotowanie do importu ...", ""}));
   EXPECT_EQ(progress.size(), 3u);  // the seed's control block and two more
   EXPECT_EQ(d.size, static_cast<double>(std::filesystem::file_size(f.path())));
+  // and says that the file holds nothing to read
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text,
+            "Plik " + f.path() + " nie zawiera elementów rysunku: po bloku sterującym nie ma nic do wczytania.");
+  EXPECT_EQ(boxes.calls[0].caption, "Import DGN/RDL/CEL");
+  EXPECT_EQ(boxes.calls[0].style, 64u);
+}
+
+// Files no design file can be (past the 32-bit offsets of its elements) are refused before they
+// are read, with the file and the reason in the log; a control block followed by nothing but
+// zeros gives an empty drawing and says so; a drawing padded with zeros is read as it is. Each
+// at once: the zeros (sparse: nothing past the head is on disk) are never read a word at a time.
+TEST(DgnImportDriver, AbsurdFilesAreRefusedAtOnceAndAFileOfNothingSaysSo) {
+  constexpr std::uintmax_t kGiB = std::uintmax_t{1} << 30;
+  std::string gdalSeed;
+  ASSERT_TRUE(vcl::ReadWholeFile(SeedFile2d(), 1 << 20, gdalSeed));
+  Fixture f;
+  auto ls = f.w.MultiPoint(DGNT_LINE_STRING, {P(0, 0), P(1, 1), P(2, 0)});
+  f.w.Write(ls);
+  auto line = f.w.MultiPoint(DGNT_LINE_STRING, {P(5, 5), P(6, 6)});
+  f.w.Write(line);
+  f.Close();
+  std::string drawing;
+  ASSERT_TRUE(vcl::ReadWholeFile(f.path(), 1 << 20, drawing));
+  ASSERT_EQ(drawing.substr(drawing.size() - 2), "\xFF\xFF");
+  drawing.resize(drawing.size() - 2);  // no end marker: the zeros follow the last element
+  const std::string controlBlock = gdalSeed.substr(0, 1536);
+  // the second line's vertex count, or its length word, set to 0
+  std::string refused = drawing, cut = drawing;
+  std::size_t second = 0;
+  {
+    DgnFile h(DGNOpen(f.path().c_str(), 0));
+    for (DgnElement e = ReadElement(h.get()); e; e = ReadElement(h.get()))
+      if (e->type == DGNT_LINE_STRING) second = static_cast<std::size_t>(e->offset);
+  }
+  ASSERT_GT(second, 0u);
+  refused[second + 36] = refused[second + 37] = 0;
+  cut[second + 2] = cut[second + 3] = 0;
+  struct Case {
+    const char* what;
+    std::string head;
+    std::uintmax_t size;
+    int rc;
+    std::size_t elements;
+    const char* said;  // the log's last line after the file's name, or the box's text
+  };
+  const std::string tooBig = "plik jest za duży (4294967296 bajtów; plik DGN V7 ma najwyżej 2 GB)";
+  const std::string nothing = " nie zawiera elementów rysunku: po bloku sterującym nie ma nic do wczytania.";
+  const Case cases[] = {
+      {"a 4 GiB seed", gdalSeed, 4 * kGiB, kDgnNotOpened, 0, tooBig.c_str()},
+      {"a control block and 4 GiB of zeros", controlBlock, 4 * kGiB, kDgnNotOpened, 0, tooBig.c_str()},
+      {"a control block and 2 GiB of zeros less a byte", controlBlock, 2 * kGiB - 1, kDgnRead, 0, nothing.c_str()},
+      {"a seed and a GiB of zeros", gdalSeed.substr(0, 9130), kGiB, kDgnRead, 0, nothing.c_str()},
+      {"two lines and a GiB of zeros", drawing, kGiB, kDgnRead, 2, nullptr},
+      {"two lines, one the library refuses, and a GiB of zeros", refused, kGiB, kDgnRead, 1, nullptr},
+      {"two lines, one with no length, and a GiB of zeros", cut, kGiB, kDgnReadDamaged, 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = (f.dir() / "absurd.dgn").string();
+    vqtest::WriteSparseFile(path, c.head, c.size);
+    Boxes boxes;
+    Imported r;
+    const double seconds = vqtest::SecondsTaken([&] { r = ImportFile(path); });
+    EXPECT_LT(seconds, 1.0);
+    EXPECT_EQ(r.rc, c.rc);
+    EXPECT_EQ(r.Elements().size(), c.elements);
+    EXPECT_EQ(DamagedSourceOf(r.d()).file.empty(), c.rc != kDgnReadDamaged);
+    if (c.rc == kDgnReadDamaged) {
+      EXPECT_EQ(boxes.calls.size(), 1u);
+    } else if (c.rc == kDgnNotOpened) {
+      EXPECT_TRUE(boxes.calls.empty());
+      ASSERT_FALSE(r.log.empty());
+      EXPECT_EQ(r.log.back(), path + ": " + c.said);
+    } else if (c.said) {
+      ASSERT_EQ(boxes.calls.size(), 1u);
+      EXPECT_EQ(boxes.calls[0].text, "Plik " + path + c.said);
+      EXPECT_EQ(boxes.calls[0].style, 64u);
+    } else {
+      EXPECT_TRUE(boxes.calls.empty());
+    }
+  }
 }
 
 TEST(DgnImportDriver, UnitsAndOriginFollowTheFileUnlessInDataMode1) {
@@ -196,6 +280,7 @@ TEST(DgnImportDriver, CellLibrariesAreToldByTheirName) {
   // whether the import looks for them (".cel" anywhere, letter case kept).
   Fixture f("lib.CEL");
   f.Close();
+  Boxes boxes;  // (the file is a header only, and is told so)
   std::vector<std::string> status;
   TMBFile d;
   d.StatusTextHook = [&](const std::string& t) { status.push_back(t); };

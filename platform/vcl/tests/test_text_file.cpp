@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include "test_support.h"
 #include "text_file.h"
 
@@ -122,6 +124,38 @@ TEST(TextReader, OnlyRegularFilesAndWholeReadsCapped) {
     EXPECT_TRUE(text.empty());
     vqtest::WriteFile(dir / "empty.txt", "");
     EXPECT_TRUE(vcl::ReadWholeFile(dir / "empty.txt", 10, text));
+}
+
+// The first byte that is not zero and where the zeros that end a file begin, in files of data,
+// of holes (sparse) and of data after a hole; a 4 GiB hole is passed over unread.
+TEST(FirstNonZeroByte, FindsDataPastZerosAndHoles) {
+    vqtest::TempDir dir;
+    const std::filesystem::path p = dir / "f.bin";
+    const std::int64_t kGiB = std::int64_t{1} << 30;
+    vqtest::WriteFile(p, std::string(70000, '\0') + "x" + std::string(10, '\0'));
+    EXPECT_EQ(vcl::FirstNonZeroByte(p, 0), 70000);
+    EXPECT_EQ(vcl::FirstNonZeroByte(p, 70000), 70000);
+    EXPECT_EQ(vcl::FirstNonZeroByte(p, 70001), -1);
+    EXPECT_EQ(vcl::FirstNonZeroByte(p, 1 << 20), -1) << "past the end";
+    EXPECT_EQ(vcl::FirstNonZeroByte(dir / "missing", 5), 5) << "unreadable: not known to be zeros";
+    EXPECT_EQ(vcl::ZeroTailStart(p), 70001);
+    EXPECT_EQ(vcl::ZeroTailStart(dir / "missing"), -1);
+    vqtest::WriteFile(p, std::string(100, '\0'));
+    EXPECT_EQ(vcl::ZeroTailStart(p), 0);
+    vqtest::WriteFile(p, "abc");
+    EXPECT_EQ(vcl::ZeroTailStart(p), 3);
+    vqtest::WriteSparseFile(p, "ab", 4 * kGiB);
+    EXPECT_EQ(vcl::FirstNonZeroByte(p, 1), 1);
+    EXPECT_LT(vqtest::SecondsTaken([&] { EXPECT_EQ(vcl::FirstNonZeroByte(p, 2), -1); }), 1.0);
+    EXPECT_LT(vqtest::SecondsTaken([&] { EXPECT_EQ(vcl::ZeroTailStart(p), 2); }), 1.0);
+    // data after a hole of a GiB
+    std::filesystem::resize_file(p, kGiB);
+    {
+        std::ofstream out(p, std::ios::binary | std::ios::app);
+        out << std::string(5, '\0') << "y";
+    }
+    EXPECT_LT(vqtest::SecondsTaken([&] { EXPECT_EQ(vcl::FirstNonZeroByte(p, 2), kGiB + 5); }), 1.0);
+    EXPECT_EQ(vcl::ZeroTailStart(p), kGiB + 6);
 }
 
 TEST(Windows1250, EncodesAndDecodesTheWholeCodePage) {

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <typeinfo>
 
+#include "numerix/numerix.h"
 #include "vqad/model/mb_element_util.h"
 
 namespace {
@@ -78,6 +79,17 @@ void TMBLineElement::DrawTo(vqad::ViewBuffer& buf, int mode) const {
     for (std::size_t i = 0; i + 1 < points_.size(); i += 2) {
       vqad::DrawRecord r = Record(vqad::DrawKind::Polyline, mode);
       r.points = {DPoint3d(points_[i]), DPoint3d(points_[i + 1])};
+      buf.Append(layer, std::move(r));
+    }
+    return;
+  }
+  if (HasHoles()) {
+    // Each ring on its own: nothing joins the outline to its holes.
+    std::vector<DPoint2dVector> rings;
+    dpmPodzielPoligon(Work(), rings);
+    for (const DPoint2dVector& ring : rings) {
+      vqad::DrawRecord r = Record(vqad::DrawKind::Polygon, mode);
+      r.points = To3d(ring);
       buf.Append(layer, std::move(r));
     }
     return;

@@ -212,4 +212,44 @@ TEST_F(WindowTest, FitShowsALineWhereItsWorldCoordinatesSay) {
   EXPECT_EQ(view->LastFrame().records, 0u);
 }
 
+// A shape with holes (an outline and its holes one after another, as the DGN import makes it) is
+// drawn as its rings, each in the element's colour: no line joins the outline to a hole.
+TEST_F(WindowTest, AShapeWithHolesIsDrawnAsItsRingsInItsColour) {
+  const double x0 = 7500000.0, y0 = 5600000.0;
+  const auto at = [&](double x, double y) { return DPoint2d(x0 + x, y0 + y); };
+  const auto shape = std::make_unique<TMBLineElement>(MBK_SHAPE);
+  shape->color = 5;
+  shape->Assignp(DPoint2dVector{at(0, 0), at(100, 0), at(100, 100), at(0, 100), at(0, 0),  // outline
+                                at(20, 20), at(40, 20), at(40, 40), at(20, 40), at(20, 20)});  // hole
+  shape->flags2 |= mbhdr::FL2_HOLES;
+  shape->Refresh();
+  ASSERT_NE(Drawing()->addElement(shape.get()), 0u);
+  window->findChild<QAction*>("actFit")->trigger();
+  QCoreApplication::processEvents();
+  const QImage img = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  const qreal dpr = img.devicePixelRatio();
+  const QRgb colour = qRgb(Drawing()->red[5], Drawing()->green[5], Drawing()->blue[5]);
+  ASSERT_NE(colour, qRgb(0, 0, 0));
+  // pixels within one of the point that are painted: in the element's colour, in any other
+  auto painted = [&](double x, double y, bool inColour) {
+    const QPointF p = view->ToPixel(x0 + x, y0 + y);
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int px = static_cast<int>(std::floor(p.x() * dpr)) + dx, py = static_cast<int>(std::floor(p.y() * dpr)) + dy;
+        if (px < 0 || py < 0 || px >= img.width() || py >= img.height()) continue;
+        const QRgb c = img.pixel(px, py) & 0xFFFFFF;
+        if (inColour ? (c == (colour & 0xFFFFFF)) : (c != 0xFFFFFF)) return true;
+      }
+    return false;
+  };
+  const struct {
+    double x, y;
+  } rings[] = {{50, 0}, {100, 50}, {50, 100}, {0, 50}, {30, 20}, {40, 30}, {30, 40}, {20, 30}};
+  for (const auto& r : rings) EXPECT_TRUE(painted(r.x, r.y, true)) << "ring at " << r.x << "," << r.y;
+  // the way from the outline's first vertex to the hole's stays blank
+  for (double t : {0.25, 0.4, 0.5, 0.6, 0.75})
+    EXPECT_FALSE(painted(20 * t, 20 * t, false)) << "joining line at t=" << t;
+  EXPECT_EQ(view->LastFrame().records, 2u) << "one record a ring";
+}
+
 }  // namespace vqad::host::test

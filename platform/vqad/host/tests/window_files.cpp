@@ -120,6 +120,12 @@ TEST_F(WindowTest, ErrorBoxesNameTheFileOnceAndKeepTheLibrarysText) {
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   };
+  constexpr std::uintmax_t kGiB = std::uintmax_t{1} << 30;
+  const auto sparse = [&](const char* name, std::uintmax_t size) {
+    const std::string path = (dir.path() / name).string();
+    vqtest::WriteSparseFile(path, std::string(1536, 'x'), size);
+    return path;
+  };
   const struct {
     std::string path;
     const char* what;
@@ -129,6 +135,9 @@ TEST_F(WindowTest, ErrorBoxesNameTheFileOnceAndKeepTheLibrarysText) {
       {write("obcy.vqd", "XYZ\n"), "Nie można otworzyć pliku ", "to nie jest rysunek VQD 1"},
       // Read by the DGN module through GDAL.
       {write("zly.dgn", std::string(1024, 'x')), "Nie można otworzyć pliku ", "does not have expected DGN header"},
+      // 4 GiB (sparse), past what a design file can address: refused unread
+      {sparse("duzy.dgn", 4 * kGiB), "Nie można otworzyć pliku ",
+       "plik jest za duży (4294967296 bajtów; plik DGN V7 ma najwyżej 2 GB)"},
   };
   ASSERT_TRUE(LoadModuleWithMessage("vqdgn.dll")) << boxes.front();
   for (const auto& c : cases) {
