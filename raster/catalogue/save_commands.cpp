@@ -16,6 +16,7 @@
 #include "pixel_world.h"
 #include "raster_part.h"
 #include "raster_writers.h"
+#include "run_folder.h"
 
 namespace {
 
@@ -27,6 +28,12 @@ int AskOkCancel(const std::string& text) {
     return win::MessageBox(text, "VAduravo", win::MB_OKCANCEL | win::MB_ICONINFORMATION);
 }
 
+// A raster fetched from the store and saved into the run's folder holds edits the store has not
+// taken: the folder must not go with them at the end of the run.
+void KeepStoredEdits(const GFLIMG& raster, const std::string& written) {
+    if (raster.DbRasterId > 0) MarkUnsavedEdits(written);
+}
+
 // Every selected raster rewritten in its own format (write mode 0); true when one was written.
 bool WriteEachInOwnFormat(const std::vector<GFLIMG*>& selected, MessageList& list) {
     bool written = false;
@@ -36,6 +43,7 @@ bool WriteEachInOwnFormat(const std::vector<GFLIMG*>& selected, MessageList& lis
         bool done = false;
         // The writer goes through a temporary file: a failed write leaves the original whole.
         WriteRasterFile(record, record.SaveOptions.get(), RecordTargetPath(record), &list, *raster, &done);
+        if (done) KeepStoredEdits(*raster, RecordTargetPath(record));
         written = written || done;
     }
     return written;
@@ -58,6 +66,7 @@ bool WriteOneAsChosen(CatalogueContext& context, GFLIMG& raster, MessageList& li
     if (target.empty()) return false;
     bool done = false;
     WriteRasterFile(record, record.SaveOptions.get(), target, &list, raster, &done);
+    if (done) KeepStoredEdits(raster, target);
     return done;
 }
 

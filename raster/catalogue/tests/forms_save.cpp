@@ -10,8 +10,11 @@
 #include "forms_catcmd_support.h"
 #include "helper_controls.h"
 #include "geo_vqrast.h"
+#include "headless_store_ui.h"
 #include "imgf_vqrast.h"
+#include "run_folder.h"
 #include "save_commands.h"
+#include "stored_rasters.h"
 
 namespace {
 
@@ -145,6 +148,36 @@ TEST_F(CatalogueSave, OneGeoFileGetsItsExtensionAndDanWritesNothing) {
     EXPECT_EQ(dialogs_.size(), 2u);
     EXPECT_EQ(ReportText(), "");
     EXPECT_TRUE(boxes_.empty());
+}
+
+// A raster fetched from the store and rewritten in the run's folder holds the only copy of its
+// edits: the folder stays at the end of the run unless the user lets it go. A raster of the
+// catalogue's own saved beside it is not the folder's business.
+TEST_F(CatalogueSave, AStoredRasterRewrittenInTheRunFolderKeepsTheFolder) {
+    vqtest::TempDir cache;
+    const char* oldCache = std::getenv("XDG_CACHE_HOME");
+    const std::string restore = oldCache ? oldCache : "";
+    ::setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+    const fs::path run = BaseTempFolder();
+    ASSERT_FALSE(run.empty());
+    GFLIMG& fetched = AddRaster((run / "arkusz.tif").string(), true, Georef(1000, 2000, 60, 40), true);
+    fetched.DbRasterId = 7;
+    GFLIMG& own = AddRaster("wlasny.tif", true, Georef(1000, 2000, 60, 40), true);
+    Whiten(fetched);
+    Whiten(own);
+    AnswerGeo(0, true);
+
+    pmiZapiszRasterClick(Cat());
+    EXPECT_EQ(UnsavedEdits(), std::vector<std::string>{(run / "arkusz.tif").string()});
+    HeadlessStoreUi keep;
+    EXPECT_FALSE(EndRunFolder(keep));
+    EXPECT_TRUE(fs::exists(run / "arkusz.tif"));
+    HeadlessStoreUi letGo;
+    letGo.removeUnsavedFolder = true;
+    EXPECT_TRUE(EndRunFolder(letGo));
+    EXPECT_FALSE(fs::exists(run));
+    if (oldCache) ::setenv("XDG_CACHE_HOME", restore.c_str(), 1);
+    else ::unsetenv("XDG_CACHE_HOME");
 }
 
 TEST_F(CatalogueSave, NothingSelectedIsRefused) {
