@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/auditor_binding.h"
 #include "core/object_codes.h"
@@ -59,13 +61,20 @@ TMBElement* Report(const TKRYTEl& g) {
 }  // namespace
 
 std::vector<TKRYTEl> GroupDuplicatedIds(std::vector<TMBElement*>& elements) {
-    std::stable_sort(elements.begin(), elements.end(),
-                     [](const TMBElement* a, const TMBElement* b) { return a->obiekt_id.id < b->obiekt_id.id; });
+    // Sorted by id and then by the order found (a stable sort by id), on keys copied out once: a
+    // comparison that reads both elements misses the cache at every step on large drawings.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> keys(elements.size());
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        keys[i] = {elements[i]->obiekt_id.id, static_cast<std::uint32_t>(i)};
+    std::sort(keys.begin(), keys.end());
+    std::vector<TMBElement*> sorted(elements.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) sorted[i] = elements[keys[i].second];
+    elements.swap(sorted);
     std::vector<TKRYTEl> groups;
     for (std::size_t i = 0; i < elements.size();) {
-        const std::uint32_t id = elements[i]->obiekt_id.id;
+        const std::uint32_t id = keys[i].first;
         std::size_t end = i + 1;
-        while (end < elements.size() && elements[end]->obiekt_id.id == id) ++end;
+        while (end < elements.size() && keys[end].first == id) ++end;
         if (id != 0 && end - i >= 2) {
             TKRYTEl g;
             g.id = id;

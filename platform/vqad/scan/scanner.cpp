@@ -140,6 +140,12 @@ bool TVQScanFilter::Accepts(const TMBElement& el) const {
 }
 
 bool TVQScanFilter::KindTable(std::array<std::uint8_t, 128>& keep) const {
+  KindTableCache& c = kindCache_;
+  const std::uint64_t kinds = ((types_ << 192) >> 192).to_ullong();
+  if (c.valid && c.kinds == kinds && c.components == types_[255] && c.modes == modes_) {
+    keep = c.keep;
+    return c.exact;
+  }
   bool exact = true;
   for (std::size_t t = 0; t < keep.size(); ++t) {
     const std::size_t kind = t & 63;
@@ -171,6 +177,7 @@ bool TVQScanFilter::KindTable(std::array<std::uint8_t, 128>& keep) const {
     }
     keep[t] = k;
   }
+  c = {true, kinds, types_[255], modes_, keep, exact};
   return exact;
 }
 

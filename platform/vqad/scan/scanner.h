@@ -83,6 +83,8 @@ class TVQScanFilter {
   // The kind and component tests as a table over index tags (kind, plus 64 for a component of a
   // complex element): a zero entry is a tag Accepts always refuses. False when a kept tag still
   // needs the element (closed line-likes added by a mode).
+  // Kept from the last call while the kinds and modes stay (a scan of a few elements would
+  // otherwise spend much of its time on it).
   bool KindTable(std::array<std::uint8_t, 128>& keep) const;
   // Whether Accepts tests more than kind, component and the deleted bit.
   bool NeedsElement() const { return options_[1] || dbKinds_[255] || !source_[1]; }
@@ -101,6 +103,17 @@ class TVQScanFilter {
   TMBFile* file_ = nullptr;
   int switch_ = 0;
   int oneMore_ = 0;
+
+ private:
+  struct KindTableCache {
+    bool valid = false;
+    std::uint64_t kinds = 0;  // types_ 0-63
+    bool components = false;  // types_[255]
+    std::array<std::uint8_t, 5> modes{};
+    std::array<std::uint8_t, 128> keep{};
+    bool exact = true;
+  };
+  mutable KindTableCache kindCache_;
 };
 
 // One found element.
