@@ -53,8 +53,6 @@ protected:
     TmenuFrm w{false};
 };
 
-}  // namespace
-
 TEST_F(Loader, AnswersOfTheModule) {
     struct Case {
         const char* what;
@@ -282,3 +280,5 @@ TEST(MenuExports, BuiltInModuleIds) {
     EXPECT_EQ(ZrnMenuBuildMenu("ignored"), 0);
     _menuFrm = nullptr;
 }
+
+}  // namespace
