@@ -24,6 +24,7 @@ using zrnmenu::TmenuFrm;
 extern "C" int _dll_menuLaduj(int id);
 extern "C" int _zrnm_LadujModul(const char* file);
 extern "C" int ZrnMenuBuildMenu(const char*);
+extern "C" zrnmenu::TmenuFrm* _menuFrm;
 
 namespace {
 
@@ -263,8 +264,6 @@ TEST(MenuWindowPlacement, KeptUnlessHostedByTheEngine) {
         EXPECT_EQ(w.pos(), hosted ? QPoint(0, 0) : QPoint(30, 40)) << hosted;
     }
 }
-
-extern "C" zrnmenu::TmenuFrm* _menuFrm;
 
 TEST(MenuExports, BuiltInModuleIds) {
     TmenuFrm w(false);
