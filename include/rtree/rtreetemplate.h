@@ -155,7 +155,7 @@ class RTree {
         lo[d] = std::min(lo[d], centre(b, d));
         hi[d] = std::max(hi[d], centre(b, d));
       }
-    const double pages = std::ceil(static_cast<double>(v.size()) / MAXNODES);
+    const double pages = std::ceil(static_cast<double>(v.size()) / static_cast<double>(MAXNODES));
     const double width = hi[0] - lo[0], height = hi[1] - lo[1];
     double slices = height > 0 ? std::ceil(std::sqrt(pages * width / height)) : pages;
     slices = std::clamp(slices, 1.0, pages);

@@ -61,8 +61,6 @@ protected:
     void* engine_ = nullptr;
 };
 
-}  // namespace
-
 TEST_P(SprawdzGO, OriginAgainstTheCountyRow) {
     // The stand-in drawing keeps 1000 storage units a metre: half a unit is 0.0005.
     CountyRow(5500000.0, 7400000.0, 1000.0);
@@ -125,3 +123,5 @@ TEST_P(SprawdzGO, NoRowAndNoConnection) {
 }
 
 VQ_BOTH_BACKENDS(SprawdzGO);
+
+}  // namespace

@@ -136,7 +136,9 @@ TEST_F(ModuleFolders, NamesFromDataThroughEveryRoute) {
             // The refusal is told, naming the file and why: in the message or below it.
             std::string shown;
             for (const win::MessageBoxCall& b : boxes.calls) shown += b.text + "\n" + b.detail + "\n";
-            if (!c.refusal.empty()) EXPECT_NE(shown.find(c.refusal), std::string::npos) << c.refusal << "\n" << shown;
+            if (!c.refusal.empty()) {
+                EXPECT_NE(shown.find(c.refusal), std::string::npos) << c.refusal << "\n" << shown;
+            }
         }
     }
 }

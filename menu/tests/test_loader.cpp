@@ -24,6 +24,7 @@ using zrnmenu::TmenuFrm;
 extern "C" int _dll_menuLaduj(int id);
 extern "C" int _zrnm_LadujModul(const char* file);
 extern "C" int ZrnMenuBuildMenu(const char*);
+extern "C" zrnmenu::TmenuFrm* _menuFrm;
 
 namespace {
 
@@ -52,8 +53,6 @@ protected:
     menutest::Boxes boxes;
     TmenuFrm w{false};
 };
-
-}  // namespace
 
 TEST_F(Loader, AnswersOfTheModule) {
     struct Case {
@@ -266,8 +265,6 @@ TEST(MenuWindowPlacement, KeptUnlessHostedByTheEngine) {
     }
 }
 
-extern "C" zrnmenu::TmenuFrm* _menuFrm;
-
 TEST(MenuExports, BuiltInModuleIds) {
     TmenuFrm w(false);
     _menuFrm = &w;
@@ -282,3 +279,5 @@ TEST(MenuExports, BuiltInModuleIds) {
     EXPECT_EQ(ZrnMenuBuildMenu("ignored"), 0);
     _menuFrm = nullptr;
 }
+
+}  // namespace

@@ -89,7 +89,7 @@ void ExpectUsualFileModes(const std::string& fileName, const std::function<void(
 
 void ExpectPlantedLinksNotFollowed(const std::string& fileName,
                                    const std::function<void(const std::filesystem::path&)>& write) {
-    for (const std::string planted : {fileName + ".tmp", fileName}) {
+    for (const std::string& planted : {fileName + ".tmp", fileName}) {
         TempDir dir, elsewhere;
         const std::filesystem::path target = dir / fileName;
         const std::filesystem::path victim = elsewhere / "cudzy.txt";

@@ -138,7 +138,7 @@ extern "C" int _Transakcja(const char* module, const char* description, const ch
         TOracleSession* s = HostSession();
         if (!s || !s->Connected()) return 1;
         if (g_own) return 2;
-        const Running r{module ? module : "", name ? name : "", description ? description : ""};
+        const Running r{module ? module : "", name ? name : "", description ? description : "", ""};
         if (s->Backend() == doa::Backend::PostgreSQL) {
             TOracleQuery lock;
             lock.Session = s;

@@ -17,7 +17,7 @@ class TToolbarButton97;
 }  // namespace vcl
 
 struct TButtonDesc {
-    const char* name;               // object name
+    const char* name = nullptr;     // object name
     const char* caption = "";       // on an option bar its letter is the button's key while the bar's tool runs
     const char* hint = "";
     int group = 0;                  // non-zero: the button keeps a Down state

@@ -50,7 +50,9 @@ TEST_P(RecordNumbers, MovesAnywhereInTheResult) {
             ds_.SetRecNo(s.recNo);
         EXPECT_EQ(ds_.RecNo(), s.expectRecNo) << s.recNo;
         EXPECT_EQ(ds_.Eof(), s.expectRecNo == 0) << s.recNo;
-        if (s.expectRecNo) EXPECT_EQ(ds_.FieldAsInteger("MSLINK"), s.mslink) << s.recNo;
+        if (s.expectRecNo) {
+            EXPECT_EQ(ds_.FieldAsInteger("MSLINK"), s.mslink) << s.recNo;
+        }
     }
     EXPECT_EQ(ds_.RecordCount(), 3);
     for (int bad : {0, 4, -1}) EXPECT_THROW(ds_.SetRecNo(bad), doa::EOracleError) << bad;

@@ -205,8 +205,9 @@ TEST(BitmapOps, ResizeNearestEveryPixel) {
                     ASSERT_TRUE(Same(At(out, x, y), At(b.get(), static_cast<int32_t>((2 * int64_t{x} + 1) * c.sw / (2 * c.dw)),
                                                         static_cast<int32_t>((2 * int64_t{y} + 1) * c.sh / (2 * c.dh)))))
                         << static_cast<int>(t) << " " << c.dw << "x" << c.dh << " at " << x << "," << y;
-                if (t != BitmapType::Binary)
+                if (t != BitmapType::Binary) {
                     for (int32_t i = used; i < out->BytesPerLine; ++i) ASSERT_EQ(out->Row(y)[i], 0) << y << " " << i;
+                }
             }
         }
 }

@@ -275,7 +275,7 @@ void SpanRadixSort(filefposTYP* a, std::size_t n, filefposTYP* tmp) {
   for (int p = 1; p <= 4; ++p) {
     const int b = (bits + p - 1) / p;
     if (b > 10) continue;
-    const std::size_t work = n * p + (std::size_t{p} << b) * 2;
+    const std::size_t work = n * p + (static_cast<std::size_t>(p) << b) * 2;
     if (!passes || work < least) {
       passes = p;
       least = work;

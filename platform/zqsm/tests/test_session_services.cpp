@@ -42,8 +42,6 @@ protected:
     dbtest::TestDatabase db_{GetParam()};
 };
 
-}  // namespace
-
 TEST_P(ConnectionWatch, ALiveConnectionIsNotReported) {
     EXPECT_EQ(zqsm_CheckConnection(), 1);
     EXPECT_EQ(zqsm_CheckConnection(), 1);
@@ -91,6 +89,8 @@ TEST_P(ConnectionWatch, LogOutClosesTheSessionAndIsReported) {
 }
 
 VQ_BOTH_BACKENDS(ConnectionWatch);
+
+}  // namespace
 
 // The server of the session's database stops and starts again: the loss is reported, the checks
 // stay 0 while it is away, and the library's own watch opens the session again once it is back,

@@ -49,7 +49,9 @@ TEST_F(LabelCommands, RebuildByTheDictionarysCode) {
         SCOPED_TRACE(cases[i].description);
         EXPECT_EQ(AttrText(lines[i], 121) == cases[i].description, cases[i].written);
         EXPECT_EQ(AttrText(lines[i], 7) == "stary", !cases[i].written);  // the old set goes
-        if (cases[i].written) EXPECT_EQ(AttrText(lines[i], 255), std::string("D") + cases[i].description);
+        if (cases[i].written) {
+            EXPECT_EQ(AttrText(lines[i], 255), std::string("D") + cases[i].description);
+        }
         int reports = 0;
         for (const FakeFinding& f : Findings())
             if (f.positions == std::vector<std::uint32_t>{lines[i]}) {

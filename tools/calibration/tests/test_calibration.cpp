@@ -366,7 +366,9 @@ TEST_F(Calibration, HiddenBarHoldsTheToolsWindowsCalibrationActions) {
         EXPECT_EQ(buttons[static_cast<int>(i)]->defaultAction(), action) << c.action;
         QTest::mouseClick(buttons[static_cast<int>(i)], Qt::LeftButton);
         EXPECT_EQ(boxes.size(), c.boxes) << c.action;
-        if (c.running) EXPECT_EQ(vqad::driver::currentToolName(), c.running);
+        if (c.running) {
+            EXPECT_EQ(vqad::driver::currentToolName(), c.running);
+        }
     }
     EXPECT_EQ(boxes[0].text, "Czy na pewno chcesz wykasować wszystkie punkty łączne ?");
     EXPECT_EQ(Ties().size(), 1u) << "No keeps the tie points";

@@ -66,7 +66,9 @@ TEST_F(Kryt, GroupsTable) {
             EXPECT_EQ(f.code, 9995);
         }
         EXPECT_EQ(got, c.reports);
-        if (!Findings().empty() && c.reports.size() == 1) EXPECT_EQ(Findings()[0].positions.size(), pos.size());
+        if (!Findings().empty() && c.reports.size() == 1) {
+            EXPECT_EQ(Findings()[0].positions.size(), pos.size());
+        }
         for (std::size_t i = 0; i < pos.size(); ++i) EXPECT_EQ(Line(pos[i])->IsDeleted(), c.deletedAfter[i]) << i;
     }
 }

@@ -33,7 +33,9 @@ TEST_F(Linear, SplitGivesOneLinePerSegmentOfSelectedLinesOnly) {
         {MBK_LINE, DPoint2dVector{{11, 1}, {10, 0}}}};
     EXPECT_EQ(pieces, expected);
     for (TMBElement* e : Live())
-        if (e->GetFpos() > shape) EXPECT_TRUE(e->IsSelected());
+        if (e->GetFpos() > shape) {
+            EXPECT_TRUE(e->IsSelected());
+        }
     EXPECT_EQ(drawing.LastUndoCaption(), "Rozbijanie zaznaczonych obiektów liniowych");
     ASSERT_TRUE(drawing.Undo());
     EXPECT_EQ(Live().size(), 4u);
@@ -71,7 +73,9 @@ TEST_F(Linear, DuplicatesTable) {
         int keptCount = 0;
         for (std::size_t i = 0; i < pos.size(); ++i) {
             keptCount += c.kept[i];
-            if (c.ids[i] != 0) EXPECT_EQ(!Line(pos[i])->IsDeleted(), c.kept[i]) << i;
+            if (c.ids[i] != 0) {
+                EXPECT_EQ(!Line(pos[i])->IsDeleted(), c.kept[i]) << i;
+            }
         }
         int live = 0;
         for (std::uint32_t p : pos) live += !Line(p)->IsDeleted();
@@ -143,7 +147,9 @@ TEST_F(Linear, DuplicatesOfARandomDrawingEqualABruteForce) {
     EXPECT_EQ(deleted, expected);
     for (const TMBElement* e : Live())
         for (const TMBElement* o : Live())
-            if (e != o && keyOf(e) == keyOf(o)) EXPECT_TRUE(e->obiekt_id.id != 0 && o->obiekt_id.id != 0);
+            if (e != o && keyOf(e) == keyOf(o)) {
+                EXPECT_TRUE(e->obiekt_id.id != 0 && o->obiekt_id.id != 0);
+            }
 }
 
 TEST_F(Linear, EmptyDrawingGivesItsBoxes) {

@@ -52,8 +52,9 @@ TEST_F(WindowTest, TwoTouchingLinesMergeFromTheCleanupWindowAndUndoSplitsThem) {
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->text(), QString::fromUtf8("Scalanie linii: dołączono 1 obiekt liniowy do 1 linii."));
     for (filefposTYP p = 1; p < Drawing()->ElementCount(); ++p)
-        if (const auto* l = dynamic_cast<const TMBLineElement*>(Drawing()->getElement(p)); l && !l->IsDeleted())
+        if (const auto* l = dynamic_cast<const TMBLineElement*>(Drawing()->getElement(p)); l && !l->IsDeleted()) {
             EXPECT_EQ(l->GetnumPoints(), 3);
+        }
 
     KeyIn("undo");
     EXPECT_EQ(Drawing()->LiveCount(), 2u);

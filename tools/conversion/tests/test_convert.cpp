@@ -35,8 +35,6 @@ std::string Attr(const TMBElement* e, std::uint16_t id) {
     return v ? v->text : "<none>";
 }
 
-}  // namespace
-
 class ConvConvert : public ConvTest {
 protected:
     TMBElement* ApplyRule(const TObiektowanieItem& rule, TMBElement* el) {
@@ -361,3 +359,5 @@ TEST_F(ConvConvert, TextsOfASymbolBecomeAttributesAndTheirLabelsStandAtTheirPlac
     EXPECT_EQ(r->Gettype(), MBK_CELL);
     EXPECT_EQ(Attr(r, 17), "ABC");
 }
+
+}  // namespace

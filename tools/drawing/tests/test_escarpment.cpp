@@ -89,7 +89,9 @@ TEST(EscarpmentTicks, TreeSearchEqualsTheLinearRule) {
         DPoint2d tree, linear;
         const bool t = edge.NearestCrossing(p, q, tree);
         ASSERT_EQ(t, NearestCrossingLinear(bottom, p, q, linear)) << i;
-        if (t) EXPECT_EQ(tree, linear) << i;
+        if (t) {
+            EXPECT_EQ(tree, linear) << i;
+        }
     }
 }
 

@@ -113,7 +113,9 @@ TEST_F(InfoPrintTest, SaveFollowsTheChosenFilter) {
         w->Zapiszdopliku1Click();
         const std::string bytes = vqtest::ReadFile(path);
         EXPECT_EQ(bytes.rfind("{\\rtf1", 0) == 0, c.rich) << bytes;
-        if (!c.rich) EXPECT_EQ(bytes.rfind("Dzia\xb3ka \xbf\xf3\xb3ta\r\n", 0), 0u);
+        if (!c.rich) {
+            EXPECT_EQ(bytes.rfind("Dzia\xb3ka \xbf\xf3\xb3ta\r\n", 0), 0u);
+        }
     }
 }
 

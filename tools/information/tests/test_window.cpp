@@ -252,7 +252,7 @@ TEST_F(InfoWindowTest, PointsAndFencePagesHaveTheSaveAndCopyMenu) {
     });
     for (QPlainTextEdit* page : {w->PktM, w->OgrM}) {
         SCOPED_TRACE(page->objectName().toStdString());
-        QContextMenuEvent ask(QContextMenuEvent::Keyboard, QPoint(5, 5));
+        QContextMenuEvent ask(QContextMenuEvent::Keyboard, QPoint(5, 5), page->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(page, &ask);
         auto* menu = w->findChild<QMenu*>(QStringLiteral("PopupMenu1"));
         ASSERT_NE(menu, nullptr);

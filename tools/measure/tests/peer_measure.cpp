@@ -159,7 +159,9 @@ TEST(EscarpmentPeer, TicksStartOnTheTopAndLongOnesEndOnTheBottom) {
     GEOSGeometry* bottomLine = g.Wkt("LINESTRING(0 -4,12 -4,19 3,19 20)");
     for (std::size_t i = 0; i < ticks.size(); ++i) {
         EXPECT_LT(g.Distance(g.Wkt(PointWkt(ticks[i].a)), topLine), 1e-9) << i;
-        if (i % 2 == 0) EXPECT_LT(g.Distance(g.Wkt(PointWkt(ticks[i].b)), bottomLine), 1e-9) << i;
+        if (i % 2 == 0) {
+            EXPECT_LT(g.Distance(g.Wkt(PointWkt(ticks[i].b)), bottomLine), 1e-9) << i;
+        }
     }
 }
 

@@ -403,7 +403,9 @@ TEST_F(BarsTest, KeysTypedInTheViewPressTheBarsButtons) {
             tool = VQadGlobal().ActiveTool()->name;
         }
         QToolButton* b = *c.button ? BarButton(c.button) : nullptr;
-        if (*c.button) ASSERT_NE(b, nullptr);
+        if (*c.button) {
+            ASSERT_NE(b, nullptr);
+        }
         const bool wasDown = b && b->isChecked();
         ModalCloser modal;
         ToggledButtons toggled;
@@ -418,7 +420,9 @@ TEST_F(BarsTest, KeysTypedInTheViewPressTheBarsButtons) {
         } else if (!c.window) {
             EXPECT_EQ(std::count(toggled.names.begin(), toggled.names.end(), c.button) > 0, true)
                 << "toggled: " << ::testing::PrintToString(toggled.names);
-            if (!wasDown) EXPECT_TRUE(b->isChecked());
+            if (!wasDown) {
+                EXPECT_TRUE(b->isChecked());
+            }
         }
     }
 }

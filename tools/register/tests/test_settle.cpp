@@ -59,7 +59,9 @@ TEST(SettleDistribution, WholeSharesThenLargestRemaindersAddUpToTheDifference) {
         const int left = DistributeDifference(c.records, c.d);
         EXPECT_EQ(left, c.left) << c.name;
         for (const auto& r : c.records) after += r.pole;
-        if (!c.records.empty()) EXPECT_EQ(after, before + c.d) << c.name << ": the parcel's area exactly";
+        if (!c.records.empty()) {
+            EXPECT_EQ(after, before + c.d) << c.name << ": the parcel's area exactly";
+        }
         std::vector<std::pair<std::string, double>> got;
         for (const auto& r : c.records) got.emplace_back(r.klasa, r.pole);
         EXPECT_EQ(got, c.after) << c.name;

@@ -167,8 +167,12 @@ TEST_F(SpotSort, PositionOrderIsStrict) {
             EXPECT_EQ(ab, -ba);
             for (std::uint32_t c : at) {
                 const int bc = CompareSpotPositions(*El(b), *El(c)), ac = CompareSpotPositions(*El(a), *El(c));
-                if (ab == 0 && bc == 0) EXPECT_EQ(ac, 0);
-                if (ab < 0 && bc < 0) EXPECT_LT(ac, 0);
+                if (ab == 0 && bc == 0) {
+                    EXPECT_EQ(ac, 0);
+                }
+                if (ab < 0 && bc < 0) {
+                    EXPECT_LT(ac, 0);
+                }
             }
         }
 }

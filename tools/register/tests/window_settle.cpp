@@ -80,8 +80,9 @@ TEST_F(WindowTest, ParcelGridSettledFromTheMenuAndUndone) {
     KeyIn("undo");
     EXPECT_EQ(f.LiveCount(), live);
     for (filefposTYP p = 1; p < f.ElementCount(); ++p)
-        if (const TMBElement* e = f.getElement(p); e && !e->IsDeleted() && e->Getobiekt_typid() == 1006)
+        if (const TMBElement* e = f.getElement(p); e && !e->IsDeleted() && e->Getobiekt_typid() == 1006) {
             EXPECT_EQ(Area(e), "");
+        }
     qunsetenv("VQAD_MAIN_DIR");
 }
 

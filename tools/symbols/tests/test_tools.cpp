@@ -77,8 +77,9 @@ TEST_F(SymbolTools, AWayButtonRestartsTheRunningSymbolTool) {
     drv::dataPoint(6, 2);
     ASSERT_EQ(CountOfType(1002), 1u);
     for (filefposTYP p = 1; p < drawing.ElementCount(); ++p)
-        if (const TMBElement* e = drawing.getElement(p); e && !e->IsDeleted() && e->Gettype() == MBK_PUNKT)
+        if (const TMBElement* e = drawing.getElement(p); e && !e->IsDeleted() && e->Gettype() == MBK_PUNKT) {
             EXPECT_EQ(e->Origin(), (DPoint2d{6, 0})) << "on the line, not where the free way left it";
+        }
 }
 
 TEST_F(SymbolTools, SurveyPointOnABoundaryTakesTheNextNumberAndSplitsTheLines) {
