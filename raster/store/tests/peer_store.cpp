@@ -21,18 +21,8 @@ std::string Lower(std::string s) {
     return s;
 }
 
-class StorePeer : public StoreTest {
+class StorePeer : public ConnectedStoreTest {
 protected:
-    void SetUp() override {
-        StoreTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_EQ(store_->ConnectDatabase(), 0);
-        docs_ = std::make_unique<TStoredRasters>(*store_);
-    }
-    void TearDown() override {
-        docs_.reset();
-        StoreTest::TearDown();
-    }
     int StoreFile(const std::string& name, const std::string& content, GEOREF_ georef) {
         vqtest::WriteFile(dir_ / name, content);
         int value = 1, group = -1;
@@ -60,7 +50,6 @@ protected:
         return Lower(out);
     }
     vqtest::TempDir dir_;
-    std::unique_ptr<TStoredRasters> docs_;
     MessageList report_;
 };
 

@@ -41,3 +41,15 @@ std::vector<std::string> StoreTest::Items(const QListWidget& list) const {
         out.push_back(list.item(i)->text().toStdString() + "=" + list.item(i)->data(Qt::UserRole).toString().toStdString());
     return out;
 }
+
+void ConnectedStoreTest::SetUp() {
+    StoreTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_EQ(store_->ConnectDatabase(), 0);
+    docs_ = std::make_unique<TStoredRasters>(*store_);
+}
+
+void ConnectedStoreTest::TearDown() {
+    docs_.reset();
+    StoreTest::TearDown();
+}

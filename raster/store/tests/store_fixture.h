@@ -5,6 +5,7 @@
 #include "dbtest_support.h"
 #include "msgbox.h"
 #include "raster_store.h"
+#include "stored_rasters.h"
 
 class FakeCatalogue : public TRasterStoreUi {
 public:
@@ -34,4 +35,13 @@ protected:
     FakeCatalogue ui_;
     std::unique_ptr<TRasterStore> store_;
     std::vector<win::MessageBoxCall> boxes_;
+};
+
+// The store connected, with its stored-raster documents.
+class ConnectedStoreTest : public StoreTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<TStoredRasters> docs_;
 };

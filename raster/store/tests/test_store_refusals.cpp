@@ -29,18 +29,8 @@ std::string Joined(const MessageList& lines) {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-class Refusals : public StoreTest {
+class Refusals : public ConnectedStoreTest {
 protected:
-    void SetUp() override {
-        StoreTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_EQ(store_->ConnectDatabase(), 0);
-        docs_ = std::make_unique<TStoredRasters>(*store_);
-    }
-    void TearDown() override {
-        docs_.reset();
-        StoreTest::TearDown();
-    }
     bool Pg() const { return GetParam() == doa::Backend::PostgreSQL; }
     std::string File(const std::string& name, const std::string& content) {
         vqtest::WriteFile(dir_ / name, content);
@@ -87,7 +77,6 @@ protected:
     std::string OwnUserName() { return Pg() ? Sql("SELECT session_user") : zqsm::OsUserName(); }
 
     vqtest::TempDir dir_;
-    std::unique_ptr<TStoredRasters> docs_;
     MessageList report_;
     int fetches_ = 0;
 };

@@ -26,19 +26,13 @@ std::string Md5(const std::string& path) {
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
-class Stored : public StoreTest {
+class Stored : public ConnectedStoreTest {
 protected:
     void SetUp() override {
-        StoreTest::SetUp();
+        ConnectedStoreTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_EQ(store_->ConnectDatabase(), 0);
-        docs_ = std::make_unique<TStoredRasters>(*store_);
         Run("INSERT INTO ULMA4.YQ_USER (ID, USER_NAME) VALUES (7, 'anna')");
         store_->eOSes->Tag = 7;
-    }
-    void TearDown() override {
-        docs_.reset();
-        StoreTest::TearDown();
     }
     std::string File(const std::string& name, const std::string& content) {
         vqtest::WriteFile(dir_ / name, content);
@@ -70,7 +64,6 @@ protected:
         return free;
     }
     vqtest::TempDir dir_;
-    std::unique_ptr<TStoredRasters> docs_;
     MessageList report_;
 };
 
