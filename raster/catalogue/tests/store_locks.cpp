@@ -37,6 +37,14 @@ protected:
         Select({0});
         return Raster(0)->DbRasterId == doc ? doc : -1;
     }
+    // A 32 x 16 1-bit "plan.tif" with its GEO imported, stored and loaded back: its document id.
+    int StoredPlan() {
+        const std::string path = MonoTiff("plan.tif", 32, 16);
+        WriteGeo(path, 0, 0, 32, 16);
+        Import(path);
+        Select({0});
+        return StoreAndReload(5, 5);
+    }
     std::string ReportText() { return Tree().Report()->memRap->toPlainText().toStdString(); }
 
     dbtest::TestDatabase db_{GetParam()};
@@ -98,11 +106,7 @@ TEST_P(StoredCatalogue, IntergraphRasterIsArchivedSavedBackAsTiffAndUnlocked) {
 class StoredCatalogueTwoUsers : public StoredCatalogue {};
 
 TEST_P(StoredCatalogueTwoUsers, AnotherUsersLockIsNotSavedOverAndIsTakenOffOnlyWhenConfirmed) {
-    const std::string path = MonoTiff("plan.tif", 32, 16);
-    WriteGeo(path, 0, 0, 32, 16);
-    Import(path);
-    Select({0});
-    const int doc = StoreAndReload(5, 5);
+    const int doc = StoredPlan();
     ASSERT_GT(doc, 0) << Texts();
     const std::string d = std::to_string(doc);
     const std::vector<uint8_t> stored = Pixels(0);
@@ -149,11 +153,7 @@ TEST_P(StoredCatalogueTwoUsers, AnotherUsersLockIsNotSavedOverAndIsTakenOffOnlyW
 // neither locked nor saved back over it; a row loaded since is, and the old row's edits are
 // written beside the store's version.
 TEST_P(StoredCatalogue, ARowOlderThanTheStoredRasterIsNotLockedNorSavedBackOverIt) {
-    const std::string path = MonoTiff("plan.tif", 32, 16);
-    WriteGeo(path, 0, 0, 32, 16);
-    Import(path);
-    Select({0});
-    const int doc = StoreAndReload(5, 5);
+    const int doc = StoredPlan();
     ASSERT_GT(doc, 0) << Texts();
     const std::string d = std::to_string(doc);
     const std::string fileId = One("SELECT ID_FILE AS V FROM ULMA4.ARKV_WSK WHERE ID_GR = " + d);
