@@ -55,9 +55,13 @@ bool TStoredRasters::HeldByThisSession(const LockRow& lock) const {
     return HeldByCurrentUser(lock) && (lock.Session.empty() || lock.Session == store_.SessionId);
 }
 
+std::string TStoredRasters::UserLabel(long long userId) {
+    const std::string name = UserName(userId);
+    return name.empty() ? "o identyfikatorze " + std::to_string(userId) : name;
+}
+
 std::string TStoredRasters::LockHolderText(const LockRow& lock) {
-    const std::string name = UserName(lock.CreatorId);
-    const std::string who = name.empty() ? "o identyfikatorze " + std::to_string(lock.CreatorId) : name;
+    const std::string who = UserLabel(lock.CreatorId);
     if (HeldByCurrentUser(lock) && !HeldByThisSession(lock)) {
         const std::string station = lock.Session.substr(0, lock.Session.find(':'));
         return "Raster jest zablokowany przez użytkownika " + who + " w innej sesji programu (stacja " + station +
@@ -84,9 +88,7 @@ SaveBackRow TStoredRasters::LastSaveBack(int documentId) {
 }
 
 std::string TStoredRasters::SaverText(const SaveBackRow& saved) {
-    const std::string name = UserName(saved.SaverId);
-    return "zapisał go użytkownik " + (name.empty() ? "o identyfikatorze " + std::to_string(saved.SaverId) : name) +
-           " " + saved.Saved;
+    return "zapisał go użytkownik " + UserLabel(saved.SaverId) + " " + saved.Saved;
 }
 
 int TStoredRasters::DocumentKind(int documentId) {

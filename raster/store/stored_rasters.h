@@ -148,6 +148,8 @@ public:
     std::string SaverText(const SaveBackRow& saved);
     std::vector<LockListRow> LockList(int documentId);
     std::string UserName(long long userId);
+    // The user's name, or "o identyfikatorze <id>" for a user the register does not name.
+    std::string UserLabel(long long userId);
     std::string DatabaseTime();
 
 private:
