@@ -67,6 +67,14 @@ void ExpectCornersNear(const Corners& got, const double X[4], const double Y[4],
     }
 }
 
+// The written file's place as our own header reading finds it, with the defaults.
+bool ReadOwnHeader(const fs::path& out, GEOREF_& back, MessageList& messages) {
+    double matrix[16];
+    gfl::GflFileInfo info;
+    return gfl::GetFileInformation(out.string(), -1, &info) == 0 &&
+           ReadTifHeader(matrix, out.string(), info, back, &messages, DesignFileParams{}) == 0;
+}
+
 TEST(ExportPeerGdal, WrittenRastersReadBackWithTheirPixelsAndCompression) {
     struct Case {
         gfl::TiffCompression asked;
@@ -309,12 +317,9 @@ TEST(ExportPeerGdal, CopiesOfAGeoTiffKeepItsSystem) {
         double X[4], Y[4];
         GeorefToCornersXY(moved, X, Y, nullptr);
         ExpectCornersNear(GdalCorners(*ds), X, Y, 1e-6);
-        double matrix[16];
         MessageList messages;
         GEOREF_ back;
-        gfl::GflFileInfo info;
-        ASSERT_EQ(gfl::GetFileInformation(out.string(), -1, &info), 0);
-        ASSERT_EQ(ReadTifHeader(matrix, out.string(), info, back, &messages, DesignFileParams{}), 0);
+        ASSERT_TRUE(ReadOwnHeader(out, back, messages));
         EXPECT_NEAR(back.X, moved.X, 1e-6);
         EXPECT_NEAR(back.Y, moved.Y, 1e-6);
         EXPECT_TRUE(messages.empty()) << messages.front();
@@ -351,12 +356,9 @@ TEST(ExportPeerGdal, MovedPixelIsPointTiffIsWrittenPixelIsAreaAtItsNewPlace) {
     Dataset ds = Open(out);
     ASSERT_TRUE(ds);
     ExpectCornersNear(GdalCorners(*ds), X, Y, 1e-6);
-    double matrix[16];
     MessageList messages;
     GEOREF_ back;
-    gfl::GflFileInfo info;
-    ASSERT_EQ(gfl::GetFileInformation(out.string(), -1, &info), 0);
-    ASSERT_EQ(ReadTifHeader(matrix, out.string(), info, back, &messages, DesignFileParams{}), 0);
+    ASSERT_TRUE(ReadOwnHeader(out, back, messages));
     double bX[4], bY[4];
     GeorefToCornersXY(back, bX, bY, nullptr);
     for (size_t i = 0; i < 4; ++i) {
