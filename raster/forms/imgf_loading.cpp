@@ -373,7 +373,7 @@ int T_imgfVQrast::LoadRasterRecord(const std::string& path, MessageList* message
         if (messages) messages->insert(messages->end(), local.begin(), local.end());
         return code;
     } catch (const std::exception& e) {
-        ReportException("E Nastąpił wyjątek przy czytaniu własciwości rastra: " + path + ", ERROR: ", e, messages);
+        ReportException("E Nastąpił wyjątek przy czytaniu właściwości rastra: " + path + ", ERROR: ", e, messages);
         return -4;
     }
 }

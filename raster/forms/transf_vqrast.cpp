@@ -165,7 +165,7 @@ void T_transfVQrast::BuildControls() {
         AddToolButton(tbPunkty, "sbModyfFinger", "Modyfikuj punkt dostosowania", QStyle::SP_FileDialogDetailedView);
     sbSavePoints =
         AddToolButton(tbPunkty, "sbSavePoints", "Zapisz punkty dostosowania", QStyle::SP_DialogSaveButton);
-    sbViewPoint = AddToolButton(tbPunkty, "sbViewPoint", "", QStyle::SP_FileDialogContentsView);
+    sbViewPoint = AddToolButton(tbPunkty, "sbViewPoint", "Pokaż punkt dostosowania w widoku", QStyle::SP_FileDialogContentsView);
     sbViewPoint->setCheckable(true);
     sbDeleteOne = AddToolButton(tbPunkty, "sbDeleteOne", "Usuń punkt dostosowania", QStyle::SP_DialogDiscardButton);
     sbDeleteAll =

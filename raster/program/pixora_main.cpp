@@ -185,7 +185,7 @@ void T_PixoraMain::BuildMenus() {
     MozaikHeaderRaster =
         AddItem(Operacje1, "Mozaikuj raster/twórz plik NMMR - tylko TIFF", "MozaikHeaderRaster");
     MozaikHeaderRaster->setToolTip(QStringLiteral("Nagłówek Macierzy Mozaik Rastra"));
-    EkstrachujtagizGEOTIFF1 = AddItem(Operacje1, "Ekstrachuj tagi z GEOTIFF", "EkstrachujtagizGEOTIFF1");
+    EkstrachujtagizGEOTIFF1 = AddItem(Operacje1, "Ekstrahuj tagi z GEOTIFF", "EkstrachujtagizGEOTIFF1");
 
     connect(Dodajpliki1, &QAction::triggered, this, &T_PixoraMain::Dodajpliki1Click);
     connect(Ustawienia1, &QAction::triggered, this, &T_PixoraMain::Ustawienia1Click);

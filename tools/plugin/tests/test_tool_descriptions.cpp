@@ -309,7 +309,7 @@ const char* const kExpected[] = {
     "tools|ExtendLineTB97|makeCopyTB|C|Utwórz kopię|2|0|-1|img|flat|",
     "tools|ObiektowanieTB|PrzekladanieTB|PR|Przekładanie na obiekty VEKTA|0|0|-1||flat|",
     "tools|ObiektowanieTB|E2ATB|E-A||0|0|-1||flat|",
-    "tools|ObiektowanieTB|NarzTB|NA||0|0|-1||flat|",
+    "tools|ObiektowanieTB|NarzTB|NA|Narzędzia|0|0|-1||flat|",
     "tools|ObiektowanieTB|et2obZUDTB|ZU|Powoduje, że podczas etykietowania przewodów, opis przewodu będzie w formacie [sygnatura zud][atrybuty] np. 7442-100/2006eN.\nZ takiego opisu zostanie wyciągnięta sygnatura sprawy ZUDP i atrybuty przewodu. Atrybuty przewodu nie mogą zawierać cyfr !!!|1|0|-1||flat|",
     "tools|ObiektowanieTB|et2obTB|E-O|Zamień element na atrybut obiektu|0|0|-1||flat|",
     "tools|PlotTBar|PlotTB||Wstaw płot|0|0|-1|img|flat|",
