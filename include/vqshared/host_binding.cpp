@@ -2,10 +2,10 @@
 
 #include <exception>
 
-#include "module.h"
-#include "msgbox.h"
-#include "vcl.h"
-#include "vqadintf_bound.h"
+#include "win/module.h"
+#include "win/msgbox.h"
+#include "vcl/vcl.h"
+#include "vqad/intf/vqadintf_bound.h"
 
 TVQadInterface* vqi = nullptr;
 TVQadIntf* vi = nullptr;

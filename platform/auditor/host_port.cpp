@@ -6,8 +6,8 @@
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 #include "vqad/vqmodel/hostnotice.h"
-#include "vqadintf.h"
-#include "vqadintf_bound.h"
+#include "vqad/intf/vqadintf.h"
+#include "vqad/intf/vqadintf_bound.h"
 
 namespace auditor {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "error_catalogue.h"
+#include "auditor/catalogue/error_catalogue.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "gl_view.h"
 #include "layer_register.h"
-#include "module.h"
-#include "msgbox.h"
+#include "win/module.h"
+#include "win/msgbox.h"
 #include "vqad/model/mb_element.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/state/global.h"

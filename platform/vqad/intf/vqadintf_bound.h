@@ -2,7 +2,7 @@
 // in the loaded library, which is never loaded here.
 #pragma once
 
-#include "module.h"
+#include "win/module.h"
 
 class TVQadInterface;
 

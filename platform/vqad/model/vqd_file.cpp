@@ -18,10 +18,10 @@
 #include <map>
 #include <set>
 
-#include "file_mode.h"
+#include "win/file_mode.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "text_file.h"
+#include "vcl/text_file.h"
 #include "vqad/vqmodel/operatlink.h"
 #include "vqad/model/vqd_fields.h"
 

@@ -13,12 +13,12 @@
 #include <set>
 #include <sstream>
 
-#include "module.h"
-#include "test_support.h"
+#include "win/module.h"
+#include "testing/test_support.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/views/recording_buffer.h"
 #include "vqad/views/vfrm.h"
-#include "vqadintf.h"
+#include "vqad/intf/vqadintf.h"
 #include "window_fixture.h"
 
 namespace vqad::host::test {
