@@ -5,6 +5,7 @@
 #include "win/module.h"
 #include "win/msgbox.h"
 #include "vcl/vcl.h"
+#include "vqad/intf/vqadintf_bound.h"
 
 TVQadInterface* vqi = nullptr;
 TVQadIntf* vi = nullptr;
@@ -24,10 +25,7 @@ constexpr std::uint32_t kRscRequired = 65592;  // 1.56
 
 }  // namespace
 
-TVQadInterface* BindVQadInterface() {
-    const auto fn = reinterpret_cast<TVQadInterface* (*)()>(Entry("vqadintf.dll", "NewTVQadInterface"));
-    return fn ? fn() : nullptr;
-}
+TVQadInterface* BindVQadInterface() { return LoadedVQadInterface(); }
 
 TVQadIntf* BindVQadIntf() {
     const auto fn = reinterpret_cast<TVQadIntf* (*)()>(Entry("vqadintf.dll", "NewTVQadIntf"));

@@ -14,7 +14,7 @@
 #include "vqshared/vq_boxes.h"
 #include "vqad/vqmodel/operatlink.h"
 #include "vqad/vqmodel/vqatryb.h"
-#include "vqshared/error_catalogue.h"
+#include "auditor/catalogue/error_catalogue.h"
 #include "tools/core/object_codes.h"
 
 namespace labels {

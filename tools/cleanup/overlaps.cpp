@@ -10,7 +10,7 @@
 #include "numerix/numerix.h"
 #include "vqad/scan/scanner.h"
 #include "vqshared/vq_boxes.h"
-#include "vqshared/error_catalogue.h"
+#include "auditor/catalogue/error_catalogue.h"
 #include "tools/core/object_codes.h"
 
 namespace {

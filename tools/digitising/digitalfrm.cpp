@@ -16,6 +16,7 @@
 
 #include "tools/core/add_element.h"
 #include "tools/core/auditor_binding.h"
+#include "tools/core/object_codes.h"
 #include "vcl/form_storage.h"
 #include "win/module.h"
 #include "tools/core/tool_factory.h"
@@ -51,9 +52,7 @@ constexpr Group kGroups[] = {{1001, "YQ"}, {1008, "BU"}, {1200, "SY"}, {200, "SU
                              {1400, "NA"}, {1700, "PZ"}, {1600, "G7"}, {1800, "MG"}, {0, "*"}};
 
 // Point types the trees never offer: they are drawn from the point toolbar.
-bool HiddenInTrees(std::uint16_t t, int image) {
-    return image == 1 || t == 1002 || t == 1032 || t == 2229 || (t >= 2220 && t <= 2227);
-}
+bool HiddenInTrees(std::uint16_t t, int image) { return image == 1 || objtype::IsPointToolbarType(t); }
 
 QColor FromTColor(unsigned bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bar_keys.h"
-#include "vqshared/error_catalogue.h"
+#include "auditor/catalogue/error_catalogue.h"
 #include "tools/digitising/digitalfrm.h"
 #include "vqad/driver.h"
 #include "testing/english_words.h"
