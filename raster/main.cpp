@@ -4,12 +4,12 @@
 
 #include "chgeoref_vqrast.h"
 #include "module.h"
-#include "msgbox.h"
 #include "pixora_database.h"
 #include "pixora_main.h"
 #include "run_folder.h"
 #include "tree_vqrast.h"
 #include "translations.h"
+#include "vq_boxes.h"
 #include "vqad_bindings.h"
 
 int main(int argc, char** argv) {
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         delete ChGeoRefVQrast;
         ChGeoRefVQrast = nullptr;
     } catch (const std::exception& e) {
-        win::MessageBox(e.what(), "Pixora", win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(e.what(), "Pixora", BoxScope::Plain);
     }
     return 0;
 }

@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "module.h"
-#include "msgbox.h"
 #include "vcl.h"
+#include "vq_boxes.h"
 
 TVQadInterface* vqi = nullptr;
 TVQadIntf* vi = nullptr;
@@ -50,7 +50,7 @@ TVQadFileObject* BindVQadNewFileStatic(int kind, const char* errorCaption) {
     try {
         return fn(kind);
     } catch (const std::exception& e) {
-        win::MessageBox(e.what(), errorCaption, win::MB_OK);
+        OkBox(e.what(), errorCaption, BoxScope::Plain);
         return nullptr;
     }
 }

@@ -21,6 +21,12 @@ void ErrorBox(const std::string& text, const std::string& caption, BoxScope scop
 void WarningBox(const std::string& text, const std::string& caption, BoxScope scope = BoxScope::Modal);
 int WarningYesNoBox(const std::string& text, const std::string& caption, BoxScope scope = BoxScope::Modal);
 int QuestionYesNoCancelBox(const std::string& text, const std::string& caption, BoxScope scope = BoxScope::Modal);
+// OK alone, no icon.
+void OkBox(const std::string& text, const std::string& caption, BoxScope scope = BoxScope::Modal);
+// A given button set; `look` is the icon and the default button (win::MB_ICONWARNING |
+// win::MB_DEFBUTTON2), 0 for neither. They answer win::IDOK or win::IDCANCEL, win::IDYES or win::IDNO.
+int OkCancelBox(const std::string& text, const std::string& caption, unsigned look, BoxScope scope = BoxScope::Modal);
+int YesNoBox(const std::string& text, const std::string& caption, unsigned look, BoxScope scope = BoxScope::Modal);
 void InfoBoxCaption(const std::string& text, const std::string& caption);
 void ErrorBoxCaption(const std::string& text, const std::string& caption);
 int WarningYesNoBoxCaption(const std::string& text, const std::string& caption);

@@ -26,10 +26,10 @@
 #include "draw_vqrast.h"
 #include "form_storage.h"
 #include "matrix_cmp.h"
-#include "msgbox.h"
 #include "poziomczyszcz_vqrast.h"
 #include "raport_vqrast.h"
 #include "vcl.h"
+#include "vq_boxes.h"
 
 T_matrix_cmp* MatrixCmp = nullptr;
 
@@ -66,7 +66,7 @@ protected:
     }
 };
 
-void ShowError(const std::string& text) { win::MessageBox(text, "VADuravo", win::MB_OK | win::MB_ICONERROR); }
+void ShowError(const std::string& text) { ErrorBox(text, "VADuravo", BoxScope::Plain); }
 
 }  // namespace
 

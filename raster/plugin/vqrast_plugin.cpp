@@ -7,11 +7,11 @@
 #include "chgeoref_vqrast.h"
 #include "main_vqrast.h"
 #include "module.h"
-#include "msgbox.h"
 #include "pixora_main.h"
 #include "run_folder.h"
 #include "tree_vqrast.h"
 #include "vaduravo.h"
+#include "vq_boxes.h"
 #include "vqad_bindings.h"
 #include "vqadintf.h"
 
@@ -54,7 +54,7 @@ VQRAST_EXPORT int VQadPluginAttach() {
         }
         return 1;
     } catch (const std::exception& e) {
-        win::MessageBox(e.what(), "Pixora", win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(e.what(), "Pixora", BoxScope::Plain);
         return 0;
     }
 }

@@ -1,6 +1,6 @@
 #include "pixora_database.h"
 
-#include "msgbox.h"
+#include "vq_boxes.h"
 #include "zqsm_exports.h"
 #include "zqsm_session.h"
 
@@ -13,7 +13,7 @@ PixoraSessionModule::PixoraSessionModule() {
     if (start && start(nullptr) != 0 && lastError) {
         char text[1024] = "";
         lastError(text, sizeof text);
-        win::MessageBox(text, "Pixora", win::MB_OK | win::MB_ICONWARNING);
+        WarningBox(text, "Pixora", BoxScope::Plain);
     }
 }
 

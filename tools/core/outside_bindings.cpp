@@ -6,7 +6,7 @@
 #include "host_binding.h"
 #include "module.h"
 #include "mrdn_binding.h"
-#include "msgbox.h"
+#include "vq_boxes.h"
 #include "vqadintf.h"
 
 namespace {
@@ -25,7 +25,7 @@ int graphicsVersion = 0;
 
 win::HMODULE vqdbgrafHandle = nullptr;
 
-void AppBox(const std::string& text, const std::string& caption) { win::MessageBox(text, caption, win::MB_OK); }
+void AppBox(const std::string& text, const std::string& caption) { OkBox(text, caption, BoxScope::Plain); }
 
 // The whole text as a number.
 bool WholeNumber(const std::string& s, int& v) {

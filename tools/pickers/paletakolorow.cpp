@@ -12,9 +12,9 @@
 
 #include "beep.h"
 #include "module.h"
-#include "msgbox.h"
 #include "spin_edit.h"
 #include "vcl.h"
+#include "vq_boxes.h"
 
 std::optional<ColorTable> ProviderColorTable() {
     using Fn = int (*)(std::uint8_t*);
@@ -155,7 +155,7 @@ auto TPaletaKolorow::Guarded(const char* caption, F&& f) const -> decltype(f()) 
     try {
         return f();
     } catch (...) {
-        win::MessageBox("Bląd", caption, win::MB_OK);
+        OkBox("Bląd", caption, BoxScope::Plain);
     }
     if constexpr (!std::is_void_v<decltype(f())>) return {};
 }
