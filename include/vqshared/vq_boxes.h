@@ -5,10 +5,10 @@
 
 #include "msgbox.h"
 
-// What a box does to the other windows. Modal (the plug-ins' boxes): every other top-level window
+// What a box does to the other windows. Modal (the plug-ins' tools): every other top-level window
 // is disabled while the box is open, then enabled again and the window that was active
-// re-activated. Plain (the menu, the layers library, the raster catalogue): the application's box
-// alone, nothing disabled or re-activated around it.
+// re-activated. Plain (the menu, the layers library, the raster program, the bindings, the modules'
+// start checks): the application's box alone, nothing disabled or re-activated around it.
 enum class BoxScope { Modal, Plain };
 
 int ModalMessageBox(const std::string& text, const std::string& caption, unsigned type);
