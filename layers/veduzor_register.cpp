@@ -2,11 +2,11 @@
 #include <exception>
 #include <string>
 
-#include "rsc_binding.h"
-#include "vcl.h"
+#include "vqbind/rsc_binding.h"
+#include "vcl/vcl.h"
 #include "veduzor_internal.h"
-#include "vq_boxes.h"
-#include "zqgraf_binding.h"
+#include "vqshared/vq_boxes.h"
+#include "vqbind/zqgraf_binding.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <exception>
 #include <string>
 
-#include "host_binding.h"
-#include "rsc_binding.h"
+#include "vqshared/host_binding.h"
+#include "vqbind/rsc_binding.h"
 #include "veduzor_internal.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 
 namespace veduzor {
 namespace {

@@ -5,9 +5,9 @@
 #include <array>
 #include <charconv>
 
-#include "module.h"
-#include "vcl.h"
-#include "vq_boxes.h"
+#include "win/module.h"
+#include "vcl/vcl.h"
+#include "vqshared/vq_boxes.h"
 
 namespace vqbind {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "module.h"
-#include "vcl.h"
+#include "win/module.h"
+#include "vcl/vcl.h"
 #include "vq_boxes.h"
 
 TVQadInterface* vqi = nullptr;

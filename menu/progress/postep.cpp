@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 
 namespace zrnmenu {
 namespace {

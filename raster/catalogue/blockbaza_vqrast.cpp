@@ -12,9 +12,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "form_helpers.h"
-#include "transakcje_lib.h"
-#include "vq_boxes.h"
+#include "raster/forms/form_helpers.h"
+#include "raster/store/transakcje_lib.h"
+#include "vqshared/vq_boxes.h"
 
 // --- Creating a lock ---------------------------------------------------------------------------
 

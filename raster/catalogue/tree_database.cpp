@@ -6,13 +6,13 @@
 #include <QToolButton>
 #include <exception>
 
-#include "chdoktype_vqrast.h"
-#include "imgf_vqrast.h"
-#include "msetting_vqrast.h"
+#include "raster/forms/chdoktype_vqrast.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/forms/msetting_vqrast.h"
 #include "fence_commands.h"
-#include "selbaza_vqrast.h"
+#include "raster/forms/selbaza_vqrast.h"
 #include "tree_vqrast.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 
 namespace {
 

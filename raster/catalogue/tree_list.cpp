@@ -12,13 +12,13 @@
 #include <QUrl>
 #include <exception>
 
-#include "gflimg.h"
-#include "imgf_vqrast.h"
-#include "msetting_vqrast.h"
-#include "raster_rows.h"
-#include "transf_vqrast.h"
+#include "raster/core/gflimg.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/forms/msetting_vqrast.h"
+#include "raster/forms/raster_rows.h"
+#include "raster/forms/transf_vqrast.h"
 #include "tree_vqrast.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 
 bool ForceRedrawA = false;
 bool ForceRedrawB = false;

@@ -14,10 +14,10 @@
 
 #include "converter_files.h"
 #include "converter_ops.h"
-#include "gfl.h"
-#include "gfl_tiff.h"
-#include "text_file.h"
-#include "vq_boxes.h"
+#include "gfl/gfl.h"
+#include "gfl/gfl_tiff.h"
+#include "vcl/text_file.h"
+#include "vqshared/vq_boxes.h"
 
 namespace fs = std::filesystem;
 

@@ -14,12 +14,12 @@
 #include <unistd.h>
 
 #include "converter_ops.h"
-#include "file_mode.h"
-#include "gfl.h"
-#include "pixel_world.h"
-#include "text_file.h"
-#include "vcl.h"
-#include "vq_boxes.h"
+#include "win/file_mode.h"
+#include "gfl/gfl.h"
+#include "raster/core/pixel_world.h"
+#include "vcl/text_file.h"
+#include "vcl/vcl.h"
+#include "vqshared/vq_boxes.h"
 
 namespace fs = std::filesystem;
 

@@ -5,9 +5,9 @@
 #include <exception>
 #include <utility>
 
-#include "gflimg.h"
-#include "vcl.h"
-#include "vq_boxes.h"
+#include "raster/core/gflimg.h"
+#include "vcl/vcl.h"
+#include "vqshared/vq_boxes.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <new>
 
-#include "raster_levels.h"
+#include "raster/core/raster_levels.h"
 #include "tiff_georef_tags.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <exception>
 
-#include "form_storage.h"
-#include "vcl.h"
-#include "vq_boxes.h"
+#include "vcl/form_storage.h"
+#include "vcl/vcl.h"
+#include "vqshared/vq_boxes.h"
 
 T_addpointVQrast::T_addpointVQrast(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("_addpointVQrast"));

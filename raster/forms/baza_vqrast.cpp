@@ -8,8 +8,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "form_storage.h"
-#include "vq_boxes.h"
+#include "vcl/form_storage.h"
+#include "vqshared/vq_boxes.h"
 
 namespace {
 

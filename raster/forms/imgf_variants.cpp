@@ -13,11 +13,11 @@
 
 #include "chgeoref_vqrast.h"
 #include "imgf_vqrast.h"
-#include "pixel_world.h"
+#include "raster/core/pixel_world.h"
 #include "proper_vqrast.h"
 #include "selbaza_vqrast.h"
-#include "vcl.h"
-#include "vq_boxes.h"
+#include "vcl/vcl.h"
+#include "vqshared/vq_boxes.h"
 
 namespace {
 

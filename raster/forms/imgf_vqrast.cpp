@@ -15,16 +15,16 @@
 #include <exception>
 
 #include "baza_vqrast.h"
-#include "calib_points.h"
+#include "raster/core/calib_points.h"
 #include "chgeoref_vqrast.h"
-#include "form_storage.h"
+#include "vcl/form_storage.h"
 #include "geo_vqrast.h"
 #include "msetting_vqrast.h"
 #include "proper_vqrast.h"
 #include "selbaza_vqrast.h"
 #include "setmmlevel_vqrast.h"
-#include "vcl.h"
-#include "vq_boxes.h"
+#include "vcl/vcl.h"
+#include "vqshared/vq_boxes.h"
 
 gfl::GflColor FillColour;
 gfl::GflColor EraseColour;

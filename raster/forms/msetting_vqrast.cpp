@@ -21,10 +21,10 @@
 
 #include "chdoktype_vqrast.h"
 #include "chfiletype_vqrast.h"
-#include "form_storage.h"
-#include "gfl.h"
-#include "msgbox.h"
-#include "vq_boxes.h"
+#include "vcl/form_storage.h"
+#include "gfl/gfl.h"
+#include "win/msgbox.h"
+#include "vqshared/vq_boxes.h"
 
 bool DocKindFilterDown = true;
 QString ChosenDocKindsText;

@@ -19,8 +19,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "form_storage.h"
-#include "vq_boxes.h"
+#include "vcl/form_storage.h"
+#include "vqshared/vq_boxes.h"
 
 namespace {
 

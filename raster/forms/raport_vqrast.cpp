@@ -16,8 +16,8 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "form_storage.h"
-#include "vq_boxes.h"
+#include "vcl/form_storage.h"
+#include "vqshared/vq_boxes.h"
 
 const char* const T_raportVQrast::kClosingLine =
     "-------------------------------- koniec operacji --------------------------------";

@@ -4,13 +4,13 @@
 #include <filesystem>
 
 #include "clear_sql.h"
-#include "doa.h"
-#include "gflimg.h"
-#include "pixel_world.h"
+#include "doa/doa.h"
+#include "raster/core/gflimg.h"
+#include "raster/core/pixel_world.h"
 #include "raster_store.h"
 #include "store_values.h"
 #include "transakcje_lib.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <dlfcn.h>
 
-#include "arkv.h"
-#include "vq_boxes.h"
+#include "arkv/arkv.h"
+#include "vqshared/vq_boxes.h"
 
 TArkvLib* ArkvLib = nullptr;
 

@@ -8,11 +8,11 @@
 #include <span>
 #include <string>
 
-#include "cleanup/fixups.h"
-#include "cleanup/merge_lines.h"
-#include "cleanup/parcel_contours.h"
-#include "core/button_table.h"
-#include "core/plugin_window.h"
+#include "tools/cleanup/fixups.h"
+#include "tools/cleanup/merge_lines.h"
+#include "tools/cleanup/parcel_contours.h"
+#include "tools/core/button_table.h"
+#include "tools/core/plugin_window.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,6 +1,6 @@
 // The clean-up window's buttons, tab by tab in the window's order: each with its caption, hint,
 // tab, click and the options its tool reads, made under it.
-#include "cleanup/vqselnarz.h"
+#include "tools/cleanup/vqselnarz.h"
 
 std::span<const TvqselNarzFrm::TRow> TvqselNarzFrm::Rows() {
     using T = TvqselNarzFrm;

@@ -1,9 +1,9 @@
-#include "plugin/vqtoolhdr.h"
+#include "tools/plugin/vqtoolhdr.h"
 
 #include <exception>
 
-#include "host_binding.h"
-#include "vq_boxes.h"
+#include "vqshared/host_binding.h"
+#include "vqshared/vq_boxes.h"
 
 namespace {
 
