@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "win/module.h"
-#include "win/msgbox.h"
 #include "vcl/vcl.h"
 #include "vqad/intf/vqadintf_bound.h"
+#include "vq_boxes.h"
 
 TVQadInterface* vqi = nullptr;
 TVQadIntf* vi = nullptr;
@@ -48,7 +48,7 @@ TVQadFileObject* BindVQadNewFileStatic(int kind, const char* errorCaption) {
     try {
         return fn(kind);
     } catch (const std::exception& e) {
-        win::MessageBox(e.what(), errorCaption, win::MB_OK);
+        OkBox(e.what(), errorCaption, BoxScope::Plain);
         return nullptr;
     }
 }

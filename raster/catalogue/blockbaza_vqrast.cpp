@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 #include "raster/forms/form_helpers.h"
-#include "win/msgbox.h"
 #include "raster/store/transakcje_lib.h"
+#include "vqshared/vq_boxes.h"
 
 // --- Creating a lock ---------------------------------------------------------------------------
 
@@ -96,7 +96,7 @@ void T_delblockbazaVQrast::chbUsunBlokClick() {
 
 void T_delblockbazaVQrast::btOkClick() {
     if (cmbPowodKasBlokada->currentText().trimmed().isEmpty()) {
-        win::MessageBox("Nie wybrałeś powodu skasowania blokady!", "VADuravo", win::MB_OK | win::MB_ICONWARNING);
+        WarningBox("Nie wybrałeś powodu skasowania blokady!", "VADuravo", BoxScope::Plain);
         return;
     }
     accept();

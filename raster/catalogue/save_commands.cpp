@@ -25,7 +25,7 @@ enum GeoFormat : int { kGeoArimr = 0, kGeoTfw = 1 };
 bool IsRotated(const GFLIMG& raster) { return raster.Georef.AngleW != 0.0 || raster.Georef.AngleH != 0.0; }
 
 int AskOkCancel(const std::string& text) {
-    return win::MessageBox(text, "VAduravo", win::MB_OKCANCEL | win::MB_ICONINFORMATION);
+    return OkCancelBox(text, "VAduravo", win::MB_ICONINFORMATION, BoxScope::Plain);
 }
 
 // A raster fetched from the store and saved into the run's folder holds edits the store has not

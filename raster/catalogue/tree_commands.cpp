@@ -17,7 +17,6 @@
 #include "raster/core/gflimg.h"
 #include "raster/forms/imgf_vqrast.h"
 #include "raster/forms/msetting_vqrast.h"
-#include "win/msgbox.h"
 #include "raster/core/pixel_world.h"
 #include "raster/export/point_writers.h"
 #include "raster/forms/raport_vqrast.h"
@@ -140,8 +139,7 @@ void T_treeVQrast::pmiZapiszPunktyDostosowaniaClick() {
         const std::string& beside = raster->SavedPath.empty() ? raster->Path : raster->SavedPath;
         WriteRasterPoints(*raster, ChangeFileExtension(beside, ".TXT"), 1, &list);
         if (list.empty())
-            win::MessageBox("Współrzędne punktów dostosowania zapisano pomyślnie do plików.", "VQrast",
-                            win::MB_OK | win::MB_ICONINFORMATION);
+            InfoBox("Współrzędne punktów dostosowania zapisano pomyślnie do plików.", "VQrast", BoxScope::Plain);
         else
             ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie zapisu punktów dostosowania, czy chcesz je zobaczyć?",
                        list);

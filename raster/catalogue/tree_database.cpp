@@ -12,6 +12,7 @@
 #include "fence_commands.h"
 #include "raster/forms/selbaza_vqrast.h"
 #include "tree_vqrast.h"
+#include "vqshared/vq_boxes.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void Shown(F&& step) {
     try {
         step();
     } catch (const std::exception& e) {
-        win::MessageBox(e.what(), "VADuravo", win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(e.what(), "VADuravo", BoxScope::Plain);
     }
 }
 

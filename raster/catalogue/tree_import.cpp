@@ -81,8 +81,7 @@ void T_treeVQrast::ImportRasterFiles(const std::vector<std::string>& files, Mess
         RefreshHostView(false, false);
     } catch (const std::exception& e) {
         Busy = false;
-        win::MessageBox(std::string("Nastąpił wyjątek w imporcie rastrów, ERROR: ") + e.what(), kCaption,
-                        win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(std::string("Nastąpił wyjątek w imporcie rastrów, ERROR: ") + e.what(), kCaption, BoxScope::Plain);
     }
 }
 
@@ -113,7 +112,7 @@ void T_treeVQrast::pClick() {
     const std::string text = std::string("Katalog roboczy w ustawieniach ogólnych rastrów nie istnieje!\n") +
                              "Ustaw poprawny katalog roboczy aby prawidłowo wczytywać rastry ze wskazania na mapie\n" +
                              "Czy chcesz ustawić poprawny katalog roboczy teraz?";
-    if (win::MessageBox(text, kCaption, win::MB_OKCANCEL | win::MB_ICONWARNING) != win::IDOK) return;
+    if (OkCancelBox(text, kCaption, win::MB_ICONWARNING, BoxScope::Plain) != win::IDOK) return;
     if (settings->exec() == QDialog::Accepted && ShowObwodka() && CountSelectedRows() > 0)
         RefreshHostView(false, false);
 }

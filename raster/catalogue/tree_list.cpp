@@ -15,10 +15,10 @@
 #include "raster/core/gflimg.h"
 #include "raster/forms/imgf_vqrast.h"
 #include "raster/forms/msetting_vqrast.h"
-#include "win/msgbox.h"
 #include "raster/forms/raster_rows.h"
 #include "raster/forms/transf_vqrast.h"
 #include "tree_vqrast.h"
+#include "vqshared/vq_boxes.h"
 
 bool ForceRedrawA = false;
 bool ForceRedrawB = false;
@@ -77,8 +77,8 @@ void T_treeVQrast::ShowCatalogueState() {
         statBar->setToolTip(path);
         statBar->repaint();
     } catch (const std::exception& e) {
-        win::MessageBox(std::string("Nastąpił wyjątek przy opisywaniu stanu kartoteki(3): ") + e.what(), kCaption,
-                        win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(std::string("Nastąpił wyjątek przy opisywaniu stanu kartoteki(3): ") + e.what(), kCaption,
+                 BoxScope::Plain);
     }
 }
 
@@ -146,7 +146,7 @@ bool T_treeVQrast::ConfirmDropUnsavedEdits(const std::vector<QTreeWidgetItem*>& 
     const std::string text = "Zmiany pikseli " + std::to_string(modified) +
                              " usuwanych rastrów (kalibracja, wymazywanie, odszumianie) nie zostały zapisane. "
                              "Czy na pewno usunąć je z kartoteki?";
-    return win::MessageBox(text, kCaption, win::MB_OKCANCEL | win::MB_ICONWARNING | win::MB_DEFBUTTON2) == win::IDOK;
+    return OkCancelBox(text, kCaption, win::MB_ICONWARNING | win::MB_DEFBUTTON2, BoxScope::Plain) == win::IDOK;
 }
 
 void T_treeVQrast::DeleteRows(const std::vector<QTreeWidgetItem*>& rows) {
@@ -256,17 +256,17 @@ void T_treeVQrast::dropEvent(QDropEvent* event) {
             for (const QUrl& url : event->mimeData()->urls())
                 if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
         } catch (const std::exception& e) {
-            win::MessageBox(
+            ErrorBox(
                 std::string("Nastąpił wyjątek przy wczytywaniu plików upuszczonych na kartotekę rastrów, ERROR: ") +
                     e.what(),
-                kCaption, win::MB_OK | win::MB_ICONERROR);
+                kCaption, BoxScope::Plain);
         }
         event->acceptProposedAction();
         MessageList messages;
         if (!files.empty()) ImportRasterFiles(files, messages);
     } catch (const std::exception& e) {
-        win::MessageBox(std::string("Nastąpił wyjątek przy przeciąganiu plików na kartotekę rastrów, ERROR: ") +
-                            e.what(),
-                        kCaption, win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(std::string("Nastąpił wyjątek przy przeciąganiu plików na kartotekę rastrów, ERROR: ") +
+                     e.what(),
+                 kCaption, BoxScope::Plain);
     }
 }

@@ -63,7 +63,7 @@ void RefreshLockList(T_treeVQrast& tree) {
         list->Fill(list->RID >= 0 ? tree.storedRasters->LockList(list->RID) : std::vector<LockListRow>{});
     } catch (const std::exception& e) {
         list->Fill({});
-        win::MessageBox(e.what(), "VADuravo", win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(e.what(), "VADuravo", BoxScope::Plain);
     }
 }
 
@@ -90,7 +90,7 @@ void T_treeVQrast::pmModyfBazaPopup() {
         pmi_DelBlockRastBaza->setEnabled(lock.Active);
         pmi_ListBlockRastBaza->setEnabled(true);
     } catch (const std::exception& e) {
-        win::MessageBox(e.what(), "VADuravo", win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(e.what(), "VADuravo", BoxScope::Plain);
     }
 }
 
@@ -193,7 +193,7 @@ void T_treeVQrast::pmi_DelBlockRastBazaClick() {
         dialog->LbDataUserKasBlok->setText(QString::fromStdString(
             storedRasters->DatabaseTime() + " / " + storedRasters->UserName(rasterStore->eOSes->Tag)));
     } catch (const std::exception& e) {
-        win::MessageBox(e.what(), "VADuravo", win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(e.what(), "VADuravo", BoxScope::Plain);
         return;
     }
     dialog->chbUsunBlokClick();
@@ -208,8 +208,8 @@ void T_treeVQrast::pmi_DelBlockRastBazaClick() {
     const std::string whose = storedRasters->HeldByCurrentUser(lock) ? "innej sesji" : "innego użytkownika";
     const bool unlock =
         dialog->chbUsunBlok->isChecked() &&
-        (holder.empty() || win::MessageBox(holder + ".\nCzy na pewno chcesz zdjąć blokadę " + whose + "?",
-                                           "VADuravo", win::MB_YESNO | win::MB_DEFBUTTON2 | win::MB_ICONWARNING) ==
+        (holder.empty() || YesNoBox(holder + ".\nCzy na pewno chcesz zdjąć blokadę " + whose + "?",
+                                    "VADuravo", win::MB_DEFBUTTON2 | win::MB_ICONWARNING, BoxScope::Plain) ==
                                win::IDYES);
     if (unlock && storedRasters->CancelLock(raster->DbRasterId, lock.LockId,
                                             dialog->cmbPowodKasBlokada->currentText().toStdString(), report) == 0)

@@ -27,7 +27,7 @@ namespace {
 const char kCaption[] = "VADuravo";
 
 void ShowError(const char* prefix, const std::exception& e) {
-    win::MessageBox(std::string(prefix) + e.what(), kCaption, win::MB_OK | win::MB_ICONERROR);
+    ErrorBox(std::string(prefix) + e.what(), kCaption, BoxScope::Plain);
 }
 
 enum RangeField { kXLD, kYLD, kDW, kDH, kDK };
@@ -266,7 +266,7 @@ void T_treeVQrast::RememberPropertiesRange() {
 int T_treeVQrast::CheckPropertiesRange() {
     T_properVQrast* w = imgfVQrast->properVQrast;
     if (w->seDW->value() > 0.0 && w->seDH->value() > 0.0) return 0;
-    win::MessageBox("Nieprawidłowy zakres, przywracam pierwotny!", kCaption, win::MB_OK);
+    OkBox("Nieprawidłowy zakres, przywracam pierwotny!", kCaption, BoxScope::Plain);
     const GEOREF_ g = w->RememberedRange;
     Quietly(w, [&] { w->ShowGeoref(g); });
     return -3;

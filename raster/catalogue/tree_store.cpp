@@ -26,7 +26,7 @@ namespace {
 const char* const kCaption = "VADuravo";
 
 bool AskOkCancel(const std::string& text) {
-    return win::MessageBox(text, kCaption, win::MB_OKCANCEL | win::MB_DEFBUTTON2 | win::MB_ICONWARNING) == win::IDOK;
+    return OkCancelBox(text, kCaption, win::MB_DEFBUTTON2 | win::MB_ICONWARNING, BoxScope::Plain) == win::IDOK;
 }
 
 RastBaza RecordOf(const QListWidgetItem* item) { return item->data(Qt::UserRole).value<RastBaza>(); }
@@ -149,7 +149,7 @@ void T_treeVQrast::SaveListedFilesToBase() {
     m->lbRastryBaza->clearSelection();
     const std::string loaded = "Załadowano " + std::to_string(count) + " rastrów";
     if (report.empty())
-        win::MessageBox(loaded, kCaption, win::MB_OK);
+        OkBox(loaded, kCaption, BoxScope::Plain);
     else
         ShowReport(loaded + ", w czasie ładowania wystąpiły błędy lub ostrzeżenia, czy chcesz je zobaczyć?", report);
 }
@@ -176,7 +176,7 @@ int T_treeVQrast::DeleteRasterFromBase(GFLIMG& raster, QTreeWidgetItem* row, boo
     if (raster.DbRasterId < 0) return -100;
     std::string refusal;
     if (storedRasters->DeleteDocument(raster.DbRasterId, kRasterLink, &refusal) != 0) {
-        if (!refusal.empty()) win::MessageBox(refusal, "VADuravo", win::MB_OK | win::MB_ICONWARNING);
+        if (!refusal.empty()) WarningBox(refusal, "VADuravo", BoxScope::Plain);
         return -100;
     }
     if (removeRow && row) delete row;  // the row frees its raster
@@ -186,7 +186,7 @@ int T_treeVQrast::DeleteRasterFromBase(GFLIMG& raster, QTreeWidgetItem* row, boo
 int T_treeVQrast::DeleteStoredDocument(int documentId, int, const std::string& linkKind) {
     std::string refusal;
     const int result = storedRasters->DeleteDocument(documentId, linkKind, &refusal);
-    if (!refusal.empty()) win::MessageBox(refusal, "VADuravo", win::MB_OK | win::MB_ICONWARNING);
+    if (!refusal.empty()) WarningBox(refusal, "VADuravo", BoxScope::Plain);
     return result;
 }
 

@@ -115,8 +115,8 @@ void T_treeVQrast::OnBasePointPicked(void* context, double x, double y, double z
         tree->ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie wczytywania rastrów z bazy, czy chcesz je zobaczyć?",
                          report);
     } catch (const std::exception& e) {
-        win::MessageBox(std::string("Nastąpił wyjątek przy selekcji rastrów z bazy, ERROR: ") + e.what(), kCaption,
-                        win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(std::string("Nastąpił wyjątek przy selekcji rastrów z bazy, ERROR: ") + e.what(), kCaption,
+                 BoxScope::Plain);
     }
 }
 
@@ -127,7 +127,7 @@ void T_treeVQrast::sbImportRastBazaClick() {
     try {
         FillDocumentKindCombo();
     } catch (const std::exception& e) {
-        win::MessageBox(e.what(), kCaption, win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(e.what(), kCaption, BoxScope::Plain);
     }
     if (imgfVQrast->FencePresent)
         imgfVQrast->SelRangeFromFence(nullptr);
@@ -161,8 +161,8 @@ void T_treeVQrast::SelectRastersByAttributes() {
         c.HighY = form->seXPG->value();
         std::vector<int> ids = storedRasters->FindByAttributes(c);
         if (ids.size() > kAskAbove &&
-            win::MessageBox("Wybrano więcej niż 5 rastrów z bazy, czy ograniczyć wybór do 5?", "VQrast",
-                            win::MB_YESNO | win::MB_ICONINFORMATION) == win::IDYES)
+            YesNoBox("Wybrano więcej niż 5 rastrów z bazy, czy ograniczyć wybór do 5?", "VQrast",
+                     win::MB_ICONINFORMATION, BoxScope::Plain) == win::IDYES)
             ids.resize(kAskAbove);
         if (ids.empty()) {
             const RasterSettings* settings = SettingValues();
@@ -175,8 +175,8 @@ void T_treeVQrast::SelectRastersByAttributes() {
         ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie wczytywania rastrów z bazy, czy chcesz je zobaczyć?",
                    report);
     } catch (const std::exception& e) {
-        win::MessageBox(std::string("Nastąpił wyjątek przy selekcji rastrów z bazy po atrybutach, ERROR: ") + e.what(),
-                        kCaption, win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(std::string("Nastąpił wyjątek przy selekcji rastrów z bazy po atrybutach, ERROR: ") + e.what(),
+                 kCaption, BoxScope::Plain);
     }
 }
 
@@ -190,8 +190,8 @@ int T_treeVQrast::LoadStoredRasterById(int documentId) {
                    report);
         return 0;
     } catch (const std::exception& e) {
-        win::MessageBox(std::string("Nastąpił wyjątek przy selekcji rastrów z bazy, ERROR: ") + e.what(), kCaption,
-                        win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(std::string("Nastąpił wyjątek przy selekcji rastrów z bazy, ERROR: ") + e.what(), kCaption,
+                 BoxScope::Plain);
         return -1;
     }
 }

@@ -34,6 +34,7 @@
 #include "raster/store/stored_rasters.h"
 #include "raster/forms/transf_vqrast.h"
 #include "vector_to_raster.h"
+#include "vqshared/vq_boxes.h"
 
 T_treeVQrast* TreeVQrast = nullptr;
 QTreeWidget* TreeListView = nullptr;
@@ -43,7 +44,7 @@ namespace {
 const char kCaption[] = "VADuravo";
 
 void ShowStepError(const std::string& prefix, const std::exception& e) {
-    win::MessageBox(prefix + e.what(), kCaption, win::MB_OK | win::MB_ICONERROR);
+    ErrorBox(prefix + e.what(), kCaption, BoxScope::Plain);
 }
 
 }  // namespace
@@ -102,10 +103,10 @@ T_treeVQrast::~T_treeVQrast() {
         DeleteWindow(blockbazaListVQrast);
         TreeListView = nullptr;
     } catch (const std::exception& e) {
-        win::MessageBox(std::string("Nastąpił wyjątek przy zwalnianiu klas wizualnych kartoteki rastrów (destruktor), "
-                                    "ERROR: ") +
-                            e.what(),
-                        kCaption, win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(std::string("Nastąpił wyjątek przy zwalnianiu klas wizualnych kartoteki rastrów (destruktor), "
+                             "ERROR: ") +
+                     e.what(),
+                 kCaption, BoxScope::Plain);
     }
     if (TreeVQrast == this) TreeVQrast = nullptr;
 }

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "raster/core/gflimg.h"
-#include "win/msgbox.h"
 #include "vcl/vcl.h"
+#include "vqshared/vq_boxes.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ size_t FileNameStart(const std::string& path) {
 }
 
 void ShowCopyFailure(const std::exception& e) {
-    win::MessageBox(std::string(kCopyFailed) + e.what(), "VADuravo", win::MB_OK | win::MB_ICONERROR);
+    ErrorBox(std::string(kCopyFailed) + e.what(), "VADuravo", BoxScope::Plain);
 }
 
 }  // namespace

@@ -13,11 +13,11 @@
 
 #include "chgeoref_vqrast.h"
 #include "imgf_vqrast.h"
-#include "win/msgbox.h"
 #include "raster/core/pixel_world.h"
 #include "proper_vqrast.h"
 #include "selbaza_vqrast.h"
 #include "vcl/vcl.h"
+#include "vqshared/vq_boxes.h"
 
 namespace {
 
@@ -223,7 +223,7 @@ int T_imgfVQrast::SelRangeFromFence(MessageList* messages) {
         if (FencePresent)
             ShowSelRangeFrom(Fence, kGeorefFence);
         else
-            win::MessageBox("Brak płotu w rysunku", "VAduravo", win::MB_OK | win::MB_ICONINFORMATION);
+            InfoBox("Brak płotu w rysunku", "VAduravo", BoxScope::Plain);
         return 0;
     } catch (const std::exception& e) {
         ReportMessages(

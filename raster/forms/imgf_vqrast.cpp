@@ -20,11 +20,11 @@
 #include "vcl/form_storage.h"
 #include "geo_vqrast.h"
 #include "msetting_vqrast.h"
-#include "win/msgbox.h"
 #include "proper_vqrast.h"
 #include "selbaza_vqrast.h"
 #include "setmmlevel_vqrast.h"
 #include "vcl/vcl.h"
+#include "vqshared/vq_boxes.h"
 
 gfl::GflColor FillColour;
 gfl::GflColor EraseColour;
@@ -34,7 +34,7 @@ namespace {
 const char* const kCaption = "VADuravo";
 const char* const kDefaultFormat = "tiff";
 
-void ShowError(const std::string& text) { win::MessageBox(text, kCaption, win::MB_OK | win::MB_ICONERROR); }
+void ShowError(const std::string& text) { ErrorBox(text, kCaption, BoxScope::Plain); }
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 

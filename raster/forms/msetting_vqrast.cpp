@@ -24,6 +24,7 @@
 #include "vcl/form_storage.h"
 #include "gfl/gfl.h"
 #include "win/msgbox.h"
+#include "vqshared/vq_boxes.h"
 
 bool DocKindFilterDown = true;
 QString ChosenDocKindsText;
@@ -417,10 +418,10 @@ void T_msettingVQrast::ShowCornerOrder(int index) {
 
 void T_msettingVQrast::AskZeroRotation(int index) {
     if (index != 0) return;
-    const int answer = win::MessageBox(
+    const int answer = YesNoBox(
         "Zerowy obrót rastara powoduje niższą jakość kolorowego rastra po kalibracji. Czy na pewno chcesz "
         "pozostawić to ustawienie?",
-        "VADuravo", win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2);
+        "VADuravo", win::MB_ICONWARNING | win::MB_DEFBUTTON2, BoxScope::Plain);
     if (answer == win::IDNO) cmbKindPuttingRastKalibr->setCurrentIndex(1);
 }
 

@@ -20,7 +20,7 @@
 #include <cmath>
 
 #include "vcl/form_storage.h"
-#include "win/msgbox.h"
+#include "vqshared/vq_boxes.h"
 
 namespace {
 
@@ -331,7 +331,7 @@ void T_properVQrast::showEvent(QShowEvent* event) {
 void T_properVQrast::btOkClick() {
     // The range is written only when its group is checked; only then must it be valid.
     if (chbCzyZakresy->isChecked() && CheckRange() == -3) {
-        win::MessageBox("Nieprawidłowe zakresy rastra", "VADuravo", win::MB_OK | win::MB_ICONWARNING);
+        WarningBox("Nieprawidłowe zakresy rastra", "VADuravo", BoxScope::Plain);
         return;
     }
     accept();

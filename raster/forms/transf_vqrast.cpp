@@ -26,10 +26,10 @@
 #include "draw_vqrast.h"
 #include "vcl/form_storage.h"
 #include "raster/core/matrix_cmp.h"
-#include "win/msgbox.h"
 #include "poziomczyszcz_vqrast.h"
 #include "raport_vqrast.h"
 #include "vcl/vcl.h"
+#include "vqshared/vq_boxes.h"
 
 T_matrix_cmp* MatrixCmp = nullptr;
 
@@ -66,7 +66,7 @@ protected:
     }
 };
 
-void ShowError(const std::string& text) { win::MessageBox(text, "VADuravo", win::MB_OK | win::MB_ICONERROR); }
+void ShowError(const std::string& text) { ErrorBox(text, "VADuravo", BoxScope::Plain); }
 
 }  // namespace
 

@@ -7,13 +7,13 @@
 #include "raster/forms/chgeoref_vqrast.h"
 #include "raster/display/main_vqrast.h"
 #include "win/module.h"
-#include "win/msgbox.h"
 #include "raster/program/pixora_main.h"
 #include "raster/store/run_folder.h"
 #include "raster/catalogue/tree_vqrast.h"
 #include "raster/display/vaduravo.h"
 #include "raster/forms/vqad_bindings.h"
 #include "vqad/intf/vqadintf.h"
+#include "vqshared/vq_boxes.h"
 
 #define VQRAST_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -54,7 +54,7 @@ VQRAST_EXPORT int VQadPluginAttach() {
         }
         return 1;
     } catch (const std::exception& e) {
-        win::MessageBox(e.what(), "Pixora", win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(e.what(), "Pixora", BoxScope::Plain);
         return 0;
     }
 }

@@ -19,6 +19,7 @@
 #include "raster/forms/pixora_ustawienia.h"
 #include "raster/forms/raport_vqrast.h"
 #include "raster/forms/transf_vqrast.h"
+#include "vqshared/vq_boxes.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ ConverterReadOptions T_PixoraMain::ReadOptions() const {
 
 bool T_PixoraMain::NothingSelected(const char* message) {
     if (SelectedCount() >= 1) return false;
-    win::MessageBox(message, kCaption, win::MB_OK | win::MB_ICONERROR);
+    ErrorBox(message, kCaption, BoxScope::Plain);
     return true;
 }
 
@@ -213,9 +214,9 @@ void T_PixoraMain::MozaikHeaderRasterClick() {
     const std::string folder = Ustawienia ? Ustawienia->ExportFolder() : std::string();
     std::error_code ec;
     if (folder.empty() || !std::filesystem::is_directory(std::filesystem::path(folder), ec)) {
-        win::MessageBox("Ustawiono nieprawidłowy katalog docelowy lub katalog ustawiony nie istnieje. Ustaw "
-                        "właściwy katalog w DANE/USTAWIENIA",
-                        kCaption, win::MB_OK | win::MB_ICONERROR);
+        ErrorBox("Ustawiono nieprawidłowy katalog docelowy lub katalog ustawiony nie istnieje. Ustaw "
+                 "właściwy katalog w DANE/USTAWIENIA",
+                 kCaption, BoxScope::Plain);
         return;
     }
     const ConverterReadOptions opt = ReadOptions();

@@ -11,9 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "win/msgbox.h"
 #include "run_folder.h"
 #include "stored_rasters.h"
+#include "vqshared/vq_boxes.h"
 
 namespace fs = std::filesystem;
 
@@ -135,9 +135,9 @@ std::string BaseTempFolder() {
 }
 
 void ShowNoTempFolderBox() {
-    win::MessageBox("Nie można określić katalogu tymczasowego dla rastrów z bazy.\nPrawdopodbnie brak dysku c na "
-                    "komputerze",
-                    "VADuravo", win::MB_OK | win::MB_ICONWARNING);
+    WarningBox("Nie można określić katalogu tymczasowego dla rastrów z bazy.\nPrawdopodbnie brak dysku c na "
+               "komputerze",
+               "VADuravo", BoxScope::Plain);
 }
 
 void MarkUnsavedEdits(const std::string& file) {
