@@ -1,6 +1,6 @@
 #include "gflimg.h"
 
-#include "gfl_tiff.h"
+#include "gfl/gfl_tiff.h"
 
 gfl::GflTiffGeoTags FileGeoTags::System() const {
     gfl::GflTiffGeoTags system;

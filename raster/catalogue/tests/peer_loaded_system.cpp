@@ -7,13 +7,13 @@
 #include <functional>
 #include <map>
 
-#include "core_georef_support.h"
+#include "raster/tests/core_georef_support.h"
 #include "forms_catcmd_support.h"
-#include "helper_gdal_rasters.h"
-#include "imgf_vqrast.h"
-#include "peer_export_support.h"
-#include "raster_part.h"
-#include "save_commands.h"
+#include "raster/tests/helper_gdal_rasters.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/tests/peer_export_support.h"
+#include "raster/export/raster_part.h"
+#include "raster/catalogue/save_commands.h"
 
 namespace {
 
