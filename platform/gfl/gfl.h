@@ -139,7 +139,12 @@ int GetNumberOfFormat();
 std::string GetFormatNameByIndex(int index);         // lower case, "" for a bad index
 std::string GetFormatDescriptionByIndex(int index);
 std::string GetFormatDefaultExtensionByIndex(int index);  // without the dot, lower case
+// The world file of a format's own ("jgw" for JPEG), read before the TFW any raster may have;
+// without the dot, lower case, "" when it has none.
+std::string GetFormatWorldFileExtensionByIndex(int index);
 int GetFormatIndexByName(const std::string& name);    // case-insensitive; -1 when unknown
+// The format a file's extension names (any letter case); -1 when none does.
+int GetFormatIndexByExtension(const std::string& path);
 bool FormatIsReadable(int index);
 bool FormatIsWritable(int index);
 

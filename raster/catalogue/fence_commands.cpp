@@ -219,10 +219,9 @@ void CopyRasterPartInFence(CatalogueContext& catalogue) {
     std::string written;
     // The user picks the format in the raster-format window, then the name.
     if (result && catalogue.Imgf()->exec() == QDialog::Accepted) {
-        EKSP_ record(raster->Path, raster->FileInfo.FormatIndex);
+        EKSP_ record(*raster);
         if (const int format = GetChosenExportFormat(*catalogue.Imgf()); format >= 0) {
             CopyFormatSettings(*catalogue.Imgf(), format, record);
-            KeepSourceReading(record, *raster);
             written = SaveRasterPart(result.get(), part, record, raster->Path, nullptr, &messages, kPartNameAsk, true,
                                      true, true, GeoWriteOptions{});
         }

@@ -38,8 +38,7 @@ void KeepStoredEdits(const GFLIMG& raster, const std::string& written) {
 bool WriteEachInOwnFormat(const std::vector<GFLIMG*>& selected, MessageList& list) {
     bool written = false;
     for (GFLIMG* raster : selected) {
-        EKSP_ record(raster->Path, raster->FileInfo.FormatIndex);
-        KeepSourceReading(record, *raster);
+        EKSP_ record(*raster);
         bool done = false;
         // The writer goes through a temporary file: a failed write leaves the original whole.
         WriteRasterFile(record, record.SaveOptions.get(), RecordTargetPath(record), &list, *raster, &done);
@@ -54,12 +53,11 @@ bool WriteEachInOwnFormat(const std::vector<GFLIMG*>& selected, MessageList& lis
 bool WriteOneAsChosen(CatalogueContext& context, GFLIMG& raster, MessageList& list) {
     T_imgfVQrast* imgf = context.Imgf();
     if (!imgf) return false;
-    EKSP_ record(raster.Path, raster.FileInfo.FormatIndex);
+    EKSP_ record(raster);
     if (imgf->exec() != QDialog::Accepted) return false;
     const int format = GetChosenExportFormat(*imgf);
     if (format < 0) return false;
     CopyFormatSettings(*imgf, format, record);
-    KeepSourceReading(record, raster);
     const std::string target =
         AskRasterTarget(record, FolderOf(raster.Path), WithoutExtension(FileNameOf(raster.Path)) + "." + record.TargetExt,
                         context.SaveDialog());

@@ -38,8 +38,7 @@ std::string DateOfNow() {
 
 // The raster's own format and settings for a copy of it. A format the writers cannot write keeps
 // the target the record chose for it (a TIFF for an Intergraph raster) with the record's
-// compression; the raster's own compression code belongs to its own format. The copy keeps the
-// raster's photometric and coordinate system.
+// compression; the raster's own compression code belongs to its own format.
 void TakeRasterFormatSettings(EKSP_& record, const GFLIMG& raster) {
     const int own = raster.FileInfo.FormatIndex;
     if (gfl::FormatIsWritable(own)) {
@@ -50,7 +49,6 @@ void TakeRasterFormatSettings(EKSP_& record, const GFLIMG& raster) {
         CopyRasterFormatSettings(record.SaveOptions->FormatIndex, record, raster);
         record.SaveOptions->Compression = chosen;
     }
-    KeepSourceReading(record, raster);
 }
 
 // The lock list, while shown, lists the locks of the single selected raster from the base.
@@ -124,7 +122,7 @@ int T_treeVQrast::CutFenceRaster(GFLIMG& raster, bool addToCatalogue, const std:
     }
     const std::string folder = GetBaseTempFolder();
     if (folder.empty()) return -100;
-    EKSP_ record(raster.Path, raster.FileInfo.FormatIndex);
+    EKSP_ record(raster);
     TakeRasterFormatSettings(record, raster);
     const std::string target = JoinFolder(folder, record.TargetName + suffix + "." + record.TargetExt);
     path = SaveRasterPart(cropped.get(), part, record, target, nullptr, &report, kPartNameGiven, true, true, false,
@@ -137,7 +135,7 @@ std::string T_treeVQrast::WriteWholeRaster(GFLIMG& raster, const std::string& fo
     gfl::BitmapPtr assembled;
     const gfl::GflBitmap* whole = WholeRasterBitmap(raster, assembled, &report);
     if (!whole) return {};
-    EKSP_ record(raster.Path, raster.FileInfo.FormatIndex);
+    EKSP_ record(raster);
     TakeRasterFormatSettings(record, raster);
     const std::string target = JoinFolder(folder, record.TargetName + "." + record.TargetExt);
     return SaveRasterPart(whole, raster.Georef, record, target, &svDial, &report, kPartNameGiven, true, true, false,

@@ -220,12 +220,15 @@ struct HeaderTags {
     std::string impossible;  // why its header cannot be true, empty when it may be
 };
 
-// The file information and, for a TIFF, its header tags from one opening of the file.
+// The file information and, for a TIFF, its header tags from one opening of the file; the record
+// keeps the file's GeoTIFF tags from here on.
 int ReadFileInformation(GFLIMG& raster, const std::string& path, MessageList& messages, HeaderTags& tags) {
     std::error_code ec;
     const uint64_t size = std::filesystem::file_size(path, ec);
+    raster.FileTags = FileGeoTags{};
     const int code = georef_io::ReadInfoAndTifTags(path, raster.FileInfo, tags.geo, tags.read, [&](TIFF* tif) {
         ReadTiffInfo(tif, tags.tiff);
+        raster.FileTags = ReadFileGeoTags(tif);
         if (!ec) tags.impossible = ImpossibleTiffHeader(tif, size);
     });
     if (code == 0 && !tags.impossible.empty()) {
