@@ -6,7 +6,7 @@
 #include "vcl/vcl.h"
 #include "veduzor_internal.h"
 #include "vqbind/zqgraf_binding.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "vqshared/host_binding.h"
 #include "vqbind/rsc_binding.h"
 #include "veduzor_internal.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace veduzor {
 namespace {

@@ -10,7 +10,7 @@
 #include "raster/catalogue/tree_vqrast.h"
 #include "win/translations.h"
 #include "raster/forms/vqad_bindings.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Checks that every quoted include names its library's folder.
+"""Checks that every quoted include names its library's folder, that the stand-ins under platform/
+include nothing of the deliverables or the shared code above them, and that message boxes are shown
+through the box family (vcl/vq_boxes.h) only.
 
 Include roots, the first that holds a header names it: platform/numerix/include, platform/, include/,
 the repository's top. So "win/msgbox.h", "vqad/intf/vqadintf.h", "vqshared/vq_boxes.h",
@@ -19,6 +21,9 @@ SOURCE = re.compile(r"\.(c|cc|cpp|cxx|h|hpp|hxx|inc)$")
 HEADER = re.compile(r"\.(h|hpp|hxx|inc)$")
 INCLUDE = re.compile(r'^(\s*#\s*include\s+)"([^"]+)"(.*)$')
 SKIP_DIRS = {".git", ".cache", "node_modules"}
+ABOVE_PLATFORM = ("include/", "tools/", "raster/", "menu/", "vqdgn/", "layers/")
+BOX_CALL = re.compile(r"\bwin::MessageBox\s*\(")
+BOX_PLACES = ("platform/win/", "platform/vcl/vq_boxes.cpp")
 
 
 def walk(top):
@@ -56,6 +61,9 @@ def resolve(path, name, by_suffix):
     if here in by_suffix.get(here, ()):
         return here
     found = by_suffix.get(name, [])
+    if not found and "/" in name:
+        # A header that moved: known by its file name when that is unique.
+        found = by_suffix.get(os.path.basename(name), [])
     if len(found) > 1:
         own = [f for f in found if library(f) == library(path)]
         if len(own) == 1:
@@ -85,6 +93,8 @@ def main(argv):
             lines = f.read().split("\n")
         dirty = False
         for n, line in enumerate(lines):
+            if BOX_CALL.search(line) and not path.startswith(BOX_PLACES):
+                faults.append("%s:%d: a message box outside the box family (vcl/vq_boxes.h)" % (path, n + 1))
             m = INCLUDE.match(line)
             if not m or generated(m.group(2)):
                 continue
@@ -97,6 +107,8 @@ def main(argv):
                     lines[n] = "%s<%s>%s" % (lead, name, rest)
                     dirty = True
                 continue
+            if path.startswith("platform/") and target.startswith(ABOVE_PLATFORM):
+                faults.append('%s:%d: "%s": a stand-in reaches up into %s' % (path, n + 1, name, target))
             if "/" not in name and os.path.dirname(target) == os.path.dirname(path):
                 continue
             want = canonical(target)

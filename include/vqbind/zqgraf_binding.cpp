@@ -7,7 +7,7 @@
 
 #include "win/module.h"
 #include "vcl/vcl.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace vqbind {
 namespace {

@@ -5,7 +5,7 @@
 #include "win/module.h"
 #include "vcl/vcl.h"
 #include "vqad/intf/vqadintf_bound.h"
-#include "vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 TVQadInterface* vqi = nullptr;
 TVQadIntf* vi = nullptr;

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace zrnmenu {
 namespace {

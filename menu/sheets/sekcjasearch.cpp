@@ -19,7 +19,7 @@
 #include <utility>
 
 #include "win/beep.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "menu/ini/menuini.h"
 #include "menu/state/menustate.h"
 #include "win/module.h"

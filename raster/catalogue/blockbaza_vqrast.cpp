@@ -14,7 +14,7 @@
 
 #include "raster/forms/form_helpers.h"
 #include "raster/store/transakcje_lib.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 // --- Creating a lock ---------------------------------------------------------------------------
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "raster/core/report_messages.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 // The hourglass cursor while the object lives.
 class HourglassCursor {

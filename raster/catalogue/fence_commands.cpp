@@ -11,7 +11,7 @@
 #include "raster/core/raster_levels.h"
 #include "raster/core/raster_changes.h"
 #include "raster/export/raster_part.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 

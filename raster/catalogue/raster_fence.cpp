@@ -8,7 +8,7 @@
 #include "raster/forms/imgf_vqrast.h"
 #include "raster/core/mono_pixels.h"
 #include "raster/core/pixel_world.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 

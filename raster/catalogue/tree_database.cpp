@@ -12,7 +12,7 @@
 #include "fence_commands.h"
 #include "raster/forms/selbaza_vqrast.h"
 #include "tree_vqrast.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "raster/forms/raster_rows.h"
 #include "raster/forms/transf_vqrast.h"
 #include "tree_vqrast.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 bool ForceRedrawA = false;
 bool ForceRedrawB = false;

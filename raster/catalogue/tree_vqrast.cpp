@@ -34,7 +34,7 @@
 #include "raster/store/stored_rasters.h"
 #include "raster/forms/transf_vqrast.h"
 #include "vector_to_raster.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 T_treeVQrast* TreeVQrast = nullptr;
 QTreeWidget* TreeListView = nullptr;

@@ -11,7 +11,7 @@
 #include "raster/core/pixel_world.h"
 #include "raster/export/raster_part.h"
 #include "raster/export/raster_writers.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 

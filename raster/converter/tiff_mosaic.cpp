@@ -17,7 +17,7 @@
 #include "gfl/gfl.h"
 #include "gfl/gfl_tiff.h"
 #include "vcl/text_file.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace fs = std::filesystem;
 

@@ -19,7 +19,7 @@
 #include "raster/core/pixel_world.h"
 #include "vcl/text_file.h"
 #include "vcl/vcl.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace fs = std::filesystem;
 

@@ -25,7 +25,7 @@
 #include "texture_log.h"
 #include "raster/forms/transf_vqrast.h"
 #include "raster/catalogue/tree_vqrast.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 T_mainVQrast* _mainVQrast = nullptr;
 

@@ -8,7 +8,7 @@
 
 #include "raster/core/raster_levels.h"
 #include "tiff_georef_tags.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "vcl/form_storage.h"
 #include "vcl/vcl.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 T_addpointVQrast::T_addpointVQrast(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("_addpointVQrast"));

@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 #include "vcl/form_storage.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "proper_vqrast.h"
 #include "selbaza_vqrast.h"
 #include "vcl/vcl.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 

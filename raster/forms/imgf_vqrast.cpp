@@ -24,7 +24,7 @@
 #include "selbaza_vqrast.h"
 #include "setmmlevel_vqrast.h"
 #include "vcl/vcl.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 gfl::GflColor FillColour;
 gfl::GflColor EraseColour;

@@ -24,7 +24,7 @@
 #include "vcl/form_storage.h"
 #include "gfl/gfl.h"
 #include "win/msgbox.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 bool DocKindFilterDown = true;
 QString ChosenDocKindsText;

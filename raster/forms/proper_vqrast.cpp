@@ -20,7 +20,7 @@
 #include <cmath>
 
 #include "vcl/form_storage.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 

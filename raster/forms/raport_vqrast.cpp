@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 #include "vcl/form_storage.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 const char* const T_raportVQrast::kClosingLine =
     "-------------------------------- koniec operacji --------------------------------";

@@ -29,7 +29,7 @@
 #include "poziomczyszcz_vqrast.h"
 #include "raport_vqrast.h"
 #include "vcl/vcl.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 T_matrix_cmp* MatrixCmp = nullptr;
 

@@ -13,7 +13,7 @@
 #include "raster/display/vaduravo.h"
 #include "raster/forms/vqad_bindings.h"
 #include "vqad/intf/vqadintf.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 #define VQRAST_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -19,7 +19,7 @@
 #include "raster/forms/pixora_ustawienia.h"
 #include "raster/forms/raport_vqrast.h"
 #include "raster/forms/transf_vqrast.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "raster/forms/row_icons.h"
 #include "raster/catalogue/tree_vqrast.h"
 #include "raster/forms/transf_vqrast.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 T_PixoraMain* PixoraMain = nullptr;
 T_chGeoRefVQrast* ChGeoRefVQrast = nullptr;

@@ -13,7 +13,7 @@
 
 #include "run_folder.h"
 #include "stored_rasters.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 #include "raster_store.h"
 #include "store_values.h"
 #include "transakcje_lib.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 

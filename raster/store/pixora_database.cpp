@@ -2,7 +2,7 @@
 
 #include "zqsm/zqsm_exports.h"
 #include "zqsm/zqsm_session.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 PixoraSessionModule::PixoraSessionModule() {
     if (win::GetModuleHandle("zqsm.dll")) return;  // a host's

@@ -12,7 +12,7 @@
 #include "raster_store.h"
 #include "tarkv_lib.h"
 #include "vcl/vcl.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 

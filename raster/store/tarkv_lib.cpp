@@ -3,7 +3,7 @@
 #include <dlfcn.h>
 
 #include "arkv/arkv.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 TArkvLib* ArkvLib = nullptr;
 

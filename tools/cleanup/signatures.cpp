@@ -12,7 +12,7 @@
 #include "vcl/input_box.h"
 #include "vqad/model/mb_file.h"
 #include "resbank/rsc_abstract.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/vqmodel/operatlink.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "tools/core/outside_bindings.h"
 #include "tools/cleanup/signatures.h"
 #include "tools/cleanup/testy_tab.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vcl/form_storage.h"
 #include "vcl/prompt_file.h"
 #include "vcl/spin_edit.h"

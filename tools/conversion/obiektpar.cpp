@@ -28,7 +28,7 @@
 #include "vqad/tools/picks.h"
 #include "vqad/tools/tool.h"
 #include "vcl/vcl.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/intf/vqadintf.h"
 #include "tools/pickers/wyborgrubosci.h"
 

@@ -7,7 +7,7 @@
 #include "win/module.h"
 #include "mrdn/mrdn_binding.h"
 #include "vqad/intf/vqadintf.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 

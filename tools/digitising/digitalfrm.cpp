@@ -28,7 +28,7 @@
 #include "resbank/rsc_abstract.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "vqad/intf/vqadintf.h"
 #include "vqad/vqmodel/hostnotice.h"

@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "tools/digitising/digitalfrm.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "vqshared/host_binding.h"
 #include "vcl/htmlviewer.h"

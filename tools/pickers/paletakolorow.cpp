@@ -14,7 +14,7 @@
 #include "win/module.h"
 #include "vcl/spin_edit.h"
 #include "vcl/vcl.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 std::optional<ColorTable> ProviderColorTable() {
     using Fn = int (*)(std::uint8_t*);

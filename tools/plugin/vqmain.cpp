@@ -10,7 +10,7 @@
 #include "tools/core/outside_bindings.h"
 #include "win/module.h"
 #include "vcl/vcl.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/intf/vqadintf.h"
 #include "tools/selection/vqsel.h"
 #include "tools/plugin/vqtmain.h"

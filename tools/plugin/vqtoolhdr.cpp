@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "vqshared/host_binding.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "vcl/spin_edit.h"
 #include "tools/register/spot_sort.h"
 #include "vcl/toolbar97.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "tools/cleanup/vqselnarz.h"
 
 void TvqselNarzFrm::BindRegisterHandlers() {

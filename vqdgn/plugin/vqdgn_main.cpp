@@ -15,7 +15,7 @@
 #include "win/module.h"
 #include "vqdgn/export/seed_dgn.h"
 #include "vcl/vcl.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace vqdgn {
 

@@ -29,6 +29,7 @@
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 #include "vqad/intf/vqadintf.h"
+#include "vcl/vq_boxes.h"
 
 namespace vqad::host {
 
@@ -163,7 +164,7 @@ void MainWindow::AddModuleActions() {
   auto saveAs = [] { Session().SaveAs(); };
   auto print = [this] {
     if (views_.empty()) {
-      win::MessageBox(GlView::kNoOpenGLText, "VQad", win::MB_OK | win::MB_ICONWARNING);
+      WarningBox(GlView::kNoOpenGLText, "VQad", BoxScope::Plain);
       return;
     }
     GlView* active = views_.front();
@@ -500,8 +501,8 @@ void MainWindow::LoadModuleAsk() {
 
 void MainWindow::closeEvent(QCloseEvent* e) {
   if (vqad::intf::ProgressActive()) {
-    const int answer = win::MessageBox("Trwa długa operacja. Przerwać ją i zamknąć program?", "VQad",
-                                       win::MB_YESNO | win::MB_ICONQUESTION | win::MB_DEFBUTTON2);
+    const int answer = YesNoBox("Trwa długa operacja. Przerwać ją i zamknąć program?", "VQad",
+                                win::MB_ICONQUESTION | win::MB_DEFBUTTON2, BoxScope::Plain);
     if (answer == win::IDYES) {
       closeAfterProgress_ = true;
       if (TVQadInterface* vqi = Vqi()) vqi->CancelProgress();

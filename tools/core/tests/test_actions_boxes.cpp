@@ -9,7 +9,7 @@
 #include "tools/tests/plugin_fixture.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqshared/vqadaction.h"
 #include "vqad/vqmodel/vqatryb.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "win/msgbox.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 
