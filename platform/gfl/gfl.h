@@ -54,6 +54,8 @@ struct GflRect {
 // One bitmap. Data holds Height rows of BytesPerLine bytes (rows padded to LinePadding bytes);
 // with Origin kOriginBottomLeft, row 0 of Data is the image's bottom row.
 // Owned through FreeBitmap or BitmapPtr; never copied by value.
+uint64_t NextBitmapGeneration();
+
 struct GflBitmap {
     BitmapType Type = BitmapType::RGB;
     uint16_t Origin = kOriginTopLeft;
@@ -65,6 +67,9 @@ struct GflBitmap {
     uint16_t ComponentsPerPixel = 3;
     uint16_t BytesPerPixel = 3;  // 0 for Binary
     uint8_t* Data = nullptr;     // owned by the bitmap
+    // One number for each bitmap made and for each new Data it takes over, never given twice, so
+    // that a bitmap made where a freed one was is not taken for it.
+    uint64_t Generation = NextBitmapGeneration();
 
     GflBitmap() = default;
     GflBitmap(const GflBitmap&) = delete;
