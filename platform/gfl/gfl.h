@@ -51,11 +51,11 @@ struct GflRect {
     int32_t x = 0, y = 0, w = 0, h = 0;
 };
 
+uint64_t NextBitmapGeneration();  // for GflBitmap::Generation
+
 // One bitmap. Data holds Height rows of BytesPerLine bytes (rows padded to LinePadding bytes);
 // with Origin kOriginBottomLeft, row 0 of Data is the image's bottom row.
 // Owned through FreeBitmap or BitmapPtr; never copied by value.
-uint64_t NextBitmapGeneration();
-
 struct GflBitmap {
     BitmapType Type = BitmapType::RGB;
     uint16_t Origin = kOriginTopLeft;
