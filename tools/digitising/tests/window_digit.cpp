@@ -8,11 +8,11 @@
 
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "module.h"
-#include "vcl.h"
+#include "win/module.h"
+#include "vcl/vcl.h"
 #include "vqad/vqmodel/vqatryb.h"
-#include "window_fixture.h"
-#include "window_plugin.h"
+#include "vqad/host/tests/window_fixture.h"
+#include "tools/tests/window_plugin.h"
 
 namespace vqad::host::test {
 
