@@ -30,6 +30,7 @@
 #include "vqad/views/vfrm.h"
 #include "vqad/intf/vqadintf.h"
 #include "vcl/vq_boxes.h"
+#include "vqad/intf/window_port.h"
 
 namespace vqad::host {
 
@@ -107,6 +108,16 @@ void MainWindow::InstallPorts() {
     DockForm(form, HasBarRows(form) ? Qt::TopDockWidgetArea : Qt::RightDockWidgetArea);
   };
   ports.toolFormUnregistered = [this](QWidget* form) { Undock(form); };
+  // A module hands the keys to a view for the tool it started.
+  VQadWindowPort().focusView = [this](TVFrm* frame) {
+    for (GlView* v : views_)
+      if (v->Frame() == frame) {
+        v->window()->activateWindow();
+        v->setFocus(Qt::OtherFocusReason);
+        return true;
+      }
+    return false;
+  };
   ports.progressStarted = [this](int min, int max, bool cancel) {
     if (!progress_) {
       progress_ = new QProgressDialog(this);
@@ -148,6 +159,7 @@ void MainWindow::InstallPorts() {
 void MainWindow::RemovePorts() {
   VQadGlobal().statusSink = nullptr;
   vqad::intf::Ports() = {};
+  VQadWindowPort().focusView = nullptr;
   if (TVQadInterface* vqi = Vqi(); vqi && noticeSink_) vqi->UnregisterNoticeSink(noticeSink_);
   noticeSink_ = 0;
 }
