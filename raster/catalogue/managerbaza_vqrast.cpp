@@ -63,6 +63,9 @@ void T_managerBazaVQrast::UpdateModeButtons() {
     sbSaveFilesToBaza->setEnabled(!del);
 }
 
+bool T_managerBazaVQrast::ListsStoredRasters() const { return cmbMode->currentIndex() == 0; }
+void T_managerBazaVQrast::ShowMode(int mode) { cmbMode->setCurrentIndex(mode); }
+
 void T_managerBazaVQrast::UpdateCounter() {
     LbIlosc->setText(QStringLiteral("%1/%2").arg(lbRastryBaza->selectedItems().size()).arg(lbRastryBaza->count()));
 }

@@ -18,6 +18,9 @@ public:
     explicit T_managerBazaVQrast(QWidget* owner = nullptr);
 
     void UpdateModeButtons();  // mode 0: delete and refresh; else add, remove and store
+    // Mode 0 lists the stored rasters (to delete them), mode 1 files to store.
+    bool ListsStoredRasters() const;
+    void ShowMode(int mode);
     void UpdateCounter();      // "marked/all"
     // One line with its record; the counter shows "0/<lines>".
     void AddLine(const std::string& text, const RastBaza& record);

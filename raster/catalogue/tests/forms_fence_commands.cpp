@@ -9,8 +9,10 @@
 #include <memory>
 
 #include "abstract_mrdn.h"
+#include "calibration_commands.h"
 #include "coordinate_system_command.h"
 #include "corner_affine.h"
+#include "denoise_commands.h"
 #include "denoise_filters.h"
 #include "fence_commands.h"
 #include "forms_catalogue_support.h"
@@ -317,7 +319,7 @@ TEST_F(FenceCommands, EveryCommandThatChangesARasterMarksItModified) {
              cattest::OnNextModal([](QWidget* modal) {
                  if (auto* d = qobject_cast<T_poziomCzyszczMonoVQrast*>(modal)) d->btOk->click();
              });
-             Tree().pmi_CommonOdszumianie(kDenoiseSquare3);
+             pmi_CommonOdszumianie(Tree(), kDenoiseSquare3);
          }},
         {"calibration", raster,
          [&] {
@@ -328,7 +330,7 @@ TEST_F(FenceCommands, EveryCommandThatChangesARasterMarksItModified) {
              MessageList lines;
              ASSERT_EQ(FitCornerAffine(X, Y, nX, nY, lines, *trf), 0);
              raster->Calibration = trf;
-             Tree().pmi_KalibrujRastryClick();
+             pmi_KalibrujRastryClick(Tree());
          }},
         {"coordinate system, 1-bit", raster, [&] { moveToSystem(*raster); }},
         {"coordinate system, colour georeference only", colour, [&] { moveToSystem(*colour); }},

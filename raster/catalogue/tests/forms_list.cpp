@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <set>
 
+#include "command_support.h"
 #include "forms_catalogue_support.h"
 #include "helper_controls.h"
 #include "helper_fake_host.h"

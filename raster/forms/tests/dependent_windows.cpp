@@ -391,7 +391,7 @@ TEST(PropertiesWindow, ShowsAGeoreferenceInSurveyorsAxesWithChangesSuspended) {
     EXPECT_EQ(handledDuringFill, std::vector<bool>(5, false));
     EXPECT_TRUE(form.HandleChanges);
 
-    form.SetRangeCaption(QStringLiteral("Zakres z GEO"));
+    form.ShowRangeKind(kGeorefCompanion);
     EXPECT_EQ(Find<QToolButton>(form, "tbZakres")->text(), QStringLiteral("Zakres z GEO"));
 }
 

@@ -16,6 +16,7 @@
 #include "msgbox.h"
 #include "raster_rows.h"
 #include "test_support.h"
+#include "tree_locks.h"
 #include "tree_vqrast.h"
 
 namespace {
@@ -120,7 +121,7 @@ TEST(ArchivalCut, ReadsInGdalAsTheProjwinPart) {
             GFLIMG* raster = RasterOfRow(tree.tlvRast->topLevelItem(0));
             ASSERT_TRUE(raster);
             tree.ReadHostExtents();
-            ASSERT_EQ(tree.CutFenceRaster(*raster, false, "_A", messages, cut), 0)
+            ASSERT_EQ(CutFenceRaster(tree, *raster, false, "_A", messages, cut), 0)
                 << (messages.empty() ? "" : messages[0]);
         }
         win::SetMessageBoxAnswerer({});
