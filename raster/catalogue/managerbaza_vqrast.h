@@ -26,6 +26,15 @@ public:
     void AddLine(const std::string& text, const RastBaza& record);
     // Exactly the stored rasters as "B" lines (none: an empty list).
     void ShowStoredRasters(const std::vector<StoredRasterRow>& rows);
+    // The lines, their records and their marks (the list's selection).
+    int LineCount() const;
+    RastBaza Record(int line) const;
+    bool LineMarked(int line) const;
+    void ClearMarks();
+    // A file line whose file was stored: a marked "B" line with the stored record.
+    void MarkStored(int line, const RastBaza& record);
+    void RemoveLine(int line);
+    void RemoveMarkedLines();
 
     QListWidget* lbRastryBaza = nullptr;
     QComboBox* cmbMode = nullptr;

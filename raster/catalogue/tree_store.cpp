@@ -34,8 +34,6 @@ bool AskOkCancel(const std::string& text) {
     return win::MessageBox(text, kCaption, win::MB_OKCANCEL | win::MB_DEFBUTTON2 | win::MB_ICONWARNING) == win::IDOK;
 }
 
-RastBaza RecordOf(const QListWidgetItem* item) { return item->data(Qt::UserRole).value<RastBaza>(); }
-
 // The manager opens on the right button released over the delete button with Ctrl held.
 class DeleteButtonRelease : public QObject {
 public:
@@ -126,32 +124,28 @@ void SaveListedFilesToBase(CatalogueStoreContext& store) {
     int storeValue = -1, count = 0;
     std::string purpose = "raster";
     MessageList report;
-    m->lbRastryBaza->clearSelection();
+    m->ClearMarks();
     T_imgfVQrast* imgfVQrast = store.Imgf();
     T_bazaVQrast* dialog = imgfVQrast->bazaVQrast;
     const RecordLoader load = [imgfVQrast](const std::string& path, MessageList* messages, GFLIMG& r) {
         return imgfVQrast->LoadRasterRecord(path, messages, r);
     };
-    if (m->lbRastryBaza->count() > 0 && ArkvLib &&
-        ArkvLib->PrepareStore("zapis rastra w bazie", storeValue, purpose) == 1) {
-        for (int i = 0; i < m->lbRastryBaza->count(); ++i) {
-            QListWidgetItem* item = m->lbRastryBaza->item(i);
-            RastBaza record = RecordOf(item);
+    if (m->LineCount() > 0 && ArkvLib && ArkvLib->PrepareStore("zapis rastra w bazie", storeValue, purpose) == 1) {
+        for (int i = 0; i < m->LineCount(); ++i) {
+            RastBaza record = m->Record(i);
             if (record.State != 0) continue;
             dialog->SetDate(QDate::currentDate());
             m->lbRastryBaza->setUpdatesEnabled(false);
             if (store.StoredRasters().StoreRasterFile(record, storeValue, "NULL", nullptr, report,
                                                       dialog->Attributes(), load) == 0) {
-                item->setText(QStringLiteral("B") + item->text().mid(1));
-                item->setSelected(true);
                 record.State = 1;
-                item->setData(Qt::UserRole, QVariant::fromValue(record));
+                m->MarkStored(i, record);
                 ++count;
             }
             m->lbRastryBaza->setUpdatesEnabled(true);
         }
     }
-    m->lbRastryBaza->clearSelection();
+    m->ClearMarks();
     const std::string loaded = "Załadowano " + std::to_string(count) + " rastrów";
     if (report.empty())
         win::MessageBox(loaded, kCaption, win::MB_OK);
@@ -194,15 +188,12 @@ int DeleteStoredDocument(CatalogueStoreContext& store, int documentId, const std
 
 void DeleteSelectedStoredRasters(CatalogueStoreContext& store) {
     if (!AskOkCancel("Rastry zostaną bezpowrotnie usunięte z bazy. Czy kontynuwać?")) return;
-    T_managerBazaVQrast* managerBazaVQrast = &store.Manager();
-    QListWidget* list = managerBazaVQrast->lbRastryBaza;
-    for (int i = 0; i < list->count();) {
-        QListWidgetItem* item = list->item(i);
-        const RastBaza record = RecordOf(item);
-        if (item->isSelected() && DeleteStoredDocument(store, record.DocumentId, record.LinkKind) == 0) {
-            managerBazaVQrast->LbIlosc->setText(
-                QStringLiteral("%1/%2").arg(list->selectedItems().size()).arg(list->count()));
-            delete list->takeItem(i);
+    T_managerBazaVQrast& manager = store.Manager();
+    for (int i = 0; i < manager.LineCount();) {
+        const RastBaza record = manager.Record(i);
+        if (manager.LineMarked(i) && DeleteStoredDocument(store, record.DocumentId, record.LinkKind) == 0) {
+            manager.UpdateCounter();
+            manager.RemoveLine(i);
             continue;
         }
         ++i;
@@ -241,8 +232,4 @@ void AddFilesToManagerList(CatalogueStoreContext& store) {
     }
 }
 
-void RemoveFromManagerList(CatalogueStoreContext& store) {
-    QListWidget* list = store.Manager().lbRastryBaza;
-    for (int i = list->count() - 1; i >= 0; --i)
-        if (list->item(i)->isSelected()) delete list->takeItem(i);
-}
+void RemoveFromManagerList(CatalogueStoreContext& store) { store.Manager().RemoveMarkedLines(); }
