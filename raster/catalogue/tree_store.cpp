@@ -1,6 +1,7 @@
 // The catalogue's raster store commands: saving rasters, deleting them, and the database manager.
 #include "tree_store.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
