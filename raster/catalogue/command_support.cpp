@@ -4,7 +4,7 @@
 #include <QCursor>
 #include <QStringList>
 
-#include "host_services.h"
+#include "raster/forms/host_services.h"
 
 const char* const kCatalogueCaption = "VADuravo";
 const char* const kNoRastersInCatalogue = "Brak rastrów w kartotece!";

@@ -9,16 +9,16 @@
 
 #include "catalogue_context.h"
 #include "command_support.h"
-#include "gflimg.h"
-#include "host_services.h"
-#include "imgf_vqrast.h"
-#include "msetting_vqrast.h"
-#include "msgbox.h"
-#include "pixel_world.h"
-#include "point_writers.h"
-#include "raport_vqrast.h"
-#include "setmmlevel_vqrast.h"
-#include "transf_vqrast.h"
+#include "raster/core/gflimg.h"
+#include "raster/forms/host_services.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/forms/msetting_vqrast.h"
+#include "win/msgbox.h"
+#include "raster/core/pixel_world.h"
+#include "raster/export/point_writers.h"
+#include "raster/forms/raport_vqrast.h"
+#include "raster/forms/setmmlevel_vqrast.h"
+#include "raster/forms/transf_vqrast.h"
 
 void pmiUstawieniaOglneClick(CatalogueContext& catalogue) {
     T_msettingVQrast* settings = catalogue.Settings();

@@ -12,12 +12,12 @@
 #include "blend_vqrast.h"
 #include "catalogue_context.h"
 #include "command_support.h"
-#include "gflimg.h"
-#include "host_services.h"
+#include "raster/core/gflimg.h"
+#include "raster/forms/host_services.h"
 #include "ijshow_vqrast.h"
-#include "msgbox.h"
-#include "pixel_world.h"
-#include "raster_levels.h"
+#include "win/msgbox.h"
+#include "raster/core/pixel_world.h"
+#include "raster/core/raster_levels.h"
 
 namespace {
 

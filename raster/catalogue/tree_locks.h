@@ -4,7 +4,7 @@
 // store context.
 #include <string>
 
-#include "report_messages.h"
+#include "raster/core/report_messages.h"
 
 class CatalogueStoreContext;
 struct GFLIMG;

@@ -14,16 +14,16 @@
 #include <QTreeWidget>
 #include <filesystem>
 
-#include "baza_vqrast.h"
+#include "raster/forms/baza_vqrast.h"
 #include "blockbaza_vqrast.h"
 #include "command_support.h"
-#include "imgf_vqrast.h"
+#include "raster/forms/imgf_vqrast.h"
 #include "managerbaza_vqrast.h"
-#include "raster_store.h"
-#include "selbaza_vqrast.h"
+#include "raster/store/raster_store.h"
+#include "raster/forms/selbaza_vqrast.h"
 #include "store_context.h"
-#include "stored_rasters.h"
-#include "tarkv_lib.h"
+#include "raster/store/stored_rasters.h"
+#include "raster/store/tarkv_lib.h"
 #include "tree_locks.h"
 #include "tree_store_load.h"
 

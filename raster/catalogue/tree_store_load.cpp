@@ -12,16 +12,16 @@
 #include <set>
 
 #include "command_support.h"
-#include "geo_vqrast.h"
-#include "georef_writers.h"
-#include "gflimg.h"
-#include "host_services.h"
-#include "imgf_vqrast.h"
-#include "raster_settings.h"
-#include "selbaza_vqrast.h"
+#include "raster/forms/geo_vqrast.h"
+#include "raster/export/georef_writers.h"
+#include "raster/core/gflimg.h"
+#include "raster/forms/host_services.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/core/raster_settings.h"
+#include "raster/forms/selbaza_vqrast.h"
 #include "store_context.h"
-#include "stored_rasters.h"
-#include "vcl.h"
+#include "raster/store/stored_rasters.h"
+#include "vcl/vcl.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "georef_writers.h"
+#include "raster/export/georef_writers.h"
 
 class QCheckBox;
 class QComboBox;

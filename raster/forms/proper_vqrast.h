@@ -7,7 +7,7 @@
 #include <QString>
 #include <memory>
 
-#include "georef.h"
+#include "raster/core/georef.h"
 
 class QAction;
 class QCheckBox;

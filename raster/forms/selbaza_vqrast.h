@@ -2,7 +2,7 @@
 // Filter window of the database import by attributes: document kind, date, range.
 #include <QDialog>
 
-#include "stored_rasters.h"
+#include "raster/store/stored_rasters.h"
 
 class QAction;
 class QCheckBox;
