@@ -183,3 +183,9 @@ void T_blockbazaListVQrast::pmi_OdwrocZaznaczenieClick() {
         model->select(ODSListBlock->index(r, 0), QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
     dbgListBlock->setUpdatesEnabled(true);
 }
+
+bool T_addblockbazaVQrast::MakesArchivalCopy() const { return chbMakeArchiwRast->isChecked(); }
+
+bool T_delblockbazaVQrast::SavesBack() const { return chbSaveRasterBaza->isChecked(); }
+bool T_delblockbazaVQrast::CancelsLock() const { return chbUsunBlok->isChecked(); }
+std::string T_delblockbazaVQrast::Reason() const { return cmbPowodKasBlokada->currentText().toStdString(); }

@@ -222,7 +222,7 @@ void pmi_ModyfGeoRefRastClick(CatalogueContext& context) {
     if (!imgf || !dialog) return;
     context.ReadHostExtents();
     raster->VariantPresent[2] = 1;
-    const bool proportional = dialog->chbPropor && dialog->chbPropor->isChecked();
+    const bool proportional = dialog->Proportional;
     // Variants the host cannot give now are simply not offered: their lines are not reported.
     MessageList scratch;
     imgf->SetFenceGeorefVariant(*raster, &scratch, proportional, false, false);

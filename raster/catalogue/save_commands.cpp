@@ -77,7 +77,7 @@ void WriteOneGeo(CatalogueContext& context, T_geoVQrast& geo, GFLIMG& raster, Me
     if (geo.exec() != QDialog::Accepted) return;
     const std::string& from = hasSaved && !raster.SavedPath.empty() ? raster.SavedPath : raster.Path;
     const std::string base = WithoutExtension(hasSaved ? raster.SavedName : FileNameOf(raster.Path));
-    const int format = geo.cmbFormatGeo->currentIndex();
+    const int format = geo.Format();
     if (format != kGeoArimr && format != kGeoTfw) return;
     const std::string ext = format == kGeoArimr ? "GEO" : "TFW";
     win::FileDialogCall& dialog = context.SaveDialogGeo();
@@ -109,7 +109,7 @@ void WriteGeoOfSelection(CatalogueContext& context, MessageList& list) {
     } else {
         geo->SetRotation(0);
         if (geo->exec() == QDialog::Accepted) {
-            const int format = geo->cmbFormatGeo->currentIndex();
+            const int format = geo->Format();
             for (GFLIMG* raster : selected) {
                 const std::string& from = raster->SavedPath.empty() ? raster->Path : raster->SavedPath;
                 if (format == kGeoArimr)

@@ -69,7 +69,7 @@ bool T_PixoraMain::NothingSelected(const char* message) {
     return true;
 }
 
-void T_PixoraMain::SetProgress(int position) {
+void T_PixoraMain::SetProgressBar(int position) {
     progBar->setValue(position);
     progBar->repaint();
 }
@@ -100,7 +100,7 @@ void T_PixoraMain::RunBatch(const BatchFrame& frame, const RowWork& work) {
                 continue;
             }
             ++k;
-            if (frame.progress) SetProgress(static_cast<int>(max * k / n));
+            if (frame.progress) SetProgressBar(static_cast<int>(max * k / n));
             const RowImage result = work(row->text(0).toStdString());
             if (result != RowImage::Unchanged) SetRowImage(row, static_cast<int>(result));
             // Keep the window painted; user input waits until the batch ends.
@@ -110,7 +110,7 @@ void T_PixoraMain::RunBatch(const BatchFrame& frame, const RowWork& work) {
         // An escaped failure stops the run at this row; the rows after it keep their images.
     } catch (...) {
     }
-    if (frame.progress) SetProgress(0);
+    if (frame.progress) SetProgressBar(0);
 }
 
 // --- Georeference extraction ---------------------------------------------------------------
@@ -229,7 +229,7 @@ void T_PixoraMain::EkstrachujtagizGEOTIFF1Click() {
     if (!GflReady || batchRunning_ || SelectedCount() < 1) return;
     BatchFrame frame;
     frame.progress = false;
-    const auto progress = [this](int percent) { SetProgress(percent); };
+    const auto progress = [this](int percent) { SetProgressBar(percent); };
     RunBatch(frame, [&](const std::string& path) {
         const std::string folder = std::filesystem::path(path).parent_path().string();
         return DoneOrFailed(ListTiffTags(path, folder, progress));

@@ -15,6 +15,7 @@
 #include "raster/store/tests/store_session_client.h"
 #include "raster/store/stored_rasters.h"
 #include "zqsm/zqsm_exports.h"
+#include "raster/catalogue/tree_store_load.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ TEST_P(StoredCatalogue, ARowOlderThanTheStoredRasterIsNotLockedNorSavedBackOverI
     EXPECT_NE(ReportText().find("raster w bazie jest nowszy niż wczytana kopia"), std::string::npos) << ReportText();
 
     // A second row loaded now holds the stored version and takes the lock.
-    ASSERT_EQ(Tree().LoadStoredRasterById(doc), 0) << Texts();
+    ASSERT_EQ(LoadStoredRasterById(Tree(), doc), 0) << Texts();
     ASSERT_EQ(List().topLevelItemCount(), 2);
     const std::vector<uint8_t> stored = Pixels(1);
     Select({1});
