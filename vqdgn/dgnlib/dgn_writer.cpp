@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include <cpl_conv.h>
 
 namespace vqdgn {
 
@@ -19,7 +18,15 @@ bool DgnWriter::CreateFromSeed(const std::string& path, const std::string& seed,
   Close();
   file_.reset(DGNCreate(path.c_str(), seed.c_str(), flags, originX, originY, 0.0, subPerMaster, uorPerSub,
                         masterName, subName));
+  if (file_ && !out_.Open(path, file_.get())) file_.reset();
   return IsOpen();
+}
+
+bool DgnWriter::Close() {
+  // The library's handle first: nothing of it may reach the file after our last block.
+  file_.reset();
+  end_ = 0;
+  return out_.Close();
 }
 
 void DgnWriter::Apply(DgnElement& el, const DgnSymbology& s) {
@@ -98,13 +105,19 @@ void DgnWriter::SetDeleted(DgnElement& el, bool on) {
   el->deleted = on ? 1 : 0;
 }
 
+bool DgnWriter::Append(const unsigned char* bytes, std::size_t n) {
+  if (!IsOpen() || !out_.Append(bytes, n)) return false;
+  end_ = out_.Position();
+  return true;
+}
+
 bool DgnWriter::Write(DgnElement& el) {
-  if (!el) return false;
-  // Always appended: an element written before would be rewritten in its place.
-  el->offset = -1;
-  el->element_id = -1;
-  if (!DGNWriteElement(handle(), el.get())) return false;
-  end_ = static_cast<long long>(el->offset) + el->raw_bytes;
+  if (!el || el->raw_bytes < 0) return false;
+  // Always appended, never over an element written before.
+  const long long at = out_.Position();
+  if (!Append(el->raw_data, static_cast<std::size_t>(el->raw_bytes))) return false;
+  el->offset = static_cast<int>(at);
+  el->element_id = out_.Count() - 1;
   return true;
 }
 
@@ -117,19 +130,6 @@ bool DgnWriter::WriteGroup(DgnElement& header, std::vector<DgnElement>& parts) {
   return ok;
 }
 
-bool DgnWriter::WriteRaw(const std::uint8_t* bytes, std::size_t n) {
-  if (n < 4 || n % 2) return false;
-  auto* el = static_cast<DGNElemCore*>(CPLCalloc(sizeof(DGNElemCore), 1));
-  el->stype = DGNST_CORE;
-  el->offset = -1;
-  el->element_id = -1;
-  el->level = bytes[0] & 0x3F;
-  el->type = bytes[1] & 0x7F;
-  el->raw_bytes = static_cast<int>(n);
-  el->raw_data = static_cast<unsigned char*>(CPLMalloc(n));
-  std::memcpy(el->raw_data, bytes, n);
-  DgnElement owned(handle(), el);
-  return Write(owned);
-}
+bool DgnWriter::WriteRaw(const std::uint8_t* bytes, std::size_t n) { return Append(bytes, n); }
 
 }  // namespace vqdgn

@@ -1,11 +1,13 @@
-// Writing design files through GDAL's DGN library: a new file and hand-built elements. Used by
-// the layout self-test and the tests' fixtures; the export builds on it.
+// Writing design files through GDAL's DGN library: a new file and hand-built elements, appended
+// in large blocks by an appender of ours (the bytes the library would write). Used by the layout
+// self-test and the tests' fixtures; the export builds on it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "dgn_appender.h"
 #include "dgn_file.h"
 
 namespace vqdgn {
@@ -30,12 +32,11 @@ class DgnWriter {
   bool IsOpen() const { return static_cast<bool>(file_); }
   // End of the last element written through this writer (offset + length); 0 before the first.
   long long WritePosition() const { return end_; }
+  // For making elements: what is written goes through the writer only (the library's own reading
+  // of this handle does not see it).
   DGNHandle handle() const { return file_.get(); }
-  // Closes the file (written so far).
-  void Close() {
-    file_.reset();
-    end_ = 0;
-  }
+  // Closes the file (written so far); false when a write failed on the way.
+  bool Close();
 
   DgnElement MultiPoint(int type, const std::vector<DGNPoint>& pts, const DgnSymbology& s = {});
   DgnElement Arc(int type, double x, double y, double primary, double secondary, double rotation, double start = 0,
@@ -54,6 +55,8 @@ class DgnWriter {
   static void SetComplex(DgnElement& el, bool on);
   static void SetDeleted(DgnElement& el, bool on);
 
+  // Appends an element (its offset and number set as the library sets them); false when it
+  // cannot be written (its length word not its size, or a failed write).
   bool Write(DgnElement& el);
   // Writes a header and then its parts.
   bool WriteGroup(DgnElement& header, std::vector<DgnElement>& parts);
@@ -62,7 +65,9 @@ class DgnWriter {
 
  private:
   void Apply(DgnElement& el, const DgnSymbology& s);
+  bool Append(const unsigned char* bytes, std::size_t n);
   DgnFile file_;
+  DgnAppender out_;
   long long end_ = 0;
 };
 

@@ -76,11 +76,10 @@ bool DgnPartWriter::Write(DgnElement& el) { return IsOpen() && writer_.Write(el)
 bool DgnPartWriter::Close() {
   if (temporary_.empty()) return true;
   const long long written = writer_.WritePosition();
-  writer_.Close();
+  const bool whole = writer_.Close();
   std::error_code ec;
-  // The library reports no failure of its last writes: a short file is a failed part.
   const auto size = fs::file_size(temporary_, ec);
-  if (ec || static_cast<long long>(size) < written) {
+  if (!whole || ec || static_cast<long long>(size) < written) {
     Abandon();
     return false;
   }

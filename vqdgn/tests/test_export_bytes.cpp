@@ -206,7 +206,7 @@ TEST(DgnWriterBytes, ElementsLandWhereTheLibraryWouldAppendThem) {
       for (const StyleTableElement& t : styles.Build()) ASSERT_TRUE(w.WriteRaw(t.data(), t.size()));
       WriteMix(w, c.count, nullptr);
       position = w.WritePosition();
-      w.Close();
+      EXPECT_TRUE(w.Close()) << c.what;
     }
     long long end = 0;
     {
