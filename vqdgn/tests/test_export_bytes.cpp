@@ -3,10 +3,15 @@
 // runs through our writer compared with the same elements appended by GDAL's DGNWriteElement.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <cmath>
 #include <cstring>
 
 #include <cpl_conv.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -236,4 +241,24 @@ TEST(DgnWriterBytes, ElementsLandWhereTheLibraryWouldAppendThem) {
     EXPECT_GT(want.size(), 1536u) << c.what;
     EXPECT_EQ(FirstDifference(got, want), "") << c.what;
   }
+}
+
+TEST(DgnExportBytes, AFileThatCannotGrowFailsItsPartAndLeavesNothing) {
+  ExportRun r;
+  for (int i = 0; i < 4000; ++i) r.Add(Line(MBK_LINESTRING, Zigzag(40)))->Move(i % 100, i / 100);
+  // files of this process stop at 64 KiB (writes past it fail instead of raising the signal)
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = 64 * 1024;
+  const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  Boxes boxes;
+  const int rc = r.Run();
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, signal);
+  EXPECT_EQ(rc, 999);
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, "Nie udało się utworzyć pliku '" + r.path() + "' !");
+  EXPECT_TRUE(std::filesystem::is_empty(r.dir.path()));
 }
