@@ -101,11 +101,21 @@ int main(int argc, char** argv) {
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   const bool keep = argc > 3;
   const std::filesystem::path folder = keep ? argv[3] : std::filesystem::temp_directory_path();
+  // A folder given is made when it is not there yet.
+  std::error_code ec;
+  if (keep && !std::filesystem::is_directory(folder, ec) && !std::filesystem::create_directories(folder, ec)) {
+    std::fprintf(stderr, "bench_vqdgn_import: cannot make the folder %s (%s)\n", folder.c_str(), ec.message().c_str());
+    return 2;
+  }
   std::vector<bench::Measured> at[2];
   for (int k = 0; k < 2; ++k) {
     const long count = k ? 10 * n : n;
     const std::string path = (folder / ("bench_vqdgn_" + std::to_string(count) + ".dgn")).string();
     const long written = Generate(path, count);
+    if (written == 0) {
+      std::fprintf(stderr, "bench_vqdgn_import: cannot write %s\n", path.c_str());
+      return 2;
+    }
     std::printf("%ld elements, %.1f MB\n", written, static_cast<double>(std::filesystem::file_size(path)) / 1e6);
     const std::vector<bench::Variant> v{{"ours", {"ours", path}}, {"ogr Memory", {"ogr", path}}};
     at[k] = bench::RunInterleaved(argv[0], v, runs);
