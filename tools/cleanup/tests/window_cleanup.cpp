@@ -97,7 +97,8 @@ TEST_F(WindowTest, TwoTouchingLinesMergeFromTheCleanupWindowAndUndoSplitsThem) {
     for (QWidget* w : QApplication::allWidgets())
         if (w->objectName() == QLatin1String("statusText")) status = qobject_cast<QLabel*>(w);
     ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->text(), QString::fromUtf8("Scalanie linii: dołączono 1 obiekt liniowy do 1 linii."));
+    EXPECT_EQ(status->text(), QString::fromUtf8("Scalanie linii: dołączono 1 obiekt liniowy do 1 linii; w widoku: 2 "
+                                                "obiekty liniowe, w całym rysunku: 2."));
     for (filefposTYP p = 1; p < Drawing()->ElementCount(); ++p)
         if (const auto* l = dynamic_cast<const TMBLineElement*>(Drawing()->getElement(p)); l && !l->IsDeleted()) {
             EXPECT_EQ(l->GetnumPoints(), 3);
