@@ -47,7 +47,9 @@ VEDUZOR_EXPORT int _dllw_ZapiszDoPlikuWarstw(const char* path);
 VEDUZOR_EXPORT int _dllw_CzytajZPlikuWarstw(const char* path);
 
 // --- layer definitions ---
+// A scale from 1 to 32767 is loaded (-1 answers the active one); any other is refused with a box.
 VEDUZOR_EXPORT int _LoadATD(int scale);
+// The active scale as the callers read it, a signed 16-bit value: hence the largest scale 1:32767.
 VEDUZOR_EXPORT std::int16_t _AktywnaSkala();
 VEDUZOR_EXPORT int _LinkiLoadFeature(const std::uint16_t* layer, void* out352);
 VEDUZOR_EXPORT int _LinkiLoadFeatureNrw(unsigned layer, void* out352);

@@ -18,6 +18,7 @@ namespace {
 
 std::int32_t g_activeScale = 0;
 
+constexpr std::int32_t kLargestScale = 32767;
 constexpr std::uint16_t kFirstLayer = 900;
 constexpr std::uint16_t kLastLayer = 9999;
 
@@ -144,9 +145,23 @@ int _LoadATD(int scale) {
     ErrorBox("Nie mogę określić skali!", "Ładowanie definicji warstw", BoxScope::Plain);
     return 1;
   }
+  // _AktywnaSkala answers in 16 bits: a scale it would answer wrongly is not loaded.
+  if (scale < 0 || scale > veduzor::kLargestScale) {
+    ErrorBox("Skala 1:" + std::to_string(scale) + " jest poza zakresem definicji warstw (od 1:1 do 1:" +
+                 std::to_string(veduzor::kLargestScale) + ").",
+             "Ładowanie definicji warstw", BoxScope::Plain);
+    return 1;
+  }
   try {
     vqbind::ddlRSC_Init(0, false);
-    vqbind::ddlRSC_LoadData(scale, "");
+    // The scale goes by number. A dictionary that could not read it still holds another scale,
+    // whose records must not go out as this one's.
+    if (vqbind::ddlRSC_LoadData(scale, "") == 0 && vqbind::RscProcedure("_ddlRSC_LoadData")) {
+      std::string text = "Słownik nie wczytał definicji warstw skali 1:" + std::to_string(scale) + ".";
+      if (g_activeScale > 0) text += " Zostają definicje skali 1:" + std::to_string(g_activeScale) + ".";
+      ErrorBox(text, "Ładowanie definicji warstw", BoxScope::Plain);
+      return 1;
+    }
     veduzor::ClearDefinitions();
     // Without either procedure every number would bring its box: one of each tells it.
     if (!vqbind::RscProcedure("_ddlRSC_LinkiGetWarstwa") || !vqbind::RscProcedure("_ddlRSC_LinkiGetFeature")) {

@@ -47,6 +47,7 @@ __attribute__((visibility("default"))) int stub_rsc_version = 65571;
 __attribute__((visibility("default"))) int stub_rsc_operat_answer = 1;
 __attribute__((visibility("default"))) int stub_rsc_layer_calls = 0;
 __attribute__((visibility("default"))) int stub_rsc_load_calls = 0;
+__attribute__((visibility("default"))) int stub_rsc_load_answer = 1;
 __attribute__((visibility("default"))) int stub_rsc_init_calls = 0;
 __attribute__((visibility("default"))) int stub_rsc_uninit_calls = 0;
 // Where the test puts a feature record of its own (null: the built-in ones).
@@ -70,7 +71,7 @@ STUB_EXPORT int _ddlRSC_SygnaturaOperatWymGet() { return 0; }
 STUB_EXPORT int _ddlRSC_SygnaturaOperatWymSet() { return 0; }
 STUB_EXPORT int _ddlRSC_LoadData(int, const char*) {
   ++stub_rsc_load_calls;
-  return 1;
+  return stub_rsc_load_answer;
 }
 #ifndef STUB_BARE
 STUB_EXPORT const void* _ddlRSC_LinkiGetWarstwa(std::uint16_t layer) {

@@ -117,6 +117,41 @@ TEST_F(Definitions, LoadLookupsAndOrder) {
   EXPECT_EQ(boxes[0].style, 0x10u);
 }
 
+// The active scale is answered in 16 bits: a scale beyond them is refused, the loaded one stays.
+TEST_F(Definitions, ScalesBeyondTheAnswerAreRefused) {
+  ASSERT_EQ(_LoadATD(500), 0);
+  int& loads = *Stub<int>("resbank.dll", "stub_rsc_load_calls");
+  const int before = loads;
+  for (const int scale : {50000, 32768, -2}) {
+    SCOPED_TRACE(scale);
+    boxes.clear();
+    EXPECT_EQ(_LoadATD(scale), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Skala 1:" + std::to_string(scale) +
+                                 " jest poza zakresem definicji warstw (od 1:1 do 1:32767).");
+    EXPECT_EQ(boxes[0].caption, "Ładowanie definicji warstw");
+    EXPECT_EQ(_AktywnaSkala(), 500);
+    EXPECT_EQ(_vecOfAtd.size(), 3u);
+  }
+  EXPECT_EQ(loads, before) << "the dictionary is not asked";
+  boxes.clear();
+  EXPECT_EQ(_LoadATD(32767), 0);
+  EXPECT_EQ(_AktywnaSkala(), 32767);
+  EXPECT_TRUE(boxes.empty());
+}
+
+// A dictionary that cannot read the scale asked keeps another: its records are not taken for it.
+TEST_F(Definitions, ADictionaryThatDidNotLoadTheScaleLeavesTheDefinitions) {
+  ASSERT_EQ(_LoadATD(500), 0);
+  *Stub<int>("resbank.dll", "stub_rsc_load_answer") = 0;
+  EXPECT_EQ(_LoadATD(1000), 1);
+  *Stub<int>("resbank.dll", "stub_rsc_load_answer") = 1;
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Słownik nie wczytał definicji warstw skali 1:1000. Zostają definicje skali 1:500.");
+  EXPECT_EQ(_LoadATD(-1), 500);
+  EXPECT_EQ(_vecOfAtd.size(), 3u);
+}
+
 TEST_F(Definitions, ParametersInOrder) {
   ASSERT_EQ(_LoadATD(500), 0);
   ResetLog();

@@ -25,14 +25,20 @@ int _ddlRSC_UnInit(int) {
     return 1;
 }
 
-int _ddlRSC_LoadData(int, const char* text) {
+int _ddlRSC_LoadData(int number, const char* text) {
     if (!rsc::Started()) return 0;
-    bool ok = false;
-    const int scale = text && *text ? QString::fromUtf8(text).trimmed().toInt(&ok) : 0;
-    if (text && *text && (!ok || scale <= 0)) {
-        rsc::Dictionary().SetLastMessage(std::string("Zła skala \"") + text + "\"");
+    const bool hasText = text && *text;
+    bool ok = number > 0;
+    int scale = number;
+    if (!ok && hasText) {
+        scale = QString::fromUtf8(text).trimmed().toInt(&ok);
+        ok = ok && scale > 0;
+    }
+    if (!ok && (number != 0 || hasText)) {
+        rsc::Dictionary().SetLastMessage("Zła skala \"" + (hasText ? std::string(text) : std::to_string(number)) + "\"");
         return 0;
     }
+    if (!ok) scale = 0;  // the stored one
     try {
         rsc::Dictionary().Load(scale);
         return 1;

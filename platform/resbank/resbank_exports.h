@@ -14,8 +14,9 @@ const char* _ddlRSC_RESBANKVersion();                // "1.03"
 // Opens the dictionary (a second call does nothing): 1 ready, 0 not (GetLastMessage tells why).
 int _ddlRSC_Init(int a, bool visible);
 int _ddlRSC_UnInit(int a);
-// Reads the dictionary again for a scale ("500", "1000"...; empty: the stored one); 1 done.
-int _ddlRSC_LoadData(int a, const char* text);
+// Reads the dictionary again for a scale: the number when it is positive, else the text ("500",
+// "1000"...), else (0 and no text) the stored one; 1 done.
+int _ddlRSC_LoadData(int scale, const char* text);
 int _ddlRSC_AktywnaSkala();
 // Connects the register database of an INI section ("/*ROZLACZ*/" disconnects); 0 done, 1 not.
 int _ddlRSC_PolaczZMDB(const char* text, int a);

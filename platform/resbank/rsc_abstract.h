@@ -120,8 +120,10 @@ public:
     virtual double RoundValue(std::uint16_t type, double value) = 0;        // the type's step, else decimals
 
     // --- descriptions: 0 ok, 4504 token count differs, 4507 value not in the list, 5000 unparsable ---
+    // normalised: the description as the dictionary writes it, with the document signature (a
+    // design-coordination one among them) the description began or ended with; "" on failure.
     virtual int ConvertDescriptionToAttributes(std::uint16_t type, const std::string& text, std::string& message,
-                                               TVQAtryb& attributes) = 0;
+                                               TVQAtryb& attributes, std::string& normalised) = 0;
     virtual std::string AttributesToDescription(std::uint16_t type, const TVQAtryb& attributes) = 0;
     // The full description; also stored as attribute 255 of the set.
     virtual std::string DescribeAttributes(std::uint16_t type, TVQAtryb& attributes) = 0;

@@ -79,7 +79,7 @@ void TRscDictionary::Load(int scale) {
     for (q.Execute(); !q.Eof(); q.Next()) settings_[q.FieldAsString("KLUCZ")] = q.FieldAsString("WARTOSC");
     scale_ = scale > 0 ? scale : QString::fromStdString(Setting("SKALA")).toInt();
     OperatLink active;
-    hasActiveOperat_ = ParseOperatLink(Setting("OPERAT"), active);
+    hasActiveOperat_ = ReadOperatLink(Setting("OPERAT"), active);
     if (hasActiveOperat_) activeOperat_ = active;
     LoadTypes();
     LoadAttributes();

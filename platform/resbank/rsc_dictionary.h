@@ -86,7 +86,10 @@ public:
     std::string FormatValue(std::uint16_t type, double value) override;
     double RoundValue(std::uint16_t type, double value) override;
     int ConvertDescriptionToAttributes(std::uint16_t type, const std::string& text, std::string& message,
-                                       TVQAtryb& attributes) override;
+                                       TVQAtryb& attributes, std::string& normalised) override;
+    // While false, a description's signature is not taken off at its ends: the host's label parser
+    // does that itself, as its options allow.
+    void TakeSignatures(bool on) { takeSignatures_ = on; }
     std::string AttributesToDescription(std::uint16_t type, const TVQAtryb& attributes) override;
     std::string DescribeAttributes(std::uint16_t type, TVQAtryb& attributes) override;
     std::string GetLandUseList() override;
@@ -96,7 +99,9 @@ public:
     bool CheckLandUseCombination(const std::string& use, const std::string& cls) override;
     bool ParseLandUseLabel(const std::string& label, std::string& use, std::string& cls) override;
     std::string OperatLinkText(const OperatLink& link) override;
-    bool ParseOperatLink(const std::string& text, OperatLink& link) override;
+    bool ParseOperatLink(const std::string& text, OperatLink& link) override;  // the last message says why not
+    // The same reading, leaving the last message as it was.
+    static bool ReadOperatLink(const std::string& text, OperatLink& link);
     bool GetActiveOperat(OperatLink& link) override;
     void SetActiveOperat(const OperatLink& link) override;
     bool ChooseDocuments(OperatLink& link) override;
@@ -160,6 +165,7 @@ private:
     int dataMode_ = 1;
     int scale_ = 0;
     std::string lastMessage_;
+    bool takeSignatures_ = true;
     std::string networkLetters_;
     std::unordered_map<std::uint16_t, TypeEntry> types_;
     std::unordered_map<int, std::uint16_t> byK1_;

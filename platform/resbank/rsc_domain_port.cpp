@@ -25,9 +25,15 @@ void InstallDomainPort(TRscDictionary* d) {
         return d->GetDescriptionType(type, attribute);
     };
     port.convertDescription = [d](std::uint16_t type, const std::string& text, std::string& message, TVQAtryb& set) {
-        return d->ConvertDescriptionToAttributes(type, text, message, set);
+        std::string normalised;
+        d->TakeSignatures(false);
+        const int code = d->ConvertDescriptionToAttributes(type, text, message, set, normalised);
+        d->TakeSignatures(true);
+        return code;
     };
-    port.parseSignature = [d](const std::string& text, OperatLink& link) { return d->ParseOperatLink(text, link); };
+    port.parseSignature = [](const std::string& text, OperatLink& link) {
+        return TRscDictionary::ReadOperatLink(text, link);
+    };
 }
 
 }  // namespace rsc

@@ -30,6 +30,7 @@ namespace rsc {
 namespace {
 
 constexpr const char* kSqlMarker = "/*SQL*/";
+constexpr std::uint16_t kSignatureAttribute = 998;
 
 std::vector<std::string> Tokens(const std::string& text) {
     std::vector<std::string> out;
@@ -242,9 +243,24 @@ std::string TRscDictionary::FunctionAbbreviation(const std::string& text) {
 }
 
 int TRscDictionary::ConvertDescriptionToAttributes(std::uint16_t type, const std::string& text, std::string& message,
-                                                   TVQAtryb& attributes) {
+                                                   TVQAtryb& attributes, std::string& normalised) {
+    normalised.clear();
     const TypeEntry* e = Type(type);
-    const std::vector<std::string> tokens = Tokens(text);
+    std::vector<std::string> tokens = Tokens(text);
+    // One word more than the grammar: a document signature leading or closing the description.
+    std::string signature;
+    bool leading = false;
+    if (takeSignatures_ && e && !e->grammar.empty() && tokens.size() == e->grammar.size() + 1) {
+        OperatLink link;
+        if (ReadOperatLink(tokens.front(), link)) {
+            signature = tokens.front();
+            leading = true;
+            tokens.erase(tokens.begin());
+        } else if (ReadOperatLink(tokens.back(), link)) {
+            signature = tokens.back();
+            tokens.pop_back();
+        }
+    }
     if (!e || e->grammar.empty() || tokens.empty()) {
         message = "Nie można rozpoznać opisu \"" + text + "\"";
         return 5000;
@@ -272,6 +288,11 @@ int TRscDictionary::ConvertDescriptionToAttributes(std::uint16_t type, const std
         values.emplace_back(e->grammar[i], value);
     }
     for (const auto& [id, value] : values) attributes.SetText(id, value);
+    for (const std::string& t : tokens) normalised += (normalised.empty() ? "" : " ") + t;
+    if (!signature.empty()) {
+        attributes.SetText(kSignatureAttribute, signature);
+        normalised = leading ? signature + " " + normalised : normalised + " " + signature;
+    }
     message.clear();
     return 0;
 }
@@ -355,6 +376,15 @@ std::string TRscDictionary::OperatLinkText(const OperatLink& link) {
 }
 
 bool TRscDictionary::ParseOperatLink(const std::string& text, OperatLink& link) {
+    if (ReadOperatLink(text, link)) {
+        lastMessage_.clear();
+        return true;
+    }
+    lastMessage_ = "Nieprawidłowa sygnatura \"" + text + "\" (oczekiwano: oznaczenie-numer/rok[_numer])";
+    return false;
+}
+
+bool TRscDictionary::ReadOperatLink(const std::string& text, OperatLink& link) {
     // [KERG: |ZUDP: ]parts-number/year[_sub]
     static const QRegularExpression form(
         QStringLiteral("^\\s*(?:(KERG|ZUDP):\\s*)?(.*)-(\\d{1,5})/(\\d{1,5})(?:_(\\d{1,5}))?\\s*$"));
@@ -390,7 +420,7 @@ bool TRscDictionary::ValidateOperatText(const std::string& text, std::string& me
         message = "Brak sygnatury operatu";
         return false;
     }
-    if (!ParseOperatLink(text, link)) {
+    if (!ReadOperatLink(text, link)) {
         message = "Nieprawidłowa sygnatura operatu \"" + text + "\" (oczekiwano: oznaczenie-numer/rok[_numer])";
         return false;
     }

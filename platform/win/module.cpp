@@ -182,6 +182,12 @@ HMODULE LoadLibrary(const std::string& name) {
     return h;
 }
 
+std::string ModuleRefusal(const std::string& name) {
+    if (name.empty()) return {};
+    const Found f = FindModule(name);
+    return f.refused ? f.error : std::string();
+}
+
 std::string LastLoadError() { return g_loadError; }
 bool LastLoadRefused() { return g_loadRefused; }
 

@@ -23,6 +23,9 @@ HMODULE LoadLibrary(const std::string& name);
 std::string LastLoadError();
 // True when that failure was a refusal of a file found (not a missing one or the loader's error).
 bool LastLoadRefused();
+// Why LoadLibrary would refuse the module's file, naming it, without loading anything; "" when it
+// would not (the file is missing, or may be loaded).
+std::string ModuleRefusal(const std::string& name);
 // The office's module folders, searched after the program's folder.
 void SetModuleFolders(const std::vector<std::string>& folders);
 // Every module folder, resolved, the program's first.

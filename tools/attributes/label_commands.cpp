@@ -85,8 +85,8 @@ TLabelRunEnd RebuildFromFullDescription() {
         const std::uint16_t type = line->Getobiekt_typid();
         const TVQAtryb old(*line->Getmzatryb());
         TVQAtryb now;
-        std::string message;
-        const int code = rscLib->ConvertDescriptionToAttributes(type, full->text, message, now);
+        std::string message, unused;
+        const int code = rscLib->ConvertDescriptionToAttributes(type, full->text, message, now, unused);
         const bool listed = errcode::IsDoubtful(code);
         if (code > errcode::kParsed) ReportErrorAtElements(nullptr, {lines[i]}, message, kWrongDescription, listed, drawing);
         if (code == errcode::kParsed || (code > errcode::kParsed && !listed)) continue;

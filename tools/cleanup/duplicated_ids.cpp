@@ -101,7 +101,9 @@ void RepairDuplicatedIds(TCleanupRun& run, bool remove, const char* caption) {
     s.SetOptionFlag(5, false);
     s.Run(true);
     std::vector<TMBElement*> elements = run.Found();
-    for (const TKRYTEl& g : GroupDuplicatedIds(elements)) {
+    const std::vector<TKRYTEl> groups = GroupDuplicatedIds(elements);
+    int deleted = 0;
+    for (const TKRYTEl& g : groups) {
         TMBElement* keeper = Report(g);
         if (!keeper || !remove) continue;
         for (TMBElement* member : g.all) {
@@ -109,8 +111,17 @@ void RepairDuplicatedIds(TCleanupRun& run, bool remove, const char* caption) {
             TMBFile* f = member->GetFile();
             if (!f) continue;
             ScopedNoDeleteHooks noHooks(*f);
-            run.Delete(member);
+            deleted += run.Delete(member) ? 1 : 0;
         }
     }
     run.MarkUndo(caption);
+    const int n = static_cast<int>(groups.size());
+    std::string said = std::string(caption) + ": ";
+    if (n == 0) {
+        said += "brak elementów ze zdublowanym id";
+    } else {
+        said += CountText(n, "grupa", "grupy", "grup") + " elementów ze zdublowanym id na liście błędów";
+        if (remove) said += ", usunięto " + CountText(deleted, "element", "elementy", "elementów");
+    }
+    run.Say(said + ".");
 }

@@ -12,12 +12,17 @@
 #include "vqad/model/mb_file.h"
 #include "resbank/rsc_abstract.h"
 #include "vqshared/host_binding.h"
+#include "numerix/numerix.h"
 #include "vqad/scan/scanner.h"
+#include "vqad/views/vfrm.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {
 
+using errcode::kLineDuplicate;
 using errcode::kMergeConflict;
+
+bool SamePoint(const DPoint2d& a, const DPoint2d& b) { return rowneDPointXYeps(a, b, 1e-8); }
 
 bool Touches(const DPoint2d& a, const DPoint2d& p, double t) {
     return std::abs(a.x - p.x) < t && std::abs(a.y - p.y) < t;
@@ -44,19 +49,30 @@ bool Kept(const TMBElement& e, const TMergeSettings& s) {
     return !s.selectionOnly || e.IsSelected();
 }
 
+// The same vertices, in either order: a copy of the line, not its continuation.
+bool SameVertices(const DPoint2dVector& a, const DPoint2dVector& b) {
+    return a.size() == b.size() &&
+           (std::equal(a.begin(), a.end(), b.begin(), SamePoint) || std::equal(a.begin(), a.end(), b.rbegin(), SamePoint));
+}
+
 // One chain grown from a base element at both ends.
 class ChainBuilder {
 public:
     ChainBuilder(TCleanupRun& run, TProcessedPositions& processed, const TMergeSettings& s)
-        : run_(run), processed_(processed), s_(s) {}
+        : run_(run), processed_(processed), s_(s), view_(TVQStaticScanner::Instance().View()) {}
+
+    int Duplicates() const { return duplicates_; }
+    int CutAtViewEdge() const { return cut_; }  // chains with an end cut
 
     void Grow(const TMBLineElement& base) {
         base_ = &base;
+        cutEnds_ = 0;
         w_ = base.Points();
         h_.reset();  // cloned on the first merge only
         Extend(base.GetFpos());
         std::reverse(w_.begin(), w_.end());
         Extend(base.GetFpos());
+        if (cutEnds_ > 0) ++cut_;
         if (!h_) return;
         std::reverse(w_.begin(), w_.end());
         h_->Points() = w_;
@@ -76,9 +92,14 @@ private:
         std::vector<TMBElement*> found;
         while (w_.size() >= (IsCurve(Current()) ? 5u : 1u)) {
             const DPoint2d p = EndPoint();
-            if (FindTouchingLines(processed_, found, p, Current(), basePos, s_.tolerance, s_.selectionOnly) != 1)
-                return;
+            const int n = FindTouchingLines(processed_, found, p, Current(), basePos, s_.tolerance, s_.selectionOnly);
+            if (n == 0) NameCutAtViewEdge(p, basePos);
+            if (n != 1) return;
             auto* c = static_cast<TMBLineElement*>(found.front());
+            if (SameVertices(c->Points(), base_->Points())) {
+                NameDuplicate(*c);
+                return;
+            }
             Working();
             if (IsCurve(*h_) && !IsCurve(*c)) CurveToLineString();
             Append(*c, p);
@@ -87,6 +108,35 @@ private:
             for (const TAttributeConflict& k : conflicts) Report(p, k);
             processed_.MarkMerged(c->GetFpos());
         }
+    }
+
+    // The scanner sees what the active view shows: an end whose one continuation lies outside the
+    // view was cut by the view's edge, and the list hears of it.
+    void NameCutAtViewEdge(const DPoint2d& p, std::uint32_t basePos) {
+        if (!view_) return;
+        const MBRange& shown = view_->GetWidoczny();
+        const double t = s_.tolerance;
+        if (p.x - t > shown.xlow && p.x + t < shown.xhigh && p.y - t > shown.ylow && p.y + t < shown.yhigh) return;
+        TVQStaticScanner& s = TVQStaticScanner::Instance();
+        std::vector<TMBElement*> outside;
+        s.SetView(nullptr);
+        const int n = FindTouchingLines(processed_, outside, p, Current(), basePos, s_.tolerance, s_.selectionOnly);
+        s.SetView(view_);
+        if (n != 1) return;
+        ++cutEnds_;
+        ReportControlErrorPair(&p, nullptr, basePos, outside.front()->GetFpos(),
+                               "Scalanie linii: ciąg urwany na krawędzi widoku, jego dalszy ciąg leży poza widokiem",
+                               kMergeConflict, 0);
+    }
+
+    // A copy of the base is left as it is and named once, whichever of the two is the base.
+    void NameDuplicate(const TMBLineElement& copy) {
+        if (!processed_.MarkDuplicate(base_->GetFpos(), copy.GetFpos())) return;
+        ++duplicates_;
+        const DPoint2d at = copy.Points().front();
+        ReportControlErrorPair(&at, nullptr, base_->GetFpos(), copy.GetFpos(),
+                               "Scalanie linii: zdublowany obiekt liniowy (te same wierzchołki), nie scalono",
+                               kLineDuplicate, 0);
     }
 
     // The auditor hears of a value the merged-away element loses.
@@ -132,6 +182,10 @@ private:
     DPoint2dVector w_;
     std::unique_ptr<TMBLineElement> h_;
     const TMBLineElement* base_ = nullptr;
+    TVFrm* view_;
+    int duplicates_ = 0;
+    int cut_ = 0;      // chains
+    int cutEnds_ = 0;  // of the chain growing
 };
 
 }  // namespace
@@ -139,6 +193,11 @@ private:
 void TProcessedPositions::clear() {
     merged_.clear();
     list_.clear();
+    duplicates_.clear();
+}
+
+bool TProcessedPositions::MarkDuplicate(std::uint32_t a, std::uint32_t b) {
+    return duplicates_.insert(std::minmax(a, b)).second;
 }
 
 void TProcessedPositions::MarkMerged(std::uint32_t pos) {
@@ -219,13 +278,21 @@ void MergeLinearObjects(TCleanupRun& run, TProcessedPositions& processed, const 
     s.SetTypes({MBK_LINE, MBK_LINESTRING}, true);
     if (settings.curves) s.SetType(MBK_CURVE, true);
     s.SetType(255, true);
+    // The run works on what the active view shows; the whole drawing's count goes beside it.
+    s.RunAll();
+    int inDrawing = 0;
+    for (TMBElement* e : run.Found()) inDrawing += Kept(*e, settings) ? 1 : 0;
     s.Run(true);
     std::vector<TMBElement*> bases;
     for (TMBElement* e : run.Found())
         if (Kept(*e, settings)) bases.push_back(e);
+    const std::string scope = "w widoku: " +
+                              CountText(static_cast<int>(bases.size()), "obiekt liniowy", "obiekty liniowe",
+                                        "obiektów liniowych") +
+                              ", w całym rysunku: " + std::to_string(inDrawing);
 
     processed.clear();
-    run.StartProgress(static_cast<int>(bases.size()), "Scalanie obiektów liniowych ...");
+    run.StartProgress(static_cast<int>(bases.size()), "Scalanie obiektów liniowych ... " + scope);
     s.SetTypes({MBK_LINE, MBK_LINESTRING, MBK_CURVE}, true);
     s.SetType(255, true);
     s.SetSwitch(0);
@@ -252,8 +319,13 @@ void MergeLinearObjects(TCleanupRun& run, TProcessedPositions& processed, const 
     else
         said += "dołączono " + CountText(merged, "obiekt liniowy", "obiekty liniowe", "obiektów liniowych") + " do " +
                 std::to_string(chains) + " linii";
+    if (chain.Duplicates() > 0)
+        said += "; zdublowane, nie scalone: " + std::to_string(chain.Duplicates());
+    if (chain.CutAtViewEdge() > 0)
+        said += "; " + CountText(chain.CutAtViewEdge(), "ciąg urwany", "ciągi urwane", "ciągów urwanych") +
+                " na krawędzi widoku";
     if (const int found = run.Findings().Reported() + run.Findings().Lost(); found > 0)
         said += "; na liście błędów " + FindingCountText(found);
     if (run.WasCancelled()) said += " (przerwano)";
-    run.Say(said + ".");
+    run.Say(said + "; " + scope + ".");
 }

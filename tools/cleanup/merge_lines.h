@@ -1,7 +1,9 @@
 #pragma once
 // Merging touching linear objects of one object type into chains, stopping at forks.
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "numerix/dpoint.h"
@@ -17,10 +19,13 @@ public:
     void MarkMerged(std::uint32_t pos);
     // The merged positions in signed order (the order of deletion).
     std::vector<std::uint32_t> MergedPositions() const;
+    // A pair of copies found; false when the pair was found before.
+    bool MarkDuplicate(std::uint32_t a, std::uint32_t b);
 
 private:
     std::vector<std::uint8_t> merged_;
     std::vector<std::uint32_t> list_;
+    std::set<std::pair<std::uint32_t, std::uint32_t>> duplicates_;
 };
 
 struct TMergeSettings {
@@ -30,7 +35,8 @@ struct TMergeSettings {
     bool curves = false;          // "Uwzgl. krzywe": curves are bases too
 };
 
-// The whole run; ends with one undo step "Scalanie linii".
+// The whole run over what the active view shows; ends with one undo step "Scalanie linii". A copy of
+// a base (the same vertices) and an end whose continuation lies outside the view go to the list.
 void MergeLinearObjects(TCleanupRun& run, TProcessedPositions& processed, const TMergeSettings& settings);
 
 // Candidates touching P with an end (the scanner as the run set it, its object types all off);

@@ -30,8 +30,10 @@ void TestSignature(const std::string& caption) {
     if (!vcl::InputQuery(caption, "Podaj sygnaturę:", text)) return;
     LastSignature() = text;
     OperatLink link;
-    if (rscLib) rscLib->ParseOperatLink(text, link);
-    const std::string message = rscLib ? rscLib->GetLastMessage() : std::string();
+    const bool read = rscLib && rscLib->ParseOperatLink(text, link);
+    std::string message = rscLib ? rscLib->GetLastMessage() : std::string("Brak słownika (resbank)");
+    // A reading that gives nothing has its answer too.
+    if (message.empty() && (!read || link.IsEmpty())) message = "\"" + text + "\" nie jest sygnaturą dokumentu";
     if (!message.empty())
         ErrorBox(message, caption);
     else

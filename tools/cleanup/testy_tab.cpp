@@ -50,16 +50,19 @@ bool AreaDiff(TCleanupRun& run, const std::string& caption) {
     return true;
 }
 
-int SelectAttribData31225(TCleanupRun& run) {
+int SelectAttribData31225(TCleanupRun& run, const std::string& caption) {
     TMBFile* d = run.Drawing();
-    if (!d) return 0;
     int n = 0;
-    for (std::uint32_t pos = 1; pos < d->ElementCount(); ++pos) {
+    for (std::uint32_t pos = 1; d && pos < d->ElementCount(); ++pos) {
         TMBElement* e = d->getElement(pos);
         const TAttribDataContainer* data = e ? e->Hasattribdata() : nullptr;
         if (!data || !data->get(kAttribData)) continue;
         e->SetSelected(true);
         ++n;
     }
+    run.Say(caption + ": " +
+            (n == 0 ? std::string("brak elementów z danymi 31225")
+                    : "zaznaczono " + CountText(n, "element", "elementy", "elementów") + " z danymi 31225") +
+            ".");
     return n;
 }

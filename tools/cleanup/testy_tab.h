@@ -7,5 +7,6 @@ class TCleanupRun;
 
 // False with the error box when positions 1 and 2 do not hold closed shapes. One undo step.
 bool AreaDiff(TCleanupRun& run, const std::string& caption);
-// Selects (in place) every element carrying attribute data 31225; their number.
-int SelectAttribData31225(TCleanupRun& run);
+// Selects (in place) every element carrying attribute data 31225; their number, also said on the
+// status line after the caption.
+int SelectAttribData31225(TCleanupRun& run, const std::string& caption);

@@ -6,12 +6,18 @@ std::span<const TvqselNarzFrm::TRow> TvqselNarzFrm::Rows() {
     using T = TvqselNarzFrm;
     static constexpr TRow kRows[] = {
         // N 1
-        {.button = {.name = "ScalajLinieTB", .caption = "Scalaj obiekty lin.(ta sama warstwa)", .bar = "N 1"},
+        {.button = {.name = "ScalajLinieTB", .caption = "Scalaj obiekty lin.(ta sama warstwa)",
+                    .hint = "Scala linie widoczne w aktywnym widoku, więc wynik zależy od powiększenia: ciąg urwany "
+                            "na krawędzi widoku i linie zdublowane trafiają na listę błędów. Kasowanie zdublowanych "
+                            "obiektów działa na całym rysunku.",
+                    .bar = "N 1"},
          .click = &T::ScalajLinieTBClick, .options = &T::AddMergeOptions, .line = true},
         {.button = {.name = "RozbijZaznaczoneTB", .caption = "Rozbij zaznaczone obiekty liniowe", .bar = "N 1"},
          .click = &T::RozbijZaznaczoneTBClick},
         {.button = {.name = "KasujDubleTB",
                     .caption = "Kasuj zdublowane obiekty MZ(51). UNQ=war,obiekt_typ,crc,ranga. Tylko obiekt_id = 0",
+                    .hint = "Działa na całym rysunku, niezależnie od tego, co widać w aktywnym widoku (scalanie linii "
+                            "obejmuje tylko linie widoczne w widoku).",
                     .bar = "N 1"},
          .click = &T::KasujDubleTBClick, .options = &T::AddDuplicateOptions},
         {.button = {.name = "CzKryciaObTB",

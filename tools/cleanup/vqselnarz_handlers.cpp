@@ -191,7 +191,7 @@ void TvqselNarzFrm::TestAreaDiffTBClick(QObject* /*sender*/) {
 
 void TvqselNarzFrm::ToolbarButton974Click(QObject* /*sender*/) {
     TCleanupRun run;
-    SelectAttribData31225(run);
+    SelectAttribData31225(run, CaptionOf("ToolbarButton974"));
 }
 
 void TvqselNarzFrm::ToolbarButton979Click(QObject* /*sender*/) {

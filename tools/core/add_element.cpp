@@ -89,8 +89,8 @@ bool AddElementAskAttributes(TMBElement* el, TMBFile* drawing, filefposTYP& pos,
 bool ConvertCableDescription(const std::string& text, TVQAtryb& attributes, std::uint16_t type, bool keepText) {
     if (!rscLib) return false;
     TVQAtryb converted;
-    std::string message;
-    const int code = rscLib->ConvertDescriptionToAttributes(type, text, message, converted);
+    std::string message, normalised;
+    const int code = rscLib->ConvertDescriptionToAttributes(type, text, message, converted, normalised);
     if (errcode::IsDoubtful(code)) {
         if (WarningYesNoBox(message + "\nCzy zmienić atrybuty ?", "Konwersja opisu przewodu na atrybuty") != win::IDYES)
             return false;
@@ -101,7 +101,8 @@ bool ConvertCableDescription(const std::string& text, TVQAtryb& attributes, std:
     // The placements of the description stay with the new set.
     if (const TVQAtrybValue* old = attributes.get(1))
         if (TVQAtrybValue* now = converted.get(1)) now->CopyPlacements(old->Placements(), false);
-    if (keepText) converted.SetText(attrid::kFullDescription, rscLib->AttributesToDescription(type, converted));
+    // The dictionary's own text: a document signature the description carried stays in it.
+    if (keepText) converted.SetText(attrid::kFullDescription, normalised);
     attributes.Assign(converted);
     return true;
 }

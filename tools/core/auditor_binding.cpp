@@ -84,7 +84,25 @@ int LoadModuleViaMenu(const char* module) {
   return load ? load(module) : 999;
 }
 
-void BindAuditor() { Resolve(FindOrLoad("auditor"), kAuditorNames, auditor); }
+namespace {
+// Inside a run the module is bound once: a module the loader refuses is not asked of the menu
+// again for every finding, nor at all (its refusal goes into the run's one box).
+bool g_runBound = false;
+std::string g_runRefusal;
+}  // namespace
+
+void BindAuditor() {
+  if (g_runs > 0 && g_runBound) return;
+  win::HMODULE h = win::GetModuleHandle("auditor");
+  std::string refusal;
+  if (!h) refusal = win::ModuleRefusal("auditor");
+  if (!h && refusal.empty()) h = FindOrLoad("auditor");
+  Resolve(h, kAuditorNames, auditor);
+  if (g_runs > 0) {
+    g_runBound = true;
+    g_runRefusal = refusal;
+  }
+}
 
 void GlobBledyAdd(std::vector<DPoint3d>* points, int zero1, std::vector<std::uint32_t>* positions, int zero2,
                   const char* text, int code, std::uint8_t flag) {
@@ -117,6 +135,9 @@ TFindingRun::TFindingRun() : reported0_(g_reported), lost0_(g_lost) { ++g_runs; 
 
 TFindingRun::~TFindingRun() {
   if (--g_runs > 0) return;
+  g_runBound = false;
+  const std::string refusal = std::move(g_runRefusal);
+  g_runRefusal.clear();
   const int lost = Lost();
   if (check_ && lost == 0 && Reported() == 0) {
     BindAuditor();
@@ -125,7 +146,8 @@ TFindingRun::~TFindingRun() {
     if (count && show && count() == 0) show();
   }
   if (lost > 0)
-    ErrorBox("Brak biblioteki auditor (lista błędów): utracono " + FindingCountText(lost) + " tej kontroli.",
+    ErrorBox("Brak biblioteki auditor (lista błędów): utracono " + FindingCountText(lost) + " tej kontroli." +
+                 (refusal.empty() ? std::string() : "\nOdmowa załadowania modułu: " + refusal),
              "Lista błędów");
 }
 

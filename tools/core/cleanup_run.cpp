@@ -14,7 +14,11 @@
 TCleanupRun::TCleanupRun(TMBFile* drawing)
     : drawing_(drawing ? drawing : VQadGlobal().GetF()), progress_(vqi ? vqi : BindVQadInterface()) {}
 
-TCleanupRun::~TCleanupRun() { EndProgress(); }
+TCleanupRun::~TCleanupRun() {
+    EndProgress();
+    // A run that said nothing leaves no earlier run's word standing.
+    if (!said_) VQadGlobal().SBI("");
+}
 
 void TCleanupRun::EndProgress() {
     if (progress_ && started_) progress_->EndProgress("");
@@ -22,6 +26,7 @@ void TCleanupRun::EndProgress() {
 }
 
 void TCleanupRun::Say(const std::string& text) {
+    said_ = said_ || !text.empty();
     if (progress_ && started_) {
         progress_->EndProgress(text);
         started_ = false;

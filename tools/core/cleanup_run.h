@@ -36,7 +36,8 @@ public:
     bool WasCancelled() const { return cancelled_; }
     // Ends the progress now, so that a closing box does not stand over it.
     void EndProgress();
-    // The run's last word on the host's status line; a progress still open ends with it.
+    // The run's last word on the host's status line; a progress still open ends with it. A run
+    // that says nothing empties the status line when it ends.
     void Say(const std::string& text);
 
     // The shared scanner bound to the active view and set to this run's drawing.
@@ -71,6 +72,7 @@ private:
     TVQadInterface* progress_;
     bool started_ = false;
     bool cancelled_ = false;
+    bool said_ = false;
     int writes_ = 0;
     TFindingRun findings_;  // last: its box comes after the progress has closed
 };

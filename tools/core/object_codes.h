@@ -133,6 +133,7 @@ constexpr int kUnknownClosedShape = 2013;     // a closed shape on a tree, manho
 constexpr int kBadSignature = 2014;           // "Błędny lub brak kergu"
 constexpr int kWrongDescription = 3518;       // "Nieprawidłowy opis przewodu"
 constexpr int kPointOverlap = 4002;           // "Pokrycie ob. PUNKT. - RYS"
+constexpr int kLineDuplicate = 4004;          // "Pokrycie ob. LIN. - RYS"
 constexpr int kDegenerateLine = 4014;         // "Obiekt liniowy - MINIMA (1-no punktowy)"
 constexpr int kNoAttributesNorText = 4016;    // "Brak atrybutów i opisu obiektu"
 constexpr int kPipeElevationNoPipe = 4018;    // "Punkt rzędnej przewodu - brak przewodu"

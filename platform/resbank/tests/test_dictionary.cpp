@@ -224,37 +224,55 @@ TEST_P(Dictionary, AttributeTexts) {
 
 TEST_P(Dictionary, DescriptionGrammarRoundTrip) {
     LoadShipped();
+    // The normalised text keeps a design-coordination signature the description begins or ends
+    // with; the signature also goes into attribute 998.
     struct Case {
         std::uint16_t type;
         const char* text;
         int code;
+        const char* normalised;
+        const char* signature;
     } cases[] = {
-        {1700, "PE 110", 0},    {1710, "kam  200", 0}, {1750, "I", 0},      {1700, "PE", 4504},
-        {1700, "PE 110 3", 4504}, {1700, "XX 110", 4507}, {1750, "Q", 4507}, {1700, "PE fi", 5000},
-        {1700, "", 5000},       {1001, "PE 110", 5000},
+        {1700, "PE 110", 0, "PE 110", ""},
+        {1710, "kam  200", 0, "kam 200", ""},
+        {1750, "I", 0, "I", ""},
+        {1700, "PE 110 ZUDP:G.12-45/2023", 0, "PE 110 ZUDP:G.12-45/2023", "ZUDP:G.12-45/2023"},
+        {1700, "Z.4-7/2021  PE 110", 0, "Z.4-7/2021 PE 110", "Z.4-7/2021"},
+        {1700, "PE", 4504, "", ""},
+        {1700, "PE 110 3", 4504, "", ""},
+        {1700, "PE 110 G.1-2/2023 X.3-4/2023", 4504, "", ""},
+        {1700, "XX 110", 4507, "", ""},
+        {1750, "Q", 4507, "", ""},
+        {1700, "PE fi", 5000, "", ""},
+        {1700, "", 5000, "", ""},
+        {1001, "PE 110", 5000, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         TVQAtryb attributes;
         attributes.SetText(18, "uwaga");
         const TVQAtryb before = attributes;
-        std::string message;
-        EXPECT_EQ(dict_.ConvertDescriptionToAttributes(c.type, c.text, message, attributes), c.code);
+        std::string message, normalised = "-";
+        EXPECT_EQ(dict_.ConvertDescriptionToAttributes(c.type, c.text, message, attributes, normalised), c.code);
+        EXPECT_EQ(normalised, c.normalised);
         if (c.code != 0) {
             EXPECT_FALSE(message.empty());
             EXPECT_TRUE(attributes == before) << "a refused text changes nothing";
             continue;
         }
+        const TVQAtrybValue* signature = attributes.Find(998);
+        EXPECT_EQ(signature ? signature->text : std::string(), c.signature);
+        if (signature) continue;
         const std::string back = dict_.AttributesToDescription(c.type, attributes);
         TVQAtryb again;
-        EXPECT_EQ(dict_.ConvertDescriptionToAttributes(c.type, back, message, again), 0);
+        EXPECT_EQ(dict_.ConvertDescriptionToAttributes(c.type, back, message, again, normalised), 0);
         EXPECT_EQ(dict_.AttributesToDescription(c.type, again), back);
         EXPECT_EQ(dict_.DescribeAttributes(c.type, attributes), back);
         EXPECT_EQ(attributes.Find(255)->text, back);
     }
     TVQAtryb pe;
-    std::string message;
-    dict_.ConvertDescriptionToAttributes(1700, "PE 110", message, pe);
+    std::string message, normalised;
+    dict_.ConvertDescriptionToAttributes(1700, "PE 110", message, pe, normalised);
     EXPECT_EQ(pe.Find(121)->text, "1");
     EXPECT_EQ(pe.Find(122)->text, "110");
     EXPECT_EQ(dict_.AttributesToDescription(1700, TVQAtryb()), "") << "missing values give no text";
@@ -299,9 +317,15 @@ TEST_P(Dictionary, DocumentsAndPresentation) {
     ASSERT_TRUE(dict_.ParseOperatLink(text, back));
     EXPECT_TRUE(back == link);
     OperatLink untouched = link;
-    for (const char* bad : {"", "KERG: abc", "P-0/2024", "P-1/99999", "P-x/2024"})
+    // The reading's last message tells why a text is no signature, and is cleared by a good one.
+    for (const char* bad : {"", "KERG: abc", "P-0/2024", "P-1/99999", "P-x/2024"}) {
         EXPECT_FALSE(dict_.ParseOperatLink(bad, untouched)) << bad;
+        EXPECT_EQ(dict_.GetLastMessage(),
+                  "Nieprawidłowa sygnatura \"" + std::string(bad) + "\" (oczekiwano: oznaczenie-numer/rok[_numer])");
+    }
     EXPECT_TRUE(untouched == link);
+    ASSERT_TRUE(dict_.ParseOperatLink(text, back));
+    EXPECT_EQ(dict_.GetLastMessage(), "");
     EXPECT_FALSE(dict_.GetActiveOperat(back)) << "the seed has no active document";
 
     RscPresentation p;

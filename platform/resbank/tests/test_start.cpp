@@ -122,6 +122,13 @@ TEST_P(Start, OpensMakesTheSchemaLoadsTheSeedOnce) {
     EXPECT_EQ(_ddlRSC_AktywnaSkala(), 1000);
     EXPECT_EQ(_ddlRSC_LoadData(0, "tysiąc"), 0);
     EXPECT_EQ(_ddlRSC_AktywnaSkala(), 1000) << "a refused scale changes nothing";
+    // The layers library asks by number, with no text.
+    EXPECT_EQ(_ddlRSC_LoadData(500, ""), 1);
+    EXPECT_EQ(_ddlRSC_AktywnaSkala(), 500);
+    EXPECT_EQ(_ddlRSC_LoadData(-3, ""), 0);
+    EXPECT_EQ(_ddlRSC_AktywnaSkala(), 500);
+    EXPECT_EQ(_ddlRSC_LoadData(0, ""), 1) << "neither: the stored scale";
+    EXPECT_EQ(_ddlRSC_AktywnaSkala(), 500);
 
     // Stopped and started again: the tables hold rows, nothing more is loaded.
     auto session = db.Connect();

@@ -38,8 +38,9 @@ public:
     std::uint16_t GetAttributeTextType(std::uint16_t, std::uint16_t a) override { return a == 1 ? 2230 : 0; }
     // Every description fills attribute 121; the code comes from the table.
     int ConvertDescriptionToAttributes(std::uint16_t, const std::string& text, std::string& message,
-                                       TVQAtryb& set) override {
+                                       TVQAtryb& set, std::string& normalised) override {
         converted.push_back(text);
+        normalised = text;
         const auto it = codes.find(text);
         const int code = it == codes.end() ? 0 : it->second;
         message = code ? "Nieznany opis \"" + text + "\"" : "";

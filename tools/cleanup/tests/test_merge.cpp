@@ -2,6 +2,8 @@
 #include <functional>
 
 #include "tools/tests/test_cleanup_fixture.h"
+#include "vqad/driver.h"
+#include "vqad/views/vfrm.h"
 #include "vqad/intf/vqadintf.h"
 #include "vqad/vqmodel/vqatryb.h"
 
@@ -226,6 +228,72 @@ TEST_F(Merge, OneUndoStepRevertsTheRunAndACancelKeepsTheWorkDone) {
     EXPECT_EQ(Live().size(), 3u);
     EXPECT_EQ(drawing.LastUndoCaption(), "Scalanie linii");
     EXPECT_FALSE(vqad::intf::ProgressActive());
+}
+
+// A candidate with the base's very vertices is its copy: both stay, and the pair is listed once.
+TEST_F(Merge, ACopyOfTheBaseIsADuplicateNotAContinuation) {
+    struct Case {
+        const char* name;
+        DPoint2dVector copy;
+        bool withContinuation;  // a third line goes on from the base's end
+    } cases[] = {
+        {"the same vertices", Pts({{0, 20}, {40, 20}}), false},
+        {"the same vertices the other way", Pts({{40, 20}, {0, 20}}), false},
+        {"a copy beside a continuation", Pts({{0, 20}, {40, 20}}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drawing.Clear();
+        Findings().clear();
+        VQadGlobal().GetFACTIVEVIEW()->SetWidoczny(MBRange(-100, -100, 100, 100));
+        const std::uint32_t base = AddLine({{0, 20}, {40, 20}});
+        const std::uint32_t copy = AddLine(c.copy);
+        if (c.withContinuation) AddLine({{40, 20}, {60, 30}});
+        Click("ScalajLinieTB");
+        EXPECT_EQ(Line(base)->Points(), Pts({{0, 20}, {40, 20}})) << "no line there and back";
+        EXPECT_EQ(Line(copy)->Points(), c.copy);
+        EXPECT_EQ(Live().size(), c.withContinuation ? 3u : 2u);
+        ASSERT_EQ(Findings().size(), 1u);
+        EXPECT_EQ(Findings()[0].code, 4004);
+        EXPECT_EQ(Findings()[0].positions, (std::vector<std::uint32_t>{base, copy}));
+        EXPECT_EQ(Findings()[0].text, "Scalanie linii: zdublowany obiekt liniowy (te same wierzchołki), nie scalono");
+    }
+}
+
+// The run works on what the view shows: a closed square half in view is joined as far as the view
+// goes, and each end cut by the view's edge is listed; with the whole square in view it closes.
+TEST_F(Merge, AChainCutAtTheViewsEdgeIsNamed) {
+    std::uint32_t right = 0, top = 0;
+    const auto square = [&] {
+        drawing.Clear();
+        Findings().clear();
+        AddLine({{0, 0}, {100, 0}});
+        right = AddLine({{100, 0}, {100, 100}});
+        top = AddLine({{100, 100}, {0, 100}});
+        AddLine({{0, 100}, {0, 0}});
+    };
+    square();
+    VQadGlobal().GetFACTIVEVIEW()->SetWidoczny(MBRange(-5, -5, 5, 5));  // the corner at 0,0 alone
+    Click("ScalajLinieTB");
+    ASSERT_EQ(Live().size(), 3u);
+    EXPECT_EQ(Line(right)->Points(), Pts({{100, 0}, {100, 100}}));
+    EXPECT_EQ(Line(top)->Points(), Pts({{100, 100}, {0, 100}}));
+    ASSERT_EQ(Findings().size(), 2u);
+    for (const FakeFinding& f : Findings()) {
+        EXPECT_EQ(f.code, 5556);
+        EXPECT_EQ(f.text, "Scalanie linii: ciąg urwany na krawędzi widoku, jego dalszy ciąg leży poza widokiem");
+    }
+    EXPECT_EQ(Findings()[0].positions.back() + Findings()[1].positions.back(), right + top);
+    EXPECT_EQ(vqad::driver::statusTexts().back(),
+              "Scalanie linii: dołączono 1 obiekt liniowy do 1 linii; 1 ciąg urwany na krawędzi widoku; na liście "
+              "błędów 2 błędy; w widoku: 2 obiekty liniowe, w całym rysunku: 4.");
+
+    square();
+    VQadGlobal().GetFACTIVEVIEW()->SetWidoczny(MBRange(-10, -10, 110, 110));
+    Click("ScalajLinieTB");
+    ASSERT_EQ(Live().size(), 1u);
+    EXPECT_EQ(static_cast<TMBLineElement*>(Live()[0])->Points().size(), 5u) << "closed";
+    EXPECT_TRUE(Findings().empty());
 }
 
 TEST_F(Merge, EmptyDrawingOrFilterChangesNothing) {

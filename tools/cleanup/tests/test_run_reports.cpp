@@ -63,7 +63,7 @@ TEST_F(RunReports, DuplicatesSayHowManyWentOrWereSelected) {
 TEST_F(RunReports, MergeSaysHowManyLinesJoined) {
     AddLine({{10, 10}, {11, 10}});  // alone: nothing to join
     Click("ScalajLinieTB");
-    EXPECT_EQ(LastStatus(), "Scalanie linii: brak linii do scalenia.");
+    EXPECT_EQ(LastStatus(), "Scalanie linii: brak linii do scalenia; w widoku: 1 obiekt liniowy, w całym rysunku: 1.");
 
     AddLine({{0, 0}, {1, 0}});
     AddLine({{1, 0}, {2, 0}});
@@ -71,7 +71,8 @@ TEST_F(RunReports, MergeSaysHowManyLinesJoined) {
     AddLine({{0, 5}, {1, 5}});
     AddLine({{1, 5}, {2, 5}});
     Click("ScalajLinieTB");
-    EXPECT_EQ(LastStatus(), "Scalanie linii: dołączono 3 obiekty liniowe do 2 linii.");
+    EXPECT_EQ(LastStatus(),
+              "Scalanie linii: dołączono 3 obiekty liniowe do 2 linii; w widoku: 6 obiektów liniowych, w całym rysunku: 6.");
     EXPECT_EQ(Live().size(), 3u);
 }
 

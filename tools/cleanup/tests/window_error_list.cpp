@@ -10,13 +10,16 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/views/vfrm.h"
 #include "win/module.h"
-#include "vqad/host/tests/window_fixture.h"
+#include "testing/test_support.h"
+#include "vqad/host/tests/window_start_fixture.h"
 
 namespace vqad::host::test {
 
@@ -104,6 +107,7 @@ TEST_F(ErrorListWindowTest, FindingsOfTheChecksAreListedAndLeadToTheirElements) 
     f.UpdateIdentity(b, {77, 0, 51});
     Press("BledyKrytyczneTB");
     EXPECT_EQ(Codes(), (std::vector<int>{9995}));
+    EXPECT_EQ(status->text(), QString::fromUtf8("Błędy krytyczne: 1 grupa elementów ze zdublowanym id na liście błędów."));
     for (const std::string& box : boxes) EXPECT_EQ(box.find("Brak biblioteki"), std::string::npos) << box;
 
     // A double-click on the row centres the view on the finding and selects its elements.
@@ -127,6 +131,49 @@ TEST_F(ErrorListWindowTest, FindingsOfTheChecksAreListedAndLeadToTheirElements) 
     QCoreApplication::processEvents();
     EXPECT_EQ(list->model()->rowCount(), 0);
     EXPECT_EQ(Form()->windowTitle(), QString::fromUtf8("Lista błędów"));
+}
+
+namespace {
+
+// The host started with its modules while the error list's file lies in a folder others may change:
+// the host refuses it at start, and so does every later load.
+class RefusedErrorListTest : public StartTest {
+ protected:
+    void SetUp() override {
+        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+        shared = std::filesystem::canonical(dir.path()) / "wspolny";
+        std::filesystem::create_directory(shared);
+        std::filesystem::permissions(shared, std::filesystem::perms(0777));
+        std::filesystem::copy_file(program / "libauditor.so", shared / "libauditor.so");
+        setenv("VQ_MODULE_MAP", ("auditor=" + (shared / "libauditor.so").string()).c_str(), 1);
+        StartTest::SetUp();
+    }
+    void TearDown() override {
+        StartTest::TearDown();
+        unsetenv("VQ_MODULE_MAP");
+    }
+    vqtest::TempDir dir;
+    std::filesystem::path shared;
+};
+
+}  // namespace
+
+// A check whose findings cannot reach the refused list binds it once and says so in one box, with
+// the number of findings lost and the reason of the refusal.
+TEST_F(RefusedErrorListTest, FindingsLostToARefusedListAreNamedInOneBox) {
+    const std::string why = (shared / "libauditor.so").string() + ": jego folder mogą zmieniać inni użytkownicy";
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(boxes.front().find(why), std::string::npos) << boxes.front();
+    boxAnswer = win::IDNO;
+    ASSERT_TRUE(Session().New());
+    Press("NarzTB");
+    boxes.clear();
+    TMBFile& f = *Drawing();
+    for (double x : {10.0, 20.0, 30.0}) AddLine(f, {{x, x}, {x, x}});  // three lines of no length
+    window->View(0)->SetRange(MBRange(0, 0, 100, 100));
+    Press("CzKryciaObTB");
+    EXPECT_EQ(boxes, std::vector<std::string>{"Lista błędów: Brak biblioteki auditor (lista błędów): utracono 3 błędy "
+                                              "tej kontroli.\nOdmowa załadowania modułu: " + why});
 }
 
 }  // namespace vqad::host::test

@@ -15,7 +15,8 @@ class CableDictionary : public rsc::TRscDictionary {
 public:
     int code = 0;
     int ConvertDescriptionToAttributes(std::uint16_t, const std::string& text, std::string& message,
-                                       TVQAtryb& attributes) override {
+                                       TVQAtryb& attributes, std::string& normalised) override {
+        normalised = "E " + text + " Z.4-7/2021";  // with the signature the description closed with
         attributes.Add(1, text);
         attributes.Add(121, "3");
         message = "Opis niezgodny ze słownikiem";
@@ -74,7 +75,7 @@ TEST_F(CableDescription, CodesDecideWhetherTheSetIsReplaced) {
             EXPECT_EQ(set.get(1)->text, "3x120");
             EXPECT_EQ(set.get(1)->PlacementCount(), 1u) << "a placed description keeps its place";
             EXPECT_EQ(set.get(121)->text, "3");
-            EXPECT_EQ(set.get(255)->text, "E 3x120") << "the normalised description is stored";
+            EXPECT_EQ(set.get(255)->text, "E 3x120 Z.4-7/2021") << "the dictionary's text, its signature kept";
         } else {
             EXPECT_EQ(set.get(7)->text, "1") << "untouched: " << c.code;
             EXPECT_EQ(set.get(1)->text, "stary");

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tools/core/auditor_binding.h"
+#include "testing/test_support.h"
 #include "tools/tests/fake_modules.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
@@ -124,7 +126,7 @@ TEST_F(AuditorTest, WithoutTheAuditorOneBoxPerReport) {
 
 // Inside a run the lost findings are counted and named once, when the outermost run ends.
 TEST_F(AuditorTest, WithoutTheAuditorOneBoxPerRun) {
-  Load("libfakezrnmenu.so");
+  void* menu = Load("libfakezrnmenu.so");
   {
     TFindingRun run;
     GlobBledyClear();
@@ -138,6 +140,7 @@ TEST_F(AuditorTest, WithoutTheAuditorOneBoxPerRun) {
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(run.Lost(), 3);
     EXPECT_EQ(run.Reported(), 0);
+    EXPECT_EQ(MenuAsked(menu).size(), 1u) << "bound once a run";
   }
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Brak biblioteki auditor (lista błędów): utracono 3 błędy tej kontroli.");
@@ -145,6 +148,27 @@ TEST_F(AuditorTest, WithoutTheAuditorOneBoxPerRun) {
   boxes.clear();
   { TFindingRun clean; }
   EXPECT_TRUE(boxes.empty());
+}
+
+// A module file the loader refuses (its folder others may change) is not asked of the menu, whose
+// loader would show its refusal once a finding: the run's one box names the refusal.
+TEST_F(AuditorTest, ARefusedAuditorGivesOneBoxNamingTheRefusal) {
+  void* menu = Load("libfakezrnmenu.so");
+  vqtest::TempDir dir;
+  const std::filesystem::path shared = dir.path() / "wspolny";
+  std::filesystem::create_directory(shared);
+  std::filesystem::permissions(shared, std::filesystem::perms(0777));
+  std::filesystem::copy_file(TestLibPath("libfakeauditor.so"), shared / "libauditor.so");
+  setenv("VQ_MODULE_MAP", ("auditor=" + (shared / "libauditor.so").string() + ";zrnmenu.dll=libfakezrnmenu.so").c_str(), 1);
+  {
+    TFindingRun run;
+    for (int i = 0; i < 3; ++i) ReportControlError(nullptr, 0, "x", 2, 0);
+    EXPECT_EQ(run.Lost(), 3);
+  }
+  EXPECT_TRUE(MenuAsked(menu).empty());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Brak biblioteki auditor (lista błędów): utracono 3 błędy tej kontroli.\n"
+                           "Odmowa załadowania modułu: " + shared.string() + "/libauditor.so: jego folder mogą zmieniać inni użytkownicy");
 }
 
 TEST_F(AuditorTest, RunsCountWhatReachedTheList) {

@@ -26,8 +26,9 @@ class CableDictionary : public rsc::TRscDictionary {
 public:
     bool IsCableType(std::uint16_t type) override { return type == 1760; }
     int ConvertDescriptionToAttributes(std::uint16_t, const std::string& text, std::string& message,
-                                       TVQAtryb& attributes) override {
+                                       TVQAtryb& attributes, std::string& normalised) override {
         attributes.SetText(7, text);
+        normalised = text;
         message.clear();
         return 0;
     }
