@@ -122,10 +122,17 @@ int ConverterReadWorldFile(const std::string& file, GEOREF_& g, const gfl::GflFi
 // The rotation terms D and B of a world file turn the raster: the readers refuse that for 1 bit.
 bool WorldTermsTurned(double d, double b);
 int ConverterReadDanFile(const std::string& file, GEOREF_& g, const ConverterReadOptions& opt);
+// What the converter's header reading tells besides the georeference: a GeoTIFF naming no system
+// of its own read on the design-file axes ("TIFF skalibrowany w ZUD7") is placed by a guess, told
+// by its W line.
+struct HeaderReadNotes {
+    MessageList* Messages = nullptr;
+    bool PlacedByGuess = false;
+};
 // -100 for a missing file, another format or a georeference of zero size; reader codes otherwise
 // (-4, -6, -8).
 // corners, when given, receives the header's own corners, which need not form a rectangle.
 // tifTags, when given, are the file's tags already read (ReadInfoAndTifTags).
 int ConverterReadHeaderGeoref(const std::string& path, const gfl::GflFileInfo& info, GEOREF_& result,
                               double matrix[16], const ConverterReadOptions& opt, RasterCorners* corners = nullptr,
-                              const georef_io::TifTags* tifTags = nullptr);
+                              const georef_io::TifTags* tifTags = nullptr, HeaderReadNotes* notes = nullptr);

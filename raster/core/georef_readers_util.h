@@ -73,6 +73,8 @@ std::string SystemMismatchLine(const TifTags& tags, double drawingX, double draw
 // Whether the header is read on the design-file axes: only under the setting, and only for a file
 // that names no projected system of its own.
 bool ReadsAsZud7(const TifTags& tags, bool setting);
+// The W line of a header read that way; box names the setting's check box for the person.
+std::string Zud7GuessLine(const std::string& box, const std::string& path);
 // 0 with the tags of the file's first image, or -4 when libtiff cannot open it.
 int ReadTifTags(const std::string& path, TifTags& tags);
 // The file information of any raster and, for a TIFF, its tags (*haveTags set) from one opening

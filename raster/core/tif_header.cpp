@@ -176,6 +176,12 @@ std::string SystemMismatchLine(const TifTags& tags, double drawingX, double draw
 
 bool ReadsAsZud7(const TifTags& tags, bool setting) { return setting && ProjectedCsText(tags).empty(); }
 
+std::string Zud7GuessLine(const std::string& box, const std::string& path) {
+    return "W Raster TIF nie podaje własnego układu współrzędnych; jego georeferencję z nagłówka przeliczono jak "
+           "\"TIFF ZUD7\" (aby czytać ją wprost, wyczyść pole " +
+           box + "): " + path;
+}
+
 std::string ProjectedCsText(const TifTags& tags) {
     if (!tags.Projected && tags.ProjectedCsCode == 0) return {};
     std::string text = tags.ProjectedCsCode ? "EPSG:" + std::to_string(tags.ProjectedCsCode) : "";
@@ -283,11 +289,7 @@ int ReadTifHeader(double matrix[16], const std::string& path, const gfl::GflFile
             return GeorefFromTifTags(m, unitCode, info.Width, info.Height, info.BitsPerComponent, result, messages,
                                      used);
         });
-        if (code == 0 && used.TiffZud7)
-            ReportMessages({"W Raster TIF nie podaje własnego układu współrzędnych; jego georeferencję z nagłówka "
-                            "przeliczono jak \"TIFF ZUD7\" (aby czytać ją wprost, wyczyść pole " +
-                            std::string(dp.Zud7Box) + "): " + path},
-                           messages);
+        if (code == 0 && used.TiffZud7) ReportMessages({georef_io::Zud7GuessLine(dp.Zud7Box, path)}, messages);
         return code;
     } catch (const std::exception& e) {
         ReportException("E Nastąpił wyjątek przy czytaniu macierzy transformacji rastra TIF: " + path + ", ERROR: ",
