@@ -121,6 +121,8 @@ int ConverterReadWorldFile(const std::string& file, GEOREF_& g, const gfl::GflFi
                            const ConverterReadOptions& opt, RasterCorners* corners = nullptr);
 // The rotation terms D and B of a world file turn the raster: the readers refuse that for 1 bit.
 bool WorldTermsTurned(double d, double b);
+// The world file is refused for the 1-bit raster of info by its rotation terms alone.
+bool WorldFileTurnsMonoRaster(const std::string& file, const gfl::GflFileInfo& info);
 int ConverterReadDanFile(const std::string& file, GEOREF_& g, const ConverterReadOptions& opt);
 // What the converter's header reading tells besides the georeference: a GeoTIFF naming no system
 // of its own read on the design-file axes ("TIFF skalibrowany w ZUD7") is placed by a guess, told

@@ -68,7 +68,8 @@ std::string ProjectedCsText(const TifTags& tags);
 // for the zones of the 2000 system (the zone's number in the easting's millions), 2180 for the
 // 1992 system; 0 for a point in neither.
 int PolishGridOfPoint(double x, double y);
-// "EPSG:2180 (układ 1992)", "EPSG:2178 (układ 2000, strefa 7)" of one of those grids.
+// "EPSG:2180 (układ 1992)", "EPSG:2178 (układ 2000, strefa 7)", "EPSG:2172 (układ 1965, strefa 2)"
+// of a national system; "EPSG:n" of any other.
 std::string PolishGridName(int epsg);
 // The drawing's grid when a raster naming one of those grids lies over a drawing in another one,
 // else 0.

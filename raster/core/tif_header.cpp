@@ -161,8 +161,12 @@ int PolishGridOfPoint(double x, double y) {
 }
 
 std::string PolishGridName(int epsg) {
-    if (epsg == 2180) return "EPSG:2180 (układ 1992)";
-    return "EPSG:" + std::to_string(epsg) + " (układ 2000, strefa " + std::to_string(epsg - 2176 + 5) + ")";
+    const std::string code = "EPSG:" + std::to_string(epsg);
+    if (epsg == 2180) return code + " (układ 1992)";
+    if (epsg >= 2176 && epsg <= 2179) return code + " (układ 2000, strefa " + std::to_string(epsg - 2176 + 5) + ")";
+    if (epsg == 3120) return code + " (układ 1965, strefa 1)";
+    if (epsg >= 2172 && epsg <= 2175) return code + " (układ 1965, strefa " + std::to_string(epsg - 2172 + 2) + ")";
+    return code;
 }
 
 int OtherGridThanDrawings(int rasterEpsg, double drawingX, double drawingY) {
