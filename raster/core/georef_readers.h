@@ -26,6 +26,9 @@ struct CompanionReadOptions {
     bool SwapXY = false;   // settings window "Zamień X->Y przy czytaniu z GEO"
     int GeoCornerOrder = 0; // settings window cmbKolejnoscGEO: 0 "zgodnie", 1 "przeciwnie"
     int DanCornerSet = 0;   // GEO-format window cmbKindZakresDan: 0 "XYRZECZ", 1 "XY"
+    // A pixel's height over its width as the raster's own header states it (a calibrated raster
+    // saved by the suite); 0 when it states none. The GEO reader's proportions check takes it.
+    double StatedPixelRatio = 0.0;
 };
 
 // Text outputs of the readers; a null pointer is an absent output.
@@ -53,6 +56,10 @@ std::string OwnWorldFileExtension(const std::string& rasterPath, const gfl::GflF
 
 // -1 when the file does not exist or its extension is none of the five.
 int CompanionFileKind(const std::string& file);
+
+// A pixel's height over its width as the raster's own GeoTIFF header states it (pixel scale or
+// model transformation of an unturned image), 0 when it states none.
+double StatedPixelRatio(const GFLIMG& raster);
 
 // Finds (empty file: search beside raster.Path: GEO, the world file of the raster's own kind, the
 // other world file, DAN, TAF) and reads the companion; 0 when accepted. On
