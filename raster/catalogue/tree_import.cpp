@@ -15,8 +15,10 @@
 
 #include "raster/forms/chfiletype_vqrast.h"
 #include "command_support.h"
+#include "import_systems.h"
 #include "raster/forms/chgeoref_vqrast.h"
 #include "raster/core/folder_listing.h"
+#include "raster/core/georef_readers_util.h"
 #include "raster/core/gflimg.h"
 #include "raster/forms/imgf_vqrast.h"
 #include "raster/forms/msetting_vqrast.h"
@@ -38,6 +40,19 @@ WorkDirFilter ChosenFileTypes(const RasterSettings& settings) {
     return filter;
 }
 
+// The national grid of the drawing, by the middle of the host's view; 0 when not known.
+int DrawingGrid(const T_imgfVQrast& imgf) {
+    if (!imgf.ViewWindowPresent) return 0;
+    return georef_io::PolishGridOfPoint(0.5 * (imgf.ViewWindow.X1 + imgf.ViewWindow.X2),
+                                        0.5 * (imgf.ViewWindow.Y1 + imgf.ViewWindow.Y2));
+}
+
+std::vector<GFLIMG*> RastersOfRows(QTreeWidget& list, int from) {
+    std::vector<GFLIMG*> rasters;
+    for (int i = from; i < list.topLevelItemCount(); ++i) rasters.push_back(RasterOfRow(list.topLevelItem(i)));
+    return rasters;
+}
+
 }  // namespace
 
 void CatalogueWindow::ShowReport(const std::string& question, const MessageList& messages) {
@@ -52,6 +67,7 @@ void CatalogueWindow::ImportRasterFiles(const std::vector<std::string>& files, M
         Busy = true;
         // Companion files of the imported rasters are found in one listing of each folder.
         const FolderListingScope listings;
+        const int rowsBefore = tlvRast->topLevelItemCount();
         const size_t n = files.size();
         for (size_t j = 0; j < n; ++j) {
             if (host) {
@@ -74,6 +90,11 @@ void CatalogueWindow::ImportRasterFiles(const std::vector<std::string>& files, M
             host->SetProgress(0);
             host->SetProgressText("");
         }
+        const int grid = DrawingGrid(*imgfVQrast);
+        const RasterSettings* settings = SettingValues();
+        if (OfferMoveIntoDrawingGrid(RastersInOtherGrid(RastersOfRows(*tlvRast, rowsBefore), grid), grid, host,
+                                     transfVQrast, settings ? settings->ColourTransformation : 0, messages))
+            tlvRast->viewport()->update();
         ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie importu rastrów, czy chcesz je zobaczyć?", messages);
         UpdateEmptyFlag();
         Busy = false;

@@ -102,7 +102,7 @@ RowImage WriteTfwOfCorners(const RasterCorners& c, const gfl::GflFileInfo& info,
 }  // namespace
 
 RowImage ExtractHeaderGeoref(const std::string& path, int tag, const ConverterReadOptions& opt,
-                             MessageList* messages) {
+                             MessageList* messages, const GuessConsent& consent) {
     try {
         gfl::GflFileInfo info;
         georef_io::TifTags tags;
@@ -111,17 +111,20 @@ RowImage ExtractHeaderGeoref(const std::string& path, int tag, const ConverterRe
         GEOREF_ g;
         RasterCorners corners;
         double matrix[16] = {};
-        if (ConverterReadHeaderGeoref(path, info, g, matrix, opt, &corners, haveTags ? &tags : nullptr) != 0)
+        HeaderReadNotes notes;
+        notes.Messages = messages;
+        if (ConverterReadHeaderGeoref(path, info, g, matrix, opt, &corners, haveTags ? &tags : nullptr, &notes) != 0)
             return RowImage::Failed;
-        switch (tag) {
-            case kExtractGeo:
-                return WriteGeoOfCorners(g, corners, info, ConverterCompanionTarget(path, "GEO"), messages);
-            case kExtractTfw:
-                return WriteTfwOfCorners(corners, info, ConverterCompanionTarget(path, "TFW"), messages);
-            default:
-                // Properties only: a readable raster keeps its mark.
-                return RowImage::Unchanged;
+        if (tag != kExtractGeo && tag != kExtractTfw) return RowImage::Unchanged;  // properties only
+        const std::string output = ConverterCompanionTarget(path, tag == kExtractGeo ? "GEO" : "TFW");
+        if (notes.PlacedByGuess && !(consent && consent(path, g, output))) {
+            if (messages)
+                messages->push_back("W Nie zapisano pliku " + output +
+                                    ": georeferencji przeliczonej jak \"TIFF ZUD7\" nie potwierdzono");
+            return RowImage::Failed;
         }
+        return tag == kExtractGeo ? WriteGeoOfCorners(g, corners, info, output, messages)
+                                  : WriteTfwOfCorners(corners, info, output, messages);
     } catch (const std::exception&) {
         return RowImage::Failed;
     }

@@ -98,7 +98,7 @@ int ConverterWriteWorldTerms(const WorldFileTerms& t, const std::string& path) {
 }
 
 int ConverterFindGeoref(const std::string& path, const ConverterReadOptions& opt, GEOREF_& g,
-                        gfl::GflFileInfo& info) {
+                        gfl::GflFileInfo& info, HeaderReadNotes* notes) {
     try {
         gfl::GflFileInfo fi;
         georef_io::TifTags tags;
@@ -120,7 +120,8 @@ int ConverterFindGeoref(const std::string& path, const ConverterReadOptions& opt
             if (const auto dan = Companion(path, "DAN")) result = ConverterReadDanFile(dan->string(), found, opt);
         if (result != 0) {
             double matrix[16] = {};
-            result = ConverterReadHeaderGeoref(path, fi, found, matrix, opt, nullptr, haveTags ? &tags : nullptr);
+            result =
+                ConverterReadHeaderGeoref(path, fi, found, matrix, opt, nullptr, haveTags ? &tags : nullptr, notes);
         }
         if (result != 0) return result < 0 ? result : kNotFound;
         if (!HasExtent(found)) return kNotFound;

@@ -30,10 +30,10 @@ int ConverterWriteWorldFile(const GEOREF_& g, const std::string& path, const gfl
 int ConverterWriteWorldTerms(const WorldFileTerms& t, const std::string& path);
 
 // Georeference lookup: file information, then GEO, (JGW of a JPEG), TFW, DAN beside the raster,
-// then its header.
+// then its header (notes: what the header reading tells).
 // 0 when found (g and info filled), negative otherwise.
 int ConverterFindGeoref(const std::string& path, const ConverterReadOptions& opt, GEOREF_& g,
-                        gfl::GflFileInfo& info);
+                        gfl::GflFileInfo& info, HeaderReadNotes* notes = nullptr);
 // The lookup and the corners of what it found.
 int FindGeorefAndCorners(const std::string& path, const ConverterReadOptions& opt, GEOREF_& g, double X[4],
                          double Y[4]);

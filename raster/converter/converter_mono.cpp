@@ -8,20 +8,92 @@
 
 #include "corner_affine.h"
 #include "mrdn/mrdn_binding.h"
+#include "raster/core/georef_readers_util.h"
 #include "raster/core/pixel_world.h"
 #include "raster/export/raster_part.h"
 #include "raster/export/raster_writers.h"
 #include "vcl/vq_boxes.h"
+#include "win/files.h"
 
 namespace {
 
 const char* const kNotTransformed = "E Nie udało się przetransformować rastra: ";
+
+// The system a row is read in: the file's own national system when its header places it (the
+// coordinate object set to it for the row, and the chosen pair put back after), else the chosen
+// source system.
+class RowSystem {
+public:
+    RowSystem(AbstractMRDNS& mrdns, const GFLIMG& raster) : mrdns_(mrdns) {
+        chosen_ = mrdns.ChosenSystem(false);
+        target_ = mrdns.ChosenSystem(true);
+        if (raster.GeorefKindChosen == kGeorefHeader) keys_ = georef_io::SystemKeysOf(raster.FileTags.Tags);
+        const int own = keys_.ProjectedCsCode;
+        source_ = chosen_;
+        if (own == 0 || own == chosen_ || !chosen_ || !target_ || !mrdns.Object()) return;
+        if (mrdns.Object()->SetSystems(own, target_) != 0) return;  // a system the library does not know
+        source_ = own;
+        switched_ = true;
+    }
+    ~RowSystem() {
+        if (switched_) mrdns_.Object()->SetSystems(chosen_, target_);
+    }
+    RowSystem(const RowSystem&) = delete;
+    RowSystem& operator=(const RowSystem&) = delete;
+
+    int Source() const { return source_; }
+    // The line of where the row was read from.
+    std::string ReadLine(const std::string& path) const {
+        if (!source_) return {};
+        return switched_ ? "I Raster przeliczono z jego własnego układu " + georef_io::PolishGridName(source_) +
+                               " (z nagłówka pliku, nie z wybranego " + georef_io::PolishGridName(chosen_) +
+                               ") do układu " + georef_io::PolishGridName(target_) + ": " + path
+                         : "I Raster przeliczono z układu " + georef_io::PolishGridName(source_) + " do układu " +
+                               georef_io::PolishGridName(target_) + ": " + path;
+    }
+    // Why the corners were refused: the file's own system when it names one, else the guess.
+    std::string WhyRefused() const {
+        const std::string own = georef_io::ProjectedCsText(keys_);
+        if (own.empty())
+            return "I Przypuszczalnie raster ma niewłaściwe współrzędne w stosunku do układu pierwotnego";
+        if (keys_.ProjectedCsCode == source_)
+            return "I Narożniki rastra leżą poza obszarem jego układu " + georef_io::PolishGridName(source_);
+        return "I Raster ma własny układ współrzędnych " + own + ", którego biblioteka układów nie przelicza; " +
+               "wybrany układ źródłowy to " + georef_io::PolishGridName(chosen_);
+    }
+
+private:
+    AbstractMRDNS& mrdns_;
+    georef_io::TifTags keys_;
+    int chosen_ = 0, target_ = 0, source_ = 0;
+    bool switched_ = false;
+};
 
 // Frees the record when the row ends, however it ends.
 struct RecordGuard {
     GFLIMG* raster = new GFLIMG();
     ~RecordGuard() { FreeRasterRecord(raster); }
 };
+
+// A raster placed by none of its own files (its companion or header refused) lies where the loader
+// put it by default: nothing to transform from. The refusal says why, a turned world file of a
+// 1-bit raster by name.
+bool PlacedByDefault(const GFLIMG& raster, const std::string& path, MessageList& messages) {
+    if (raster.GeorefKindChosen == kGeorefHeader || raster.GeorefKindChosen == kGeorefCompanion) return false;
+    std::string why = "I Raster nie ma własnej georeferencji (pliku GEO, TFW, DAN ani nagłówka); położenia "
+                      "domyślnego nie przeliczono i nie zapisano";
+    for (const std::string& ext : {OwnWorldFileExtension(path, raster.FileInfo), std::string("TFW")}) {
+        if (ext.empty()) continue;
+        const auto world = win::FindFileNoCase(ConverterOutputName(path, ext));
+        if (world && WorldFileTurnsMonoRaster(world->string(), raster.FileInfo)) {
+            why = "I Plik " + world->string() + " obraca raster monochromatyczny (niezerowe wyrazy skręcenia), a "
+                  "takiego rastra transformacja nie umieszcza; położenia domyślnego nie przeliczono i nie zapisano";
+            break;
+        }
+    }
+    ReportMessages({kNotTransformed + path, why}, &messages);
+    return true;
+}
 
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code ec;
@@ -61,15 +133,15 @@ RowImage TransformMonoAffine(const std::string& path, const std::string& targetF
     RecordGuard guard;
     GFLIMG& raster = *guard.raster;
     if (!steps.Load || steps.Load(path, &messages, raster) != 0) return RowImage::Failed;
+    if (PlacedByDefault(raster, path, messages)) return RowImage::Failed;
 
+    const RowSystem system(mrdns, raster);
     double X[4], Y[4], nX[4], nY[4];
     try {
         GeorefToCornersXY(raster.Georef, X, Y, &messages);
         TransformCornersToSystem(mrdns, X, Y, nX, nY);
     } catch (const std::exception&) {
-        ReportMessages({kNotTransformed + path,
-                        "I Przypuszczalnie raster ma niewłaściwe współrzędne w stosunku do układu pierwotnego"},
-                       &messages);
+        ReportMessages({kNotTransformed + path, system.WhyRefused()}, &messages);
         return RowImage::Failed;
     }
 
@@ -80,7 +152,7 @@ RowImage TransformMonoAffine(const std::string& path, const std::string& targetF
     }
     // Only 1-bit rasters are resampled; the others are saved as loaded, still in the source system.
     if (raster.FileInfo.BitsPerComponent != 1) {
-        const RowImage saved = Save(raster, path, targetFolder, steps, mrdns.ChosenSystem(false), messages);
+        const RowImage saved = Save(raster, path, targetFolder, steps, system.Source(), messages);
         if (saved != RowImage::Done) return saved;
         ReportMessages({"W Raster kolorowy zapisany bez transformacji (w układzie źródłowym): " + path}, &messages);
         return RowImage::SavedAsIs;
@@ -89,7 +161,10 @@ RowImage TransformMonoAffine(const std::string& path, const std::string& targetF
         ReportMessages({kNotTransformed + path}, &messages);
         return RowImage::Failed;
     }
-    return Save(raster, path, targetFolder, steps, mrdns.ChosenSystem(true), messages);
+    const RowImage saved = Save(raster, path, targetFolder, steps, mrdns.ChosenSystem(true), messages);
+    if (saved == RowImage::Done)
+        if (const std::string line = system.ReadLine(path); !line.empty()) ReportMessages({line}, &messages);
+    return saved;
 }
 
 void FreeRasterRecord(GFLIMG*& raster) {

@@ -14,18 +14,25 @@ enum class RowImage : int { Done = 0, Failed = 1, Pending = 2, SavedAsIs = 3, Un
 // Output of the header extraction: menu Tags 10 (GEO), 11 (TFW), 13 (properties only).
 enum ExtractTag : int { kExtractGeo = 10, kExtractTfw = 11, kExtractProperties = 13 };
 
+// Asked before a companion is written that the header reading placed by a guess (a GeoTIFF naming
+// no system of its own read as "TIFF skalibrowany w ZUD7"), with the raster, where it was placed
+// and the companion; true writes it.
+using GuessConsent = std::function<bool(const std::string& path, const GEOREF_& g, const std::string& output)>;
+
 // A header the target file cannot hold (a turned 1-bit raster) or a companion that cannot be
-// written (full disk, no write right) leaves an "E" line in messages and a cross.
+// written (full disk, no write right) leaves an "E" line in messages and a cross. A reading by a
+// guess leaves its W line; its companion is written only on the consent's yes (never without one).
 RowImage ExtractHeaderGeoref(const std::string& path, int tag, const ConverterReadOptions& opt,
-                             MessageList* messages = nullptr);
+                             MessageList* messages = nullptr, const GuessConsent& consent = {});
 RowImage ExtractGeoFromCit(const std::string& path, const ConverterReadOptions& opt,
                            MessageList* messages = nullptr);
 RowImage ExtractGeoFromTfw(const std::string& path, const ConverterReadOptions& opt,
                            MessageList* messages = nullptr);
 
-// Header-only colour transformation of one raster into targetFolder through the chosen systems.
+// Header-only colour transformation of one raster into targetFolder through the chosen systems;
+// a header read by a guess leaves its W line, corners the systems cannot take an E line.
 RowImage TransformGeorefOnly(const std::string& path, const std::string& targetFolder,
-                             const ConverterReadOptions& opt, AbstractMRDNS& mrdns);
+                             const ConverterReadOptions& opt, AbstractMRDNS& mrdns, MessageList* messages = nullptr);
 
 // TIFF mosaic: 0 when cut completely; -1 not a TIFF; -2 a line not read; -3 a piece not created;
 // -4 missing source/folder or no memory. Messages go to error boxes (caption "Pixora").

@@ -8,29 +8,39 @@
 
 namespace {
 
-// The four corners through the library, northing first. False when any point fails.
+// The four corners through the library, northing first. False when any point fails (outside the
+// source system, among others).
 bool TransformCorners(AbstractMRDNS& mrdns, const double X[4], const double Y[4], double tX[4], double tY[4]) {
-    for (int i = 0; i < 4; ++i) {
-        double first = 0.0, second = 0.0;
-        if (mrdns.TransformPoint(Y[i], X[i], &first, &second) != 0) return false;
-        tY[i] = first;
-        tX[i] = second;
+    try {
+        for (int i = 0; i < 4; ++i) {
+            double first = 0.0, second = 0.0;
+            if (mrdns.TransformPoint(Y[i], X[i], &first, &second) != 0) return false;
+            tY[i] = first;
+            tX[i] = second;
+        }
+        return true;
+    } catch (const EMrdnTransform&) {
+        return false;
     }
-    return true;
 }
 
 }  // namespace
 
 RowImage TransformGeorefOnly(const std::string& path, const std::string& targetFolder,
-                             const ConverterReadOptions& opt, AbstractMRDNS& mrdns) {
+                             const ConverterReadOptions& opt, AbstractMRDNS& mrdns, MessageList* messages) {
     try {
         if (targetFolder.empty()) return RowImage::Failed;
         GEOREF_ g;
         gfl::GflFileInfo info;
-        if (ConverterFindGeoref(path, opt, g, info) != 0) return RowImage::Failed;
+        HeaderReadNotes notes;
+        notes.Messages = messages;
+        if (ConverterFindGeoref(path, opt, g, info, &notes) != 0) return RowImage::Failed;
         double X[4], Y[4], tX[4], tY[4];
         ConverterGeorefToCorners(g, X, Y);
-        if (!TransformCorners(mrdns, X, Y, tX, tY)) return RowImage::Failed;
+        if (!TransformCorners(mrdns, X, Y, tX, tY)) {
+            if (messages) messages->push_back("E Nie udało się przetransformować rastra: " + path);
+            return RowImage::Failed;
+        }
         // The corners keep their raster order through the transformation.
         GEOREF_ moved;
         if (ConverterGeorefFromOrderedCorners(tX, tY, moved) != 0) return RowImage::Failed;

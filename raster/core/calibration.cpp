@@ -129,13 +129,16 @@ int CalibrateRaster(GFLIMG* raster, MessageList* messages, const TRF_* trf, int 
         result = -1;
     }
 
-    // The output range from the four transformed corners.
+    // The output range from the four transformed corners; a fit that bends the edges takes them
+    // all, pixel by pixel, or the bulge of an edge past its corners would be cut off.
     GEOREF_ range;
     if (result == 0) {
         double X[4], Y[4];
         GeorefToCornersXY(raster->Georef, X, Y, list);
         const Point2 corners[4] = {{X[0], Y[0]}, {X[1], Y[1]}, {X[2], Y[2]}, {X[3], Y[3]}};
-        result = RangeFromCorners(copy.get(), *raster, *t, list, corners, range, opt);
+        result = KeepsLinesStraight(t->Type)
+                     ? RangeFromCorners(copy.get(), *raster, *t, list, corners, range, opt)
+                     : RangeFromPerimeter(copy.get(), *raster, runCount, runIndex, *t, list, corners, range, opt);
     }
 
     // Every source pixel into the cleared bitmap.

@@ -144,9 +144,10 @@ int RangeFromPerimeter(const gfl::GflBitmap* copy, const GFLIMG& raster, int /*r
             Point2 quad[4], rect[4];
             for (int i = 0; i < 4; ++i) quad[i] = Apply(apply, trf, corners[i].x, corners[i].y);
             EdgeRectangle(quad, rect, messages);
+            // Every edge point more than a pixel diagonal outside widens the rectangle to it: the
+            // area test's tolerance would let a bent edge's bulge of a few pixels go (a strip cut).
             const double step = std::pow(std::pow(grid.PixW, 2.0) + std::pow(grid.PixH, 2.0), 0.5);
-            for (const Point2& p : perimeter)
-                if (!QuadContainsPoint(rect, p)) CalibRangeExtendEdges(rect, p, step);
+            for (const Point2& p : perimeter) CalibRangeExtendEdges(rect, p, step * step);
             return RangeOfRectangle(rect, range, messages, w, h);
         }
         const GEOREF_ r = BoundingRange(perimeter);

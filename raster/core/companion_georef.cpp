@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -85,8 +86,24 @@ int CompanionFileKind(const std::string& file) {
     return -1;
 }
 
+double StatedPixelRatio(const GFLIMG& raster) {
+    const gfl::GflTiffGeoTags& t = raster.FileTags.Tags;
+    double sx = 0.0, sy = 0.0;
+    if (t.PixelScale.size() >= 2) {
+        sx = t.PixelScale[0];
+        sy = t.PixelScale[1];
+    } else if (t.Transformation.size() >= 16 && t.Transformation[1] == 0.0 && t.Transformation[4] == 0.0) {
+        sx = std::fabs(t.Transformation[0]);
+        sy = std::fabs(t.Transformation[5]);
+    }
+    if (!(sx > 0.0) || !(sy > 0.0) || !std::isfinite(sx / sy)) return 0.0;
+    return sy / sx;
+}
+
 int FindAndReadCompanion(GFLIMG& raster, const std::string& file, bool checkProportions,
-                         const CompanionReadOptions& opt, MessageList* messages, GEOREF_& acceptedGeoref) {
+                         const CompanionReadOptions& given, MessageList* messages, GEOREF_& acceptedGeoref) {
+    CompanionReadOptions opt = given;
+    opt.StatedPixelRatio = StatedPixelRatio(raster);
     const std::string name = vcl::Trim(file);
     GEOREF_ g;
     GeoTexts geo;

@@ -46,16 +46,16 @@ int ConverterCitHeader(const std::string& path, const gfl::GflFileInfo& info, GE
 }
 
 int ConverterTifHeader(const std::string& path, const gfl::GflFileInfo& info, GEOREF_& result, double matrix[16],
-                       const DesignFileParams& dp, RasterCorners& corners, const TifTags* given) {
+                       const DesignFileParams& dp, RasterCorners& corners, const TifTags* given, bool& guessed) {
     try {
         TifTags read;
         if (!given && ReadTifTags(path, read) != 0) return -8;
         const TifTags& tags = given ? *given : read;
+        guessed = ReadsAsZud7(tags, dp.TiffZud7);
         return GeorefFromTags(tags, matrix, [&](const double* m, double unitCode) {
             try {
-                const Corners c =
-                    TifMatrixCorners(m, unitCode, info.Width, info.Height, ReadsAsZud7(tags, dp.TiffZud7), dp.GOX,
-                                     dp.GOY, dp.MU * dp.SU);
+                const Corners c = TifMatrixCorners(m, unitCode, info.Width, info.Height, guessed, dp.GOX, dp.GOY,
+                                                   dp.MU * dp.SU);
                 GEOREF_ r = result;
                 if (ConverterGeorefFromOrderedCorners(c.X, c.Y, r) != 0) return -6;
                 RequireSaneGeoref(r);
@@ -134,15 +134,17 @@ int ConverterGeorefFromOrderedCorners(const double X[4], const double Y[4], GEOR
 }
 
 int ConverterReadHeaderGeoref(const std::string& path, const gfl::GflFileInfo& info, GEOREF_& result, double matrix[16],
-                              const ConverterReadOptions& opt, RasterCorners* corners, const TifTags* tifTags) {
+                              const ConverterReadOptions& opt, RasterCorners* corners, const TifTags* tifTags,
+                              HeaderReadNotes* notes) {
     std::error_code ec;
     if (path.empty() || !std::filesystem::exists(path, ec)) return -100;
     const std::string format = vcl::LowerCase(info.FormatName);
     GEOREF_ g;
     RasterCorners c;
     int code = -100;
+    bool guessed = false;
     if (format == "tiff") {
-        code = ConverterTifHeader(path, info, g, matrix, opt.Design, c, tifTags);
+        code = ConverterTifHeader(path, info, g, matrix, opt.Design, c, tifTags, guessed);
     } else if (format == "ingr" || UpperExtension(path) == "CIT") {
         code = ConverterCitHeader(path, info, g, matrix, opt.Design);
         MessageList quiet;
@@ -153,5 +155,9 @@ int ConverterReadHeaderGeoref(const std::string& path, const gfl::GflFileInfo& i
     if (g.Width == 0.0 || g.Height == 0.0) return -100;
     result = g;
     if (corners) *corners = c;
+    if (notes && guessed) {
+        notes->PlacedByGuess = true;
+        if (notes->Messages) notes->Messages->push_back(Zud7GuessLine(opt.Design.Zud7Box, path));
+    }
     return 0;
 }

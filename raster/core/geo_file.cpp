@@ -78,7 +78,7 @@ void CheckRectangle(const GeoPairs& p, const std::string& file, MessageList* mes
 }
 
 int GeoFromPairs(const GeoPairs& p, const std::string& file, MessageList* messages, GEOREF_& g, bool checkProportions,
-                 const gfl::GflFileInfo& info, int cornerOrder) {
+                 const gfl::GflFileInfo& info, const CompanionReadOptions& opt) {
     if (p.Count < 2) {
         ReportMessages({"W Nieprawidłowa struktura pliku GEO, wczytano mniej niż 2 pary współrzędnych: " + file,
                         "I Zmień ustawienia GEO lub sprawdź plik GEO!", "I Przyjęto georeferencję domyślną."},
@@ -100,9 +100,11 @@ int GeoFromPairs(const GeoPairs& p, const std::string& file, MessageList* messag
             return -3;
         }
         RequireSaneGeoref(r);
-        // Without a known pixel size there is nothing to compare the proportions with.
+        // Without a known pixel size there is nothing to compare the proportions with; pixels the
+        // raster's own header states as not square are right as stated.
+        const double pixelRatio = opt.StatedPixelRatio > 0.0 ? opt.StatedPixelRatio : 1.0;
         if (checkProportions && info.Height > 0 &&
-            std::fabs(r.Width / r.Height - static_cast<double>(info.Width) / info.Height) > 0.001)
+            std::fabs(r.Width / r.Height - static_cast<double>(info.Width) / info.Height / pixelRatio) > 0.001)
             ReportMessages(
                 {"W Nieprawidłowe zakresy rastra (długość w pikselach/szerokość w pikselach != dX/dY): " + file,
                  "W Jeśli nie chcesz sprawdzać tego warunku to wyłącz \"Proporcje\" z okienka "
@@ -112,7 +114,7 @@ int GeoFromPairs(const GeoPairs& p, const std::string& file, MessageList* messag
         return 0;
     }
     GEOREF_ r = g;
-    GeorefFromCorners(p.X, p.Y, r, messages, info.Width, info.Height, cornerOrder);
+    GeorefFromCorners(p.X, p.Y, r, messages, info.Width, info.Height, opt.GeoCornerOrder);
     RequireSaneGeoref(r);
     CheckRectangle(p, file, messages);
     g = r;
@@ -140,7 +142,7 @@ int ReadGeoFile(const std::string& file, MessageList* messages, GeoTexts* texts,
         ReadPairs(reader, kGeoLinesExamined, opt.SwapXY, pairs);
     }
     try {
-        return GeoFromPairs(pairs, file, messages, g, checkProportions, info, opt.GeoCornerOrder);
+        return GeoFromPairs(pairs, file, messages, g, checkProportions, info, opt);
     } catch (const AbsurdGeoref&) {
         ReportAbsurdCompanion("w pliku GEO", file, messages);
         return -3;

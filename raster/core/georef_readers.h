@@ -26,6 +26,9 @@ struct CompanionReadOptions {
     bool SwapXY = false;   // settings window "Zamień X->Y przy czytaniu z GEO"
     int GeoCornerOrder = 0; // settings window cmbKolejnoscGEO: 0 "zgodnie", 1 "przeciwnie"
     int DanCornerSet = 0;   // GEO-format window cmbKindZakresDan: 0 "XYRZECZ", 1 "XY"
+    // A pixel's height over its width as the raster's own header states it (a calibrated raster
+    // saved by the suite); 0 when it states none. The GEO reader's proportions check takes it.
+    double StatedPixelRatio = 0.0;
 };
 
 // Text outputs of the readers; a null pointer is an absent output.
@@ -53,6 +56,10 @@ std::string OwnWorldFileExtension(const std::string& rasterPath, const gfl::GflF
 
 // -1 when the file does not exist or its extension is none of the five.
 int CompanionFileKind(const std::string& file);
+
+// A pixel's height over its width as the raster's own GeoTIFF header states it (pixel scale or
+// model transformation of an unturned image), 0 when it states none.
+double StatedPixelRatio(const GFLIMG& raster);
 
 // Finds (empty file: search beside raster.Path: GEO, the world file of the raster's own kind, the
 // other world file, DAN, TAF) and reads the companion; 0 when accepted. On
@@ -121,11 +128,20 @@ int ConverterReadWorldFile(const std::string& file, GEOREF_& g, const gfl::GflFi
                            const ConverterReadOptions& opt, RasterCorners* corners = nullptr);
 // The rotation terms D and B of a world file turn the raster: the readers refuse that for 1 bit.
 bool WorldTermsTurned(double d, double b);
+// The world file is refused for the 1-bit raster of info by its rotation terms alone.
+bool WorldFileTurnsMonoRaster(const std::string& file, const gfl::GflFileInfo& info);
 int ConverterReadDanFile(const std::string& file, GEOREF_& g, const ConverterReadOptions& opt);
+// What the converter's header reading tells besides the georeference: a GeoTIFF naming no system
+// of its own read on the design-file axes ("TIFF skalibrowany w ZUD7") is placed by a guess, told
+// by its W line.
+struct HeaderReadNotes {
+    MessageList* Messages = nullptr;
+    bool PlacedByGuess = false;
+};
 // -100 for a missing file, another format or a georeference of zero size; reader codes otherwise
 // (-4, -6, -8).
 // corners, when given, receives the header's own corners, which need not form a rectangle.
 // tifTags, when given, are the file's tags already read (ReadInfoAndTifTags).
 int ConverterReadHeaderGeoref(const std::string& path, const gfl::GflFileInfo& info, GEOREF_& result,
                               double matrix[16], const ConverterReadOptions& opt, RasterCorners* corners = nullptr,
-                              const georef_io::TifTags* tifTags = nullptr);
+                              const georef_io::TifTags* tifTags = nullptr, HeaderReadNotes* notes = nullptr);

@@ -68,11 +68,21 @@ std::string ProjectedCsText(const TifTags& tags);
 // for the zones of the 2000 system (the zone's number in the easting's millions), 2180 for the
 // 1992 system; 0 for a point in neither.
 int PolishGridOfPoint(double x, double y);
+// "EPSG:2180 (układ 1992)", "EPSG:2178 (układ 2000, strefa 7)", "EPSG:2172 (układ 1965, strefa 2)"
+// of a national system; "EPSG:n" of any other.
+std::string PolishGridName(int epsg);
+// The drawing's grid when a raster naming one of those grids lies over a drawing in another one,
+// else 0.
+int OtherGridThanDrawings(int rasterEpsg, double drawingX, double drawingY);
 // A W line when a TIFF naming one of those grids lies over a drawing in another one, else empty.
 std::string SystemMismatchLine(const TifTags& tags, double drawingX, double drawingY, const std::string& path);
+// The system keys (model type, projected system, citation) of GeoTIFF tags as kept with a raster.
+TifTags SystemKeysOf(const gfl::GflTiffGeoTags& geoTags);
 // Whether the header is read on the design-file axes: only under the setting, and only for a file
 // that names no projected system of its own.
 bool ReadsAsZud7(const TifTags& tags, bool setting);
+// The W line of a header read that way; box names the setting's check box for the person.
+std::string Zud7GuessLine(const std::string& box, const std::string& path);
 // 0 with the tags of the file's first image, or -4 when libtiff cannot open it.
 int ReadTifTags(const std::string& path, TifTags& tags);
 // The file information of any raster and, for a TIFF, its tags (*haveTags set) from one opening

@@ -80,18 +80,9 @@ std::vector<double> ValidTag(std::vector<double> v, size_t used) {
 // The keys of the GeoKey directory: header of four shorts (the fourth the key count), then four
 // shorts a key (id, location, count, value); the value stands in place when location is 0, and
 // location kAsciiParams points at `count` characters from offset `value` of the ASCII parameters.
-void ReadGeoKeys(TIFF* tif, georef_io::TifTags& tags) {
-    const void* data = nullptr;
-    uint32_t count = 0;
-    if (!gfl::TiffTagArray(tif, kKeyDirectory, TIFF_SHORT, &data, &count) || count < 4) return;
-    const uint16_t* v = static_cast<const uint16_t*>(data);
+void ParseGeoKeys(const uint16_t* v, uint32_t count, const std::string& asciiParams, georef_io::TifTags& tags) {
+    if (!v || count < 4) return;
     const uint32_t keys = std::min<uint32_t>(v[3], (count - 4) / 4);
-    char* ascii = nullptr;
-    const TIFFField* asciiField = TIFFFindField(tif, kAsciiParams, TIFF_ANY);
-    if (!asciiField || TIFFFieldDataType(asciiField) != TIFF_ASCII || TIFFFieldPassCount(asciiField) ||
-        !TIFFGetField(tif, kAsciiParams, &ascii))
-        ascii = nullptr;
-    const std::string asciiParams = ascii ? ascii : "";
     for (uint32_t k = 0; k < keys; ++k) {
         const uint16_t* key = v + 4 + 4 * k;
         const bool inPlace = key[1] == 0;
@@ -105,6 +96,18 @@ void ReadGeoKeys(TIFF* tif, georef_io::TifTags& tags) {
             tags.CsCitation = text;
         }
     }
+}
+
+void ReadGeoKeys(TIFF* tif, georef_io::TifTags& tags) {
+    const void* data = nullptr;
+    uint32_t count = 0;
+    if (!gfl::TiffTagArray(tif, kKeyDirectory, TIFF_SHORT, &data, &count) || count < 4) return;
+    char* ascii = nullptr;
+    const TIFFField* asciiField = TIFFFindField(tif, kAsciiParams, TIFF_ANY);
+    if (!asciiField || TIFFFieldDataType(asciiField) != TIFF_ASCII || TIFFFieldPassCount(asciiField) ||
+        !TIFFGetField(tif, kAsciiParams, &ascii))
+        ascii = nullptr;
+    ParseGeoKeys(static_cast<const uint16_t*>(data), count, ascii ? ascii : "", tags);
 }
 
 size_t IntergraphCount(const std::vector<double>& v) {
@@ -157,24 +160,44 @@ int PolishGridOfPoint(double x, double y) {
     return 0;
 }
 
-namespace {
-
-std::string GridName(int epsg) {
-    if (epsg == 2180) return "EPSG:2180 (układ 1992)";
-    return "EPSG:" + std::to_string(epsg) + " (układ 2000, strefa " + std::to_string(epsg - 2176 + 5) + ")";
+std::string PolishGridName(int epsg) {
+    const std::string code = "EPSG:" + std::to_string(epsg);
+    if (epsg == 2180) return code + " (układ 1992)";
+    if (epsg >= 2176 && epsg <= 2179) return code + " (układ 2000, strefa " + std::to_string(epsg - 2176 + 5) + ")";
+    if (epsg == 3120) return code + " (układ 1965, strefa 1)";
+    if (epsg >= 2172 && epsg <= 2175) return code + " (układ 1965, strefa " + std::to_string(epsg - 2172 + 2) + ")";
+    return code;
 }
 
-}  // namespace
+int OtherGridThanDrawings(int rasterEpsg, double drawingX, double drawingY) {
+    const int drawing = PolishGridOfPoint(drawingX, drawingY);
+    if (rasterEpsg < 2176 || rasterEpsg > 2180 || drawing == 0 || rasterEpsg == drawing) return 0;
+    return drawing;
+}
 
 std::string SystemMismatchLine(const TifTags& tags, double drawingX, double drawingY, const std::string& path) {
-    const int raster = tags.ProjectedCsCode, drawing = PolishGridOfPoint(drawingX, drawingY);
-    if (raster < 2176 || raster > 2180 || drawing == 0 || raster == drawing) return {};
-    return "W Raster TIF ma układ współrzędnych " + GridName(raster) + ", a rysunek leży w układzie " +
-           GridName(drawing) + "; raster położono w jego własnym układzie, z dala od rysunku. Aby go przenieść, użyj " +
+    const int drawing = OtherGridThanDrawings(tags.ProjectedCsCode, drawingX, drawingY);
+    if (drawing == 0) return {};
+    return "W Raster TIF ma układ współrzędnych " + PolishGridName(tags.ProjectedCsCode) +
+           ", a rysunek leży w układzie " + PolishGridName(drawing) +
+           "; raster położono w jego własnym układzie, z dala od rysunku. Aby go przenieść, użyj " +
            "\"Transformacja rastrów do innego układu współrzędnych\": " + path;
 }
 
+TifTags SystemKeysOf(const gfl::GflTiffGeoTags& geoTags) {
+    TifTags tags;
+    ParseGeoKeys(geoTags.KeyDirectory.data(), static_cast<uint32_t>(geoTags.KeyDirectory.size()), geoTags.AsciiParams,
+                 tags);
+    return tags;
+}
+
 bool ReadsAsZud7(const TifTags& tags, bool setting) { return setting && ProjectedCsText(tags).empty(); }
+
+std::string Zud7GuessLine(const std::string& box, const std::string& path) {
+    return "W Raster TIF nie podaje własnego układu współrzędnych; jego georeferencję z nagłówka przeliczono jak "
+           "\"TIFF ZUD7\" (aby czytać ją wprost, wyczyść pole " +
+           box + "): " + path;
+}
 
 std::string ProjectedCsText(const TifTags& tags) {
     if (!tags.Projected && tags.ProjectedCsCode == 0) return {};
@@ -283,11 +306,7 @@ int ReadTifHeader(double matrix[16], const std::string& path, const gfl::GflFile
             return GeorefFromTifTags(m, unitCode, info.Width, info.Height, info.BitsPerComponent, result, messages,
                                      used);
         });
-        if (code == 0 && used.TiffZud7)
-            ReportMessages({"W Raster TIF nie podaje własnego układu współrzędnych; jego georeferencję z nagłówka "
-                            "przeliczono jak \"TIFF ZUD7\" (aby czytać ją wprost, wyczyść pole " +
-                            std::string(dp.Zud7Box) + "): " + path},
-                           messages);
+        if (code == 0 && used.TiffZud7) ReportMessages({georef_io::Zud7GuessLine(dp.Zud7Box, path)}, messages);
         return code;
     } catch (const std::exception& e) {
         ReportException("E Nastąpił wyjątek przy czytaniu macierzy transformacji rastra TIF: " + path + ", ERROR: ",

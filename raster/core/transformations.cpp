@@ -18,16 +18,17 @@ struct TypeInfo {
     int MinPoints;
     int Unknowns;      // of the whole model, the centres included
     ApplyFunction Apply;
+    bool StraightLines;  // a straight line stays straight
 };
 
 const TypeInfo kTypes[kTrfTypeCount] = {
-    {"Helmerta", "HELM.", 2, 2, 4, ApplyHelmert},
-    {"Rzutowa", "RZUT.", 5, 4, 8, ApplyProjective},
-    {"Afiniczna 1", "AFIN.1", 2, 3, 2 * (2 + 1), ApplyAffine1},
-    {"Afiniczna 2", "AFIN.2", 5, 5, 2 * (5 + 1), ApplyPolynomial2},
-    {"Afiniczna 3", "AFIN.3", 9, 10, 2 * (9 + 1), ApplyPolynomial3},
-    {"Afiniczna 4", "AFIN.4", 14, 15, 2 * (14 + 1), ApplyPolynomial4},
-    {"Afiniczna 5", "AFIN.5", 20, 21, 2 * (20 + 1), ApplyPolynomial5},
+    {"Helmerta", "HELM.", 2, 2, 4, ApplyHelmert, true},
+    {"Rzutowa", "RZUT.", 5, 4, 8, ApplyProjective, true},
+    {"Afiniczna 1", "AFIN.1", 2, 3, 2 * (2 + 1), ApplyAffine1, true},
+    {"Afiniczna 2", "AFIN.2", 5, 5, 2 * (5 + 1), ApplyPolynomial2, false},
+    {"Afiniczna 3", "AFIN.3", 9, 10, 2 * (9 + 1), ApplyPolynomial3, false},
+    {"Afiniczna 4", "AFIN.4", 14, 15, 2 * (14 + 1), ApplyPolynomial4, false},
+    {"Afiniczna 5", "AFIN.5", 20, 21, 2 * (20 + 1), ApplyPolynomial5, false},
 };
 
 const TypeInfo* Info(int type) { return type >= 0 && type < kTrfTypeCount ? &kTypes[type] : nullptr; }
@@ -267,6 +268,11 @@ const char* TransformationShortName(int type) {
 const char* TransformationName(int type) {
     const TypeInfo* i = Info(type);
     return i ? i->Name : "";
+}
+
+bool KeepsLinesStraight(int type) {
+    const TypeInfo* i = Info(type);
+    return !i || i->StraightLines;  // types outside the table are applied as Helmert
 }
 
 int ModelUnknowns(int type) {

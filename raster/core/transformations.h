@@ -25,6 +25,9 @@ int UnknownCount(int type);                   // coefficients per axis
 int MinPointCount(int type);                  // minimum points
 const char* TransformationShortName(int type); // "HELM.", "RZUT.", "AFIN.1", ...
 const char* TransformationName(int type);      // "Helmerta", "Rzutowa", "Afiniczna 1", ...
+// Whether the type maps straight lines to straight lines (not the polynomials of degree 2 to 5,
+// which bend a raster's edges).
+bool KeepsLinesStraight(int type);
 
 // A finished fit.
 struct TRF_ {

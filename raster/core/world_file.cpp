@@ -130,6 +130,15 @@ bool WorldTermsTurned(double d, double b) {
     return std::trunc(d * 1e6) != 0.0 || std::trunc(b * 1e6) != 0.0;
 }
 
+bool WorldFileTurnsMonoRaster(const std::string& file, const gfl::GflFileInfo& info) {
+    try {
+        WorldTerms t;
+        return ReadWorldTerms(file, info, t) == WorldRead::MonoRotated;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 int ConverterReadWorldFile(const std::string& file, GEOREF_& g, const gfl::GflFileInfo& info,
                            const ConverterReadOptions& opt, RasterCorners* corners) {
     try {

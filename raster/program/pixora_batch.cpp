@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QTreeWidget>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "raster/forms/pixora_ustawienia.h"
 #include "raster/forms/raport_vqrast.h"
 #include "raster/forms/transf_vqrast.h"
+#include "vcl/vcl.h"
 #include "vcl/vq_boxes.h"
 
 namespace {
@@ -118,12 +120,35 @@ void T_PixoraMain::RunBatch(const BatchFrame& frame, const RowWork& work) {
 constexpr char kExtractionReportQuestion[] =
     "Wystąpiły błędy lub ostrzeżenia w czasie ekstrakcji georeferencji rastrów, czy chcesz je zobaczyć?";
 
+namespace {
+
+// Asked at the first raster of a run whose header was read on the design-file axes by a guess;
+// the answer holds for the others of the run.
+GuessConsent AskOncePerRun(std::optional<bool>& answer) {
+    return [&answer](const std::string& path, const GEOREF_& g, const std::string& output) {
+        if (!answer)
+            answer = YesNoBox("Raster TIF nie podaje własnego układu współrzędnych: " + path +
+                                  "\nJego nagłówek przeliczono jak \"TIFF skalibrowany w ZUD7\" (globalny początek i "
+                                  "rozdzielczość z ustawień konwertera), co kładzie jego lewy dolny narożnik w X = " +
+                                  vcl::FormatFloat("0.000", g.Y) + ", Y = " + vcl::FormatFloat("0.000", g.X) +
+                                  ".\nCzy zapisać " + output +
+                                  " i pliki innych takich rastrów tej operacji? (Aby czytać nagłówek wprost, wyczyść "
+                                  "to pole w ustawieniach konwertera.)",
+                              kCaption, win::MB_ICONQUESTION | win::MB_DEFBUTTON2, BoxScope::Plain) == win::IDYES;
+        return *answer;
+    };
+}
+
+}  // namespace
+
 void T_PixoraMain::ExtractHeader(int tag, const char* nothingSelectedMessage) {
     if (!GflReady || batchRunning_) return;
     if (NothingSelected(nothingSelectedMessage)) return;
     const ConverterReadOptions opt = ReadOptions();
     MessageList messages;
-    RunBatch({}, [&](const std::string& path) { return ExtractHeaderGeoref(path, tag, opt, &messages); });
+    std::optional<bool> answer;
+    const GuessConsent consent = AskOncePerRun(answer);
+    RunBatch({}, [&](const std::string& path) { return ExtractHeaderGeoref(path, tag, opt, &messages, consent); });
     ShowBatchReport(Transf, kExtractionReportQuestion, messages);
 }
 
@@ -153,6 +178,9 @@ void T_PixoraMain::EkstrakcjaGEOzTFW1Click() {
 
 // --- Transformations -----------------------------------------------------------------------
 
+constexpr char kTransformReportQuestion[] =
+    "Wystąpiły błędy lub ostrzeżenia w czasie transformacji rastrów do innych układów, czy chcesz je zobaczyć?";
+
 void T_PixoraMain::TransfRastKolorOnlyGEOClick() {
     if (!GflReady || batchRunning_) return;
     if (NothingSelected(kNothingToProcess)) return;
@@ -165,7 +193,10 @@ void T_PixoraMain::TransfRastKolorOnlyGEOClick() {
     const ConverterReadOptions opt = ReadOptions();
     BatchFrame frame;
     frame.markUnselected = true;
-    RunBatch(frame, [&](const std::string& path) { return TransformGeorefOnly(path, *folder, opt, Mrdns); });
+    MessageList messages;
+    RunBatch(frame,
+             [&](const std::string& path) { return TransformGeorefOnly(path, *folder, opt, Mrdns, &messages); });
+    ShowBatchReport(Transf, kTransformReportQuestion, messages);
 }
 
 void T_PixoraMain::TransfRastMonoAffine1Click() {
@@ -201,10 +232,7 @@ void T_PixoraMain::TransfRastMonoAffine1Click() {
     RunBatch(frame, [&](const std::string& path) {
         return TransformMonoAffine(path, *folder, Mrdns, steps, messages, n, ++k);
     });
-    ShowBatchReport(Transf,
-                    "Wystąpiły błędy lub ostrzeżenia w czasie transformacji rastrów do innych układów, czy chcesz je "
-                    "zobaczyć?",
-                    messages);
+    ShowBatchReport(Transf, kTransformReportQuestion, messages);
 }
 
 // --- TIFF mosaic and tag listing -----------------------------------------------------------

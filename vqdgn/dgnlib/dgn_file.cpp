@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include <cpl_conv.h>
 #include <cpl_error.h>
@@ -43,6 +44,18 @@ DgnUnits ReadUnits(DGNHandle dgn) {
   first.reset();
   DGNRewind(dgn);
   return u;
+}
+
+std::optional<double> UnitMetres(const std::string& name) {
+  static const std::pair<const char*, double> kUnits[] = {
+      {"m", 1.0},     {"km", 1000.0}, {"dm", 0.1},    {"cm", 0.01},    {"mm", 0.001},
+      {"ft", 0.3048}, {"in", 0.0254}, {"yd", 0.9144}, {"mi", 1609.344}};
+  std::string n;
+  for (char c : name)
+    if (c != ' ' && c != '\0') n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const auto& [unit, metres] : kUnits)
+    if (n == unit) return metres;
+  return std::nullopt;
 }
 
 std::string Rad50Name(const std::string& name) {

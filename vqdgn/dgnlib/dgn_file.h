@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "dgnlib_api.h"
@@ -83,6 +84,10 @@ struct DgnUnits {
 };
 // Reads the control block and rewinds the file.
 DgnUnits ReadUnits(DGNHandle dgn);
+
+// The metres of a working unit name ("m", "km", "ft", ...; letter case and blanks ignored); none
+// for a name not known.
+std::optional<double> UnitMetres(const std::string& name);
 
 // Cell names are six RAD50 characters (A-Z, 0-9, '$', '.', space), space-padded: the name as it
 // is stored (upper case, other characters as spaces, cut or padded to six).

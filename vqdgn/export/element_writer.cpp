@@ -303,17 +303,7 @@ void WriteDgnCell(const DgnExportContext& ctx, DgnElementList& list, const TMBCe
   if (hostCell) ApplySymbologyAndLinkages(ctx, &list, header, cell);
 }
 
-double MetresPerUnit(const std::string& name) {
-  static const std::pair<const char*, double> kUnits[] = {
-      {"m", 1.0},      {"km", 1000.0}, {"dm", 0.1},      {"cm", 0.01},     {"mm", 0.001},
-      {"ft", 0.3048},  {"in", 0.0254}, {"yd", 0.9144},   {"mi", 1609.344}};
-  std::string n;
-  for (char c : name)
-    if (c != ' ' && c != '\0') n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const auto& [unit, metres] : kUnits)
-    if (n == unit) return metres;
-  return 1.0;
-}
+double MetresPerUnit(const std::string& name) { return UnitMetres(name).value_or(1.0); }
 
 bool ExportInMetres(const DgnExportContext& ctx, DgnElementList& list, const TMBElement& el, int depth) {
   // (a cell with its members in the drawing scales its origin and its members itself)

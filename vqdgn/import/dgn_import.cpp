@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -91,6 +92,51 @@ void TellDamaged(const DamagedSource& m) {
            "Import DGN/RDL/CEL");
 }
 
+// How the file's coordinates reach a drawing that keeps its own units (data mode 1): by the
+// factor from the file's master unit into the drawing's. The note is what the person is told.
+struct UnitConversion {
+  double factor = 1.0;
+  std::string note;
+  bool unknown = false;  // a unit name we cannot convert from
+};
+
+UnitConversion IntoDrawingUnits(const DgnUnits& units, const TMBFile& d) {
+  UnitConversion c;
+  const std::optional<double> file = UnitMetres(units.masterName), drawing = UnitMetres(d.masterUnitName);
+  if (file && drawing) {
+    if (*file == *drawing) return c;
+    c.factor = *file / *drawing;
+    c.note = "Przeliczono współrzędne z jednostek pliku (" + units.masterName + ") na jednostki rysunku (" +
+             d.masterUnitName + ")";
+    return c;
+  }
+  if (!file && units.masterName == d.masterUnitName) return c;
+  c.unknown = true;
+  c.note = "Nieznana jednostka główna " + std::string(file ? "rysunku" : "pliku") + " (\"" +
+           (file ? d.masterUnitName : units.masterName) + "\"): współrzędne pliku przyjęto bez przeliczenia w " +
+           "jednostkach rysunku (" + d.masterUnitName + ")";
+  return c;
+}
+
+// A cell whose members follow it in the drawing moves its origin only: the members are scaled
+// themselves (as the export writes such a cell back).
+void ScaleIntoDrawing(TMBElement& el, double factor) {
+  el.Transform(TMBTransform::Scaling(DPoint2d(0, 0), factor, factor));
+  auto* cell = dynamic_cast<TMBCellElement*>(&el);
+  if (cell && !cell->Getcelldef() && (cell->Gettype() == MBK_CELL || cell->Gettype() == MBK_LIBCELL)) {
+    cell->scaleX /= factor;
+    cell->scaleY /= factor;
+  }
+  el.Refresh();
+}
+
+// The status line and the host's log say what was done with the file's units.
+void TellUnits(const UnitConversion& c, const std::string& fileName) {
+  if (c.note.empty()) return;
+  if (vi) vi->ShowStatusMessage(c.note + ": " + fileName, c.unknown);
+  VQadGlobal().LogFileString(c.note + ": " + fileName);
+}
+
 }  // namespace
 
 DamagedSource DamagedSourceOf(const TMBFile& drawing) {
@@ -160,6 +206,13 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
         "konwertowane (np. kąt obrotu tekstu) !",
         "Import pliku DGN V7");
   const DgnUnits units = ReadUnits(s.dgn);
+  int mode = 0;
+  try {
+    if (s.rsc) mode = s.rsc->GetDataMode();
+  } catch (const std::exception& e) {
+    s.Log(std::string("GetDataMode:\n") + e.what());
+  }
+  const UnitConversion conversion = mode == 1 && units.found ? IntoDrawingUnits(units, d) : UnitConversion{};
 
   try {
     PobierzWstepneInformacje(s);
@@ -196,6 +249,7 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
       if (auto out = ImportDgnElement(s, el)) {
         // a component of no group is an element of its own
         if (!member) out->SetComplexComponent(false);
+        if (conversion.factor != 1.0) ScaleIntoDrawing(*out, conversion.factor);
         // A cell whose components follow as elements of their own opens its group.
         const std::uint8_t type = out->Gettype();
         if (el && s.cellGroupEnd == 0 && (type == MBK_CELL || type == MBK_LIBCELL)) s.cellGroupEnd = rec.GroupEnd();
@@ -207,12 +261,6 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
     }
   }
 
-  int mode = 0;
-  try {
-    if (s.rsc) mode = s.rsc->GetDataMode();
-  } catch (const std::exception& e) {
-    s.Log(std::string("GetDataMode:\n") + e.what());
-  }
   if (mode != 1 && units.found) {
     d.uorPerMaster = units.uorPerMaster;
     d.subPerMaster = 1;
@@ -233,6 +281,7 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
   d.EndBulkLoad();
   s.styles.Clear();
   file.reset();
+  TellUnits(conversion, fileName);
   if (!ReadToTheEnd(fileName, s.readEnd)) {
     DamagedSource mark;
     std::error_code ec;

@@ -144,6 +144,80 @@ TEST(DgnImportDriver, AbsurdFilesAreRefusedAtOnceAndAFileOfNothingSaysSo) {
   }
 }
 
+// In data mode 1 the drawing keeps its metres: a file in other master units is converted into them
+// (a cell's members themselves, its origin, a text's size), and the status line says from which
+// unit. A unit name nobody knows is taken as it is, and the status line says that instead.
+TEST(DgnImportDriver, DataMode1ConvertsTheFilesMasterUnitsIntoTheDrawings) {
+  const struct {
+    const char* master;
+    const char* sub;
+    int subPerMaster;
+    double metres;  // of the file's master unit; 0: not known
+  } cases[] = {{"km", "m", 1000, 1000.0}, {"ft", "in", 12, 0.3048}, {"mm", "um", 1000, 0.001}, {"m", "mm", 1000, 1.0},
+               {"xq", "yq", 100, 0.0}};
+  rsc::TRscDictionary dictionary;
+  dictionary.SetDataMode(1);
+  rscLib = &dictionary;
+  vi = BindVQadIntf();
+  for (const auto& c : cases) {
+    // (places on eighths of the master unit: every case stores them exactly)
+    Fixture f("plan.dgn", 0, 0, 100, c.subPerMaster);
+    f.w.Create(f.path(), 0, 0, 100, c.subPerMaster, c.master, c.sub);
+    auto line = f.w.MultiPoint(DGNT_LINE_STRING, {P(7.5, 5.625), P(7.75, 5.875)});
+    f.w.Write(line);
+    auto text = f.w.Text("dz. 1", 7.375, 5.5, 0.125, 0.0625);
+    f.w.Write(text);
+    std::vector<DgnElement> parts;
+    parts.push_back(f.w.MultiPoint(DGNT_LINE, {P(7.25, 5.25), P(7.5, 5.5)}));
+    auto cell = f.w.CellHeader("KAM", parts, 7.25, 5.25, 2, 2);
+    f.w.WriteGroup(cell, parts);
+    const std::size_t statusBefore = VQadGlobal().records().statusTexts.size();
+    Imported r = ImportFixture(f);
+    ASSERT_EQ(r.rc, 0) << c.master;
+    EXPECT_EQ(r.d().masterUnitName, "m") << c.master;
+    EXPECT_EQ(r.d().uorPerMaster, 1000.0) << c.master;
+    const double k = c.metres ? c.metres : 1.0;
+    // within one storage unit of the file (GDAL's writer cuts towards zero)
+    const double tol = k / (c.subPerMaster * 100.0) * 1.001;
+    const auto els = r.Elements();
+    ASSERT_EQ(els.size(), 4u) << c.master;
+    const auto* l = As<TMBLineElement>(els[0]);
+    ASSERT_NE(l, nullptr);
+    EXPECT_NEAR(l->Points()[0].x, 7.5 * k, tol) << c.master;
+    EXPECT_NEAR(l->Points()[1].y, 5.875 * k, tol) << c.master;
+    const auto* t = As<TMBTextElement>(els[1]);
+    ASSERT_NE(t, nullptr);
+    EXPECT_NEAR(t->origin.x, 7.375 * k, tol) << c.master;
+    EXPECT_NEAR(t->height, 0.125 * k, tol) << c.master;
+    const auto* h = As<TMBCellElement>(els[2]);
+    ASSERT_NE(h, nullptr);
+    EXPECT_NEAR(h->origin.x, 7.25 * k, tol) << c.master;
+    EXPECT_NEAR(h->scaleX, 2.0, 1e-9) << c.master << ": the members carry the size";
+    EXPECT_EQ(h->partCount, 2) << c.master;
+    EXPECT_NEAR(h->GetRange().xhigh, 7.5 * k, tol) << c.master;
+    const auto* m = As<TMBLineElement>(els[3]);
+    ASSERT_NE(m, nullptr);
+    EXPECT_NEAR(m->Points()[1].y, 5.5 * k, tol) << c.master;
+    const auto& status = VQadGlobal().records().statusTexts;
+    std::string said;
+    for (std::size_t i = statusBefore; i < status.size(); ++i) said += status[i] + "\n";
+    if (c.metres == 1.0) {
+      EXPECT_EQ(said.find("jednost"), std::string::npos) << said;
+    } else if (c.metres) {
+      EXPECT_NE(said.find("Przeliczono współrzędne z jednostek pliku (" + std::string(c.master) +
+                          ") na jednostki rysunku (m): " + f.path()),
+                std::string::npos)
+          << said;
+    } else {
+      EXPECT_NE(said.find("Nieznana jednostka główna pliku (\"xq\"): współrzędne pliku przyjęto bez przeliczenia"),
+                std::string::npos)
+          << said;
+    }
+  }
+  rscLib = nullptr;
+  vi = nullptr;
+}
+
 TEST(DgnImportDriver, UnitsAndOriginFollowTheFileUnlessInDataMode1) {
   // (national coordinates need coarse storage units: the origin in them must fit 32 bits)
   Fixture f("plan.dgn", 5500000, 4500000, 1, 100);

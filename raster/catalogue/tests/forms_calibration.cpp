@@ -16,6 +16,10 @@
 #include "raster/forms/imgf_vqrast.h"
 #include "raster/forms/msetting_vqrast.h"
 #include "raster/forms/transf_vqrast.h"
+#include "raster/core/pixel_world.h"
+#include "raster/tests/forms_imgf_support.h"
+#include "raster/export/raster_writers.h"
+#include "raster/export/georef_writers.h"
 
 namespace {
 
@@ -163,6 +167,44 @@ TEST_F(CatalogueCalibration, OnlySelectedRastersWithATransformationAreCalibrated
     EXPECT_EQ(calls[calls.size() - 2], "EndProgress Kalibrację zakończono pomyślnie");
     EXPECT_EQ(calls.back(), "RunCommand Select");
     EXPECT_EQ(Cat().Calls.back(), "RefreshHostView 0 0");
+}
+
+// A second-order calibration leaves pixels that are not square (0.10145 x 0.10267 m). The raster
+// and its GEO written by the export are read back under the default "Proporcje" without a
+// warning: the raster's own header states those pixels. The same GEO beside a copy whose header
+// states nothing still gets it.
+TEST_F(CatalogueCalibration, ASecondOrderCalibrationsOwnFilesReadBackWithoutAProportionsWarning) {
+    GFLIMG& scan = AddRaster("scan.tif", true, Georef(1000, 2000, 6, 4));
+    const double cx[5] = {1.0145, 0, 0, 0, 0}, cy[5] = {0, 1.0267, 0, 0, 0};
+    scan.Calibration = std::make_shared<TRF_>(kTrfPolynomial2, 1003, 2002, 1003, 2002, cx, cy, 5);
+    pmi_KalibrujRastryClick(Cat());
+    ASSERT_EQ(scan.GeorefKindChosen, kGeorefModified);
+    const GEOREF_ calibrated = scan.Georef;
+    EXPECT_NEAR(calibrated.Width / 60, 0.10145, 1e-9);
+    EXPECT_NEAR(calibrated.Height / 40, 0.10267, 1e-9);
+
+    const std::string tif = (dir_ / "kalib.tif").string(), plain = (dir_ / "plain.tif").string();
+    EKSP_ record(tif, gfl::GetFormatIndexByName("tiff"));
+    MessageList lines;
+    ASSERT_EQ(WriteRasterFile(record, record.SaveOptions.get(), tif, &lines, scan), 0);
+    GeoWriteOptions geo;
+    WriteGeoFile(scan, ChangeFileExtension(tif, ".GEO"), 0, kWriteOverwrite, &lines, geo);
+    ASSERT_TRUE(lines.empty()) << lines[0];
+    imgftest::WriteTiff(plain, {60, 40, true, 0.0f});
+    fs::copy_file(ChangeFileExtension(tif, ".GEO"), ChangeFileExtension(plain, ".GEO"));
+
+    for (const std::string& file : {tif, plain}) {
+        SCOPED_TRACE(file);
+        GFLIMG back;
+        MessageList messages;
+        ASSERT_EQ(Cat().Imgf()->LoadRasterRecord(file, &messages, back), 0);
+        EXPECT_EQ(back.GeorefKindChosen, kGeorefCompanion);
+        georef_test::ExpectGeoref(calibrated, back.Georef, 1e-3);
+        const bool warned = std::any_of(messages.begin(), messages.end(), [](const std::string& l) {
+            return l.find("W Nieprawidłowe zakresy rastra") != std::string::npos;
+        });
+        EXPECT_EQ(warned, file == plain);
+    }
 }
 
 TEST_F(CatalogueCalibration, ZeroRotationIsKeptOnlyWhenTheUserSaysYes) {

@@ -8,12 +8,18 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QUrl>
+#include <array>
 #include <cfloat>
+#include <cstdio>
+#include <sstream>
 
+#include "raster/core/pixel_world.h"
 #include "raster/forms/chgeoref_vqrast.h"
 #include "raster/tests/forms_catalogue_support.h"
 #include "raster/tests/forms_imgf_support.h"
 #include "raster/tests/helper_fake_host.h"
+#include "raster/tests/helper_gdal_rasters.h"
+#include "win/module.h"
 #include "raster/forms/imgf_vqrast.h"
 #include "raster/forms/msetting_vqrast.h"
 #include "raster/forms/raport_vqrast.h"
@@ -125,6 +131,89 @@ TEST_F(CatalogueImport, LeavingTheRectangleToolForgetsTheVariant) {
     host.RectangleEnd();
     EXPECT_EQ(Raster(0)->VariantPresent[kGeorefModified], 0);
     EXPECT_EQ(Raster(0)->Georef, before);
+}
+
+// Where gdaltransform puts a point of one system in another.
+std::array<double, 2> GdalTransformed(int from, int to, double x, double y) {
+    std::ostringstream command;
+    command.precision(12);
+    command << "echo '" << x << " " << y << "' | gdaltransform -s_srs EPSG:" << from << " -t_srs EPSG:" << to
+            << " -output_xy 2>/dev/null";
+    std::array<double, 2> out{0, 0};
+    if (FILE* pipe = popen(command.str().c_str(), "r")) {
+        if (std::fscanf(pipe, "%lf %lf", &out[0], &out[1]) != 2) out = {0, 0};
+        pclose(pipe);
+    }
+    return out;
+}
+
+// GeoTIFFs in the 2000 system's zone 5 and in the 1992 system, added over a drawing in zone 7 with
+// one of zone 7: placed by their keys far from the drawing, said at once on the status line and in
+// one box naming them and their systems, and moved into the drawing's system on yes.
+class CatalogueImportOtherGrids : public CatalogueImport {
+protected:
+    void TearDown() override {
+        CatalogueImport::TearDown();  // the catalogue's coordinate object lives in the library
+        if (meridian_) win::FreeLibrary(meridian_);
+    }
+    void ImportOverZone7(int answer) {
+        meridian_ = win::LoadLibrary("meridian.dll");
+        if (!meridian_) GTEST_SKIP() << "libmeridian.so is not built beside the tests";
+        std::vector<std::string> files;
+        for (const auto& s : kSheets) {
+            files.push_back((dir_ / ("ark" + std::to_string(s.epsg) + ".tif")).string());
+            ASSERT_TRUE(gdal_test::WriteSystemGeoTiff(files.back(), s.epsg, s.ulx, s.uly, s.ulx + 60, s.uly - 40));
+        }
+        answer_ = answer;
+        vqtest::RecordingHost host;
+        host.HasView = true;
+        host.View = {7499000, 5799000, 7501000, 5801000};
+        ImportFromDisk(files);
+        ASSERT_EQ(List().topLevelItemCount(), 3);
+        const auto status = std::find_if(host.Calls.begin(), host.Calls.end(), [](const std::string& c) {
+            return c.rfind("SetStatusText Rastry w innym układzie współrzędnych niż rysunek (EPSG:2178", 0) == 0;
+        });
+        EXPECT_NE(status, host.Calls.end());
+        ASSERT_GE(boxes_.size(), 1u);
+        const std::string& box = boxes_[0].text;
+        EXPECT_NE(box.find(files[0] + " - EPSG:2176 (układ 2000, strefa 5)\n"), std::string::npos) << box;
+        EXPECT_NE(box.find(files[1] + " - EPSG:2180 (układ 1992)\n"), std::string::npos) << box;
+        EXPECT_EQ(box.find(files[2]), std::string::npos) << box;
+        EXPECT_NE(box.find("\"Transformacja rastrów do innego układu współrzędnych\""), std::string::npos) << box;
+        for (int i = 0; i < 2; ++i) {
+            const GFLIMG& r = *Raster(i);
+            double X[4], Y[4];
+            GeorefToCornersXY(r.Georef, X, Y, nullptr);
+            const double cx = (X[0] + X[1] + X[2] + X[3]) / 4, cy = (Y[0] + Y[1] + Y[2] + Y[3]) / 4;
+            if (answer == win::IDNO) {
+                EXPECT_EQ(r.MovedToSystem, 0) << files[i];
+                EXPECT_NEAR(cx, kSheets[i].ulx + 30, 1e-6) << files[i];
+            } else {
+                EXPECT_EQ(r.MovedToSystem, 2178) << files[i];
+                // the middle where gdaltransform takes it, within the pixel the range grows by
+                const auto want = GdalTransformed(kSheets[i].epsg, 2178, kSheets[i].ulx + 30, kSheets[i].uly - 20);
+                EXPECT_NEAR(cx, want[0], 1.5) << files[i];
+                EXPECT_NEAR(cy, want[1], 1.5) << files[i];
+            }
+        }
+        EXPECT_EQ(Raster(2)->MovedToSystem, 0);
+    }
+
+    struct Sheet {
+        int epsg;
+        double ulx, uly;
+    };
+    static constexpr Sheet kSheets[] = {{2176, 5500000, 5800060}, {2180, 500000, 500040}, {2178, 7500000, 5800040}};
+    win::HMODULE meridian_ = nullptr;
+};
+
+TEST_F(CatalogueImportOtherGrids, ToldAtOnceAndLeftOnNo) { ImportOverZone7(win::IDNO); }
+
+TEST_F(CatalogueImportOtherGrids, MovedIntoTheDrawingsGridOnYes) {
+    ImportOverZone7(win::IDYES);
+    EXPECT_NE(Report().find("I Raster przeniesiono z układu EPSG:2180 (układ 1992) do układu rysunku EPSG:2178"),
+              std::string::npos)
+        << Report();
 }
 
 class CatalogueWorkDir : public CatalogueImport {

@@ -24,6 +24,7 @@
 #include "raster/tests/core_georef_support.h"
 #include "vcl/form_storage.h"
 #include "raster/export/georef_writers.h"
+#include "raster/tests/helper_gdal_rasters.h"
 #include "raster/tests/helper_shift_mrdn.h"
 #include "raster/forms/imgf_vqrast.h"
 #include "win/module.h"
@@ -349,6 +350,156 @@ TEST(MonoAffineBatchPeer, GdalGeoTiffsKeepTheirPlaceValuesAndSystem) {
             EXPECT_EQ(Band(*output), Band(*source)) << "the values of the source";
         }
     }
+    vcl::SetProgramIniFile(iniBefore);
+}
+
+// One run over a folder of 1-bit GeoTIFFs in every zone of the 2000 system and in the 1992 system,
+// with 2178 -> 2180 chosen: each row is read in its file's own system, said in its line, and lands
+// in 2180 at the corners of its source (gdalinfo's) as cs2cs takes them there. A file in a system
+// the coordinate library does not know is refused naming that system. The chosen pair holds after.
+TEST(MonoAffineBatchPeer, AFolderInEveryNationalGridIsOneRunEachReadInItsOwnSystem) {
+    const win::HMODULE meridian = win::LoadLibrary("meridian.dll");
+    if (!meridian) GTEST_SKIP() << "libmeridian.so is not built beside the tests";
+    GDALAllRegister();
+    vqtest::TempDir dir;
+    georef_test::DecimalSeparatorGuard separator{'.'};
+    BoxRecorder boxes;
+    const fs::path iniBefore = vcl::ProgramIniFile();
+    vcl::SetProgramIniFile(dir / "pixora.ini");
+    const fs::path folder = dir / "arkusze", out = dir / "out";
+    fs::create_directory(folder);
+    fs::create_directory(out);
+    const struct {
+        int epsg;
+        double x0, y1;
+        const char* name;  // of its system in the row's line
+    } sheets[] = {
+        {2176, 5500000, 5800000, "EPSG:2176 (układ 2000, strefa 5)"},
+        {2177, 6500837, 5600964, "EPSG:2177 (układ 2000, strefa 6)"},
+        {2178, 7500000, 5800000, "EPSG:2178 (układ 2000, strefa 7)"},
+        {2179, 8500000, 5800000, "EPSG:2179 (układ 2000, strefa 8)"},
+        {2180, 637000, 486000, "EPSG:2180 (układ 1992)"},
+        {32634, 500000, 5800000, "EPSG:32634"},
+    };
+    for (const auto& s : sheets) WriteGdalGeoTiff(folder / ("ark" + std::to_string(s.epsg) + ".tif"), true, s.epsg, s.x0, s.y1);
+    {
+        T_imgfVQrast imgf;
+        imgf.DesignOverride = DesignFileParams{};  // the converter's defaults
+        MonoAffineSteps steps;
+        steps.Load = [&](const std::string& path, MessageList* m, GFLIMG& r) {
+            return imgf.LoadRasterRecord(path, m, r);
+        };
+        steps.Calibrate = [](GFLIMG* r, MessageList* m, const TRF_* trf, int n, int k) {
+            return CalibrateRaster(r, m, trf, n, k, CalibrationOptions{});
+        };
+        steps.ChosenFormat = [] { return gfl::GetFormatIndexByName("tiff"); };
+        AbstractMRDNS mrdns;
+        ASSERT_NE(mrdns.Object(), nullptr);
+        ASSERT_EQ(mrdns.Object()->SetSystems(2178, 2180), 0);
+        const int n = static_cast<int>(std::size(sheets));
+        int k = 0;
+        for (const auto& s : sheets) {
+            const std::string name = "ark" + std::to_string(s.epsg) + ".tif";
+            const fs::path src = folder / name;
+            SCOPED_TRACE(name);
+            MessageList messages;
+            const RowImage row = TransformMonoAffine(src.string(), out.string(), mrdns, steps, messages, n, ++k);
+            std::string said;
+            for (const std::string& l : messages) said += l + "\n";
+            if (s.epsg == 32634) {
+                EXPECT_EQ(row, RowImage::Failed);
+                EXPECT_NE(said.find("E Nie udało się przetransformować rastra: " + src.string()), std::string::npos)
+                    << said;
+                EXPECT_NE(said.find("I Raster ma własny układ współrzędnych EPSG:32634"), std::string::npos) << said;
+                EXPECT_EQ(said.find("Przypuszczalnie"), std::string::npos) << said;
+                EXPECT_FALSE(fs::exists(out / name));
+                continue;
+            }
+            ASSERT_EQ(row, RowImage::Done) << said;
+            EXPECT_EQ(CountErrorMessages(messages), 0) << said;
+            // the chosen source for its own system, the file's own one for the others
+            EXPECT_NE(said.find(std::string("układu ") + s.name + (s.epsg == 2178 ? " do układu" : " (z nagłówka pliku")),
+                      std::string::npos)
+                << said;
+            EXPECT_NE(said.find("do układu EPSG:2180 (układ 1992): " + src.string()), std::string::npos) << said;
+
+            const gdal_test::GdalinfoReading before = gdal_test::ReadWithGdalinfo(src.string());
+            const gdal_test::GdalinfoReading after = gdal_test::ReadWithGdalinfo((out / name).string());
+            ASSERT_TRUE(before.Ok && after.Ok);
+            EXPECT_EQ(after.Epsg, 2180);
+            const auto moved = Cs2cs(s.epsg, 2180,
+                                     {{before.X0, before.Y0}, {before.X0, before.Y1}, {before.X1, before.Y1},
+                                      {before.X1, before.Y0}});
+            ASSERT_EQ(moved.size(), 4u) << "is cs2cs (proj-bin) installed?";
+            double lx = 1e300, ly = 1e300, hx = -1e300, hy = -1e300;
+            for (const auto& p : moved) {
+                lx = std::min(lx, p[0]);
+                hx = std::max(hx, p[0]);
+                ly = std::min(ly, p[1]);
+                hy = std::max(hy, p[1]);
+            }
+            // the 1-bit output is the upright frame of the moved corners, within a pixel
+            EXPECT_NEAR(after.X0, lx, kPixel);
+            EXPECT_NEAR(after.Y0, ly, kPixel);
+            EXPECT_NEAR(after.X1, hx, kPixel);
+            EXPECT_NEAR(after.Y1, hy, kPixel);
+        }
+        EXPECT_EQ(mrdns.ChosenSystem(false), 2178);
+        EXPECT_EQ(mrdns.ChosenSystem(true), 2180);
+    }
+    win::FreeLibrary(meridian);
+    vcl::SetProgramIniFile(iniBefore);
+}
+
+// A 1-bit scan with a world file turned by 0.01 (GDAL reads it so): the converter cannot place a
+// turned 1-bit raster, so the row is refused naming the rotation, and the default placement (here
+// the host's view) is not transformed nor written.
+TEST(MonoAffineBatchPeer, ATurnedWorldFileOfAOneBitScanIsRefusedForItsRotation) {
+    GDALAllRegister();
+    vqtest::TempDir dir;
+    georef_test::DecimalSeparatorGuard separator{'.'};
+    BoxRecorder boxes;
+    const fs::path iniBefore = vcl::ProgramIniFile();
+    vcl::SetProgramIniFile(dir / "pixora.ini");
+    const fs::path out = dir / "out", src = dir / "skan.tif";
+    fs::create_directory(out);
+    {
+        char** options = CSLSetNameValue(nullptr, "NBITS", "1");
+        Dataset ds(GetGDALDriverManager()->GetDriverByName("GTiff")->Create(src.c_str(), kW, kH, 1, GDT_Byte, options));
+        CSLDestroy(options);
+        ASSERT_TRUE(ds);
+        ds->GetRasterBand(1)->Fill(1);
+    }
+    vqtest::WriteFile(dir / "skan.tfw", "0.5\n0.01\n0.01\n-0.5\n637000.25\n486149.75\n");
+    {
+        Dataset ds(GDALDataset::Open(src.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
+        ASSERT_TRUE(ds);
+        double gt[6];
+        ASSERT_EQ(ds->GetGeoTransform(gt), CE_None);
+        EXPECT_DOUBLE_EQ(gt[2], 0.01);
+        EXPECT_DOUBLE_EQ(gt[4], 0.01);
+    }
+    T_imgfVQrast imgf;
+    imgf.DesignOverride = DesignFileParams{};
+    // Inside a host: the view is the default placement.
+    imgf.ViewWindow = {637000, 486000, 637200, 486150};
+    imgf.ViewWindowPresent = true;
+    MonoAffineSteps steps;
+    steps.Load = [&](const std::string& path, MessageList* m, GFLIMG& r) { return imgf.LoadRasterRecord(path, m, r); };
+    steps.Calibrate = [](GFLIMG* r, MessageList* m, const TRF_* trf, int n, int k) {
+        return CalibrateRaster(r, m, trf, n, k, CalibrationOptions{});
+    };
+    steps.ChosenFormat = [] { return gfl::GetFormatIndexByName("tiff"); };
+    AbstractMRDNS mrdns(new ShiftMrdn(100, 100));
+    MessageList messages;
+    EXPECT_EQ(TransformMonoAffine(src.string(), out.string(), mrdns, steps, messages, 1, 1), RowImage::Failed);
+    std::string said;
+    for (const std::string& l : messages) said += l + "\n";
+    EXPECT_NE(said.find("E Nie udało się przetransformować rastra: " + src.string()), std::string::npos) << said;
+    EXPECT_NE(said.find("I Plik " + (dir / "skan.tfw").string() + " obraca raster monochromatyczny"), std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("Przypuszczalnie"), std::string::npos) << said;
+    EXPECT_TRUE(fs::is_empty(out));
     vcl::SetProgramIniFile(iniBefore);
 }
 

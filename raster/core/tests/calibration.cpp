@@ -236,6 +236,55 @@ TEST(CalibrationMono, FillMatchesPlotMonoPixel) {
     }
 }
 
+// "Afiniczna 2" bends the lower edge 2.5 m below its corners: the output range holds the whole
+// bent edge, so no strip of ink is cut off, whatever the raster.
+TEST(CalibrationRange, ABentEdgeIsHeldWhole) {
+    const int w = 100, h = 40;
+    const GEOREF_ g = Geo(0, 0, w, h);
+    const double cx[5] = {1, 0, 0, 0, 0}, cy[5] = {0, 1, 0, 0.001, 0};  // y' = dy + 0.001 dx^2
+    const TRF_ bend(kTrfPolynomial2, 50, 20, 50, 20, cx, cy, 5);
+    Pixels edge;
+    for (int c = 0; c < w; ++c) edge.insert({c, 0});
+    struct Case {
+        const char* Name;
+        bool Mono;
+        int Placement;
+    };
+    for (const Case& k : {Case{"mono", true, 1}, Case{"colour upright", false, 0}, Case{"colour turned", false, 1}}) {
+        SCOPED_TRACE(k.Name);
+        auto r = k.Mono ? Mono(w, h, g, edge) : Raster(gfl::BitmapType::RGB, w, h, g, "kolor.png");
+        CalibrationOptions opt;
+        opt.Placement = k.Placement;
+        MessageList messages;
+        ASSERT_EQ(CalibrateRaster(r.get(), &messages, &bend, 1, 1, opt), 0);
+        EXPECT_EQ(CountErrorMessages(messages), 0);
+        // Each point of the bent lower edge lies inside the range, or within the pixel diagonal the
+        // turned rectangle grows by.
+        double X[4], Y[4];
+        GeorefToCornersXY(r->Georef, X, Y, nullptr);
+        const double slack = k.Mono || k.Placement == 0 ? 1e-6 : std::sqrt(2.0);
+        for (int c = 0; c <= w; c += 5) {
+            double x = 0, y = 0;
+            ApplyPolynomial2(c, 0, bend, x, y);
+            // the range's lower edge (its corners 0 and 3) under the point
+            const double t = (x - X[0]) / (X[3] - X[0]), below = Y[0] + t * (Y[3] - Y[0]);
+            EXPECT_LE(below, y + slack) << "lower edge at " << c << ": " << x << ", " << y;
+        }
+        if (!k.Mono) continue;
+        // Every ink pixel of the edge lands on the output where PlotMonoPixel puts it.
+        gfl::BitmapPtr want(gfl::AllocBitmap(gfl::BitmapType::Binary, w, h, 4));
+        for (const Pixel& p : edge) {
+            double x = 0, y = 0;
+            PixelToWorld(g, w, h, p.second, p.first, x, y);
+            Point2 out;
+            ApplyPolynomial2(x, y, bend, out.x, out.y);
+            PlotMonoPixel(want.get(), out, kMonoClearMasks, r->Georef);
+        }
+        EXPECT_EQ(PixelBytes(r->Bitmaps[0].get()), PixelBytes(want.get()));
+        EXPECT_GE(InkOf(r->Bitmaps[0].get()).size(), static_cast<size_t>(w) * 9 / 10);
+    }
+}
+
 TEST(CalibrationMono, PlotMonoPixelStaysInsideTheWidth) {
     gfl::BitmapPtr b(gfl::AllocBitmap(gfl::BitmapType::Binary, 10, 2, 4));
     ASSERT_EQ(b->BytesPerLine, 4);

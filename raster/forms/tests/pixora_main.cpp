@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -210,12 +211,72 @@ TEST_F(PixoraMainTest, TurnedOneBitHeaderGetsACrossAndTheReport) {
     EXPECT_NE(text.find("plik TFW nie przechowa"), std::string::npos);
 }
 
+// A plain GeoTIFF in national coordinates naming no system, under the default "TIFF skalibrowany w
+// ZUD7": its header is read by a guess, said in its W line, and its GEO or TFW is written only when
+// the person says yes to the one question of the run.
+TEST_F(PixoraMainTest, AKeylessGeoTiffUnderTheTickedBoxIsWrittenOnlyOnAYes) {
+    imgftest::WriteGeoTiff(dir_ / "plan.tif", 20, 10, 5500000.0, 6000100.0, 0.5);
+    imgftest::WriteGeoTiff(dir_ / "plan2.tif", 20, 10, 5500000.0, 6000100.0, 0.5);
+    AddFiles({dir_ / "plan.tif", dir_ / "plan2.tif"});
+    ASSERT_TRUE(Settings().chbTIFFMSV7->isChecked());
+    const struct {
+        const char* action;
+        const char* ext;
+        int answer;
+    } cases[] = {{"EkstrakcjaGEO1", "GEO", win::IDNO}, {"EkstrakcjaTFW1", "TFW", win::IDNO},
+                 {"EkstrakcjaGEO1", "GEO", win::IDYES}, {"EkstrakcjaTFW1", "TFW", win::IDYES}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + std::to_string(c.answer));
+        int answer = c.answer;
+        boxes_.clear();
+        vqtest::RecordMessageBoxes(boxes_, &answer);
+        Trigger("Zaznacz1");
+        Trigger(c.action);
+        // One question for the run, naming the first raster and where the guess puts it.
+        ASSERT_GE(boxes_.size(), 1u);
+        EXPECT_NE(boxes_[0].text.find("Raster TIF nie podaje własnego układu współrzędnych: " +
+                                      (dir_ / "plan.tif").string()),
+                  std::string::npos)
+            << boxes_[0].text;
+        EXPECT_NE(boxes_[0].text.find("Czy zapisać " + (dir_ / "plan.").string() + c.ext), std::string::npos)
+            << boxes_[0].text;
+        EXPECT_EQ(boxes_[0].style & 0xF0u, static_cast<unsigned>(win::MB_ICONQUESTION));
+        const int questions = static_cast<int>(std::count_if(boxes_.begin(), boxes_.end(), [](const auto& b) {
+            return b.text.find("Czy zapisać") != std::string::npos;
+        }));
+        EXPECT_EQ(questions, 1);
+        const std::string report = Window().Transf->raportVQrast->memRap->toPlainText().toStdString();
+        if (c.answer == win::IDNO) {
+            EXPECT_EQ(Images(), (std::vector<int>{1, 1}));
+            for (const char* name : {"plan.", "plan2."})
+                EXPECT_FALSE(fs::exists(dir_ / (std::string(name) + c.ext))) << name;
+            // the W lines of the run are offered at its end
+            ASSERT_EQ(boxes_.size(), 2u);
+            EXPECT_NE(boxes_[1].text.find("(linie W): 4"), std::string::npos) << boxes_[1].text;
+        } else {
+            EXPECT_EQ(Images(), (std::vector<int>{0, 0}));
+            EXPECT_TRUE(fs::exists(dir_ / (std::string("plan.") + c.ext)));
+            EXPECT_TRUE(fs::exists(dir_ / (std::string("plan2.") + c.ext)));
+        }
+    }
+    const std::string report = Window().Transf->raportVQrast->memRap->toPlainText().toStdString();
+    EXPECT_NE(report.find("W Raster TIF nie podaje własnego układu współrzędnych; jego georeferencję z nagłówka "
+                          "przeliczono jak \"TIFF ZUD7\" (aby czytać ją wprost, wyczyść pole \"TIFF skalibrowany w "
+                          "ZUD7\" w ustawieniach konwertera): " +
+                          (dir_ / "plan.tif").string()),
+              std::string::npos)
+        << report;
+    // The design-file place: (2^31 + 5500000) / 1000 east of the origin.
+    EXPECT_EQ(vqtest::ReadFile(dir_ / "plan.GEO").substr(0, 12), "2152983.648 ");
+}
+
 TEST_F(PixoraMainTest, TheSameFileTwiceGivesTwoRowsBothProcessed) {
     imgftest::WriteGeoTiff(dir_ / "a.tif", 20, 10, 1000.0, 2000.0, 10.0);
     AddFiles({dir_ / "a.tif"});
     AddFiles({dir_ / "a.tif"});
     ASSERT_EQ(RowCount(), 2);
     EXPECT_EQ(Caption(0), Caption(1));
+    Settings().chbTIFFMSV7->setChecked(false);  // plain coordinates: written without a question
     Trigger("EkstrakcjaGEO1");
     EXPECT_EQ(Images(), (std::vector<int>{0, 0}));
     EXPECT_TRUE(fs::exists(dir_ / "a.GEO"));
@@ -366,6 +427,48 @@ TEST_F(PixoraMainTest, ColourTransformationWritesTheGeoOfSelectedRowsIntoTheChos
 
     setAnswerer(nullptr, nullptr);
     CloseWindow();  // its coordinate object lives in the library
+    win::FreeLibrary(meridian);
+}
+
+// A plain RGB GeoTIFF naming no system, under the default "TIFF skalibrowany w ZUD7": the header-only
+// transformation says what the monochrome one says, its W line on the guessed reading and the E
+// line of corners the source system does not hold, and offers them at the end.
+TEST_F(PixoraMainTest, ColourTransformationOfAKeylessGeoTiffSaysWhyItIsCrossed) {
+    const win::HMODULE meridian = win::LoadLibrary("meridian.dll");
+    if (!meridian) GTEST_SKIP() << "libmeridian.so is not built beside the tests";
+    const auto setAnswerer =
+        reinterpret_cast<MrdnSetChoiceAnswererFn>(win::GetProcAddress(meridian, "mrdn_SetChoiceAnswerer"));
+    ASSERT_NE(setAnswerer, nullptr);
+    setAnswerer(
+        [](void*, int* source, int* target) {
+            *source = 2178;
+            *target = 2180;
+            return 0;
+        },
+        nullptr);
+    imgftest::WriteGeoTiff(dir_ / "plan.tif", 20, 10, 7500000.0, 5600100.0, 0.5);
+    AddFiles({dir_ / "plan.tif"});
+    ASSERT_TRUE(Settings().chbTIFFMSV7->isChecked());
+    const fs::path target = dir_ / "out";
+    fs::create_directory(target);
+    answers_.push_back(target.string());
+    Trigger("TransfRastKolorOnlyGEO");
+    EXPECT_EQ(Images(), (std::vector<int>{1}));
+    EXPECT_TRUE(fs::is_empty(target));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_NE(boxes_[0].text.find("transformacji rastrów do innych układów"), std::string::npos) << boxes_[0].text;
+    const std::string report = Window().Transf->raportVQrast->memRap->toPlainText().toStdString();
+    EXPECT_NE(report.find("W Raster TIF nie podaje własnego układu współrzędnych; jego georeferencję z nagłówka "
+                          "przeliczono jak \"TIFF ZUD7\" (aby czytać ją wprost, wyczyść pole \"TIFF skalibrowany w "
+                          "ZUD7\" w ustawieniach konwertera): " +
+                          (dir_ / "plan.tif").string()),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("E Nie udało się przetransformować rastra: " + (dir_ / "plan.tif").string()),
+              std::string::npos)
+        << report;
+    setAnswerer(nullptr, nullptr);
+    CloseWindow();
     win::FreeLibrary(meridian);
 }
 
