@@ -103,6 +103,18 @@ void CollectLineStyles(const TMBFile& d, bool selectedOnly) {
   }
 }
 
+// The box after a split export: how many parts, the first and the last, and their folder.
+std::string SplitText(const std::string& requested, int count) {
+  const auto name = [&](int n) {
+    return fs::path(DgnPartWriter::FinalPartName(requested, n, count)).filename().string();
+  };
+  std::error_code ec;
+  fs::path folder = fs::absolute(requested, ec).parent_path();
+  if (ec) folder = fs::path(requested).parent_path();
+  return "Plik został wydany w częściach (" + std::to_string(count) + "): " + name(0) + (count == 2 ? " i " : " ... ") +
+         name(count - 1) + " w folderze " + folder.lexically_normal().string() + ".";
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
   if (fs::equivalent(a, b, ec)) return true;
@@ -275,7 +287,7 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
   if (parts.IsOpen() && !parts.Close()) return fail(parts.PartCount() - 1);
   if (parts.PartCount() > 1) {
     parts.FinishSplit();
-    InfoBox("Plik został wydany w częściach (" + std::to_string(parts.PartCount()) + ").", caption);
+    InfoBox(SplitText(fileName, parts.PartCount()), caption);
   }
   if (dropped > 0)
     InfoBox("Liczba celek pominiętych w eksporcie (bez definicji i elementów składowych): " + std::to_string(dropped) +

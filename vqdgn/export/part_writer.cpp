@@ -50,6 +50,10 @@ std::string DgnPartWriter::PartName(const std::string& requested, int number) {
   return number <= 0 ? requested : Numbered(requested, number);
 }
 
+std::string DgnPartWriter::FinalPartName(const std::string& requested, int number, int count) {
+  return count <= 1 ? requested : Numbered(requested, number);
+}
+
 bool DgnPartWriter::Open() {
   Abandon();
   final_ = PartName(requested_, parts_);

@@ -22,6 +22,9 @@ class DgnPartWriter {
   // The name of the next part: the requested name for the first, then the requested name with
   // the part number ("000") before its extension.
   static std::string PartName(const std::string& requested, int number);
+  // The name a part has after an export of `count` parts: the requested name when it is the only
+  // one, else the requested name with its number (the first: 000).
+  static std::string FinalPartName(const std::string& requested, int number, int count);
 
   // Creates the next part from the seed (whole seed copied, units m / mm, 1000 sub-units of one
   // unit) and writes the line-style table into it. False when it cannot be made (a part whose

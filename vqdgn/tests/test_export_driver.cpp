@@ -113,7 +113,10 @@ TEST(DgnExportDriver, PartsAreNumberedAndTheFirstTakesNumberZero) {
     EXPECT_EQ(Files(r.dir.path()), c.files) << c.name << " " << c.maxPart;
     ASSERT_EQ(boxes.calls.size(), c.box ? 1u : 0u);
     if (c.box) {
-      EXPECT_EQ(boxes.calls[0].text, "Plik został wydany w częściach (" + std::to_string(c.files.size()) + ").");
+      // the box says where the parts are
+      EXPECT_EQ(boxes.calls[0].text, "Plik został wydany w częściach (" + std::to_string(c.files.size()) +
+                                         "): " + c.files.front() + (c.files.size() == 2 ? " i " : " ... ") +
+                                         c.files.back() + " w folderze " + r.dir.path().string() + ".");
     }
     std::size_t total = 0;
     for (const std::string& f : c.files) {

@@ -1,0 +1,103 @@
+// What a save through the window writes: a design file split into parts named after the drawing.
+#include <QApplication>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+
+#include "modules.h"
+#include "test_support.h"
+#include "vqad/exports/vqad_formats.h"
+#include "vqad/model/mb_file.h"
+#include "vqadintf.h"
+#include "window_fixture.h"
+
+namespace vqad::host::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Files(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The export's settings window, when it comes up, gets parts of at most `kb` kB and "Ok" (any
+// other window that waits is closed after ten seconds).
+void SettingsWindowWithPartSize(int kb) {
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [timer, kb, rounds = 0]() mutable {
+    auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    // (the module's own copy of the number edit's class: found by its Qt base)
+    auto* size = modal ? modal->findChild<QDoubleSpinBox*>("MaxPartSizeCE") : nullptr;
+    auto* ok = modal ? modal->findChild<QPushButton*>("BitBtn1") : nullptr;
+    const bool answered = size && ok;
+    if (answered) {
+      size->setValue(kb);
+      ok->click();
+    } else if (++rounds > 500 && modal) {
+      ADD_FAILURE() << "a window other than the export's settings: " << modal->windowTitle().toStdString();
+      modal->reject();
+    }
+    if (answered || rounds > 500) {
+      timer->stop();
+      timer->deleteLater();
+    }
+  });
+  timer->start();
+}
+
+// The live elements of a design file read back by the module.
+std::size_t ElementsIn(const std::string& path) {
+  TMBFile f;
+  if (vqad::OpenDrawingFile(f, path) != vqad::kFileOk) return 0;
+  return f.LiveCount();
+}
+
+}  // namespace
+
+// "Zapisz jako" of a drawing larger than a part: the parts are named after the person's file, no
+// temporary file stays, the box says where the parts are, and "Zapisz" writes them again under
+// the same name.
+TEST_F(WindowTest, ASplitDesignFileIsNamedAfterTheDrawingAndSavedAgainUnderItsName) {
+  ASSERT_TRUE(LoadModuleWithMessage("vqdgn.dll")) << boxes.front();
+  for (int i = 0; i < 3; ++i) PlaceLine(QPoint(50 + 20 * i, 50), QPoint(80 + 20 * i, 90));
+  vqtest::TempDir dir;
+  const std::string dgn = (dir / "plan.dgn").string();
+  const std::string told = "Eksport DGN/RDL/CEL: Plik został wydany w częściach (";
+  struct Step {
+    const char* how;
+    std::vector<std::string> parts;
+  };
+  for (const Step& step : {Step{"Zapisz jako", {"plan000.dgn", "plan001.dgn", "plan002.dgn"}},
+                           Step{"Zapisz", {"plan000.dgn", "plan001.dgn", "plan002.dgn", "plan003.dgn"}}}) {
+    SCOPED_TRACE(step.how);
+    boxes.clear();
+    // a part of 1 kB holds one element past the seed: every line starts a part
+    SettingsWindowWithPartSize(1);
+    if (step.parts.size() == 3) {
+      fileAnswer = dgn;
+      window->findChild<QAction*>("actSaveAs")->trigger();
+    } else {
+      PlaceLine(QPoint(150, 50), QPoint(180, 90));
+      window->findChild<QAction*>("actSave")->trigger();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Files(dir.path()), step.parts) << "the parts and nothing else";
+    const std::string n = std::to_string(step.parts.size());
+    EXPECT_EQ(boxes, (std::vector<std::string>{told + n + "): plan000.dgn ... " + step.parts.back() +
+                                               " w folderze " + dir.path().string() + "."}));
+    EXPECT_EQ(Drawing()->name, dgn);
+    EXPECT_FALSE(Session().IsChanged());
+    for (const std::string& part : step.parts) EXPECT_EQ(ElementsIn((dir / part).string()), 1u) << part;
+  }
+  vqad::intf::UnloadModules();
+}
+
+}  // namespace vqad::host::test
