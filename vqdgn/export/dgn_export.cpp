@@ -247,8 +247,10 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
   DgnPartWriter parts(fileName, seed, params.GlobalOrigin[0], params.GlobalOrigin[1], ExportLineStyles());
   auto fail = [&](int partIndex) {
     parts.Abandon();
-    ErrorBox(partIndex == 0 ? "Nie udało się utworzyć pliku '" + shown + "' !"
-                            : "Nie udało się utworzyć części pliku '" + shown + "' !",
+    // the reason of the file system, when it gave one, below
+    const std::string why = parts.Why().empty() ? std::string() : "\n" + parts.Why();
+    ErrorBox(partIndex == 0 ? "Nie udało się utworzyć pliku '" + shown + "' !" + why
+                            : "Nie udało się utworzyć części pliku '" + shown + "' !" + why,
              caption);
     return vqad::kFileCancelled;
   };

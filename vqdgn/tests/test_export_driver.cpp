@@ -188,7 +188,9 @@ TEST(DgnExportDriver, FailedPartsShowTheirBoxAndLeaveNoHalfFile) {
     Boxes boxes;
     EXPECT_EQ(r.Run("brak/plan.dgn"), 999);
     ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(boxes.calls[0].text, "Nie udało się utworzyć pliku '" + r.path("brak/plan.dgn") + "' !");
+    EXPECT_EQ(boxes.calls[0].text, "Nie udało się utworzyć pliku '" + r.path("brak/plan.dgn") + "' !\n" +
+                                       r.path("brak/plan.dgn") + ": nie można utworzyć pliku w folderze " +
+                                       r.path("brak") + " (brak pliku lub folderu)");
     EXPECT_EQ(boxes.calls[0].style & 0xF0, 16u);
   }
   // the second part cannot take its name (a folder has it): the first part stays, nothing is moved,
@@ -204,7 +206,8 @@ TEST(DgnExportDriver, FailedPartsShowTheirBoxAndLeaveNoHalfFile) {
     Boxes boxes;
     EXPECT_EQ(r.Run(), 999);
     ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(boxes.calls[0].text, "Nie udało się utworzyć części pliku '" + r.path() + "' !");
+    EXPECT_EQ(boxes.calls[0].text, "Nie udało się utworzyć części pliku '" + r.path() + "' !\n" +
+                                       r.path("plan001.dgn") + ": to nie jest zwykły plik");
     EXPECT_EQ(boxes.calls[0].caption, "Zapis");
     EXPECT_EQ(Files(r.dir.path()), (std::vector<std::string>{"plan.dgn", "plan001.dgn"}));
     EXPECT_EQ(ReadBack(r.path()).size(), 1u);

@@ -7,7 +7,7 @@
 
 #include "vqad/exports/temporary_graphics.h"
 #include "vqad/exports/vqad_formats.h"
-#include "file_mode.h"
+#include "file_replace.h"
 #include "gl_view.h"
 #include "vqad/model/mb_file.h"
 #include "msgbox.h"
@@ -151,23 +151,17 @@ bool DrawingSession::SaveTo(const std::string& path) {
     if (vqad::SaveDrawingFile(*f, path) != vqad::kFileOk) why = RefusalSince(before);
   } else {
     // The format is chosen by the extension: the temporary file keeps it.
-    fs::path tmp = target;
-    tmp += ".zapis";
-    tmp += target.extension();
-    written = tmp.string();
-    std::error_code ec;
-    // The handler's boxes name the file the person chose, not the temporary one.
-    handler->PassFileName(path);
-    const int rc = vqad::SaveDrawingFile(*f, tmp.string());
-    handler->PassFileName({});
-    if (rc != vqad::kFileOk) {
-      why = RefusalSince(before);
-    } else {
-      win::GiveModeOf(tmp, target);
-      fs::rename(tmp, target, ec);
-      if (ec) why = ec.message();
+    vcl::FileReplacement replacement(target, true);
+    why = replacement.Refusal();
+    if (why.empty()) {
+      written = replacement.Temporary().string();
+      // The handler's boxes name the file the person chose, not the temporary one.
+      handler->PassFileName(path);
+      const int rc = vqad::SaveDrawingFile(*f, written);
+      handler->PassFileName({});
+      if (rc != vqad::kFileOk) why = RefusalSince(before);
+      else replacement.Commit(&why);
     }
-    if (!why.empty()) fs::remove(tmp, ec);
   }
   if (!why.empty()) {
     win::ErrorBox("Nie można zapisać pliku " + path, why, written);

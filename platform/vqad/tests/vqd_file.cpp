@@ -309,7 +309,8 @@ TEST(VqdFile, BadFilesGiveAClearErrorAndLeaveTheDrawingAlone) {
   EXPECT_FALSE(d.LoadVqd((dir / "missing.vqd").string(), &err));
   EXPECT_EQ(err, (dir / "missing.vqd").string() + ": brak pliku");
   EXPECT_FALSE(a.SaveVqd((dir / "no" / "such" / "dir.vqd").string(), &err));
-  EXPECT_NE(err.find("cannot write"), std::string::npos);
+  EXPECT_NE(err.find("nie można utworzyć pliku w folderze"), std::string::npos) << err;
+  EXPECT_EQ(vqtest::EnglishWord(err), "") << err;
 }
 
 TEST(VqdFile, SavedFilesTakeTheUsualMode) {
@@ -327,6 +328,15 @@ TEST(VqdFile, SavingFollowsNoPlantedLink) {
   vqtest::ExpectPlantedLinksNotFollowed("a.vqd", [&](const std::filesystem::path& p) {
     std::string err;
     EXPECT_TRUE(a.SaveVqd(p.string(), &err)) << err;
+  });
+}
+
+TEST(VqdFile, ASharedDrawingKeepsItsOwnerGroupLinksAndTarget) {
+  TMBFile a;
+  Fill(a);
+  vqtest::ExpectSharedFilesKept("a.vqd", [&](const std::filesystem::path& p) {
+    std::string err;
+    return a.SaveVqd(p.string(), &err) ? std::string() : err;
   });
 }
 

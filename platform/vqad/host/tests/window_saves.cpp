@@ -1,4 +1,5 @@
-// What a save through the window writes: a design file split into parts named after the drawing.
+// What a save through the window writes: a design file split into parts named after the drawing,
+// drawings an office shares kept as they were besides their bytes.
 #include <QApplication>
 #include <QDialog>
 #include <QDoubleSpinBox>
@@ -6,6 +7,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "modules.h"
 #include "test_support.h"
@@ -60,6 +62,15 @@ std::size_t ElementsIn(const std::string& path) {
   return f.LiveCount();
 }
 
+// A format of a module that writes its file straight under the name it is given.
+class PlainFormat : public TVQadFormat {
+ public:
+  int Export(const std::string& fileName, TMBFile*, int, TVQadSaveRequest*) override {
+    std::ofstream(fileName, std::ios::binary | std::ios::trunc) << "rysunek modułu";
+    return vqad::kFileOk;
+  }
+};
+
 }  // namespace
 
 // "Zapisz jako" of a drawing larger than a part: the parts are named after the person's file, no
@@ -98,6 +109,26 @@ TEST_F(WindowTest, ASplitDesignFileIsNamedAfterTheDrawingAndSavedAgainUnderItsNa
     for (const std::string& part : step.parts) EXPECT_EQ(ElementsIn((dir / part).string()), 1u) << part;
   }
   vqad::intf::UnloadModules();
+}
+
+// "Zapisz jako" over a drawing of an office's shared folder, in the host's own format and in a
+// module's format that writes its file directly: owner, group, mode, links and the file a link
+// leads to stay; a read-only drawing is refused with the reason.
+TEST_F(WindowTest, SavingASharedDrawingKeepsWhatTheFileWasBesidesItsBytes) {
+  PlaceLine(QPoint(50, 50), QPoint(80, 90));
+  PlainFormat plain;
+  ASSERT_TRUE(vqad::RegisterFormat(&plain, ".pln", "Plik modułu"));
+  for (const char* name : {"plan.vqd", "plan.pln"}) {
+    SCOPED_TRACE(name);
+    vqtest::ExpectSharedFilesKept(name, [&](const fs::path& p) {
+      boxes.clear();
+      fileAnswer = p.string();
+      window->findChild<QAction*>("actSaveAs")->trigger();
+      QCoreApplication::processEvents();
+      return boxes.empty() ? std::string() : boxes.back();
+    });
+  }
+  vqad::UnregisterFormat(".pln");
 }
 
 }  // namespace vqad::host::test
