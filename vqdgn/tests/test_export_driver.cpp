@@ -11,6 +11,7 @@
 #include "dgn_fixture.h"
 #include "export_fixture.h"
 #include "host_binding.h"
+#include "vqad/model/mb_frame_field_tie.h"
 #include "rsc_dictionary.h"
 #include "seed_dgn.h"
 #include "style_table.h"
@@ -171,10 +172,14 @@ TEST(DgnExportDriver, SelectionFilters) {
 
 TEST(DgnExportDriver, KindsThatGiveNothingStillGetTheSeedAndTheStyleTable) {
   ExportRun r;
-  auto* lib = new TMBCellElement(MBK_LIBCELL);
-  lib->origin = DPoint2d(10, 10);
-  r.Add(lib);
+  // (a cell library's cell goes out as a cell: DgnExportSkipped)
+  auto* frame = new TMBRamkaElement;
+  frame->lowerLeft = DPoint2d(10, 10);
+  frame->width = frame->height = 100;
+  r.Add(frame);
+  Boxes boxes;
   EXPECT_EQ(r.Run(), 0);
+  EXPECT_TRUE(boxes.calls.empty());
   ASSERT_TRUE(fs::exists(r.path()));
   EXPECT_TRUE(r.Read().empty());
   EXPECT_GE(fs::file_size(r.path()), 9000u);
