@@ -4,12 +4,15 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "module.h"
 #include "modules.h"
+#include "vqad/model/mb_line.h"
 #include "test_support.h"
 #include "vqad/exports/vqad_formats.h"
 #include "vqad/model/mb_file.h"
@@ -129,6 +132,49 @@ TEST_F(WindowTest, SavingASharedDrawingKeepsWhatTheFileWasBesidesItsBytes) {
     });
   }
   vqad::UnregisterFormat(".pln");
+}
+
+// A selection is no change: an element selected by a double-click on its row of the error list
+// leaves the drawing unchanged, closing asks nothing, and a save writes the same bytes.
+TEST_F(WindowTest, ASelectionIsNoChangeOfTheDrawingOrOfItsFile) {
+  vqtest::TempDir dir;
+  const fs::path path = dir / "plan.vqd";
+  auto* line = new TMBLineElement(MBK_LINESTRING);
+  line->Points() = {{100, 100}, {140, 120}};
+  line->Refresh();
+  const filefposTYP pos = Drawing()->addElement(line, nullptr, false);
+  ASSERT_TRUE(Session().SaveTo(path.string()));
+  const std::string saved = vqtest::ReadFile(path);
+  ASSERT_TRUE(Session().Open(path.string()));
+  KeyIn("load module auditor.dll");
+  ASSERT_TRUE(boxes.empty()) << boxes.front();
+  using Add = void (*)(std::vector<DPoint3d>*, int, std::vector<std::uint32_t>*, int, const char*, int, std::uint8_t);
+  const auto add = reinterpret_cast<Add>(win::GetProcAddress(win::GetModuleHandle("auditor.dll"), "_GlobBledy_add"));
+  ASSERT_NE(add, nullptr);
+  std::vector<DPoint3d> at = {{100, 100, 0}};
+  std::vector<std::uint32_t> positions = {pos};
+  add(&at, 1, &positions, 1, "linia do sprawdzenia", 2010, 0);
+  QCoreApplication::processEvents();
+  auto* list = window->findChild<QTableView*>("lvBledy");
+  for (QWidget* w : QApplication::allWidgets())
+    if (!list && w->objectName() == QLatin1String("lvBledy")) list = qobject_cast<QTableView*>(w);
+  ASSERT_NE(list, nullptr);
+  const QRect cell = list->visualRect(list->model()->index(0, 0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+  QCoreApplication::processEvents();
+  std::vector<filefposTYP> selected;
+  Drawing()->getSelect(selected);
+  ASSERT_EQ(selected, std::vector<filefposTYP>{1}) << "the row's element is selected";
+  EXPECT_FALSE(Session().IsChanged());
+  EXPECT_FALSE(window->windowTitle().endsWith("*")) << window->windowTitle().toStdString();
+  // saved anyway: the same bytes, no selection in the file
+  window->findChild<QAction*>("actSave")->trigger();
+  EXPECT_EQ(vqtest::ReadFile(path), saved);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_TRUE(window->close());
+  EXPECT_TRUE(boxes.empty()) << "closing asks nothing: " << boxes.front();
+  vqad::intf::UnloadModules();
 }
 
 }  // namespace vqad::host::test
