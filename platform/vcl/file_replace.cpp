@@ -148,7 +148,8 @@ FileReplacement::FileReplacement(const fs::path& target, bool keepExtension) : s
     std::string made;
     fd_ = MakeBeside(target_, "", suffix, &made);
     if (fd_ < 0) {
-        refusal_ = shown_ + ": nie można utworzyć pliku w folderze " + Folder(target_) + " (" + FileErrorText(errno) + ")";
+        refusal_ =
+            shown_ + ": nie można utworzyć pliku w folderze " + Folder(target_) + " (" + FileErrorText(errno) + ")";
         return;
     }
     temporary_ = made;
@@ -198,13 +199,14 @@ bool FileReplacement::Rename(std::string* why) {
         if (!S_ISREG(old.st_mode)) return Fail(why, shown_ + ": to nie jest zwykły plik", 0);
         // A rename would split the file from its other names, or give it to the writer.
         if (old.st_nlink > 1) return WriteInPlace(why);
-        if ((own.st_uid != old.st_uid || own.st_gid != old.st_gid) && ::fchown(fresh.get(), old.st_uid, old.st_gid) != 0)
-            return WriteInPlace(why);
+        const bool otherOwner = own.st_uid != old.st_uid || own.st_gid != old.st_gid;
+        if (otherOwner && ::fchown(fresh.get(), old.st_uid, old.st_gid) != 0) return WriteInPlace(why);
         mode = old.st_mode & 0777;
     }
     if (::fchmod(fresh.get(), mode) != 0 || ::fsync(fresh.get()) != 0)
         return Fail(why, shown_ + ": nie można zapisać pliku", errno);
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return Fail(why, shown_ + ": nie można zastąpić pliku", errno);
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0)
+        return Fail(why, shown_ + ": nie można zastąpić pliku", errno);
     done_ = true;
     return true;
 }
@@ -232,6 +234,27 @@ bool FileReplacement::WriteInPlace(std::string* why) {
         return Fail(why, shown_ + ": nie można zapisać pliku, plik ma poprzednią zawartość", e);
     }
     return Fail(why, shown_ + ": zapis pliku przerwany; jego poprzednia zawartość jest w pliku " + copyName, e);
+}
+
+bool CopyFileReplacing(const fs::path& from, const fs::path& to, std::string* why) {
+    const Fd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!source) {
+        if (why) *why = from.string() + ": nie można odczytać pliku (" + FileErrorText(errno) + ")";
+        return false;
+    }
+    FileReplacement replacement(to);
+    std::vector<char> buf(kCopyChunk);
+    for (;;) {
+        const ssize_t n = ::read(source.get(), buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            if (why) *why = from.string() + ": nie można odczytać pliku (" + FileErrorText(errno) + ")";
+            return false;
+        }
+        if (n == 0) break;
+        if (!replacement.Write(std::string_view(buf.data(), static_cast<size_t>(n)), why)) return false;
+    }
+    return replacement.Commit(why);
 }
 
 }  // namespace vcl
