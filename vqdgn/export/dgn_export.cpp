@@ -119,8 +119,8 @@ std::string SplitText(const std::string& requested, int count) {
   std::error_code ec;
   fs::path folder = fs::absolute(requested, ec).parent_path();
   if (ec) folder = fs::path(requested).parent_path();
-  return "Plik został wydany w częściach (" + std::to_string(count) + "): " + name(0) + (count == 2 ? " i " : " ... ") +
-         name(count - 1) + " w folderze " + folder.lexically_normal().string() + ".";
+  return "Plik został wydany w częściach (" + std::to_string(count) + "): " + name(0) +
+         (count == 2 ? " i " : " ... ") + name(count - 1) + " w folderze " + folder.lexically_normal().string() + ".";
 }
 
 // A drawing holding cells of a cell library, written under a name the import reads as a cell

@@ -24,7 +24,8 @@ struct ReasonText {
 constexpr ReasonText kTexts[] = {
     {"Liczba celek pominiętych w eksporcie (bez definicji i elementów składowych)",
      "celka bez definicji i elementów składowych - pominięta"},
-    {"Liczba linii pominiętych w eksporcie (mniej niż dwa punkty)", "linia o mniej niż dwóch punktach - pominięta"},
+    {"Liczba linii pominiętych w eksporcie (mniej niż dwa punkty)",
+     "linia o mniej niż dwóch punktach - pominięta"},
     {"Liczba łuków i elips pominiętych w eksporcie (zerowa lub zbyt mała oś)",
      "łuk lub elipsa o zerowej lub zbyt małej osi - pominięty"},
     {"Liczba elementów pominiętych w eksporcie (współrzędne poza zasięgiem pliku DGN)",
@@ -75,7 +76,8 @@ void SkippedElements::Log(const std::function<void(const std::string&)>& log) co
 std::string SkippedElements::Summary() const {
   std::string out;
   for (std::size_t i = 0; i < counts_.size(); ++i)
-    if (counts_[i] > 0) out += (out.empty() ? "" : "\n") + std::string(kTexts[i].box) + ": " + std::to_string(counts_[i]);
+    if (counts_[i] > 0)
+      out += (out.empty() ? "" : "\n") + std::string(kTexts[i].box) + ": " + std::to_string(counts_[i]);
   return out.empty() ? out : out + "; ich numery są w dzienniku błędów.";
 }
 
