@@ -2,8 +2,11 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 namespace vqtest {
 
@@ -89,18 +93,140 @@ void ExpectUsualFileModes(const std::string& fileName, const std::function<void(
 
 void ExpectPlantedLinksNotFollowed(const std::string& fileName,
                                    const std::function<void(const std::filesystem::path&)>& write) {
-    for (const std::string& planted : {fileName + ".tmp", fileName}) {
-        TempDir dir, elsewhere;
+    const std::string planted = fileName + ".tmp";
+    TempDir dir, elsewhere;
+    const std::filesystem::path target = dir / fileName;
+    const std::filesystem::path victim = elsewhere / "cudzy.txt";
+    WriteFile(victim, "cudzy");
+    WriteFile(target, "old");
+    std::filesystem::create_symlink(victim, dir / planted);
+    write(target);
+    EXPECT_EQ(ReadFile(victim), "cudzy") << "a link at " << planted << " was followed";
+    EXPECT_FALSE(std::filesystem::is_symlink(target)) << "link at " << planted;
+    EXPECT_TRUE(std::filesystem::is_regular_file(target)) << "link at " << planted;
+    EXPECT_NE(ReadFile(target), "old") << "link at " << planted;
+}
+
+ScopedFileUser::ScopedFileUser(uid_t uid, gid_t gid)
+    : oldUid_(::setfsuid(static_cast<uid_t>(-1))), oldGid_(::setfsgid(static_cast<gid_t>(-1))) {
+    ::setfsgid(gid);
+    ::setfsuid(uid);
+}
+
+ScopedFileUser::~ScopedFileUser() {
+    ::setfsuid(static_cast<uid_t>(oldUid_));
+    ::setfsgid(static_cast<gid_t>(oldGid_));
+}
+
+namespace {
+
+constexpr uid_t kOwner = 4001, kMember = 4002;
+constexpr gid_t kOffice = 4100;
+const std::string kOld = "stary rysunek";
+
+struct stat StatOf(const std::filesystem::path& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st;
+}
+
+std::vector<std::string> Names(const std::filesystem::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A folder the office shares: its group, writable by the group, new files taking the group.
+void ShareFolder(const std::filesystem::path& dir) {
+    ::chown(dir.c_str(), kOwner, kOffice);
+    ::chmod(dir.c_str(), 02775);
+}
+
+}  // namespace
+
+void ExpectSharedFilesKept(const std::string& fileName,
+                           const std::function<std::string(const std::filesystem::path&)>& write) {
+    const bool root = ::geteuid() == 0;
+    // Another user's drawing of the office's group, saved by a member of the group and by root.
+    for (const bool byRoot : {false, true}) {
+        if (!root) break;
+        SCOPED_TRACE(byRoot ? "a shared drawing saved by root" : "a shared drawing saved by a member of its group");
+        TempDir dir;
+        ShareFolder(dir.path());
         const std::filesystem::path target = dir / fileName;
-        const std::filesystem::path victim = elsewhere / "cudzy.txt";
-        WriteFile(victim, "cudzy");
-        if (planted != fileName) WriteFile(target, "old");
-        std::filesystem::create_symlink(victim, dir / planted);
-        write(target);
-        EXPECT_EQ(ReadFile(victim), "cudzy") << "a link at " << planted << " was followed";
-        EXPECT_FALSE(std::filesystem::is_symlink(target)) << "link at " << planted;
-        EXPECT_TRUE(std::filesystem::is_regular_file(target)) << "link at " << planted;
-        EXPECT_NE(ReadFile(target), "old") << "link at " << planted;
+        WriteFile(target, kOld);
+        ::chown(target.c_str(), kOwner, kOffice);
+        ::chmod(target.c_str(), 0664);
+        std::string why;
+        if (byRoot) {
+            why = write(target);
+        } else {
+            ScopedFileUser member(kMember, kOffice);
+            why = write(target);
+        }
+        EXPECT_EQ(why, "");
+        const struct stat st = StatOf(target);
+        EXPECT_EQ(st.st_uid, kOwner) << "the owner";
+        EXPECT_EQ(st.st_gid, kOffice) << "the group";
+        EXPECT_EQ(st.st_mode & 07777, 0664u) << "the mode";
+        EXPECT_NE(ReadFile(target), kOld) << "the new drawing";
+        EXPECT_EQ(Names(dir.path()), std::vector<std::string>{fileName}) << "nothing else left";
+    }
+    // A drawing its owner made read-only.
+    {
+        SCOPED_TRACE("a read-only drawing");
+        TempDir dir;
+        const std::filesystem::path target = dir / fileName;
+        WriteFile(target, kOld);
+        ::chmod(target.c_str(), 0444);
+        std::string why;
+        if (root) {
+            ShareFolder(dir.path());
+            ::chown(target.c_str(), kMember, kOffice);
+            ScopedFileUser owner(kMember, kOffice);
+            why = write(target);
+        } else {
+            why = write(target);
+        }
+        EXPECT_NE(why.find("tylko do odczytu"), std::string::npos) << why;
+        EXPECT_EQ(ReadFile(target), kOld);
+        EXPECT_EQ(StatOf(target).st_mode & 07777, 0444u);
+        EXPECT_EQ(Names(dir.path()), std::vector<std::string>{fileName}) << "nothing left";
+    }
+    // A drawing with a second name (a hard link).
+    {
+        SCOPED_TRACE("a hard-linked drawing");
+        TempDir dir;
+        const std::filesystem::path target = dir / fileName, second = dir / ("drugi-" + fileName);
+        WriteFile(target, kOld);
+        std::filesystem::create_hard_link(target, second);
+        const ino_t inode = StatOf(target).st_ino;
+        EXPECT_EQ(write(target), "");
+        EXPECT_NE(ReadFile(target), kOld);
+        EXPECT_EQ(ReadFile(second), ReadFile(target)) << "both names the one file";
+        EXPECT_EQ(StatOf(target).st_nlink, 2u);
+        EXPECT_EQ(StatOf(target).st_ino, inode);
+        EXPECT_EQ(Names(dir.path()).size(), 2u) << "nothing else left";
+    }
+    // A drawing opened through a symlink to another folder.
+    {
+        SCOPED_TRACE("a symlinked drawing");
+        TempDir dir;
+        std::filesystem::create_directories(dir / "rysunki");
+        std::filesystem::create_directories(dir / "archiwum");
+        const std::filesystem::path real = dir / "archiwum" / fileName, link = dir / "rysunki" / fileName;
+        WriteFile(real, kOld);
+        ::chmod(real.c_str(), 0640);
+        const std::filesystem::path to = std::filesystem::path("..") / "archiwum" / fileName;
+        std::filesystem::create_symlink(to, link);
+        EXPECT_EQ(write(link), "");
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link stays a link";
+        EXPECT_EQ(std::filesystem::read_symlink(link), to);
+        EXPECT_NE(ReadFile(real), kOld) << "the file the link leads to is written";
+        EXPECT_EQ(StatOf(real).st_mode & 07777, 0640u);
+        EXPECT_EQ(Names(dir / "rysunki"), std::vector<std::string>{fileName});
+        EXPECT_EQ(Names(dir / "archiwum"), std::vector<std::string>{fileName});
     }
 }
 

@@ -50,11 +50,35 @@ int FileMode(const std::filesystem::path& p);
 // and 0640 kept). `write` makes the file at the path it is given.
 void ExpectUsualFileModes(const std::string& fileName, const std::function<void(const std::filesystem::path&)>& write);
 
-// Runs a writer of the named file with symlinks planted in its folder, at the file's name and at
-// the name with ".tmp" added, both pointing at a file elsewhere; checks that the file elsewhere is
-// untouched and that the written file is a file of its own, not a link.
+// Runs a writer of the named file with a symlink planted in its folder at the name with ".tmp"
+// added, pointing at a file elsewhere; checks that the file elsewhere is untouched and that the
+// written file is a file of its own, not a link.
 void ExpectPlantedLinksNotFollowed(const std::string& fileName,
                                    const std::function<void(const std::filesystem::path&)>& write);
+
+// The calling thread works on files as another user for the life of the object (setfsuid and
+// setfsgid, root only): files are checked and made as that user's, without root's power over
+// them. Other threads are not affected.
+class ScopedFileUser {
+public:
+    ScopedFileUser(uid_t uid, gid_t gid);
+    ~ScopedFileUser();
+    ScopedFileUser(const ScopedFileUser&) = delete;
+    ScopedFileUser& operator=(const ScopedFileUser&) = delete;
+
+private:
+    int oldUid_, oldGid_;
+};
+
+// Runs a writer of the named file over drawings an office shares and checks what stays of each:
+// another user's file of the office's group, mode 0664, written by a member of the group and by
+// root (owner, group and mode kept); a file its owner made read-only (refused with a reason that
+// says so, nothing changed); a file with a second hard link (one file, both names show the new
+// bytes); a symlink to a file in another folder (that file written, the link kept). No case
+// leaves another file behind. `write` makes the file at the path it is given and returns ""
+// or the reason it gave. Without root only the cases of the user's own files run.
+void ExpectSharedFilesKept(const std::string& fileName,
+                           const std::function<std::string(const std::filesystem::path&)>& write);
 
 // Before the first OpenGL context on a real display: Mesa draws on the calling thread and its
 // software driver stays loaded to the end, so the leak check at exit sees what it keeps by name.

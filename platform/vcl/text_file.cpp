@@ -11,7 +11,7 @@
 #include <system_error>
 #include <utility>
 
-#include "win/file_mode.h"
+#include "file_replace.h"
 
 namespace vcl {
 
@@ -382,36 +382,8 @@ bool WriteTextLines(const std::filesystem::path& path, const std::vector<std::st
 }
 
 bool WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes, std::string* why) {
-    const auto fail = [&](const std::string& what) {
-        if (why) *why = what + ": " + std::strerror(errno);
-        return false;
-    };
-    std::string tmp = path.string() + ".tmpXXXXXX";
-    const int fd = mkstemp(tmp.data());
-    if (fd < 0) return fail("cannot write " + path.string());
-    win::GiveModeOf(fd, path);
-    bool ok = true;
-    for (size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
-        const int e = errno;
-        ::unlink(tmp.c_str());
-        errno = e;
-        return fail("cannot write " + tmp);
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(tmp.c_str());
-        errno = e;
-        return fail("cannot replace " + path.string());
-    }
-    return true;
+    FileReplacement replacement(path);
+    return replacement.Write(bytes, why) && replacement.Commit(why);
 }
 
 }  // namespace vcl

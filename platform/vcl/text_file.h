@@ -62,10 +62,11 @@ std::string DecodeText(const std::string& bytes);
 // Encodes UTF-8 text as Windows-1250 (characters it lacks become '?').
 std::string EncodeWindows1250(const std::string& utf8);
 
-// Writes bytes to path through a private temporary file made beside it and renamed over it: a
-// symlink or another file planted at a temporary name is never followed, and a failed write leaves
-// the old file as it was. The file keeps the mode of the one it replaces (a new one: 0666 less the
-// umask). False on failure, with the reason in *why when given.
+// Writes bytes to path through a private temporary file made beside it (FileReplacement): nothing
+// planted at a temporary name is followed, a failed write leaves the old file as it was, a symlink
+// at path is written through to its file, and the file keeps its owner, group, mode and other
+// links (a new one: mode 0666 less the umask); a file the writer may not write is refused. False
+// on failure, with the reason (Polish) in *why when given.
 bool WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes, std::string* why = nullptr);
 
 // Writes lines joined by CR LF (lineEndAfterLast: also after the last line); UTF-8. The file is

@@ -1,7 +1,9 @@
 #include "save_commands.h"
 
 #include <QComboBox>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "catalogue_context.h"
@@ -17,8 +19,12 @@
 #include "raster/export/raster_part.h"
 #include "raster/export/raster_writers.h"
 #include "raster/store/run_folder.h"
+#include "win/files.h"
+#include "vcl/vcl.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 enum GeoFormat : int { kGeoArimr = 0, kGeoTfw = 1 };
 
@@ -34,15 +40,74 @@ void KeepStoredEdits(const GFLIMG& raster, const std::string& written) {
     if (raster.DbRasterId > 0) MarkUnsavedEdits(written);
 }
 
+// A GEO or TFW file beside a file a raster was written over, as it was before the command.
+struct OldCompanion {
+    GFLIMG* raster = nullptr;
+    std::string path;
+    bool geo = false;
+    fs::file_time_type written;
+};
+using OldCompanions = std::vector<OldCompanion>;
+
+// The companions beside a raster's target that the write is about to go over.
+void NoteCompanions(GFLIMG& raster, const std::string& target, OldCompanions& into) {
+    std::error_code ec;
+    if (!fs::exists(target, ec)) return;
+    for (const bool geo : {true, false})
+        if (const auto found = win::FindFileNoCase(ChangeFileExtension(target, geo ? ".GEO" : ".TFW")))
+            into.push_back({&raster, found->string(), geo, fs::last_write_time(*found, ec)});
+}
+
+// Companions the command left as they were place the old pixels: they are written again from the
+// raster's georeference (removed when that fails), and the report says so.
+void RenewOldCompanions(CatalogueContext& context, const OldCompanions& old, MessageList& list) {
+    for (const OldCompanion& c : old) {
+        std::error_code ec;
+        if (fs::last_write_time(c.path, ec) != c.written || ec) continue;  // the command wrote it
+        MessageList lines;
+        if (c.geo) {
+            const GeoWriteOptions options = GeoOptionsForRaster(context.GeoWindow(), *c.raster);
+            WriteGeoFile(*c.raster, c.path, 0, kWriteOverwrite, &lines, options);
+        } else {
+            WriteTfwFile(*c.raster, c.path, kWriteOverwrite, &lines);
+        }
+        if (fs::last_write_time(c.path, ec) != c.written && !ec && CountErrorMessages(lines) == 0) {
+            list.push_back("W Plik georeferencji " + c.path +
+                           " odnowiony: opisywał położenie rastra sprzed zapisu, opisuje zapisany raster");
+        } else if (fs::remove(c.path, ec)) {
+            list.push_back("W Plik georeferencji " + c.path + " usunięty: opisywał położenie rastra sprzed zapisu");
+        } else {
+            list.push_back("E Plik georeferencji " + c.path +
+                           " opisuje położenie rastra sprzed zapisu, a nie udało się go odnowić ani usunąć");
+        }
+    }
+}
+
+// A name in the raster's folder for the chosen extension that is no file there: the raster's own
+// name, else with "_1", "_2" ... added (never the source itself).
+std::string ProposedName(const GFLIMG& raster, const std::string& ext) {
+    const std::string folder = FolderOf(raster.Path), own = FileNameOf(raster.Path), base = WithoutExtension(own);
+    std::string name = base + "." + ext;
+    const auto taken = [&] {
+        return vcl::UpperCase(name) == vcl::UpperCase(own) || win::FileExistsNoCase(JoinFolder(folder, name));
+    };
+    for (int k = 1; taken(); ++k) name = base + "_" + std::to_string(k) + "." + ext;
+    return name;
+}
+
 // Every selected raster rewritten in its own format (write mode 0); true when one was written.
-bool WriteEachInOwnFormat(const std::vector<GFLIMG*>& selected, MessageList& list) {
+bool WriteEachInOwnFormat(const std::vector<GFLIMG*>& selected, MessageList& list, OldCompanions& old) {
     bool written = false;
     for (GFLIMG* raster : selected) {
         EKSP_ record(*raster);
         bool done = false;
+        const std::string target = RecordTargetPath(record);
+        OldCompanions before;
+        NoteCompanions(*raster, target, before);
         // The writer goes through a temporary file: a failed write leaves the original whole.
-        WriteRasterFile(record, record.SaveOptions.get(), RecordTargetPath(record), &list, *raster, &done);
-        if (done) KeepStoredEdits(*raster, RecordTargetPath(record));
+        WriteRasterFile(record, record.SaveOptions.get(), target, &list, *raster, &done);
+        if (done) KeepStoredEdits(*raster, target);
+        if (done) old.insert(old.end(), before.begin(), before.end());
         written = written || done;
     }
     return written;
@@ -50,7 +115,7 @@ bool WriteEachInOwnFormat(const std::vector<GFLIMG*>& selected, MessageList& lis
 
 // One raster in the format the user picks in the raster-format window, under a name the user
 // picks; true when written.
-bool WriteOneAsChosen(CatalogueContext& context, GFLIMG& raster, MessageList& list) {
+bool WriteOneAsChosen(CatalogueContext& context, GFLIMG& raster, MessageList& list, OldCompanions& old) {
     T_imgfVQrast* imgf = context.Imgf();
     if (!imgf) return false;
     EKSP_ record(raster);
@@ -59,12 +124,14 @@ bool WriteOneAsChosen(CatalogueContext& context, GFLIMG& raster, MessageList& li
     if (format < 0) return false;
     CopyFormatSettings(*imgf, format, record);
     const std::string target =
-        AskRasterTarget(record, FolderOf(raster.Path), WithoutExtension(FileNameOf(raster.Path)) + "." + record.TargetExt,
-                        context.SaveDialog());
+        AskRasterTarget(record, FolderOf(raster.Path), ProposedName(raster, record.TargetExt), context.SaveDialog());
     if (target.empty()) return false;
     bool done = false;
+    OldCompanions before;
+    NoteCompanions(raster, target, before);
     WriteRasterFile(record, record.SaveOptions.get(), target, &list, raster, &done);
     if (done) KeepStoredEdits(raster, target);
+    if (done) old.insert(old.end(), before.begin(), before.end());
     return done;
 }
 
@@ -137,17 +204,19 @@ void pmiZapiszRasterClick(CatalogueContext& context) {
     if (n < 1) return WarningBox(kNoRastersSelected, kCatalogueCaption, BoxScope::Plain);
     MessageList list;
     bool written = false;
+    OldCompanions old;
     if (n > 1) {
         if (AskOkCancel("Zaznaczono więcej niż jeden raster w kartotece - dla każdego"
                         "\nrastra zapiszą się domyślne atrybuty rastra oraz zostaną nadpisane"
                         "\nistniejące pliki, czy kontynuować?") == win::IDOK)
-            written = WriteEachInOwnFormat(selected, list);
+            written = WriteEachInOwnFormat(selected, list, old);
     } else {
-        written = WriteOneAsChosen(context, *selected.front(), list);
+        written = WriteOneAsChosen(context, *selected.front(), list, old);
     }
     // The georeference of the same save: its lines join this command's report, offered once.
     if (written && AskOkCancel("Czy chcesz zapisać także georeferencję dla zapisywanych rastrów?") == win::IDOK)
         WriteGeoOfSelection(context, list);
+    RenewOldCompanions(context, old, list);
     ShowCatalogueReport(context, "Wystąpiły błędy lub ostrzeżenia w czasie zapisu rastrów, czy chcesz je zobaczyć?", list);
 }
 

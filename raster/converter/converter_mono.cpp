@@ -14,6 +14,7 @@
 #include "raster/export/raster_writers.h"
 #include "vcl/vq_boxes.h"
 #include "win/files.h"
+#include "vcl/file_replace.h"
 
 namespace {
 
@@ -100,28 +101,67 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     return std::filesystem::equivalent(a, b, ec);
 }
 
-RowImage Save(GFLIMG& raster, const std::string& path, const std::string& targetFolder, const MonoAffineSteps& steps,
-              int epsg, MessageList& messages) {
-    EKSP_ record(path, raster.FileInfo.FormatIndex);
-    record.Epsg = epsg;
+int ChosenFormat(const std::string& path, const MonoAffineSteps& steps, MessageList& messages) {
     const int format = steps.ChosenFormat ? steps.ChosenFormat() : -1;
-    if (format < 0) {
-        ReportMessages({"E Nie wybrano formatu zapisu dla rastra: " + path}, &messages);
-        return RowImage::Failed;
-    }
-    if (steps.CopyFormat) steps.CopyFormat(format, record);
-    // A 1-bit output keeps the source's photometric reading and its bits; its system is the
-    // chosen one, not the source's.
-    KeepSourceReading(record, raster, false);
+    if (format < 0) ReportMessages({"E Nie wybrano formatu zapisu dla rastra: " + path}, &messages);
+    return format;
+}
+
+// The row's file in the target folder; empty (said) when it is the source.
+std::string TargetOf(const std::string& path, const std::string& targetFolder, MessageList& messages) {
     const std::filesystem::path target = std::filesystem::path(targetFolder) / FileNameOf(path);
     // The outputs go beside the sources only under other names: a source is never replaced.
     if (SameFile(target, path)) {
         ReportMessages({"E Katalog docelowy zawiera raster źródłowy, nie zapisano: " + target.string()}, &messages);
+        return {};
+    }
+    return target.string();
+}
+
+// The record keeps 8 bits a sample: a source of more (a 16-bit scan) written from it would lose
+// them. In its own format it is copied as it is, with its GEO and TFW; in another it is refused.
+RowImage CopyUnchanged(const GFLIMG& raster, const std::string& path, const std::string& targetFolder,
+                       const MonoAffineSteps& steps, MessageList& messages) {
+    const int format = ChosenFormat(path, steps, messages);
+    if (format < 0) return RowImage::Failed;
+    const std::string bits = std::to_string(raster.FileInfo.BitsPerComponent) + " bitów na składową";
+    if (format != raster.FileInfo.FormatIndex) {
+        ReportMessages({"E Raster ma " + bits + ", a w wybranym formacie zapisu miałby 8: wartości jego pikseli "
+                        "zmieniłyby się, nie zapisano: " + path},
+                       &messages);
         return RowImage::Failed;
     }
+    const std::string target = TargetOf(path, targetFolder, messages);
+    if (target.empty()) return RowImage::Failed;
+    std::string why;
+    if (!vcl::CopyFileReplacing(path, target, &why)) {
+        ReportMessages({"E Nie zapisano rastra: " + why}, &messages);
+        return RowImage::Failed;
+    }
+    if (!WriteRasterCompanions(target, raster.Georef, raster.FileInfo.Width, raster.FileInfo.Height, &messages, true,
+                               true, steps.Geo))
+        return RowImage::Failed;
+    ReportMessages({"W Raster zapisany bez transformacji (w układzie źródłowym) jako niezmieniona kopia pliku (" +
+                    bits + ", kompresja źródła): " + path},
+                   &messages);
+    return RowImage::SavedAsIs;
+}
+
+RowImage Save(GFLIMG& raster, const std::string& path, const std::string& targetFolder, const MonoAffineSteps& steps,
+              int epsg, MessageList& messages) {
+    EKSP_ record(path, raster.FileInfo.FormatIndex);
+    record.Epsg = epsg;
+    const int format = ChosenFormat(path, steps, messages);
+    if (format < 0) return RowImage::Failed;
+    if (steps.CopyFormat) steps.CopyFormat(format, record);
+    // A 1-bit output keeps the source's photometric reading and its bits; its system is the
+    // chosen one, not the source's.
+    KeepSourceReading(record, raster, false);
+    const std::string target = TargetOf(path, targetFolder, messages);
+    if (target.empty()) return RowImage::Failed;
     gfl::BitmapPtr assembled;
     const gfl::GflBitmap* bitmap = WholeRasterBitmap(raster, assembled, &messages);
-    const std::string written = SaveRasterPart(bitmap, raster.Georef, record, target.string(), nullptr, &messages,
+    const std::string written = SaveRasterPart(bitmap, raster.Georef, record, target, nullptr, &messages,
                                                kPartNameGiven, true, true, false, steps.Geo);
     return written.empty() ? RowImage::Failed : RowImage::Done;
 }
@@ -151,6 +191,7 @@ RowImage TransformMonoAffine(const std::string& path, const std::string& targetF
         return RowImage::Failed;
     }
     // Only 1-bit rasters are resampled; the others are saved as loaded, still in the source system.
+    if (raster.FileInfo.BitsPerComponent > 8) return CopyUnchanged(raster, path, targetFolder, steps, messages);
     if (raster.FileInfo.BitsPerComponent != 1) {
         const RowImage saved = Save(raster, path, targetFolder, steps, system.Source(), messages);
         if (saved != RowImage::Done) return saved;

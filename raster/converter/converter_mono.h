@@ -28,8 +28,10 @@ struct MonoAffineSteps {
 
 // One row: Done only when the raster was transformed (calibrated when 1-bit), a format was chosen
 // and the raster with its GEO and TFW was written into targetFolder under its own file name;
-// otherwise Failed with an "E " line. The same object both holds the chosen systems and
-// transforms the corners. runCount, runIndex: the selected rows and this one's place (1-based).
+// SavedAsIs when a raster that is not 1-bit was written as loaded, in its source system (one of
+// more than 8 bits a sample as a copy of its file, in its own format only); otherwise Failed with
+// an "E " line. The same object both holds the chosen systems and transforms the corners.
+// runCount, runIndex: the selected rows and this one's place (1-based).
 RowImage TransformMonoAffine(const std::string& path, const std::string& targetFolder, AbstractMRDNS& mrdns,
                              const MonoAffineSteps& steps, MessageList& messages, int runCount, int runIndex);
 

@@ -77,6 +77,13 @@ std::string SaveRasterPart(const gfl::GflBitmap* bitmap, const GEOREF_& georef, 
     if (WriteRasterPartFile(record, record.SaveOptions.get(), target, messages, bitmap, &written, &georef) != 0 ||
         !written)
         return {};
+    const bool whole =
+        WriteRasterCompanions(target, georef, bitmap->Width, bitmap->Height, messages, writeGeo, writeTfw, geoOptions);
+    return whole ? target : std::string();
+}
+
+bool WriteRasterCompanions(const std::string& target, const GEOREF_& georef, int width, int height,
+                           MessageList* messages, bool writeGeo, bool writeTfw, const GeoWriteOptions& geoOptions) {
     // A raster without the companions asked for lies nowhere for its readers: not a success.
     std::vector<std::string> missing;
     if (writeGeo) {
@@ -85,12 +92,11 @@ std::string SaveRasterPart(const gfl::GflBitmap* bitmap, const GEOREF_& georef, 
     }
     if (writeTfw) {
         const std::string tfw = ChangeFileExtension(target, ".TFW");
-        if (!WriteTfwFilePart(georef, bitmap->Width, bitmap->Height, kWriteOverwrite, messages, tfw))
-            missing.push_back(tfw);
+        if (!WriteTfwFilePart(georef, width, height, kWriteOverwrite, messages, tfw)) missing.push_back(tfw);
     }
     for (const std::string& file : missing)
         ReportMessages({"E Raster zapisano do pliku: " + target + ", ale nie zapisano jego pliku georeferencji: " +
                         file},
                        messages);
-    return missing.empty() ? target : std::string();
+    return missing.empty();
 }

@@ -24,6 +24,7 @@
 #include "vqad/state/global.h"
 #include "session_temp.h"
 #include "vcl/vq_boxes.h"
+#include "skipped_elements.h"
 
 namespace vqdgn {
 
@@ -37,6 +38,8 @@ constexpr const char* kExportCaption = "Eksport DGN/RDL/CEL";  // units from the
 void Status(TMBFile& d, const std::string& text) {
   if (d.StatusTextHook) d.StatusTextHook(text);
 }
+
+void ErrorLog(const std::string& text) { VQadGlobal().LogFileError(text); }
 
 bool TakesPart(const TMBElement* el, bool selectedOnly) { return el && (!selectedOnly || el->IsSelected()); }
 
@@ -72,11 +75,16 @@ struct Written {
   const TMBTextElement* hugeText = nullptr;
 };
 
-Written WrittenElements(const TMBFile& d, bool selectedOnly, double metres) {
+// (the elements a file cannot hold go into `skipped` and stay out of the range)
+Written WrittenElements(const TMBFile& d, bool selectedOnly, double metres, SkippedElements& skipped) {
   Written w;
   for (filefposTYP pos = 1; pos < d.ElementCount(); ++pos) {
     const TMBElement* el = d.getElement(pos);
     if (!TakesPart(el, selectedOnly) || el->IsDeleted()) continue;
+    if (const auto why = UnwritableReason(*el, metres)) {
+      skipped.Add(pos, *why);
+      continue;
+    }
     ++w.count;
     w.range.RangeUnion(el->GetRange());
     if (const auto* t = dynamic_cast<const TMBTextElement*>(el); t && !w.hugeText)
@@ -101,6 +109,32 @@ void CollectLineStyles(const TMBFile& d, bool selectedOnly) {
     const std::string name = VQadGlobal().StylID2Nazwa(el->style);
     if (!name.empty()) styles.Add(static_cast<std::uint16_t>(el->style + 8), vcl::EncodeWindows1250(name));
   }
+}
+
+// The box after a split export: how many parts, the first and the last, and their folder.
+std::string SplitText(const std::string& requested, int count) {
+  const auto name = [&](int n) {
+    return fs::path(DgnPartWriter::FinalPartName(requested, n, count)).filename().string();
+  };
+  std::error_code ec;
+  fs::path folder = fs::absolute(requested, ec).parent_path();
+  if (ec) folder = fs::path(requested).parent_path();
+  return "Plik został wydany w częściach (" + std::to_string(count) + "): " + name(0) +
+         (count == 2 ? " i " : " ... ") + name(count - 1) + " w folderze " + folder.lexically_normal().string() + ".";
+}
+
+// A drawing holding cells of a cell library, written under a name the import reads as a cell
+// library: the export writes a design file, whose cells are no library's when read again.
+std::string CellLibraryRefusal(const TMBFile& d, const std::string& target, bool selectedOnly) {
+  if (!IsCellLibraryName(target)) return {};
+  for (filefposTYP pos = 1; pos < d.ElementCount(); ++pos) {
+    const TMBElement* el = d.getElement(pos);
+    if (TakesPart(el, selectedOnly) && !el->IsDeleted() && el->Gettype() == MBK_LIBCELL)
+      return "Rysunek zawiera celki biblioteki celek, a eksport zapisuje plik DGN, nie bibliotekę celek: z pliku '" +
+             target + "' nie zostałyby one odczytane jako celki biblioteki. Zapisz rysunek w pliku .dgn (celki "
+             "biblioteki zostaną w nim zapisane jako celki rysunku). Plik nie został zapisany !";
+  }
+  return {};
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -177,9 +211,18 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
   const bool selectedOnly = request->SelectedOnly != 0;
   // Design files are written in metres: a drawing read in other units is converted.
   const double metres = MetresPerUnit(d.masterUnitName);
-  const Written written = WrittenElements(d, selectedOnly, metres);
+  SkippedElements skipped;
+  const Written written = WrittenElements(d, selectedOnly, metres, skipped);
   if (written.count == 0) {
-    InfoBox("Brak elementów do zapisania w pliku '" + shown + "' - plik nie został utworzony.", caption);
+    const std::string why = skipped.Summary();
+    InfoBox("Brak elementów do zapisania w pliku '" + shown + "' - plik nie został utworzony." +
+                (why.empty() ? std::string() : "\n" + why),
+            caption);
+    skipped.Log(ErrorLog);
+    return vqad::kFileCancelled;
+  }
+  if (const std::string why = CellLibraryRefusal(d, shown, selectedOnly); !why.empty()) {
+    ErrorBox(why, caption);
     return vqad::kFileCancelled;
   }
   if (!OverDamagedSourceAllowed(d, shown, caption)) return vqad::kFileCancelled;
@@ -229,24 +272,29 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
   ctx.originX = params.GlobalOrigin[0];
   ctx.originY = params.GlobalOrigin[1];
   ctx.metresPerUnit = metres;
-  ctx.log = [](const std::string& text) { VQadGlobal().LogFileError(text); };
+  ctx.log = ErrorLog;
   ScopedDgnErrors errors(ctx.log);
 
   DgnPartWriter parts(fileName, seed, params.GlobalOrigin[0], params.GlobalOrigin[1], ExportLineStyles());
   auto fail = [&](int partIndex) {
     parts.Abandon();
-    ErrorBox(partIndex == 0 ? "Nie udało się utworzyć pliku '" + shown + "' !"
-                            : "Nie udało się utworzyć części pliku '" + shown + "' !",
+    // the reason of the file system, when it gave one, below
+    const std::string why = parts.Why().empty() ? std::string() : "\n" + parts.Why();
+    ErrorBox(partIndex == 0 ? "Nie udało się utworzyć pliku '" + shown + "' !" + why
+                            : "Nie udało się utworzyć części pliku '" + shown + "' !" + why,
              caption);
     return vqad::kFileCancelled;
   };
 
   Status(d, "Eksport obiektów do pliku dgn/rdl ...");
   const filefposTYP count = d.ElementCount();
-  int dropped = 0;
   for (filefposTYP pos = 1; pos < count; ++pos) {
     const TMBElement* el = d.getElement(pos);
     if (!TakesPart(el, selectedOnly) || el->IsDeleted()) continue;
+    if (UnwritableReason(*el, metres)) {
+      if (const filefposTYP end = MembersEnd(*el)) pos = std::max(pos, end - 1);
+      continue;
+    }
     if (d.ProgressHook) d.ProgressHook(static_cast<double>(pos), static_cast<double>(count - 1), 0, 0);
     if (!parts.IsOpen()) {
       const int index = parts.PartCount();
@@ -258,11 +306,9 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
     DgnElementList list(ctx.dgn);
     try {
       // a cell with nothing to write (no definition, no members) is said, not dropped silently
-      const bool isCell = el->Gettype() == MBK_CELL || el->Gettype() == MBK_SYMBOL;
-      if (!ExportInMetres(ctx, list, *el) && isCell) {
-        ++dropped;
-        ctx.Log("Element nr " + std::to_string(pos) + ": celka bez definicji i elementów składowych - pominięta");
-      }
+      const std::uint8_t type = el->Gettype();
+      const bool isCell = type == MBK_CELL || type == MBK_SYMBOL || type == MBK_LIBCELL;
+      if (!ExportInMetres(ctx, list, *el) && isCell) skipped.Add(pos, SkipReason::CellWithoutMembers);
     } catch (const std::exception& e) {
       ctx.Log("Element nr " + std::to_string(pos) + ":" + e.what());
     }
@@ -275,12 +321,10 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
   if (parts.IsOpen() && !parts.Close()) return fail(parts.PartCount() - 1);
   if (parts.PartCount() > 1) {
     parts.FinishSplit();
-    InfoBox("Plik został wydany w częściach (" + std::to_string(parts.PartCount()) + ").", caption);
+    InfoBox(SplitText(fileName, parts.PartCount()), caption);
   }
-  if (dropped > 0)
-    InfoBox("Liczba celek pominiętych w eksporcie (bez definicji i elementów składowych): " + std::to_string(dropped) +
-                "; ich numery są w dzienniku błędów.",
-            caption);
+  skipped.Log(ErrorLog);
+  if (skipped.Count() > 0) InfoBox(skipped.Summary(), caption);
   if (ctx.textsWithQuestionMarks > 0)
     InfoBox("Liczba tekstów, w których znaki spoza strony kodowej Windows-1250 (np. cyrylica, greka, pismo "
             "chińskie, emoji) zapisano jako '?': " + std::to_string(ctx.textsWithQuestionMarks) + ".",

@@ -333,6 +333,7 @@ bool ExportDgnElement(const DgnExportContext& ctx, DgnElementList& list, const T
     case MBK_PUNKT:
       if (const auto* point = dynamic_cast<const TMBPunktElement*>(&el)) WritePoint(ctx, list, *point);
       return !list.empty();  // points get no descriptions
+    case MBK_LIBCELL:  // a cell library's cell: a cell of its members
     case MBK_CELL:
     case MBK_SYMBOL:
       if (const auto* cell = dynamic_cast<const TMBCellElement*>(&el)) WriteDgnCell(ctx, list, *cell, true, depth);

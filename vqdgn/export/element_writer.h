@@ -32,8 +32,8 @@ bool ExportInMetres(const DgnExportContext& ctx, DgnElementList& list, const TMB
 double MetresPerUnit(const std::string& name);
 
 // A cell: its definition's members placed by the cell (rotation, scale, origin) under a header
-// named after the definition; a cell read from a design file (no definition, its members after it
-// in the drawing) over those members under its own name. hostCell: the header takes the cell's
+// named after the definition; a cell read from a design file or a cell library's cell (no
+// definition, its members after it in the drawing) over those members under its own name. hostCell: the header takes the cell's
 // symbology and level. Nothing for a cell with neither.
 void WriteDgnCell(const DgnExportContext& ctx, DgnElementList& list, const TMBCellElement& cell, bool hostCell,
                   int depth = 0);

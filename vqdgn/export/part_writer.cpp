@@ -1,13 +1,8 @@
 #include "part_writer.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
-#include <vector>
 
-#include "win/file_mode.h"
 #include "vcl/vcl.h"
 
 namespace vqdgn {
@@ -15,19 +10,6 @@ namespace vqdgn {
 namespace fs = std::filesystem;
 
 namespace {
-
-// A new empty file beside the target, named after it; empty when the folder takes none.
-std::string TemporaryBeside(const std::string& target) {
-  const fs::path t(target);
-  std::string pattern = ((t.has_parent_path() ? t.parent_path() : fs::path(".")) /
-                         ("." + t.filename().string() + ".XXXXXX")).string();
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  const int fd = mkstemp(buf.data());
-  if (fd < 0) return {};
-  close(fd);
-  return std::string(buf.data());
-}
 
 // The name with a number before its extension.
 std::string Numbered(const std::string& name, int number) {
@@ -50,15 +32,21 @@ std::string DgnPartWriter::PartName(const std::string& requested, int number) {
   return number <= 0 ? requested : Numbered(requested, number);
 }
 
+std::string DgnPartWriter::FinalPartName(const std::string& requested, int number, int count) {
+  return count <= 1 ? requested : Numbered(requested, number);
+}
+
 bool DgnPartWriter::Open() {
   Abandon();
-  final_ = PartName(requested_, parts_);
-  std::error_code ec;
-  if (fs::exists(final_, ec) && access(final_.c_str(), W_OK) != 0) return false;
-  temporary_ = TemporaryBeside(final_);
-  if (temporary_.empty()) return false;
-  if (!writer_.CreateFromSeed(temporary_, seed_, DGNCF_COPY_WHOLE_SEED_FILE, originX_, originY_, 1000, 1, "m",
-                              "mm")) {
+  why_.clear();
+  replacement_ = std::make_unique<vcl::FileReplacement>(PartName(requested_, parts_));
+  if (!replacement_->Refusal().empty()) {
+    why_ = replacement_->Refusal();
+    replacement_.reset();
+    return false;
+  }
+  if (!writer_.CreateFromSeed(replacement_->Temporary().string(), seed_, DGNCF_COPY_WHOLE_SEED_FILE, originX_,
+                              originY_, 1000, 1, "m", "mm")) {
     Abandon();
     return false;
   }
@@ -74,31 +62,23 @@ bool DgnPartWriter::Open() {
 bool DgnPartWriter::Write(DgnElement& el) { return IsOpen() && writer_.Write(el); }
 
 bool DgnPartWriter::Close() {
-  if (temporary_.empty()) return true;
+  if (!replacement_) return true;
   const long long written = writer_.WritePosition();
   const bool whole = writer_.Close();
   std::error_code ec;
-  const auto size = fs::file_size(temporary_, ec);
-  if (!whole || ec || static_cast<long long>(size) < written) {
+  // The library reports no failure of its last writes: a short file is a failed part.
+  const auto size = fs::file_size(replacement_->Temporary(), ec);
+  if (!whole || ec || static_cast<long long>(size) < written || !replacement_->Commit(&why_)) {
     Abandon();
     return false;
   }
-  win::GiveModeOf(fs::path(temporary_), fs::path(final_));
-  fs::rename(temporary_, final_, ec);
-  if (ec) {
-    Abandon();
-    return false;
-  }
-  temporary_.clear();
+  replacement_.reset();
   return true;
 }
 
 void DgnPartWriter::Abandon() {
   writer_.Close();
-  if (temporary_.empty()) return;
-  std::error_code ec;
-  fs::remove(temporary_, ec);
-  temporary_.clear();
+  replacement_.reset();
 }
 
 void DgnPartWriter::FinishSplit() {

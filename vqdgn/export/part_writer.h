@@ -1,12 +1,15 @@
 // The files of one export: parts created from the seed under a temporary name in the target
-// folder and given their name when closed, numbered names for the parts after the first, and the
+// folder and put in place when closed (vcl::FileReplacement: a link written through, owner, group,
+// mode and links kept), numbered names for the parts after the first, and the
 // line-style name table at the start of each.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "vqdgn/dgnlib/dgn_writer.h"
 #include "vqdgn/linkages/style_table.h"
+#include "vcl/file_replace.h"
 
 namespace vqdgn {
 
@@ -22,10 +25,13 @@ class DgnPartWriter {
   // The name of the next part: the requested name for the first, then the requested name with
   // the part number ("000") before its extension.
   static std::string PartName(const std::string& requested, int number);
+  // The name a part has after an export of `count` parts: the requested name when it is the only
+  // one, else the requested name with its number (the first: 000).
+  static std::string FinalPartName(const std::string& requested, int number, int count);
 
   // Creates the next part from the seed (whole seed copied, units m / mm, 1000 sub-units of one
   // unit) and writes the line-style table into it. False when it cannot be made (a part whose
-  // name holds a read-only file is not made either).
+  // name holds a file the writer may not write is not made either; Why says so).
   bool Open();
   bool IsOpen() const { return writer_.IsOpen(); }
   DGNHandle handle() const { return writer_.handle(); }
@@ -33,11 +39,13 @@ class DgnPartWriter {
   bool Write(DgnElement& el);
   // Offset plus length of the last element written; 0 when no part is open.
   long long WritePosition() const { return writer_.WritePosition(); }
-  // Closes the open part and gives it its name; false (the temporary file removed, the file of
-  // that name untouched) when it was not written whole.
+  // Closes the open part and puts it in place; false (the temporary file removed, the file of that
+  // name as it was) when it was not written whole or could not be put in place (Why says why).
   bool Close();
   // Removes the open part's temporary file.
   void Abandon();
+  // Why the last part could not be made or put in place (Polish); empty when nothing said.
+  const std::string& Why() const { return why_; }
   // Parts created so far.
   int PartCount() const { return parts_; }
   // After more than one part: the first part takes the number 0. A failed move is ignored.
@@ -50,8 +58,8 @@ class DgnPartWriter {
   const LineStyleTableBuilder& styles_;
   DgnWriter writer_;
   int parts_ = 0;
-  std::string temporary_;  // the open part's file
-  std::string final_;      // the name it takes when closed
+  std::unique_ptr<vcl::FileReplacement> replacement_;  // the open part's file
+  std::string why_;
 };
 
 }  // namespace vqdgn

@@ -1,6 +1,7 @@
 #include "cell_ranges.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "vqad/model/mb_cell.h"
@@ -22,6 +23,16 @@ struct Group {
   MBRange range;  // of the components so far
 };
 
+// An origin another writer leaves at (0, 0), farther from the members than ten times their size
+// (GDAL's cells of polygons with holes): it places nothing, so it is left out of the range.
+bool OriginPlacesNothing(const DPoint2d& origin, const MBRange& members) {
+  if (origin.x != 0 || origin.y != 0 || members.isEmpty()) return false;
+  const double dx = std::max({members.xlow - origin.x, origin.x - members.xhigh, 0.0});
+  const double dy = std::max({members.ylow - origin.y, origin.y - members.yhigh, 0.0});
+  const double size = std::max(members.xhigh - members.xlow, members.yhigh - members.ylow);
+  return std::hypot(dx, dy) > 10 * size && (dx > 0 || dy > 0);
+}
+
 // Gives the header its count and range; the parent (when any) takes both over.
 void Close(std::vector<Group>& open) {
   Group g = open.back();
@@ -32,7 +43,8 @@ void Close(std::vector<Group>& open) {
   if (auto* cell = dynamic_cast<TMBCellElement*>(&h)) {
     cell->partCount = static_cast<std::uint16_t>(g.count > 0xFFFF ? 0xFFFF : g.count);
     const std::uint8_t type = h.Gettype();
-    if (topLevel && (type == MBK_CELL || type == MBK_SYMBOL || type == MBK_PUNKT)) {
+    if (topLevel && (type == MBK_CELL || type == MBK_SYMBOL || type == MBK_PUNKT) &&
+        !OriginPlacesNothing(cell->Getorigin(), g.range)) {
       MBRange origin(cell->Getorigin());
       origin.normalize();
       MBRange r = h.GetRange();

@@ -164,10 +164,12 @@ bool ReadToTheEnd(const std::string& fileName, std::int64_t offset) {
   return vcl::FirstNonZeroByte(fileName, offset) < 0;
 }
 
+bool IsCellLibraryName(const std::string& fileName) { return fileName.find(".cel") != std::string::npos; }
+
 int DgnImport(TMBFile* drawing, const std::string& fileName) {
   if (!drawing) return 2;
   TMBFile& d = *drawing;
-  const bool cellLibrary = fileName.find(".cel") != std::string::npos;
+  const bool cellLibrary = IsCellLibraryName(fileName);
   if (!cellLibrary) Status(d, "Przygotowanie do importu ...");
   d.size = VQadGetFileSize(fileName.c_str());
 

@@ -14,7 +14,10 @@ enum : int {
   kDgnNotOpened = 2,
 };
 
-// Fills the drawing from a design file or cell library (a name containing ".cel"). A damaged file
+// Whether the import reads a file as a cell library: its name holds ".cel" (anywhere, this case).
+bool IsCellLibraryName(const std::string& fileName);
+
+// Fills the drawing from a design file or cell library (IsCellLibraryName). A damaged file
 // is told in a box: how many drawing elements were read and the byte offset where reading
 // stopped; the drawing is marked with the file and what was not read (DamagedSource).
 int DgnImport(TMBFile* drawing, const std::string& fileName);

@@ -20,6 +20,8 @@ class TVQadFormatUST : public TVQadFormat {
   int Export(const std::string& fileName, TMBFile* target, int a, TVQadSaveRequest* request) override;
   // The settings window: on "Ok" its choices go into the request's parameters (true).
   bool ExportOptions(TVQadSaveRequest* request) override;
+  // Every part is written under a temporary name and renamed when whole.
+  bool ReplacesFilesItself() const override { return true; }
 
   TVQadSaveDgnExParams params;
   bool lastImportDamaged = false;  // the last import stopped before the end of its file

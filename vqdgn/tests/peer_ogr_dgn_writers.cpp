@@ -132,6 +132,54 @@ TEST(DgnWritersPeer, SymbologyOnHeadersAndAHoleBeforeALongLineSurviveImportAndEx
   EXPECT_EQ(back[2].properties & 0x8000, 0x8000) << "the hole keeps its hole bit";
 }
 
+// A polygon with a hole whose outer ring is longer than one cell holds: GDAL leaves its cell at
+// (0, 0) with the ring alone in it, 5500 km away. The cell's range is its ring's, so the drawing
+// is written where it lies, and GDAL reads the ring back.
+TEST(DgnWritersPeer, ACellGdalLeftAtTheOriginTakesTheRangeOfItsMembers) {
+  vqtest::TempDir dir;
+  const std::string geojson = (dir / "duzy.geojson").string(), dgn = (dir / "duzy.dgn").string();
+  const std::vector<Feature> features = {
+      {"polygon of 20000 vertices with a hole", 1, 1, 0, 0,
+       {Circle(5511000, 5800000, 1000, 20000),
+        {{5511000, 5800000}, {5511010, 5800000}, {5511010, 5800010}, {5511000, 5800000}}},
+       true}};
+  WriteGeoJson(geojson, features);
+  const std::string cmd = "ogr2ogr -f DGN '" + dgn + "' '" + geojson +
+                          "' -dsco SUB_UNITS_PER_MASTER_UNIT=100 -dsco UOR_PER_SUB_UNIT=1 -dsco MASTER_UNIT_NAME=m "
+                          "-dsco SUB_UNIT_NAME=cm 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  Imported in = ImportFile(dgn);
+  ASSERT_EQ(in.rc, 0);
+  const auto els = in.Elements();
+  ASSERT_GE(els.size(), 2u);
+  auto* cell = As<TMBCellElement>(els[0]);
+  ASSERT_NE(cell, nullptr) << "GDAL's cell stays a cell: its hole lies past its end";
+  EXPECT_EQ(cell->Getorigin(), DPoint2d(0, 0));
+  EXPECT_EQ(cell->GetRange(), els[1]->GetRange()) << "the range of its ring, not of (0, 0)";
+  ExportRun r;
+  r.drawing = std::move(in.drawing);
+  r.params.AutoOrigin = 1;
+  {
+    Boxes boxes;
+    ASSERT_EQ(r.Run(), 0);
+    EXPECT_TRUE(boxes.calls.empty()) << boxes.calls[0].text;
+  }
+  // the ring goes out in runs that share their joining points: GDAL reads every vertex in order
+  std::vector<DPoint2d> ring;
+  for (const OgrRow& row : ReadWithOgr(r.path(), true)) {
+    if (row.pts.size() < 20) continue;  // the hole
+    for (const DPoint2d& p : row.pts)
+      if (ring.empty() || !(ring.back() == p)) ring.push_back(p);
+  }
+  const std::vector<DPoint2d>& want = features[0].rings[0];
+  ASSERT_EQ(ring.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); i += 997) {
+    // GDAL's file holds centimetres
+    EXPECT_NEAR(ring[i].x, want[i].x, 0.01) << i;
+    EXPECT_NEAR(ring[i].y, want[i].y, 0.01) << i;
+  }
+}
+
 // A file in kilometres or feet: our export (in metres) holds the same places, as GDAL reads both.
 TEST(DgnWritersPeer, KilometresAndFeetGoOutAsTheSamePlacesInMetres) {
   const struct {

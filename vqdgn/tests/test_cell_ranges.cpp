@@ -75,3 +75,31 @@ TEST(DgnCellRanges, GroupsEndAtTheirOffsetAtTopLevelElementsAndAtTheDrawingsEnd)
   EXPECT_EQ(CellAt(d, 8)->partCount, 2);
   EXPECT_EQ(CellAt(d, 8)->GetRange(), MBRange(7, 7, 9, 9));
 }
+
+// A cell another writer left at (0, 0) far from its members takes their range; a cell of the office
+// keeps its origin in its range wherever it lies.
+TEST(DgnCellRanges, AnOriginAtZeroFarFromTheMembersPlacesNothing) {
+  const struct {
+    const char* what;
+    DPoint2d origin;
+    MBRange range;
+  } cases[] = {
+      {"at (0, 0), the members 5500 km away", {0, 0}, MBRange(5511000, 5800000, 5511100, 5800100)},
+      {"at (0, 0), the members beside it", {0, 0}, MBRange(0, 0, 5511100, 5800100)},
+      {"the office's cell away from its members", {5510000, 5800000}, MBRange(5510000, 5800000, 5511100, 5800100)},
+  };
+  for (const auto& c : cases) {
+    TMBFile d;
+    std::vector<FPOSLEN> pos(1);
+    const bool beside = c.range.xlow == 0;
+    AddCell(d, pos, 0, 100, false, c.origin);
+    if (beside) {
+      AddLine(d, pos, 40, {5511000, 5800000}, {5511100, 5800100});
+      AddLine(d, pos, 80, {1, 1}, {2, 2});
+    } else {
+      AddLine(d, pos, 40, {5511000, 5800000}, {5511100, 5800100});
+    }
+    UstawIlKomponentow(d, pos);
+    EXPECT_EQ(CellAt(d, 1)->GetRange(), c.range) << c.what;
+  }
+}

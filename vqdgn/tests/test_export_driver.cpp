@@ -17,6 +17,7 @@
 #include "vqdgn/linkages/user_linkages.h"
 #include "vcl/text_file.h"
 #include "vcl/vcl.h"
+#include "vqad/model/mb_frame_field_tie.h"
 
 using namespace vqdgn;
 using namespace vqdgn::test;
@@ -113,7 +114,10 @@ TEST(DgnExportDriver, PartsAreNumberedAndTheFirstTakesNumberZero) {
     EXPECT_EQ(Files(r.dir.path()), c.files) << c.name << " " << c.maxPart;
     ASSERT_EQ(boxes.calls.size(), c.box ? 1u : 0u);
     if (c.box) {
-      EXPECT_EQ(boxes.calls[0].text, "Plik został wydany w częściach (" + std::to_string(c.files.size()) + ").");
+      // the box says where the parts are
+      EXPECT_EQ(boxes.calls[0].text, "Plik został wydany w częściach (" + std::to_string(c.files.size()) +
+                                         "): " + c.files.front() + (c.files.size() == 2 ? " i " : " ... ") +
+                                         c.files.back() + " w folderze " + r.dir.path().string() + ".");
     }
     std::size_t total = 0;
     for (const std::string& f : c.files) {
@@ -168,10 +172,14 @@ TEST(DgnExportDriver, SelectionFilters) {
 
 TEST(DgnExportDriver, KindsThatGiveNothingStillGetTheSeedAndTheStyleTable) {
   ExportRun r;
-  auto* lib = new TMBCellElement(MBK_LIBCELL);
-  lib->origin = DPoint2d(10, 10);
-  r.Add(lib);
+  // (a cell library's cell goes out as a cell: DgnExportSkipped)
+  auto* frame = new TMBRamkaElement;
+  frame->lowerLeft = DPoint2d(10, 10);
+  frame->width = frame->height = 100;
+  r.Add(frame);
+  Boxes boxes;
   EXPECT_EQ(r.Run(), 0);
+  EXPECT_TRUE(boxes.calls.empty());
   ASSERT_TRUE(fs::exists(r.path()));
   EXPECT_TRUE(r.Read().empty());
   EXPECT_GE(fs::file_size(r.path()), 9000u);
@@ -185,7 +193,9 @@ TEST(DgnExportDriver, FailedPartsShowTheirBoxAndLeaveNoHalfFile) {
     Boxes boxes;
     EXPECT_EQ(r.Run("brak/plan.dgn"), 999);
     ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(boxes.calls[0].text, "Nie udało się utworzyć pliku '" + r.path("brak/plan.dgn") + "' !");
+    EXPECT_EQ(boxes.calls[0].text, "Nie udało się utworzyć pliku '" + r.path("brak/plan.dgn") + "' !\n" +
+                                       r.path("brak/plan.dgn") + ": nie można utworzyć pliku w folderze " +
+                                       r.path("brak") + " (brak pliku lub folderu)");
     EXPECT_EQ(boxes.calls[0].style & 0xF0, 16u);
   }
   // the second part cannot take its name (a folder has it): the first part stays, nothing is moved,
@@ -201,7 +211,8 @@ TEST(DgnExportDriver, FailedPartsShowTheirBoxAndLeaveNoHalfFile) {
     Boxes boxes;
     EXPECT_EQ(r.Run(), 999);
     ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(boxes.calls[0].text, "Nie udało się utworzyć części pliku '" + r.path() + "' !");
+    EXPECT_EQ(boxes.calls[0].text, "Nie udało się utworzyć części pliku '" + r.path() + "' !\n" +
+                                       r.path("plan001.dgn") + ": to nie jest zwykły plik");
     EXPECT_EQ(boxes.calls[0].caption, "Zapis");
     EXPECT_EQ(Files(r.dir.path()), (std::vector<std::string>{"plan.dgn", "plan001.dgn"}));
     EXPECT_EQ(ReadBack(r.path()).size(), 1u);

@@ -72,9 +72,7 @@ TEST(DgnExportElements, LinesBecomeOneElementOrLineStringsUnderAComplexHeader) {
       // no multi-point chains or complex shapes in the format: a line string and a shape
       {MBK_CMPLX_CHAIN, 50, false, {DGNT_LINE_STRING}, {50}},
       {MBK_CMPLX_SHAPE, 50, true, {DGNT_SHAPE}, {50}},
-      // nothing to draw
-      {MBK_LINESTRING, 1, false, {}, {}},
-      {MBK_LINESTRING, 0, false, {}, {}},
+      // (lines of fewer than two points: DgnExportSkipped)
   };
   for (const auto& c : cases) {
     ExportRun r;
@@ -216,8 +214,12 @@ TEST(DgnExportElements, SegmentLinesBecomeTheCellJez) {
   jez->addSegment(b, 8);
   jez->color = 5;
   r.Add(jez);
-  r.Add(new TMBLineJezElement);  // no segment: nothing
+  r.Add(new TMBLineJezElement);  // no segment: nothing written, and said
+  Boxes boxes;
   ASSERT_EQ(r.Run(), 0);
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text,
+            "Liczba linii pominiętych w eksporcie (mniej niż dwa punkty): 1; ich numery są w dzienniku błędów.");
   const auto els = r.Read();
   ASSERT_EQ(Types(els), (std::vector<int>{DGNT_CELL_HEADER, DGNT_LINE, DGNT_LINE}));
   EXPECT_EQ(els[0].name, Rad50Name("JEZ"));

@@ -146,16 +146,20 @@ TEST(DgnExportTexts, AttributeDescriptionsFollowTheirElement) {
 }
 
 // Sizes and coordinates a design file cannot hold are refused with a box, never written wrapped.
-TEST(DgnExportTexts, TextSizesAndVerticesPastWhatTheFileHoldsAreRefused) {
+TEST(DgnExportTexts, TextSizesPastWhatTheFileHoldsAreRefusedVerticesPastItPassedOver) {
   const struct {
     const char* what;
     double height;
     DPoint2d far;   // a line's second vertex
     const char* refusal;  // null: written
+    const char* box;      // the box of a written file, null: none
   } cases[] = {
-      {"text of 12000 m", 12000, {20, 20}, nullptr},
-      {"text of 25600.512 m", 25600.512, {20, 20}, "ma wysokość lub szerokość 25600.512 m"},
-      {"vertex at 6.5e37", 2, {6.5e37, 20}, "nie mieści się w pliku DGN"},
+      {"text of 12000 m", 12000, {20, 20}, nullptr, nullptr},
+      {"text of 25600.512 m", 25600.512, {20, 20}, "ma wysokość lub szerokość 25600.512 m", nullptr},
+      // beyond every design plane: the line is passed over and said, the text written
+      {"vertex at 6.5e37", 2, {6.5e37, 20}, nullptr,
+       "Liczba elementów pominiętych w eksporcie (współrzędne poza zasięgiem pliku DGN): 1; ich numery są w "
+       "dzienniku błędów."},
   };
   for (const auto& c : cases) {
     ExportRun r;
@@ -173,8 +177,10 @@ TEST(DgnExportTexts, TextSizesAndVerticesPastWhatTheFileHoldsAreRefused) {
       continue;
     }
     ASSERT_EQ(rc, 0) << c.what;
+    ASSERT_EQ(boxes.calls.size(), c.box ? 1u : 0u) << c.what;
+    if (c.box) EXPECT_EQ(boxes.calls[0].text, c.box);
     const auto els = r.Read();
-    ASSERT_EQ(els.size(), 2u) << c.what;
+    ASSERT_EQ(els.size(), c.box ? 1u : 2u) << c.what;
     EXPECT_NEAR(els[0].heightMult, c.height, 1e-3) << c.what;
   }
 }

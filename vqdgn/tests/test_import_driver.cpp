@@ -391,44 +391,6 @@ TEST(DgnFormats, TheHolderRegistersThreeHandlersInOrderAndTakesThemAway) {
   EXPECT_EQ(vqad::FormatForFile("a.dgn"), nullptr);
 }
 
-namespace {
-
-// A cell library as stored: its header element, then per cell a library-cell element followed by
-// its components.
-std::string CellLibraryBytes(DgnWriter& w, const std::vector<std::pair<std::string, int>>& cells) {
-  std::string out(50, '\0');
-  out[0] = 0x08;
-  out[1] = 0x05;
-  out[2] = 0x17;
-  for (const auto& [name, lines] : cells) {
-    std::string comps;
-    for (int i = 0; i < lines; ++i) {
-      auto l = w.MultiPoint(DGNT_LINE, {P(i, 0), P(i + 1, 2)}, {3, 1, 0, 0});
-      DgnWriter::SetComplex(l, true);
-      comps.append(reinterpret_cast<const char*>(l->raw_data), l->raw_bytes);
-    }
-    std::string cell(70, '\0');
-    cell[0] = 2;  // level
-    cell[1] = DGNT_CELL_LIBRARY;
-    cell[2] = (70 - 4) / 2;
-    cell[30] = (70 - 32) / 2;  // no attribute data
-    std::uint16_t words[2];
-    Rad50Encode(name, words);
-    for (int i = 0; i < 2; ++i) {
-      cell[32 + 2 * i] = static_cast<char>(words[i] & 0xFF);
-      cell[33 + 2 * i] = static_cast<char>(words[i] >> 8);
-    }
-    const int numwords = (70 - 38 + static_cast<int>(comps.size())) / 2;
-    cell[36] = static_cast<char>(numwords & 0xFF);
-    cell[37] = static_cast<char>(numwords >> 8);
-    out += cell + comps;
-  }
-  out += "\xFF\xFF";
-  return out;
-}
-
-}  // namespace
-
 TEST(DgnImportDriver, CellLibraryCellsGoToTheHostsCellList) {
   Fixture scratch("s.dgn", 0, 0, 1, 1);  // storage units = master units: a cell library has no control block
   vqtest::TempDir dir;

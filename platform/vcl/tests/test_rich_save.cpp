@@ -45,7 +45,7 @@ TEST(RichSave, SavesPlainOrRichAndReportsAMissingFolder) {
     EXPECT_FALSE(std::filesystem::exists(dir / "none"));
 }
 
-TEST(RichSave, AFileNamedByALinkIsReplacedNotFollowed) {
+TEST(RichSave, ALinkPlantedAtATemporaryNameIsNotFollowed) {
     for (const bool rich : {false, true})
         vqtest::ExpectPlantedLinksNotFollowed(rich ? "p.rtf" : "p.txt", [&](const std::filesystem::path& p) {
             EXPECT_TRUE(vcl::SaveRichEditText(p.string(), "nowy", rich));

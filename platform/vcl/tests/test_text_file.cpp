@@ -200,6 +200,39 @@ TEST(WriteTextLines, FilesTakeTheUsualMode) {
     });
 }
 
+// A file of an office's shared folder keeps its owner, group, mode, links and place; one its owner
+// made read-only is refused with the reason.
+TEST(WriteFileReplacing, SharedFilesKeepTheirOwnerGroupLinksAndTarget) {
+    vqtest::ExpectSharedFilesKept("plan.vqd", [](const std::filesystem::path& p) {
+        std::string why;
+        return vcl::WriteFileReplacing(p, "nowy rysunek", &why) ? std::string() : why;
+    });
+}
+
+// Why a write failed, in Polish and naming the file.
+TEST(WriteFileReplacing, FailuresSayWhyInPolish) {
+    vqtest::TempDir dir;
+    vqtest::WriteFile(dir / "plik.txt", "a");
+    std::filesystem::create_directory(dir / "folder.txt");
+    const struct {
+        std::filesystem::path path;
+        std::string why;
+    } cases[] = {
+        {dir / "brak" / "x.txt", (dir / "brak" / "x.txt").string() + ": nie można utworzyć pliku w folderze " +
+                                     (dir / "brak").string() + " (brak pliku lub folderu)"},
+        {dir / "plik.txt" / "x.txt", (dir / "plik.txt" / "x.txt").string() +
+                                         ": nie można utworzyć pliku w folderze " + (dir / "plik.txt").string() +
+                                         " (część ścieżki nie jest folderem)"},
+        {dir / "folder.txt", (dir / "folder.txt").string() + ": to nie jest zwykły plik"},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_FALSE(vcl::WriteFileReplacing(c.path, "b", &why)) << c.path;
+        EXPECT_EQ(why, c.why);
+    }
+    EXPECT_EQ(vqtest::ReadFile(dir / "plik.txt"), "a");
+}
+
 TEST(WriteTextLines, FailureLeavesNoFile) {
     vqtest::TempDir dir;
     EXPECT_FALSE(vcl::WriteTextLines(dir / "no_such_folder" / "x.txt", {"a"}, true));

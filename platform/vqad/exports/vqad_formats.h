@@ -46,6 +46,9 @@ class TVQadFormat {
   virtual void PassFileName(const std::string& fileName) { passedName = fileName; }
   virtual int ImportOptions() { return 0; }
   virtual bool ExportOptions(TVQadSaveRequest* /*request*/) { return false; }
+  // True when Export writes its files under temporary names and puts them in place itself (so a
+  // failed write leaves the old files whole): the host then hands it the name the person chose.
+  virtual bool ReplacesFilesItself() const { return false; }
 
   TMBFile* targetDrawing = nullptr;  // set by the handler at the start of Import and Export
   std::string caption;

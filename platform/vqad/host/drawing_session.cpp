@@ -7,7 +7,7 @@
 
 #include "vqad/exports/temporary_graphics.h"
 #include "vqad/exports/vqad_formats.h"
-#include "win/file_mode.h"
+#include "vcl/file_replace.h"
 #include "gl_view.h"
 #include "vqad/model/mb_file.h"
 #include "win/msgbox.h"
@@ -33,6 +33,11 @@ std::string LastLogLine(std::size_t before) {
   return s;
 }
 
+// Why a save was not written: the last line it logged, else a plain word.
+std::string RefusalSince(std::size_t before) {
+  std::string why = LastLogLine(before);
+  return why.empty() ? std::string("zapis odrzucony") : why;
+}
 
 // A drawing file from the person, starting in the last folder; the formats registry's filter.
 std::optional<std::string> AskDrawing(win::FileDialogKind kind, const std::string& title, const std::string& folder,
@@ -137,30 +142,30 @@ bool DrawingSession::OpenAsk() {
 
 bool DrawingSession::SaveTo(const std::string& path) {
   TMBFile* f = Drawing();
-  // The format is chosen by the extension: the temporary file keeps it.
   const fs::path target(path);
-  fs::path tmp = target;
-  tmp += ".zapis";
-  tmp += target.extension();
   const std::size_t before = VQadGlobal().records().log.size();
-  std::error_code ec;
-  std::string why;
-  // The handler's boxes name the file the person chose, not the temporary one.
+  std::string why, written = path;  // the file the save's log lines name
   TVQadFormat* handler = vqad::FormatForFile(path);
-  if (handler) handler->PassFileName(path);
-  const int rc = vqad::SaveDrawingFile(*f, tmp.string());
-  if (handler) handler->PassFileName({});
-  if (rc != vqad::kFileOk) {
-    why = LastLogLine(before);
-    if (why.empty()) why = "zapis odrzucony";
+  if (!handler || handler->ReplacesFilesItself()) {
+    // The host's own format and a handler that puts its files in place itself get the person's
+    // name: a design file split into parts names them after it.
+    if (vqad::SaveDrawingFile(*f, path) != vqad::kFileOk) why = RefusalSince(before);
   } else {
-    win::GiveModeOf(tmp, target);
-    fs::rename(tmp, target, ec);
-    if (ec) why = ec.message();
+    // The format is chosen by the extension: the temporary file keeps it.
+    vcl::FileReplacement replacement(target, true);
+    why = replacement.Refusal();
+    if (why.empty()) {
+      written = replacement.Temporary().string();
+      // The handler's boxes name the file the person chose, not the temporary one.
+      handler->PassFileName(path);
+      const int rc = vqad::SaveDrawingFile(*f, written);
+      handler->PassFileName({});
+      if (rc != vqad::kFileOk) why = RefusalSince(before);
+      else replacement.Commit(&why);
+    }
   }
   if (!why.empty()) {
-    fs::remove(tmp, ec);
-    win::ErrorBox("Nie można zapisać pliku " + path, why, tmp.string());
+    win::ErrorBox("Nie można zapisać pliku " + path, why, written);
     return false;
   }
   f->name = path;

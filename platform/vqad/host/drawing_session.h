@@ -27,8 +27,11 @@ class DrawingSession {
   // Saves under the drawing's name (asking for one when it has none).
   bool Save();
   bool SaveAs();
-  // Writes through a temporary file renamed over the target; a failure says why and leaves the
-  // drawing marked changed.
+  // Writes through a temporary file put in place when whole (the format's own, or the host's for a
+  // format that writes its file directly), as vcl::FileReplacement puts it: a link written
+  // through, owner, group, mode and links kept, a file the person may not write refused. The
+  // drawing then takes the name. A failure says why and leaves the drawing marked changed under
+  // its old name.
   bool SaveTo(const std::string& path);
   // Before the drawing closes: false when the person cancelled (or the save failed).
   bool ConfirmClose();

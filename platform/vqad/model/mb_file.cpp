@@ -402,8 +402,14 @@ void TMBFile::MarkUndo(const std::string& caption) {
   if (steps_.size() > undoLimit_) steps_.erase(steps_.begin(), steps_.begin() + (steps_.size() - undoLimit_));
 }
 
+bool TMBFile::ChangesDrawing(const std::vector<UndoEntry>& entries) {
+  return std::any_of(entries.begin(), entries.end(), [](const UndoEntry& e) { return e.op != UndoEntry::Selection; });
+}
+
 bool TMBFile::Undo() {
-  if (!open_.empty() || !steps_.empty()) ++changes_;
+  if (!open_.empty() ? ChangesDrawing(open_)
+                     : !steps_.empty() && (ChangesDrawing(steps_.back().entries) || !steps_.back().refEntries.empty()))
+    ++changes_;
   if (!open_.empty()) {
     Revert(open_);
     open_.clear();
@@ -415,7 +421,7 @@ bool TMBFile::Undo() {
   for (auto it = step.refEntries.rbegin(); it != step.refEntries.rend(); ++it)
     for (const auto& [slot, f] : refs_)
       if (f == it->first) {
-        ++f->changes_;
+        if (ChangesDrawing(it->second)) ++f->changes_;
         f->Revert(it->second);
         break;
       }

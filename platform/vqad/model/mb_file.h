@@ -328,6 +328,8 @@ class TMBFile {
     // Writes to attached reference drawings made in the same step.
     std::vector<std::pair<TMBFile*, std::vector<UndoEntry>>> refEntries;
   };
+  // Whether taking the entries back changes the drawing: a selection alone is no change.
+  static bool ChangesDrawing(const std::vector<UndoEntry>& entries);
 
   const std::uint16_t number_;
 

@@ -427,7 +427,8 @@ std::string ElementFields(const TMBElement& e) {
   f.add(std::string(1, TagOf(e)));
   f.i(e.typ);
   f.i(e.hdr1);
-  f.i(e.hdr3);
+  // A selection belongs to the session, not to the drawing.
+  f.i(static_cast<std::uint8_t>(e.hdr3 & ~mbhdr::SEL_SELECTED));
   f.i(e.hdr6);
   f.i(e.flags2);
   f.i(e.color);
@@ -458,7 +459,8 @@ std::unique_ptr<TMBElement> ReadElement(Tokens& tk, int depth) {
   if (!e) throw BadInput{"nieznana klasa elementu \"" + tag + "\""};
   e->typ = tk.i<std::uint8_t>();
   e->hdr1 = tk.i<std::uint8_t>();
-  e->hdr3 = tk.i<std::uint8_t>();
+  // (files written before kept the selection mark)
+  e->hdr3 = static_cast<std::uint8_t>(tk.i<std::uint8_t>() & ~mbhdr::SEL_SELECTED);
   e->hdr6 = tk.i<std::uint8_t>();
   e->flags2 = tk.i<std::uint8_t>();
   e->color = tk.i<std::uint8_t>();

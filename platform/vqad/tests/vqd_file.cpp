@@ -309,7 +309,42 @@ TEST(VqdFile, BadFilesGiveAClearErrorAndLeaveTheDrawingAlone) {
   EXPECT_FALSE(d.LoadVqd((dir / "missing.vqd").string(), &err));
   EXPECT_EQ(err, (dir / "missing.vqd").string() + ": brak pliku");
   EXPECT_FALSE(a.SaveVqd((dir / "no" / "such" / "dir.vqd").string(), &err));
-  EXPECT_NE(err.find("cannot write"), std::string::npos);
+  EXPECT_NE(err.find("nie można utworzyć pliku w folderze"), std::string::npos) << err;
+  EXPECT_EQ(vqtest::EnglishWord(err), "") << err;
+}
+
+// A selection belongs to the session: the file holds no mark of it (a mark in an older file is not
+// read), and neither selecting nor taking a selection back changes the drawing.
+TEST(VqdFile, ASelectionIsNeitherSavedNorAChange) {
+  vqtest::TempDir dir;
+  TMBFile a;
+  Fill(a);
+  a.MarkUndo("wypełnienie");
+  a.getElement(1)->SetSelected(false);
+  const std::string plain = SaveText(a, dir, "plain.vqd");
+  const std::uint64_t count = a.ChangeCount();
+  ASSERT_EQ(a.setSelect(1, filefposTYP{1}, false, nullptr), 1);
+  a.MarkUndo("wybór");
+  EXPECT_EQ(a.ChangeCount(), count) << "selecting";
+  EXPECT_EQ(SaveText(a, dir, "selected.vqd"), plain) << "the same file, selected or not";
+  ASSERT_TRUE(a.Undo());
+  EXPECT_FALSE(a.getElement(1)->IsSelected());
+  EXPECT_EQ(a.ChangeCount(), count) << "taking a selection back";
+  // an older file with the mark: read without it, the element's other header bits kept
+  std::string older = plain;
+  const std::string from = "\nE\t1\tL\t";
+  const std::size_t at = older.find(from);
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t hdr1 = older.find('\t', at + from.size()) + 1, hdr3 = older.find('\t', hdr1) + 1;
+  const std::size_t end = older.find('\t', hdr3);
+  const int stored = std::stoi(older.substr(hdr3, end - hdr3));
+  older.replace(hdr3, end - hdr3, std::to_string(stored | 0x02));
+  vqtest::WriteFile(dir / "older.vqd", older);
+  TMBFile b;
+  std::string err;
+  ASSERT_TRUE(b.LoadVqd((dir / "older.vqd").string(), &err)) << err;
+  EXPECT_FALSE(b.getElement(1)->IsSelected());
+  EXPECT_EQ(b.getElement(1)->hdr3, stored);
 }
 
 TEST(VqdFile, SavedFilesTakeTheUsualMode) {
@@ -327,6 +362,15 @@ TEST(VqdFile, SavingFollowsNoPlantedLink) {
   vqtest::ExpectPlantedLinksNotFollowed("a.vqd", [&](const std::filesystem::path& p) {
     std::string err;
     EXPECT_TRUE(a.SaveVqd(p.string(), &err)) << err;
+  });
+}
+
+TEST(VqdFile, ASharedDrawingKeepsItsOwnerGroupLinksAndTarget) {
+  TMBFile a;
+  Fill(a);
+  vqtest::ExpectSharedFilesKept("a.vqd", [&](const std::filesystem::path& p) {
+    std::string err;
+    return a.SaveVqd(p.string(), &err) ? std::string() : err;
   });
 }
 

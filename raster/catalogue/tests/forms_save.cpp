@@ -113,7 +113,8 @@ TEST_F(CatalogueSave, OneRasterGoesUnderTheChosenNameWithTheFormatsExtension) {
         pmiZapiszRasterClick(Cat());
         ASSERT_EQ(dialogs_.size(), 1u);
         EXPECT_EQ(dialogs_[0].title, "Podaj nazwę pliku docelowego bez rozszerzenia!");
-        EXPECT_EQ(dialogs_[0].proposedName, "scan.tif");
+        // never the source's own name: one Enter does not replace the scan
+        EXPECT_EQ(dialogs_[0].proposedName, "scan_1.tif");
         EXPECT_EQ(dialogs_[0].defaultExt, "tif");
         EXPECT_EQ(dialogs_[0].directory, dir_.path().string());
         EXPECT_TRUE(Load(dir_ / file));

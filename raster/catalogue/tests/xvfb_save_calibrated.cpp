@@ -6,12 +6,15 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "raster/catalogue/calibration_commands.h"
 #include "raster/tests/core_georef_support.h"
@@ -23,6 +26,7 @@
 #include "raster/forms/msetting_vqrast.h"
 #include "raster/core/pixel_world.h"
 #include "raster/catalogue/save_commands.h"
+#include "raster/forms/raport_vqrast.h"
 
 namespace {
 
@@ -30,11 +34,13 @@ using namespace catcmdtest;
 using georef_test::Georef;
 
 // Every modal window that comes up, in order, with what the clerk did in it: the format window
-// gets TIFF, the GEO window its format, a file dialog keeps the proposed name, a box is answered
-// with its first button (OK or Yes) unless it asks whether to show the report.
+// gets TIFF, the GEO window its format, a file dialog keeps the proposed name (or, the first time,
+// takes the name given), a box is answered with its first button (OK or Yes) unless it asks
+// whether to show the report or, when told, whether to save the georeference too.
 class ModalWindows {
 public:
-    explicit ModalWindows(int geoFormat) : geoFormat_(geoFormat) {
+    explicit ModalWindows(int geoFormat, std::string firstName = {}, bool georeference = true)
+        : geoFormat_(geoFormat), firstName_(std::move(firstName)), georeference_(georeference) {
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
         timer_.start();
@@ -72,14 +78,22 @@ private:
             geo->accept();
         } else if (auto* files = qobject_cast<QFileDialog*>(w)) {
             Seen.push_back("file: " + QFileInfo(files->selectedFiles().value(0)).fileName().toStdString());
+            if (!firstName_.empty()) {
+                // typed into the name field, as the clerk types it
+                if (auto* name = files->findChild<QLineEdit*>("fileNameEdit"))
+                    name->setText(QString::fromStdString(firstName_));
+                Seen.back() += " -> " + firstName_;
+                firstName_.clear();
+            }
             static_cast<QDialog*>(files)->accept();  // QFileDialog's own accept, as its button does
         } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
             const std::string text = box->text().toStdString();
             Seen.push_back("box: " + text);
             const bool report = text.find("czy chcesz je zobaczyć?") != std::string::npos;
+            const bool declined = !georeference_ && text.find("zapisać także georeferencję") != std::string::npos;
             const QMessageBox::StandardButton pick =
-                report ? QMessageBox::Cancel
-                       : (box->button(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Yes);
+                report || declined ? QMessageBox::Cancel
+                                   : (box->button(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Yes);
             if (QAbstractButton* b = box->button(pick)) b->click();
             else box->reject();
         } else {
@@ -89,6 +103,8 @@ private:
     }
 
     int geoFormat_;
+    std::string firstName_;
+    bool georeference_;
     QTimer timer_;
     std::vector<QPointer<QWidget>> answered_;
 };
@@ -119,29 +135,63 @@ protected:
     }
 };
 
-// Saved over its own file with its world file beside it: the format, the name, one question
-// whether to replace the file, the georeference question, the GEO window and its file name, one
-// question whether to replace the old world file. No window asks twice for the same thing.
-TEST_F(SaveCalibrated, OverItsOwnFileEveryChoiceIsAskedOnce) {
+// The calibrated scan with its old world file beside it, the one of the scan before calibration.
+// Kept as proposed, the name is no file of the folder (never the source): the new raster and its
+// world file go beside the scan, which stays as it was. No window asks twice for the same thing.
+TEST_F(SaveCalibrated, TheProposedNameIsNotTheSourceAndEveryChoiceIsAskedOnce) {
     GFLIMG& scan = CalibratedScan();
     const fs::path tfw = dir_ / "scan.TFW";
-    vqtest::WriteFile(tfw, "1\n0\n0\n-1\n1000.5\n2039.5\n");
+    const std::string oldWorld = "1\n0\n0\n-1\n1000.5\n2039.5\n";
+    vqtest::WriteFile(tfw, oldWorld);
+    const std::string source = vqtest::ReadFile(dir_ / "scan.tif");
     const gfl::BitmapPtr calibrated(gfl::CloneBitmap(scan.Bitmaps[0].get()));
 
     ModalWindows windows(1);  // TFW-TIFF
     pmiZapiszRasterClick(Cat());
 
-    const std::string replaceRaster = "box: Raster o nazwie: " + (dir_ / "scan.tif").string() + " istnieje, czy nadpisać?";
     EXPECT_EQ(windows.Seen, (std::vector<std::string>{
                                 "format",
-                                "file: scan.tif",
-                                replaceRaster,
+                                "file: scan_1.tif",
                                 "box: Czy chcesz zapisać także georeferencję dla zapisywanych rastrów?",
                                 "GEO window",
-                                "file: scan.TFW",
-                                "box: Plik TFW o nazwie: " + tfw.string() + " istnieje, czy nadpisać?",
+                                "file: scan_1.TFW",
                             }));
     EXPECT_EQ(scan.Modified, 0);
+    EXPECT_EQ(vqtest::ReadFile(dir_ / "scan.tif"), source) << "the scan itself is untouched";
+    EXPECT_EQ(vqtest::ReadFile(tfw), oldWorld) << "and so is its world file";
+    auto written = Load(dir_ / "scan_1.tif");
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(SameImage(*written, *calibrated));
+    GEOREF_ back{};
+    gfl::GflFileInfo info;
+    info.Width = 60;
+    info.Height = 40;
+    ASSERT_EQ(ReadWorldFile((dir_ / "scan_1.TFW").string(), nullptr, back, false, info, {}), 0);
+    georef_test::ExpectGeoref(Georef(1010, 2005, 60, 40), back, 1e-6);
+}
+
+// Saved over its own file, by its name typed in the dialog, the georeference question declined:
+// the old world file would place the new pixels where the old ones lay, so it is renewed, and the
+// report says so.
+TEST_F(SaveCalibrated, OverItsOwnFileTheOldWorldFileIsRenewedAndSaid) {
+    GFLIMG& scan = CalibratedScan();
+    const fs::path tfw = dir_ / "scan.TFW";
+    vqtest::WriteFile(tfw, "1\n0\n0\n-1\n1000.5\n2039.5\n");
+    const gfl::BitmapPtr calibrated(gfl::CloneBitmap(scan.Bitmaps[0].get()));
+
+    ModalWindows windows(1, "scan.tif", false);
+    pmiZapiszRasterClick(Cat());
+
+    const std::string replaceRaster =
+        "box: Raster o nazwie: " + (dir_ / "scan.tif").string() + " istnieje, czy nadpisać?";
+    ASSERT_GE(windows.Seen.size(), 4u) << ::testing::PrintToString(windows.Seen);
+    EXPECT_EQ(std::vector<std::string>(windows.Seen.begin(), windows.Seen.begin() + 4),
+              (std::vector<std::string>{
+                  "format",
+                  "file: scan_1.tif -> scan.tif",
+                  replaceRaster,
+                  "box: Czy chcesz zapisać także georeferencję dla zapisywanych rastrów?",
+              }));
     auto written = Load(dir_ / "scan.tif");
     ASSERT_TRUE(written);
     EXPECT_TRUE(SameImage(*written, *calibrated));
@@ -151,6 +201,8 @@ TEST_F(SaveCalibrated, OverItsOwnFileEveryChoiceIsAskedOnce) {
     info.Height = 40;
     ASSERT_EQ(ReadWorldFile(tfw.string(), nullptr, back, false, info, {}), 0);
     georef_test::ExpectGeoref(Georef(1010, 2005, 60, 40), back, 1e-6);
+    const std::string report = Cat().Report() ? Cat().Report()->memRap->toPlainText().toStdString() : std::string();
+    EXPECT_NE(report.find("W Plik georeferencji " + tfw.string() + " odnowiony"), std::string::npos) << report;
 }
 
 }  // namespace

@@ -503,4 +503,89 @@ TEST(MonoAffineBatchPeer, ATurnedWorldFileOfAOneBitScanIsRefusedForItsRotation) 
     vcl::SetProgramIniFile(iniBefore);
 }
 
+// A 16-bit GeoTIFF (UInt16, 1992 system) in the batch: as TIFF it is written unchanged, as GDAL
+// reads it (type, values, system, place), with its world file; in a format of 8 bits a sample
+// the row is refused with a line that says why, and nothing is written.
+TEST(MonoAffineBatchPeer, ASixteenBitGeoTiffIsWrittenUnchangedOrRefused) {
+    GDALAllRegister();
+    vqtest::TempDir dir;
+    georef_test::DecimalSeparatorGuard separator{'.'};
+    BoxRecorder boxes;
+    const fs::path iniBefore = vcl::ProgramIniFile();
+    vcl::SetProgramIniFile(dir / "pixora.ini");
+    const fs::path src = dir / "dem2180.tif";
+    std::vector<uint16_t> values(static_cast<size_t>(kW) * kH);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<uint16_t>(300 + i * 7 % 65000);
+    {
+        char** options = CSLSetNameValue(nullptr, "COMPRESS", "LZW");
+        Dataset ds(GetGDALDriverManager()->GetDriverByName("GTiff")->Create(src.c_str(), kW, kH, 1, GDT_UInt16,
+                                                                              options));
+        CSLDestroy(options);
+        ASSERT_TRUE(ds);
+        double gt[6] = {637000, kPixel, 0, 486000, 0, -kPixel};
+        ds->SetGeoTransform(gt);
+        OGRSpatialReference srs;
+        srs.importFromEPSG(2180);
+        ds->SetSpatialRef(&srs);
+        ASSERT_EQ(ds->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, kW, kH, values.data(), kW, kH, GDT_UInt16, 0, 0,
+                                                 nullptr),
+                  CE_None);
+    }
+    const struct {
+        const char* format;
+        RowImage row;
+        const char* line;
+    } cases[] = {
+        {"tiff", RowImage::SavedAsIs, "W Raster zapisany bez transformacji (w układzie źródłowym) jako niezmieniona "
+                                      "kopia pliku (16 bitów na składową"},
+        {"bmp", RowImage::Failed, "E Raster ma 16 bitów na składową, a w wybranym formacie zapisu miałby 8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        const fs::path out = dir / c.format;
+        fs::create_directory(out);
+        T_imgfVQrast imgf;
+        imgf.DesignOverride = DesignFileParams{};
+        MonoAffineSteps steps;
+        steps.Load = [&](const std::string& path, MessageList* m, GFLIMG& r) {
+            return imgf.LoadRasterRecord(path, m, r);
+        };
+        steps.ChosenFormat = [&] { return gfl::GetFormatIndexByName(c.format); };
+        AbstractMRDNS mrdns(new SameSystem(2180));
+        MessageList messages;
+        ASSERT_EQ(TransformMonoAffine(src.string(), out.string(), mrdns, steps, messages, 1, 1), c.row);
+        const bool said = std::any_of(messages.begin(), messages.end(), [&](const std::string& l) {
+            return l.rfind(c.line, 0) == 0 && l.find(src.string()) != std::string::npos;
+        });
+        EXPECT_TRUE(said) << (messages.empty() ? std::string() : messages.back());
+        if (c.row == RowImage::Failed) {
+            EXPECT_TRUE(fs::is_empty(out)) << "nothing written";
+            continue;
+        }
+        Dataset output(GDALDataset::Open((out / src.filename()).c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
+        ASSERT_TRUE(output);
+        GDALRasterBand* band = output->GetRasterBand(1);
+        EXPECT_EQ(band->GetRasterDataType(), GDT_UInt16);
+        std::vector<uint16_t> back(values.size());
+        ASSERT_EQ(band->RasterIO(GF_Read, 0, 0, kW, kH, back.data(), kW, kH, GDT_UInt16, 0, 0, nullptr), CE_None);
+        EXPECT_EQ(back, values) << "every value as it was";
+        const OGRSpatialReference* srs = output->GetSpatialRef();
+        ASSERT_NE(srs, nullptr);
+        EXPECT_STREQ(srs->GetAuthorityCode(nullptr), "2180");
+        double gt[6];
+        ASSERT_EQ(output->GetGeoTransform(gt), CE_None);
+        EXPECT_NEAR(gt[0], 637000, 1e-6);
+        EXPECT_NEAR(gt[3], 486000, 1e-6);
+        // its world file places it where its header does (the upper-left pixel's centre)
+        std::istringstream tfw(vqtest::ReadFile(out / "dem2180.TFW"));
+        double w[6] = {};
+        for (double& v : w) tfw >> v;
+        EXPECT_NEAR(w[0], kPixel, 1e-9);
+        EXPECT_NEAR(w[4], 637000 + kPixel / 2, 1e-6);
+        EXPECT_NEAR(w[5], 486000 - kPixel / 2, 1e-6);
+        EXPECT_TRUE(fs::exists(out / "dem2180.GEO"));
+    }
+    vcl::SetProgramIniFile(iniBefore);
+}
+
 }  // namespace
