@@ -26,6 +26,11 @@ std::optional<std::filesystem::path> g_iniOverride;
 
 QString ToQString(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
+// A text with its own copy of the characters. A control's text may be a literal of the module that
+// made it, which Qt's cache of settings files would then keep pointing into after the module is
+// unloaded.
+QString Owned(const QString& s) { return QString(s.constData(), s.size()); }
+
 
 QWidget* FindControl(QWidget* form, const QString& name) {
     if (form->objectName() == name) return form;
@@ -60,8 +65,8 @@ QVariant ReadProperty(QWidget* w, const QString& prop) {
     } else if (prop == QLatin1String("Position")) {
         if (auto* s = qobject_cast<QAbstractSlider*>(w)) return s->value();
     } else if (prop == QLatin1String("Text")) {
-        if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-        if (HasTextProperty(w)) return w->property("text").toString();
+        if (auto* e = qobject_cast<QLineEdit*>(w)) return Owned(e->text());
+        if (HasTextProperty(w)) return Owned(w->property("text").toString());
     } else if (prop == QLatin1String("Color")) {
         // Pickers keep their chosen value (an index) as their colour.
         const QVariant held = w->property("color");
@@ -234,7 +239,7 @@ void FormStorage::WriteString(const QString& key, const QString& value) {
     std::error_code ec;
     std::filesystem::create_directories(ini_.parent_path(), ec);
     QSettings ini(ToQString(ini_), QSettings::IniFormat);
-    ini.setValue(section_ + QLatin1Char('/') + key, value);
+    ini.setValue(section_ + QLatin1Char('/') + key, Owned(value));
     ini.sync();
 }
 

@@ -23,6 +23,7 @@
 #include "msetting_vqrast.h"
 #include "pixel_world.h"
 #include "save_commands.h"
+#include "test_support.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ protected:
         win::SetFileDialogAnswerer({});
         return scan;
     }
+    vqtest::RealBoxes realBoxes_;
 };
 
 // Saved over its own file with its world file beside it: the format, the name, one question
