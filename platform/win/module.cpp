@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-#include "module_types.h"
+#include "module_unload.h"
 
 namespace win {
 

@@ -1,10 +1,9 @@
-#include "module_types.h"
+#include "module_unload.h"
 
 #include <dlfcn.h>
 #include <link.h>
 
 #include <QMetaType>
-#include <QString>
 
 #include <cstdint>
 #include <utility>
@@ -80,5 +79,7 @@ QtTypeInterfaces WithdrawQtTypes(void* module) {
 void RegisterQtTypesAgain(const QtTypeInterfaces& types) {
     for (const QtPrivate::QMetaTypeInterface* t : types) QMetaType(t).id();
 }
+
+QString OwnedText(const QString& text) { return QString(text.constData(), text.size()); }
 
 }  // namespace win
