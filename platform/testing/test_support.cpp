@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "msgbox.h"
+#include "win/msgbox.h"
 
 namespace vqtest {
 

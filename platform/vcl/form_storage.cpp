@@ -17,7 +17,7 @@
 #include <mutex>
 #include <optional>
 
-#include "module_unload.h"
+#include "win/module_unload.h"
 
 namespace vcl {
 

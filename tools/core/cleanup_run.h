@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/auditor_binding.h"
-#include "core/count_text.h"
+#include "tools/core/auditor_binding.h"
+#include "tools/core/count_text.h"
 
 class TMBElement;
 class TMBFile;

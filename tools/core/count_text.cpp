@@ -1,4 +1,4 @@
-#include "core/count_text.h"
+#include "tools/core/count_text.h"
 
 std::string CountText(int count, const char* one, const char* few, const char* many) {
     const int tens = count % 100, ones = count % 10;

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "dgn_fixture.h"
-#include "dgn_import.h"
+#include "vqdgn/import/dgn_import.h"
 #include "vqad/model/mb_file.h"
 
 namespace vqdgn::test {

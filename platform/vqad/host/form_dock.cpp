@@ -5,7 +5,7 @@
 #include <QFrame>
 #include <QTimer>
 
-#include "module_unload.h"
+#include "win/module_unload.h"
 
 namespace vqad::host {
 

@@ -15,10 +15,10 @@
 #include <functional>
 #include <utility>
 
-#include "msgbox.h"
-#include "test_support.h"
-#include "translations.h"
-#include "when_shown.h"
+#include "win/msgbox.h"
+#include "testing/test_support.h"
+#include "win/translations.h"
+#include "testing/when_shown.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <QTest>
 
-#include "keyin_line.h"
-#include "main_window.h"
+#include "vqad/host/keyin_line.h"
+#include "vqad/host/main_window.h"
 
 namespace vqad::host::test {
 

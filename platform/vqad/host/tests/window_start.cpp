@@ -13,16 +13,16 @@
 #include <optional>
 #include <string>
 
-#include "form_dock.h"
-#include "raster_binding.h"
-#include "test_support.h"
+#include "vqad/host/form_dock.h"
+#include "vqad/host/raster_binding.h"
+#include "testing/test_support.h"
 #include "vqad/exports/vqad_formats.h"
-#include "vqadintf.h"
+#include "vqad/intf/vqadintf.h"
 #include "vqad/exports/temporary_graphics.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/views/recording_buffer.h"
 #include "vqad/views/vfrm.h"
-#include "time_locale.h"
+#include "vqad/host/time_locale.h"
 #include "window_start_fixture.h"
 
 namespace vqad::host::test {
