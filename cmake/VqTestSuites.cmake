@@ -31,4 +31,32 @@ function(vq_add_test_suites)
     "  add_test([==[${S_TARGET}_NOT_BUILT]==] [==[${S_TARGET}_NOT_BUILT]==])\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+  vq_add_whole_runs(TARGET ${S_TARGET} LABELS ${S_LABELS} ENVIRONMENT ${S_ENVIRONMENT}
+                    FIXTURES_REQUIRED ${S_FIXTURES_REQUIRED})
+endfunction()
+
+# vq_add_whole_runs(TARGET program [LABELS ...] [ENVIRONMENT ...] [FIXTURES_REQUIRED ...])
+# The program once whole and once in a shuffled order, each in one process ("program:whole",
+# "program:shuffled", label "whole"): a fixture that leaves state behind fails a later test there,
+# which the runs a suite or a case a process never show. Window programs run them one at a time.
+function(vq_add_whole_runs)
+  cmake_parse_arguments(W "" "TARGET" "LABELS;ENVIRONMENT;FIXTURES_REQUIRED" ${ARGN})
+  foreach(run whole shuffled)
+    set(name ${W_TARGET}:${run})
+    if(run STREQUAL "shuffled")
+      add_test(NAME ${name} COMMAND ${W_TARGET} --gtest_shuffle)
+    else()
+      add_test(NAME ${name} COMMAND ${W_TARGET})
+    endif()
+    set_tests_properties(${name} PROPERTIES LABELS "${W_LABELS};whole" WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    if(W_ENVIRONMENT)
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT "${W_ENVIRONMENT}")
+    endif()
+    if(W_FIXTURES_REQUIRED)
+      set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${W_FIXTURES_REQUIRED}")
+    endif()
+    if("xvfb" IN_LIST W_LABELS)
+      set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+    endif()
+  endforeach()
 endfunction()

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds the Debug build with AddressSanitizer and UBSan, and runs
 # every test: the window tests (label xvfb) on a virtual X server with the xcb platform and Mesa's
-# OpenGL, the rest offscreen. Usage: scripts/test.sh [ctest arguments...]
+# OpenGL, the rest offscreen. Beside a program's suites (or cases) a process each, every program runs
+# once whole and once shuffled in one process (label whole; -LE whole leaves them out).
+# Usage: scripts/test.sh [ctest arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

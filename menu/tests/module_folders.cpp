@@ -36,21 +36,33 @@ protected:
         ASSERT_TRUE(fs::exists(marker));
         // Outside every module folder: a library under a name no module folder holds.
         fs::copy_file(marker, outside / "libplanted.so");
-        // The office's folders: one only its owner may change, one anybody may.
-        fs::create_directory(office.path() / "m");
-        fs::create_directory(shared.path() / "m");
-        fs::permissions(office.path() / "m", fs::perms(0755));
-        fs::permissions(shared.path() / "m", fs::perms(0777));
+        // The office's folders: one only its owner may change, one anybody may, one its group may,
+        // one in a folder anybody may write (who may then put another folder in its place) and one
+        // in a sticky folder anybody may write, as /tmp, where no one renames what is not theirs.
+        for (const auto& [folder, mode] : {std::pair{Folder(office), 0755}, {Folder(shared), 0777}, {Folder(group), 0775},
+                                           {Folder(open / "o"), 0755}, {Folder(sticky / "s"), 0755}}) {
+            fs::create_directories(folder);
+            fs::permissions(folder, fs::perms(mode));
+        }
+        fs::permissions(open / "o", fs::perms(0777));
+        fs::permissions(sticky / "s", fs::perms(01777));
         fs::copy_file(marker, Office("libmarkeroffice.so"));
-        fs::copy_file(marker, Office("libmarkerwritable.so"));
-        fs::permissions(Office("libmarkerwritable.so"), fs::perms(0666));
+        for (const auto& [name, mode] : {std::pair{"libmarkerwritable.so", 0666}, {"libmarkergroupfile.so", 0664}}) {
+            fs::copy_file(marker, Office(name));
+            fs::permissions(Office(name), fs::perms(mode));
+        }
         fs::create_symlink(outside / "libplanted.so", Office("libmarkerlinked.so"));
-        fs::copy_file(marker, shared.path() / "m" / "libmarkershared.so");
+        fs::copy_file(marker, Folder(shared) / "libmarkershared.so");
+        fs::copy_file(marker, Folder(group) / "libmarkergroup.so");
+        fs::copy_file(marker, Folder(open / "o") / "libmarkerbelow.so");
+        fs::copy_file(marker, Folder(sticky / "s") / "libmarkersticky.so");
         setenv("MENUTEST_MARKER", (outside / "ran.txt").c_str(), 1);
         setenv("VQAD_INI", (outside / "vqad.ini").c_str(), 1);
         QSettings ini(QString::fromStdString((outside / "vqad.ini").string()), QSettings::IniFormat);
-        ini.setValue("VQad/FolderyModulow",
-                     QString::fromStdString(Office("").string() + ";" + (shared.path() / "m").string()));
+        std::string folders;
+        for (const fs::path& f : {Folder(office), Folder(shared), Folder(group), Folder(open / "o"), Folder(sticky / "s")})
+            folders += (folders.empty() ? "" : ";") + f.string();
+        ini.setValue("VQad/FolderyModulow", QString::fromStdString(folders));
         ini.sync();
         vqad::host::SetOfficeModuleFolders();
     }
@@ -59,7 +71,9 @@ protected:
         unsetenv("MENUTEST_MARKER");
         unsetenv("VQAD_INI");
     }
-    fs::path Office(const std::string& name) const { return office.path() / "m" / name; }
+    static fs::path Folder(const fs::path& above) { return above / "m"; }
+    static fs::path Folder(const vqtest::TempDir& above) { return above.path() / "m"; }
+    fs::path Office(const std::string& name) const { return Folder(office) / name; }
     // The files whose code ran since the last call.
     std::string TakeRan() {
         const fs::path f = outside / "ran.txt";
@@ -68,7 +82,8 @@ protected:
         fs::remove(f);
         return ran;
     }
-    vqtest::TempDir outside, office, shared;
+    vqtest::TempDir outside, office, shared, group, above, stickyAbove;
+    const fs::path open = above.path(), sticky = stickyAbove.path();
     menutest::Boxes boxes;
 };
 
@@ -89,8 +104,14 @@ TEST_F(ModuleFolders, NamesFromDataThroughEveryRoute) {
         {"markeroffice.dll", fs::canonical(Office("libmarkeroffice.so")).string(), ""},
         {"markerlinked.dll", "", fs::canonical(outside / "libplanted.so").string() + ": plik leży poza folderami modułów"},
         {"markerwritable.dll", "", fs::canonical(Office("libmarkerwritable.so")).string() + ": mogą go zmieniać inni"},
-        {"markershared.dll", "", fs::canonical(shared.path() / "m" / "libmarkershared.so").string() +
+        {"markershared.dll", "", fs::canonical(Folder(shared) / "libmarkershared.so").string() +
                                       ": jego folder mogą zmieniać inni"},
+        {"markergroupfile.dll", "", fs::canonical(Office("libmarkergroupfile.so")).string() + ": mogą go zmieniać inni"},
+        {"markergroup.dll", "", fs::canonical(Folder(group) / "libmarkergroup.so").string() +
+                                     ": jego folder mogą zmieniać inni"},
+        {"markerbelow.dll", "", fs::canonical(Folder(open / "o") / "libmarkerbelow.so").string() + ": folder " +
+                                     fs::canonical(open / "o").string() + " nad nim mogą zmieniać inni"},
+        {"markersticky.dll", fs::canonical(Folder(sticky / "s") / "libmarkersticky.so").string(), ""},
     };
     const fs::path list = outside / "ostatnie.txt";
     const std::pair<const char*, std::function<void(const std::string&)>> routes[] = {

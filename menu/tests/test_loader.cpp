@@ -17,6 +17,7 @@
 #include "menu/window/menufrm.h"
 #include "menu/loader/menumerge.h"
 #include "win/module.h"
+#include "vqbind/rsc_binding.h"
 
 using zrnmenu::LoadModuleDll;
 using zrnmenu::TmenuFrm;
@@ -30,14 +31,20 @@ namespace {
 
 class Loader : public ::testing::Test {
 protected:
+    // Reloading the last modules starts the dictionary: the stand-in, which, unlike the dictionary
+    // and the host engine it brings, leaves the process again when the test stops it.
     void SetUp() override {
         for (const char* v : {"MENUTEST_BAZA", "MENUTEST_INIT", "MENUTEST_THROW", "MENUTEST_NAZWA"}) unsetenv(v);
+        setenv("VQ_MODULE_MAP", "resbank.dll=libfakersc.so", 1);
         menutest::ModuleLog().clear();
         zrnmenu::SetMenuWindow(&w);
     }
     void TearDown() override {
         w.OdlaczWszystkoClick();
         zrnmenu::SetMenuWindow(nullptr);
+        vqbind::ddlRSC_UnInit(0);  // as the window's end does
+        EXPECT_FALSE(Loaded("resbank.dll"));
+        unsetenv("VQ_MODULE_MAP");
     }
     static bool Loaded(const char* module) { return win::GetModuleHandle(module) != nullptr; }
     // Every item of the window, by name or caption, to compare menus before and after.

@@ -18,6 +18,7 @@ void TFindingList::Clear() {
 
 bool TFindingList::Remove(std::size_t index) {
   if (index >= findings_.size()) return false;
+  if (onRemoving) onRemoving(index);
   findings_.erase(findings_.begin() + static_cast<std::ptrdiff_t>(index));
   if (onRemoved) onRemoved(index);
   return true;

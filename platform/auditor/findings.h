@@ -36,8 +36,10 @@ class TFindingList {
   void RegisterName(int code, std::string name);
   std::string NameOf(int code) const;
 
-  // Listeners of the window: rows appended from first on, one row removed, all rows gone.
+  // Listeners of the window: rows appended from first on, one row about to go and gone, all rows
+  // gone.
   std::function<void(std::size_t first)> onAdded;
+  std::function<void(std::size_t index)> onRemoving;
   std::function<void(std::size_t index)> onRemoved;
   std::function<void()> onCleared;
 

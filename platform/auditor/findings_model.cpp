@@ -11,10 +11,15 @@ TFindingModel::TFindingModel(TFindingList& list, QObject* parent) : QAbstractTab
     flushQueued_ = true;
     QTimer::singleShot(0, this, [this] { Flush(); });
   };
-  list_.onRemoved = [this](std::size_t index) {
+  // The view reads the old rows until the removal ends.
+  list_.onRemoving = [this](std::size_t index) {
     const int row = static_cast<int>(index);
-    if (row >= shown_) return;  // not yet in the view: the next flush counts it out
-    beginRemoveRows({}, row, row);
+    removing_ = row < shown_;  // not yet in the view: the next flush counts it out
+    if (removing_) beginRemoveRows({}, row, row);
+  };
+  list_.onRemoved = [this](std::size_t) {
+    if (!removing_) return;
+    removing_ = false;
     --shown_;
     endRemoveRows();
     emit countChanged(static_cast<int>(list_.Count()));
@@ -30,6 +35,7 @@ TFindingModel::TFindingModel(TFindingList& list, QObject* parent) : QAbstractTab
 
 TFindingModel::~TFindingModel() {
   list_.onAdded = nullptr;
+  list_.onRemoving = nullptr;
   list_.onRemoved = nullptr;
   list_.onCleared = nullptr;
 }

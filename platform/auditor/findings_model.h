@@ -31,6 +31,7 @@ class TFindingModel : public QAbstractTableModel {
   TFindingList& list_;
   int shown_ = 0;  // rows the view knows
   bool flushQueued_ = false;
+  bool removing_ = false;  // a row the view shows is being removed
 };
 
 }  // namespace auditor

@@ -14,5 +14,6 @@ int main(int argc, char** argv) {
     setenv("XDG_CACHE_HOME", (home.path() / "cache").c_str(), 1);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    vqtest::FailUnansweredBoxes();
     return RUN_ALL_TESTS();
 }

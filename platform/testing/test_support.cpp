@@ -16,6 +16,8 @@
 #include <system_error>
 #include <vector>
 
+#include "win/msgbox.h"
+
 namespace vqtest {
 
 TempDir::TempDir() {
@@ -55,6 +57,21 @@ std::string ReadFile(const std::filesystem::path& p) {
 
 ScopedUmask::ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
 ScopedUmask::~ScopedUmask() { ::umask(old_); }
+
+ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) {
+        had_ = true;
+        old_ = old;
+    }
+    setenv(name, value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (had_)
+        setenv(name_.c_str(), old_.c_str(), 1);
+    else
+        unsetenv(name_.c_str());
+}
 
 int FileMode(const std::filesystem::path& p) {
     struct stat st {};
@@ -229,6 +246,26 @@ void ExpectSharedFilesKept(const std::string& fileName,
         EXPECT_EQ(Names(dir / "archiwum"), std::vector<std::string>{fileName});
     }
 }
+
+void FailUnansweredBoxes() {
+    win::SetUnansweredBoxAnswerer([](const win::MessageBoxCall& c) {
+        ADD_FAILURE() << "A box no test answers: \"" << c.caption << "\": " << c.text
+                      << (c.detail.empty() ? "" : "\n") << c.detail;
+        return win::EscapeAnswer(c.style);
+    });
+    win::SetUnansweredFileDialogAnswerer([](const win::FileDialogCall& c) -> std::optional<std::string> {
+        ADD_FAILURE() << "A file dialog no test answers: \"" << c.title << "\" (" << c.directory << ", " << c.filter
+                      << ")";
+        return std::nullopt;
+    });
+}
+
+RealBoxes::RealBoxes() {
+    win::SetUnansweredBoxAnswerer({});
+    win::SetUnansweredFileDialogAnswerer({});
+}
+
+RealBoxes::~RealBoxes() { FailUnansweredBoxes(); }
 
 void KeepMesaOnThisThread() {
     setenv("LP_NUM_THREADS", "0", 0);

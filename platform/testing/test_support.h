@@ -42,6 +42,20 @@ private:
     mode_t old_;
 };
 
+// Sets an environment variable for the life of the object, then puts back what was there (or
+// nothing).
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_, old_;
+    bool had_ = false;
+};
+
 // Permission bits of a file; -1 when it is missing.
 int FileMode(const std::filesystem::path& p);
 
@@ -79,6 +93,20 @@ private:
 // or the reason it gave. Without root only the cases of the user's own files run.
 void ExpectSharedFilesKept(const std::string& fileName,
                            const std::function<std::string(const std::filesystem::path&)>& write);
+
+// Every test program's main: a box or file dialog that no answerer takes fails the running test
+// at once, naming it, and is answered as Escape answers it; no test waits on a window nobody clicks.
+void FailUnansweredBoxes();
+
+// For its life, boxes and file dialogs that no answerer takes are the real windows, for a test that
+// drives them itself.
+class RealBoxes {
+public:
+    RealBoxes();
+    ~RealBoxes();
+    RealBoxes(const RealBoxes&) = delete;
+    RealBoxes& operator=(const RealBoxes&) = delete;
+};
 
 // Before the first OpenGL context on a real display: Mesa draws on the calling thread and its
 // software driver stays loaded to the end, so the leak check at exit sees what it keeps by name.

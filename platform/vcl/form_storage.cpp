@@ -17,6 +17,8 @@
 #include <mutex>
 #include <optional>
 
+#include "win/module_unload.h"
+
 namespace vcl {
 
 namespace {
@@ -60,8 +62,10 @@ QVariant ReadProperty(QWidget* w, const QString& prop) {
     } else if (prop == QLatin1String("Position")) {
         if (auto* s = qobject_cast<QAbstractSlider*>(w)) return s->value();
     } else if (prop == QLatin1String("Text")) {
-        if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-        if (HasTextProperty(w)) return w->property("text").toString();
+        // A control's text may be a literal of the module that made it; Qt's cache of settings
+        // files outlives the module.
+        if (auto* e = qobject_cast<QLineEdit*>(w)) return win::OwnedText(e->text());
+        if (HasTextProperty(w)) return win::OwnedText(w->property("text").toString());
     } else if (prop == QLatin1String("Color")) {
         // Pickers keep their chosen value (an index) as their colour.
         const QVariant held = w->property("color");
@@ -234,7 +238,7 @@ void FormStorage::WriteString(const QString& key, const QString& value) {
     std::error_code ec;
     std::filesystem::create_directories(ini_.parent_path(), ec);
     QSettings ini(ToQString(ini_), QSettings::IniFormat);
-    ini.setValue(section_ + QLatin1Char('/') + key, value);
+    ini.setValue(section_ + QLatin1Char('/') + key, win::OwnedText(value));
     ini.sync();
 }
 

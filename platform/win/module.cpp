@@ -13,6 +13,8 @@
 #include <system_error>
 #include <vector>
 
+#include "module_unload.h"
+
 namespace win {
 
 namespace {
@@ -47,7 +49,9 @@ std::string LibraryName(const std::string& name) {
 }
 
 // Why a module file must not be trusted, naming it: "" when only its owner (the user or root) may
-// change the file and its folder.
+// change the file and its folder, and put no other folder in its folder's place: every folder
+// above is the owner's and others may not write it, unless it is sticky (as /tmp), where no one
+// renames what is not theirs.
 std::string Unsafe(const std::filesystem::path& file) {
     struct stat st {};
     for (const bool isFolder : {true, false}) {
@@ -57,6 +61,14 @@ std::string Unsafe(const std::filesystem::path& file) {
         if (st.st_uid != 0 && st.st_uid != geteuid()) return who + "należy do innego użytkownika";
         if (st.st_mode & (S_IWGRP | S_IWOTH))
             return who + (isFolder ? "mogą zmieniać" : "mogą go zmieniać") + " inni użytkownicy";
+    }
+    for (std::filesystem::path p = file.parent_path(); p != p.parent_path();) {
+        p = p.parent_path();
+        const std::string who = file.string() + ": folder " + p.string() + " nad nim ";
+        if (stat(p.c_str(), &st) != 0) return who + "nie daje się sprawdzić";
+        if (st.st_uid != 0 && st.st_uid != geteuid()) return who + "należy do innego użytkownika";
+        if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX))
+            return who + "mogą zmieniać inni użytkownicy";
     }
     return {};
 }
@@ -212,7 +224,15 @@ void* GetProcAddress(HMODULE module, const std::string& procName) {
 }
 
 void FreeLibrary(HMODULE module) {
-    if (module) dlclose(module);
+    if (!module) return;
+    const std::string file = GetModuleFileName(module);
+    const QtTypeInterfaces types = WithdrawQtTypes(module);
+    dlclose(module);
+    if (types.empty() || file.empty()) return;
+    if (void* stays = dlopen(file.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+        RegisterQtTypesAgain(types);
+        dlclose(stays);
+    }
 }
 
 std::string GetModuleFileName(HMODULE module) {

@@ -22,6 +22,20 @@ FileDialogAnswerer& DialogAnswerer() {
     return answerer;
 }
 
+MessageBoxAnswerer& UnansweredBox() {
+    static MessageBoxAnswerer answerer;
+    return answerer;
+}
+
+FileDialogAnswerer& UnansweredDialog() {
+    static FileDialogAnswerer answerer;
+    return answerer;
+}
+
+// A copy, so that an answerer may replace itself while it answers.
+MessageBoxAnswerer BoxAnswererNow() { return BoxAnswerer() ? BoxAnswerer() : UnansweredBox(); }
+FileDialogAnswerer DialogAnswererNow() { return DialogAnswerer() ? DialogAnswerer() : UnansweredDialog(); }
+
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 bool HaveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
@@ -67,8 +81,19 @@ size_t DefaultIndex(unsigned style, size_t count) {
 
 }  // namespace
 
+int EscapeAnswer(unsigned style) {
+    const std::vector<BoxButton> buttons = ButtonsOf(style);
+    for (const BoxButton& b : buttons)
+        if (b.id == IDCANCEL) return IDCANCEL;
+    for (const BoxButton& b : buttons)
+        if (b.id == IDNO) return IDNO;
+    return IDOK;
+}
+
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer) { BoxAnswerer() = std::move(answerer); }
 void SetFileDialogAnswerer(FileDialogAnswerer answerer) { DialogAnswerer() = std::move(answerer); }
+void SetUnansweredBoxAnswerer(MessageBoxAnswerer answerer) { UnansweredBox() = std::move(answerer); }
+void SetUnansweredFileDialogAnswerer(FileDialogAnswerer answerer) { UnansweredDialog() = std::move(answerer); }
 
 namespace {
 
@@ -76,8 +101,7 @@ int ShowBox(const MessageBoxCall& call) {
     const std::string& text = call.text;
     const std::string& caption = call.caption;
     const unsigned style = call.style;
-    // A copy, so that an answerer may replace itself while it answers.
-    if (const MessageBoxAnswerer answerer = BoxAnswerer()) return answerer(call);
+    if (const MessageBoxAnswerer answerer = BoxAnswererNow()) return answerer(call);
 
     const std::vector<BoxButton> buttons = ButtonsOf(style);
     const size_t def = DefaultIndex(style, buttons.size());
@@ -96,12 +120,7 @@ int ShowBox(const MessageBoxCall& call) {
     const int result = box.exec();
     for (const BoxButton& b : buttons)
         if (b.qt == result) return b.id;
-    // Closed without a button: the answer Escape gives.
-    for (const BoxButton& b : buttons)
-        if (b.id == IDCANCEL) return IDCANCEL;
-    for (const BoxButton& b : buttons)
-        if (b.id == IDNO) return IDNO;
-    return IDOK;
+    return EscapeAnswer(style);
 }
 
 // The detail without the names of the file (a path, its file name) the message gives: leading
@@ -142,7 +161,7 @@ void ErrorBox(const std::string& what, const std::string& detail, const std::str
 }
 
 std::optional<std::string> ShowFileDialog(const FileDialogCall& call) {
-    if (const FileDialogAnswerer answerer = DialogAnswerer()) return answerer(call);
+    if (const FileDialogAnswerer answerer = DialogAnswererNow()) return answerer(call);
     if (!HaveWidgets()) return std::nullopt;
 
     QFileDialog dlg(QApplication::activeWindow(), Q(call.title), Q(call.directory), Q(call.filter));
@@ -173,7 +192,7 @@ std::optional<std::string> ShowFileDialog(const FileDialogCall& call) {
 
 std::vector<std::string> ShowOpenFilesDialog(const FileDialogCall& call) {
     std::vector<std::string> paths;
-    if (const FileDialogAnswerer answerer = DialogAnswerer()) {
+    if (const FileDialogAnswerer answerer = DialogAnswererNow()) {
         FileDialogCall open = call;
         open.kind = FileDialogKind::Open;
         const std::optional<std::string> joined = answerer(open);

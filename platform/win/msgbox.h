@@ -25,6 +25,8 @@ enum : unsigned {
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
 int MessageBox(const std::string& text, const std::string& caption, unsigned style);
+// The answer of a box of that style closed without a button (Escape): Cancel, else No, else OK.
+int EscapeAnswer(unsigned style);
 
 struct MessageBoxCall {
     std::string text;
@@ -40,6 +42,9 @@ void ErrorBox(const std::string& what, const std::string& detail, const std::str
 using MessageBoxAnswerer = std::function<int(const MessageBoxCall&)>;
 // Installs an answerer for every later box (empty function: back to real boxes).
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
+// What answers a box or a file dialog when no answerer is installed (empty: the real window). The
+// test programs' main installs one that fails the running test, so that no test waits on a click.
+void SetUnansweredBoxAnswerer(MessageBoxAnswerer answerer);
 
 enum class FileDialogKind { Open, Save, Folder };
 struct FileDialogCall {
@@ -56,6 +61,7 @@ struct FileDialogCall {
 };
 using FileDialogAnswerer = std::function<std::optional<std::string>(const FileDialogCall&)>;
 void SetFileDialogAnswerer(FileDialogAnswerer answerer);
+void SetUnansweredFileDialogAnswerer(FileDialogAnswerer answerer);
 
 // The chosen path, or nothing when the user cancelled.
 std::optional<std::string> ShowFileDialog(const FileDialogCall& call);

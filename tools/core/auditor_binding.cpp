@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tools/core/count_text.h"
 #include "vqad/model/mb_element.h"
 #include "vqad/model/mb_file.h"
 #include "win/module.h"
@@ -154,11 +155,7 @@ TFindingRun::~TFindingRun() {
 int TFindingRun::Reported() const { return static_cast<int>(g_reported - reported0_); }
 int TFindingRun::Lost() const { return static_cast<int>(g_lost - lost0_); }
 
-std::string FindingCountText(int count) {
-  const int tens = count % 100, ones = count % 10;
-  const char* word = count == 1 ? "błąd" : (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14)) ? "błędy" : "błędów";
-  return std::to_string(count) + " " + word;
-}
+std::string FindingCountText(int count) { return CountText(count, "błąd", "błędy", "błędów"); }
 
 void DPoint3dFromDPoint2d(DPoint3d& out, const DPoint2d& in) { out = DPoint3d(in.x, in.y, 0.0); }
 

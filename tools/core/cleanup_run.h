@@ -7,15 +7,13 @@
 #include <vector>
 
 #include "tools/core/auditor_binding.h"
+#include "tools/core/count_text.h"
 
 class TMBElement;
 class TMBFile;
 class TVQStaticScanner;
 class TVQadInterface;
 using filefposTYP = std::uint32_t;
-
-// "1 obiekt", "3 obiekty", "5 obiektów": a count with the Polish form its number takes.
-std::string CountText(int count, const char* one, const char* few, const char* many);
 
 class TCleanupRun {
 public:

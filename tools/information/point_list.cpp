@@ -53,7 +53,9 @@ void TInfoPointList::AddPointLine(const DPoint2d& p, int ring, filefposTYP shown
     if (lines.empty()) lines = SplitLines(headerText);
     std::string number, signature;
     std::vector<TMBElement*> found;
-    if (ZnajdzPunktyWPunkcie(&found, p, true, drawing, true, &scanner_) == 1 && found.size() == 1) {
+    ZnajdzPunktyWPunkcie(&found, p, true, drawing, true, &scanner_);
+    // Under several points the vertex has no one number and document.
+    if (found.size() == 1) {
         if (found[0]->GetFpos() != shownPos)
             if (const auto* pt = dynamic_cast<const TMBPunktElement*>(found[0])) number = pt->NumerWyswietlany();
         signature = found[0]->GetDokSygnatura(75);

@@ -2,7 +2,9 @@
 // The plug-in attached in the test's own process, with its INI file in a private folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "vqad/model/mb_file.h"
@@ -15,6 +17,7 @@
 #include "tools/plugin/vqmain.h"
 #include "tools/plugin/vqtmain.h"
 #include "tools/plugin/vqtoolhdr.h"
+#include "vqad/views/vfrm.h"
 
 class PluginTest : public ::testing::Test {
 protected:
@@ -22,6 +25,9 @@ protected:
         // Both libraries must be in the process, as in the host.
         ASSERT_NE(NewTVQadInterface(), nullptr);
         ASSERT_EQ(_TRscWersja(), 65592);
+        for (int i = 0; i < 8; ++i)
+            if (TVFrm* v = VQadGlobal().FindView(i)) viewsBefore_.push_back({i, v->GetWidoczny()});
+        activeBefore_ = VQadGlobal().GetFACTIVEVIEW();
         VQadGlobal().SetF(&drawing);
         setenv("VQAD_INI", (dir / "vqad.ini").c_str(), 1);
         win::SetMessageBoxAnswerer([this](const win::MessageBoxCall& c) {
@@ -36,6 +42,7 @@ protected:
         win::SetMessageBoxAnswerer({});
         VQadGlobal().SetF(nullptr);
         unsetenv("VQAD_INI");
+        PutViewsBack();
     }
     void Attach() {
         ASSERT_TRUE(VqtoolhdrInitialize());
@@ -50,4 +57,21 @@ protected:
     TMBFile drawing;
     std::vector<win::MessageBoxCall> boxes;
     std::vector<bool> progressBehindBox;  // per box: a progress was still open under it
+
+private:
+    // The host's views outlive a test: the next one finds them as this one did, the views made
+    // meanwhile closed, the others showing what they showed, the same one active.
+    void PutViewsBack() {
+        for (int i = 0; i < 8; ++i) {
+            const auto before = std::find_if(viewsBefore_.begin(), viewsBefore_.end(),
+                                             [i](const std::pair<int, MBRange>& v) { return v.first == i; });
+            if (before == viewsBefore_.end())
+                VQadGlobal().CloseView(i);
+            else if (TVFrm* v = VQadGlobal().FindView(i))
+                v->SetWidoczny(before->second);
+        }
+        VQadGlobal().SetActiveView(activeBefore_);
+    }
+    std::vector<std::pair<int, MBRange>> viewsBefore_;
+    TVFrm* activeBefore_ = nullptr;
 };

@@ -43,6 +43,19 @@ inline std::vector<MalformedCase> MalformedCases() {
        {{MBK_CELL, false}, {MBK_SHAPE, false}, {MBK_SHAPE, false}},
        {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{2, 2}, {4, 2}, {4, 4}, {2, 4}, {2, 2}}},
        0},
+      {"last ring of a holed cell open",
+       [](DgnWriter& w) {
+         std::vector<DgnElement> rings;
+         rings.push_back(w.MultiPoint(DGNT_SHAPE, {P(0, 0), P(10, 0), P(10, 10), P(0, 10), P(0, 0)}));
+         rings.push_back(w.MultiPoint(DGNT_SHAPE, {P(2, 2), P(4, 2), P(4, 4), P(2, 4)}));
+         rings[1]->raw_data[33] |= 0x80;
+         rings[1]->properties |= 0x8000;
+         auto c = w.CellHeader("", rings, 5, 5);
+         w.WriteGroup(c, rings);
+       },
+       {{MBK_CELL, false}, {MBK_SHAPE, false}, {MBK_SHAPE, false}},
+       {{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, {{2, 2}, {4, 2}, {4, 4}, {2, 4}}},
+       0},
       {"component outside any group",
        [](DgnWriter& w) {
          auto s = w.MultiPoint(DGNT_LINE_STRING, {P(0, 0), P(1, 1), P(2, 0)});

@@ -35,7 +35,16 @@ struct Answer {
 
 }  // namespace
 
-TEST(DgnExportWindow, ControlsPresetsAndTheHostsOrigins) {
+// The window keeps its values in an INI file: each test has files of its own, so what one test
+// chose is not the next one's start.
+class DgnExportWindow : public ::testing::Test {
+ protected:
+  vqtest::TempDir settings_;
+  const vqtest::ScopedEnv configHome_{"XDG_CONFIG_HOME", settings_.path().string()};
+  const vqtest::ScopedEnv hostIni_{"VQAD_INI", (settings_ / "vqad.ini").string()};
+};
+
+TEST_F(DgnExportWindow, ControlsPresetsAndTheHostsOrigins) {
   TdgnustFrm frm;
   EXPECT_EQ(frm.windowTitle(), QString::fromUtf8("Ustawienia eksportu do DGN/RDL V7"));
   for (const char* name : {"UseItalicChB", "Label1", "GOCmB", "RxLabel3", "RxLabel7", "xg", "yg", "RxLabel1",
@@ -80,7 +89,7 @@ TEST(DgnExportWindow, ControlsPresetsAndTheHostsOrigins) {
   EXPECT_EQ(frm.OriginFromWindow(), DPoint2d(-2147483.648, -2147483.648));
 }
 
-TEST(DgnExportWindow, OkFillsTheParametersCancelLeavesThem) {
+TEST_F(DgnExportWindow, OkFillsTheParametersCancelLeavesThem) {
   vqtest::TempDir dir;
   TdgnustFrm frm;
   TVQadSaveDgnExParams params;
@@ -117,7 +126,7 @@ TEST(DgnExportWindow, OkFillsTheParametersCancelLeavesThem) {
   EXPECT_EQ(params.MaxPartSize, before.MaxPartSize);
 }
 
-TEST(DgnExportWindow, ACancelledWindowEndsTheExportWithNothingWritten) {
+TEST_F(DgnExportWindow, ACancelledWindowEndsTheExportWithNothingWritten) {
   TdgnustFrm* frm = DgnustFrm();
   ASSERT_NE(frm, nullptr);
   ExportRun r;
@@ -141,10 +150,9 @@ TEST(DgnExportWindow, ACancelledWindowEndsTheExportWithNothingWritten) {
   EXPECT_EQ(dgnustFrm, nullptr);
 }
 
-TEST(DgnExportWindow, ItsValuesLiveInTheHostsIniFile) {
-  vqtest::TempDir dir;
-  const std::string ini = (dir / "vqad.ini").string();
-  setenv("VQAD_INI", ini.c_str(), 1);
+TEST_F(DgnExportWindow, ItsValuesLiveInTheHostsIniFile) {
+  const std::string ini = (settings_ / "vqad.ini").string();
+  TVQadInterface* const before = vqi;
   vqi = BindVQadInterface();
   ASSERT_NE(vqi, nullptr) << "libvqadintf.so is not in the process: the form would keep its values elsewhere";
   {
@@ -162,13 +170,13 @@ TEST(DgnExportWindow, ItsValuesLiveInTheHostsIniFile) {
   TdgnustFrm again;
   EXPECT_EQ(again.MaxPartSizeCE->value(), 1024);
   EXPECT_TRUE(again.UseItalicChB->isChecked());
-  unsetenv("VQAD_INI");
+  vqi = before;
 }
 
 // With nothing chosen in the window (GO empty, x = y = 0) the origin is fitted to the drawing, so
 // a first export of national coordinates is written; an origin chosen that misses the drawing is
 // refused by a box that names the setting to change, under the export's caption.
-TEST(DgnExportWindow, NationalCoordinatesGoOutWithTheWindowsDefaults) {
+TEST_F(DgnExportWindow, NationalCoordinatesGoOutWithTheWindowsDefaults) {
   const struct {
     const char* what;
     int preset;  // GO item; -1 none

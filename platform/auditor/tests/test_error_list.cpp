@@ -1,7 +1,9 @@
 // The error list as the checks fill it and a person reads it.
 #include <QAbstractItemModel>
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -127,6 +129,47 @@ TEST_F(ErrorList, RowsLeadToTheirFindingAndCanBeWorkedOff) {
   QTest::mouseClick(GlobBledyFrm()->findChild<QWidget*>("btWyczysc"), Qt::LeftButton);
   EXPECT_EQ(GlobBledyFrm()->Model()->rowCount(), 0);
   EXPECT_EQ(GlobBledyFrm()->windowTitle(), QString::fromUtf8("Lista błędów"));
+}
+
+// Qt's model checker takes a row's first column for what the row is; here that column numbers the
+// rows, so it is shown the finding's text there.
+class RowsByFinding : public QIdentityProxyModel {
+ public:
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (index.column() != 0) return QIdentityProxyModel::data(index, role);
+    return sourceModel()->index(index.row(), TFindingModel::kText).data(role);
+  }
+};
+
+// A check removes findings while the view still waits for its batch: one it already shows and one
+// it does not yet. The rows follow the list, the row a person stands on keeps its finding, and Qt's
+// model checker finds the view told nothing out of step.
+TEST_F(ErrorList, FindingsRemovedBeforeTheBatchIsShownKeepTheViewInStep) {
+  static QStringList complaints;
+  complaints.clear();
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& where, const QString& text) {
+    if (QByteArray(where.category) == "qt.modeltest") complaints << text;
+  });
+  {
+    RowsByFinding rows;
+    rows.setSourceModel(GlobBledyFrm()->Model());
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Warning);
+    for (std::uint32_t pos : {1u, 2u, 3u}) AddAt(pos, pos, pos, ("f" + std::to_string(pos)).c_str(), 2, 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(GlobBledyFrm()->Model()->rowCount(), 3);
+    GlobBledyFrm()->SetCurrentRow(2);
+    for (std::uint32_t pos : {4u, 5u}) AddAt(pos, pos, pos, ("f" + std::to_string(pos)).c_str(), 2, 0);
+    EXPECT_EQ(_GlobBledy_del(3), 1);  // finding 4, not shown yet
+    EXPECT_EQ(_GlobBledy_del(0), 1);  // finding 1, shown
+    QCoreApplication::processEvents();
+    ASSERT_EQ(GlobBledyFrm()->Model()->rowCount(), 3);
+    for (int row = 0; row < 3; ++row)
+      EXPECT_EQ(Cell(row, TFindingModel::kX), QLocale().toString(double(row == 2 ? 5 : row + 2), 'f', 2)) << row;
+    EXPECT_EQ(GlobBledyFrm()->List()->currentIndex().row(), 1);
+    EXPECT_EQ(GlobBledyFrm()->windowTitle(), QString::fromUtf8("Lista błędów (3)"));
+  }
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(complaints.isEmpty()) << complaints.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ErrorList, ManyFindingsOfOneRunReachTheViewInOneBatch) {

@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QTimer>
 
+#include "win/module_unload.h"
+
 namespace vqad::host {
 
 namespace {
@@ -18,7 +20,10 @@ bool IsBareContainer(const QWidget* w) {
 
 }  // namespace
 
-FormDock::FormDock(QWidget* form, QWidget* parent) : QDockWidget(form->windowTitle(), parent), form_(form) {
+// A module's form names its dock; the main window's tab bars keep the names after the module is
+// unloaded.
+FormDock::FormDock(QWidget* form, QWidget* parent)
+    : QDockWidget(win::OwnedText(form->windowTitle()), parent), form_(form) {
   setObjectName(QStringLiteral("dock_") + form->objectName());
   setWidget(form);
   Watch(form);
@@ -62,7 +67,7 @@ bool FormDock::eventFilter(QObject* watched, QEvent* event) {
       Schedule();
       break;
     case QEvent::WindowTitleChange:
-      if (watched == form_) setWindowTitle(form_->windowTitle());
+      if (watched == form_) setWindowTitle(win::OwnedText(form_->windowTitle()));
       break;
     case QEvent::ChildAdded:
       if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) {

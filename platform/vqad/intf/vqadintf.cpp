@@ -325,7 +325,9 @@ class InterfaceImpl : public TVQadInterface {
       error = "Brak nazwy modułu";
       return 1;
     }
-    if (win::GetModuleHandle(fileName)) return 0;
+    // Attached already; a module only left in the process (by an unload another reference
+    // outlived, or by another loader) is attached again.
+    if (const win::HMODULE loaded = win::GetModuleHandle(fileName); loaded && Attached(loaded)) return 0;
     win::HMODULE h = win::LoadLibrary(fileName);
     if (!h) {
       error = fileName + ": " + win::LastLoadError();
@@ -353,6 +355,11 @@ class InterfaceImpl : public TVQadInterface {
     }
     State().modules.push_back({fileName, h});
     return 0;
+  }
+
+  static bool Attached(win::HMODULE h) {
+    const auto& modules = State().modules;
+    return std::any_of(modules.begin(), modules.end(), [h](const auto& m) { return m.handle == h; });
   }
 
   static void Detach(win::HMODULE h) {

@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -17,6 +18,7 @@
 #include "win/msgbox.h"
 #include "win/translations.h"
 #include "testing/when_shown.h"
+#include "testing/test_support.h"
 
 namespace {
 
@@ -79,6 +81,7 @@ struct BoxCase {
 
 // The real box, answered by pressing its default button from a timer.
 TEST(MessageBox, RealBoxShowsTheStylesButtonsAndIcon) {
+    vqtest::RealBoxes real;
     const BoxCase cases[] = {
         {win::MB_OK, {SB::Ok}, SB::Ok, QMessageBox::NoIcon, win::IDOK},
         {win::MB_OKCANCEL | win::MB_ICONWARNING, {SB::Ok, SB::Cancel}, SB::Ok, QMessageBox::Warning, win::IDOK},
@@ -115,6 +118,7 @@ TEST(MessageBox, RealBoxShowsTheStylesButtonsAndIcon) {
 }
 
 TEST(MessageBox, EscapeAnswersCancelOrNo) {
+    vqtest::RealBoxes real;
     const std::pair<unsigned, int> cases[] = {
         {win::MB_YESNOCANCEL, win::IDCANCEL}, {win::MB_OKCANCEL, win::IDCANCEL}, {win::MB_YESNO, win::IDNO}};
     for (const auto& [style, answer] : cases) {
@@ -124,6 +128,39 @@ TEST(MessageBox, EscapeAnswersCancelOrNo) {
         });
         EXPECT_EQ(win::MessageBox("?", "VADuravo", style), answer) << style;
     }
+}
+
+// In a test program a box or file dialog that no answerer takes fails the running test at once,
+// naming it, and gets the answer Escape gives: a fault that brings up a box costs no waiting.
+TEST(MessageBox, ABoxNoTestAnswersFailsTheTestNamingIt) {
+    const struct {
+        unsigned style;
+        int answer;
+    } cases[] = {{win::MB_OK | win::MB_ICONERROR, win::IDOK},
+                 {win::MB_YESNO | win::MB_ICONQUESTION, win::IDNO},
+                 {win::MB_YESNOCANCEL, win::IDCANCEL},
+                 {win::MB_OKCANCEL | win::MB_DEFBUTTON2, win::IDCANCEL}};
+    for (const auto& c : cases) {
+        int answer = 0;
+        EXPECT_NONFATAL_FAILURE(answer = win::MessageBox("Plik nie zawiera elementów rysunku", "VQad", c.style),
+                                "\"VQad\": Plik nie zawiera elementów rysunku");
+        EXPECT_EQ(answer, c.answer) << c.style;
+    }
+    EXPECT_NONFATAL_FAILURE(win::ErrorBox("Nie można otworzyć pliku plan.dgn", "brak dostępu", "plan.dgn"),
+                            "Nie można otworzyć pliku plan.dgn\nbrak dostępu");
+    win::FileDialogCall call;
+    call.title = "Otwórz rysunek";
+    std::optional<std::string> chosen = "x";
+    EXPECT_NONFATAL_FAILURE(chosen = win::ShowFileDialog(call), "\"Otwórz rysunek\"");
+    EXPECT_EQ(chosen, std::nullopt);
+    std::vector<std::string> files{"x"};
+    EXPECT_NONFATAL_FAILURE(files = win::ShowOpenFilesDialog(call), "\"Otwórz rysunek\"");
+    EXPECT_TRUE(files.empty());
+    // An answerer the test installs takes them; once it is gone they fail the test again.
+    win::SetMessageBoxAnswerer([](const win::MessageBoxCall&) { return win::IDYES; });
+    EXPECT_EQ(win::MessageBox("?", "VQad", win::MB_YESNO), win::IDYES);
+    win::SetMessageBoxAnswerer({});
+    EXPECT_NONFATAL_FAILURE(win::MessageBox("Czy zapisać?", "VQad", win::MB_YESNO), "Czy zapisać?");
 }
 
 TEST(FileDialog, AnswererGetsTheCall) {
@@ -148,6 +185,7 @@ TEST(FileDialog, AnswererGetsTheCall) {
 
 // Qt's own button texts speak Polish once the programs' translations are installed.
 TEST(MessageBox, StandardButtonsSpeakPolish) {
+    vqtest::RealBoxes real;
     QTranslator* translator = win::InstallQtTranslations(*QCoreApplication::instance());
     ASSERT_NE(translator, nullptr);
     EXPECT_EQ(translator, win::InstallQtTranslations(*QCoreApplication::instance()));  // once only

@@ -51,7 +51,8 @@ TEST_P(ConnectionWatch, ALiveConnectionIsNotReported) {
 
 // The server ends the session's connection (PostgreSQL), or the connection goes under the
 // session (SQLite): the next check reports the loss and, the database being there, opens the
-// session again and reports that too; the same session object runs queries again.
+// session again and reports that too, at once, not at a later check; the same session object
+// runs queries again.
 TEST_P(ConnectionWatch, ALostConnectionIsReportedAndOpenedAgain) {
     TOracleSession* session = zqsm::HostSession();
     const int user = session->Tag;
@@ -67,6 +68,7 @@ TEST_P(ConnectionWatch, ALostConnectionIsReportedAndOpenedAgain) {
         session->Close();
     }
     EXPECT_EQ(zqsm_CheckConnection(), 1);
+    EXPECT_EQ(Reports(), (std::vector<int>{0, 1})) << "the check that opened the session again";
     EXPECT_EQ(zqsm_CheckConnection(), 1);
     EXPECT_EQ(Reports(), (std::vector<int>{0, 1}));
     EXPECT_EQ(zqsm::HostSession(), session);

@@ -123,8 +123,12 @@ TEST(CatalogueManager, CounterModesAndTheHiddenMode) {
     EXPECT_EQ(m.LbIlosc->text(), QStringLiteral("0/4"));
     EXPECT_TRUE(m.sbDeleteRasterBaza->isEnabled());
     EXPECT_FALSE(m.sbSaveFilesToBaza->isEnabled());
-    // Ctrl + right press on "Zamknij" adds the second mode once.
-    for (int i = 0; i < 2; ++i) QTest::mousePress(m.sbCloseManager, Qt::RightButton, Qt::ControlModifier);
+    // Ctrl + right press on "Zamknij" adds the second mode once. Each press is let go again, as a
+    // hand does: a button left down goes with every later click of the program.
+    for (int i = 0; i < 2; ++i) {
+        QTest::mousePress(m.sbCloseManager, Qt::RightButton, Qt::ControlModifier);
+        QTest::mouseRelease(m.sbCloseManager, Qt::RightButton, Qt::ControlModifier);
+    }
     EXPECT_EQ(m.cmbMode->count(), 2);
     EXPECT_EQ(m.cmbMode->currentIndex(), 0);
     m.cmbMode->setCurrentIndex(1);

@@ -27,6 +27,7 @@
 #include "raster/core/pixel_world.h"
 #include "raster/catalogue/save_commands.h"
 #include "raster/forms/raport_vqrast.h"
+#include "testing/test_support.h"
 
 namespace {
 
@@ -133,6 +134,7 @@ protected:
         win::SetFileDialogAnswerer({});
         return scan;
     }
+    vqtest::RealBoxes realBoxes_;
 };
 
 // The calibrated scan with its old world file beside it, the one of the scan before calibration.

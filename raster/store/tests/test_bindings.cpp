@@ -10,6 +10,9 @@
 #include "raster/store/transakcje_lib.h"
 #include "raster/forms/vqad_bindings.h"
 #include "raster/forms/host_services.h"
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -106,18 +109,25 @@ TEST(HostObjects, AloneNothingIsBoundAndNoBoxShown) {
     EXPECT_TRUE(boxes.calls.empty());
 }
 
+// The host's libraries never leave a process they were loaded into: they are loaded in a process
+// of their own, so the program alone stays alone for the other tests.
 TEST(HostObjects, InsideTheHostTheyAreBoundAndServeTheWindows) {
-    ASSERT_NE(win::LoadLibrary("vqad.dll"), nullptr);
-    ASSERT_NE(win::LoadLibrary("vqadintf.dll"), nullptr);
-    Boxes boxes;
-    InitVQadBindings();
-    EXPECT_NE(HostObiekty, nullptr);
-    EXPECT_NE(HostInterface, nullptr);
-    EXPECT_NE(HostFileStatic, nullptr);
-    ASSERT_NE(Host(), nullptr);
-    Host()->SetStatusText("ok");
-    EXPECT_TRUE(boxes.calls.empty());
-    SetHost(nullptr);
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool loaded = win::LoadLibrary("vqad.dll") && win::LoadLibrary("vqadintf.dll");
+            Boxes boxes;
+            InitVQadBindings();
+            const bool bound = HostObiekty && HostInterface && HostFileStatic && Host();
+            if (bound) Host()->SetStatusText("ok");
+            SetHost(nullptr);
+            std::fprintf(stderr, "loaded %d, bound %d, boxes %zu\n", loaded, bound, boxes.calls.size());
+            std::fflush(stderr);
+            std::_Exit(loaded && bound && boxes.calls.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "loaded 1, bound 1, boxes 0");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace

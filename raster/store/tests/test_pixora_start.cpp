@@ -14,8 +14,9 @@
 namespace {
 
 TEST(PixoraStart, AloneItMakesItsSqliteDatabaseAndOpensIt) {
-    vqtest::TempDir data;
-    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    vqtest::TempDir data, config;
+    const vqtest::ScopedEnv dataHome("XDG_DATA_HOME", data.path().string());
+    const vqtest::ScopedEnv configHome("XDG_CONFIG_HOME", config.path().string());
     {
         const PixoraSessionModule session;
         ASSERT_NE(GetHostSession(), nullptr);
@@ -27,6 +28,8 @@ TEST(PixoraStart, AloneItMakesItsSqliteDatabaseAndOpensIt) {
 }
 
 TEST(PixoraStart, AnUnreachableServerIsNamedOnce) {
+    vqtest::TempDir config;
+    const vqtest::ScopedEnv configHome("XDG_CONFIG_HOME", config.path().string());
     {
         QSettings ini(QString::fromStdString(vcl::ProgramIniFile().string()), QSettings::IniFormat);
         ini.setValue(QStringLiteral("Database/Driver"), QStringLiteral("postgresql"));

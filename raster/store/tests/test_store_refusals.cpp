@@ -209,6 +209,31 @@ TEST_P(Refusals, ALockBelongsToTheProgramThatTookItNotOnlyToItsUser) {
     EXPECT_EQ(StoredMd5(doc), Md5((dir_ / "mine.tif").string()));
 }
 
+// A lock taken before the database knew which session holds a lock (the upgrade adds the column,
+// empty in the lock rows already there) belongs to its user: the holder saves the raster back and
+// takes the lock off.
+TEST_P(Refusals, ALockMadeBeforeTheUpgradeIsSavedBackByItsHolder) {
+    const int doc = StoreFile(File("m.tif", "original"));
+    ASSERT_GT(doc, 0);
+    GFLIMG mine;
+    Fetch(doc, mine);
+    // The database as the program before the upgrade made it, and that program's lock.
+    for (const char* column : {"SESJA", "ZAPIS_NR", "DATA_ZAP"})
+        Run(std::string("ALTER TABLE ULMA4.ARKV_BLOKADY DROP COLUMN ") + column);
+    Run("INSERT INTO ULMA4.ARKV_BLOKADY (BLOKADA_ID, RASTER_ID, USERU_ID) VALUES (900, " + std::to_string(doc) + ", " +
+        std::to_string(store_->eOSes->Tag) + ")");
+    zqsm::UpgradeSchema(*GetHostSession());
+    const LockRow lock = docs_->NewestLock(doc);
+    ASSERT_EQ(lock.LockId, 900);
+    ASSERT_TRUE(lock.Active);
+    EXPECT_TRUE(lock.Session.empty());
+    const std::string edited = File("edited.tif", "edited before the upgrade");
+    EXPECT_EQ(docs_->SaveBack(mine, lock.LockId, [&](MessageList&) { return edited; }, report_), 0) << Joined(report_);
+    EXPECT_EQ(StoredMd5(doc), Md5(edited));
+    EXPECT_EQ(docs_->CancelLock(doc, lock.LockId, "koniec", report_), 0) << Joined(report_);
+    EXPECT_FALSE(docs_->NewestLock(doc).Active);
+}
+
 enum class Fault { NoConnection, FullDisk, RaceLost, CommitRefused };
 enum class Operation { Lock, SaveBack, Unlock, Delete, Import };
 

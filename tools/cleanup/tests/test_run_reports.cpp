@@ -22,9 +22,15 @@ public:
 };
 
 TEST(CleanupCountText, PolishFormsOfTheNumber) {
-    const std::pair<int, const char*> cases[] = {{1, "1 obiekt"},    {2, "2 obiekty"},   {4, "4 obiekty"},
-                                                 {5, "5 obiektów"},  {12, "12 obiektów"}, {14, "14 obiektów"},
-                                                 {22, "22 obiekty"}, {0, "0 obiektów"},  {112, "112 obiektów"}};
+    // A few after 2-4 in every ten but the teens; the teens of every hundred take the many.
+    const std::pair<int, const char*> cases[] = {
+        {0, "0 obiektów"},     {1, "1 obiekt"},       {2, "2 obiekty"},      {3, "3 obiekty"},
+        {4, "4 obiekty"},      {5, "5 obiektów"},     {11, "11 obiektów"},   {12, "12 obiektów"},
+        {13, "13 obiektów"},   {14, "14 obiektów"},   {15, "15 obiektów"},   {21, "21 obiektów"},
+        {22, "22 obiekty"},    {23, "23 obiekty"},    {24, "24 obiekty"},    {25, "25 obiektów"},
+        {101, "101 obiektów"}, {102, "102 obiekty"},  {111, "111 obiektów"}, {112, "112 obiektów"},
+        {113, "113 obiektów"}, {114, "114 obiektów"}, {122, "122 obiekty"},  {1004, "1004 obiekty"},
+        {1012, "1012 obiektów"}};
     for (const auto& [n, text] : cases) EXPECT_EQ(CountText(n, "obiekt", "obiekty", "obiektów"), text) << n;
 }
 

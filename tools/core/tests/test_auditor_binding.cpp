@@ -181,8 +181,10 @@ TEST_F(AuditorTest, RunsCountWhatReachedTheList) {
   const struct {
     int n;
     const char* text;
-  } forms[] = {{1, "1 błąd"}, {2, "2 błędy"}, {4, "4 błędy"}, {5, "5 błędów"}, {12, "12 błędów"},
-               {22, "22 błędy"}, {112, "112 błędów"}, {0, "0 błędów"}};
+  } forms[] = {{1, "1 błąd"},      {2, "2 błędy"},      {4, "4 błędy"},      {5, "5 błędów"},
+               {12, "12 błędów"},   {13, "13 błędów"},   {14, "14 błędów"},   {22, "22 błędy"},
+               {23, "23 błędy"},    {24, "24 błędy"},    {112, "112 błędów"}, {113, "113 błędów"},
+               {114, "114 błędów"}, {0, "0 błędów"}};
   for (const auto& f : forms) EXPECT_EQ(FindingCountText(f.n), f.text);
 }
 

@@ -25,6 +25,7 @@
 #include "tools/information/infofrm.h"
 #include "vqad/model/mb_cell.h"
 #include "vqad/model/mb_line.h"
+#include "vqad/vqmodel/operatlink.h"
 #include "vqad/vqmodel/vqatryb.h"
 #include "tools/information/object_info.h"
 #include "tools/tests/plugin_fixture.h"
@@ -62,19 +63,28 @@ protected:
     }
 };
 
-// A vertex with one surveyed point under it shows the point's number; under a vertex with two the
-// number is not known and the column stays empty.
+// A vertex with one surveyed point under it shows the point's number and survey document; under a
+// vertex with two both are not known and the columns stay empty.
 TEST_F(InfoWindowTest, PointListShowsTheNumberOfTheOnePointUnderAVertex) {
     AddSquare();
-    const auto addPoint = [&](DPoint2d at, const char* number) {
+    const auto operat = [](int number) {
+        OperatLink o;
+        o.SetYear(2021);
+        o.SetNumber(static_cast<std::int16_t>(number));
+        o.SetMainPart("P.1234");
+        return o;
+    };
+    const auto signature = [&](int number) { return operat(number).ToText(); };
+    const auto addPoint = [&](DPoint2d at, const char* number, int document) {
         TMBPunktElement pt;
         pt.Setorigin(at);
         pt.Createmzatryb()->SetText(103, number);
+        pt.SetDokSygn(operat(document), 75);
         return drawing.addElement(&pt);
     };
-    addPoint({110, 100}, "4711");
-    addPoint({110, 110}, "5801");
-    addPoint({110, 110}, "5802");
+    addPoint({110, 100}, "4711", 11);
+    addPoint({110, 110}, "5801", 12);
+    addPoint({110, 110}, "5802", 13);
     ASSERT_EQ(vqad::driver::keyIn("select info"), 0);
     vqad::driver::dataPoint(105, 100.01);
     TvqtInfoFrm* w = InfoFrm();
@@ -86,10 +96,11 @@ TEST_F(InfoWindowTest, PointListShowsTheNumberOfTheOnePointUnderAVertex) {
         return {};
     };
     EXPECT_NE(lineAt(110, 100).find("4711"), std::string::npos) << lineAt(110, 100);
+    EXPECT_NE(lineAt(110, 100).find(signature(11)), std::string::npos) << lineAt(110, 100);
     const std::string two = lineAt(110, 110);
     ASSERT_FALSE(two.empty());
-    EXPECT_EQ(two.find("5801"), std::string::npos) << two;
-    EXPECT_EQ(two.find("5802"), std::string::npos) << two;
+    for (const std::string& either : {std::string("5801"), std::string("5802"), signature(12), signature(13)})
+        EXPECT_EQ(two.find(either), std::string::npos) << either << " in: " << two;
 }
 
 TEST_F(InfoWindowTest, SelectInfoShowsTheElementAndKeepsTheSelection) {

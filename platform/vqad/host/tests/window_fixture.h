@@ -14,6 +14,7 @@
 #include "vqad/host/keyin_line.h"
 #include "vqad/host/main_window.h"
 #include "win/msgbox.h"
+#include "testing/test_support.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/tool.h"
 
@@ -22,6 +23,9 @@ namespace vqad::host::test {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Settings the host and its modules keep go to a folder of the test's own: each test starts as
+    // a first start does, whatever ran before it in the process.
+    configHome_ = std::make_unique<vqtest::ScopedEnv>("XDG_CONFIG_HOME", (config_.path() / "config").string());
     win::SetMessageBoxAnswerer([this](const win::MessageBoxCall& c) {
       boxes.push_back(c.caption + ": " + c.text + (c.detail.empty() ? std::string() : "\n" + c.detail));
       return boxAnswer;
@@ -45,6 +49,7 @@ class WindowTest : public ::testing::Test {
     window.reset();
     win::SetMessageBoxAnswerer({});
     win::SetFileDialogAnswerer({});
+    configHome_.reset();
   }
 
   void KeyIn(const QString& text) {
@@ -69,6 +74,10 @@ class WindowTest : public ::testing::Test {
   std::vector<std::string> boxes;
   int boxAnswer = win::IDNO;
   std::optional<std::string> fileAnswer;
+
+ private:
+  vqtest::TempDir config_;
+  std::unique_ptr<vqtest::ScopedEnv> configHome_;
 };
 
 }  // namespace vqad::host::test

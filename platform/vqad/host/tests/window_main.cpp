@@ -19,5 +19,6 @@ int main(int argc, char** argv) {
   vqtest::KeepMesaOnThisThread();
   vqad::host::HostApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  vqtest::FailUnansweredBoxes();
   return RUN_ALL_TESTS();
 }

@@ -8,11 +8,16 @@
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "vqad/host/form_dock.h"
+#include "vqad/host/raster_binding.h"
+#include "testing/test_support.h"
+#include "vqad/exports/vqad_formats.h"
+#include "vqad/intf/vqadintf.h"
 #include "vqad/exports/temporary_graphics.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/views/recording_buffer.h"
@@ -209,6 +214,51 @@ TEST(TimeLocale, PolishUnlessForcedOrMissing) {
       setenv(name.c_str(), value->c_str(), 1);
     else
       unsetenv(name.c_str());
+}
+
+// The suite's modules unloaded as the host's end unloads them, then loaded again by name, as a
+// person keys in "load module": each works as before, twice over. What Qt keeps from a module's
+// first load (its settings read back, its type registrations) must not point into the unloaded
+// code, and the design-file module must take ".dgn" again.
+TEST_F(StartTest, ModulesUnloadedAndLoadedAgainWorkAsBefore) {
+  vqtest::TempDir dir;
+  const std::string geojson = (dir.path() / "plan.geojson").string(), dgn = (dir.path() / "plan.dgn").string();
+  std::ofstream(geojson) << R"({"type": "FeatureCollection", "features": [)"
+                            R"({"type": "Feature", "properties": {}, "geometry": {"type": "LineString", )"
+                            R"("coordinates": [[7500100, 5800045], [7500160, 5800045]]}}]})";
+  ASSERT_EQ(std::system(("ogr2ogr -f DGN '" + dgn + "' '" + geojson + "' 2>/dev/null").c_str()), 0);
+  ASSERT_TRUE(boxes.empty()) << boxes.front();
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    UnbindRasterEngines();
+    vqad::intf::UnloadModules();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The loader may keep a module's file in the process (a library loaded with it bound to its
+    // code); detached, it serves nothing.
+    ASSERT_TRUE(vqad::intf::LoadedModules().empty());
+    ASSERT_EQ(vqad::FormatForFile(dgn), nullptr);
+    EXPECT_EQ(Dock("vqtmainFrm"), nullptr);
+    for (const char* m : {"vqtool.dll", "zrnmenu.dll", "vqdgn.dll", "veduzor.dll", "vqrast.dll", "auditor.dll"})
+      KeyIn(QStringLiteral("load module ") + QString::fromLatin1(m));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(vqad::intf::LoadedModules().size(), 6u);
+    // The design file opens through the module's format.
+    fileAnswer = dgn;
+    window->findChild<QAction*>("actOpen")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(Drawing()->LiveCount(), 1u);
+    // The tools window is back with its bars, and the plug-in's tools run.
+    QDockWidget* tools = Dock("vqtmainFrm");
+    ASSERT_NE(tools, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([tools] { return tools->isVisible(); }, 2000));
+    KeyIn("ccplace curve");
+    EXPECT_EQ(VQadGlobal().CurrentTool()->GetName(), "ccplace curve");
+    // The raster program's engine draws into the views again.
+    EXPECT_NE(BoundRasterEngine(), nullptr);
+    boxes.clear();
+  }
 }
 
 }  // namespace vqad::host::test
