@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "file_mode.h"
+#include "win/file_mode.h"
 
 namespace vcl {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <exception>
 
-#include "doa.h"
-#include "form_storage.h"
+#include "doa/doa.h"
+#include "vcl/form_storage.h"
 #include "zqsm_exports.h"
 #include "zqsm_module.h"
 #include "zqsm_schema.h"

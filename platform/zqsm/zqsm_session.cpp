@@ -13,8 +13,8 @@
 #include <fstream>
 #include <optional>
 
-#include "doa.h"
-#include "user_dirs.h"
+#include "doa/doa.h"
+#include "win/user_dirs.h"
 #include "zqsm_module.h"
 
 namespace zqsm {

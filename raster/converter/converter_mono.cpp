@@ -7,12 +7,12 @@
 #include <memory>
 
 #include "corner_affine.h"
-#include "file_replace.h"
-#include "mrdn_binding.h"
-#include "msgbox.h"
-#include "pixel_world.h"
-#include "raster_part.h"
-#include "raster_writers.h"
+#include "vcl/file_replace.h"
+#include "mrdn/mrdn_binding.h"
+#include "win/msgbox.h"
+#include "raster/core/pixel_world.h"
+#include "raster/export/raster_part.h"
+#include "raster/export/raster_writers.h"
 
 namespace {
 

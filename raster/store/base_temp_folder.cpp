@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "msgbox.h"
+#include "win/msgbox.h"
 #include "run_folder.h"
 #include "stored_rasters.h"
 

@@ -3,7 +3,7 @@
 // library) and opens the database of its settings; inside a host, the host has done both.
 #include <functional>
 
-#include "module.h"
+#include "win/module.h"
 
 class PixoraSessionModule {
 public:

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 namespace vqdgn {
 

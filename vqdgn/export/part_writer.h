@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "dgn_writer.h"
-#include "file_replace.h"
-#include "style_table.h"
+#include "vqdgn/dgnlib/dgn_writer.h"
+#include "vcl/file_replace.h"
+#include "vqdgn/linkages/style_table.h"
 
 namespace vqdgn {
 

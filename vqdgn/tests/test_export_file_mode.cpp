@@ -6,7 +6,7 @@
 
 #include "dgn_fixture.h"
 #include "export_fixture.h"
-#include "seed_dgn.h"
+#include "vqdgn/export/seed_dgn.h"
 
 using namespace vqdgn::test;
 

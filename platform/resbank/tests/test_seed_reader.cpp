@@ -1,9 +1,9 @@
 // The seed text: escapes, encodings and every way a seed can be wrong.
 #include <gtest/gtest.h>
 
-#include "rsc_catalog.h"
-#include "rsc_start.h"
-#include "seed_reader.h"
+#include "resbank/rsc_catalog.h"
+#include "resbank/rsc_start.h"
+#include "resbank/seed_reader.h"
 
 namespace {
 

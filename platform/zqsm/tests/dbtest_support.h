@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "doa.h"
+#include "doa/doa.h"
 
 namespace dbtest {
 

@@ -7,14 +7,14 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "blockbaza_vqrast.h"
-#include "dbtest_support.h"
-#include "forms_store_support.h"
-#include "helper_images.h"
-#include "raport_vqrast.h"
-#include "store_session_client.h"
-#include "stored_rasters.h"
-#include "zqsm_exports.h"
+#include "raster/catalogue/blockbaza_vqrast.h"
+#include "zqsm/tests/dbtest_support.h"
+#include "raster/tests/forms_store_support.h"
+#include "gfl/tests/helper_images.h"
+#include "raster/forms/raport_vqrast.h"
+#include "raster/store/tests/store_session_client.h"
+#include "raster/store/stored_rasters.h"
+#include "zqsm/zqsm_exports.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "module.h"
-#include "modules.h"
+#include "win/module.h"
+#include "vqad/host/modules.h"
 #include "vqad/model/mb_line.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 #include "vqad/exports/vqad_formats.h"
 #include "vqad/model/mb_file.h"
-#include "vqadintf.h"
+#include "vqad/intf/vqadintf.h"
 #include "window_fixture.h"
 
 namespace vqad::host::test {
