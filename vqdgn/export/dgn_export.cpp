@@ -83,6 +83,8 @@ Written WrittenElements(const TMBFile& d, bool selectedOnly, double metres, Skip
     if (!TakesPart(el, selectedOnly) || el->IsDeleted()) continue;
     if (const auto why = UnwritableReason(*el, metres)) {
       skipped.Add(pos, *why);
+      // (a cell's members go with it)
+      if (const filefposTYP end = MembersEnd(*el)) pos = std::max(pos, end - 1);
       continue;
     }
     ++w.count;
