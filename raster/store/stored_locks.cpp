@@ -121,6 +121,10 @@ int TStoredRasters::CreateLock(GFLIMG& raster, const std::string& operatId, cons
     const std::string subject = ", raster: " + raster.Path;
     const std::string failure = "E Nastąpił wyjątek przy tworzeniu blokady rastra w bazie" + subject;
     return Transacted(kCreateBlockRasterInBase, subject, failure, report, [&] {
+        if (GEOREF_ stored; !ReadStoredGeoref(raster.DbRasterId, stored)) {
+            ReportMessages({"E Nie założono blokady: rastra nie ma już w bazie (usunięto go)" + subject}, &report);
+            return -100;
+        }
         if (!LockIsActive(raster.DbRasterId, 0)) {
             ReportMessages({"E Raster jest już zablokowany w bazie" + subject}, &report);
             return -100;
@@ -196,18 +200,7 @@ int TStoredRasters::SaveBack(GFLIMG& raster, long long lockId, const SaveBackWri
         if (!ArkvLib || !ArkvLib->HasStore()) throw vcl::Exception("Brak obsługi dokumentacji rastrowej w bazie");
         ArkvLib->UpdateFile(written, raster.ArchiveDocId);
         store_.UpdateJournalRange(raster.Georef, raster.DbRasterId);
-        // Numbered from the lock sequence: a later save-back of any raster has a larger number.
-        ClearSql clear{store_.eODSBlock};
-        TOracleDataSet& ds = *store_.eODSBlock;
-        ds.SQL = ds.Session->Dialect().NextValue("ULMA4.ARKV_BLOKADYSQ");
-        ds.Open();
-        saved = ds.FieldAsInteger("NEXTVAL");
-        ds.Close();
-        ds.SQL = "UPDATE ULMA4.ARKV_BLOKADY SET ZAPIS_NR = :NR, DATA_ZAP = " + ds.Session->Dialect().SysDate() +
-                 " WHERE BLOKADA_ID = :ID";
-        ds.SetVariable("NR", saved);
-        ds.SetVariable("ID", lockId);
-        ds.ExecSQL();
+        saved = MarkSavedBack(lockId);
         return 0;
     });
     // The store holds the edits now.
@@ -225,6 +218,29 @@ int TStoredRasters::SaveBack(GFLIMG& raster, long long lockId, const SaveBackWri
             &report);
     }
     return result;
+}
+
+// Numbered from the lock sequence: a later save-back of any raster has a larger number. On
+// PostgreSQL the server numbers and dates it (users may not write those columns).
+long long TStoredRasters::MarkSavedBack(long long lockId) {
+    ClearSql clear{store_.eODSBlock};
+    TOracleDataSet& ds = *store_.eODSBlock;
+    if (ds.Session->Backend() == doa::Backend::PostgreSQL) {
+        ds.SQL = "SELECT ulma4.pixora_zapis_blokady(:ID) AS NR";
+        ds.SetVariable("ID", lockId);
+        ds.Open();
+        return ds.FieldAsInteger("NR");
+    }
+    ds.SQL = ds.Session->Dialect().NextValue("ULMA4.ARKV_BLOKADYSQ");
+    ds.Open();
+    const long long number = ds.FieldAsInteger("NEXTVAL");
+    ds.Close();
+    ds.SQL = "UPDATE ULMA4.ARKV_BLOKADY SET ZAPIS_NR = :NR, DATA_ZAP = " + ds.Session->Dialect().SysDate() +
+             " WHERE BLOKADA_ID = :ID";
+    ds.SetVariable("NR", number);
+    ds.SetVariable("ID", lockId);
+    ds.ExecSQL();
+    return number;
 }
 
 int TStoredRasters::CancelLock(int documentId, long long lockId, const std::string& reason, MessageList& report) {

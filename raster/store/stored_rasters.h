@@ -155,6 +155,8 @@ public:
 private:
     // True when the raster's active lock is lockId (0: when none is active).
     bool LockIsActive(int documentId, long long lockId);
+    // Marks a save-back under lockId; its number.
+    long long MarkSavedBack(long long lockId);
     // The field of the document's first raster link (lowest ID_FILE) read through ds, or none.
     long long FirstRasterLinkValue(TOracleDataSet& ds, int documentId, const char* field, long long none);
     int StoreFileIn(const RastBaza& line, int& storeValue, const std::string& archival, int* groupId,

@@ -170,7 +170,8 @@ TEST_P(Transactions, ADatabaseWithoutTheLockSessionColumnsGetsThemAtStart) {
     const bool pg = GetParam() == doa::Backend::PostgreSQL;
     TOracleScript old;
     old.Session = zqsm::HostSession();
-    old.Lines = std::string("INSERT INTO ULMA4.ARKV_BLOKADY (BLOKADA_ID, RASTER_ID, USERU_ID) VALUES (4, 9, 1);") +
+    old.Lines = std::string("INSERT INTO ULMA4.ARKV_DZIENNIK (RDOK_ID, ROK, NR_KOL) VALUES (9, 2024, 1);"
+                            "INSERT INTO ULMA4.ARKV_BLOKADY (BLOKADA_ID, RASTER_ID, USERU_ID) VALUES (4, 9, 1);") +
                 (pg ? "ALTER TABLE ulma4.arkv_blokady DROP COLUMN sesja, DROP COLUMN zapis_nr, DROP COLUMN data_zap"
                     : "ALTER TABLE ULMA4.ARKV_BLOKADY DROP COLUMN SESJA; ALTER TABLE ULMA4.ARKV_BLOKADY DROP COLUMN "
                       "ZAPIS_NR; ALTER TABLE ULMA4.ARKV_BLOKADY DROP COLUMN DATA_ZAP");
