@@ -299,9 +299,15 @@ void UpgradePg(TOracleSession& session, const std::vector<const Piece*>& missing
     QSqlDatabase db = session.Database();
     if (!MayAlter(db)) {
         const std::string name = session.Settings().Name.empty() ? std::string("<baza>") : session.Settings().Name;
+        QSqlQuery owner(db);
+        const bool named = owner.exec(QStringLiteral("SELECT pg_get_userbyid(relowner) FROM pg_class WHERE oid = "
+                                                     "to_regclass('ulma4.arkv_blokady')")) &&
+                           owner.next();
         throw doa::EOracleError(
-            "Baza danych " + session.Target() + " pochodzi z wcześniejszej wersji pakietu, brakuje w niej: " +
-            Listed(missing) + ". Jej właściciel musi ją uzupełnić skryptem " + kPgUpgradeFile +
+            "Baza danych (" + session.Target() + ") pochodzi z wcześniejszej wersji pakietu, brakuje w niej: " +
+            Listed(missing) + ". Jej właściciel" +
+            (named ? " (" + owner.value(0).toString().toStdString() + ")" : std::string()) +
+            " musi ją uzupełnić skryptem " + kPgUpgradeFile +
             " i ponownie nadać uprawnienia skryptem roles.sql (psql -v ON_ERROR_STOP=1 -d " + name +
             " -f upgrade.sql -f roles.sql); do tego czasu program nie pracuje na tej bazie.");
     }
