@@ -1,5 +1,6 @@
 // The raster program: the converter window is its main form.
 #include <QApplication>
+#include <QStatusBar>
 #include <exception>
 
 #include "chgeoref_vqrast.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
         session.WatchConnection([](bool connected) {
             if (PixoraMain && PixoraMain->Tree) PixoraMain->Tree->DatabaseConnectionChanged(connected);
         });
+        if (!session.Opened().empty()) PixoraMain->statBar->showMessage(QString::fromStdString(session.Opened()));
         PixoraMain->show();
         ChGeoRefVQrast = new T_chGeoRefVQrast;
 

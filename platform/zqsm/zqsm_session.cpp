@@ -119,9 +119,9 @@ void SetConnectionState(bool connected, const doa::DatabaseSettings* settings) {
 }  // namespace zqsm
 
 extern "C" void _GetPlikiIni(char* mainIni, int mainSize, char* formsIni, int formsSize) {
-    const std::filesystem::path dir = win::UserDir("XDG_CONFIG_HOME", ".config") / "zrn";
-    zqsm::CopyText((dir / "zrn.ini").string(), mainIni, mainSize);
-    zqsm::CopyText((dir / "zrnforms.ini").string(), formsIni, formsSize);
+    const std::filesystem::path main = zqsm::SuiteIniFile();
+    zqsm::CopyText(main.string(), mainIni, mainSize);
+    zqsm::CopyText((main.parent_path() / "zrnforms.ini").string(), formsIni, formsSize);
 }
 
 extern "C" void _GetKorzenZRN(char* root, int size) { zqsm::CopyText(zqsm::Root(), root, size); }

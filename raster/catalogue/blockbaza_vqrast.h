@@ -24,9 +24,12 @@ public:
     explicit T_addblockbazaVQrast(QWidget* owner = nullptr);
 
     void chbKERGClick();
+    // What "Archiwizuj raster w bazie" will store, shown under it while it is checked.
+    void SetArchiveDescription(const QString& text);
 
     QCheckBox* chbKERG = nullptr;
     QCheckBox* chbMakeArchiwRast = nullptr;
+    QLabel* lbArchiwum = nullptr;
     QPushButton* btOk = nullptr;
     QPushButton* btCancel = nullptr;
     std::string OperatId = "NULL";
@@ -35,6 +38,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    void ShowArchive();
+    QString archive_;
 };
 
 class T_delblockbazaVQrast : public QDialog {

@@ -45,6 +45,10 @@ void T_treeVQrast::DatabaseConnectionChanged(bool connected) {
                                             "czasu jego przywrócenia"));
 }
 
+void T_treeVQrast::SayDone(const std::string& text) {
+    if (statBar) statBar->showMessage(QString::fromStdString(text), 30000);
+}
+
 void T_treeVQrast::LoadDocumentTypes() {
     if (rasterStore) rasterStore->LoadDocumentTypes();
 }

@@ -25,11 +25,21 @@
 
 namespace {
 
-// Does the fence rectangle cover part of the raster with a positive area?
-bool FenceOverlapsRaster(const GFLIMG& raster, const T_imgfVQrast::Range2& fence) {
+// Does the fence rectangle cover part of the raster with a positive area? The part, when it does.
+bool FenceOverlapsRaster(const GFLIMG& raster, const T_imgfVQrast::Range2& fence, CutRect& cut) {
     GEOREF_ part;
-    CutRect cut;
     return IntersectRasterWithFence(raster, fence.X1, fence.Y1, fence.X2, fence.Y2, false, nullptr, part, cut) == 0;
+}
+
+// What the archival copy of a lock will be, for the dialog to show before the yes.
+QString ArchiveDescription(const GFLIMG& raster, const T_imgfVQrast::Range2& fence, const CutRect& cut) {
+    const auto n = [](double v) { return QString::number(v, 'f', 2); };
+    return QStringLiteral("Do bazy trafi kopia archiwalna (nowy dokument \"%1_A\"): wycinek rastra %2 w płocie "
+                          "%3, %4 - %5, %6, %7 x %8 pikseli.")
+        .arg(QString::fromStdString(std::filesystem::path(raster.Path).stem().string()),
+             QString::fromStdString(raster.Name), n(fence.X1), n(fence.Y1), n(fence.X2), n(fence.Y2))
+        .arg(cut.w)
+        .arg(cut.h);
 }
 
 std::string DateOfNow() {
@@ -150,10 +160,13 @@ void T_treeVQrast::pmi_BlockRastBazaClick() {
     MessageList report;
     ReadHostExtents();
     T_addblockbazaVQrast* dialog = addblockbazaVQrast;
+    dialog->SetArchiveDescription({});
     if (imgfVQrast->FencePresent) {
-        dialog->FenceOverlaps = FenceOverlapsRaster(*raster, imgfVQrast->Fence);
+        CutRect cut;
+        dialog->FenceOverlaps = FenceOverlapsRaster(*raster, imgfVQrast->Fence, cut);
         dialog->chbMakeArchiwRast->setChecked(dialog->FenceOverlaps);
         dialog->chbMakeArchiwRast->setEnabled(dialog->FenceOverlaps);
+        if (dialog->FenceOverlaps) dialog->SetArchiveDescription(ArchiveDescription(*raster, imgfVQrast->Fence, cut));
     }
     if (dialog->exec() != QDialog::Accepted) return;
     const std::string operatId = dialog->OperatId;
@@ -172,8 +185,10 @@ void T_treeVQrast::pmi_BlockRastBazaClick() {
     const RecordLoader load = [this](const std::string& p, MessageList* messages, GFLIMG& r) {
         return imgfVQrast->LoadRasterRecord(p, messages, r);
     };
-    if (storedRasters->CreateLock(*raster, operatId, archive ? &copy : nullptr, baza->Attributes(), load, report) == 0)
+    if (storedRasters->CreateLock(*raster, operatId, archive ? &copy : nullptr, baza->Attributes(), load, report) == 0) {
         SetColumnText(*raster, kColumnLock, DateOfNow());
+        SayDone("Zablokowano raster w bazie: " + raster->Name + (archive ? ", z kopią archiwalną " + copy.FileName : ""));
+    }
     RefreshLockList(*this);
     ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie tworzenia blokady rastra, czy chcesz je zobaczyć?", report);
 }
@@ -198,11 +213,13 @@ void T_treeVQrast::pmi_DelBlockRastBazaClick() {
     }
     dialog->chbUsunBlokClick();
     if (dialog->exec() != QDialog::Accepted) return;
+    std::string done;
     if (dialog->chbSaveRasterBaza->isChecked()) {
         const std::string folder = GetBaseTempFolder();
-        if (!folder.empty())
+        if (!folder.empty() &&
             SaveBackKeepingEdits(*storedRasters, *raster, lock.LockId,
-                                 [&](MessageList& r) { return WriteWholeRaster(*raster, folder, r); }, report);
+                                 [&](MessageList& r) { return WriteWholeRaster(*raster, folder, r); }, report) == 0)
+            done = "Zapisano raster do bazy: " + raster->Name;
     }
     // Another holder's lock (someone who left, a program closed elsewhere) is taken off only when confirmed.
     const std::string whose = storedRasters->HeldByCurrentUser(lock) ? "innej sesji" : "innego użytkownika";
@@ -212,8 +229,11 @@ void T_treeVQrast::pmi_DelBlockRastBazaClick() {
                                            "VADuravo", win::MB_YESNO | win::MB_DEFBUTTON2 | win::MB_ICONWARNING) ==
                                win::IDYES);
     if (unlock && storedRasters->CancelLock(raster->DbRasterId, lock.LockId,
-                                            dialog->cmbPowodKasBlokada->currentText().toStdString(), report) == 0)
+                                            dialog->cmbPowodKasBlokada->currentText().toStdString(), report) == 0) {
         SetColumnText(*raster, kColumnLock, "");
+        done += (done.empty() ? "Zdjęto blokadę rastra: " + raster->Name : ", zdjęto blokadę");
+    }
+    if (!done.empty()) SayDone(done);
     RefreshLockList(*this);
     ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie zapisu zablokowanego rastra do bazy, czy chcesz je "
                "zobaczyć?",

@@ -113,7 +113,10 @@ void T_treeVQrast::pmiZapiszRasterDoBazyClick() {
         return ShowReport(question, report);
     }
     HostProgressText("Zapis rastra do bazy: " + raster->Name);
-    if (storedRasters->SaveRasterInBase(*raster, dialog->Attributes(), report) == 0) OnSelectionChanged();
+    if (storedRasters->SaveRasterInBase(*raster, dialog->Attributes(), report) == 0) {
+        OnSelectionChanged();
+        SayDone("Zapisano raster w bazie: " + raster->Name + " (dokument " + std::to_string(raster->DbRasterId) + ")");
+    }
     ShowReport(question, report);
 }
 
@@ -148,6 +151,7 @@ void T_treeVQrast::SaveListedFilesToBase() {
     }
     m->lbRastryBaza->clearSelection();
     const std::string loaded = "Załadowano " + std::to_string(count) + " rastrów";
+    if (count > 0) SayDone("Zapisano w bazie rastrów: " + std::to_string(count));
     if (report.empty())
         win::MessageBox(loaded, kCaption, win::MB_OK);
     else

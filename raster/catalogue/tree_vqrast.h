@@ -65,6 +65,8 @@ public:
     QTreeWidgetItem* RowOf(const GFLIMG& raster) const;  // null when no row holds it
     void UpdateEmptyFlag();
     void ShowCatalogueState();
+    // A store command that reached the database says so on the status line.
+    void SayDone(const std::string& text);
 
     // --- What the catalogue's commands reach (CatalogueContext) --------------------------------
     int RowCount() const override;

@@ -14,6 +14,11 @@ PixoraSessionModule::PixoraSessionModule() {
         char text[1024] = "";
         lastError(text, sizeof text);
         win::MessageBox(text, "Pixora", win::MB_OK | win::MB_ICONWARNING);
+    } else if (const auto describe =
+                   reinterpret_cast<ZqsmOpenedDatabaseFn>(win::GetProcAddress(module_, "zqsm_OpenedDatabase"))) {
+        char text[1024] = "";
+        describe(text, sizeof text);
+        opened_ = text;
     }
 }
 

@@ -52,7 +52,7 @@ void SessionStateChanged(void*, int connected) {
     VQadGlobal().LogFileError("Utracono połączenie z bazą danych");
     VQadGlobal().SBI("Utracono połączenie z bazą danych");
   } else {
-    VQadGlobal().LogFileError("Przywrócono połączenie z bazą danych");
+    VQadGlobal().LogFileString("Przywrócono połączenie z bazą danych");
     VQadGlobal().SBI("Przywrócono połączenie z bazą danych");
   }
   Notify(connected != 0 ? 1 : 0);
@@ -72,7 +72,11 @@ void StartSession(const std::string& name) {
     return Fail("Nie można połączyć się z bazą danych", why);
   }
   S().connected = true;
-  VQadGlobal().SBI("Połączono z bazą danych");
+  // Which database, and from which settings.
+  char opened[1024] = "Połączono z bazą danych";
+  if (const auto describe = Bind<ZqsmOpenedDatabaseFn>(m, "zqsm_OpenedDatabase")) describe(opened, sizeof opened);
+  VQadGlobal().LogFileString(opened);
+  VQadGlobal().SBI(opened);
   Notify(1);
   // A connection lost meanwhile (or a module's log-out) is told to every sink as well.
   if (const auto watch = Bind<ZqsmSetConnectionSinkFn>(m, "zqsm_SetConnectionSink")) {

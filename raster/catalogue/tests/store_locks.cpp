@@ -3,6 +3,8 @@
 // user, whose save-back is refused and whose unlock asks first.
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
+#include <QStatusBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <algorithm>
@@ -46,6 +48,7 @@ protected:
         return StoreAndReload(5, 5);
     }
     std::string ReportText() { return Tree().Report()->memRap->toPlainText().toStdString(); }
+    std::string StatusLine() { return Tree().statBar->currentMessage().toStdString(); }
 
     dbtest::TestDatabase db_{GetParam()};
 };
@@ -66,17 +69,27 @@ TEST_P(StoredCatalogue, IntergraphRasterIsArchivedSavedBackAsTiffAndUnlocked) {
     ASSERT_GT(doc, 0) << Texts();
     const std::string d = std::to_string(doc);
     EXPECT_EQ(One("SELECT NAZWA AS V FROM ULMA4.ARKV_WSK WHERE ID_GR = " + d), "plan.cit");
+    EXPECT_EQ(StatusLine(), "Zapisano raster w bazie: plan.cit (dokument " + d + ")");
 
-    // Locked with an archive of the fenced part: the part goes out as a TIFF.
+    // Locked with an archive of the fenced part: the part goes out as a TIFF. The dialog says what
+    // the archive will hold before the yes.
     host_.HasFence = true;
     host_.Fence = {8, 4, 16, 12};
     cattest::OnNextModal([](QWidget* modal) {
         auto* dialog = qobject_cast<T_addblockbazaVQrast*>(modal);
         ASSERT_TRUE(dialog);
         EXPECT_TRUE(dialog->chbMakeArchiwRast->isChecked());
+        EXPECT_TRUE(dialog->lbArchiwum->isVisible());
+        EXPECT_EQ(dialog->lbArchiwum->text().toStdString(),
+                  "Do bazy trafi kopia archiwalna (nowy dokument \"plan_A\"): wycinek rastra plan.cit w płocie 8.00, "
+                  "4.00 - 16.00, 12.00, 8 x 8 pikseli.");
+        dialog->chbMakeArchiwRast->click();
+        EXPECT_FALSE(dialog->lbArchiwum->isVisible());
+        dialog->chbMakeArchiwRast->click();
         dialog->btOk->click();
     });
     FromLockMenu(Tree().pmi_BlockRastBaza);
+    EXPECT_EQ(StatusLine(), "Zablokowano raster w bazie: plan.cit, z kopią archiwalną plan_A.tif");
     ASSERT_EQ(One("SELECT COUNT(*) AS V FROM ULMA4.ARKV_BLOKADY WHERE RASTER_ID = " + d), "1")
         << Texts() << ReportText();
     const std::string archive = One("SELECT RASTER_H_ID AS V FROM ULMA4.ARKV_BLOKADY WHERE RASTER_ID = " + d);
@@ -89,6 +102,7 @@ TEST_P(StoredCatalogue, IntergraphRasterIsArchivedSavedBackAsTiffAndUnlocked) {
     boxes_.clear();
     UnlockDialog(true, true);
     EXPECT_EQ(Texts(), "") << ReportText();
+    EXPECT_EQ(StatusLine(), "Zapisano raster do bazy: plan.cit, zdjęto blokadę");
     EXPECT_EQ(One("SELECT NAZWA AS V FROM ULMA4.ARKV_WSK WHERE ID_GR = " + d), "plan.tif");
     EXPECT_NE(One("SELECT DATA_KAS AS V FROM ULMA4.ARKV_BLOKADY WHERE RASTER_ID = " + d), "");
     EXPECT_EQ(List().topLevelItem(0)->text(7), QString());

@@ -26,6 +26,49 @@ TEST(PixoraStart, AloneItMakesItsSqliteDatabaseAndOpensIt) {
     EXPECT_EQ(GetHostSession(), nullptr);
 }
 
+// Alone or inside the host, the office's database settings are the suite's ([Database] of
+// zrn.ini); a program's own INI file with a section of its own still wins. The start names the
+// database it opened and where the settings came from.
+TEST(PixoraStart, TheSuitesSettingsChooseTheDatabaseAndTheStartNamesIt) {
+    vqtest::TempDir home;
+    const std::string config = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    const std::string state = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
+    setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
+    setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
+    const std::filesystem::path suite = home / "zrn" / "zrn.ini";
+    std::filesystem::create_directories(suite.parent_path());
+    {
+        QSettings ini(QString::fromStdString(suite.string()), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Database/Driver"), QStringLiteral("sqlite"));
+        ini.setValue(QStringLiteral("Database/Folder"), QString::fromStdString((home / "biuro").string()));
+    }
+    const struct {
+        const char* what;
+        bool ownSection;
+        std::filesystem::path folder, settings;
+    } cases[] = {
+        {"the suite's settings", false, home / "biuro", suite},
+        {"the program's own section", true, home / "wlasna", vcl::ProgramIniFile()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.ownSection) {
+            QSettings ini(QString::fromStdString(vcl::ProgramIniFile().string()), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("Database/Folder"), QString::fromStdString(c.folder.string()));
+        }
+        const PixoraSessionModule session;
+        ASSERT_NE(GetHostSession(), nullptr);
+        EXPECT_TRUE(GetHostSession()->Connected());
+        EXPECT_TRUE(std::filesystem::exists(c.folder / "pixora.sqlite"));
+        const std::string opened = session.Opened();
+        EXPECT_EQ(opened.rfind("Otwarto bazę danych: plik " + (c.folder / "pixora.sqlite").string(), 0), 0u) << opened;
+        EXPECT_NE(opened.find("z pliku " + c.settings.string()), std::string::npos) << opened;
+        EXPECT_NE(vqtest::ReadFile(home / "state" / "zrn" / "zqsm.log").find(opened), std::string::npos);
+    }
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+}
+
 TEST(PixoraStart, AnUnreachableServerIsNamedOnce) {
     {
         QSettings ini(QString::fromStdString(vcl::ProgramIniFile().string()), QSettings::IniFormat);

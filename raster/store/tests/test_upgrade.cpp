@@ -7,7 +7,7 @@
 #include "zqsm_exports.h"
 #include "zqsm_schema.h"
 
-namespace {
+namespace upgradetest {
 
 namespace fs = std::filesystem;
 
@@ -105,4 +105,4 @@ TEST_F(PreviousRelease, ItsUsersAreToldWhatItLacksAndItsLocksWorkAfterTheUpgrade
     EXPECT_TRUE(session.Quit());
 }
 
-}  // namespace
+}  // namespace upgradetest
