@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
         });
         if (!session.Opened().empty()) PixoraMain->statBar->showMessage(QString::fromStdString(session.Opened()));
         PixoraMain->show();
+        if (PixoraMain->Tree) PixoraMain->Tree->OfferKeptEdits();
         ChGeoRefVQrast = new T_chGeoRefVQrast;
 
         QApplication::exec();

@@ -186,6 +186,7 @@ void TOracleSession::Open(const doa::DatabaseSettings& settings) {
         return;
     }
     dialect_ = doa::Dialect(doa::Backend::SQLite);
+    doa::UsePrivateSqliteJournals();
     const std::filesystem::path main = doa::MainFile(settings.Folder);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(main, ec))

@@ -185,4 +185,8 @@ namespace doa {
 // Splits a script into statements; exposed for the schema builder and tests.
 std::vector<std::string> SplitStatements(const std::string& script);
 
+// Makes the super-journals SQLite writes beside a database private (0600) from then on in this
+// process; sessions do it before they open a SQLite database. Idempotent.
+void UsePrivateSqliteJournals();
+
 }  // namespace doa

@@ -2,6 +2,8 @@
 #include <QCoreApplication>
 #include <QSettings>
 #include <algorithm>
+#include <cstdio>
+#include <sys/stat.h>
 #include <cstring>
 #include <exception>
 
@@ -21,6 +23,18 @@ QObject* g_dataModule = nullptr;
 TOracleSession* g_session = nullptr;
 std::string g_lastError;
 std::string g_opened;
+std::string g_warning;
+
+// A SQLite folder others may write lets them put files beside the database (a journal it would
+// take for its own): said at every start.
+std::string FolderWarning(const std::filesystem::path& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || (st.st_mode & (S_IWGRP | S_IWOTH)) == 0) return {};
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    return "Folder bazy danych " + folder.string() + " mogą zapisywać także inni użytkownicy (uprawnienia " + mode +
+           "): mogą podłożyć lub usunąć pliki bazy. Ogranicz je poleceniem: chmod 700 " + folder.string();
+}
 
 bool HasDatabaseSection(const std::filesystem::path& ini) {
     if (!vcl::IniFileRefusal(ini).empty()) return true;  // read anyway: its refusal is the answer
@@ -76,6 +90,7 @@ extern "C" int zqsm_Start(const char* iniFile) {
         }
         if (g_session->Connected()) return 0;
         g_opened.clear();
+        g_warning.clear();
         const std::filesystem::path program =
             iniFile && *iniFile ? std::filesystem::path(iniFile) : vcl::ProgramIniFile(QStringLiteral("pixora"));
         const auto [ini, source] = DatabaseSource(program);
@@ -88,6 +103,8 @@ extern "C" int zqsm_Start(const char* iniFile) {
         SetLastError({});
         g_opened = "Otwarto bazę danych: " + g_session->Target() + " (" + source + ")";
         logFile(g_opened.c_str(), "");
+        if (!settings.IsPostgres()) g_warning = FolderWarning(settings.Folder);
+        if (!g_warning.empty()) logFile(("UWAGA: " + g_warning).c_str(), "");
         return 0;
     } catch (const std::exception& e) {
         if (g_session) g_session->Close();
@@ -106,6 +123,8 @@ extern "C" void zqsm_Stop() {
 }
 
 extern "C" void zqsm_LastError(char* text, int size) { zqsm::CopyText(zqsm::g_lastError, text, size); }
+
+extern "C" void zqsm_StartWarning(char* text, int size) { zqsm::CopyText(zqsm::g_warning, text, size); }
 
 extern "C" void zqsm_OpenedDatabase(char* text, int size) {
     zqsm::CopyText(zqsm::g_session && zqsm::g_session->Connected() ? zqsm::g_opened : std::string(), text, size);

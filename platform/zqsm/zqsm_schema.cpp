@@ -67,6 +67,7 @@ void BuildFiles(const std::filesystem::path& mainTmp, const std::filesystem::pat
                 const std::filesystem::path& blobTmp, const std::string& userName) {
     static std::atomic<int> counter{0};
     const QString name = QStringLiteral("zqsm-build-%1").arg(++counter);
+    doa::UsePrivateSqliteJournals();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(QString::fromStdString(mainTmp.string()));

@@ -31,7 +31,7 @@ int AskOkCancel(const std::string& text) {
 // A raster fetched from the store and saved into the run's folder holds edits the store has not
 // taken: the folder must not go with them at the end of the run.
 void KeepStoredEdits(const GFLIMG& raster, const std::string& written) {
-    if (raster.DbRasterId > 0) MarkUnsavedEdits(written);
+    if (raster.DbRasterId > 0) MarkUnsavedEdits(written, raster, 0);
 }
 
 // Every selected raster rewritten in its own format (write mode 0); true when one was written.

@@ -202,7 +202,19 @@ void T_treeVQrast::pmi_DelBlockRastBazaClick() {
     std::string holder;
     try {
         lock = storedRasters->NewestLock(raster->DbRasterId);
+        // The user's own lock of a program that is gone goes on in this one, when the user says so.
+        if (storedRasters->HeldByEndedSession(lock) &&
+            win::MessageBox(storedRasters->LockHolderText(lock) + ".\nTamta sesja programu już nie działa. Czy przejąć "
+                            "blokadę w tej sesji, aby zapisać raster do bazy lub zdjąć blokadę?",
+                            "VADuravo", win::MB_YESNO | win::MB_ICONQUESTION) == win::IDYES) {
+            if (storedRasters->TakeOverLock(raster->DbRasterId, lock.LockId, report) == 0)
+                SayDone("Przejęto blokadę rastra: " + raster->Name);
+            lock = storedRasters->NewestLock(raster->DbRasterId);
+        }
         if (lock.Active && !storedRasters->HeldByThisSession(lock)) holder = storedRasters->LockHolderText(lock);
+        // Another user's lock is taken off only by whom the server lets: say who, ask nothing.
+        if (!holder.empty() && !storedRasters->HeldByCurrentUser(lock) && !storedRasters->MayCancelOthersLocks())
+            dialog->chbUsunBlok->setChecked(false);
         dialog->LbDataUserUtwBlok->setText(
             QString::fromStdString(lock.Created + " / " + storedRasters->UserName(lock.CreatorId)));
         dialog->LbDataUserKasBlok->setText(QString::fromStdString(
@@ -221,13 +233,19 @@ void T_treeVQrast::pmi_DelBlockRastBazaClick() {
                                  [&](MessageList& r) { return WriteWholeRaster(*raster, folder, r); }, report) == 0)
             done = "Zapisano raster do bazy: " + raster->Name;
     }
-    // Another holder's lock (someone who left, a program closed elsewhere) is taken off only when confirmed.
-    const std::string whose = storedRasters->HeldByCurrentUser(lock) ? "innej sesji" : "innego użytkownika";
-    const bool unlock =
-        dialog->chbUsunBlok->isChecked() &&
-        (holder.empty() || win::MessageBox(holder + ".\nCzy na pewno chcesz zdjąć blokadę " + whose + "?",
-                                           "VADuravo", win::MB_YESNO | win::MB_DEFBUTTON2 | win::MB_ICONWARNING) ==
-                               win::IDYES);
+    // Another holder's lock (someone who left, a program closed elsewhere) is taken off only when
+    // confirmed, and only asked about where the server lets this user take it off.
+    const bool own = storedRasters->HeldByCurrentUser(lock);
+    const std::string whose = own ? "innej sesji" : "innego użytkownika";
+    bool unlock = dialog->chbUsunBlok->isChecked();
+    if (unlock && !holder.empty() && !own && !storedRasters->MayCancelOthersLocks()) {
+        report.push_back("E " + holder + ". Blokadę innego użytkownika może zdjąć tylko on sam albo administrator "
+                                         "bazy (rola pixora_administrator), blokada nie została zdjęta");
+        unlock = false;
+    }
+    unlock = unlock && (holder.empty() ||
+                        win::MessageBox(holder + ".\nCzy na pewno chcesz zdjąć blokadę " + whose + "?", "VADuravo",
+                                        win::MB_YESNO | win::MB_DEFBUTTON2 | win::MB_ICONWARNING) == win::IDYES);
     if (unlock && storedRasters->CancelLock(raster->DbRasterId, lock.LockId,
                                             dialog->cmbPowodKasBlokada->currentText().toStdString(), report) == 0) {
         SetColumnText(*raster, kColumnLock, "");
@@ -237,6 +255,38 @@ void T_treeVQrast::pmi_DelBlockRastBazaClick() {
     RefreshLockList(*this);
     ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie zapisu zablokowanego rastra do bazy, czy chcesz je "
                "zobaczyć?",
+               report);
+}
+
+void T_treeVQrast::OfferKeptEdits() {
+    if (!storedRasters || KeptEditsOfEndedRuns().empty()) return;
+    // The database controls are on while the store is connected.
+    if (!sbImportRastBaza->isEnabled() && ConnectDatabase() != 0) return;
+    MessageList report;
+    for (const KeptEdit& kept : KeptEditsOfEndedRuns()) {
+        const std::string name = std::filesystem::path(kept.file).filename().string();
+        const bool known = kept.documentId > 0;
+        const std::string text =
+            "Po przerwanej pracy programu zostały zmiany rastra, których nie zapisano w bazie:\nraster: " + name +
+            "\ndokument: " + (known ? std::to_string(kept.documentId) : std::string("nieznany")) + "\nfolder: " +
+            kept.folder +
+            (known ? "\n\nTak - zapisz je do bazy pod Twoją blokadą, Nie - usuń je, Anuluj - zostaw je na dysku."
+                   : "\n\nTak - usuń je, Nie - zostaw je na dysku.");
+        const int answer = win::MessageBox(text, "VADuravo", (known ? win::MB_YESNOCANCEL : win::MB_YESNO) |
+                                                                 win::MB_ICONQUESTION);
+        try {
+            if (known && answer == win::IDYES) {
+                if (SaveBackKeptEdit(*storedRasters, kept, report) == 0)
+                    SayDone("Zapisano do bazy zmiany zachowane po przerwanej pracy: " + name);
+            } else if ((known && answer == win::IDNO) || (!known && answer == win::IDYES)) {
+                ForgetKeptEdit(kept, true);
+            }
+        } catch (const std::exception& e) {
+            report.push_back("E Nastąpił wyjątek przy zapisie zachowanych zmian rastra do bazy, plik: " + kept.file +
+                             ", ERROR: " + e.what());
+        }
+    }
+    ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie zapisu zachowanych zmian do bazy, czy chcesz je zobaczyć?",
                report);
 }
 

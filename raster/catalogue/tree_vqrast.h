@@ -67,6 +67,9 @@ public:
     void ShowCatalogueState();
     // A store command that reached the database says so on the status line.
     void SayDone(const std::string& text);
+    // At start: edits that ended runs of this workstation kept, each named with its document and
+    // folder, saved back under the user's lock, removed or kept as the user answers.
+    void OfferKeptEdits();
 
     // --- What the catalogue's commands reach (CatalogueContext) --------------------------------
     int RowCount() const override;

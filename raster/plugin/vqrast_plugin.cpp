@@ -52,6 +52,8 @@ VQRAST_EXPORT int VQadPluginAttach() {
                     PixoraMain->Tree->DatabaseConnectionChanged(n.value != 0);
             });
         }
+        // The host's session runs by now: edits kept by an ended run are offered at once.
+        if (PixoraMain->Tree) PixoraMain->Tree->OfferKeptEdits();
         return 1;
     } catch (const std::exception& e) {
         win::MessageBox(e.what(), "Pixora", win::MB_OK | win::MB_ICONERROR);

@@ -19,6 +19,10 @@ PixoraSessionModule::PixoraSessionModule() {
         char text[1024] = "";
         describe(text, sizeof text);
         opened_ = text;
+        if (const auto warning = reinterpret_cast<ZqsmLastErrorFn>(win::GetProcAddress(module_, "zqsm_StartWarning"))) {
+            warning(text, sizeof text);
+            if (*text) win::MessageBox(text, "Pixora", win::MB_OK | win::MB_ICONWARNING);
+        }
     }
 }
 

@@ -77,6 +77,12 @@ void StartSession(const std::string& name) {
   if (const auto describe = Bind<ZqsmOpenedDatabaseFn>(m, "zqsm_OpenedDatabase")) describe(opened, sizeof opened);
   VQadGlobal().LogFileString(opened);
   VQadGlobal().SBI(opened);
+  char warning[1024] = "";
+  if (const auto amiss = Bind<ZqsmLastErrorFn>(m, "zqsm_StartWarning")) amiss(warning, sizeof warning);
+  if (*warning) {
+    VQadGlobal().LogFileString("W " + std::string(warning));
+    win::MessageBox(warning, "VQad", win::MB_OK | win::MB_ICONWARNING);
+  }
   Notify(1);
   // A connection lost meanwhile (or a module's log-out) is told to every sink as well.
   if (const auto watch = Bind<ZqsmSetConnectionSinkFn>(m, "zqsm_SetConnectionSink")) {

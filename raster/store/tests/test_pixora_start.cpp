@@ -69,6 +69,42 @@ TEST(PixoraStart, TheSuitesSettingsChooseTheDatabaseAndTheStartNamesIt) {
     setenv("XDG_STATE_HOME", state.c_str(), 1);
 }
 
+// A database folder that exists keeps its mode; one others may write is named in a warning at
+// every start, with how to close it.
+TEST(PixoraStart, AFolderOthersMayWriteIsNamedInAWarning) {
+    vqtest::TempDir dir;
+    std::vector<win::MessageBoxCall> boxes;
+    win::SetMessageBoxAnswerer([&](const win::MessageBoxCall& c) {
+        boxes.push_back(c);
+        return win::IDOK;
+    });
+    for (const auto mode : {std::filesystem::perms(0777), std::filesystem::perms(0700)}) {
+        const std::filesystem::path folder = dir / (mode == std::filesystem::perms(0777) ? "wspolny" : "wlasny");
+        std::filesystem::create_directory(folder);
+        std::filesystem::permissions(folder, mode);
+        {
+            QSettings ini(QString::fromStdString(vcl::ProgramIniFile().string()), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("Database/Folder"), QString::fromStdString(folder.string()));
+        }
+        boxes.clear();
+        {
+            const PixoraSessionModule session;
+            ASSERT_TRUE(GetHostSession() && GetHostSession()->Connected());
+        }
+        if (mode == std::filesystem::perms(0700)) {
+            EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].text.find(folder.string() + " mogą zapisywać także inni użytkownicy (uprawnienia 0777)"),
+                  std::string::npos)
+            << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find("chmod 700 " + folder.string()), std::string::npos) << boxes[0].text;
+    }
+    win::SetMessageBoxAnswerer({});
+    std::filesystem::remove(vcl::ProgramIniFile());
+}
+
 TEST(PixoraStart, AnUnreachableServerIsNamedOnce) {
     {
         QSettings ini(QString::fromStdString(vcl::ProgramIniFile().string()), QSettings::IniFormat);
