@@ -21,17 +21,28 @@ int OpenPrivate(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, i
 
 }  // namespace
 
-void UsePrivateSqliteJournals() {
-    static const bool registered = [] {
+namespace {
+
+// Registered while this library is loaded: SQLite outlives it in the process and must not keep a
+// file system whose code went with it.
+struct PrivateJournals {
+    bool registered = false;
+    PrivateJournals() {
         g_base = sqlite3_vfs_find(nullptr);
-        if (!g_base) return false;
+        if (!g_base || g_base == &g_private) return;
         g_private = *g_base;
         g_private.zName = "doa-private";
         g_private.pNext = nullptr;
         g_private.xOpen = &OpenPrivate;
-        return sqlite3_vfs_register(&g_private, 1) == SQLITE_OK;
-    }();
-    (void)registered;
-}
+        registered = sqlite3_vfs_register(&g_private, 1) == SQLITE_OK;
+    }
+    ~PrivateJournals() {
+        if (registered) sqlite3_vfs_unregister(&g_private);
+    }
+};
+
+}  // namespace
+
+void UsePrivateSqliteJournals() { static const PrivateJournals journals; }
 
 }  // namespace doa

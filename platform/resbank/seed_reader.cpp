@@ -241,7 +241,7 @@ std::string SeedAsSql(const SeedData& seed) {
                 if (row[i].isNull())
                     v = "NULL";
                 else if (t.columns[i]->kind == ColumnKind::Integer)
-                    v = std::to_string(row[i].toLongLong());
+                    v = QString::number(row[i].toLongLong()).toStdString();
                 else if (t.columns[i]->kind == ColumnKind::Real)
                     v = QString::number(row[i].toDouble(), 'g', 17).toStdString();
                 else
