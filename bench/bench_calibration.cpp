@@ -23,7 +23,7 @@
 #include <gdal_utils.h>
 
 #include "bench_common.h"
-#include "calibration.h"
+#include "raster/core/calibration.h"
 
 namespace {
 

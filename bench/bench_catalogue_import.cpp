@@ -23,10 +23,10 @@
 #include <tiffio.h>
 
 #include "bench_common.h"
-#include "imgf_vqrast.h"
-#include "msgbox.h"
-#include "tree_vqrast.h"
-#include "workdir_search.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "win/msgbox.h"
+#include "raster/catalogue/tree_vqrast.h"
+#include "raster/catalogue/workdir_search.h"
 
 namespace fs = std::filesystem;
 

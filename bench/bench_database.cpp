@@ -8,15 +8,15 @@
 #include <fstream>
 #include <memory>
 
-#include "arkv.h"
+#include "arkv/arkv.h"
 #include "bench_common.h"
-#include "doa.h"
-#include "gflimg.h"
-#include "headless_store_ui.h"
-#include "raster_store.h"
-#include "tarkv_lib.h"
-#include "zqsm_exports.h"
-#include "zqsm_schema.h"
+#include "doa/doa.h"
+#include "raster/core/gflimg.h"
+#include "raster/store/headless_store_ui.h"
+#include "raster/store/raster_store.h"
+#include "raster/store/tarkv_lib.h"
+#include "zqsm/zqsm_exports.h"
+#include "zqsm/zqsm_schema.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "bench_common.h"
-#include "denoise_filters.h"
-#include "gflimg.h"
+#include "raster/catalogue/denoise_filters.h"
+#include "raster/core/gflimg.h"
 
 int main(int argc, char** argv) {
     const int side = argc > 1 ? std::atoi(argv[1]) : 20000;

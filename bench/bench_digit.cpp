@@ -13,11 +13,11 @@
 
 #include "bench_common.h"
 #include "vqad/exports/vqad_obiekty.h"
-#include "objects/height_shift.h"
+#include "tools/objects/height_shift.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "objects/object_list_model.h"
-#include "digitising/object_type_index.h"
+#include "tools/objects/object_list_model.h"
+#include "tools/digitising/object_type_index.h"
 #include "vqad/state/global.h"
 #include "vqad/vqmodel/vqatryb.h"
 

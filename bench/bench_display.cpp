@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "gflimg.h"
-#include "raster_levels.h"
-#include "vaduravo.h"
+#include "raster/core/gflimg.h"
+#include "raster/core/raster_levels.h"
+#include "raster/display/vaduravo.h"
 #include "vqad/hostview.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include "vqad/exports/vqad_transform.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "core/modpmbelement.h"
-#include "pickers/placetext.h"
+#include "tools/core/modpmbelement.h"
+#include "tools/pickers/placetext.h"
 #include "vqad/tools/locate.h"
-#include "editing/transform_geometry.h"
+#include "tools/editing/transform_geometry.h"
 
 namespace {
 

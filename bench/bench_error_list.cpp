@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "findings.h"
-#include "findings_model.h"
-#include "globbledy_frm.h"
+#include "auditor/findings.h"
+#include "auditor/findings_model.h"
+#include "auditor/globbledy_frm.h"
 #include "numerix/dpoint.h"
 
 extern "C" void _GlobBledy_add(std::vector<DPoint3d>*, int, std::vector<std::uint32_t>*, int, const char*, int,

@@ -30,9 +30,9 @@
 
 #include "bench_common.h"
 #include "bench_rasters.h"
-#include "gflimg.h"
-#include "raster_levels.h"
-#include "raster_writers.h"
+#include "raster/core/gflimg.h"
+#include "raster/core/raster_levels.h"
+#include "raster/export/raster_writers.h"
 
 namespace fs = std::filesystem;
 

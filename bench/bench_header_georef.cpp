@@ -21,8 +21,8 @@
 #include <tiffio.h>
 
 #include "bench_common.h"
-#include "converter_files.h"
-#include "folder_listing.h"
+#include "raster/converter/converter_files.h"
+#include "raster/core/folder_listing.h"
 
 namespace fs = std::filesystem;
 

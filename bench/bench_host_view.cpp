@@ -19,7 +19,7 @@
 #include <random>
 #include <vector>
 
-#include "gl_view.h"
+#include "vqad/host/gl_view.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
 #include "vqad/state/global.h"

@@ -34,9 +34,9 @@
 
 #include "bench_common.h"
 #include "bench_rasters.h"
-#include "gflimg.h"
-#include "imgf_vqrast.h"
-#include "raster_levels.h"
+#include "raster/core/gflimg.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/core/raster_levels.h"
 
 namespace fs = std::filesystem;
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "core/geosgeom.h"
-#include "core/kryt.h"
+#include "tools/core/geosgeom.h"
+#include "tools/core/kryt.h"
 #include "vqad/model/mb_line.h"
-#include "core/supermsk.h"
+#include "tools/core/supermsk.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <random>
 
 #include "bench_common.h"
-#include "doa.h"
-#include "gflimg.h"
-#include "headless_store_ui.h"
-#include "raster_store.h"
-#include "stored_rasters.h"
-#include "zqsm_exports.h"
-#include "zqsm_schema.h"
+#include "doa/doa.h"
+#include "raster/core/gflimg.h"
+#include "raster/store/headless_store_ui.h"
+#include "raster/store/raster_store.h"
+#include "raster/store/stored_rasters.h"
+#include "zqsm/zqsm_exports.h"
+#include "zqsm/zqsm_schema.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "bench_common.h"
-#include "doa.h"
-#include "rsc_dictionary.h"
-#include "rsc_start.h"
-#include "seed_reader.h"
-#include "zqsm_schema.h"
+#include "doa/doa.h"
+#include "resbank/rsc_dictionary.h"
+#include "resbank/rsc_start.h"
+#include "resbank/seed_reader.h"
+#include "zqsm/zqsm_schema.h"
 
 namespace {
 

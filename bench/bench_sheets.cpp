@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "sheet_schemes.h"
-#include "sheet_systems.h"
-#include "ukladwsp.h"
+#include "sheets/sheet_schemes.h"
+#include "sheets/sheet_systems.h"
+#include "sheets/ukladwsp.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include <tiffio.h>
 
 #include "bench_common.h"
-#include "converter_ops.h"
-#include "msgbox.h"
+#include "raster/converter/converter_ops.h"
+#include "win/msgbox.h"
 
 namespace fs = std::filesystem;
 

@@ -19,14 +19,14 @@
 #include "bench_common.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
-#include "module.h"
-#include "msgbox.h"
+#include "win/module.h"
+#include "win/msgbox.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
-#include "veduzor_internal.h"
-#include "rsc_binding.h"
+#include "layers/veduzor_internal.h"
+#include "vqbind/rsc_binding.h"
 #include "vqad/views/vfrm.h"
-#include "zqgraf_binding.h"
+#include "vqbind/zqgraf_binding.h"
 
 namespace {
 

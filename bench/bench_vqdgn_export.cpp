@@ -20,14 +20,14 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "dgn_export.h"
+#include "vqdgn/export/dgn_export.h"
 #include "vqad/exports/vqad_formats.h"
-#include "format_ust.h"
+#include "vqdgn/plugin/format_ust.h"
 #include "vqad/model/mb_cell.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
 #include "vqad/model/mb_text.h"
-#include "msgbox.h"
+#include "win/msgbox.h"
 
 namespace {
 

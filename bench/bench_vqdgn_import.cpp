@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "dgn_import.h"
-#include "dgn_writer.h"
+#include "vqdgn/import/dgn_import.h"
+#include "vqdgn/dgnlib/dgn_writer.h"
 #include "vqad/model/mb_file.h"
 
 namespace {

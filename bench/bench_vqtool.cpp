@@ -7,10 +7,10 @@
 #include "bench_common.h"
 #include "vqad/driver.h"
 #include "vqad/model/mb_file.h"
-#include "msgbox.h"
-#include "resbank_exports.h"
+#include "win/msgbox.h"
+#include "resbank/resbank_exports.h"
 #include "vqad/state/global.h"
-#include "vqadintf.h"
+#include "vqad/intf/vqadintf.h"
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

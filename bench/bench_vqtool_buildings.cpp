@@ -6,10 +6,10 @@
 #include <random>
 
 #include "bench_common.h"
-#include "buildings/dodajdodatki.h"
+#include "tools/buildings/dodajdodatki.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "msgbox.h"
+#include "win/msgbox.h"
 #include "vqad/state/global.h"
 
 namespace {

@@ -23,15 +23,15 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "core/cleanup_run.h"
-#include "cleanup/duplicated_ids.h"
-#include "cleanup/duplicates.h"
-#include "cleanup/merge_lines.h"
+#include "tools/core/cleanup_run.h"
+#include "tools/cleanup/duplicated_ids.h"
+#include "tools/cleanup/duplicates.h"
+#include "tools/cleanup/merge_lines.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "cleanup/overlaps.h"
+#include "tools/cleanup/overlaps.h"
 #include "vqad/scan/scanner.h"
-#include "cleanup/spot_documents.h"
+#include "tools/cleanup/spot_documents.h"
 #include "vqad/state/global.h"
 #include "vqad/vqmodel/operatlink.h"
 

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "conversion/conversion_run.h"
-#include "host_binding.h"
+#include "tools/conversion/conversion_run.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
-#include "conversion/obiektowanie_item.h"
-#include "rsc_dictionary.h"
-#include "conversion/rule_file.h"
+#include "tools/conversion/obiektowanie_item.h"
+#include "resbank/rsc_dictionary.h"
+#include "tools/conversion/rule_file.h"
 #include "vqad/state/global.h"
 
 namespace {

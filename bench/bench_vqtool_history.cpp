@@ -8,13 +8,13 @@
 #include <string>
 
 #include "bench_common.h"
-#include "doa.h"
-#include "information/historiafrm.h"
-#include "information/history_page.h"
-#include "information/history_source.h"
-#include "htmlviewer.h"
-#include "msgbox.h"
-#include "zqsm_schema.h"
+#include "doa/doa.h"
+#include "tools/information/historiafrm.h"
+#include "tools/information/history_page.h"
+#include "tools/information/history_source.h"
+#include "vcl/htmlviewer.h"
+#include "win/msgbox.h"
+#include "zqsm/zqsm_schema.h"
 
 namespace {
 

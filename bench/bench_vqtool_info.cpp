@@ -16,15 +16,15 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "information/info_report.h"
+#include "tools/information/info_report.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "information/point_list.h"
+#include "tools/information/point_list.h"
 #include "vqad/scan/scanner.h"
 #include "vqad/vqmodel/vqatryb.h"
 #include "vqad/exports/vqad_point_queries.h"
 #include "vqad/state/global.h"
-#include "legibility/wyroznienie.h"
+#include "tools/legibility/wyroznienie.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "attributes/etyk2obiekt.h"
-#include "attributes/label_match.h"
+#include "tools/attributes/etyk2obiekt.h"
+#include "tools/attributes/label_match.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "host_binding.h"
-#include "pickers/placetext.h"
-#include "rsc_dictionary.h"
+#include "vqshared/host_binding.h"
+#include "tools/pickers/placetext.h"
+#include "resbank/rsc_dictionary.h"
 #include "vqad/scan/scanner.h"
 #include "vqad/state/global.h"
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "core/cleanup_run.h"
-#include "register/label_pairing.h"
+#include "tools/core/cleanup_run.h"
+#include "tools/register/label_pairing.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/state/global.h"

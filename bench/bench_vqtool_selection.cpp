@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "selection/fence_rule.h"
+#include "tools/selection/fence_rule.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/scan/scanner.h"
-#include "selection/sel_apply.h"
+#include "tools/selection/sel_apply.h"
 #include "vqad/state/global.h"
 
 namespace {

@@ -19,18 +19,18 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "host_binding.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "msgbox.h"
-#include "resbank_exports.h"
-#include "register/rozlicz_settle.h"
+#include "win/msgbox.h"
+#include "resbank/resbank_exports.h"
+#include "tools/register/rozlicz_settle.h"
 #include "vqad/tests/parcel_grid.h"
 #include "vqad/state/global.h"
-#include "measure/ulmaarea.h"
-#include "vqadintf.h"
-#include "plugin/vqmain.h"
-#include "plugin/vqtoolhdr.h"
+#include "tools/measure/ulmaarea.h"
+#include "vqad/intf/vqadintf.h"
+#include "tools/plugin/vqmain.h"
+#include "tools/plugin/vqtoolhdr.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "bench_common.h"
-#include "loader.h"
-#include "menufrm.h"
-#include "menumerge.h"
-#include "msgbox.h"
-#include "postep.h"
+#include "menu/loader/loader.h"
+#include "menu/window/menufrm.h"
+#include "menu/loader/menumerge.h"
+#include "win/msgbox.h"
+#include "menu/progress/postep.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

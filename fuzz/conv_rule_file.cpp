@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "conversion/rule_file.h"
+#include "tools/conversion/rule_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -1,9 +1,9 @@
 // Design files (DGN V7), as the design-file plug-in imports them into a drawing (the box of a
 // damaged file answered at once).
-#include "dgn_import.h"
+#include "vqdgn/import/dgn_import.h"
 #include "fuzz_support.h"
 #include "vqad/model/mb_file.h"
-#include "msgbox.h"
+#include "win/msgbox.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     win::SetMessageBoxAnswerer([](const win::MessageBoxCall&) { return win::IDOK; });

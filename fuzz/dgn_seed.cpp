@@ -1,12 +1,12 @@
 // Seed design files named for the export (any file a user may point the export at): the export
 // checks the seed and creates a part from it.
-#include "dgn_export.h"
+#include "vqdgn/export/dgn_export.h"
 #include "vqad/exports/vqad_formats.h"
-#include "format_ust.h"
+#include "vqdgn/plugin/format_ust.h"
 #include "fuzz_support.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
-#include "msgbox.h"
+#include "win/msgbox.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {

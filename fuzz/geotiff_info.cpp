@@ -1,7 +1,7 @@
 // File information and GeoTIFF tags from one opening, then the converter's header georeference.
 #include "fuzz_support.h"
-#include "georef_readers.h"
-#include "georef_readers_util.h"
+#include "raster/core/georef_readers.h"
+#include "raster/core/georef_readers_util.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = vqfuzz::InputFile(data, size, "sheet.tif");

@@ -1,6 +1,6 @@
 // Intergraph raster files (uncompressed and CCITT group 4) through the image library.
 #include "fuzz_support.h"
-#include "gfl.h"
+#include "gfl/gfl.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = vqfuzz::InputFile(data, size, "sheet.cit");

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "form_storage.h"
+#include "vcl/form_storage.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "veduzor_internal.h"
+#include "layers/veduzor_internal.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "gfl_lzw.h"
+#include "gfl/gfl_lzw.h"
 
 namespace {
 

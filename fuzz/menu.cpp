@@ -1,6 +1,6 @@
 // Menu definition file of the menu window, read for a known and an unknown session version.
 #include "fuzz_support.h"
-#include "menufile.h"
+#include "menu/file/menufile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ZrnMenuReadDefinitionBytes(data, size, 7.3);

@@ -1,7 +1,7 @@
 // Cutting a TIFF into mosaic pieces with their GEO files (message boxes answered at once).
-#include "converter_ops.h"
+#include "raster/converter/converter_ops.h"
 #include "fuzz_support.h"
-#include "msgbox.h"
+#include "win/msgbox.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     win::SetMessageBoxAnswerer([](const win::MessageBoxCall&) { return win::IDOK; });

@@ -1,5 +1,5 @@
 // Adjustment-points file, into the point box and into the point list.
-#include "calib_points.h"
+#include "raster/core/calib_points.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

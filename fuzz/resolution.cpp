@@ -1,6 +1,6 @@
 // Resolution from PNG, JPEG and BMP headers; the first byte picks the format.
 #include "fuzz_support.h"
-#include "gfl_private.h"
+#include "gfl/gfl_private.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "seed_reader.h"
+#include "resbank/seed_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rsc::SeedData out;

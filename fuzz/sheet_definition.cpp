@@ -3,8 +3,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "sheet_schemes.h"
-#include "ukladwsp.h"
+#include "sheets/sheet_schemes.h"
+#include "sheets/ukladwsp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -1,6 +1,6 @@
 // TAF companion file.
 #include "fuzz_support.h"
-#include "georef_readers.h"
+#include "raster/core/georef_readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = vqfuzz::InputFile(data, size, "sheet.taf");

@@ -1,6 +1,6 @@
 // The suite's text-file reader: pieces of lines of several lengths, UTF-8 or Windows-1250.
 #include "fuzz_support.h"
-#include "text_file.h"
+#include "vcl/text_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

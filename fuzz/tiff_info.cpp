@@ -1,7 +1,7 @@
 // TIFF header values of the properties extraction.
 #include "fuzz_support.h"
-#include "gflimg.h"
-#include "tiff_info.h"
+#include "raster/core/gflimg.h"
+#include "raster/core/tiff_info.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = vqfuzz::InputFile(data, size, "sheet.tif");

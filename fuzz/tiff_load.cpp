@@ -1,6 +1,6 @@
 // TIFF files through the image library: file information and loading (both origins).
 #include "fuzz_support.h"
-#include "gfl.h"
+#include "gfl/gfl.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = vqfuzz::InputFile(data, size, "sheet.tif");

@@ -1,6 +1,6 @@
 // TIFF files read straight into pieces on several threads (colour rasters into texture tiles).
 #include "fuzz_support.h"
-#include "gfl.h"
+#include "gfl/gfl.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = vqfuzz::InputFile(data, size, "sheet.tif");

@@ -1,5 +1,5 @@
 // Listing of a TIFF's tags into a text file.
-#include "converter_ops.h"
+#include "raster/converter/converter_ops.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <string>
 
-#include "rsc_binding.h"
-#include "vcl.h"
+#include "vqbind/rsc_binding.h"
+#include "vcl/vcl.h"
 #include "veduzor_internal.h"
-#include "vq_boxes.h"
-#include "zqgr_state.h"
-#include "zqgraf_binding.h"
+#include "vqshared/vq_boxes.h"
+#include "zqgraf/zqgr_state.h"
+#include "vqbind/zqgraf_binding.h"
 
 namespace veduzor {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "text_file.h"
-#include "text_words.h"
-#include "vcl.h"
+#include "vcl/text_file.h"
+#include "vcl/text_words.h"
+#include "vcl/vcl.h"
 #include "veduzor_internal.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 
 namespace veduzor {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "veduzor_internal.h"
-#include "zqgraf_binding.h"
+#include "vqbind/zqgraf_binding.h"
 
 namespace veduzor {
 

@@ -2,11 +2,11 @@
 #include <exception>
 #include <string>
 
-#include "msgbox.h"
-#include "rsc_binding.h"
-#include "vcl.h"
+#include "win/msgbox.h"
+#include "vqbind/rsc_binding.h"
+#include "vcl/vcl.h"
 #include "veduzor_internal.h"
-#include "zqgraf_binding.h"
+#include "vqbind/zqgraf_binding.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <exception>
 #include <string>
 
-#include "host_binding.h"
-#include "msgbox.h"
-#include "rsc_binding.h"
+#include "vqshared/host_binding.h"
+#include "win/msgbox.h"
+#include "vqbind/rsc_binding.h"
 #include "veduzor_internal.h"
 
 namespace veduzor {

@@ -3,15 +3,15 @@
 #include <QStatusBar>
 #include <exception>
 
-#include "chgeoref_vqrast.h"
-#include "module.h"
-#include "msgbox.h"
-#include "pixora_database.h"
-#include "pixora_main.h"
-#include "run_folder.h"
-#include "tree_vqrast.h"
-#include "translations.h"
-#include "vqad_bindings.h"
+#include "raster/forms/chgeoref_vqrast.h"
+#include "win/module.h"
+#include "win/msgbox.h"
+#include "raster/store/pixora_database.h"
+#include "raster/program/pixora_main.h"
+#include "raster/store/run_folder.h"
+#include "raster/catalogue/tree_vqrast.h"
+#include "win/translations.h"
+#include "raster/forms/vqad_bindings.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "module.h"
+#include "win/module.h"
 
 namespace {
 

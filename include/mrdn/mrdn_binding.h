@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "abstract_mrdn.h"
-#include "vcl.h"
+#include "meridian/abstract_mrdn.h"
+#include "vcl/vcl.h"
 
 // Raised when the loaded library is older than required.
 class EMrdnVersion : public vcl::Exception {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 namespace rtree_detail {
 // Where an assertion met while freeing goes; the default writes it to stderr.

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "sheet_text.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "sheet_schemes.h"
 #include "sheet_text.h"
 #include "ukladwsp.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "sheet_text.h"
-#include "text_words.h"
+#include "vcl/text_words.h"
 
 namespace {
 

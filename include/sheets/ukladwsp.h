@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "numerix/dpoint.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 // Every error of the sheet-naming library.
 class ESekcjaError : public vcl::Exception {

@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdlib>
 
-#include "module.h"
-#include "msgbox.h"
-#include "vcl.h"
+#include "win/module.h"
+#include "win/msgbox.h"
+#include "vcl/vcl.h"
 
 namespace vqbind {
 namespace {

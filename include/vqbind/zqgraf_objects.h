@@ -1,6 +1,6 @@
 #pragma once
 // Makers of the drawing library's interface objects, through its entries bound by name.
-#include "abstract_zqgraf.h"
+#include "zqgraf/abstract_zqgraf.h"
 #include "zqgraf_binding.h"
 
 // The factories; null when the library or its entry is missing. All but the first load the

@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "module.h"
-#include "msgbox.h"
-#include "vcl.h"
+#include "win/module.h"
+#include "win/msgbox.h"
+#include "vcl/vcl.h"
 
 TVQadInterface* vqi = nullptr;
 TVQadIntf* vi = nullptr;

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <vector>
 
-#include "input_box.h"
-#include "msgbox.h"
+#include "vcl/input_box.h"
+#include "win/msgbox.h"
 
 namespace {
 

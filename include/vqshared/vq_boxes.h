@@ -3,7 +3,7 @@
 // empty caption shows none. They go through the platform's answerable boxes.
 #include <string>
 
-#include "msgbox.h"
+#include "win/msgbox.h"
 
 // What a box does to the other windows. Modal (the plug-ins' boxes): every other top-level window
 // is disabled while the box is open, then enabled again and the window that was active

@@ -1,11 +1,11 @@
 #include "vqadaction.h"
 
 #include "host_binding.h"
-#include "input_box.h"
+#include "vcl/input_box.h"
 #include "vqad/tools/tool.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 #include "vqad/views/vfrm.h"
-#include "vqadintf.h"
+#include "vqad/intf/vqadintf.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "zqgr_state.h"
+#include "zqgraf/zqgr_state.h"
 
 #define STUB_EXPORT extern "C" __attribute__((visibility("default")))
 

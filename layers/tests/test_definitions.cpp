@@ -2,8 +2,8 @@
 // order, and the dictionary calls and boxes of the library.
 #include <cstring>
 
-#include "rsc_binding.h"
-#include "vcl.h"
+#include "vqbind/rsc_binding.h"
+#include "vcl/vcl.h"
 #include "veduzor_test_support.h"
 
 namespace {

@@ -8,14 +8,14 @@
 #include "vqad/driver.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "module.h"
-#include "msgbox.h"
+#include "win/module.h"
+#include "win/msgbox.h"
 #include "vqad/state/global.h"
-#include "veduzor_records.h"
+#include "layers/veduzor_records.h"
 #include "vqad/views/recording_buffer.h"
 #include "vqad/views/vfrm.h"
-#include "vqadintf.h"
-#include "zqgraf_linkage.h"
+#include "vqad/intf/vqadintf.h"
+#include "zqgraf/zqgraf_linkage.h"
 
 namespace drv = vqad::driver;
 

@@ -5,8 +5,8 @@
 #include <random>
 #include <sstream>
 
-#include "english_words.h"
-#include "test_support.h"
+#include "testing/english_words.h"
+#include "testing/test_support.h"
 #include "veduzor_test_support.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "vqad/model/mb_elements.h"
-#include "module.h"
-#include "msgbox.h"
-#include "veduzor_internal.h"
-#include "zqgraf_binding.h"
-#include "zqgraf_linkage.h"
+#include "win/module.h"
+#include "win/msgbox.h"
+#include "layers/veduzor_internal.h"
+#include "vqbind/zqgraf_binding.h"
+#include "zqgraf/zqgraf_linkage.h"
 
 namespace vtest {
 

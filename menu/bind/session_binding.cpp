@@ -8,9 +8,9 @@
 #include <charconv>
 #include <exception>
 
-#include "vq_boxes.h"
-#include "module.h"
-#include "zqgraf_binding.h"
+#include "vqshared/vq_boxes.h"
+#include "win/module.h"
+#include "vqbind/zqgraf_binding.h"
 
 namespace zrnmenu {
 

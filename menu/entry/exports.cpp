@@ -4,15 +4,15 @@
 #include <exception>
 #include <string>
 
-#include "loader.h"
-#include "vq_boxes.h"
+#include "menu/loader/loader.h"
+#include "vqshared/vq_boxes.h"
 #include "menuentry.h"
-#include "menufrm.h"
-#include "menuini.h"
-#include "menustate.h"
-#include "module.h"
-#include "session_binding.h"
-#include "zqgraf_binding.h"
+#include "menu/window/menufrm.h"
+#include "menu/ini/menuini.h"
+#include "menu/state/menustate.h"
+#include "win/module.h"
+#include "menu/bind/session_binding.h"
+#include "vqbind/zqgraf_binding.h"
 
 extern "C" zrnmenu::TmenuFrm* _menuFrm;
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <utility>
 
-#include "loader.h"
-#include "vq_boxes.h"
-#include "menufrm.h"
-#include "menustate.h"
-#include "module.h"
-#include "session_binding.h"
-#include "zqgraf_binding.h"
+#include "menu/loader/loader.h"
+#include "vqshared/vq_boxes.h"
+#include "menu/window/menufrm.h"
+#include "menu/state/menustate.h"
+#include "win/module.h"
+#include "menu/bind/session_binding.h"
+#include "vqbind/zqgraf_binding.h"
 
 extern "C" {
 __attribute__((visibility("default"))) zrnmenu::TmenuFrm* _menuFrm = nullptr;

@@ -8,11 +8,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "host_binding.h"
-#include "vq_boxes.h"
-#include "module.h"
+#include "vqshared/host_binding.h"
+#include "vqshared/vq_boxes.h"
+#include "win/module.h"
 #include "vqad/exports/vqad_formats.h"
-#include "zqgraf_binding.h"
+#include "vqbind/zqgraf_binding.h"
 
 extern "C" void* _SloModulDM;
 

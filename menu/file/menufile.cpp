@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "text_words.h"
+#include "vcl/text_words.h"
 
 namespace zrnmenu {
 namespace {

@@ -3,7 +3,7 @@
 #include <QSettings>
 #include <QWidget>
 
-#include "form_storage.h"
+#include "vcl/form_storage.h"
 
 namespace zrnmenu {
 namespace {

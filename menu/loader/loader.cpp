@@ -11,13 +11,13 @@
 #include <array>
 #include <exception>
 
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 #include "menumerge.h"
 #include "module_host.h"
-#include "module.h"
-#include "session_binding.h"
-#include "host_binding.h"
-#include "vqadintf.h"
+#include "win/module.h"
+#include "menu/bind/session_binding.h"
+#include "vqshared/host_binding.h"
+#include "vqad/intf/vqadintf.h"
 
 namespace zrnmenu {
 namespace {

@@ -7,9 +7,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "host_binding.h"
-#include "vq_boxes.h"
-#include "vqadintf.h"
+#include "vqshared/host_binding.h"
+#include "vqshared/vq_boxes.h"
+#include "vqad/intf/vqadintf.h"
 
 __attribute__((visibility("default"))) zrnmenu::TMojsplash _mojsplash;
 

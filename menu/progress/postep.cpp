@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "msgbox.h"
+#include "win/msgbox.h"
 
 namespace zrnmenu {
 namespace {

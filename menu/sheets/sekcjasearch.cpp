@@ -18,23 +18,23 @@
 #include <cstring>
 #include <utility>
 
-#include "beep.h"
-#include "vq_boxes.h"
-#include "menuini.h"
-#include "menustate.h"
-#include "module.h"
-#include "mrdn_binding.h"
-#include "sheet_schemes.h"
+#include "win/beep.h"
+#include "vqshared/vq_boxes.h"
+#include "menu/ini/menuini.h"
+#include "menu/state/menustate.h"
+#include "win/module.h"
+#include "mrdn/mrdn_binding.h"
+#include "sheets/sheet_schemes.h"
 #include "uklfull.h"
-#include "ukladwsp.h"
-#include "svg_icon.h"
-#include "vcl.h"
-#include "form_storage.h"
-#include "host_binding.h"
-#include "msgbox.h"
+#include "sheets/ukladwsp.h"
+#include "vcl/svg_icon.h"
+#include "vcl/vcl.h"
+#include "vcl/form_storage.h"
+#include "vqshared/host_binding.h"
+#include "win/msgbox.h"
 #include "vqad/exports/vqad_formats.h"
-#include "zqgraf_objects.h"
-#include "postep.h"
+#include "vqbind/zqgraf_objects.h"
+#include "menu/progress/postep.h"
 
 extern "C" void* _SekcjaSearchFrm;
 

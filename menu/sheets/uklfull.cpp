@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "doa.h"
+#include "doa/doa.h"
 
 namespace {
 

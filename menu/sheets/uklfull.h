@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "sheet_systems.h"
+#include "sheets/sheet_systems.h"
 
 class TOracleDataSet;
 class TOracleSession;

@@ -14,10 +14,10 @@
 
 #include <vector>
 
-#include "module.h"
+#include "win/module.h"
 #include "menu_test_support.h"
-#include "msgbox.h"
-#include "vqadintf.h"
+#include "win/msgbox.h"
+#include "vqad/intf/vqadintf.h"
 
 namespace {
 

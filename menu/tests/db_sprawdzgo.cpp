@@ -3,12 +3,12 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include "dbtest_support.h"
+#include "zqsm/tests/dbtest_support.h"
 #include "menu_test_support.h"
-#include "module.h"
-#include "zqgraf_binding.h"
-#include "zqsm_exports.h"
-#include "zqsm_session.h"
+#include "win/module.h"
+#include "vqbind/zqgraf_binding.h"
+#include "zqsm/zqsm_exports.h"
+#include "zqsm/zqsm_session.h"
 
 extern "C" int _SprawdzGO(int fix);
 extern "C" void* _SloModulDM;

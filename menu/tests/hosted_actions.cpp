@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "menu_test_support.h"
-#include "menufrm.h"
-#include "session_binding.h"
-#include "vqadintf.h"
+#include "menu/window/menufrm.h"
+#include "menu/bind/session_binding.h"
+#include "vqad/intf/vqadintf.h"
 
 TEST(HostedActions, TheEditorButtonReachesTheMenusEditorItem) {
     menutest::Boxes boxes;

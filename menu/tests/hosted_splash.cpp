@@ -7,7 +7,7 @@
 
 #include "vqad/driver.h"
 #include "menu_test_support.h"
-#include "mojsplash.h"
+#include "menu/progress/mojsplash.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include <functional>
 #include <string>
 
-#include "loader.h"
+#include "menu/loader/loader.h"
 #include "menu_test_support.h"
-#include "menufrm.h"
-#include "module.h"
-#include "modules.h"
-#include "test_support.h"
-#include "vqadintf.h"
+#include "menu/window/menufrm.h"
+#include "win/module.h"
+#include "vqad/host/modules.h"
+#include "testing/test_support.h"
+#include "vqad/intf/vqadintf.h"
 
 namespace fs = std::filesystem;
 using zrnmenu::TmenuFrm;

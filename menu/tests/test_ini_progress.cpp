@@ -9,9 +9,9 @@
 #include <fstream>
 
 #include "menu_test_support.h"
-#include "menuini.h"
-#include "postep.h"
-#include "test_support.h"
+#include "menu/ini/menuini.h"
+#include "menu/progress/postep.h"
+#include "testing/test_support.h"
 
 using namespace zrnmenu;
 

@@ -12,11 +12,11 @@
 
 #include <cstdlib>
 
-#include "loader.h"
+#include "menu/loader/loader.h"
 #include "menu_test_support.h"
-#include "menufrm.h"
-#include "menumerge.h"
-#include "module.h"
+#include "menu/window/menufrm.h"
+#include "menu/loader/menumerge.h"
+#include "win/module.h"
 
 using zrnmenu::LoadModuleDll;
 using zrnmenu::TmenuFrm;

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "menufile.h"
+#include "menu/file/menufile.h"
 
 using zrnmenu::ParseMenuLine;
 using zrnmenu::ReadMenuDefinition;

@@ -23,13 +23,13 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <fstream>
 #include <sstream>
 
-#include "lastmodules.h"
-#include "loader.h"
+#include "menu/file/lastmodules.h"
+#include "menu/loader/loader.h"
 #include "menu_test_support.h"
-#include "menufrm.h"
-#include "module.h"
-#include "mojsplash.h"
-#include "session_binding.h"
+#include "menu/window/menufrm.h"
+#include "win/module.h"
+#include "menu/progress/mojsplash.h"
+#include "menu/bind/session_binding.h"
 
 using zrnmenu::TmenuFrm;
 

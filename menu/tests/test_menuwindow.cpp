@@ -21,11 +21,11 @@
 #include <memory>
 
 #include "menu_test_support.h"
-#include "menuentry.h"
-#include "session_binding.h"
-#include "bandstyle.h"
-#include "menufrm.h"
-#include "module.h"
+#include "menu/entry/menuentry.h"
+#include "menu/bind/session_binding.h"
+#include "menu/window/bandstyle.h"
+#include "menu/window/menufrm.h"
+#include "win/module.h"
 
 using zrnmenu::TmenuFrm;
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "menu_test_support.h"
-#include "menufrm.h"
-#include "session_binding.h"
+#include "menu/window/menufrm.h"
+#include "menu/bind/session_binding.h"
 
 using zrnmenu::TmenuFrm;
 

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <filesystem>
 
-#include "text_file.h"
+#include "vcl/text_file.h"
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -16,18 +16,18 @@
 
 #include <algorithm>
 
-#include "lastmodules.h"
-#include "loader.h"
-#include "vq_boxes.h"
-#include "menuini.h"
-#include "menustate.h"
-#include "msgbox.h"
-#include "host_binding.h"
-#include "module.h"
-#include "rsc_binding.h"
-#include "session_binding.h"
-#include "zqgraf_binding.h"
-#include "vqadintf.h"
+#include "menu/file/lastmodules.h"
+#include "menu/loader/loader.h"
+#include "vqshared/vq_boxes.h"
+#include "menu/ini/menuini.h"
+#include "menu/state/menustate.h"
+#include "win/msgbox.h"
+#include "vqshared/host_binding.h"
+#include "win/module.h"
+#include "vqbind/rsc_binding.h"
+#include "menu/bind/session_binding.h"
+#include "vqbind/zqgraf_binding.h"
+#include "vqad/intf/vqadintf.h"
 #include "ramka_item.h"
 
 namespace zrnmenu {

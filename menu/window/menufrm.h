@@ -12,8 +12,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "menufile.h"
-#include "module_host.h"
+#include "menu/file/menufile.h"
+#include "menu/loader/module_host.h"
 
 class QAction;
 class QMenu;

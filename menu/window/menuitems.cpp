@@ -9,13 +9,13 @@
 #include <exception>
 #include <string>
 
-#include "host_binding.h"
-#include "loader.h"
-#include "vq_boxes.h"
+#include "vqshared/host_binding.h"
+#include "menu/loader/loader.h"
+#include "vqshared/vq_boxes.h"
 #include "menufrm.h"
-#include "session_binding.h"
-#include "vcl.h"
-#include "vqadintf.h"
+#include "menu/bind/session_binding.h"
+#include "vcl/vcl.h"
+#include "vqad/intf/vqadintf.h"
 
 namespace zrnmenu {
 

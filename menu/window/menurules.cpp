@@ -10,16 +10,16 @@
 #include <exception>
 #include <string_view>
 
-#include "loader.h"
-#include "vq_boxes.h"
+#include "menu/loader/loader.h"
+#include "vqshared/vq_boxes.h"
 #include "menufrm.h"
-#include "menuini.h"
-#include "menustate.h"
-#include "module.h"
-#include "rsc_binding.h"
-#include "session_binding.h"
-#include "vcl.h"
-#include "zqgraf_binding.h"
+#include "menu/ini/menuini.h"
+#include "menu/state/menustate.h"
+#include "win/module.h"
+#include "vqbind/rsc_binding.h"
+#include "menu/bind/session_binding.h"
+#include "vcl/vcl.h"
+#include "vqbind/zqgraf_binding.h"
 
 namespace zrnmenu {
 

@@ -4,7 +4,7 @@
 
 #include "menufrm.h"
 #include "ramka_item.h"
-#include "sekcjasearch.h"
+#include "menu/sheets/sekcjasearch.h"
 
 namespace zrnmenu {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 class TOracleSession;
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "arkv.h"
-#include "doa.h"
-#include "file_mode.h"
+#include "doa/doa.h"
+#include "win/file_mode.h"
 
 namespace {
 

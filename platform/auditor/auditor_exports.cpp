@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "error_catalogue.h"
+#include "vqshared/error_catalogue.h"
 #include "findings.h"
 #include "globbledy_frm.h"
 #include "host_port.h"

@@ -1,6 +1,6 @@
 #include "findings.h"
 
-#include "error_catalogue.h"
+#include "vqshared/error_catalogue.h"
 
 namespace auditor {
 

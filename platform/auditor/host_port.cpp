@@ -2,12 +2,12 @@
 
 #include "findings.h"
 #include "globbledy_frm.h"
-#include "host_binding.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 #include "vqad/vqmodel/hostnotice.h"
-#include "vqadintf.h"
+#include "vqad/intf/vqadintf.h"
 
 namespace auditor {
 

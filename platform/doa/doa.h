@@ -12,7 +12,7 @@
 
 #include "doa_dialect.h"
 #include "doa_settings.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 namespace doa {
 

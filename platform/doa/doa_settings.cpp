@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "doa.h"
-#include "form_storage.h"
-#include "user_dirs.h"
+#include "vcl/form_storage.h"
+#include "win/user_dirs.h"
 
 namespace doa {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "file_mode.h"
+#include "win/file_mode.h"
 #include "gfl_private.h"
 #include "gfl_tiff.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <functional>
 
-#include "doa.h"
+#include "doa/doa.h"
 #include "numerix/dpoint.h"
 
 namespace rsc {

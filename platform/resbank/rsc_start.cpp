@@ -3,14 +3,14 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include "text_file.h"
+#include "vcl/text_file.h"
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <memory>
 
-#include "doa.h"
-#include "form_storage.h"
+#include "doa/doa.h"
+#include "vcl/form_storage.h"
 #include "rsc_dictionary.h"
 #include "rsc_domain_port.h"
 #include "seed_reader.h"
@@ -18,8 +18,8 @@
 #include "vqad/state/global.h"
 #include "vqad/tools/mzatrfeat.h"
 #include "vqad/tools/segment_symbols.h"
-#include "zqsm_module.h"
-#include "zqsm_schema.h"
+#include "zqsm/zqsm_module.h"
+#include "zqsm/zqsm_schema.h"
 
 namespace rsc {
 

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "doa.h"
+#include "doa/doa.h"
 #include "rsc_dictionary.h"
 #include "rsc_ui.h"
 #include "vqad/vqmodel/vqatryb.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "text_file.h"
+#include "vcl/text_file.h"
 
 namespace rsc {
 

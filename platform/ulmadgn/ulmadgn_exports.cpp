@@ -6,7 +6,7 @@
 #include <string>
 
 #include "area_at_point.h"
-#include "msgbox.h"
+#include "win/msgbox.h"
 #include "numerix/dpoint.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/state/global.h"

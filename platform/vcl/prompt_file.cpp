@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "msgbox.h"
+#include "win/msgbox.h"
 
 namespace vcl {
 

@@ -11,7 +11,7 @@
 #include <system_error>
 #include <utility>
 
-#include "file_mode.h"
+#include "win/file_mode.h"
 
 namespace vcl {
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <exception>
 
-#include "doa.h"
-#include "form_storage.h"
-#include "user_dirs.h"
+#include "doa/doa.h"
+#include "vcl/form_storage.h"
+#include "win/user_dirs.h"
 #include "zqsm_exports.h"
 #include "zqsm_session.h"
 #include "zqsm_module.h"

@@ -1,8 +1,8 @@
 // The operat chooser: rows of ULMA4.OPERAT whose section contains the filter.
 #include <vector>
 
-#include "doa.h"
-#include "list_dialog.h"
+#include "doa/doa.h"
+#include "win/list_dialog.h"
 #include "zqsm_exports.h"
 #include "zqsm_module.h"
 

@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "doa.h"
+#include "doa/doa.h"
 
 namespace zqsm {
 

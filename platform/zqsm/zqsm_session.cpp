@@ -13,9 +13,9 @@
 #include <fstream>
 #include <optional>
 
-#include "doa.h"
-#include "module.h"
-#include "user_dirs.h"
+#include "doa/doa.h"
+#include "win/module.h"
+#include "win/user_dirs.h"
 #include "zqsm_module.h"
 
 namespace zqsm {

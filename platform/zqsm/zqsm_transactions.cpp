@@ -9,7 +9,7 @@
 #include <fstream>
 #include <optional>
 
-#include "doa.h"
+#include "doa/doa.h"
 #include "zqsm_exports.h"
 #include "zqsm_module.h"
 #include "zqsm_schema.h"

@@ -9,8 +9,8 @@
 #include <QSlider>
 #include <QToolButton>
 
-#include "form_helpers.h"
-#include "form_storage.h"
+#include "raster/forms/form_helpers.h"
+#include "vcl/form_storage.h"
 
 namespace {
 

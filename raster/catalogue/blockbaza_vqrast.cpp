@@ -12,9 +12,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "form_helpers.h"
-#include "msgbox.h"
-#include "transakcje_lib.h"
+#include "raster/forms/form_helpers.h"
+#include "win/msgbox.h"
+#include "raster/store/transakcje_lib.h"
 
 // --- Creating a lock ---------------------------------------------------------------------------
 

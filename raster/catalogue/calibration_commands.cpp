@@ -8,16 +8,16 @@
 #include <string>
 
 #include "catalogue_context.h"
-#include "chgeoref_vqrast.h"
+#include "raster/forms/chgeoref_vqrast.h"
 #include "command_support.h"
-#include "gflimg.h"
-#include "imgf_vqrast.h"
-#include "msetting_vqrast.h"
-#include "msgbox.h"
-#include "pixel_world.h"
-#include "point_writers.h"
-#include "raster_levels.h"
-#include "transf_vqrast.h"
+#include "raster/core/gflimg.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/forms/msetting_vqrast.h"
+#include "win/msgbox.h"
+#include "raster/core/pixel_world.h"
+#include "raster/export/point_writers.h"
+#include "raster/core/raster_levels.h"
+#include "raster/forms/transf_vqrast.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "catalogue_context.h"
 
-#include "raport_vqrast.h"
+#include "raster/forms/raport_vqrast.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "report_messages.h"
+#include "raster/core/report_messages.h"
 
 struct RasterSettings;
 class QWidget;

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 
-#include "host_services.h"
+#include "raster/forms/host_services.h"
 
 const char* const kCatalogueCaption = "VADuravo";
 const char* const kNoRastersInCatalogue = "Brak rastrów w kartotece!";

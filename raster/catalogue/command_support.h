@@ -3,8 +3,8 @@
 // selection guards and the boxes they show.
 #include <string>
 
-#include "report_messages.h"
-#include "vq_boxes.h"
+#include "raster/core/report_messages.h"
+#include "vqshared/vq_boxes.h"
 
 // The hourglass cursor while the object lives.
 class HourglassCursor {

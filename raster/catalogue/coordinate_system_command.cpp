@@ -6,13 +6,13 @@
 
 #include "catalogue_context.h"
 #include "command_support.h"
-#include "corner_affine.h"
-#include "gflimg.h"
-#include "raster_settings.h"
-#include "mrdn_binding.h"
-#include "pixel_world.h"
-#include "raster_levels.h"
-#include "transf_vqrast.h"
+#include "raster/converter/corner_affine.h"
+#include "raster/core/gflimg.h"
+#include "raster/core/raster_settings.h"
+#include "mrdn/mrdn_binding.h"
+#include "raster/core/pixel_world.h"
+#include "raster/core/raster_levels.h"
+#include "raster/forms/transf_vqrast.h"
 
 namespace {
 

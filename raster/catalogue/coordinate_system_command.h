@@ -1,7 +1,7 @@
 #pragma once
 // "Transformacja rastrów do innego układu współrzędnych": the selected rasters moved from one
 // coordinate system to another by an affine fit of their four corners.
-#include "report_messages.h"
+#include "raster/core/report_messages.h"
 
 class AbstractMRDNS;
 class CatalogueContext;

@@ -9,11 +9,11 @@
 #include "catalogue_context.h"
 #include "command_support.h"
 #include "denoise_filters.h"
-#include "gflimg.h"
-#include "msgbox.h"
-#include "poziomczyszcz_vqrast.h"
-#include "raster_levels.h"
-#include "transf_vqrast.h"
+#include "raster/core/gflimg.h"
+#include "win/msgbox.h"
+#include "raster/forms/poziomczyszcz_vqrast.h"
+#include "raster/core/raster_levels.h"
+#include "raster/forms/transf_vqrast.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The catalogue's sub-menu "Odszumianie rastra monochromatycznego" and its one handler.
 #include <functional>
 
-#include "report_messages.h"
+#include "raster/core/report_messages.h"
 
 class CatalogueContext;
 class QMenu;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "calibration.h"
-#include "gflimg.h"
-#include "pixel_world.h"
+#include "raster/core/calibration.h"
+#include "raster/core/gflimg.h"
+#include "raster/core/pixel_world.h"
 
 namespace {
 

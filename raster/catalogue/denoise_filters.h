@@ -1,8 +1,8 @@
 #pragma once
 // Denoising filters of 1-bit rasters: each pixel of the output becomes ink or stays background by
 // the number of ink pixels of a fixed set around it in an unchanged copy. Free of windows.
-#include "gfl.h"
-#include "report_messages.h"
+#include "gfl/gfl.h"
+#include "raster/core/report_messages.h"
 
 struct GFLIMG;
 

@@ -3,7 +3,7 @@
 // folder and name, with its georeference and adjustment-point files, as set in T_eksportVQrast.
 #include <vector>
 
-#include "report_messages.h"
+#include "raster/core/report_messages.h"
 
 class CatalogueContext;
 class T_eksportVQrast;

@@ -5,13 +5,13 @@
 #include <exception>
 
 #include "catalogue_context.h"
-#include "eksport_vqrast.h"
-#include "export_record.h"
-#include "imgf_vqrast.h"
-#include "msgbox.h"
-#include "raster_levels.h"
-#include "raster_changes.h"
-#include "raster_part.h"
+#include "raster/forms/eksport_vqrast.h"
+#include "raster/export/export_record.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "win/msgbox.h"
+#include "raster/core/raster_levels.h"
+#include "raster/core/raster_changes.h"
+#include "raster/export/raster_part.h"
 
 namespace {
 

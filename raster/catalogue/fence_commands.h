@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host_services.h"
+#include "raster/forms/host_services.h"
 #include "raster_fence.h"
 
 class CatalogueContext;

@@ -5,7 +5,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "form_helpers.h"
+#include "raster/forms/form_helpers.h"
 
 T_ijShowVQrast::T_ijShowVQrast(QWidget* owner) : QWidget(owner, Qt::Dialog | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("_ijShowVQrast"));

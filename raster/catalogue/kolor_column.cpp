@@ -4,8 +4,8 @@
 #include <QTreeWidget>
 #include <cmath>
 
-#include "gflimg.h"
-#include "raster_rows.h"
+#include "raster/core/gflimg.h"
+#include "raster/forms/raster_rows.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "form_helpers.h"
+#include "raster/forms/form_helpers.h"
 
 namespace {
 

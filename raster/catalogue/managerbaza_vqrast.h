@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "stored_rasters.h"
+#include "raster/store/stored_rasters.h"
 
 class QComboBox;
 class QLabel;

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <utility>
 
-#include "imgf_vqrast.h"
-#include "mono_pixels.h"
-#include "msgbox.h"
-#include "pixel_world.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/core/mono_pixels.h"
+#include "win/msgbox.h"
+#include "raster/core/pixel_world.h"
 
 namespace {
 

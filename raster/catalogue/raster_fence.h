@@ -3,9 +3,9 @@
 // erase to background, fill with ink, erase under a polygon, and the copy of the fenced part.
 #include <vector>
 
-#include "gflimg.h"
-#include "host_services.h"
-#include "report_messages.h"
+#include "raster/core/gflimg.h"
+#include "raster/forms/host_services.h"
+#include "raster/core/report_messages.h"
 
 struct CutRect {
     int x = 0, y = 0, w = 0, h = 0;  // pixels; monochrome y from the upper edge, colour from the lower

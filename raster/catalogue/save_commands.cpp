@@ -6,17 +6,17 @@
 
 #include "catalogue_context.h"
 #include "command_support.h"
-#include "eksport_vqrast.h"
-#include "export_record.h"
-#include "geo_vqrast.h"
-#include "georef_writers.h"
-#include "gflimg.h"
-#include "imgf_vqrast.h"
-#include "msgbox.h"
-#include "pixel_world.h"
-#include "raster_part.h"
-#include "raster_writers.h"
-#include "run_folder.h"
+#include "raster/forms/eksport_vqrast.h"
+#include "raster/export/export_record.h"
+#include "raster/forms/geo_vqrast.h"
+#include "raster/export/georef_writers.h"
+#include "raster/core/gflimg.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "win/msgbox.h"
+#include "raster/core/pixel_world.h"
+#include "raster/export/raster_part.h"
+#include "raster/export/raster_writers.h"
+#include "raster/store/run_folder.h"
 
 namespace {
 

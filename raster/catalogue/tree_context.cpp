@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <QTreeWidget>
 
-#include "chgeoref_vqrast.h"
-#include "gflimg.h"
-#include "imgf_vqrast.h"
-#include "raport_vqrast.h"
-#include "raster_rows.h"
-#include "transf_vqrast.h"
+#include "raster/forms/chgeoref_vqrast.h"
+#include "raster/core/gflimg.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/forms/raport_vqrast.h"
+#include "raster/forms/raster_rows.h"
+#include "raster/forms/transf_vqrast.h"
 #include "tree_vqrast.h"
 
 QTreeWidgetItem* T_treeVQrast::RowOf(const GFLIMG& raster) const {

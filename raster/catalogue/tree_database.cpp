@@ -6,11 +6,11 @@
 #include <QToolButton>
 #include <exception>
 
-#include "chdoktype_vqrast.h"
-#include "imgf_vqrast.h"
-#include "msetting_vqrast.h"
+#include "raster/forms/chdoktype_vqrast.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/forms/msetting_vqrast.h"
 #include "fence_commands.h"
-#include "selbaza_vqrast.h"
+#include "raster/forms/selbaza_vqrast.h"
 #include "tree_vqrast.h"
 
 namespace {

@@ -9,12 +9,12 @@
 
 #include "blend_vqrast.h"
 #include "command_support.h"
-#include "gflimg.h"
+#include "raster/core/gflimg.h"
 #include "ijshow_vqrast.h"
-#include "msgbox.h"
-#include "pixel_world.h"
-#include "raster_levels.h"
-#include "raster_rows.h"
+#include "win/msgbox.h"
+#include "raster/core/pixel_world.h"
+#include "raster/core/raster_levels.h"
+#include "raster/forms/raster_rows.h"
 #include "tree_vqrast.h"
 
 namespace {

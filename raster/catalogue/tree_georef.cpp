@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
-#include "chgeoref_vqrast.h"
-#include "gflimg.h"
-#include "imgf_vqrast.h"
-#include "pixel_world.h"
-#include "raster_rows.h"
+#include "raster/forms/chgeoref_vqrast.h"
+#include "raster/core/gflimg.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/core/pixel_world.h"
+#include "raster/forms/raster_rows.h"
 #include "tree_vqrast.h"
 
 #include <QCheckBox>

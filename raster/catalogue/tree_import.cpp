@@ -11,17 +11,17 @@
 #include <cmath>
 #include <filesystem>
 
-#include "chfiletype_vqrast.h"
+#include "raster/forms/chfiletype_vqrast.h"
 #include "command_support.h"
-#include "chgeoref_vqrast.h"
-#include "folder_listing.h"
-#include "gflimg.h"
-#include "imgf_vqrast.h"
-#include "msetting_vqrast.h"
-#include "msgbox.h"
-#include "raport_vqrast.h"
-#include "raster_rows.h"
-#include "transf_vqrast.h"
+#include "raster/forms/chgeoref_vqrast.h"
+#include "raster/core/folder_listing.h"
+#include "raster/core/gflimg.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/forms/msetting_vqrast.h"
+#include "win/msgbox.h"
+#include "raster/forms/raport_vqrast.h"
+#include "raster/forms/raster_rows.h"
+#include "raster/forms/transf_vqrast.h"
 #include "tree_vqrast.h"
 #include "workdir_search.h"
 

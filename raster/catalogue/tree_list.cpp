@@ -12,12 +12,12 @@
 #include <QUrl>
 #include <exception>
 
-#include "gflimg.h"
-#include "imgf_vqrast.h"
-#include "msetting_vqrast.h"
-#include "msgbox.h"
-#include "raster_rows.h"
-#include "transf_vqrast.h"
+#include "raster/core/gflimg.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/forms/msetting_vqrast.h"
+#include "win/msgbox.h"
+#include "raster/forms/raster_rows.h"
+#include "raster/forms/transf_vqrast.h"
 #include "tree_vqrast.h"
 
 bool ForceRedrawA = false;

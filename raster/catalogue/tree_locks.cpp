@@ -8,19 +8,19 @@
 #include <QTreeWidget>
 #include <filesystem>
 
-#include "baza_vqrast.h"
+#include "raster/forms/baza_vqrast.h"
 #include "blockbaza_vqrast.h"
 #include "command_support.h"
-#include "doa.h"
-#include "export_record.h"
-#include "imgf_vqrast.h"
-#include "proper_vqrast.h"
+#include "doa/doa.h"
+#include "raster/export/export_record.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/forms/proper_vqrast.h"
 #include "raster_fence.h"
-#include "raster_part.h"
-#include "raster_rows.h"
-#include "raster_writers.h"
-#include "run_folder.h"
-#include "stored_rasters.h"
+#include "raster/export/raster_part.h"
+#include "raster/forms/raster_rows.h"
+#include "raster/export/raster_writers.h"
+#include "raster/store/run_folder.h"
+#include "raster/store/stored_rasters.h"
 #include "tree_vqrast.h"
 
 namespace {

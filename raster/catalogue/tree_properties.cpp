@@ -11,16 +11,16 @@
 #include <filesystem>
 
 #include "command_support.h"
-#include "geo_vqrast.h"
-#include "georef_readers.h"
-#include "gflimg.h"
-#include "imgf_vqrast.h"
-#include "msgbox.h"
-#include "proper_vqrast.h"
-#include "raster_rows.h"
-#include "selbaza_vqrast.h"
+#include "raster/forms/geo_vqrast.h"
+#include "raster/core/georef_readers.h"
+#include "raster/core/gflimg.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "win/msgbox.h"
+#include "raster/forms/proper_vqrast.h"
+#include "raster/forms/raster_rows.h"
+#include "raster/forms/selbaza_vqrast.h"
 #include "tree_vqrast.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include <QTreeWidget>
 #include <filesystem>
 
-#include "baza_vqrast.h"
+#include "raster/forms/baza_vqrast.h"
 #include "command_support.h"
-#include "imgf_vqrast.h"
+#include "raster/forms/imgf_vqrast.h"
 #include "managerbaza_vqrast.h"
-#include "raster_rows.h"
-#include "selbaza_vqrast.h"
-#include "stored_rasters.h"
-#include "tarkv_lib.h"
+#include "raster/forms/raster_rows.h"
+#include "raster/forms/selbaza_vqrast.h"
+#include "raster/store/stored_rasters.h"
+#include "raster/store/tarkv_lib.h"
 #include "tree_vqrast.h"
 
 namespace {

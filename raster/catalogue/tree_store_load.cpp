@@ -9,17 +9,17 @@
 #include <cfloat>
 #include <set>
 
-#include "chdoktype_vqrast.h"
+#include "raster/forms/chdoktype_vqrast.h"
 #include "command_support.h"
-#include "geo_vqrast.h"
-#include "georef_writers.h"
-#include "imgf_vqrast.h"
-#include "msetting_vqrast.h"
-#include "raster_rows.h"
-#include "selbaza_vqrast.h"
-#include "stored_rasters.h"
+#include "raster/forms/geo_vqrast.h"
+#include "raster/export/georef_writers.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/forms/msetting_vqrast.h"
+#include "raster/forms/raster_rows.h"
+#include "raster/forms/selbaza_vqrast.h"
+#include "raster/store/stored_rasters.h"
 #include "tree_vqrast.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 namespace {
 

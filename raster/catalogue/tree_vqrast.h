@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "catalogue_context.h"
-#include "georef.h"
-#include "host_services.h"
-#include "msgbox.h"
-#include "raster_store.h"
-#include "report_messages.h"
+#include "raster/core/georef.h"
+#include "raster/forms/host_services.h"
+#include "win/msgbox.h"
+#include "raster/store/raster_store.h"
+#include "raster/core/report_messages.h"
 
 class QAction;
 class QMenu;

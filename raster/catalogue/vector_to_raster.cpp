@@ -5,12 +5,12 @@
 
 #include "catalogue_context.h"
 #include "fence_commands.h"
-#include "imgf_vqrast.h"
-#include "mono_pixels.h"
-#include "msgbox.h"
-#include "pixel_world.h"
-#include "raster_levels.h"
-#include "raster_settings.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/core/mono_pixels.h"
+#include "win/msgbox.h"
+#include "raster/core/pixel_world.h"
+#include "raster/core/raster_levels.h"
+#include "raster/core/raster_settings.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // monochrome rasters with one of two thick-line algorithms, colour rasters in black.
 #include <vector>
 
-#include "gflimg.h"
-#include "host_services.h"
+#include "raster/core/gflimg.h"
+#include "raster/forms/host_services.h"
 
 class CatalogueContext;
 

@@ -6,12 +6,12 @@
 #include <stdexcept>
 
 #include "command_support.h"
-#include "georef_readers.h"
-#include "gfl.h"
-#include "host_services.h"
-#include "imgf_vqrast.h"
-#include "raster_part.h"
-#include "vcl.h"
+#include "raster/core/georef_readers.h"
+#include "gfl/gfl.h"
+#include "raster/forms/host_services.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/export/raster_part.h"
+#include "vcl/vcl.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "report_messages.h"
+#include "raster/core/report_messages.h"
 
 class T_imgfVQrast;
 

@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "converter_ops.h"
-#include "georef_readers_util.h"
-#include "files.h"
-#include "vcl.h"
+#include "raster/core/georef_readers_util.h"
+#include "win/files.h"
+#include "vcl/vcl.h"
 
 namespace {
 

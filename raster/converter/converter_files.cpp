@@ -8,13 +8,13 @@
 #include <optional>
 #include <vector>
 
-#include "files.h"
-#include "folder_listing.h"
-#include "georef_readers_util.h"
-#include "pixel_world.h"
-#include "text_file.h"
-#include "vcl.h"
-#include "world_file_writer.h"
+#include "win/files.h"
+#include "raster/core/folder_listing.h"
+#include "raster/core/georef_readers_util.h"
+#include "raster/core/pixel_world.h"
+#include "vcl/text_file.h"
+#include "vcl/vcl.h"
+#include "raster/export/world_file_writer.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // rest on, and the search of a raster's georeference (GEO, TFW, DAN beside it, then its header).
 #include <string>
 
-#include "georef.h"
-#include "georef_readers.h"
-#include "gfl.h"
-#include "world_file_writer.h"
+#include "raster/core/georef.h"
+#include "raster/core/georef_readers.h"
+#include "gfl/gfl.h"
+#include "raster/export/world_file_writer.h"
 
 // Output name beside a raster: the file name's extension replaced by upperExt ("GEO", "TFW");
 // only the file name part counts (a dot in a folder name stays).

@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "corner_affine.h"
-#include "mrdn_binding.h"
-#include "msgbox.h"
-#include "pixel_world.h"
-#include "raster_part.h"
-#include "raster_writers.h"
+#include "mrdn/mrdn_binding.h"
+#include "win/msgbox.h"
+#include "raster/core/pixel_world.h"
+#include "raster/export/raster_part.h"
+#include "raster/export/raster_writers.h"
 
 namespace {
 

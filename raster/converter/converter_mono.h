@@ -7,11 +7,11 @@
 #include <string>
 
 #include "converter_ops.h"
-#include "export_record.h"
-#include "georef_writers.h"
-#include "gflimg.h"
-#include "report_messages.h"
-#include "transformations.h"
+#include "raster/export/export_record.h"
+#include "raster/export/georef_writers.h"
+#include "raster/core/gflimg.h"
+#include "raster/core/report_messages.h"
+#include "raster/core/transformations.h"
 
 class AbstractMRDNS;
 

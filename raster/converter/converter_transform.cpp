@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "converter_ops.h"
-#include "mrdn_binding.h"
+#include "mrdn/mrdn_binding.h"
 
 namespace {
 

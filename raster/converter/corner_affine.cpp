@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "mrdn_binding.h"
+#include "mrdn/mrdn_binding.h"
 
 void TransformCornersToSystem(AbstractMRDNS& mrdns, const double X[4], const double Y[4], double nX[4], double nY[4]) {
     for (int i = 0; i < 4; ++i) {

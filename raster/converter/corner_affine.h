@@ -1,8 +1,8 @@
 #pragma once
 // Moving a raster to another coordinate system by its corners: the four corners through the
 // coordinate library and a first-degree fit from the old corners to the new.
-#include "report_messages.h"
-#include "transformations.h"
+#include "raster/core/report_messages.h"
+#include "raster/core/transformations.h"
 
 class AbstractMRDNS;
 

@@ -14,10 +14,10 @@
 
 #include "converter_files.h"
 #include "converter_ops.h"
-#include "gfl.h"
-#include "gfl_tiff.h"
-#include "msgbox.h"
-#include "text_file.h"
+#include "gfl/gfl.h"
+#include "gfl/gfl_tiff.h"
+#include "win/msgbox.h"
+#include "vcl/text_file.h"
 
 namespace fs = std::filesystem;
 

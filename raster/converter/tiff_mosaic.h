@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "georef.h"
+#include "raster/core/georef.h"
 
 // Header values of the source; -1 (-1.0 for the resolutions) when the file does not carry the tag.
 struct TiffHeaderValues {

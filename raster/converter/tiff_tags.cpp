@@ -14,12 +14,12 @@
 #include <unistd.h>
 
 #include "converter_ops.h"
-#include "file_mode.h"
-#include "gfl.h"
-#include "msgbox.h"
-#include "pixel_world.h"
-#include "text_file.h"
-#include "vcl.h"
+#include "win/file_mode.h"
+#include "gfl/gfl.h"
+#include "win/msgbox.h"
+#include "raster/core/pixel_world.h"
+#include "vcl/text_file.h"
+#include "vcl/vcl.h"
 
 namespace fs = std::filesystem;
 

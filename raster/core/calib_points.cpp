@@ -3,8 +3,8 @@
 #include <cmath>
 #include <new>
 
-#include "text_file.h"
-#include "vcl.h"
+#include "vcl/text_file.h"
+#include "vcl/vcl.h"
 
 namespace {
 

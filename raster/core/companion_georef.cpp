@@ -10,9 +10,9 @@
 
 #include "folder_listing.h"
 #include "georef_readers.h"
-#include "files.h"
+#include "win/files.h"
 #include "pixel_world.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 const char* const kCompanionExtensions[5] = {".GEO", ".TFW", ".JGW", ".DAN", ".TAF"};
 

@@ -10,7 +10,7 @@
 #include "pixel_world.h"
 #include "georef_readers_util.h"
 #include "matrix_cmp.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 using namespace georef_io;
 

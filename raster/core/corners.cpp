@@ -6,7 +6,7 @@
 
 #include "matrix_cmp.h"
 #include "pixel_world.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 namespace {
 

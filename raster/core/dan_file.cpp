@@ -5,7 +5,7 @@
 
 #include "georef_readers.h"
 #include "georef_readers_util.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 using namespace georef_io;
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "files.h"
+#include "win/files.h"
 
 class FolderListingScope {
 public:

@@ -7,7 +7,7 @@
 #include "georef_readers.h"
 #include "georef_readers_util.h"
 #include "pixel_world.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 using namespace georef_io;
 

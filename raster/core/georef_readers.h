@@ -9,9 +9,9 @@
 #include <string>
 
 #include "georef.h"
-#include "gfl.h"
+#include "gfl/gfl.h"
 #include "gflimg.h"
-#include "files.h"
+#include "win/files.h"
 #include "report_messages.h"
 
 namespace georef_io {

@@ -5,7 +5,7 @@
 #include <new>
 #include <system_error>
 
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 namespace georef_io {
 

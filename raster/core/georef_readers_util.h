@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "georef.h"
-#include "gfl.h"
-#include "gfl_tiff.h"
+#include "gfl/gfl.h"
+#include "gfl/gfl_tiff.h"
 #include "pixel_world.h"
 #include "report_messages.h"
-#include "text_file.h"
-#include "vcl.h"
+#include "vcl/text_file.h"
+#include "vcl/vcl.h"
 
 namespace georef_io {
 

@@ -8,7 +8,7 @@
 
 #include "calib_points.h"
 #include "georef.h"
-#include "gfl.h"
+#include "gfl/gfl.h"
 
 struct TRF_;  // transformation of a calibrated raster
 

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 namespace {
 

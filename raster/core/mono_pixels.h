@@ -1,6 +1,6 @@
 #pragma once
 // Bit operations on 1-bit bitmaps: a set bit is background, a clear bit ink.
-#include "gfl.h"
+#include "gfl/gfl.h"
 
 void SetMonoByte(gfl::GflBitmap* b, int row, int col);
 void ClearMonoByte(gfl::GflBitmap* b, int row, int col);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "georef.h"
-#include "gfl.h"
+#include "gfl/gfl.h"
 #include "report_messages.h"
 #include "tal_polygon.h"
 #include "gflimg.h"

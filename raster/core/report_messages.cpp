@@ -5,7 +5,7 @@
 #include <QChar>
 #include <QString>
 
-#include "msgbox.h"
+#include "win/msgbox.h"
 
 void ReportMessages(const std::string& caption, const std::string* lines, int count, unsigned buttons,
                     unsigned icon, MessageList* list) {

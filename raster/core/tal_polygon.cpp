@@ -5,7 +5,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "gpc.h"
+#include "gpc/gpc.h"
 
 namespace tal {
 

@@ -16,7 +16,7 @@
 
 #include "raster_levels.h"
 #include "raster_levels_internal.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 namespace levels_detail {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "georef_readers.h"
-#include "gfl_tiff.h"
+#include "gfl/gfl_tiff.h"
 #include "georef_readers_util.h"
 #include "pixel_world.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "text_file.h"
+#include "vcl/text_file.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "gfl_tiff.h"
+#include "gfl/gfl_tiff.h"
 #include "gflimg.h"
 
 // Every field keeps its default (all bits set, -1.0 for the resolutions) when its tag is absent.

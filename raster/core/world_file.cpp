@@ -7,7 +7,7 @@
 #include "georef_readers.h"
 #include "georef_readers_util.h"
 #include "matrix_cmp.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 using namespace georef_io;
 

@@ -5,10 +5,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "fence_commands.h"
-#include "form_helpers.h"
-#include "tree_vqrast.h"
-#include "vector_to_raster.h"
+#include "raster/catalogue/fence_commands.h"
+#include "raster/forms/form_helpers.h"
+#include "raster/catalogue/tree_vqrast.h"
+#include "raster/catalogue/vector_to_raster.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <exception>
 
 #include "gl_api.h"
-#include "pixel_world.h"
+#include "raster/core/pixel_world.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 // Monochrome rasters in a view: the visible part of the fitting level cut on the CPU, scaled to
 // the view's pixels, kept in the raster's work bitmap and drawn as an OpenGL bitmap.
-#include "gfl.h"
-#include "gflimg.h"
+#include "gfl/gfl.h"
+#include "raster/core/gflimg.h"
 #include "vqad/hostview.h"
-#include "report_messages.h"
+#include "raster/core/report_messages.h"
 #include "vaduravo.h"
 
 // Cut of columns c0..c1 - 1 and rows r0..r1 - 1 (rows from the lower edge) of a 1-bit bitmap

@@ -3,10 +3,10 @@
 
 #include <exception>
 
-#include "module.h"
-#include "pixel_world.h"
-#include "raster_fence.h"
-#include "raster_levels.h"
+#include "win/module.h"
+#include "raster/core/pixel_world.h"
+#include "raster/catalogue/raster_fence.h"
+#include "raster/core/raster_levels.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "vqad/hostview.h"
-#include "report_messages.h"
+#include "raster/core/report_messages.h"
 #include "vaduravo.h"
 
 // The plotting library's hand-over: the image's corners in the view's coordinates and the image

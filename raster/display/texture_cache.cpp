@@ -2,7 +2,7 @@
 #include "texture_cache.h"
 
 #include "gl_api.h"
-#include "raster_levels.h"
+#include "raster/core/raster_levels.h"
 
 bool TileTextureFormat(const gfl::GflBitmap& tile, int& internalFormat, unsigned& format) {
     switch (tile.Type) {

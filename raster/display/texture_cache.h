@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "gfl.h"
+#include "gfl/gfl.h"
 
 struct GFLIMG;
 

@@ -15,17 +15,17 @@
 #include <set>
 
 #include "gl_api.h"
-#include "imgf_vqrast.h"
+#include "raster/forms/imgf_vqrast.h"
 #include "main_vqrast.h"
 #include "mono_draw.h"
-#include "msgbox.h"
-#include "pixel_world.h"
+#include "win/msgbox.h"
+#include "raster/core/pixel_world.h"
 #include "print_pass.h"
-#include "raster_changes.h"
-#include "raster_levels.h"
+#include "raster/core/raster_changes.h"
+#include "raster/core/raster_levels.h"
 #include "texture_log.h"
-#include "transf_vqrast.h"
-#include "tree_vqrast.h"
+#include "raster/forms/transf_vqrast.h"
+#include "raster/catalogue/tree_vqrast.h"
 
 T_mainVQrast* _mainVQrast = nullptr;
 

@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "calib_points.h"
+#include "raster/core/calib_points.h"
 #include "vqad/hostview.h"
 #include "vqad/vaduravo_lib.h"
-#include "report_messages.h"
+#include "raster/core/report_messages.h"
 #include "texture_cache.h"
 
 struct GFLIMG;

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "raster_writers.h"
-#include "text_file.h"
-#include "vcl.h"
+#include "vcl/text_file.h"
+#include "vcl/vcl.h"
 
 void WriteExportTextFile(const std::string& path, const std::vector<std::string>& lines, bool lineEndAfterLast) {
     if (IsReadOnlyFile(path)) throw vcl::Exception("Nie można utworzyć pliku \"" + path + "\". Plik tylko do odczytu");

@@ -5,9 +5,9 @@
 #include <exception>
 #include <utility>
 
-#include "gflimg.h"
-#include "msgbox.h"
-#include "vcl.h"
+#include "raster/core/gflimg.h"
+#include "win/msgbox.h"
+#include "vcl/vcl.h"
 
 namespace {
 

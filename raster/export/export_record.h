@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "gfl.h"
+#include "gfl/gfl.h"
 
 struct GFLIMG;
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "export_files.h"
-#include "pixel_world.h"
+#include "raster/core/pixel_world.h"
 #include "raster_writers.h"
-#include "text_file.h"
-#include "vcl.h"
+#include "vcl/text_file.h"
+#include "vcl/vcl.h"
 #include "world_file_writer.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <array>
 #include <string>
 
-#include "georef.h"
-#include "gflimg.h"
-#include "report_messages.h"
+#include "raster/core/georef.h"
+#include "raster/core/gflimg.h"
+#include "raster/core/report_messages.h"
 
 // Corner order of the boxes and labels: lower-left, upper-left, upper-right, lower-right.
 enum GeoCorner : int { kCornerLD = 0, kCornerLG = 1, kCornerPG = 2, kCornerPD = 3 };

@@ -6,7 +6,7 @@
 
 #include "export_files.h"
 #include "raster_writers.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 namespace {
 

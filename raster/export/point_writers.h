@@ -4,9 +4,9 @@
 // points reader takes. Residuals and check marks are not written.
 #include <string>
 
-#include "calib_points.h"
-#include "gflimg.h"
-#include "report_messages.h"
+#include "raster/core/calib_points.h"
+#include "raster/core/gflimg.h"
+#include "raster/core/report_messages.h"
 
 std::string PointFileLine(const PKT_& point);
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "pixel_world.h"
+#include "raster/core/pixel_world.h"
 #include "raster_writers.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 namespace {
 

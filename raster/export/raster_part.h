@@ -4,11 +4,11 @@
 #include <string>
 
 #include "export_record.h"
-#include "georef.h"
+#include "raster/core/georef.h"
 #include "georef_writers.h"
-#include "gfl.h"
-#include "msgbox.h"
-#include "report_messages.h"
+#include "gfl/gfl.h"
+#include "win/msgbox.h"
+#include "raster/core/report_messages.h"
 
 // The program-wide cut-out counter used in proposed names; 1 at start, only grows.
 int CutOutCounter();

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <new>
 
-#include "msgbox.h"
-#include "raster_levels.h"
+#include "win/msgbox.h"
+#include "raster/core/raster_levels.h"
 #include "tiff_georef_tags.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "export_record.h"
-#include "gfl.h"
-#include "gflimg.h"
-#include "pixel_world.h"
-#include "report_messages.h"
+#include "gfl/gfl.h"
+#include "raster/core/gflimg.h"
+#include "raster/core/pixel_world.h"
+#include "raster/core/report_messages.h"
 
 enum class TargetDecision {
     Write,    // write (the target is replaced when it exists)

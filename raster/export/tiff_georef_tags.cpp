@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "pixel_world.h"
+#include "raster/core/pixel_world.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 // GeoTIFF tags and resolution a TIFF written from the catalogue carries.
-#include "georef.h"
-#include "gfl.h"
-#include "gflimg.h"
+#include "raster/core/georef.h"
+#include "gfl/gfl.h"
+#include "raster/core/gflimg.h"
 
 // A catalogue raster's TIFF: the tags of its own TIFF when the raster still stands where that
 // file's header puts it; otherwise its current georeference (tie point and pixel scale when

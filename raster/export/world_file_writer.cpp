@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 namespace {
 

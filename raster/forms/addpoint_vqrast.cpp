@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <exception>
 
-#include "form_storage.h"
-#include "msgbox.h"
-#include "vcl.h"
+#include "vcl/form_storage.h"
+#include "win/msgbox.h"
+#include "vcl/vcl.h"
 
 T_addpointVQrast::T_addpointVQrast(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("_addpointVQrast"));

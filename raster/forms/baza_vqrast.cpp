@@ -8,8 +8,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "form_storage.h"
-#include "msgbox.h"
+#include "vcl/form_storage.h"
+#include "win/msgbox.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // "Raster w bazie": date, signature and description of a raster stored in the database.
 #include <QDialog>
 
-#include "raster_store.h"
+#include "raster/store/raster_store.h"
 
 class QCheckBox;
 class QDateEdit;

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "form_storage.h"
+#include "vcl/form_storage.h"
 
 namespace {
 constexpr int kButtonColumnWidth = 184;

@@ -15,9 +15,9 @@
 #include <set>
 
 #include "form_helpers.h"
-#include "form_storage.h"
+#include "vcl/form_storage.h"
 #include "imgf_vqrast.h"
-#include "msgbox.h"
+#include "win/msgbox.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "export_record.h"
+#include "raster/export/export_record.h"
 
 class QCheckBox;
 class QComboBox;

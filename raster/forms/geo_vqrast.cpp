@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "form_storage.h"
+#include "vcl/form_storage.h"
 
 namespace {
 constexpr int kFullHeight = 246;

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <string>
 
-#include "georef_writers.h"
+#include "raster/export/georef_writers.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,6 +1,6 @@
 #include "host_services.h"
 
-#include "pixel_world.h"
+#include "raster/core/pixel_world.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "vqad/exports/vqad_obiekty.h"
 #include "host_services.h"
-#include "vqadintf.h"
-#include "module.h"
+#include "vqad/intf/vqadintf.h"
+#include "win/module.h"
 #include "vqad/scan/scanner.h"
 #include "vqad/tools/picks.h"
 

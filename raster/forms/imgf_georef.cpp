@@ -7,10 +7,10 @@
 #include <filesystem>
 
 #include "geo_vqrast.h"
-#include "georef_readers_util.h"
+#include "raster/core/georef_readers_util.h"
 #include "imgf_vqrast.h"
 #include "proper_vqrast.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 CompanionReadOptions T_imgfVQrast::CompanionOptions() const {
     CompanionReadOptions opt;

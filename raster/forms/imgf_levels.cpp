@@ -1,6 +1,6 @@
 // Resolution levels and texture tiles as operations of the raster engine window.
 #include "imgf_vqrast.h"
-#include "raster_levels.h"
+#include "raster/core/raster_levels.h"
 
 int T_imgfVQrast::AllocMainBitmapTable(GFLIMG& raster, int entries, MessageList* messages) {
     return ::AllocMainBitmapTable(raster, entries, messages);

@@ -12,18 +12,18 @@
 #include <random>
 #include <stdexcept>
 
-#include "calib_points.h"
+#include "raster/core/calib_points.h"
 #include "chgeoref_vqrast.h"
-#include "files.h"
-#include "folder_listing.h"
-#include "georef_readers_util.h"
+#include "win/files.h"
+#include "raster/core/folder_listing.h"
+#include "raster/core/georef_readers_util.h"
 #include "imgf_vqrast.h"
-#include "pixel_world.h"
+#include "raster/core/pixel_world.h"
 #include "proper_vqrast.h"
-#include "raster_levels.h"
+#include "raster/core/raster_levels.h"
 #include "raster_rows.h"
-#include "tiff_info.h"
-#include "vcl.h"
+#include "raster/core/tiff_info.h"
+#include "vcl/vcl.h"
 
 namespace {
 

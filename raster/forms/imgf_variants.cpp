@@ -13,11 +13,11 @@
 
 #include "chgeoref_vqrast.h"
 #include "imgf_vqrast.h"
-#include "msgbox.h"
-#include "pixel_world.h"
+#include "win/msgbox.h"
+#include "raster/core/pixel_world.h"
 #include "proper_vqrast.h"
 #include "selbaza_vqrast.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 namespace {
 

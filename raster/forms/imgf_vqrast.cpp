@@ -15,16 +15,16 @@
 #include <exception>
 
 #include "baza_vqrast.h"
-#include "calib_points.h"
+#include "raster/core/calib_points.h"
 #include "chgeoref_vqrast.h"
-#include "form_storage.h"
+#include "vcl/form_storage.h"
 #include "geo_vqrast.h"
 #include "msetting_vqrast.h"
-#include "msgbox.h"
+#include "win/msgbox.h"
 #include "proper_vqrast.h"
 #include "selbaza_vqrast.h"
 #include "setmmlevel_vqrast.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 gfl::GflColor FillColour;
 gfl::GflColor EraseColour;

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "georef.h"
-#include "georef_readers.h"
-#include "gfl.h"
-#include "gflimg.h"
-#include "raster_settings.h"
-#include "report_messages.h"
+#include "raster/core/georef.h"
+#include "raster/core/georef_readers.h"
+#include "gfl/gfl.h"
+#include "raster/core/gflimg.h"
+#include "raster/core/raster_settings.h"
+#include "raster/core/report_messages.h"
 
 class QCheckBox;
 class QComboBox;

@@ -21,9 +21,9 @@
 
 #include "chdoktype_vqrast.h"
 #include "chfiletype_vqrast.h"
-#include "form_storage.h"
-#include "gfl.h"
-#include "msgbox.h"
+#include "vcl/form_storage.h"
+#include "gfl/gfl.h"
+#include "win/msgbox.h"
 
 bool DocKindFilterDown = true;
 QString ChosenDocKindsText;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "raster_settings.h"
+#include "raster/core/raster_settings.h"
 
 class QCheckBox;
 class QComboBox;

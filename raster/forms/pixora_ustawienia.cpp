@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 
 #include "form_helpers.h"
-#include "georef_readers.h"
-#include "msgbox.h"
+#include "raster/core/georef_readers.h"
+#include "win/msgbox.h"
 
 namespace {
 

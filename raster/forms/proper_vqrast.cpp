@@ -19,8 +19,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "form_storage.h"
-#include "msgbox.h"
+#include "vcl/form_storage.h"
+#include "win/msgbox.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "georef.h"
+#include "raster/core/georef.h"
 
 class QAction;
 class QCheckBox;

@@ -16,7 +16,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "form_storage.h"
+#include "vcl/form_storage.h"
 
 const char* const T_raportVQrast::kClosingLine =
     "-------------------------------- koniec operacji --------------------------------";

@@ -3,8 +3,8 @@
 #include <QWidget>
 #include <string>
 
-#include "msgbox.h"
-#include "report_messages.h"
+#include "win/msgbox.h"
+#include "raster/core/report_messages.h"
 
 class QAction;
 class QMenu;

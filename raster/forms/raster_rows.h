@@ -4,7 +4,7 @@
 // out and putting it back (reordering) keeps it.
 #include <QTreeWidgetItem>
 
-#include "gflimg.h"
+#include "raster/core/gflimg.h"
 
 class QTreeWidget;
 

@@ -14,7 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "form_storage.h"
+#include "vcl/form_storage.h"
 
 namespace {
 constexpr double kHuge = 1e20;

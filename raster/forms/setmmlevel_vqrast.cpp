@@ -7,7 +7,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "form_storage.h"
+#include "vcl/form_storage.h"
 
 T_setMMLevelVQrast::T_setMMLevelVQrast(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("_setMMLevelVQrast"));

@@ -11,9 +11,9 @@
 #include "addpoint_vqrast.h"
 #include "host_services.h"
 #include "imgf_vqrast.h"
-#include "msgbox.h"
+#include "win/msgbox.h"
 #include "raport_vqrast.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 namespace {
 

@@ -24,12 +24,12 @@
 
 #include "addpoint_vqrast.h"
 #include "draw_vqrast.h"
-#include "form_storage.h"
-#include "matrix_cmp.h"
-#include "msgbox.h"
+#include "vcl/form_storage.h"
+#include "raster/core/matrix_cmp.h"
+#include "win/msgbox.h"
 #include "poziomczyszcz_vqrast.h"
 #include "raport_vqrast.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 T_matrix_cmp* MatrixCmp = nullptr;
 

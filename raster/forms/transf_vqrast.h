@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "calib_points.h"
-#include "calibration.h"
-#include "mrdn_binding.h"
-#include "raster_settings.h"
-#include "report_messages.h"
-#include "transformations.h"
+#include "raster/core/calib_points.h"
+#include "raster/core/calibration.h"
+#include "mrdn/mrdn_binding.h"
+#include "raster/core/raster_settings.h"
+#include "raster/core/report_messages.h"
+#include "raster/core/transformations.h"
 
 class QAction;
 class QActionGroup;

@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "host_binding.h"
+#include "vqshared/host_binding.h"
 #include "host_services_binding.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 
 TVQadObiekty* HostObiekty = nullptr;
 TVQadInterface* HostInterface = nullptr;

@@ -4,16 +4,16 @@
 #include <QApplication>
 #include <exception>
 
-#include "chgeoref_vqrast.h"
-#include "main_vqrast.h"
-#include "module.h"
-#include "msgbox.h"
-#include "pixora_main.h"
-#include "run_folder.h"
-#include "tree_vqrast.h"
-#include "vaduravo.h"
-#include "vqad_bindings.h"
-#include "vqadintf.h"
+#include "raster/forms/chgeoref_vqrast.h"
+#include "raster/display/main_vqrast.h"
+#include "win/module.h"
+#include "win/msgbox.h"
+#include "raster/program/pixora_main.h"
+#include "raster/store/run_folder.h"
+#include "raster/catalogue/tree_vqrast.h"
+#include "raster/display/vaduravo.h"
+#include "raster/forms/vqad_bindings.h"
+#include "vqad/intf/vqadintf.h"
 
 #define VQRAST_EXPORT extern "C" __attribute__((visibility("default")))
 

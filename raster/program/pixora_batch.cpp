@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "converter_mono.h"
-#include "converter_ops.h"
-#include "eksport_vqrast.h"
-#include "folder_listing.h"
-#include "geo_vqrast.h"
-#include "imgf_vqrast.h"
-#include "msgbox.h"
+#include "raster/converter/converter_mono.h"
+#include "raster/converter/converter_ops.h"
+#include "raster/forms/eksport_vqrast.h"
+#include "raster/core/folder_listing.h"
+#include "raster/forms/geo_vqrast.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "win/msgbox.h"
 #include "pixora_main.h"
-#include "pixora_ustawienia.h"
-#include "raport_vqrast.h"
-#include "transf_vqrast.h"
+#include "raster/forms/pixora_ustawienia.h"
+#include "raster/forms/raport_vqrast.h"
+#include "raster/forms/transf_vqrast.h"
 
 namespace {
 

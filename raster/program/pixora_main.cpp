@@ -14,17 +14,17 @@
 #include <exception>
 #include <vector>
 
-#include "converter_ops.h"
-#include "form_helpers.h"
-#include "form_storage.h"
-#include "gfl.h"
-#include "imgf_vqrast.h"
-#include "msgbox.h"
-#include "pixel_world.h"
-#include "pixora_ustawienia.h"
-#include "row_icons.h"
-#include "tree_vqrast.h"
-#include "transf_vqrast.h"
+#include "raster/converter/converter_ops.h"
+#include "raster/forms/form_helpers.h"
+#include "vcl/form_storage.h"
+#include "gfl/gfl.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "win/msgbox.h"
+#include "raster/core/pixel_world.h"
+#include "raster/forms/pixora_ustawienia.h"
+#include "raster/forms/row_icons.h"
+#include "raster/catalogue/tree_vqrast.h"
+#include "raster/forms/transf_vqrast.h"
 
 T_PixoraMain* PixoraMain = nullptr;
 T_chGeoRefVQrast* ChGeoRefVQrast = nullptr;

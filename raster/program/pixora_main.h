@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "mrdn_binding.h"
-#include "module.h"
+#include "mrdn/mrdn_binding.h"
+#include "win/module.h"
 
 enum class RowImage : int;
 struct ConverterReadOptions;

@@ -12,8 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "gflimg.h"
-#include "msgbox.h"
+#include "raster/core/gflimg.h"
+#include "win/msgbox.h"
 #include "run_folder.h"
 #include "stored_rasters.h"
 

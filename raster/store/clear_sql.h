@@ -1,6 +1,6 @@
 #pragma once
 // Empties a work data set's SQL and variables on every way out of an operation.
-#include "doa.h"
+#include "doa/doa.h"
 
 struct ClearSql {
     TOracleDataSet* ds;

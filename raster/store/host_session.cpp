@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <cstring>
 
-#include "doa.h"
+#include "doa/doa.h"
 
 namespace {
 

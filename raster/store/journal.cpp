@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "clear_sql.h"
-#include "doa.h"
-#include "gflimg.h"
-#include "msgbox.h"
-#include "pixel_world.h"
+#include "doa/doa.h"
+#include "raster/core/gflimg.h"
+#include "win/msgbox.h"
+#include "raster/core/pixel_world.h"
 #include "raster_store.h"
 #include "store_values.h"
 #include "transakcje_lib.h"

@@ -1,8 +1,8 @@
 #include "pixora_database.h"
 
-#include "msgbox.h"
-#include "zqsm_exports.h"
-#include "zqsm_session.h"
+#include "win/msgbox.h"
+#include "zqsm/zqsm_exports.h"
+#include "zqsm/zqsm_session.h"
 
 PixoraSessionModule::PixoraSessionModule() {
     if (win::GetModuleHandle("zqsm.dll")) return;  // a host's

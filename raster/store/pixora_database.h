@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "module.h"
+#include "win/module.h"
 
 class PixoraSessionModule {
 public:

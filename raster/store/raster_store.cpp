@@ -9,12 +9,12 @@
 #include <unistd.h>
 
 #include "clear_sql.h"
-#include "doa.h"
+#include "doa/doa.h"
 #include "host_session.h"
-#include "msgbox.h"
+#include "win/msgbox.h"
 #include "raster_store.h"
 #include "tarkv_lib.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 namespace {
 

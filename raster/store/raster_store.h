@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "georef.h"
-#include "report_messages.h"
+#include "raster/core/georef.h"
+#include "raster/core/report_messages.h"
 
 class QComboBox;
 class QListWidget;

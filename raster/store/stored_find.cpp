@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include "clear_sql.h"
-#include "doa.h"
-#include "georef_writers.h"
-#include "pixel_world.h"
+#include "doa/doa.h"
+#include "raster/export/georef_writers.h"
+#include "raster/core/pixel_world.h"
 #include "store_values.h"
 #include "stored_rasters.h"
 #include "tarkv_lib.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "clear_sql.h"
-#include "doa.h"
-#include "gflimg.h"
+#include "doa/doa.h"
+#include "raster/core/gflimg.h"
 #include "stored_rasters.h"
 #include "tarkv_lib.h"
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "clear_sql.h"
-#include "doa.h"
-#include "gflimg.h"
+#include "doa/doa.h"
+#include "raster/core/gflimg.h"
 #include "tarkv_lib.h"
 
 namespace {

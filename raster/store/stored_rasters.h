@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "georef.h"
-#include "georef_writers.h"
+#include "raster/core/georef.h"
+#include "raster/export/georef_writers.h"
 #include "raster_store.h"
-#include "report_messages.h"
+#include "raster/core/report_messages.h"
 
 struct GFLIMG;
 

@@ -2,8 +2,8 @@
 
 #include <dlfcn.h>
 
-#include "arkv.h"
-#include "msgbox.h"
+#include "arkv/arkv.h"
+#include "win/msgbox.h"
 
 TArkvLib* ArkvLib = nullptr;
 

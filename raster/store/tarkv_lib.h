@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "module.h"
+#include "win/module.h"
 
 class TArkv;
 class TOracleSession;

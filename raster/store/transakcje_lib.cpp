@@ -1,7 +1,7 @@
 #include "transakcje_lib.h"
 
-#include "module.h"
-#include "zqsm_exports.h"
+#include "win/module.h"
+#include "zqsm/zqsm_exports.h"
 
 namespace {
 

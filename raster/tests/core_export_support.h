@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "gfl.h"
-#include "gflimg.h"
-#include "msgbox.h"
-#include "report_messages.h"
-#include "test_support.h"
+#include "gfl/gfl.h"
+#include "raster/core/gflimg.h"
+#include "win/msgbox.h"
+#include "raster/core/report_messages.h"
+#include "testing/test_support.h"
 
 namespace exporttest {
 

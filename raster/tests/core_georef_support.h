@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "georef_readers.h"
-#include "test_support.h"
-#include "vcl.h"
+#include "raster/core/georef_readers.h"
+#include "testing/test_support.h"
+#include "vcl/vcl.h"
 
 namespace georef_test {
 

@@ -7,12 +7,12 @@
 #include <QToolButton>
 #include <sstream>
 
-#include "form_storage.h"
+#include "vcl/form_storage.h"
 #include "forms_imgf_support.h"
 #include "helper_answers.h"
-#include "pixel_world.h"
-#include "raster_rows.h"
-#include "vcl.h"
+#include "raster/core/pixel_world.h"
+#include "raster/forms/raster_rows.h"
+#include "vcl/vcl.h"
 
 namespace cattest {
 

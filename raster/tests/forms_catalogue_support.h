@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "gflimg.h"
+#include "raster/core/gflimg.h"
 #include "helper_modal.h"
-#include "msgbox.h"
-#include "test_support.h"
-#include "tree_vqrast.h"
+#include "win/msgbox.h"
+#include "testing/test_support.h"
+#include "raster/catalogue/tree_vqrast.h"
 
 class QWidget;
 

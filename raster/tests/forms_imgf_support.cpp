@@ -6,7 +6,7 @@
 #include <gdal_priv.h>
 #include <tiffio.h>
 
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 namespace imgftest {
 

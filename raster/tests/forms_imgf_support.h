@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "form_storage.h"
-#include "gflimg.h"
-#include "imgf_vqrast.h"
-#include "msgbox.h"
-#include "test_support.h"
+#include "vcl/form_storage.h"
+#include "raster/core/gflimg.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "win/msgbox.h"
+#include "testing/test_support.h"
 
 namespace imgftest {
 

@@ -7,12 +7,12 @@
 #include <QToolButton>
 #include <cstdlib>
 
-#include "baza_vqrast.h"
-#include "blockbaza_vqrast.h"
-#include "doa.h"
-#include "host_session.h"
-#include "msetting_vqrast.h"
-#include "raster_rows.h"
+#include "raster/forms/baza_vqrast.h"
+#include "raster/catalogue/blockbaza_vqrast.h"
+#include "doa/doa.h"
+#include "raster/store/host_session.h"
+#include "raster/forms/msetting_vqrast.h"
+#include "raster/forms/raster_rows.h"
 
 namespace cattest {
 

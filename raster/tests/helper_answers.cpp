@@ -1,7 +1,7 @@
 #include "helper_answers.h"
 
-#include "form_storage.h"
-#include "vcl.h"
+#include "vcl/form_storage.h"
+#include "vcl/vcl.h"
 
 namespace vqtest {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "msgbox.h"
+#include "win/msgbox.h"
 
 namespace vqtest {
 

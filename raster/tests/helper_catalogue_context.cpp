@@ -1,9 +1,9 @@
 #include "helper_catalogue_context.h"
 
-#include "eksport_vqrast.h"
-#include "gflimg.h"
-#include "imgf_vqrast.h"
-#include "transf_vqrast.h"
+#include "raster/forms/eksport_vqrast.h"
+#include "raster/core/gflimg.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/forms/transf_vqrast.h"
 
 namespace vqtest {
 

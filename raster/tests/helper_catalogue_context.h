@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue_context.h"
-#include "msgbox.h"
+#include "raster/catalogue/catalogue_context.h"
+#include "win/msgbox.h"
 
 class QWidget;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host_services.h"
+#include "raster/forms/host_services.h"
 
 namespace vqtest {
 

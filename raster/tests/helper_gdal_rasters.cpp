@@ -15,7 +15,7 @@
 #include <sstream>
 #include <vector>
 
-#include "test_support.h"
+#include "testing/test_support.h"
 
 namespace gdal_test {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The session library started on the program's settings, as the program does alone; the library
 // may stay resident after a stop, so each start is its own.
-#include "module.h"
+#include "win/module.h"
 
 namespace vqtest {
 

@@ -1,6 +1,6 @@
 #pragma once
 // A pure shift in place of the coordinate library (northing first, as the library takes points).
-#include "abstract_mrdn.h"
+#include "meridian/abstract_mrdn.h"
 
 namespace vqtest {
 

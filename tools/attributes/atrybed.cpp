@@ -1,4 +1,4 @@
-#include "attributes/atrybed.h"
+#include "tools/attributes/atrybed.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,29 +15,29 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "attributes/attr_store.h"
-#include "doa.h"
+#include "tools/attributes/attr_store.h"
+#include "doa/doa.h"
 #include "vqad/exports/vqad_obiekty.h"
-#include "float_edit.h"
-#include "modal.h"
-#include "form_storage.h"
-#include "host_binding.h"
+#include "vcl/float_edit.h"
+#include "vcl/modal.h"
+#include "vcl/form_storage.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_element.h"
 #include "vqad/model/mb_file.h"
-#include "core/modpmbelement.h"
-#include "msgbox.h"
+#include "tools/core/modpmbelement.h"
+#include "win/msgbox.h"
 #include "numerix/numerix.h"
-#include "core/object_codes.h"
-#include "core/operat_link_ops.h"
-#include "core/outside_bindings.h"
-#include "core/register_unit_fields.h"
-#include "rsc_abstract.h"
-#include "attributes/survey_work.h"
-#include "text_to_float.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/operat_link_ops.h"
+#include "tools/core/outside_bindings.h"
+#include "tools/core/register_unit_fields.h"
+#include "resbank/rsc_abstract.h"
+#include "tools/attributes/survey_work.h"
+#include "vcl/text_to_float.h"
 #include "vqad/state/global.h"
-#include "vq_boxes.h"
-#include "vqadintf.h"
-#include "core/plugin_windows.h"
+#include "vqshared/vq_boxes.h"
+#include "vqad/intf/vqadintf.h"
+#include "tools/core/plugin_windows.h"
 #include "vqad/vqmodel/operatlink.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "attributes/attr_definitions.h"
+#include "tools/attributes/attr_definitions.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 class QAction;

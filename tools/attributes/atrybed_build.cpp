@@ -11,19 +11,19 @@
 #include <algorithm>
 #include <memory>
 
-#include "attributes/atrybed.h"
-#include "doa.h"
-#include "float_edit.h"
-#include "host_binding.h"
-#include "mask_edit.h"
+#include "tools/attributes/atrybed.h"
+#include "doa/doa.h"
+#include "vcl/float_edit.h"
+#include "vqshared/host_binding.h"
+#include "vcl/mask_edit.h"
 #include "vqad/model/mb_element.h"
 #include "vqad/model/mb_file.h"
-#include "core/object_codes.h"
-#include "core/register_lists.h"
-#include "core/register_unit_fields.h"
-#include "rsc_abstract.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/register_lists.h"
+#include "tools/core/register_unit_fields.h"
+#include "resbank/rsc_abstract.h"
 #include "vqad/state/global.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 
 namespace {
 

@@ -3,20 +3,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/add_element.h"
-#include "attributes/atrybed.h"
-#include "attributes/attr_description.h"
-#include "host_binding.h"
-#include "core/last_command.h"
-#include "attributes/modyfatryb.h"
-#include "pickers/placetext.h"
-#include "rsc_abstract.h"
-#include "text_to_float.h"
-#include "vq_boxes.h"
-#include "vcl.h"
-#include "core/object_codes.h"
-#include "core/plugin_windows.h"
-#include "core/tools_window.h"
+#include "tools/core/add_element.h"
+#include "tools/attributes/atrybed.h"
+#include "tools/attributes/attr_description.h"
+#include "vqshared/host_binding.h"
+#include "tools/core/last_command.h"
+#include "tools/attributes/modyfatryb.h"
+#include "tools/pickers/placetext.h"
+#include "resbank/rsc_abstract.h"
+#include "vcl/text_to_float.h"
+#include "vqshared/vq_boxes.h"
+#include "vcl/vcl.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/plugin_windows.h"
+#include "tools/core/tools_window.h"
 
 std::string TOknoAtrybFrm::DisplayValue(std::uint16_t a) const { return GetEditorValue(a, false, 2); }
 

@@ -1,13 +1,13 @@
-#include "attributes/attr_definitions.h"
+#include "tools/attributes/attr_definitions.h"
 
 #include <QString>
 #include <cstdlib>
 
-#include "core/object_codes.h"
-#include "doa.h"
-#include "rsc_abstract.h"
-#include "text_words.h"
-#include "vcl.h"
+#include "tools/core/object_codes.h"
+#include "doa/doa.h"
+#include "resbank/rsc_abstract.h"
+#include "vcl/text_words.h"
+#include "vcl/vcl.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "attributes/attr_description.h"
+#include "tools/attributes/attr_description.h"
 
 const char* ModeButtonForCommand(const std::string& m) {
     const auto has = [&m](const char* w) { return m.find(w) != std::string::npos; };

@@ -1,11 +1,11 @@
-#include "attributes/attr_store.h"
+#include "tools/attributes/attr_store.h"
 
 #include <cmath>
 
-#include "core/object_codes.h"
-#include "rsc_abstract.h"
-#include "text_to_float.h"
-#include "vcl.h"
+#include "tools/core/object_codes.h"
+#include "resbank/rsc_abstract.h"
+#include "vcl/text_to_float.h"
+#include "vcl/vcl.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

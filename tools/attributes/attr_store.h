@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "attributes/attr_definitions.h"
+#include "tools/attributes/attr_definitions.h"
 
 class TVQAtryb;
 class TRscAbstract;

@@ -1,4 +1,4 @@
-#include "attributes/etyk2atryb.h"
+#include "tools/attributes/etyk2atryb.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -7,13 +7,13 @@
 #include <QPushButton>
 #include <filesystem>
 
-#include "form_storage.h"
-#include "host_binding.h"
-#include "attributes/label_commands.h"
-#include "text_to_float.h"
-#include "vcl.h"
-#include "vqadintf.h"
-#include "number_validator.h"
+#include "vcl/form_storage.h"
+#include "vqshared/host_binding.h"
+#include "tools/attributes/label_commands.h"
+#include "vcl/text_to_float.h"
+#include "vcl/vcl.h"
+#include "vqad/intf/vqadintf.h"
+#include "vcl/number_validator.h"
 
 QPointer<TEtyk2AtrybFrm> Etyk2AtrybFrm;
 

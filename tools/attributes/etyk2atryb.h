@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <memory>
 
-#include "core/plugin_window.h"
+#include "tools/core/plugin_window.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -1,29 +1,29 @@
-#include "attributes/etyk2obiekt.h"
+#include "tools/attributes/etyk2obiekt.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
 
-#include "core/tool_descriptions.h"
-#include "host_binding.h"
-#include "attributes/label_match.h"
+#include "tools/core/tool_descriptions.h"
+#include "vqshared/host_binding.h"
+#include "tools/attributes/label_match.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
-#include "pickers/placetext.h"
-#include "rsc_abstract.h"
+#include "tools/pickers/placetext.h"
+#include "resbank/rsc_abstract.h"
 #include "vqad/scan/scanner.h"
-#include "core/tool_factory.h"
-#include "toolbar97.h"
+#include "tools/core/tool_factory.h"
+#include "vcl/toolbar97.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/flush.h"
-#include "msgbox.h"
-#include "vq_boxes.h"
-#include "vqadintf.h"
-#include "core/plugin_windows.h"
-#include "core/tools_window.h"
+#include "win/msgbox.h"
+#include "vqshared/vq_boxes.h"
+#include "vqad/intf/vqadintf.h"
+#include "tools/core/plugin_windows.h"
+#include "tools/core/tools_window.h"
 
 namespace {
 

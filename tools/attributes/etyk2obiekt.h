@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 class TMBElement;

@@ -1,21 +1,21 @@
-#include "attributes/label_commands.h"
+#include "tools/attributes/label_commands.h"
 
 #include <memory>
 
-#include "core/auditor_binding.h"
+#include "tools/core/auditor_binding.h"
 #include "vqad/exports/vqad_obiekty.h"
-#include "host_binding.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
-#include "rsc_abstract.h"
+#include "resbank/rsc_abstract.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 #include "vqad/vqmodel/operatlink.h"
 #include "vqad/vqmodel/vqatryb.h"
-#include "error_catalogue.h"
-#include "core/object_codes.h"
+#include "vqshared/error_catalogue.h"
+#include "tools/core/object_codes.h"
 
 namespace labels {
 

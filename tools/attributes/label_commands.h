@@ -2,7 +2,7 @@
 // The four maintenance commands over the descriptions of utility lines once they live in
 // attributes. Each runs over the utility lines of the active drawing with the host's progress;
 // "Brak przewodów w rysunku !" when there are none.
-#include "attributes/label_match.h"
+#include "tools/attributes/label_match.h"
 
 namespace labels {
 

@@ -1,23 +1,23 @@
-#include "attributes/label_match.h"
+#include "tools/attributes/label_match.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "core/auditor_binding.h"
-#include "core/cleanup_shared.h"
-#include "core/geosgeom.h"
-#include "core/object_codes.h"
-#include "host_binding.h"
+#include "tools/core/auditor_binding.h"
+#include "tools/core/cleanup_shared.h"
+#include "tools/core/geosgeom.h"
+#include "tools/core/object_codes.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
-#include "pickers/placetext.h"
-#include "rsc_abstract.h"
+#include "tools/pickers/placetext.h"
+#include "resbank/rsc_abstract.h"
 #include "vqad/scan/scanner.h"
 #include "vqad/state/global.h"
 #include "vqad/views/flush.h"
-#include "vq_boxes.h"
-#include "vqadintf.h"
+#include "vqshared/vq_boxes.h"
+#include "vqad/intf/vqadintf.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace labels {

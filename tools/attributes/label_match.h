@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/auditor_binding.h"
-#include "core/object_codes.h"
+#include "tools/core/auditor_binding.h"
+#include "tools/core/object_codes.h"
 #include "numerix/dpoint.h"
 
 class TMBElement;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "text/modyfopis.h"
+#include "tools/text/modyfopis.h"
 
 class TMBFile;
 class TVFrm;

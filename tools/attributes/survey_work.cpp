@@ -1,6 +1,6 @@
-#include "attributes/survey_work.h"
+#include "tools/attributes/survey_work.h"
 
-#include "core/outside_bindings.h"
+#include "tools/core/outside_bindings.h"
 
 bool ChooseSurveyWork(std::string& signature) {
     using Choose = int (*)(int*, char*, int, int, const char*);

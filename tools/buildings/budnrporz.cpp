@@ -1,4 +1,4 @@
-#include "buildings/budnrporz.h"
+#include "tools/buildings/budnrporz.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,15 +12,15 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "buildings/budnrporz_text.h"
+#include "tools/buildings/budnrporz_text.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/scan/scanner.h"
-#include "core/object_codes.h"
-#include "core/scanners.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/scanners.h"
 #include "vqad/state/global.h"
-#include "vcl.h"
-#include "vq_boxes.h"
+#include "vcl/vcl.h"
+#include "vqshared/vq_boxes.h"
 
 TBudNrPorzFrm* BudNrPorzFrm = nullptr;
 

@@ -1,6 +1,6 @@
-#include "buildings/budnrporz_text.h"
+#include "tools/buildings/budnrporz_text.h"
 
-#include "input_box.h"
+#include "vcl/input_box.h"
 
 namespace budnr {
 

@@ -1,19 +1,19 @@
-#include "buildings/dodajdodatki.h"
+#include "tools/buildings/dodajdodatki.h"
 
 #include <algorithm>
 #include <set>
 #include <string>
 
-#include "core/tool_descriptions.h"
-#include "beep.h"
+#include "tools/core/tool_descriptions.h"
+#include "win/beep.h"
 #include "vqad/model/mb_file.h"
-#include "msgbox.h"
-#include "core/object_codes.h"
-#include "core/tool_factory.h"
+#include "win/msgbox.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/tool_factory.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/flush.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolDodajDodatki>("TMBToolDodajDodatki");

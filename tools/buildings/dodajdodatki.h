@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 
 class TToolsWindow;
 

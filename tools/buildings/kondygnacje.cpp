@@ -1,19 +1,19 @@
-#include "buildings/kondygnacje.h"
+#include "tools/buildings/kondygnacje.h"
 
 #include <cmath>
 #include <memory>
 
-#include "core/tool_descriptions.h"
-#include "core/add_element.h"
-#include "host_binding.h"
-#include "input_box.h"
+#include "tools/core/tool_descriptions.h"
+#include "tools/core/add_element.h"
+#include "vqshared/host_binding.h"
+#include "vcl/input_box.h"
 #include "vqad/model/mb_file.h"
-#include "rsc_abstract.h"
-#include "text_to_float.h"
-#include "core/object_codes.h"
-#include "core/tool_factory.h"
+#include "resbank/rsc_abstract.h"
+#include "vcl/text_to_float.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/tool_factory.h"
 #include "vqad/tools/locate.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 
 class TToolsWindow;
 class TVQAtryb;

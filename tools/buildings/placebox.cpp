@@ -1,12 +1,12 @@
-#include "buildings/placebox.h"
+#include "tools/buildings/placebox.h"
 
-#include "core/tool_descriptions.h"
+#include "tools/core/tool_descriptions.h"
 #include "vqad/model/mb_file.h"
-#include "core/object_codes.h"
-#include "core/tool_factory.h"
-#include "toolbar97.h"
-#include "core/plugin_windows.h"
-#include "core/tools_window.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/tool_factory.h"
+#include "vcl/toolbar97.h"
+#include "tools/core/plugin_windows.h"
+#include "tools/core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolPlaceBox>("TMBToolPlaceBox");

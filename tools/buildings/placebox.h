@@ -1,6 +1,6 @@
 #pragma once
 // An additional element of a building (ramp, skylight, other) drawn as a rectangle against a wall.
-#include "buildings/placebudynek.h"
+#include "tools/buildings/placebudynek.h"
 
 class TMBToolPlaceBox : public TMBToolPlaceBudynek {
 public:

@@ -1,11 +1,11 @@
-#include "buildings/placebudynek.h"
+#include "tools/buildings/placebudynek.h"
 
-#include "core/tool_descriptions.h"
-#include "digitising/digitalfrm.h"
-#include "core/object_codes.h"
-#include "core/tool_factory.h"
-#include "core/plugin_windows.h"
-#include "core/tools_window.h"
+#include "tools/core/tool_descriptions.h"
+#include "tools/digitising/digitalfrm.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/tool_factory.h"
+#include "tools/core/plugin_windows.h"
+#include "tools/core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolPlaceBudynek>("TMBToolPlaceBudynek");

@@ -1,6 +1,6 @@
 #pragma once
 // The building outline tool: the polyline tool with object type 1060 made the active one first.
-#include "drawing/compcurve.h"
+#include "tools/drawing/compcurve.h"
 
 class TMBToolPlaceBudynek : public TMBToolCompCurve {
 public:

@@ -1,10 +1,10 @@
-#include "buildings/placeschody.h"
+#include "tools/buildings/placeschody.h"
 
-#include "core/tool_descriptions.h"
+#include "tools/core/tool_descriptions.h"
 #include "vqad/model/mb_file.h"
-#include "core/tool_factory.h"
-#include "core/plugin_windows.h"
-#include "core/tools_window.h"
+#include "tools/core/tool_factory.h"
+#include "tools/core/plugin_windows.h"
+#include "tools/core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolPlaceSchody>("TMBToolPlaceSchody");

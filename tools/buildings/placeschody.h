@@ -1,7 +1,7 @@
 #pragma once
 // Stairs: a segmented line whose segments take the active object type; with " dolancz" in the
 // key-in the drawn segments are added to a picked line instead.
-#include "buildings/placebudynek.h"
+#include "tools/buildings/placebudynek.h"
 
 class TMBToolPlaceSchody : public TMBToolPlaceBudynek {
 public:

@@ -1,17 +1,17 @@
-#include "buildings/placewjazd.h"
+#include "tools/buildings/placewjazd.h"
 
 #include <memory>
 
-#include "core/tool_descriptions.h"
-#include "core/add_element.h"
+#include "tools/core/tool_descriptions.h"
+#include "tools/core/add_element.h"
 #include "vqad/model/mb_file.h"
-#include "core/tool_factory.h"
-#include "core/tool_options.h"
+#include "tools/core/tool_factory.h"
+#include "tools/core/tool_options.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
-#include "core/plugin_windows.h"
-#include "core/tools_window.h"
-#include "buildings/wjazd_geometry.h"
+#include "tools/core/plugin_windows.h"
+#include "tools/core/tools_window.h"
+#include "tools/buildings/wjazd_geometry.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolPlaceWjazd>("TMBToolPlaceWjazd");

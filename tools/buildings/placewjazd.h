@@ -1,7 +1,7 @@
 #pragma once
 // The drive-in to an underground level: a wall is picked, the first side stands on it, the second
 // side sets the width, and the arrow between them points at the wall.
-#include "buildings/placebudynek.h"
+#include "tools/buildings/placebudynek.h"
 
 class TMBToolPlaceWjazd : public TMBToolPlaceBudynek {
 public:

@@ -1,16 +1,16 @@
-#include "buildings/spocznik.h"
+#include "tools/buildings/spocznik.h"
 
-#include "core/tool_descriptions.h"
+#include "tools/core/tool_descriptions.h"
 #include "vqad/exports/vqad_hatch.h"
 #include "vqad/model/mb_file.h"
-#include "rsc_abstract.h"
-#include "host_binding.h"
-#include "core/tool_factory.h"
-#include "core/tool_options.h"
+#include "resbank/rsc_abstract.h"
+#include "vqshared/host_binding.h"
+#include "tools/core/tool_factory.h"
+#include "tools/core/tool_options.h"
 #include "vqad/tools/locate.h"
 #include "numerix/numerix.h"
-#include "core/plugin_windows.h"
-#include "core/tools_window.h"
+#include "tools/core/plugin_windows.h"
+#include "tools/core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolPlaceSchodySpocznik>("TMBToolPlaceSchodySpocznik");

@@ -3,7 +3,7 @@
 // segments are hatched across the outline and appended to it.
 #include <memory>
 
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 #include "vqad/model/mb_line.h"
 
 class TToolsWindow;

@@ -1,8 +1,8 @@
-#include "buildings/usundodatki.h"
+#include "tools/buildings/usundodatki.h"
 
-#include "core/tool_descriptions.h"
+#include "tools/core/tool_descriptions.h"
 #include "vqad/model/mb_file.h"
-#include "core/tool_factory.h"
+#include "tools/core/tool_factory.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolUsunDodatki>("TMBToolUsunDodatki");

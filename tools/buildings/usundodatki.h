@@ -1,7 +1,7 @@
 #pragma once
 // Detaching building additions from their group: the joining tool's picks and selection, every
 // listed element then leaves its group.
-#include "buildings/dodajdodatki.h"
+#include "tools/buildings/dodajdodatki.h"
 
 class TMBToolUsunDodatki : public TMBToolDodajDodatki {
 public:

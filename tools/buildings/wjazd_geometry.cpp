@@ -1,4 +1,4 @@
-#include "buildings/wjazd_geometry.h"
+#include "tools/buildings/wjazd_geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "calibration/kalibr_grid.h"
+#include "tools/calibration/kalibr_grid.h"
 
 #include <cmath>
 
-#include "core/object_codes.h"
+#include "tools/core/object_codes.h"
 #include "vqad/model/mb_frame_field_tie.h"
-#include "sheet_schemes.h"
+#include "sheets/sheet_schemes.h"
 
 namespace kalibr {
 

@@ -1,24 +1,24 @@
-#include "calibration/kalibr_tools.h"
+#include "tools/calibration/kalibr_tools.h"
 
 #include <QTimer>
 #include <string>
 
-#include "core/tool_descriptions.h"
+#include "tools/core/tool_descriptions.h"
 #include "vqad/exports/vqad_register_helpers.h"
-#include "calibration/kalibrtransf.h"
+#include "tools/calibration/kalibrtransf.h"
 #include "vqad/model/mb_arc.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_frame_field_tie.h"
 #include "vqad/model/mb_line.h"
-#include "msgbox.h"
-#include "core/object_codes.h"
-#include "core/tool_factory.h"
-#include "toolbar97.h"
+#include "win/msgbox.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/tool_factory.h"
+#include "vcl/toolbar97.h"
 #include "vqad/state/global.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 #include "vqad/views/flush.h"
 #include "vqad/views/vfrm.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // "kalibracja kasuj punkty" deletes every tie point, after a question when keyed in with "pytaj".
 #include <memory>
 
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 
 class TToolsWindow;
 class TMBLineElement;

@@ -1,4 +1,4 @@
-#include "calibration/kalibrtransf.h"
+#include "tools/calibration/kalibrtransf.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -14,21 +14,21 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "form_storage.h"
-#include "host_binding.h"
-#include "calibration/kalibr_grid.h"
-#include "calibration/kalibr_tools.h"
+#include "vcl/form_storage.h"
+#include "vqshared/host_binding.h"
+#include "tools/calibration/kalibr_grid.h"
+#include "tools/calibration/kalibr_tools.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_frame_field_tie.h"
 #include "vqad/model/mb_line.h"
-#include "toolbar97.h"
+#include "vcl/toolbar97.h"
 #include "vqad/state/global.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 #include "vqad/views/vfrm.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 #include "vqad/exports/vqad_obiekty.h"
-#include "vqadintf.h"
-#include "number_validator.h"
+#include "vqad/intf/vqadintf.h"
+#include "vcl/number_validator.h"
 
 TKalibrTransfFrm* KalibrTransfFrm = nullptr;
 

@@ -1,12 +1,12 @@
-#include "cleanup/contours.h"
+#include "tools/cleanup/contours.h"
 
 #include <cmath>
 #include <memory>
 
-#include "core/object_codes.h"
-#include "core/cleanup_run.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/cleanup_run.h"
 #include "vqad/exports/vqad_obiekty.h"
-#include "host_binding.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"

@@ -1,13 +1,13 @@
-#include "cleanup/duplicated_ids.h"
+#include "tools/cleanup/duplicated_ids.h"
 
 #include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/auditor_binding.h"
-#include "core/object_codes.h"
-#include "core/cleanup_run.h"
+#include "tools/core/auditor_binding.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/cleanup_run.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/scan/scanner.h"
 

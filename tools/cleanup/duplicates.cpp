@@ -1,14 +1,14 @@
-#include "cleanup/duplicates.h"
+#include "tools/cleanup/duplicates.h"
 
 #include <algorithm>
 #include <functional>
 #include <tuple>
 
-#include "core/cleanup_run.h"
+#include "tools/core/cleanup_run.h"
 #include "vqad/model/mb_element.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/scan/scanner.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 
 namespace {
 // What the search compares of an element, copied out once so that the sort walks one array.

@@ -1,15 +1,15 @@
-#include "cleanup/fixups.h"
+#include "tools/cleanup/fixups.h"
 
 #include <memory>
 
-#include "core/cleanup_run.h"
-#include "core/cleanup_shared.h"
-#include "host_binding.h"
+#include "tools/core/cleanup_run.h"
+#include "tools/core/cleanup_shared.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "rsc_abstract.h"
+#include "resbank/rsc_abstract.h"
 #include "vqad/scan/scanner.h"
-#include "core/scanners.h"
+#include "tools/core/scanners.h"
 #include "vqad/tools/picks.h"
 #include "vqad/vqmodel/vqatryb.h"
 

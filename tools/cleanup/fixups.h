@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/pick_holder.h"
+#include "tools/core/pick_holder.h"
 
 class TCleanupRun;
 

@@ -1,17 +1,17 @@
-#include "cleanup/merge_lines.h"
+#include "tools/cleanup/merge_lines.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 
-#include "core/cleanup_run.h"
-#include "core/auditor_binding.h"
-#include "core/object_codes.h"
+#include "tools/core/cleanup_run.h"
+#include "tools/core/auditor_binding.h"
+#include "tools/core/object_codes.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "rsc_abstract.h"
-#include "host_binding.h"
+#include "resbank/rsc_abstract.h"
+#include "vqshared/host_binding.h"
 #include "vqad/scan/scanner.h"
 #include "vqad/vqmodel/vqatryb.h"
 

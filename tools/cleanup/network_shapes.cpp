@@ -1,21 +1,21 @@
-#include "cleanup/network_shapes.h"
+#include "tools/cleanup/network_shapes.h"
 
 #include <cctype>
 #include <cmath>
 #include <memory>
 #include <numbers>
 
-#include "core/auditor_binding.h"
-#include "core/cleanup_run.h"
+#include "tools/core/auditor_binding.h"
+#include "tools/core/cleanup_run.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "vqad/exports/vqad_register_helpers.h"
-#include "host_binding.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "core/modpmbelement.h"
-#include "core/object_codes.h"
+#include "tools/core/modpmbelement.h"
+#include "tools/core/object_codes.h"
 #include "numerix/numerix.h"
-#include "rsc_abstract.h"
+#include "resbank/rsc_abstract.h"
 #include "vqad/scan/scanner.h"
 
 namespace {

@@ -1,17 +1,17 @@
-#include "cleanup/overlaps.h"
+#include "tools/cleanup/overlaps.h"
 
 #include <algorithm>
 #include <string>
 
-#include "core/auditor_binding.h"
-#include "core/cleanup_run.h"
+#include "tools/core/auditor_binding.h"
+#include "tools/core/cleanup_run.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
 #include "vqad/scan/scanner.h"
-#include "vq_boxes.h"
-#include "error_catalogue.h"
-#include "core/object_codes.h"
+#include "vqshared/vq_boxes.h"
+#include "vqshared/error_catalogue.h"
+#include "tools/core/object_codes.h"
 
 namespace {
 

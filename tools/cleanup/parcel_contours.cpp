@@ -1,17 +1,17 @@
-#include "cleanup/parcel_contours.h"
+#include "tools/cleanup/parcel_contours.h"
 
-#include "core/cleanup_run.h"
-#include "core/dictionary_feature.h"
-#include "doa.h"
-#include "host_binding.h"
+#include "tools/core/cleanup_run.h"
+#include "tools/core/dictionary_feature.h"
+#include "doa/doa.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_elements.h"
-#include "core/object_codes.h"
-#include "core/outside_bindings.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/outside_bindings.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/picks.h"
 #include "vqad/views/vfrm.h"
-#include "vq_boxes.h"
-#include "core/vqdbgraf.h"
+#include "vqshared/vq_boxes.h"
+#include "tools/core/vqdbgraf.h"
 
 namespace {
 

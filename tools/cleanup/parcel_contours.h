@@ -6,7 +6,7 @@
 #include <string>
 
 #include "numerix/dpoint.h"
-#include "core/pick_holder.h"
+#include "tools/core/pick_holder.h"
 
 class TCleanupRun;
 class TGrafDB;

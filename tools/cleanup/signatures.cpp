@@ -1,18 +1,18 @@
-#include "cleanup/signatures.h"
+#include "tools/cleanup/signatures.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "core/auditor_binding.h"
-#include "core/object_codes.h"
-#include "core/cleanup_run.h"
+#include "tools/core/auditor_binding.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/cleanup_run.h"
 #include "vqad/exports/vqad_domain_work.h"
-#include "host_binding.h"
-#include "input_box.h"
+#include "vqshared/host_binding.h"
+#include "vcl/input_box.h"
 #include "vqad/model/mb_file.h"
-#include "rsc_abstract.h"
-#include "vq_boxes.h"
+#include "resbank/rsc_abstract.h"
+#include "vqshared/vq_boxes.h"
 #include "vqad/vqmodel/operatlink.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "cleanup/split_lines.h"
+#include "tools/cleanup/split_lines.h"
 
 #include <memory>
 
-#include "core/cleanup_run.h"
+#include "tools/core/cleanup_run.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/scan/scanner.h"

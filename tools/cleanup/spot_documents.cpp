@@ -1,25 +1,25 @@
-#include "cleanup/spot_documents.h"
+#include "tools/cleanup/spot_documents.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 
-#include "core/auditor_binding.h"
-#include "core/cleanup_run.h"
-#include "core/cleanup_shared.h"
+#include "tools/core/auditor_binding.h"
+#include "tools/core/cleanup_run.h"
+#include "tools/core/cleanup_shared.h"
 #include "vqad/exports/vqad_point_queries.h"
-#include "host_binding.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "core/modpmbelement.h"
-#include "core/object_codes.h"
+#include "tools/core/modpmbelement.h"
+#include "tools/core/object_codes.h"
 #include "numerix/numerix.h"
-#include "rsc_abstract.h"
+#include "resbank/rsc_abstract.h"
 #include "vqad/scan/scanner.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 #include "vqad/vqmodel/operatlink.h"
 #include "vqad/vqmodel/vqatryb.h"
 

@@ -1,14 +1,14 @@
-#include "cleanup/testy_tab.h"
+#include "tools/cleanup/testy_tab.h"
 
 #include <memory>
 
-#include "core/cleanup_run.h"
+#include "tools/core/cleanup_run.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "core/modpmbelement.h"
+#include "tools/core/modpmbelement.h"
 #include "numerix/numerix.h"
 #include "vqad/state/global.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 
 namespace {
 

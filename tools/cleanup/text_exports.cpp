@@ -1,20 +1,20 @@
-#include "cleanup/text_exports.h"
+#include "tools/cleanup/text_exports.h"
 
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
 
-#include "core/cleanup_run.h"
-#include "core/cleanup_shared.h"
-#include "host_binding.h"
+#include "tools/core/cleanup_run.h"
+#include "tools/core/cleanup_shared.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/scan/scanner.h"
-#include "core/object_codes.h"
-#include "core/scanners.h"
-#include "vq_boxes.h"
-#include "vqadintf.h"
-#include "core/vqffile.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/scanners.h"
+#include "vqshared/vq_boxes.h"
+#include "vqad/intf/vqadintf.h"
+#include "tools/core/vqffile.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "cleanup/vqselnarz.h"
+#include "tools/cleanup/vqselnarz.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "form_storage.h"
-#include "host_binding.h"
-#include "spin_edit.h"
-#include "toolbar97.h"
-#include "vqadintf.h"
+#include "vcl/form_storage.h"
+#include "vqshared/host_binding.h"
+#include "vcl/spin_edit.h"
+#include "vcl/toolbar97.h"
+#include "vqad/intf/vqadintf.h"
 
 QPointer<TvqselNarzFrm> vqselNarzFrm;
 

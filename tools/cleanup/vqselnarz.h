@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "cleanup/fixups.h"
-#include "cleanup/merge_lines.h"
-#include "cleanup/parcel_contours.h"
-#include "core/plugin_window.h"
+#include "tools/cleanup/fixups.h"
+#include "tools/cleanup/merge_lines.h"
+#include "tools/cleanup/parcel_contours.h"
+#include "tools/core/plugin_window.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,18 +1,18 @@
-#include "conversion/conversion_run.h"
+#include "tools/conversion/conversion_run.h"
 
 #include <memory>
 #include <string>
 
-#include "conversion/convert_element.h"
-#include "core/object_codes.h"
-#include "host_binding.h"
+#include "tools/conversion/convert_element.h"
+#include "tools/core/object_codes.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_cell.h"
 #include "vqad/model/mb_file.h"
-#include "conversion/obiektowanie_item.h"
-#include "rsc_abstract.h"
+#include "tools/conversion/obiektowanie_item.h"
+#include "resbank/rsc_abstract.h"
 #include "vqad/state/global.h"
 #include "vqad/views/flush.h"
-#include "vqadintf.h"
+#include "vqad/intf/vqadintf.h"
 #include "vqad/exports/vqad_obiekty.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "conversion/conversion_options.h"
+#include "tools/conversion/conversion_options.h"
 
 class TMBElement;
 class TMBFile;

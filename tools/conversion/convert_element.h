@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/conversion_options.h"
+#include "tools/conversion/conversion_options.h"
 
 class TMBElement;
 class TObiektowanieItem;

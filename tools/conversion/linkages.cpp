@@ -1,10 +1,10 @@
-#include "conversion/linkages.h"
+#include "tools/conversion/linkages.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "vqad/model/mb_element.h"
-#include "text_file.h"
+#include "vcl/text_file.h"
 
 namespace convlink {
 

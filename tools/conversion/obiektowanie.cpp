@@ -1,4 +1,4 @@
-#include "conversion/obiektowanie.h"
+#include "tools/conversion/obiektowanie.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -10,22 +10,22 @@
 #include <algorithm>
 #include <set>
 
-#include "conversion/conversion_run.h"
-#include "form_storage.h"
-#include "host_binding.h"
+#include "tools/conversion/conversion_run.h"
+#include "vcl/form_storage.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_file.h"
-#include "msgbox.h"
-#include "conversion/obiektpar.h"
-#include "rsc_abstract.h"
-#include "conversion/rule_file.h"
-#include "text_file.h"
-#include "toolbar97.h"
+#include "win/msgbox.h"
+#include "tools/conversion/obiektpar.h"
+#include "resbank/rsc_abstract.h"
+#include "tools/conversion/rule_file.h"
+#include "vcl/text_file.h"
+#include "vcl/toolbar97.h"
 #include "vqad/state/global.h"
-#include "vcl.h"
-#include "vq_boxes.h"
-#include "vqadintf.h"
-#include "core/plugin_windows.h"
-#include "selection/vqsel.h"
+#include "vcl/vcl.h"
+#include "vqshared/vq_boxes.h"
+#include "vqad/intf/vqadintf.h"
+#include "tools/core/plugin_windows.h"
+#include "tools/selection/vqsel.h"
 
 QPointer<TObiektowanieFrm> ObiektowanieFrm;
 

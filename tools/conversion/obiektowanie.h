@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "conversion/conversion_options.h"
-#include "conversion/obiektowanie_item.h"
-#include "core/plugin_window.h"
+#include "tools/conversion/conversion_options.h"
+#include "tools/conversion/obiektowanie_item.h"
+#include "tools/core/plugin_window.h"
 
 class QCheckBox;
 class QComboBox;

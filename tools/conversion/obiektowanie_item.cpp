@@ -1,10 +1,10 @@
-#include "conversion/obiektowanie_item.h"
+#include "tools/conversion/obiektowanie_item.h"
 
 #include <algorithm>
 #include <string_view>
 
 #include "vqad/tools/tool.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 void TObiektowanieItem::Reset() {
     const int keep = lp;

@@ -1,4 +1,4 @@
-#include "conversion/obiektpar.h"
+#include "tools/conversion/obiektpar.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -12,25 +12,25 @@
 #include <functional>
 #include <set>
 
-#include "conversion/convert_element.h"
+#include "tools/conversion/convert_element.h"
 #include "vqad/exports/vqad_obiekty.h"
-#include "form_storage.h"
-#include "host_binding.h"
+#include "vcl/form_storage.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_cell.h"
 #include "vqad/model/mb_file.h"
-#include "conversion/obiektowanie.h"
-#include "pickers/paletakolorow.h"
-#include "pickers/placetext.h"
-#include "rsc_abstract.h"
+#include "tools/conversion/obiektowanie.h"
+#include "tools/pickers/paletakolorow.h"
+#include "tools/pickers/placetext.h"
+#include "resbank/rsc_abstract.h"
 #include "vqad/scan/scanner.h"
-#include "core/scanners.h"
+#include "tools/core/scanners.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/picks.h"
 #include "vqad/tools/tool.h"
-#include "vcl.h"
-#include "vq_boxes.h"
-#include "vqadintf.h"
-#include "pickers/wyborgrubosci.h"
+#include "vcl/vcl.h"
+#include "vqshared/vq_boxes.h"
+#include "vqad/intf/vqadintf.h"
+#include "tools/pickers/wyborgrubosci.h"
 
 QPointer<TObiektParFrm> ObiektParFrm;
 

@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <memory>
 
-#include "conversion/obiektowanie_item.h"
-#include "core/plugin_window.h"
+#include "tools/conversion/obiektowanie_item.h"
+#include "tools/core/plugin_window.h"
 
 class QCheckBox;
 class QComboBox;

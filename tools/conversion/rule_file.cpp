@@ -1,12 +1,12 @@
-#include "conversion/rule_file.h"
+#include "tools/conversion/rule_file.h"
 
 #include <cmath>
 #include <string_view>
 
-#include "text_file.h"
-#include "text_to_float.h"
-#include "text_words.h"
-#include "vcl.h"
+#include "vcl/text_file.h"
+#include "vcl/text_to_float.h"
+#include "vcl/text_words.h"
+#include "vcl/vcl.h"
 
 namespace rulefile {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion/conversion_options.h"
-#include "conversion/obiektowanie_item.h"
+#include "tools/conversion/conversion_options.h"
+#include "tools/conversion/obiektowanie_item.h"
 
 namespace rulefile {
 

@@ -1,8 +1,8 @@
-#include "core/aktywny_operat.h"
+#include "tools/core/aktywny_operat.h"
 
-#include "host_binding.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_elements.h"
-#include "rsc_abstract.h"
+#include "resbank/rsc_abstract.h"
 #include "vqad/vqmodel/operatlink.h"
 
 std::uint32_t GetAktywnyOperatDokId() {

@@ -1,14 +1,14 @@
-#include "core/auditor_binding.h"
+#include "tools/core/auditor_binding.h"
 
 #include <string>
 
 #include "vqad/model/mb_element.h"
 #include "vqad/model/mb_file.h"
-#include "module.h"
+#include "win/module.h"
 #include "vqad/state/global.h"
-#include "vcl.h"
-#include "vq_boxes.h"
-#include "error_catalogue.h"
+#include "vcl/vcl.h"
+#include "vqshared/vq_boxes.h"
+#include "vqshared/error_catalogue.h"
 
 namespace {
 

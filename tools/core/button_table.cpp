@@ -1,13 +1,13 @@
-#include "core/button_table.h"
+#include "tools/core/button_table.h"
 
 #include <QMenu>
 #include <QToolButton>
 #include <QVariant>
 
-#include "input_box.h"
-#include "svg_icon.h"
-#include "toolbar97.h"
-#include "vqadaction.h"
+#include "vcl/input_box.h"
+#include "vcl/svg_icon.h"
+#include "vcl/toolbar97.h"
+#include "vqshared/vqadaction.h"
 
 namespace buttons {
 

@@ -1,15 +1,15 @@
-#include "core/cleanup_run.h"
+#include "tools/core/cleanup_run.h"
 
 #include <memory>
 
-#include "core/cleanup_shared.h"
+#include "tools/core/cleanup_shared.h"
 #include "vqad/exports/vqad_register_helpers.h"
-#include "host_binding.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/scan/scanner.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
-#include "vqadintf.h"
+#include "vqad/intf/vqadintf.h"
 
 TCleanupRun::TCleanupRun(TMBFile* drawing)
     : drawing_(drawing ? drawing : VQadGlobal().GetF()), progress_(vqi ? vqi : BindVQadInterface()) {}

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/auditor_binding.h"
+#include "tools/core/auditor_binding.h"
 
 class TMBElement;
 class TMBFile;

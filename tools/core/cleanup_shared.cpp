@@ -1,8 +1,8 @@
-#include "core/cleanup_shared.h"
+#include "tools/core/cleanup_shared.h"
 
 #include "vqad/model/mb_element.h"
 #include "vqad/scan/scanner.h"
-#include "core/scanners.h"
+#include "tools/core/scanners.h"
 #include "vqad/state/global.h"
 #include "vqad/vqmodel/vqatryb.h"
 

@@ -1,4 +1,4 @@
-#include "core/date_edit.h"
+#include "tools/core/date_edit.h"
 
 #include <QAction>
 #include <QCalendarWidget>

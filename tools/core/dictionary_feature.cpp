@@ -1,7 +1,7 @@
-#include "core/dictionary_feature.h"
+#include "tools/core/dictionary_feature.h"
 
-#include "host_binding.h"
-#include "rsc_abstract.h"
+#include "vqshared/host_binding.h"
+#include "resbank/rsc_abstract.h"
 
 TMBFeature FeatureOver(const RscFeature& f, const TMBElement& e) {
     TMBFeature out{e.Getcolor(), e.weight, e.style, e.level};

@@ -1,4 +1,4 @@
-#include "core/element_kinds.h"
+#include "tools/core/element_kinds.h"
 
 #include "vqad/model/mb_element.h"
 

@@ -1,9 +1,9 @@
-#include "core/element_pick.h"
+#include "tools/core/element_pick.h"
 
 #include "vqad/exports/vqad_exports.h"
 #include "vqad/exports/vqad_obiekty.h"
-#include "host_binding.h"
-#include "module.h"
+#include "vqshared/host_binding.h"
+#include "win/module.h"
 #include "vqad/scan/scanner.h"
 #include "vqad/tools/picks.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/scanners.h"
+#include "tools/core/scanners.h"
 
 // Starts a pick run over the active one; onPick gets the picked element's position and answers
 // whether the pick ends. closedShapes: closed shapes holding the clicked point are hit. False when

@@ -1,7 +1,7 @@
-#include "core/format_coord.h"
+#include "tools/core/format_coord.h"
 
 #include "numerix/numerix.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 std::string FormatCoord(double v) { return vcl::FormatFloat(roundCurrMask(), v); }
 

@@ -1,4 +1,4 @@
-#include "core/geosgeom.h"
+#include "tools/core/geosgeom.h"
 
 #include <vector>
 

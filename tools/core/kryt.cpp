@@ -1,13 +1,13 @@
-#include "core/kryt.h"
+#include "tools/core/kryt.h"
 
 #include <algorithm>
 #include <cmath>
 #include <sstream>
 
-#include "host_binding.h"
-#include "rsc_abstract.h"
-#include "core/supermsk.h"
-#include "vcl.h"
+#include "vqshared/host_binding.h"
+#include "resbank/rsc_abstract.h"
+#include "tools/core/supermsk.h"
+#include "vcl/vcl.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 double TextToFloatDef(const std::string& text, double def) {

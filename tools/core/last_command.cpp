@@ -1,10 +1,10 @@
-#include "core/last_command.h"
+#include "tools/core/last_command.h"
 
 #include <filesystem>
 
-#include "host_binding.h"
-#include "profile.h"
-#include "vqadintf.h"
+#include "vqshared/host_binding.h"
+#include "win/profile.h"
+#include "vqad/intf/vqadintf.h"
 
 namespace {
 constexpr const char* kSection = "ostatnia_komenda";

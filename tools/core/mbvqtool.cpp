@@ -1,10 +1,10 @@
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 
 #include <QCursor>
 #include <cctype>
 
 #include "vqad/model/mb_file.h"
-#include "toolbar97.h"
+#include "vcl/toolbar97.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/modpmbelement.h"
+#include "tools/core/modpmbelement.h"
 #include "vqad/tools/tool.h"
 
 namespace vcl {

@@ -1,10 +1,10 @@
-#include "core/modpmbelement.h"
+#include "tools/core/modpmbelement.h"
 
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <cmath>
 
-#include "host_binding.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_arc.h"
 #include "vqad/model/mb_cell.h"
 #include "vqad/model/mb_elements.h"
@@ -12,17 +12,17 @@
 #include "vqad/model/mb_line.h"
 #include "vqad/model/mb_text.h"
 #include "numerix/numerix.h"
-#include "rsc_abstract.h"
-#include "toolbar97.h"
+#include "resbank/rsc_abstract.h"
+#include "vcl/toolbar97.h"
 #include "vqad/tools/locate.h"
 #include "vqad/tools/tool.h"
 #include "vqad/views/flush.h"
 #include "vqad/exports/vqad_point_queries.h"
 #include "vqad/exports/vqad_transform.h"
-#include "vqadintf.h"
-#include "core/object_codes.h"
-#include "core/tools_window.h"
-#include "core/plugin_windows.h"
+#include "vqad/intf/vqadintf.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/tools_window.h"
+#include "tools/core/plugin_windows.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/element_kinds.h"
+#include "tools/core/element_kinds.h"
 #include "numerix/dpoint.h"
 
 class TMBElement;

@@ -1,4 +1,4 @@
-#include "core/obiektvqad.h"
+#include "tools/core/obiektvqad.h"
 
 #include <cmath>
 #include <cstdlib>

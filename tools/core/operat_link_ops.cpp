@@ -1,7 +1,7 @@
-#include "core/operat_link_ops.h"
+#include "tools/core/operat_link_ops.h"
 
-#include "host_binding.h"
-#include "rsc_abstract.h"
+#include "vqshared/host_binding.h"
+#include "resbank/rsc_abstract.h"
 
 namespace {
 TRscAbstract* Dictionary() {

@@ -1,13 +1,13 @@
-#include "core/outside_bindings.h"
+#include "tools/core/outside_bindings.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "host_binding.h"
-#include "module.h"
-#include "mrdn_binding.h"
-#include "msgbox.h"
-#include "vqadintf.h"
+#include "vqshared/host_binding.h"
+#include "win/module.h"
+#include "mrdn/mrdn_binding.h"
+#include "win/msgbox.h"
+#include "vqad/intf/vqadintf.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "mrdn_binding.h"
+#include "mrdn/mrdn_binding.h"
 
 // A transformation object of the loaded coordinate library (5.1 or later; an older one raises
 // EMrdnVersion), or null. The module found is kept until DetachMeridianModule.

@@ -1,7 +1,7 @@
-#include "core/pick_holder.h"
+#include "tools/core/pick_holder.h"
 
 #include "vqad/exports/vqad_obiekty.h"
-#include "host_binding.h"
+#include "vqshared/host_binding.h"
 #include "vqad/tools/picks.h"
 
 TPickHolder::~TPickHolder() {

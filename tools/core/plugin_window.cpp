@@ -1,4 +1,4 @@
-#include "core/plugin_window.h"
+#include "tools/core/plugin_window.h"
 
 #include <QAbstractButton>
 #include <QEventLoop>

@@ -1,12 +1,12 @@
-#include "core/register_lists.h"
+#include "tools/core/register_lists.h"
 
 #include <cstring>
 #include <memory>
 
-#include "doa.h"
-#include "host_binding.h"
-#include "rsc_abstract.h"
-#include "vq_boxes.h"
+#include "doa/doa.h"
+#include "vqshared/host_binding.h"
+#include "resbank/rsc_abstract.h"
+#include "vqshared/vq_boxes.h"
 
 std::unique_ptr<TOracleDataSet> NewRegisterDataSet() {
     return std::unique_ptr<TOracleDataSet>(rscLib ? rscLib->GetRegisterDataSet(1, 0, 0) : nullptr);

@@ -1,10 +1,10 @@
-#include "core/register_unit_fields.h"
+#include "tools/core/register_unit_fields.h"
 
 #include <QBoxLayout>
 #include <QLabel>
 
-#include "core/drop_down_combo.h"
-#include "core/register_lists.h"
+#include "tools/core/drop_down_combo.h"
+#include "tools/core/register_lists.h"
 
 TRegisterUnitFields TRegisterUnitFields::Add(QWidget* parent, QBoxLayout* layout, std::function<void()> onDropDown) {
     TRegisterUnitFields f;

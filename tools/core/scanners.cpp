@@ -1,7 +1,7 @@
-#include "core/scanners.h"
+#include "tools/core/scanners.h"
 
 #include "vqad/exports/vqad_exports.h"
-#include "module.h"
+#include "win/module.h"
 #include "vqad/scan/scanner.h"
 
 namespace {

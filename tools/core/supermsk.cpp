@@ -1,4 +1,4 @@
-#include "core/supermsk.h"
+#include "tools/core/supermsk.h"
 
 #include <bitset>
 #include <charconv>

@@ -1,10 +1,10 @@
-#include "core/tool_descriptions.h"
+#include "tools/core/tool_descriptions.h"
 
 #include <cstdlib>
 
-#include "core/mbvqtool.h"
-#include "core/tools_window.h"
-#include "input_box.h"
+#include "tools/core/mbvqtool.h"
+#include "tools/core/tools_window.h"
+#include "vcl/input_box.h"
 
 const std::vector<TToolDesc>& ToolTable() {
     // Schody: the command reads as placing the building; the tool names the stairs it draws.

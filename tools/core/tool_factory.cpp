@@ -1,8 +1,8 @@
-#include "core/tool_factory.h"
+#include "tools/core/tool_factory.h"
 
 #include <map>
 
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 
 namespace {
 std::map<std::string, TToolMaker>& Makers() {

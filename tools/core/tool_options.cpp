@@ -1,11 +1,11 @@
-#include "core/tool_options.h"
+#include "tools/core/tool_options.h"
 
 #include <QAbstractButton>
 #include <QLayout>
 
-#include "spin_edit.h"
-#include "toolbar97.h"
-#include "core/tools_window.h"
+#include "vcl/spin_edit.h"
+#include "vcl/toolbar97.h"
+#include "tools/core/tools_window.h"
 
 namespace toolopt {
 

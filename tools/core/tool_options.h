@@ -3,7 +3,7 @@
 // lacks reads as up, hidden and 0.
 #include <span>
 
-#include "core/button_table.h"
+#include "tools/core/button_table.h"
 
 class TToolsWindow;
 

@@ -1,8 +1,8 @@
-#include "core/tools_window.h"
+#include "tools/core/tools_window.h"
 
 #include <QWidget>
 
-#include "toolbar97.h"
+#include "vcl/toolbar97.h"
 #include "vqad/tools/locate.h"
 
 namespace {

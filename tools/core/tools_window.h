@@ -4,8 +4,8 @@
 // a tool never includes the window.
 #include <QString>
 
-#include "rsc_abstract.h"
-#include "vqadaction.h"
+#include "resbank/rsc_abstract.h"
+#include "vqshared/vqadaction.h"
 
 class QObject;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "core/vqffile.h"
+#include "tools/core/vqffile.h"
 
 #include <cstdlib>
 #include <cstring>

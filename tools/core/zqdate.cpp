@@ -1,9 +1,9 @@
-#include "core/zqdate.h"
+#include "tools/core/zqdate.h"
 
 #include <string>
 
-#include "vcl.h"
-#include "vq_boxes.h"
+#include "vcl/vcl.h"
+#include "vqshared/vq_boxes.h"
 
 #define ZQ_EXPORT __attribute__((visibility("default")))
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "datetime.h"
+#include "vcl/datetime.h"
 
 using vcl::TDateTime;
 

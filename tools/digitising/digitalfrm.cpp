@@ -1,5 +1,5 @@
-#include "digitising/digitalfrm.h"
-#include "digitising/digitalfrm_icons.h"
+#include "tools/digitising/digitalfrm.h"
+#include "tools/digitising/digitalfrm_icons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,24 +14,24 @@
 
 #include <map>
 
-#include "core/add_element.h"
-#include "core/auditor_binding.h"
-#include "form_storage.h"
-#include "module.h"
-#include "core/tool_factory.h"
-#include "toolbar97.h"
-#include "host_binding.h"
+#include "tools/core/add_element.h"
+#include "tools/core/auditor_binding.h"
+#include "vcl/form_storage.h"
+#include "win/module.h"
+#include "tools/core/tool_factory.h"
+#include "vcl/toolbar97.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_file.h"
-#include "digitising/object_type_command.h"
-#include "core/outside_bindings.h"
-#include "rsc_abstract.h"
+#include "tools/digitising/object_type_command.h"
+#include "tools/core/outside_bindings.h"
+#include "resbank/rsc_abstract.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 #include "vqad/exports/vqad_obiekty.h"
-#include "vqadintf.h"
+#include "vqad/intf/vqadintf.h"
 #include "vqad/vqmodel/hostnotice.h"
-#include "digitising/wybwarwsk.h"
+#include "tools/digitising/wybwarwsk.h"
 
 TDigitalFrm* DigitalFrm = nullptr;
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "digitising/object_type_index.h"
-#include "digitising/recent_types.h"
+#include "tools/digitising/object_type_index.h"
+#include "tools/digitising/recent_types.h"
 
 class QCheckBox;
 class QLineEdit;

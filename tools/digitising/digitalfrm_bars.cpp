@@ -6,22 +6,22 @@
 #include <map>
 #include <string_view>
 
-#include "digitising/digitalfrm.h"
-#include "host_binding.h"
-#include "drawing/mbtoolcompcurve.h"
+#include "tools/digitising/digitalfrm.h"
+#include "vqshared/host_binding.h"
+#include "tools/drawing/mbtoolcompcurve.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
-#include "toolbar97.h"
+#include "vcl/toolbar97.h"
 #include "vqad/state/global.h"
 #include "vqad/exports/vqad_obiekty.h"
-#include "vqadaction.h"
-#include "vqadintf.h"
+#include "vqshared/vqadaction.h"
+#include "vqad/intf/vqadintf.h"
 #include "vqad/vqmodel/hostnotice.h"
-#include "core/object_codes.h"
-#include "core/button_table.h"
-#include "core/missing_module.h"
-#include "core/plugin_windows.h"
-#include "core/tools_window.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/button_table.h"
+#include "tools/core/missing_module.h"
+#include "tools/core/plugin_windows.h"
+#include "tools/core/tools_window.h"
 
 namespace {
 

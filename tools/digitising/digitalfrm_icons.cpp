@@ -1,9 +1,9 @@
-#include "digitising/digitalfrm_icons.h"
+#include "tools/digitising/digitalfrm_icons.h"
 
 #include <QWidget>
 
-#include "svg_icon.h"
-#include "toolbar97.h"
+#include "vcl/svg_icon.h"
+#include "vcl/toolbar97.h"
 
 namespace {
 

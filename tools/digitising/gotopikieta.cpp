@@ -1,19 +1,19 @@
-#include "digitising/gotopikieta.h"
+#include "tools/digitising/gotopikieta.h"
 
 #include <QLineEdit>
 
-#include "core/tool_descriptions.h"
-#include "digitising/digitalfrm.h"
-#include "host_binding.h"
+#include "tools/core/tool_descriptions.h"
+#include "tools/digitising/digitalfrm.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "digitising/pikieta_search.h"
-#include "rsc_abstract.h"
-#include "core/tool_factory.h"
-#include "toolbar97.h"
+#include "tools/digitising/pikieta_search.h"
+#include "resbank/rsc_abstract.h"
+#include "tools/core/tool_factory.h"
+#include "vcl/toolbar97.h"
 #include "vqad/state/global.h"
 #include "vqad/views/flush.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "vqad/vqmodel/operatlink.h"
 

@@ -3,7 +3,7 @@
 // a modification drawing), shown in the view or sent to the running command.
 #include <string>
 
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 
 class TToolsWindow;
 

@@ -1,9 +1,9 @@
-#include "digitising/object_type_command.h"
+#include "tools/digitising/object_type_command.h"
 
 #include <array>
 
-#include "core/object_codes.h"
-#include "text_words.h"
+#include "tools/core/object_codes.h"
+#include "vcl/text_words.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "digitising/object_type_index.h"
+#include "tools/digitising/object_type_index.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "digitising/pikieta_search.h"
+#include "tools/digitising/pikieta_search.h"
 
 #include <climits>
 #include <optional>

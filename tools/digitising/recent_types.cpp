@@ -1,4 +1,4 @@
-#include "digitising/recent_types.h"
+#include "tools/digitising/recent_types.h"
 
 #include <utility>
 

@@ -1,11 +1,11 @@
-#include "digitising/wybwarwsk.h"
+#include "tools/digitising/wybwarwsk.h"
 
-#include "core/tool_descriptions.h"
-#include "digitising/digitalfrm.h"
+#include "tools/core/tool_descriptions.h"
+#include "tools/digitising/digitalfrm.h"
 #include "vqad/model/mb_file.h"
-#include "core/tool_factory.h"
+#include "tools/core/tool_factory.h"
 #include "vqad/tools/locate.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBWybWarWsk>("TMBWybWarWsk");

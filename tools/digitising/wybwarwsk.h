@@ -1,7 +1,7 @@
 #pragma once
 // "wybierz warstwe": the type of the object pointed at, or the number keyed in, becomes the active
 // object type with its placing command.
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 
 class TToolsWindow;
 

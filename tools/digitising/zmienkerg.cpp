@@ -1,18 +1,18 @@
-#include "digitising/zmienkerg.h"
+#include "tools/digitising/zmienkerg.h"
 
 #include <memory>
 
-#include "core/tool_descriptions.h"
-#include "host_binding.h"
-#include "input_box.h"
+#include "tools/core/tool_descriptions.h"
+#include "vqshared/host_binding.h"
+#include "vcl/input_box.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "msgbox.h"
-#include "rsc_abstract.h"
-#include "core/tool_factory.h"
+#include "win/msgbox.h"
+#include "resbank/rsc_abstract.h"
+#include "tools/core/tool_factory.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/flush.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 #include "vqad/vqmodel/operatlink.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // "zmien kerg": picked objects, or the selection, get the active survey-work document, or lose
 // theirs when none is active and the user agrees.
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 
 class TToolsWindow;
 

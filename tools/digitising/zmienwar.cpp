@@ -1,22 +1,22 @@
-#include "digitising/zmienwar.h"
+#include "tools/digitising/zmienwar.h"
 
 #include <memory>
 
-#include "core/tool_descriptions.h"
-#include "core/auditor_binding.h"
-#include "core/element_kinds.h"
-#include "core/object_codes.h"
-#include "core/one_of.h"
-#include "host_binding.h"
+#include "tools/core/tool_descriptions.h"
+#include "tools/core/auditor_binding.h"
+#include "tools/core/element_kinds.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/one_of.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "msgbox.h"
-#include "rsc_abstract.h"
-#include "core/tool_factory.h"
+#include "win/msgbox.h"
+#include "resbank/rsc_abstract.h"
+#include "tools/core/tool_factory.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/flush.h"
 #include "vqad/views/vfrm.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // "zmien warstwe": picked objects, or the selection, go to the active object type when their
 // graphic kind is allowed there; points become symbols where the type needs it.
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 
 class TToolsWindow;
 

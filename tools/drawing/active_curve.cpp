@@ -1,9 +1,9 @@
-#include "drawing/active_curve.h"
+#include "tools/drawing/active_curve.h"
 
-#include "drawing/mbtoolcompcurve.h"
+#include "tools/drawing/mbtoolcompcurve.h"
 #include "vqad/state/global.h"
-#include "core/plugin_windows.h"
-#include "core/tools_window.h"
+#include "tools/core/plugin_windows.h"
+#include "tools/core/tools_window.h"
 
 TMBToolCompCurve* GetActiveCurveTool() {
     const TVQadGlobal& g = VQadGlobal();

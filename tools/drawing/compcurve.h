@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 #include "vqad/model/mb_line.h"
 
 class TToolsWindow;
@@ -120,4 +120,4 @@ public:
     void DrawLine(TMBLineElement& line, int mode) override;
 };
 
-#include "drawing/active_curve.h"
+#include "tools/drawing/active_curve.h"

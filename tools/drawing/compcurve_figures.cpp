@@ -2,18 +2,18 @@
 // standing on a side (N) and regular polygons (K).
 #include <cmath>
 
-#include "drawing/compcurve.h"
-#include "core/tool_options.h"
-#include "drawing/curve_geometry.h"
-#include "core/format_coord.h"
-#include "host_binding.h"
+#include "tools/drawing/compcurve.h"
+#include "tools/core/tool_options.h"
+#include "tools/drawing/curve_geometry.h"
+#include "tools/core/format_coord.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
-#include "beep.h"
+#include "win/beep.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "vqad/exports/vqad_fence.h"
-#include "vqadintf.h"
+#include "vqad/intf/vqadintf.h"
 
 void TMBToolCompCurve::WriteFigure(const DPoint2dVector& pts, int mode) {
     if (drawn) rubber.AssignMBEl(*drawn);

@@ -2,23 +2,23 @@
 // segment, arcs, abscissa and ordinate; and the modify mode.
 #include <cmath>
 
-#include "drawing/compcurve.h"
-#include "core/tool_descriptions.h"
+#include "tools/drawing/compcurve.h"
+#include "tools/core/tool_descriptions.h"
 #include <QFrame>
 
-#include "drawing/ortofrm.h"
-#include "core/tools_window.h"
-#include "spin_edit.h"
-#include "core/plugin_windows.h"
-#include "core/tool_options.h"
-#include "drawing/curve_geometry.h"
+#include "tools/drawing/ortofrm.h"
+#include "tools/core/tools_window.h"
+#include "vcl/spin_edit.h"
+#include "tools/core/plugin_windows.h"
+#include "tools/core/tool_options.h"
+#include "tools/drawing/curve_geometry.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
-#include "core/tool_factory.h"
+#include "tools/core/tool_factory.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/vfrm.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 
 namespace {
 const bool kRegistered = RegisterToolMaker(

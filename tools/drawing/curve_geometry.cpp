@@ -1,4 +1,4 @@
-#include "drawing/curve_geometry.h"
+#include "tools/drawing/curve_geometry.h"
 
 #include <cmath>
 

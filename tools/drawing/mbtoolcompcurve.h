@@ -1,3 +1,3 @@
 #pragma once
 // The polyline tool under the name the tools window's handlers include.
-#include "drawing/compcurve.h"
+#include "tools/drawing/compcurve.h"

@@ -1,22 +1,22 @@
-#include "drawing/mbtoolskarpa.h"
+#include "tools/drawing/mbtoolskarpa.h"
 
 #include <QString>
 #include <algorithm>
 
-#include "core/tool_descriptions.h"
+#include "tools/core/tool_descriptions.h"
 #include "vqad/exports/vqad_obiekty.h"
-#include "host_binding.h"
-#include "input_box.h"
+#include "vqshared/host_binding.h"
+#include "vcl/input_box.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
-#include "core/tool_factory.h"
-#include "toolbar97.h"
+#include "tools/core/tool_factory.h"
+#include "vcl/toolbar97.h"
 #include "vqad/tools/locate.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 #include "vqad/views/flush.h"
-#include "vq_boxes.h"
-#include "core/plugin_windows.h"
-#include "core/tools_window.h"
+#include "vqshared/vq_boxes.h"
+#include "tools/core/plugin_windows.h"
+#include "tools/core/tools_window.h"
 
 namespace {
 

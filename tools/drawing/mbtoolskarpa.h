@@ -4,9 +4,9 @@
 // computation, so an undo or a rewrite of an edge element never leaves a dangling pointer.
 #include <vector>
 
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 #include "vqad/model/mb_line.h"
-#include "drawing/skarpa_ticks.h"
+#include "tools/drawing/skarpa_ticks.h"
 
 class TToolsWindow;
 

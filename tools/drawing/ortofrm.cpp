@@ -1,4 +1,4 @@
-#include "drawing/ortofrm.h"
+#include "tools/drawing/ortofrm.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "form_storage.h"
-#include "host_binding.h"
-#include "spin_edit.h"
-#include "vqadintf.h"
+#include "vcl/form_storage.h"
+#include "vqshared/host_binding.h"
+#include "vcl/spin_edit.h"
+#include "vqad/intf/vqadintf.h"
 
 TORTOFrm* ORTOFrm = nullptr;
 

@@ -2,7 +2,7 @@
 // Draws a smooth curve through the data points; for contour types it asks for the height.
 #include <memory>
 
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 
 class TMBCurveElement;
 class TToolsWindow;

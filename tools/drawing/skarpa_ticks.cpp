@@ -1,4 +1,4 @@
-#include "drawing/skarpa_ticks.h"
+#include "tools/drawing/skarpa_ticks.h"
 
 #include <algorithm>
 #include <cmath>

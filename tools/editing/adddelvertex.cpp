@@ -1,17 +1,17 @@
-#include "editing/adddelvertex.h"
+#include "tools/editing/adddelvertex.h"
 
 #include <cmath>
 
-#include "core/tool_descriptions.h"
+#include "tools/core/tool_descriptions.h"
 #include "vqad/exports/vqad_fence.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
-#include "editing/modelement.h"
-#include "core/tool_factory.h"
-#include "core/tool_options.h"
+#include "tools/editing/modelement.h"
+#include "tools/core/tool_factory.h"
+#include "tools/core/tool_options.h"
 #include "vqad/tools/locate.h"
-#include "vq_boxes.h"
-#include "core/tools_window.h"
+#include "vqshared/vq_boxes.h"
+#include "tools/core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kVertex = RegisterTool<TMBToolAddDelVertex>("TMBToolAddDelVertex");

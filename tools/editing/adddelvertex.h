@@ -1,7 +1,7 @@
 #pragma once
 // Inserting a vertex into a line or removing one, in every element sharing it under "Wiele na
 // raz"; and moving or inserting a vertex of the drawing's fence.
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 
 class TToolsWindow;
 

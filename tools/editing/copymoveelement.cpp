@@ -1,15 +1,15 @@
-#include "editing/copymoveelement.h"
+#include "tools/editing/copymoveelement.h"
 
-#include "core/tool_descriptions.h"
-#include "core/add_element.h"
-#include "editing/deleteelement.h"
+#include "tools/core/tool_descriptions.h"
+#include "tools/core/add_element.h"
+#include "tools/editing/deleteelement.h"
 #include "vqad/model/mb_file.h"
-#include "msgbox.h"
-#include "core/object_codes.h"
-#include "core/tool_factory.h"
+#include "win/msgbox.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/tool_factory.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/flush.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolCopyMoveElement>("TMBToolCopyMoveElement");

@@ -3,7 +3,7 @@
 // group or the identified element), or copies elements of a reference drawing in place.
 #include <vector>
 
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 
 class TToolsWindow;
 struct TMBTransform;

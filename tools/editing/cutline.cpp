@@ -1,18 +1,18 @@
-#include "editing/cutline.h"
+#include "tools/editing/cutline.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/tool_descriptions.h"
+#include "tools/core/tool_descriptions.h"
 #include "vqad/exports/vqad_point_queries.h"
-#include "editing/line_geometry.h"
+#include "tools/editing/line_geometry.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
 #include "numerix/numerix.h"
-#include "core/tool_factory.h"
+#include "tools/core/tool_factory.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/flush.h"
-#include "core/tools_window.h"
+#include "tools/core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolCutLine>("TMBToolCutLine");

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 
 class TMBLineElement;
 class TToolsWindow;

@@ -1,16 +1,16 @@
-#include "editing/deleteelement.h"
+#include "tools/editing/deleteelement.h"
 
-#include "core/tool_descriptions.h"
+#include "tools/core/tool_descriptions.h"
 #include "vqad/exports/vqad_obiekty.h"
-#include "host_binding.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_file.h"
-#include "msgbox.h"
-#include "core/object_codes.h"
-#include "core/tool_factory.h"
+#include "win/msgbox.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/tool_factory.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/flush.h"
-#include "input_box.h"
-#include "vq_boxes.h"
+#include "vcl/input_box.h"
+#include "vqshared/vq_boxes.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolDeleteElement>("TMBToolDeleteElement");

@@ -1,6 +1,6 @@
 #pragma once
 // Deletes the element the user points at (a type-1896 group whole), or the drawing's selection.
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 
 class TToolsWindow;
 

@@ -1,18 +1,18 @@
-#include "editing/extend.h"
+#include "tools/editing/extend.h"
 
 #include <cmath>
 
-#include "core/tool_descriptions.h"
-#include "editing/line_geometry.h"
+#include "tools/core/tool_descriptions.h"
+#include "tools/editing/line_geometry.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
 #include "numerix/numerix.h"
-#include "core/tool_factory.h"
-#include "core/tool_options.h"
-#include "toolbar97.h"
+#include "tools/core/tool_factory.h"
+#include "tools/core/tool_options.h"
+#include "vcl/toolbar97.h"
 #include "vqad/tools/locate.h"
-#include "vq_boxes.h"
-#include "core/tools_window.h"
+#include "vqshared/vq_boxes.h"
+#include "tools/core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kIntersect = RegisterTool<TMBToolExtentToIntersect>("TMBToolExtentToIntersect");

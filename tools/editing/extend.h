@@ -3,7 +3,7 @@
 // and lengthening or shortening a line at one end.
 #include <memory>
 
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 
 class TMBLineElement;
 class TToolsWindow;

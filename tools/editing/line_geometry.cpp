@@ -1,4 +1,4 @@
-#include "editing/line_geometry.h"
+#include "tools/editing/line_geometry.h"
 
 #include <algorithm>
 #include <cmath>

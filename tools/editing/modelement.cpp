@@ -1,17 +1,17 @@
-#include "editing/modelement.h"
+#include "tools/editing/modelement.h"
 
 #include <memory>
 
-#include "core/tool_descriptions.h"
+#include "tools/core/tool_descriptions.h"
 #include "vqad/exports/vqad_point_queries.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
-#include "core/object_codes.h"
-#include "core/tool_factory.h"
-#include "core/tool_options.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/tool_factory.h"
+#include "tools/core/tool_options.h"
 #include "vqad/tools/locate.h"
-#include "core/tools_window.h"
+#include "tools/core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kModElement = RegisterTool<TMBToolModElement>("TMBToolModElement");

@@ -1,7 +1,7 @@
 #pragma once
 // Reshaping elements in place: dragging a vertex (with every element sharing it under "Wiele na
 // raz"), moving one segment, and moving a survey point with the lines resting on it.
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 #include "vqad/tools/locate.h"
 
 class TToolsWindow;

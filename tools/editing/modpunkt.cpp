@@ -2,19 +2,19 @@
 // number and history follow the decision on the point it lands on.
 #include <memory>
 
-#include "core/aktywny_operat.h"
-#include "core/tool_descriptions.h"
+#include "tools/core/aktywny_operat.h"
+#include "tools/core/tool_descriptions.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "vqad/exports/vqad_point_queries.h"
-#include "host_binding.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "editing/modelement.h"
-#include "msgbox.h"
-#include "core/tool_factory.h"
-#include "core/tool_options.h"
+#include "tools/editing/modelement.h"
+#include "win/msgbox.h"
+#include "tools/core/tool_factory.h"
+#include "tools/core/tool_options.h"
 #include "vqad/tools/locate.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

@@ -1,20 +1,20 @@
-#include "editing/moveparallel.h"
+#include "tools/editing/moveparallel.h"
 
 #include <cmath>
 
-#include "core/tool_descriptions.h"
+#include "tools/core/tool_descriptions.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
 #include "numerix/numerix.h"
-#include "core/tool_factory.h"
-#include "core/tool_options.h"
-#include "toolbar97.h"
+#include "tools/core/tool_factory.h"
+#include "tools/core/tool_options.h"
+#include "vcl/toolbar97.h"
 #include "vqad/tools/locate.h"
-#include "editing/transform_geometry.h"
+#include "tools/editing/transform_geometry.h"
 #include "vqad/views/flush.h"
 #include "vqad/vqmodel/vqatryb.h"
-#include "core/plugin_windows.h"
-#include "core/tools_window.h"
+#include "tools/core/plugin_windows.h"
+#include "tools/core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBMoveParallelElement>("TMBMoveParallelElement");

@@ -3,7 +3,7 @@
 // or by an entered distance, optionally as a copy.
 #include <memory>
 
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 
 class TMBLineElement;
 class TToolsWindow;

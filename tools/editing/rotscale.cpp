@@ -1,22 +1,22 @@
-#include "editing/rotscale.h"
+#include "tools/editing/rotscale.h"
 
 #include <cmath>
 #include <memory>
 
-#include "core/tool_descriptions.h"
+#include "tools/core/tool_descriptions.h"
 #include "vqad/exports/vqad_transform.h"
-#include "core/format_coord.h"
+#include "tools/core/format_coord.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
-#include "core/tool_factory.h"
-#include "core/tool_options.h"
+#include "tools/core/tool_factory.h"
+#include "tools/core/tool_options.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
-#include "editing/transform_geometry.h"
+#include "tools/editing/transform_geometry.h"
 #include "vqad/views/flush.h"
 #include "vqad/views/vfrm.h"
-#include "core/tools_window.h"
+#include "tools/core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kRotate = RegisterTool<TMBRotateElement>("TMBRotateElement");

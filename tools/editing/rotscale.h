@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "core/mbvqtool.h"
-#include "core/tool_options.h"
+#include "tools/core/mbvqtool.h"
+#include "tools/core/tool_options.h"
 
 class TToolsWindow;
 

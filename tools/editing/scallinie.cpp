@@ -1,16 +1,16 @@
 // The merge tool: lines picked one after another become one new line.
-#include "editing/cutline.h"
-#include "core/tool_descriptions.h"
+#include "tools/editing/cutline.h"
+#include "tools/core/tool_descriptions.h"
 #include "vqad/exports/vqad_point_queries.h"
-#include "editing/line_geometry.h"
+#include "tools/editing/line_geometry.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
-#include "msgbox.h"
-#include "core/tool_factory.h"
+#include "win/msgbox.h"
+#include "tools/core/tool_factory.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/flush.h"
-#include "vq_boxes.h"
-#include "core/tools_window.h"
+#include "vqshared/vq_boxes.h"
+#include "tools/core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolScalLinie>("TMBToolScalLinie");

@@ -1,30 +1,30 @@
-#include "editing/symbology.h"
+#include "tools/editing/symbology.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLayout>
 #include <memory>
 
-#include "core/tool_descriptions.h"
-#include "core/button_table.h"
+#include "tools/core/tool_descriptions.h"
+#include "tools/core/button_table.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
 #include "vqad/model/mb_text.h"
-#include "msgbox.h"
-#include "pickers/paletakolorow.h"
-#include "spin_edit.h"
-#include "core/element_kinds.h"
-#include "core/tool_factory.h"
-#include "core/tool_options.h"
-#include "toolbar97.h"
+#include "win/msgbox.h"
+#include "tools/pickers/paletakolorow.h"
+#include "vcl/spin_edit.h"
+#include "tools/core/element_kinds.h"
+#include "tools/core/tool_factory.h"
+#include "tools/core/tool_options.h"
+#include "vcl/toolbar97.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/flush.h"
 #include "vqad/views/vfrm.h"
-#include "vq_boxes.h"
-#include "core/plugin_windows.h"
-#include "core/tools_window.h"
-#include "pickers/wyborgrubosci.h"
+#include "vqshared/vq_boxes.h"
+#include "tools/core/plugin_windows.h"
+#include "tools/core/tools_window.h"
+#include "tools/pickers/wyborgrubosci.h"
 
 namespace {
 

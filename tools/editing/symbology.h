@@ -5,7 +5,7 @@
 // of the bar symbTB.
 #include <string>
 
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 
 class TToolsWindow;
 

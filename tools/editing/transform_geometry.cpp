@@ -1,4 +1,4 @@
-#include "editing/transform_geometry.h"
+#include "tools/editing/transform_geometry.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "information/historiafrm.h"
+#include "tools/information/historiafrm.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -7,21 +7,21 @@
 #include <exception>
 #include <vector>
 
-#include "doa.h"
-#include "form_storage.h"
-#include "information/history_debug.h"
-#include "information/history_modules.h"
-#include "information/history_page.h"
-#include "information/history_source.h"
-#include "host_binding.h"
-#include "htmlviewer.h"
-#include "information/info_report.h"
+#include "doa/doa.h"
+#include "vcl/form_storage.h"
+#include "tools/information/history_debug.h"
+#include "tools/information/history_modules.h"
+#include "tools/information/history_page.h"
+#include "tools/information/history_source.h"
+#include "vqshared/host_binding.h"
+#include "vcl/htmlviewer.h"
+#include "tools/information/info_report.h"
 #include "vqad/model/mb_file.h"
-#include "toolbar97.h"
+#include "vcl/toolbar97.h"
 #include "vqad/state/global.h"
-#include "vq_boxes.h"
-#include "vqadintf.h"
-#include "core/plugin_windows.h"
+#include "vqshared/vq_boxes.h"
+#include "vqad/intf/vqadintf.h"
+#include "tools/core/plugin_windows.h"
 
 extern "C" {
 TInfoHistoriaFrm* InfoHistoriaFrm = nullptr;

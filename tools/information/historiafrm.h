@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "information/html_writer.h"
-#include "core/plugin_window.h"
+#include "tools/information/html_writer.h"
+#include "tools/core/plugin_window.h"
 
 class ObjectInfoSource;
 class TOracleDataSet;

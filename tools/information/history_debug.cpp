@@ -1,13 +1,13 @@
-#include "information/history_debug.h"
+#include "tools/information/history_debug.h"
 
 #include <QSettings>
 #include <filesystem>
 
-#include "host_binding.h"
-#include "text_file.h"
-#include "user_dirs.h"
-#include "vqadintf.h"
-#include "core/vqffile.h"
+#include "vqshared/host_binding.h"
+#include "vcl/text_file.h"
+#include "win/user_dirs.h"
+#include "vqad/intf/vqadintf.h"
+#include "tools/core/vqffile.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "information/history_modules.h"
+#include "tools/information/history_modules.h"
 
-#include "information/history_source.h"
-#include "host_binding.h"
-#include "module.h"
-#include "vq_boxes.h"
-#include "vqadintf.h"
+#include "tools/information/history_source.h"
+#include "vqshared/host_binding.h"
+#include "win/module.h"
+#include "vqshared/vq_boxes.h"
+#include "vqad/intf/vqadintf.h"
 
 const TObjectInfoModule ObjectInfoModules[] = {
     {51, "zqgen.dll", ""},

@@ -1,10 +1,10 @@
-#include "information/history_page.h"
+#include "tools/information/history_page.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
-#include "information/html_writer.h"
+#include "tools/information/html_writer.h"
 
 const char* const kHistoryStyle =
     "table { background-color:gray; margin-top:5px; white-space: nowrap; font-size: 9pt; font-family: Tahoma; "

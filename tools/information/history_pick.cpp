@@ -1,12 +1,12 @@
-#include "information/history_pick.h"
+#include "tools/information/history_pick.h"
 
 #include <exception>
 
-#include "core/element_pick.h"
-#include "information/historiafrm.h"
-#include "vq_boxes.h"
-#include "core/plugin_windows.h"
-#include "core/tools_window.h"
+#include "tools/core/element_pick.h"
+#include "tools/information/historiafrm.h"
+#include "vqshared/vq_boxes.h"
+#include "tools/core/plugin_windows.h"
+#include "tools/core/tools_window.h"
 
 namespace {
 std::uint32_t lastHistoryPosition = 0;

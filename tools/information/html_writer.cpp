@@ -1,4 +1,4 @@
-#include "information/html_writer.h"
+#include "tools/information/html_writer.h"
 
 void THtmlBase::AppendLine(const std::string& s) {
     text += s;

@@ -1,4 +1,4 @@
-#include "information/info_report.h"
+#include "tools/information/info_report.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -7,18 +7,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/format_coord.h"
-#include "host_binding.h"
-#include "information/html_writer.h"
-#include "input_box.h"
+#include "tools/core/format_coord.h"
+#include "vqshared/host_binding.h"
+#include "tools/information/html_writer.h"
+#include "vcl/input_box.h"
 #include "vqad/model/mb_cell.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_frame_field_tie.h"
 #include "vqad/model/mb_line.h"
 #include "vqad/model/mb_text.h"
 #include "numerix/numerix.h"
-#include "core/operat_link_ops.h"
-#include "rsc_abstract.h"
+#include "tools/core/operat_link_ops.h"
+#include "resbank/rsc_abstract.h"
 #include "vqad/tools/descriptions.h"
 #include "vqad/state/global.h"
 #include "vqad/vqmodel/operatlink.h"

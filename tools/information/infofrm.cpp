@@ -1,4 +1,4 @@
-#include "information/infofrm.h"
+#include "tools/information/infofrm.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,20 +11,20 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "digitising/digitalfrm.h"
+#include "tools/digitising/digitalfrm.h"
 #include "vqad/exports/vqad_obiekty.h"
-#include "host_binding.h"
-#include "htmlviewer.h"
-#include "msgbox.h"
-#include "printer.h"
-#include "rich_save.h"
-#include "information/info_report.h"
+#include "vqshared/host_binding.h"
+#include "vcl/htmlviewer.h"
+#include "win/msgbox.h"
+#include "win/printer.h"
+#include "vcl/rich_save.h"
+#include "tools/information/info_report.h"
 #include "vqad/model/mb_file.h"
-#include "information/object_info.h"
+#include "tools/information/object_info.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
-#include "vqadintf.h"
-#include "core/plugin_windows.h"
+#include "vqad/intf/vqadintf.h"
+#include "tools/core/plugin_windows.h"
 #include "vqad/vqmodel/hostnotice.h"
 #include "vqad/views/flush.h"
 #include "vqad/views/vfrm.h"

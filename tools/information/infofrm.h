@@ -6,7 +6,7 @@
 #include <string>
 
 #include "vqad/model/mb_element.h"
-#include "information/point_list.h"
+#include "tools/information/point_list.h"
 
 class QMenu;
 class QPlainTextEdit;

@@ -1,8 +1,8 @@
-#include "information/object_info.h"
+#include "tools/information/object_info.h"
 
-#include "information/infofrm.h"
-#include "core/plugin_windows.h"
-#include "core/tools_window.h"
+#include "tools/information/infofrm.h"
+#include "tools/core/plugin_windows.h"
+#include "tools/core/tools_window.h"
 
 void ShowObjectInfo(const TMBElement* el, const std::string& text, std::uint32_t position, TMBFile* drawing) {
     TvqtInfoFrm* w = InfoFrm();

@@ -1,6 +1,6 @@
-#include "information/objectinfo.h"
+#include "tools/information/objectinfo.h"
 
-#include "information/object_info.h"
+#include "tools/information/object_info.h"
 
 namespace {
 const TMBElement* lastShown = nullptr;

@@ -1,10 +1,10 @@
-#include "information/point_list.h"
+#include "tools/information/point_list.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "vqad/exports/vqad_point_queries.h"
-#include "core/format_coord.h"
+#include "tools/core/format_coord.h"
 #include "vqad/model/mb_cell.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"

@@ -1,10 +1,10 @@
-#include "information/select_tool.h"
+#include "tools/information/select_tool.h"
 
-#include "core/tool_descriptions.h"
-#include "keys.h"
+#include "tools/core/tool_descriptions.h"
+#include "win/keys.h"
 #include "vqad/model/mb_file.h"
-#include "information/object_info.h"
-#include "core/tool_factory.h"
+#include "tools/information/object_info.h"
+#include "tools/core/tool_factory.h"
 #include "vqad/tools/locate.h"
 
 namespace {

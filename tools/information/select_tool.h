@@ -1,7 +1,7 @@
 #pragma once
 // The select tool: a data point picks one element; "select info" shows it in the information
 // window, "select" puts it into the drawing's selection (Ctrl adds to it).
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 
 class TToolsWindow;
 

@@ -1,21 +1,21 @@
-#include "legibility/parcel_text.h"
+#include "tools/legibility/parcel_text.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "vqad/exports/vqad_obiekty.h"
 #include "vqad/exports/vqad_znajdz_polygon.h"
-#include "host_binding.h"
-#include "module.h"
+#include "vqshared/host_binding.h"
+#include "win/module.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_text.h"
-#include "core/object_codes.h"
-#include "core/outside_bindings.h"
-#include "legibility/register_provider.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/outside_bindings.h"
+#include "tools/legibility/register_provider.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/picks.h"
 #include "vqad/views/vfrm.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

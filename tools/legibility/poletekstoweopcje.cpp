@@ -1,4 +1,4 @@
-#include "legibility/poletekstoweopcje.h"
+#include "tools/legibility/poletekstoweopcje.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -11,20 +11,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "doa.h"
-#include "form_storage.h"
-#include "host_binding.h"
+#include "doa/doa.h"
+#include "vcl/form_storage.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
-#include "legibility/parcel_text.h"
-#include "rsc_abstract.h"
-#include "spin_edit.h"
+#include "tools/legibility/parcel_text.h"
+#include "resbank/rsc_abstract.h"
+#include "vcl/spin_edit.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/tool.h"
 #include "vqad/views/vfrm.h"
-#include "vqadintf.h"
-#include "core/object_codes.h"
-#include "core/plugin_windows.h"
+#include "vqad/intf/vqadintf.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/plugin_windows.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/plugin_window.h"
+#include "tools/core/plugin_window.h"
 
 class QCheckBox;
 class QListWidget;

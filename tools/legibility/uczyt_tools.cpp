@@ -1,15 +1,15 @@
-#include "legibility/uczyt_tools.h"
+#include "tools/legibility/uczyt_tools.h"
 
 #include <memory>
 
-#include "core/tool_descriptions.h"
-#include "core/tools_window.h"
+#include "tools/core/tool_descriptions.h"
+#include "tools/core/tools_window.h"
 #include "vqad/model/mb_file.h"
-#include "rsc_abstract.h"
-#include "host_binding.h"
-#include "core/object_codes.h"
-#include "core/tool_factory.h"
-#include "toolbar97.h"
+#include "resbank/rsc_abstract.h"
+#include "vqshared/host_binding.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/tool_factory.h"
+#include "vcl/toolbar97.h"
 #include "vqad/tools/descriptions.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/locate.h"

@@ -4,8 +4,8 @@
 // change to the redaction hook first; in this system the hook refuses every change.
 #include <string>
 
-#include "core/mbvqtool.h"
-#include "text/mbwstawopis.h"
+#include "tools/core/mbvqtool.h"
+#include "tools/text/mbwstawopis.h"
 
 class TToolsWindow;
 class TMBFile;

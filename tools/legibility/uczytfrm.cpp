@@ -1,4 +1,4 @@
-#include "legibility/uczytfrm.h"
+#include "tools/legibility/uczytfrm.h"
 
 #include <QEvent>
 #include <QListWidget>
@@ -9,29 +9,29 @@
 #include <string>
 #include <string_view>
 
-#include "core/button_table.h"
-#include "digitising/digitalfrm.h"
+#include "tools/core/button_table.h"
+#include "tools/digitising/digitalfrm.h"
 #include "vqad/exports/vqad_domain_work.h"
 #include "vqad/exports/vqad_obiekty.h"
-#include "form_storage.h"
-#include "host_binding.h"
+#include "vcl/form_storage.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
-#include "rsc_abstract.h"
+#include "resbank/rsc_abstract.h"
 #include "vqad/scan/scanner.h"
-#include "core/object_codes.h"
-#include "core/scanners.h"
-#include "toolbar97.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/scanners.h"
+#include "vcl/toolbar97.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/picks.h"
 #include "vqad/views/vfrm.h"
-#include "vq_boxes.h"
-#include "vqadaction.h"
-#include "vqadintf.h"
+#include "vqshared/vq_boxes.h"
+#include "vqshared/vqadaction.h"
+#include "vqad/intf/vqadintf.h"
 #include "vqad/vqmodel/hostnotice.h"
-#include "msgbox.h"
-#include "core/plugin_windows.h"
-#include "core/tools_window.h"
+#include "win/msgbox.h"
+#include "tools/core/plugin_windows.h"
+#include "tools/core/tools_window.h"
 
 TUczytFrm* UczytFrm = nullptr;
 

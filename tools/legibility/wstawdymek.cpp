@@ -1,23 +1,23 @@
-#include "legibility/wstawdymek.h"
+#include "tools/legibility/wstawdymek.h"
 
 #include <QCheckBox>
 #include <QListWidget>
 #include <QRadioButton>
 
-#include "core/tool_descriptions.h"
-#include "host_binding.h"
+#include "tools/core/tool_descriptions.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_file.h"
-#include "legibility/poletekstoweopcje.h"
-#include "legibility/parcel_text.h"
-#include "rsc_abstract.h"
-#include "spin_edit.h"
-#include "core/object_codes.h"
-#include "core/tool_factory.h"
+#include "tools/legibility/poletekstoweopcje.h"
+#include "tools/legibility/parcel_text.h"
+#include "resbank/rsc_abstract.h"
+#include "vcl/spin_edit.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/tool_factory.h"
 #include "vqad/tools/descriptions.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
-#include "vq_boxes.h"
-#include "core/plugin_windows.h"
+#include "vqshared/vq_boxes.h"
+#include "tools/core/plugin_windows.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

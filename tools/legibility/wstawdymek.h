@@ -4,7 +4,7 @@
 // building's chosen attributes when the options window asks for a pick.
 #include <string>
 
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 #include "vqad/model/mb_frame_field_tie.h"
 
 class TToolsWindow;

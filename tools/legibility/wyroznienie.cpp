@@ -1,26 +1,26 @@
-#include "legibility/wyroznienie.h"
+#include "tools/legibility/wyroznienie.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "core/tool_descriptions.h"
+#include "tools/core/tool_descriptions.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "vqad/exports/vqad_znajdz_polygon.h"
-#include "host_binding.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
-#include "rsc_abstract.h"
+#include "resbank/rsc_abstract.h"
 #include "vqad/scan/scanner.h"
-#include "core/object_codes.h"
-#include "core/scanners.h"
-#include "core/tool_factory.h"
-#include "toolbar97.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/scanners.h"
+#include "tools/core/tool_factory.h"
+#include "vcl/toolbar97.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/flush.h"
-#include "vq_boxes.h"
-#include "core/plugin_windows.h"
-#include "core/tools_window.h"
+#include "vqshared/vq_boxes.h"
+#include "tools/core/plugin_windows.h"
+#include "tools/core/tools_window.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // inside the layer's lines, drawn point by point or given to a picked closed shape.
 #include <cstdint>
 
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 
 class TToolsWindow;
 class TMBFile;

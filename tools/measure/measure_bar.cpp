@@ -1,12 +1,12 @@
-#include "measure/measure_bar.h"
+#include "tools/measure/measure_bar.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
 
-#include "toolbar97.h"
-#include "core/plugin_windows.h"
-#include "core/tools_window.h"
+#include "vcl/toolbar97.h"
+#include "tools/core/plugin_windows.h"
+#include "tools/core/tools_window.h"
 
 namespace measurebar {
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "core/mbvqtool.h"
-#include "measure/ulmaarea.h"
+#include "tools/core/mbvqtool.h"
+#include "tools/measure/ulmaarea.h"
 
 class TToolsWindow;
 

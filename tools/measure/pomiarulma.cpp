@@ -1,23 +1,23 @@
-#include "measure/pomiarulma.h"
+#include "tools/measure/pomiarulma.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 
-#include "core/tool_descriptions.h"
+#include "tools/core/tool_descriptions.h"
 #include "vqad/exports/vqad_obiekty.h"
-#include "core/format_coord.h"
-#include "host_binding.h"
-#include "measure/measure_bar.h"
-#include "module.h"
-#include "information/object_info.h"
-#include "core/object_codes.h"
-#include "core/tool_factory.h"
+#include "tools/core/format_coord.h"
+#include "vqshared/host_binding.h"
+#include "tools/measure/measure_bar.h"
+#include "win/module.h"
+#include "tools/information/object_info.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/tool_factory.h"
 #include "vqad/views/flush.h"
-#include "vq_boxes.h"
-#include "vqadintf.h"
+#include "vqshared/vq_boxes.h"
+#include "vqad/intf/vqadintf.h"
 #include "vqad/vqmodel/vqatryb.h"
-#include "measure/vqmzdb.h"
+#include "tools/measure/vqmzdb.h"
 
 namespace {
 

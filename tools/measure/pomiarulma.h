@@ -4,7 +4,7 @@
 // of buildings in parcels through the base-map database library.
 #include <string>
 
-#include "measure/pomiar.h"
+#include "tools/measure/pomiar.h"
 
 class TMBPomiarULMAAreaByPkt : public TMBPomiarAreaByPkt {
 public:

@@ -1,4 +1,4 @@
-#include "measure/ulmaarea.h"
+#include "tools/measure/ulmaarea.h"
 
 #include <cstring>
 #include <filesystem>
@@ -6,13 +6,13 @@
 
 #include "vqad/exports/vqad_formats.h"
 #include "vqad/exports/vqad_obiekty.h"
-#include "host_binding.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_file.h"
-#include "rsc_abstract.h"
+#include "resbank/rsc_abstract.h"
 #include "vqad/state/global.h"
-#include "vq_boxes.h"
-#include "core/plugin_windows.h"
-#include "core/tools_window.h"
+#include "vqshared/vq_boxes.h"
+#include "tools/core/plugin_windows.h"
+#include "tools/core/tools_window.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/object_codes.h"
+#include "tools/core/object_codes.h"
 #include "vqad/exports/vqad_znajdz_polygon.h"
 
 class TMBFile;

@@ -1,6 +1,6 @@
-#include "measure/vqmzdb.h"
+#include "tools/measure/vqmzdb.h"
 
-#include "module.h"
+#include "win/module.h"
 
 TVQMZDB* BindVQMZDB() {
     win::HMODULE lib = win::GetModuleHandle("vqmzdb.dll");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/obiektvqad.h"
+#include "tools/core/obiektvqad.h"
 
 // One object examined by the settlement: the object and its related objects (owned) and the
 // error found ("" when settled without error).

@@ -1,4 +1,4 @@
-#include "objects/atroperat.h"
+#include "tools/objects/atroperat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,26 +8,26 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/add_element.h"
-#include "core/date_edit.h"
-#include "core/object_codes.h"
-#include "core/plugin_windows.h"
-#include "datetime.h"
-#include "doa.h"
-#include "form_storage.h"
-#include "host_binding.h"
+#include "tools/core/add_element.h"
+#include "tools/core/date_edit.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/plugin_windows.h"
+#include "vcl/datetime.h"
+#include "doa/doa.h"
+#include "vcl/form_storage.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
-#include "rsc_abstract.h"
+#include "resbank/rsc_abstract.h"
 #include "vqad/scan/scanner.h"
-#include "core/scanners.h"
+#include "tools/core/scanners.h"
 #include "vqad/state/global.h"
-#include "vcl.h"
-#include "vq_boxes.h"
-#include "vqadintf.h"
+#include "vcl/vcl.h"
+#include "vqshared/vq_boxes.h"
+#include "vqad/intf/vqadintf.h"
 #include "vqad/vqmodel/vqatryb.h"
-#include "core/zqdate.h"
+#include "tools/core/zqdate.h"
 
 namespace {
 

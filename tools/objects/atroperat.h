@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/plugin_window.h"
+#include "tools/core/plugin_window.h"
 
 class QComboBox;
 class QDialog;

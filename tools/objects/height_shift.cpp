@@ -1,13 +1,13 @@
-#include "objects/height_shift.h"
+#include "tools/objects/height_shift.h"
 
 #include <memory>
 
-#include "host_binding.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_element.h"
 #include "vqad/model/mb_file.h"
-#include "rsc_abstract.h"
-#include "text_to_float.h"
-#include "vcl.h"
+#include "resbank/rsc_abstract.h"
+#include "vcl/text_to_float.h"
+#include "vcl/vcl.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "objects/listaobiektow.h"
+#include "tools/objects/listaobiektow.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -9,15 +9,15 @@
 #include <QVBoxLayout>
 
 #include "vqad/exports/vqad_obiekty.h"
-#include "form_storage.h"
-#include "host_binding.h"
+#include "vcl/form_storage.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "objects/object_list_model.h"
-#include "information/objectinfo.h"
-#include "toolbar97.h"
+#include "tools/objects/object_list_model.h"
+#include "tools/information/objectinfo.h"
+#include "vcl/toolbar97.h"
 #include "vqad/state/global.h"
-#include "vqadintf.h"
+#include "vqad/intf/vqadintf.h"
 #include "vqad/vqmodel/hostnotice.h"
 
 QPointer<TListaObiektowFrm> ListaObiektowFrm;

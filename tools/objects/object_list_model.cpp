@@ -1,14 +1,14 @@
-#include "objects/object_list_model.h"
+#include "tools/objects/object_list_model.h"
 
 #include <QCollator>
 #include <algorithm>
 #include <map>
 #include <optional>
 
-#include "host_binding.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "rsc_abstract.h"
+#include "resbank/rsc_abstract.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 #include "vqad/vqmodel/operatlink.h"

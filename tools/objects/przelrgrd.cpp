@@ -1,19 +1,19 @@
-#include "objects/przelrgrd.h"
+#include "tools/objects/przelrgrd.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
-#include "form_storage.h"
-#include "objects/height_shift.h"
-#include "host_binding.h"
+#include "vcl/form_storage.h"
+#include "tools/objects/height_shift.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_file.h"
-#include "msgbox.h"
-#include "spin_edit.h"
+#include "win/msgbox.h"
+#include "vcl/spin_edit.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
-#include "vq_boxes.h"
-#include "vqadintf.h"
+#include "vqshared/vq_boxes.h"
+#include "vqad/intf/vqadintf.h"
 
 QPointer<TPrzelRgRdFrm> PrzelRgRdFrm;
 

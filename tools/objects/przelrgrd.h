@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <memory>
 
-#include "core/plugin_window.h"
+#include "tools/core/plugin_window.h"
 
 namespace vcl {
 class FormStorage;

@@ -1,4 +1,4 @@
-#include "pickers/paletakolorow.h"
+#include "tools/pickers/paletakolorow.h"
 
 #include <QCursor>
 #include <QFile>
@@ -10,11 +10,11 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "beep.h"
-#include "module.h"
-#include "msgbox.h"
-#include "spin_edit.h"
-#include "vcl.h"
+#include "win/beep.h"
+#include "win/module.h"
+#include "win/msgbox.h"
+#include "vcl/spin_edit.h"
+#include "vcl/vcl.h"
 
 std::optional<ColorTable> ProviderColorTable() {
     using Fn = int (*)(std::uint8_t*);

@@ -1,4 +1,4 @@
-#include "pickers/placetext.h"
+#include "tools/pickers/placetext.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,25 +12,25 @@
 #include <algorithm>
 #include <cmath>
 
-#include "form_storage.h"
-#include "host_binding.h"
+#include "vcl/form_storage.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "module.h"
-#include "rsc_abstract.h"
+#include "win/module.h"
+#include "resbank/rsc_abstract.h"
 #include "vqad/scan/scanner.h"
-#include "spin_edit.h"
+#include "vcl/spin_edit.h"
 #include "vqad/state/global.h"
-#include "vcl.h"
-#include "vq_boxes.h"
-#include "vqadintf.h"
-#include "core/object_codes.h"
-#include "core/plugin_windows.h"
+#include "vcl/vcl.h"
+#include "vqshared/vq_boxes.h"
+#include "vqad/intf/vqadintf.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/plugin_windows.h"
 #include "vqad/vqmodel/vqatryb.h"
-#include "core/tools_window.h"
-#include "keys.h"
-#include "text_to_float.h"
-#include "text_words.h"
+#include "tools/core/tools_window.h"
+#include "win/keys.h"
+#include "vcl/text_to_float.h"
+#include "vcl/text_words.h"
 
 TvqtSelectTextFrm* vqtSelectTextFrm = nullptr;
 

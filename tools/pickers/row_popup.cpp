@@ -1,4 +1,4 @@
-#include "pickers/row_popup.h"
+#include "tools/pickers/row_popup.h"
 
 #include <QMouseEvent>
 

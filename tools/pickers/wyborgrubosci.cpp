@@ -1,11 +1,11 @@
-#include "pickers/wyborgrubosci.h"
+#include "tools/pickers/wyborgrubosci.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
-#include "pickers/wyborstylu.h"
+#include "tools/pickers/wyborstylu.h"
 
 TGruboscFrm::TGruboscFrm(QWidget* owner) : TRowPopup(owner, QStringLiteral("GruboscFrm"), 105, 262) {}
 

@@ -2,7 +2,7 @@
 // Line weight picker (0..15): a black bar whose thickness follows the weight, and its popup.
 #include <QFrame>
 
-#include "pickers/row_popup.h"
+#include "tools/pickers/row_popup.h"
 
 class QLabel;
 

@@ -1,4 +1,4 @@
-#include "pickers/wyborstylu.h"
+#include "tools/pickers/wyborstylu.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // Line style (0..15, patterns for 0..7) and line weight (0..15) pickers, each with its popup list.
 #include <QFrame>
 
-#include "pickers/row_popup.h"
+#include "tools/pickers/row_popup.h"
 #include <vector>
 
 class QLabel;

@@ -1,16 +1,16 @@
-#include "plugin/child_forms.h"
+#include "tools/plugin/child_forms.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>
 
-#include "form_storage.h"
-#include "host_binding.h"
+#include "vcl/form_storage.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_file.h"
-#include "rsc_abstract.h"
+#include "resbank/rsc_abstract.h"
 #include "vqad/state/global.h"
-#include "toolbar97.h"
-#include "vqadintf.h"
-#include "plugin/vqtmain.h"
+#include "vcl/toolbar97.h"
+#include "vqad/intf/vqadintf.h"
+#include "tools/plugin/vqtmain.h"
 
 void TvqtmainFrm::EnsureDigitalForm() {
     if (!DigitalFrm) DigitalFrm = new TDigitalFrm(nullptr);

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "digitising/digitalfrm.h"
-#include "calibration/kalibrtransf.h"
-#include "legibility/uczytfrm.h"
+#include "tools/digitising/digitalfrm.h"
+#include "tools/calibration/kalibrtransf.h"
+#include "tools/legibility/uczytfrm.h"
 
 namespace vcl {
 class FormStorage;

@@ -1,16 +1,16 @@
-#include "plugin/narzedzia.h"
+#include "tools/plugin/narzedzia.h"
 
 #include <string_view>
 
-#include "host_binding.h"
-#include "drawing/mbtoolskarpa.h"
-#include "text/mbwstawopis.h"
+#include "vqshared/host_binding.h"
+#include "tools/drawing/mbtoolskarpa.h"
+#include "tools/text/mbwstawopis.h"
 #include "vqad/model/mb_file.h"
-#include "core/tool_factory.h"
+#include "tools/core/tool_factory.h"
 #include "vqad/state/global.h"
-#include "toolbar97.h"
-#include "vqadintf.h"
-#include "plugin/vqtmain.h"
+#include "vcl/toolbar97.h"
+#include "vqad/intf/vqadintf.h"
+#include "tools/plugin/vqtmain.h"
 
 TNarzedzia* Narzedzia = nullptr;
 

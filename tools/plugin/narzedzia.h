@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/mbvqtool.h"
-#include "core/tool_descriptions.h"
+#include "tools/core/mbvqtool.h"
+#include "tools/core/tool_descriptions.h"
 
 class TvqtmainFrm;
 

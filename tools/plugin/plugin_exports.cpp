@@ -2,8 +2,8 @@
 // (also after a refused attach). No exception leaves them.
 #include <exception>
 
-#include "plugin/vqmain.h"
-#include "plugin/vqtoolhdr.h"
+#include "tools/plugin/vqmain.h"
+#include "tools/plugin/vqtoolhdr.h"
 
 extern "C" {
 

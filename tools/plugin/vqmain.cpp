@@ -1,20 +1,20 @@
-#include "plugin/vqmain.h"
+#include "tools/plugin/vqmain.h"
 
 #include <dlfcn.h>
 
 #include <exception>
 #include <filesystem>
 
-#include "core/geosgeom.h"
-#include "host_binding.h"
-#include "core/outside_bindings.h"
-#include "module.h"
-#include "msgbox.h"
-#include "vcl.h"
-#include "vq_boxes.h"
-#include "vqadintf.h"
-#include "selection/vqsel.h"
-#include "plugin/vqtmain.h"
+#include "tools/core/geosgeom.h"
+#include "vqshared/host_binding.h"
+#include "tools/core/outside_bindings.h"
+#include "win/module.h"
+#include "win/msgbox.h"
+#include "vcl/vcl.h"
+#include "vqshared/vq_boxes.h"
+#include "vqad/intf/vqadintf.h"
+#include "tools/selection/vqsel.h"
+#include "tools/plugin/vqtmain.h"
 
 extern "C" {
 TvqtmainFrm* vqtmainFrm = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // The plug-in's entry: host check, attach and detach, and the windows it owns.
 
-#include "core/plugin_windows.h"
+#include "tools/core/plugin_windows.h"
 
 class TvqtmainFrm;
 

@@ -1,18 +1,18 @@
-#include "plugin/vqtmain.h"
+#include "tools/plugin/vqtmain.h"
 
 #include <cstring>
 
-#include "plugin/child_forms.h"
-#include "drawing/mbtoolskarpa.h"
-#include "form_storage.h"
-#include "host_binding.h"
-#include "plugin/narzedzia.h"
-#include "toolbar97.h"
+#include "tools/plugin/child_forms.h"
+#include "tools/drawing/mbtoolskarpa.h"
+#include "vcl/form_storage.h"
+#include "vqshared/host_binding.h"
+#include "tools/plugin/narzedzia.h"
+#include "vcl/toolbar97.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
-#include "vqadintf.h"
-#include "plugin/vqmain.h"
-#include "plugin/vqtmain_icons.h"
+#include "vqad/intf/vqadintf.h"
+#include "tools/plugin/vqmain.h"
+#include "tools/plugin/vqtmain_icons.h"
 
 namespace {
 

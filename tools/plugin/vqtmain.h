@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "core/tools_window.h"
-#include "rsc_abstract.h"
-#include "vqadaction.h"
+#include "tools/core/tools_window.h"
+#include "resbank/rsc_abstract.h"
+#include "vqshared/vqadaction.h"
 #include "vqad/vqmodel/hostnotice.h"
 
 class TMBFile;

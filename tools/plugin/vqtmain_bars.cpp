@@ -12,15 +12,15 @@
 #include <QMenu>
 #include <QToolButton>
 
-#include "core/button_table.h"
-#include "core/drop_down_combo.h"
-#include "core/tool_descriptions.h"
-#include "pickers/paletakolorow.h"
-#include "input_box.h"
-#include "spin_edit.h"
-#include "toolbar97.h"
-#include "plugin/vqtmain.h"
-#include "pickers/wyborgrubosci.h"
+#include "tools/core/button_table.h"
+#include "tools/core/drop_down_combo.h"
+#include "tools/core/tool_descriptions.h"
+#include "tools/pickers/paletakolorow.h"
+#include "vcl/input_box.h"
+#include "vcl/spin_edit.h"
+#include "vcl/toolbar97.h"
+#include "tools/plugin/vqtmain.h"
+#include "tools/pickers/wyborgrubosci.h"
 
 namespace {
 

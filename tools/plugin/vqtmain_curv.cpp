@@ -4,13 +4,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "drawing/active_curve.h"
-#include "drawing/mbtoolcompcurve.h"
-#include "spin_edit.h"
-#include "toolbar97.h"
+#include "tools/drawing/active_curve.h"
+#include "tools/drawing/mbtoolcompcurve.h"
+#include "vcl/spin_edit.h"
+#include "vcl/toolbar97.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
-#include "plugin/vqtmain.h"
+#include "tools/plugin/vqtmain.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "plugin/vqtmain_icons.h"
+#include "tools/plugin/vqtmain_icons.h"
 
 #include <QAction>
 #include <QWidget>
 
-#include "svg_icon.h"
-#include "toolbar97.h"
+#include "vcl/svg_icon.h"
+#include "vcl/toolbar97.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <QListWidget>
 #include <QMenu>
 
-#include "text/af_setjust.h"
-#include "drawing/mbtoolskarpa.h"
-#include "core/mbvqtool.h"
-#include "text/mbwstawopis.h"
+#include "tools/text/af_setjust.h"
+#include "tools/drawing/mbtoolskarpa.h"
+#include "tools/core/mbvqtool.h"
+#include "tools/text/mbwstawopis.h"
 #include "vqad/model/mb_file.h"
-#include "spin_edit.h"
-#include "toolbar97.h"
+#include "vcl/spin_edit.h"
+#include "vcl/toolbar97.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
-#include "plugin/vqtmain.h"
+#include "tools/plugin/vqtmain.h"
 
 namespace {
 

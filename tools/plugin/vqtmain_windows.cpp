@@ -2,23 +2,23 @@
 // tools by name.
 #include <QAction>
 
-#include "plugin/child_forms.h"
-#include "attributes/etyk2atryb.h"
-#include "host_binding.h"
-#include "input_box.h"
-#include "objects/listaobiektow.h"
+#include "tools/plugin/child_forms.h"
+#include "tools/attributes/etyk2atryb.h"
+#include "vqshared/host_binding.h"
+#include "vcl/input_box.h"
+#include "tools/objects/listaobiektow.h"
 #include "vqad/model/mb_file.h"
-#include "conversion/obiektowanie.h"
-#include "legibility/parcel_text.h"
-#include "legibility/poletekstoweopcje.h"
-#include "objects/przelrgrd.h"
-#include "rsc_abstract.h"
-#include "toolbar97.h"
+#include "tools/conversion/obiektowanie.h"
+#include "tools/legibility/parcel_text.h"
+#include "tools/legibility/poletekstoweopcje.h"
+#include "tools/objects/przelrgrd.h"
+#include "resbank/rsc_abstract.h"
+#include "vcl/toolbar97.h"
 #include "vqad/state/global.h"
-#include "vq_boxes.h"
-#include "plugin/vqmain.h"
-#include "cleanup/vqselnarz.h"
-#include "plugin/vqtmain.h"
+#include "vqshared/vq_boxes.h"
+#include "tools/plugin/vqmain.h"
+#include "tools/cleanup/vqselnarz.h"
+#include "tools/plugin/vqtmain.h"
 
 namespace {
 

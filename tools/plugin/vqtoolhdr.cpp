@@ -1,10 +1,10 @@
-#include "plugin/vqtoolhdr.h"
+#include "tools/plugin/vqtoolhdr.h"
 
 #include <exception>
 
-#include "host_binding.h"
-#include "msgbox.h"
-#include "vq_boxes.h"
+#include "vqshared/host_binding.h"
+#include "win/msgbox.h"
+#include "vqshared/vq_boxes.h"
 
 namespace {
 

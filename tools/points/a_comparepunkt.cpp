@@ -1,4 +1,4 @@
-#include "points/a_comparepunkt.h"
+#include "tools/points/a_comparepunkt.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -8,13 +8,13 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "core/tool_descriptions.h"
+#include "tools/core/tool_descriptions.h"
 #include "vqad/model/mb_file.h"
-#include "core/tool_factory.h"
+#include "tools/core/tool_factory.h"
 #include "vqad/tools/descriptions.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 TComparePunktFrm* ComparePunktFrm = nullptr;

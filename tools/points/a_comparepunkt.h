@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 
 class QCheckBox;
 class QFrame;

@@ -1,4 +1,4 @@
-#include "register/atrybdz.h"
+#include "tools/register/atrybdz.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -14,19 +14,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "doa.h"
+#include "doa/doa.h"
 #include "vqad/exports/vqad_obiekty.h"
-#include "form_storage.h"
-#include "host_binding.h"
+#include "vcl/form_storage.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_element.h"
 #include "vqad/model/mb_file.h"
-#include "core/object_codes.h"
-#include "core/register_unit_fields.h"
-#include "register/rozlicz_units.h"
-#include "rsc_abstract.h"
-#include "vq_boxes.h"
-#include "vqadintf.h"
-#include "core/plugin_windows.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/register_unit_fields.h"
+#include "tools/register/rozlicz_units.h"
+#include "resbank/rsc_abstract.h"
+#include "vqshared/vq_boxes.h"
+#include "vqad/intf/vqadintf.h"
+#include "tools/core/plugin_windows.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // edited modally and written back as one change of the element.
 #include <memory>
 
-#include "register/atrybdz_rows.h"
-#include "core/plugin_window.h"
+#include "tools/register/atrybdz_rows.h"
+#include "tools/core/plugin_window.h"
 
 class QComboBox;
 class QLabel;

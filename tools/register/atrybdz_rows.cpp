@@ -1,8 +1,8 @@
-#include "register/atrybdz_rows.h"
+#include "tools/register/atrybdz_rows.h"
 
 #include <cmath>
 
-#include "rsc_abstract.h"
+#include "resbank/rsc_abstract.h"
 
 TLandUseChecks TLandUseChecks::FromDictionary(TRscAbstract* rsc) {
     TLandUseChecks c;

@@ -1,17 +1,17 @@
-#include "register/building_tab.h"
+#include "tools/register/building_tab.h"
 
 #include <QString>
 #include <cfloat>
 #include <map>
 #include <vector>
 
-#include "core/object_codes.h"
-#include "core/cleanup_run.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/cleanup_run.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
 #include "vqad/scan/scanner.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

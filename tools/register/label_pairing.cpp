@@ -1,26 +1,26 @@
-#include "register/label_pairing.h"
+#include "tools/register/label_pairing.h"
 
 #include <algorithm>
 #include <memory>
 #include <set>
 #include <utility>
 
-#include "core/auditor_binding.h"
-#include "core/cleanup_run.h"
-#include "core/cleanup_shared.h"
+#include "tools/core/auditor_binding.h"
+#include "tools/core/cleanup_run.h"
+#include "tools/core/cleanup_shared.h"
 #include "vqad/exports/vqad_obiekty.h"
-#include "core/geosgeom.h"
-#include "core/object_codes.h"
-#include "host_binding.h"
+#include "tools/core/geosgeom.h"
+#include "tools/core/object_codes.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
-#include "pickers/placetext.h"
-#include "rsc_abstract.h"
+#include "tools/pickers/placetext.h"
+#include "resbank/rsc_abstract.h"
 #include "vqad/scan/scanner.h"
 #include "vqad/state/global.h"
 #include "vqad/views/flush.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "register/pipe_elevations.h"
+#include "tools/register/pipe_elevations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,18 +6,18 @@
 #include <numbers>
 #include <set>
 
-#include "core/auditor_binding.h"
-#include "core/cleanup_run.h"
-#include "core/cleanup_shared.h"
-#include "core/object_codes.h"
-#include "doa.h"
+#include "tools/core/auditor_binding.h"
+#include "tools/core/cleanup_run.h"
+#include "tools/core/cleanup_shared.h"
+#include "tools/core/object_codes.h"
+#include "doa/doa.h"
 #include "vqad/exports/vqad_obiekty.h"
-#include "host_binding.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
-#include "pickers/placetext.h"
-#include "rsc_abstract.h"
+#include "tools/pickers/placetext.h"
+#include "resbank/rsc_abstract.h"
 #include "vqad/scan/scanner.h"
 #include "vqad/tools/descriptions.h"
 #include "vqad/vqmodel/vqatryb.h"

@@ -1,14 +1,14 @@
-#include "register/register_points.h"
+#include "tools/register/register_points.h"
 
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <string>
 
-#include "core/cleanup_run.h"
-#include "core/cleanup_shared.h"
-#include "core/object_codes.h"
-#include "register/label_pairing.h"
+#include "tools/core/cleanup_run.h"
+#include "tools/core/cleanup_shared.h"
+#include "tools/core/object_codes.h"
+#include "tools/register/label_pairing.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"

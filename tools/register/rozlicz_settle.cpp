@@ -1,4 +1,4 @@
-#include "register/rozlicz_settle.h"
+#include "tools/register/rozlicz_settle.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,20 +6,20 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/object_codes.h"
-#include "core/cleanup_run.h"
-#include "core/scanners.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/cleanup_run.h"
+#include "tools/core/scanners.h"
 #include "vqad/exports/vqad_obiekty.h"
-#include "core/format_coord.h"
-#include "host_binding.h"
+#include "tools/core/format_coord.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
-#include "register/rozlicz_units.h"
-#include "rsc_abstract.h"
+#include "tools/register/rozlicz_units.h"
+#include "resbank/rsc_abstract.h"
 #include "vqad/scan/scanner.h"
-#include "measure/ulmaarea.h"
-#include "vq_boxes.h"
+#include "tools/measure/ulmaarea.h"
+#include "vqshared/vq_boxes.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

@@ -1,12 +1,12 @@
-#include "register/rozlicz_units.h"
+#include "tools/register/rozlicz_units.h"
 
 #include <memory>
 
-#include "doa.h"
-#include "core/register_lists.h"
-#include "rsc_abstract.h"
-#include "host_binding.h"
-#include "vq_boxes.h"
+#include "doa/doa.h"
+#include "tools/core/register_lists.h"
+#include "resbank/rsc_abstract.h"
+#include "vqshared/host_binding.h"
+#include "vqshared/vq_boxes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/register_lists.h"
+#include "tools/core/register_lists.h"
 
 // Key of a label in the register-unit map. "12/3_5" -> "AR_5.12/3" (prefix "12/3"); a text without
 // "_" is its own key (prefix empty). Buildings take "_BUD" at the end.

@@ -1,4 +1,4 @@
-#include "register/rozliczkwd.h"
+#include "tools/register/rozliczkwd.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,10 +10,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "host_binding.h"
-#include "register/rozlicz_settle.h"
-#include "register/rozlicz_units.h"
-#include "vqadintf.h"
+#include "vqshared/host_binding.h"
+#include "tools/register/rozlicz_settle.h"
+#include "tools/register/rozlicz_units.h"
+#include "vqad/intf/vqadintf.h"
 #include "vqad/vqmodel/hostnotice.h"
 
 namespace {

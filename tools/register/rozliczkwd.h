@@ -1,7 +1,7 @@
 #pragma once
 // The parcel settlement window: precinct and options, the parcels run and the buildings run; the
 // plug-in's detach deletes it.
-#include "core/plugin_window.h"
+#include "tools/core/plugin_window.h"
 
 class QAbstractButton;
 class QCheckBox;

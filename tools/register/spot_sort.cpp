@@ -1,4 +1,4 @@
-#include "register/spot_sort.h"
+#include "tools/register/spot_sort.h"
 
 #include <QString>
 #include <algorithm>
@@ -7,18 +7,18 @@
 #include <memory>
 #include <vector>
 
-#include "core/auditor_binding.h"
-#include "core/cleanup_run.h"
+#include "tools/core/auditor_binding.h"
+#include "tools/core/cleanup_run.h"
 #include "vqad/exports/vqad_formats.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "module.h"
+#include "win/module.h"
 #include "numerix/numerix.h"
 #include "vqad/scan/scanner.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 #include "vqad/vqmodel/vqatryb.h"
-#include "error_catalogue.h"
-#include "core/object_codes.h"
+#include "vqshared/error_catalogue.h"
+#include "tools/core/object_codes.h"
 
 namespace {
 

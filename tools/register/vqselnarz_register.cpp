@@ -3,16 +3,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 
-#include "register/building_tab.h"
-#include "core/cleanup_run.h"
-#include "register/label_pairing.h"
-#include "register/pipe_elevations.h"
-#include "register/register_points.h"
-#include "spin_edit.h"
-#include "register/spot_sort.h"
-#include "toolbar97.h"
-#include "vq_boxes.h"
-#include "cleanup/vqselnarz.h"
+#include "tools/register/building_tab.h"
+#include "tools/core/cleanup_run.h"
+#include "tools/register/label_pairing.h"
+#include "tools/register/pipe_elevations.h"
+#include "tools/register/register_points.h"
+#include "vcl/spin_edit.h"
+#include "tools/register/spot_sort.h"
+#include "vcl/toolbar97.h"
+#include "vqshared/vq_boxes.h"
+#include "tools/cleanup/vqselnarz.h"
 
 void TvqselNarzFrm::BindRegisterHandlers() {
     using Handler = void (TvqselNarzFrm::*)(QObject*);

@@ -1,13 +1,13 @@
-#include "selection/fence_rule.h"
+#include "tools/selection/fence_rule.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/element_kinds.h"
+#include "tools/core/element_kinds.h"
 #include "vqad/model/mb_element.h"
 #include "vqad/model/mb_line.h"
 #include "vqad/scan/scanner.h"
-#include "core/scanners.h"
+#include "tools/core/scanners.h"
 
 namespace vqsel {
 

@@ -1,4 +1,4 @@
-#include "selection/sel_apply.h"
+#include "tools/selection/sel_apply.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "selection/selobszar.h"
+#include "tools/selection/selobszar.h"
 
 #include "vqad/model/mb_line.h"
 #include "vqad/state/global.h"

@@ -1,4 +1,4 @@
-#include "selection/setatryb.h"
+#include "tools/selection/setatryb.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,16 +11,16 @@
 #include <cstring>
 #include <exception>
 
-#include "doa.h"
-#include "form_storage.h"
-#include "host_binding.h"
-#include "kryt_checkbox.h"
-#include "rsc_abstract.h"
+#include "doa/doa.h"
+#include "vcl/form_storage.h"
+#include "vqshared/host_binding.h"
+#include "vcl/kryt_checkbox.h"
+#include "resbank/rsc_abstract.h"
 #include "vqad/tools/tool.h"
-#include "vq_boxes.h"
-#include "vqadintf.h"
-#include "selection/vqsel.h"
-#include "core/plugin_windows.h"
+#include "vqshared/vq_boxes.h"
+#include "vqad/intf/vqadintf.h"
+#include "tools/selection/vqsel.h"
+#include "tools/core/plugin_windows.h"
 
 extern "C" {
 TsetAtrybFrm* setAtrybFrm = nullptr;

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/kryt.h"
+#include "tools/core/kryt.h"
 
 class QComboBox;
 class QLabel;

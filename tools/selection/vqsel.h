@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/plugin_window.h"
-#include "selection/selobszar.h"
+#include "tools/core/plugin_window.h"
+#include "tools/selection/selobszar.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -2,21 +2,21 @@
 #include <cmath>
 #include <memory>
 
-#include "core/format_coord.h"
-#include "core/tool_descriptions.h"
+#include "tools/core/format_coord.h"
+#include "tools/core/tool_descriptions.h"
 #include "vqad/model/mb_cell.h"
 #include "vqad/model/mb_file.h"
-#include "core/modpmbelement.h"
-#include "msgbox.h"
+#include "tools/core/modpmbelement.h"
+#include "win/msgbox.h"
 #include "numerix/numerix.h"
-#include "symbols/placesymbol.h"
-#include "core/tool_factory.h"
-#include "core/tool_options.h"
+#include "tools/symbols/placesymbol.h"
+#include "tools/core/tool_factory.h"
+#include "tools/core/tool_options.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
-#include "vq_boxes.h"
-#include "core/plugin_windows.h"
-#include "core/tools_window.h"
+#include "vqshared/vq_boxes.h"
+#include "tools/core/plugin_windows.h"
+#include "tools/core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBModifySymbol>("TMBModifySymbol");

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 #include "vqad/model/mb_text.h"
-#include "symbols/symbol_placement.h"
+#include "tools/symbols/symbol_placement.h"
 
 class TToolsWindow;
 

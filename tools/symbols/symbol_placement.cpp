@@ -1,14 +1,14 @@
-#include "symbols/symbol_placement.h"
+#include "tools/symbols/symbol_placement.h"
 
 #include <charconv>
 #include <cmath>
 #include <numbers>
 
 #include "vqad/model/mb_line.h"
-#include "core/modpmbelement.h"
-#include "core/object_codes.h"
+#include "tools/core/modpmbelement.h"
+#include "tools/core/object_codes.h"
 #include "numerix/numerix.h"
-#include "text/text_placement.h"
+#include "tools/text/text_placement.h"
 
 namespace {
 

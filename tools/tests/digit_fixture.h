@@ -7,14 +7,14 @@
 #include <set>
 #include <vector>
 
-#include "digitising/digitalfrm.h"
+#include "tools/digitising/digitalfrm.h"
 #include "vqad/driver.h"
 #include "vqad/exports/vqad_obiekty.h"
-#include "host_binding.h"
-#include "pickers/placetext.h"
+#include "vqshared/host_binding.h"
+#include "tools/pickers/placetext.h"
 #include "plugin_fixture.h"
 #include "fixture_parts.h"
-#include "spin_edit.h"
+#include "vcl/spin_edit.h"
 #include "vqad/views/vfrm.h"
 #include "vqad/vqmodel/operatlink.h"
 

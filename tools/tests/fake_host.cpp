@@ -6,7 +6,7 @@
 #include <QIcon>
 #include <cstdint>
 
-#include "vqadintf.h"
+#include "vqad/intf/vqadintf.h"
 
 namespace {
 // A procedure of the real library the variant stands in front of.

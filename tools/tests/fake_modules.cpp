@@ -12,7 +12,7 @@
 
 #include "fake_modules.h"
 #ifdef FAKE_ACTIONS
-#include "vqadintf.h"
+#include "vqad/intf/vqadintf.h"
 #endif
 
 #define FAKE_EXPORT __attribute__((visibility("default")))

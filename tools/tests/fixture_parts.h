@@ -13,10 +13,10 @@
 
 #include "vqad/exports/vqad_dictionary_port.h"
 #include "fake_modules.h"
-#include "host_binding.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_file.h"
-#include "rsc_dictionary.h"
-#include "rsc_domain_port.h"
+#include "resbank/rsc_dictionary.h"
+#include "resbank/rsc_domain_port.h"
 
 // The test auditor library, reached as "auditor" (the menu library by its stand-in) while loaded.
 class WithTestAuditor {

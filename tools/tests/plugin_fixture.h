@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "vqad/model/mb_file.h"
-#include "msgbox.h"
-#include "plugin/narzedzia.h"
-#include "resbank_exports.h"
-#include "test_support.h"
+#include "win/msgbox.h"
+#include "tools/plugin/narzedzia.h"
+#include "resbank/resbank_exports.h"
+#include "testing/test_support.h"
 #include "vqad/state/global.h"
-#include "vqadintf.h"
-#include "plugin/vqmain.h"
-#include "plugin/vqtmain.h"
-#include "plugin/vqtoolhdr.h"
+#include "vqad/intf/vqadintf.h"
+#include "tools/plugin/vqmain.h"
+#include "tools/plugin/vqtmain.h"
+#include "tools/plugin/vqtoolhdr.h"
 
 class PluginTest : public ::testing::Test {
 protected:

@@ -15,11 +15,11 @@
 
 #include "fixture_parts.h"
 #include "vqad/model/mb_elements.h"
-#include "host_binding.h"
+#include "vqshared/host_binding.h"
 #include "plugin_fixture.h"
-#include "spin_edit.h"
-#include "toolbar97.h"
-#include "cleanup/vqselnarz.h"
+#include "vcl/spin_edit.h"
+#include "vcl/toolbar97.h"
+#include "tools/cleanup/vqselnarz.h"
 
 // A dictionary that answers from the test's own tables.
 class CleanupDictionary : public rsc::TRscDictionary {

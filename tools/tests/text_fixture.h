@@ -7,13 +7,13 @@
 #include <deque>
 #include <string>
 
-#include "buildings/budnrporz.h"
+#include "tools/buildings/budnrporz.h"
 #include "vqad/driver.h"
 #include "vqad/model/mb_elements.h"
-#include "pickers/placetext.h"
+#include "tools/pickers/placetext.h"
 #include "plugin_fixture.h"
-#include "spin_edit.h"
-#include "core/tool_options.h"
+#include "vcl/spin_edit.h"
+#include "tools/core/tool_options.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 class TextToolTest : public PluginTest {

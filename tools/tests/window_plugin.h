@@ -22,10 +22,10 @@
 #include <optional>
 #include <thread>
 
-#include "host_services.h"
+#include "vqad/host/host_services.h"
 #include "vqad/model/mb_file.h"
-#include "vqadintf.h"
-#include "window_fixture.h"
+#include "vqad/intf/vqadintf.h"
+#include "vqad/host/tests/window_fixture.h"
 #include "window_widgets.h"
 
 namespace vqad::host::test {

@@ -1,4 +1,4 @@
-#include "text/af_setjust.h"
+#include "tools/text/af_setjust.h"
 
 #include <QCursor>
 #include <QGridLayout>
@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QToolButton>
 
-#include "core/button_table.h"
+#include "tools/core/button_table.h"
 
 TTxtJustFrm* TxtJustFrm = nullptr;
 

@@ -1,12 +1,12 @@
-#include "text/ask_text.h"
+#include "tools/text/ask_text.h"
 
 #include <QApplication>
 
-#include "buildings/budnrporz.h"
-#include "core/object_codes.h"
-#include "keys.h"
+#include "tools/buildings/budnrporz.h"
+#include "tools/core/object_codes.h"
+#include "win/keys.h"
 #include "vqad/model/mb_file.h"
-#include "pickers/placetext.h"
+#include "tools/pickers/placetext.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 

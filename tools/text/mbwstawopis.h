@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/mbvqtool.h"
+#include "tools/core/mbvqtool.h"
 #include "vqad/model/mb_text.h"
-#include "text/text_placement.h"
+#include "tools/text/text_placement.h"
 
 class TToolsWindow;
 class TVQAtrybValue;

@@ -1,22 +1,22 @@
-#include "text/modyfopis.h"
+#include "tools/text/modyfopis.h"
 
 #include <memory>
 
-#include "core/tool_descriptions.h"
-#include "core/add_element.h"
-#include "text/ask_text.h"
-#include "host_binding.h"
+#include "tools/core/tool_descriptions.h"
+#include "tools/core/add_element.h"
+#include "tools/text/ask_text.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_file.h"
-#include "rsc_abstract.h"
-#include "core/object_codes.h"
-#include "core/tool_factory.h"
+#include "resbank/rsc_abstract.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/tool_factory.h"
 #include "vqad/tools/descriptions.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
-#include "vq_boxes.h"
-#include "core/plugin_windows.h"
+#include "vqshared/vq_boxes.h"
+#include "tools/core/plugin_windows.h"
 #include "vqad/vqmodel/vqatryb.h"
-#include "core/tools_window.h"
+#include "tools/core/tools_window.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered1 = RegisterTool<TMBModyfOpis>("TMBModyfOpis");

@@ -3,7 +3,7 @@
 // deleting a description, and the label and elevation texts of a network fitting.
 #include <string>
 
-#include "text/mbwstawopis.h"
+#include "tools/text/mbwstawopis.h"
 
 class TMBModyfOpis : public TMBWstawOpis {
 public:

@@ -1,12 +1,12 @@
 // The label and the elevation of a network fitting, placed in turn at successive points.
-#include "core/add_element.h"
-#include "core/tool_descriptions.h"
-#include "core/tools_window.h"
-#include "text/ask_text.h"
-#include "host_binding.h"
+#include "tools/core/add_element.h"
+#include "tools/core/tool_descriptions.h"
+#include "tools/core/tools_window.h"
+#include "tools/text/ask_text.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_file.h"
-#include "text/modyfopis.h"
-#include "rsc_abstract.h"
+#include "tools/text/modyfopis.h"
+#include "resbank/rsc_abstract.h"
 
 TMBPlaceText4Wlaz::TMBPlaceText4Wlaz(TToolsWindow* form) : TMBWstawOpis(form) {
     DescribeTool(*this, "TMBPlaceText4Wlaz", form ? form : ToolsWindow());

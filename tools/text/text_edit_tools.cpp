@@ -1,16 +1,16 @@
 // Changing a text's content and deleting one description of an attribute.
 #include <memory>
 
-#include "text/ask_text.h"
-#include "core/tool_descriptions.h"
+#include "tools/text/ask_text.h"
+#include "tools/core/tool_descriptions.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_text.h"
-#include "text/modyfopis.h"
-#include "msgbox.h"
-#include "core/object_codes.h"
-#include "core/tool_factory.h"
+#include "tools/text/modyfopis.h"
+#include "win/msgbox.h"
+#include "tools/core/object_codes.h"
+#include "tools/core/tool_factory.h"
 #include "vqad/tools/locate.h"
-#include "vq_boxes.h"
+#include "vqshared/vq_boxes.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

@@ -1,12 +1,12 @@
-#include "text/text_placement.h"
+#include "tools/text/text_placement.h"
 
 #include <cmath>
 #include <numbers>
 
 #include "vqad/model/mb_line.h"
 #include "vqad/model/mb_text.h"
-#include "core/modpmbelement.h"
-#include "core/object_codes.h"
+#include "tools/core/modpmbelement.h"
+#include "tools/core/object_codes.h"
 #include "numerix/numerix.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "core/element_kinds.h"
+#include "tools/core/element_kinds.h"
 #include "numerix/dpoint.h"
 
 class TMBElement;

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "cpl_conv.h"
-#include "cpl_error.h"
+#include <cpl_conv.h>
+#include <cpl_error.h>
 
 namespace vqdgn {
 

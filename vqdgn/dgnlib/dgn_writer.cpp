@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "cpl_conv.h"
+#include <cpl_conv.h>
 
 namespace vqdgn {
 

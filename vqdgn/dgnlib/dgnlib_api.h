@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "cpl_port.h"
+#include <cpl_port.h>
 
 extern "C" {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 namespace vqdgn {
 

@@ -15,11 +15,11 @@
 
 #include "dgn_export.h"
 #include "vqad/exports/vqad_formats.h"
-#include "form_storage.h"
-#include "host_binding.h"
-#include "rsc_abstract.h"
-#include "spin_edit.h"
-#include "vqadintf.h"
+#include "vcl/form_storage.h"
+#include "vqshared/host_binding.h"
+#include "resbank/rsc_abstract.h"
+#include "vcl/spin_edit.h"
+#include "vqad/intf/vqadintf.h"
 
 namespace vqdgn {
 

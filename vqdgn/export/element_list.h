@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "dgn_file.h"
+#include "vqdgn/dgnlib/dgn_file.h"
 
 namespace vqdgn {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "dgn_file.h"
+#include "vqdgn/dgnlib/dgn_file.h"
 
 namespace vqdgn {
 

@@ -7,8 +7,8 @@
 #include <system_error>
 #include <vector>
 
-#include "file_mode.h"
-#include "vcl.h"
+#include "win/file_mode.h"
+#include "vcl/vcl.h"
 
 namespace vqdgn {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "dgn_writer.h"
-#include "style_table.h"
+#include "vqdgn/dgnlib/dgn_writer.h"
+#include "vqdgn/linkages/style_table.h"
 
 namespace vqdgn {
 

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <fstream>
 
-#include "text_file.h"
+#include "vcl/text_file.h"
 
 namespace vqdgn {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "module.h"
+#include "win/module.h"
 
 namespace vqdgn {
 

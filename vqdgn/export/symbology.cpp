@@ -7,7 +7,7 @@
 #include "element_list.h"
 #include "vqad/model/mb_element.h"
 #include "vqad/state/global.h"
-#include "user_linkages.h"
+#include "vqdgn/linkages/user_linkages.h"
 #include "vqad/vqmodel/operatlink.h"
 #include "vqad/vqmodel/vqatryb.h"
 

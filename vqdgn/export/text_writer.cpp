@@ -6,15 +6,15 @@
 
 #include "element_list.h"
 #include "vqad/exports/vqad_obiekty.h"
-#include "host_binding.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_element.h"
 #include "vqad/model/mb_text.h"
 #include "numerix/numerix.h"
 #include "symbology.h"
-#include "text_file.h"
+#include "vcl/text_file.h"
 #include "vqad/tools/descriptions.h"
 #include "vqad/tools/mzatrfeat.h"
-#include "user_linkages.h"
+#include "vqdgn/linkages/user_linkages.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace vqdgn {

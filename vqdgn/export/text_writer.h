@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dgn_file.h"
+#include "vqdgn/dgnlib/dgn_file.h"
 #include "export_context.h"
 #include "numerix/dpoint.h"
 

@@ -10,16 +10,16 @@
 #include "cell_ranges.h"
 #include "element_convert.h"
 #include "vqad/exports/vqad_exports.h"
-#include "host_binding.h"
+#include "vqshared/host_binding.h"
 #include "import_session.h"
 #include "linkage_import.h"
 #include "vqad/model/mb_cell.h"
 #include "vqad/model/mb_file.h"
-#include "rsc_abstract.h"
-#include "text_file.h"
+#include "resbank/rsc_abstract.h"
+#include "vcl/text_file.h"
 #include "vqad/state/global.h"
-#include "vqadintf.h"
-#include "vq_boxes.h"
+#include "vqad/intf/vqadintf.h"
+#include "vqshared/vq_boxes.h"
 
 namespace vqdgn {
 

@@ -9,7 +9,7 @@
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
 #include "vqad/model/mb_text.h"
-#include "text_file.h"
+#include "vcl/text_file.h"
 
 namespace vqdgn {
 

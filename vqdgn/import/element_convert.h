@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "dgn_file.h"
+#include "vqdgn/dgnlib/dgn_file.h"
 
 class TMBElement;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "text_file.h"
+#include "vcl/text_file.h"
 #include "vqad/state/global.h"
 
 namespace vqdgn {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "dgn_file.h"
-#include "style_table.h"
+#include "vqdgn/dgnlib/dgn_file.h"
+#include "vqdgn/linkages/style_table.h"
 
 class TMBFile;
 class TRscAbstract;

@@ -9,10 +9,10 @@
 #include "vqad/model/mb_element.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/vqmodel/operatlink.h"
-#include "rsc_abstract.h"
+#include "resbank/rsc_abstract.h"
 #include "vqad/state/global.h"
-#include "user_linkages.h"
-#include "text_file.h"
+#include "vqdgn/linkages/user_linkages.h"
+#include "vcl/text_file.h"
 
 namespace vqdgn {
 

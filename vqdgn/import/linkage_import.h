@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "dgnlib_api.h"
+#include "vqdgn/dgnlib/dgnlib_api.h"
 
 class TMBElement;
 

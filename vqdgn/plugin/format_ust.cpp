@@ -1,8 +1,8 @@
 #include "format_ust.h"
 
-#include "dgn_export.h"
-#include "dgn_import.h"
-#include "dgnust_frm.h"
+#include "vqdgn/export/dgn_export.h"
+#include "vqdgn/import/dgn_import.h"
+#include "vqdgn/export/dgnust_frm.h"
 #include "vqad/exports/vqad_exports.h"
 
 namespace vqdgn {

@@ -7,16 +7,16 @@
 #include <filesystem>
 #include <string>
 
-#include "dgnlib_selftest.h"
-#include "dgnust_frm.h"
+#include "vqdgn/dgnlib/dgnlib_selftest.h"
+#include "vqdgn/export/dgnust_frm.h"
 #include "format_ust.h"
-#include "gdal.h"
-#include "host_binding.h"
-#include "module.h"
-#include "msgbox.h"
-#include "seed_dgn.h"
-#include "vcl.h"
-#include "vq_boxes.h"
+#include <gdal.h>
+#include "vqshared/host_binding.h"
+#include "win/module.h"
+#include "win/msgbox.h"
+#include "vqdgn/export/seed_dgn.h"
+#include "vcl/vcl.h"
+#include "vqshared/vq_boxes.h"
 
 namespace vqdgn {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "dgn_import.h"
-#include "dgn_writer.h"
+#include "vqdgn/import/dgn_import.h"
+#include "vqdgn/dgnlib/dgn_writer.h"
 #include "vqad/model/mb_file.h"
-#include "msgbox.h"
-#include "test_support.h"
+#include "win/msgbox.h"
+#include "testing/test_support.h"
 #include "vqad/state/global.h"
 
 namespace vqdgn::test {

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "dgn_export.h"
-#include "dgn_file.h"
+#include "vqdgn/export/dgn_export.h"
+#include "vqdgn/dgnlib/dgn_file.h"
 #include "vqad/exports/vqad_formats.h"
-#include "format_ust.h"
+#include "vqdgn/plugin/format_ust.h"
 #include "vqad/model/mb_arc.h"
 #include "vqad/model/mb_cell.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
 #include "vqad/model/mb_text.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace vqdgn::test {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "gdal.h"
+#include <gdal.h>
 #include "numerix/dpoint.h"
-#include "ogr_api.h"
+#include <ogr_api.h>
 
 namespace vqdgn::test {
 

@@ -13,14 +13,14 @@
 #include "dgn_fixture.h"
 #include "vqad/exports/vqad_fence.h"
 #include "ogr_reader.h"
-#include "gdal.h"
+#include <gdal.h>
 #include "vqad/model/mb_cell.h"
 #include "vqad/model/mb_line.h"
 #include "vqad/model/mb_text.h"
 #include "numerix/numerix.h"
-#include "ogr_api.h"
+#include <ogr_api.h>
 #include "vqad/scan/scanner.h"
-#include "user_linkages.h"
+#include "vqdgn/linkages/user_linkages.h"
 
 using namespace vqdgn;
 using namespace vqdgn::test;

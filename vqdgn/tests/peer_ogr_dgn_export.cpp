@@ -11,10 +11,10 @@
 #include "dgn_fixture.h"
 #include "export_fixture.h"
 #include "ogr_reader.h"
-#include "gdal.h"
-#include "ogr_api.h"
+#include <gdal.h>
+#include <ogr_api.h>
 #include "vqad/state/global.h"
-#include "user_linkages.h"
+#include "vqdgn/linkages/user_linkages.h"
 
 using namespace vqdgn;
 using namespace vqdgn::test;

@@ -10,9 +10,9 @@
 #include "export_fixture.h"
 #include "malformed_cases.h"
 #include "ogr_reader.h"
-#include "text_file.h"
+#include "vcl/text_file.h"
 #include "vqad/state/global.h"
-#include "user_linkages.h"
+#include "vqdgn/linkages/user_linkages.h"
 
 using namespace vqdgn;
 using namespace vqdgn::test;

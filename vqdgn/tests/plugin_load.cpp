@@ -4,17 +4,17 @@
 
 #include <filesystem>
 
-#include "cpl_conv.h"
-#include "dgnlib_api.h"
+#include <cpl_conv.h>
+#include "vqdgn/dgnlib/dgnlib_api.h"
 #include "vqad/exports/vqad_formats.h"
 #include "vqad/model/mb_cell.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
 #include "vqad/model/mb_text.h"
-#include "module.h"
-#include "msgbox.h"
-#include "test_support.h"
-#include "vqadintf.h"
+#include "win/module.h"
+#include "win/msgbox.h"
+#include "testing/test_support.h"
+#include "vqad/intf/vqadintf.h"
 
 namespace {
 

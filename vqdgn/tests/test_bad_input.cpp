@@ -9,11 +9,11 @@
 
 #include "dgn_fixture.h"
 #include "export_fixture.h"
-#include "format_ust.h"
+#include "vqdgn/plugin/format_ust.h"
 #include "malformed_cases.h"
 #include "vqad/model/mb_cell.h"
-#include "style_table.h"
-#include "user_linkages.h"
+#include "vqdgn/linkages/style_table.h"
+#include "vqdgn/linkages/user_linkages.h"
 
 using namespace vqdgn;
 using namespace vqdgn::test;

@@ -2,7 +2,7 @@
 // groups that end early.
 #include <gtest/gtest.h>
 
-#include "cell_ranges.h"
+#include "vqdgn/import/cell_ranges.h"
 #include "vqad/model/mb_cell.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"

@@ -9,7 +9,7 @@
 #include "vqad/model/mb_cell.h"
 #include "vqad/model/mb_line.h"
 #include "vqad/model/mb_text.h"
-#include "user_linkages.h"
+#include "vqdgn/linkages/user_linkages.h"
 
 using namespace vqdgn;
 using namespace vqdgn::test;

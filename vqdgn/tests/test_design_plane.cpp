@@ -2,7 +2,7 @@
 // fit once centred; a range wider than the plane never does.
 #include <gtest/gtest.h>
 
-#include "design_plane.h"
+#include "vqdgn/export/design_plane.h"
 
 namespace {
 

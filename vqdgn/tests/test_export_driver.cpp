@@ -10,13 +10,13 @@
 
 #include "dgn_fixture.h"
 #include "export_fixture.h"
-#include "host_binding.h"
-#include "rsc_dictionary.h"
-#include "seed_dgn.h"
-#include "style_table.h"
-#include "user_linkages.h"
-#include "text_file.h"
-#include "vcl.h"
+#include "vqshared/host_binding.h"
+#include "resbank/rsc_dictionary.h"
+#include "vqdgn/export/seed_dgn.h"
+#include "vqdgn/linkages/style_table.h"
+#include "vqdgn/linkages/user_linkages.h"
+#include "vcl/text_file.h"
+#include "vcl/vcl.h"
 
 using namespace vqdgn;
 using namespace vqdgn::test;

@@ -5,14 +5,14 @@
 #include <cmath>
 
 #include "dgn_fixture.h"
-#include "element_writer.h"
+#include "vqdgn/export/element_writer.h"
 #include "export_fixture.h"
-#include "style_table.h"
-#include "symbology.h"
+#include "vqdgn/linkages/style_table.h"
+#include "vqdgn/export/symbology.h"
 #include "vqad/tools/descriptions.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/mzatrfeat.h"
-#include "user_linkages.h"
+#include "vqdgn/linkages/user_linkages.h"
 #include "vqad/vqmodel/operatlink.h"
 
 using namespace vqdgn;

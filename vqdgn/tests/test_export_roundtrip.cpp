@@ -5,10 +5,10 @@
 
 #include "dgn_fixture.h"
 #include "export_fixture.h"
-#include "host_binding.h"
-#include "rsc_dictionary.h"
+#include "vqshared/host_binding.h"
+#include "resbank/rsc_dictionary.h"
 #include "vqad/state/global.h"
-#include "user_linkages.h"
+#include "vqdgn/linkages/user_linkages.h"
 #include "vqad/vqmodel/operatlink.h"
 
 using namespace vqdgn;

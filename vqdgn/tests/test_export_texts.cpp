@@ -4,10 +4,10 @@
 
 #include "dgn_fixture.h"
 #include "export_fixture.h"
-#include "text_writer.h"
+#include "vqdgn/export/text_writer.h"
 #include "vqad/tools/descriptions.h"
 #include "vqad/state/global.h"
-#include "user_linkages.h"
+#include "vqdgn/linkages/user_linkages.h"
 
 using namespace vqdgn;
 using namespace vqdgn::test;

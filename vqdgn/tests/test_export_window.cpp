@@ -8,11 +8,11 @@
 #include <QSettings>
 
 #include "dgn_fixture.h"
-#include "dgnust_frm.h"
+#include "vqdgn/export/dgnust_frm.h"
 #include "export_fixture.h"
-#include "host_binding.h"
-#include "rsc_dictionary.h"
-#include "spin_edit.h"
+#include "vqshared/host_binding.h"
+#include "resbank/rsc_dictionary.h"
+#include "vcl/spin_edit.h"
 
 using namespace vqdgn;
 using namespace vqdgn::test;

@@ -6,15 +6,15 @@
 #include <fstream>
 
 #include "dgn_fixture.h"
-#include "format_ust.h"
-#include "host_binding.h"
+#include "vqdgn/plugin/format_ust.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_cell.h"
 #include "vqad/model/mb_text.h"
 #include "vqad/model/mb_line.h"
-#include "msgbox.h"
-#include "cpl_conv.h"
-#include "rsc_dictionary.h"
-#include "text_file.h"
+#include "win/msgbox.h"
+#include <cpl_conv.h>
+#include "resbank/rsc_dictionary.h"
+#include "vcl/text_file.h"
 
 using namespace vqdgn;
 using namespace vqdgn::test;

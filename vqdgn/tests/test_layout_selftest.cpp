@@ -1,11 +1,11 @@
 // Our declarations of GDAL's DGN structures against the GDAL in the process.
 #include <gtest/gtest.h>
 
-#include "cpl_error.h"
-#include "dgn_file.h"
-#include "dgnlib_selftest.h"
-#include "seed_dgn.h"
-#include "test_support.h"
+#include <cpl_error.h>
+#include "vqdgn/dgnlib/dgn_file.h"
+#include "vqdgn/dgnlib/dgnlib_selftest.h"
+#include "vqdgn/export/seed_dgn.h"
+#include "testing/test_support.h"
 
 TEST(DgnLibrary, LayoutSelfTestPasses) {
   vqtest::TempDir dir;

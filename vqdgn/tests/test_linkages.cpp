@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "dgn_fixture.h"
-#include "host_binding.h"
-#include "linkage_import.h"
+#include "vqshared/host_binding.h"
+#include "vqdgn/import/linkage_import.h"
 #include "vqad/model/mb_line.h"
 #include "vqad/vqmodel/operatlink.h"
-#include "rsc_dictionary.h"
-#include "style_table.h"
-#include "user_linkages.h"
+#include "resbank/rsc_dictionary.h"
+#include "vqdgn/linkages/style_table.h"
+#include "vqdgn/linkages/user_linkages.h"
 
 using namespace vqdgn;
 using namespace vqdgn::test;

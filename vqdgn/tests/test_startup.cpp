@@ -7,14 +7,14 @@
 
 #include "dgn_fixture.h"
 #include "vqad/exports/vqad_formats.h"
-#include "format_ust.h"
-#include "gdal.h"
-#include "host_binding.h"
-#include "msgbox.h"
-#include "vcl.h"
-#include "session_temp.h"
-#include "vq_boxes.h"
-#include "vqdgn_main.h"
+#include "vqdgn/plugin/format_ust.h"
+#include <gdal.h>
+#include "vqshared/host_binding.h"
+#include "win/msgbox.h"
+#include "vcl/vcl.h"
+#include "vqdgn/export/session_temp.h"
+#include "vqshared/vq_boxes.h"
+#include "vqdgn/plugin/vqdgn_main.h"
 
 using namespace vqdgn;
 using vqdgn::test::Boxes;

@@ -1,5 +1,5 @@
 // A stand-in coordinate module for the binding's tests; its exports are set at build time.
-#include "abstract_mrdn.h"
+#include "meridian/abstract_mrdn.h"
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "module.h"
-#include "mrdn_binding.h"
-#include "test_support.h"
+#include "win/module.h"
+#include "mrdn/mrdn_binding.h"
+#include "testing/test_support.h"
 
 namespace {
 

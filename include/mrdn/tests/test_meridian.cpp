@@ -13,8 +13,8 @@
 #include <memory>
 #include <utility>
 
-#include "module.h"
-#include "mrdn_binding.h"
+#include "win/module.h"
+#include "mrdn/mrdn_binding.h"
 
 namespace {
 

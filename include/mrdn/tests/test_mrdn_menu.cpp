@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "module.h"
-#include "mrdn_binding.h"
+#include "win/module.h"
+#include "mrdn/mrdn_binding.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <set>
 
-#include "sheet_schemes.h"
-#include "sheet_systems.h"
+#include "sheets/sheet_schemes.h"
+#include "sheets/sheet_systems.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <sstream>
 
-#include "sheet_schemes.h"
-#include "test_support.h"
+#include "sheets/sheet_schemes.h"
+#include "testing/test_support.h"
 
 namespace {
 

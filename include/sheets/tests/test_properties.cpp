@@ -7,8 +7,8 @@
 #include <random>
 #include <set>
 
-#include "sheet_schemes.h"
-#include "ukladwsp.h"
+#include "sheets/sheet_schemes.h"
+#include "sheets/ukladwsp.h"
 
 namespace {
 

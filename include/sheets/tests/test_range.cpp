@@ -1,8 +1,8 @@
 // The system dispatch and the sheets a range or polygon touches.
 #include <gtest/gtest.h>
 
-#include "sheet_systems.h"
-#include "ukladwsp.h"
+#include "sheets/sheet_systems.h"
+#include "sheets/ukladwsp.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The built-in schemes: the 1965 and 2000 zones and the local system, with their codes.
 #include <gtest/gtest.h>
 
-#include "sheet_schemes.h"
+#include "sheets/sheet_schemes.h"
 
 namespace {
 

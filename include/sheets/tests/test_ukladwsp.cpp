@@ -1,8 +1,8 @@
 // Definition systems: parsing the definition text, names, corners and sheets of points.
 #include <gtest/gtest.h>
 
-#include "ukladwsp.h"
-#include "vcl.h"
+#include "sheets/ukladwsp.h"
+#include "vcl/vcl.h"
 
 namespace {
 

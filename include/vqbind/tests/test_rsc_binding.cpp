@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "module.h"
-#include "msgbox.h"
-#include "rsc_binding.h"
+#include "win/module.h"
+#include "win/msgbox.h"
+#include "vqbind/rsc_binding.h"
 
 using namespace vqbind;
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "msgbox.h"
-#include "vcl.h"
-#include "zqgraf_binding.h"
+#include "win/msgbox.h"
+#include "vcl/vcl.h"
+#include "vqbind/zqgraf_binding.h"
 
 using namespace vqbind;
 

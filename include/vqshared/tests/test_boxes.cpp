@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "msgbox.h"
-#include "vq_boxes.h"
+#include "win/msgbox.h"
+#include "vqshared/vq_boxes.h"
 
 namespace {
 

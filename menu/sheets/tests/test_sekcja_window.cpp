@@ -16,19 +16,19 @@
 
 #include <set>
 
-#include "beep.h"
+#include "win/beep.h"
 #include "vqad/driver.h"
-#include "menu_test_support.h"
-#include "menufrm.h"
-#include "module.h"
+#include "menu/tests/menu_test_support.h"
+#include "menu/window/menufrm.h"
+#include "win/module.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_frame_field_tie.h"
-#include "postep.h"
-#include "sekcjasearch.h"
-#include "test_support.h"
+#include "menu/progress/postep.h"
+#include "menu/sheets/sekcjasearch.h"
+#include "testing/test_support.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
-#include "zqgraf_binding.h"
+#include "vqbind/zqgraf_binding.h"
 
 extern "C" void* _SekcjaSearchFrm;
 

@@ -4,11 +4,11 @@
 
 #include <QComboBox>
 
-#include "dbtest_support.h"
-#include "sekcjasearch.h"
-#include "test_support.h"
-#include "uklfull.h"
-#include "ukladwsp.h"
+#include "zqsm/tests/dbtest_support.h"
+#include "menu/sheets/sekcjasearch.h"
+#include "testing/test_support.h"
+#include "menu/sheets/uklfull.h"
+#include "sheets/ukladwsp.h"
 
 namespace {
 

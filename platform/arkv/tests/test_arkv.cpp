@@ -2,9 +2,9 @@
 #include <QCryptographicHash>
 #include <random>
 
-#include "arkv.h"
-#include "dbtest_support.h"
-#include "test_support.h"
+#include "arkv/arkv.h"
+#include "zqsm/tests/dbtest_support.h"
+#include "testing/test_support.h"
 
 namespace fs = std::filesystem;
 

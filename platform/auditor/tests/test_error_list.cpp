@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "findings.h"
-#include "findings_model.h"
-#include "globbledy_frm.h"
+#include "auditor/findings.h"
+#include "auditor/findings_model.h"
+#include "auditor/globbledy_frm.h"
 #include "numerix/dpoint.h"
 
 extern "C" {

@@ -1,8 +1,8 @@
 // Opening what is not our database: a clear message naming the server or file, nothing changed.
 #include <fstream>
 
-#include "dbtest_support.h"
-#include "test_support.h"
+#include "zqsm/tests/dbtest_support.h"
+#include "testing/test_support.h"
 
 namespace {
 

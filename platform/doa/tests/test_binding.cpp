@@ -1,7 +1,7 @@
 // Values travel bound: quotes and Polish letters unchanged, empty text as NULL, NULL as empty.
 #include <QElapsedTimer>
 
-#include "dbtest_support.h"
+#include "zqsm/tests/dbtest_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <QVariantList>
 #include <cstdlib>
 
-#include "dbtest_support.h"
+#include "zqsm/tests/dbtest_support.h"
 
 namespace {
 

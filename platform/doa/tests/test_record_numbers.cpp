@@ -1,6 +1,6 @@
 // A scrollable data set: record count before reading, record numbers read and set, back to the
 // first record without a new query.
-#include "dbtest_support.h"
+#include "zqsm/tests/dbtest_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "dbtest_support.h"
+#include "zqsm/tests/dbtest_support.h"
 
 namespace {
 

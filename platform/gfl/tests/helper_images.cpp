@@ -7,7 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "test_support.h"
+#include "testing/test_support.h"
 
 namespace gfltest {
 namespace {

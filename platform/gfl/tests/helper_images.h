@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gfl.h"
+#include "gfl/gfl.h"
 
 namespace gfltest {
 

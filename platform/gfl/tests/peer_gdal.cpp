@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "gfl.h"
+#include "gfl/gfl.h"
 #include "helper_images.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 
 using namespace gfl;
 

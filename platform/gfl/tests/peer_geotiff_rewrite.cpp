@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "gfl.h"
+#include "gfl/gfl.h"
 #include "helper_images.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 
 using namespace gfl;
 

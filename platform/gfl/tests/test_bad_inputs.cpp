@@ -6,9 +6,9 @@
 
 #include <random>
 
-#include "gfl.h"
+#include "gfl/gfl.h"
 #include "helper_images.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 
 using namespace gfl;
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "gfl.h"
+#include "gfl/gfl.h"
 
 using namespace gfl;
 

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "gfl.h"
+#include "gfl/gfl.h"
 
 using namespace gfl;
 

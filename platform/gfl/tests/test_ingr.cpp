@@ -3,9 +3,9 @@
 
 #include <ostream>
 
-#include "gfl.h"
+#include "gfl/gfl.h"
 #include "helper_images.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 
 using namespace gfl;
 using gfltest::Ink;

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "gfl.h"
-#include "gfl_lzw.h"
+#include "gfl/gfl.h"
+#include "gfl/gfl_lzw.h"
 #include "helper_images.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 
 using namespace gfl;
 using gfl::detail::DecodeTiffLzw;

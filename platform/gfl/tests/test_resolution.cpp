@@ -1,8 +1,8 @@
 // Resolution in the headers of PNG, JPEG and BMP files reaches the file information in dpi.
 #include <gtest/gtest.h>
 
-#include "gfl.h"
-#include "test_support.h"
+#include "gfl/gfl.h"
+#include "testing/test_support.h"
 
 using namespace gfl;
 

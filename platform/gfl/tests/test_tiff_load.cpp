@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "gfl.h"
-#include "gfl_tiff.h"
+#include "gfl/gfl.h"
+#include "gfl/gfl_tiff.h"
 #include "helper_images.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 
 using namespace gfl;
 using gfltest::Ink;

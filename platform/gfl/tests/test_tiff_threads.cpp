@@ -12,9 +12,9 @@
 #include <ostream>
 #include <vector>
 
-#include "gfl.h"
+#include "gfl/gfl.h"
 #include "helper_images.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 
 using namespace gfl;
 using gfltest::TiffSpec;

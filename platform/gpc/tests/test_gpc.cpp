@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "gpc.h"
+#include "gpc/gpc.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <QSqlQuery>
 #include <set>
 
-#include "dbtest_support.h"
-#include "doa.h"
+#include "zqsm/tests/dbtest_support.h"
+#include "doa/doa.h"
 #include "numerix/dpoint.h"
-#include "rsc_catalog.h"
-#include "rsc_dictionary.h"
-#include "rsc_start.h"
-#include "rsc_ui.h"
+#include "resbank/rsc_catalog.h"
+#include "resbank/rsc_dictionary.h"
+#include "resbank/rsc_start.h"
+#include "resbank/rsc_ui.h"
 #include "vqad/vqmodel/operatlink.h"
 #include "vqad/vqmodel/vqatryb.h"
 

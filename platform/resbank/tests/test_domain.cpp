@@ -2,18 +2,18 @@
 // grammar, object types with their feature, label types of the polygon finder.
 #include <gtest/gtest.h>
 
-#include "dbtest_support.h"
+#include "zqsm/tests/dbtest_support.h"
 #include "vqad/exports/vqad_labels.h"
-#include "../../vqad/tests/label_fixtures.h"
+#include "vqad/tests/label_fixtures.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "vqad/exports/vqad_znajdz_polygon.h"
 #include "vqad/model/mb_elements.h"
-#include "resbank_exports.h"
-#include "rsc_abstract.h"
-#include "rsc_dictionary.h"
-#include "rsc_start.h"
+#include "resbank/resbank_exports.h"
+#include "resbank/rsc_abstract.h"
+#include "resbank/rsc_dictionary.h"
+#include "resbank/rsc_start.h"
 #include "vqad/tools/mzatrfeat.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

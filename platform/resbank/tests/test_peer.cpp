@@ -2,12 +2,12 @@
 // exactly the seed's rows.
 #include <gtest/gtest.h>
 
-#include "dbtest_support.h"
-#include "resbank_exports.h"
-#include "rsc_abstract.h"
-#include "rsc_start.h"
-#include "seed_reader.h"
-#include "test_support.h"
+#include "zqsm/tests/dbtest_support.h"
+#include "resbank/resbank_exports.h"
+#include "resbank/rsc_abstract.h"
+#include "resbank/rsc_start.h"
+#include "resbank/seed_reader.h"
+#include "testing/test_support.h"
 
 namespace {
 

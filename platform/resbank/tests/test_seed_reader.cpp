@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "rsc_catalog.h"
-#include "rsc_start.h"
-#include "seed_reader.h"
+#include "resbank/rsc_catalog.h"
+#include "resbank/rsc_start.h"
+#include "resbank/seed_reader.h"
 
 namespace {
 

@@ -8,21 +8,21 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dbtest_support.h"
+#include "zqsm/tests/dbtest_support.h"
 #include "vqad/model/mb_line.h"
-#include "module.h"
-#include "resbank_exports.h"
-#include "rsc_abstract.h"
-#include "rsc_catalog.h"
-#include "test_support.h"
+#include "win/module.h"
+#include "resbank/resbank_exports.h"
+#include "resbank/rsc_abstract.h"
+#include "resbank/rsc_catalog.h"
+#include "testing/test_support.h"
 #include "vqad/tools/descriptions.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/segment_symbols.h"
 #include "vqad/vqmodel/vqatryb.h"
 #include "vqad/vqmodel/operatlink.h"
-#include "zqsm_exports.h"
-#include "zqsm_module.h"
-#include "zqsm_schema.h"
+#include "zqsm/zqsm_exports.h"
+#include "zqsm/zqsm_module.h"
+#include "zqsm/zqsm_schema.h"
 
 namespace {
 

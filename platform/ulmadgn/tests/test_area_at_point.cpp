@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "area_at_point.h"
-#include "msgbox.h"
+#include "ulmadgn/area_at_point.h"
+#include "win/msgbox.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/tests/parcel_grid.h"
 #include "vqad/state/global.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "comma_text.h"
+#include "vcl/comma_text.h"
 
 using vcl::CommaText;
 using vcl::SetCommaText;

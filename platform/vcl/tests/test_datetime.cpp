@@ -1,8 +1,8 @@
 // Dates as days since 30 December 1899 with the time of day as the fraction.
 #include <gtest/gtest.h>
 
-#include "datetime.h"
-#include "vcl.h"
+#include "vcl/datetime.h"
+#include "vcl/vcl.h"
 
 namespace {
 

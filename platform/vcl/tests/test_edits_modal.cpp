@@ -10,10 +10,10 @@
 #include <QVBoxLayout>
 #include <QValidator>
 
-#include "float_edit.h"
-#include "mask_edit.h"
-#include "modal.h"
-#include "vcl.h"
+#include "vcl/float_edit.h"
+#include "vcl/mask_edit.h"
+#include "vcl/modal.h"
+#include "vcl/vcl.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include <cstdlib>
 
-#include "form_storage.h"
-#include "test_support.h"
+#include "vcl/form_storage.h"
+#include "testing/test_support.h"
 
 namespace {
 

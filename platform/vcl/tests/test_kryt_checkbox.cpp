@@ -4,7 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "kryt_checkbox.h"
+#include "vcl/kryt_checkbox.h"
 
 namespace {
 

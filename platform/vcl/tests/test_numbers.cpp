@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 namespace {
 

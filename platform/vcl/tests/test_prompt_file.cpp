@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "msgbox.h"
-#include "prompt_file.h"
+#include "win/msgbox.h"
+#include "vcl/prompt_file.h"
 
 namespace {
 

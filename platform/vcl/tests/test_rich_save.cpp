@@ -1,8 +1,8 @@
 // The rich edit's rich-text form: escapes, code-page bytes beside Unicode, runs of spaces kept.
 #include <gtest/gtest.h>
 
-#include "rich_save.h"
-#include "test_support.h"
+#include "vcl/rich_save.h"
+#include "testing/test_support.h"
 
 namespace {
 

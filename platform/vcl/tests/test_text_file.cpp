@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "test_support.h"
-#include "text_file.h"
+#include "testing/test_support.h"
+#include "vcl/text_file.h"
 
 namespace {
 

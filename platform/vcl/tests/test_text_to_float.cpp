@@ -1,8 +1,8 @@
 // TextToFloatDef: numbers with the user's separator, the caller's default for everything else.
 #include <gtest/gtest.h>
 
-#include "text_to_float.h"
-#include "vcl.h"
+#include "vcl/text_to_float.h"
+#include "vcl/vcl.h"
 
 namespace {
 

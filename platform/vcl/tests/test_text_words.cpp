@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "text_words.h"
+#include "vcl/text_words.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "svg_icon.h"
-#include "test_support.h"
-#include "toolbar97.h"
+#include "vcl/svg_icon.h"
+#include "testing/test_support.h"
+#include "vcl/toolbar97.h"
 
 namespace {
 

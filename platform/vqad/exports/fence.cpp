@@ -4,7 +4,7 @@
 #include "vqad/exports/vqad_fence.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
-#include "text_file.h"
+#include "vcl/text_file.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 #include "vqad/vqmodel/hostnotice.h"

@@ -12,8 +12,8 @@
 #include <map>
 #include <set>
 
-#include "list_dialog.h"
-#include "rsc_ui.h"
+#include "win/list_dialog.h"
+#include "resbank/rsc_ui.h"
 
 namespace vqad::host {
 

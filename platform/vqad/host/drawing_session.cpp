@@ -7,10 +7,10 @@
 
 #include "vqad/exports/temporary_graphics.h"
 #include "vqad/exports/vqad_formats.h"
-#include "file_mode.h"
+#include "win/file_mode.h"
 #include "gl_view.h"
 #include "vqad/model/mb_file.h"
-#include "msgbox.h"
+#include "win/msgbox.h"
 #include "vqad/state/global.h"
 #include "vqad/vqmodel/hostnotice.h"
 

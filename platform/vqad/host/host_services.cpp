@@ -1,16 +1,16 @@
 #include "host_services.h"
 
 #include "dictionary_windows.h"
-#include "module.h"
-#include "msgbox.h"
-#include "resbank_exports.h"
-#include "rsc_abstract.h"
-#include "rsc_ui.h"
+#include "win/module.h"
+#include "win/msgbox.h"
+#include "resbank/resbank_exports.h"
+#include "resbank/rsc_abstract.h"
+#include "resbank/rsc_ui.h"
 #include "vqad/state/global.h"
-#include "vqadintf.h"
+#include "vqad/intf/vqadintf.h"
 #include "vqad/vqmodel/hostnotice.h"
-#include "zqsm_exports.h"
-#include "zqsm_session.h"
+#include "zqsm/zqsm_exports.h"
+#include "zqsm/zqsm_session.h"
 
 namespace vqad::host {
 

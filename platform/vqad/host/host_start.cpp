@@ -9,9 +9,9 @@
 #include "host_services.h"
 #include "main_window.h"
 #include "modules.h"
-#include "msgbox.h"
+#include "win/msgbox.h"
 #include "raster_binding.h"
-#include "vqadintf.h"
+#include "vqad/intf/vqadintf.h"
 
 namespace vqad::host {
 

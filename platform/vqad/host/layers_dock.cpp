@@ -12,13 +12,13 @@
 #include <type_traits>
 
 #include "gl_view.h"
-#include "module.h"
-#include "msgbox.h"
+#include "win/module.h"
+#include "win/msgbox.h"
 #include "vqad/model/mb_element.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
-#include "veduzor.h"
+#include "layers/veduzor.h"
 
 namespace vqad::host {
 

@@ -5,7 +5,7 @@
 #include "host_start.h"
 #include "main_window.h"
 #include "time_locale.h"
-#include "translations.h"
+#include "win/translations.h"
 
 int main(int argc, char** argv) {
   // Dates in the file dialogs in Polish, as the translations; numbers keep their '.' (the time

@@ -24,11 +24,11 @@
 #include "layers_dock.h"
 #include "vqad/model/mb_file.h"
 #include "modules.h"
-#include "msgbox.h"
+#include "win/msgbox.h"
 #include "place_line_tool.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
-#include "vqadintf.h"
+#include "vqad/intf/vqadintf.h"
 
 namespace vqad::host {
 

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "module.h"
-#include "msgbox.h"
+#include "win/module.h"
+#include "win/msgbox.h"
 #include "vqad/state/global.h"
-#include "vqadintf.h"
+#include "vqad/intf/vqadintf.h"
 
 namespace vqad::host {
 

@@ -6,7 +6,7 @@
 #include <QPrinter>
 
 #include "gl_view.h"
-#include "msgbox.h"
+#include "win/msgbox.h"
 #include "vqad/state/global.h"
 
 namespace vqad::host {

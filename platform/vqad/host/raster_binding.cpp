@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "vqad/exports/vqad_exports.h"
-#include "module.h"
+#include "win/module.h"
 #include "vqad/vaduravo_lib.h"
 #include "vqad/views/raster_engines.h"
-#include "vqadintf.h"
+#include "vqad/intf/vqadintf.h"
 
 namespace vqad::host {
 

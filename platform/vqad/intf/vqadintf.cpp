@@ -14,10 +14,10 @@
 #include "vqad/exports/vqad_labels.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "vqad/model/mb_file.h"
-#include "module.h"
-#include "msgbox.h"
+#include "win/module.h"
+#include "win/msgbox.h"
 #include "vqad/state/global.h"
-#include "user_dirs.h"
+#include "win/user_dirs.h"
 #include "vqad/views/vfrm.h"
 
 namespace {

@@ -22,10 +22,10 @@
 #include <set>
 #include <system_error>
 
-#include "file_mode.h"
+#include "win/file_mode.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "text_file.h"
+#include "vcl/text_file.h"
 #include "vqad/vqmodel/operatlink.h"
 #include "vqad/vqmodel/vqatryb.h"
 

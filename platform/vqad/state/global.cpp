@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "form_storage.h"
-#include "msgbox.h"
-#include "user_dirs.h"
+#include "vcl/form_storage.h"
+#include "win/msgbox.h"
+#include "win/user_dirs.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/vqmodel/hostnotice.h"
 

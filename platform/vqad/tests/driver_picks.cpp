@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "vqad/driver.h"
-#include "keys.h"
+#include "win/keys.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/scan/scanner.h"

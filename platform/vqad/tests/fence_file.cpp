@@ -6,7 +6,7 @@
 #include "vqad/driver.h"
 #include "vqad/exports/vqad_fence.h"
 #include "vqad/model/mb_file.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 

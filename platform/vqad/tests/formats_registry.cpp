@@ -10,7 +10,7 @@
 #include "vqad/exports/vqad_formats.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 #include "vqad/state/global.h"
 
 namespace {

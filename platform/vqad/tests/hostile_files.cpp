@@ -11,7 +11,7 @@
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_index.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "vqad/exports/vqad_register_helpers.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 #include "vqad/vqmodel/operatlink.h"

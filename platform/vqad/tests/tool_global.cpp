@@ -6,7 +6,7 @@
 #include "vqad/driver.h"
 #include "vqad/model/mb_cell.h"
 #include "vqad/model/mb_file.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 #include "vqad/state/global.h"
 #include "vqad/vqmodel/hostnotice.h"
 

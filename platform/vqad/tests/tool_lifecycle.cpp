@@ -10,7 +10,7 @@
 #include "vqad/driver.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
-#include "msgbox.h"
+#include "win/msgbox.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/host_tools.h"
 #include "vqad/views/vfrm.h"

@@ -11,8 +11,8 @@
 
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "english_words.h"
-#include "test_support.h"
+#include "testing/english_words.h"
+#include "testing/test_support.h"
 #include "vqad/vqmodel/operatlink.h"
 #include "vqad/vqmodel/vqatryb.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "text_words.h"
+#include "vcl/text_words.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/host_tools.h"

@@ -1,6 +1,6 @@
 #include "vqad/driver.h"
 
-#include "keys.h"
+#include "win/keys.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/locate.h"

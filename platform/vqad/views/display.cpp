@@ -1,7 +1,7 @@
 #include "vqad/views/display.h"
 
 #include "vqad/model/mb_element.h"
-#include "module.h"
+#include "win/module.h"
 #include "vqad/views/vfrm.h"
 
 namespace vqad {

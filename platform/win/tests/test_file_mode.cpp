@@ -3,8 +3,8 @@
 
 #include <sys/stat.h>
 
-#include "file_mode.h"
-#include "test_support.h"
+#include "win/file_mode.h"
+#include "testing/test_support.h"
 
 namespace {
 

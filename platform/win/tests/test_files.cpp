@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "files.h"
-#include "test_support.h"
+#include "win/files.h"
+#include "testing/test_support.h"
 
 namespace {
 

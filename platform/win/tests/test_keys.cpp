@@ -1,7 +1,7 @@
 // GetAsyncKeyState answers the modifier keys the host last set.
 #include <gtest/gtest.h>
 
-#include "keys.h"
+#include "win/keys.h"
 
 TEST(WinKeys, HighBitFollowsTheModifiersTheHostSets) {
   struct Case {

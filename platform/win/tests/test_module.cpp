@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "module.h"
+#include "win/module.h"
 
 namespace {
 

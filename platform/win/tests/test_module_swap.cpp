@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "module.h"
-#include "test_support.h"
+#include "win/module.h"
+#include "testing/test_support.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <functional>
 #include <utility>
 
-#include "msgbox.h"
-#include "translations.h"
-#include "when_shown.h"
+#include "win/msgbox.h"
+#include "win/translations.h"
+#include "testing/when_shown.h"
 
 namespace {
 

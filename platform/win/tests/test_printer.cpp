@@ -12,9 +12,9 @@
 #include <utility>
 #include <string>
 
-#include "printer.h"
-#include "test_support.h"
-#include "when_shown.h"
+#include "win/printer.h"
+#include "testing/test_support.h"
+#include "testing/when_shown.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "profile.h"
-#include "test_support.h"
+#include "win/profile.h"
+#include "testing/test_support.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "vqad/model/mb_line.h"
-#include "module.h"
-#include "zqgraf_linkage.h"
+#include "win/module.h"
+#include "zqgraf/zqgraf_linkage.h"
 
 namespace {
 

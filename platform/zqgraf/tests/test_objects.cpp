@@ -8,7 +8,7 @@
 #include "vqad/model/mb_frame_field_tie.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
-#include "abstract_zqgraf.h"
+#include "zqgraf/abstract_zqgraf.h"
 
 extern "C" {
 void* ZQGrafNewRamka();

@@ -9,8 +9,8 @@
 #include "vqad/model/mb_cell.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/state/global.h"
-#include "zqgr_state.h"
-#include "zqgraf_params.h"
+#include "zqgraf/zqgr_state.h"
+#include "zqgraf/zqgraf_params.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "zqsm_schema.h"
+#include "zqsm/zqsm_schema.h"
 
 namespace dbtest {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "doa.h"
+#include "doa/doa.h"
 
 namespace dbtest {
 

@@ -2,8 +2,8 @@
 #include <sys/stat.h>
 
 #include "dbtest_support.h"
-#include "test_support.h"
-#include "zqsm_schema.h"
+#include "testing/test_support.h"
+#include "zqsm/zqsm_schema.h"
 
 namespace fs = std::filesystem;
 

@@ -9,10 +9,10 @@
 #include <sstream>
 
 #include "dbtest_support.h"
-#include "test_support.h"
-#include "zqsm_exports.h"
-#include "zqsm_module.h"
-#include "zqsm_session.h"
+#include "testing/test_support.h"
+#include "zqsm/zqsm_exports.h"
+#include "zqsm/zqsm_module.h"
+#include "zqsm/zqsm_session.h"
 
 namespace {
 

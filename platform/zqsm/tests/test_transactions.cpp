@@ -6,9 +6,9 @@
 #include <iterator>
 
 #include "dbtest_support.h"
-#include "zqsm_exports.h"
-#include "zqsm_module.h"
-#include "zqsm_schema.h"
+#include "zqsm/zqsm_exports.h"
+#include "zqsm/zqsm_module.h"
+#include "zqsm/zqsm_schema.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <iostream>
 #include <string>
 
-#include "doa.h"
-#include "zqsm_exports.h"
-#include "zqsm_module.h"
+#include "doa/doa.h"
+#include "zqsm/zqsm_exports.h"
+#include "zqsm/zqsm_module.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

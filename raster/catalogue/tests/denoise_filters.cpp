@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
-#include "core_export_support.h"
-#include "denoise_filters.h"
-#include "mono_pixels.h"
+#include "raster/tests/core_export_support.h"
+#include "raster/catalogue/denoise_filters.h"
+#include "raster/core/mono_pixels.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <set>
 #include <utility>
 
-#include "gfl.h"
-#include "pixel_world.h"
-#include "raster_fence.h"
-#include "vector_to_raster.h"
+#include "gfl/gfl.h"
+#include "raster/core/pixel_world.h"
+#include "raster/catalogue/raster_fence.h"
+#include "raster/catalogue/vector_to_raster.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "calibration_commands.h"
-#include "core_georef_support.h"
-#include "corner_affine.h"
+#include "raster/catalogue/calibration_commands.h"
+#include "raster/tests/core_georef_support.h"
+#include "raster/converter/corner_affine.h"
 #include "forms_catcmd_support.h"
-#include "gflimg.h"
-#include "helper_fake_host.h"
-#include "imgf_vqrast.h"
-#include "msetting_vqrast.h"
-#include "transf_vqrast.h"
+#include "raster/core/gflimg.h"
+#include "raster/tests/helper_fake_host.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/forms/msetting_vqrast.h"
+#include "raster/forms/transf_vqrast.h"
 
 namespace {
 

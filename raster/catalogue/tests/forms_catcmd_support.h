@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "core_export_support.h"
-#include "helper_answers.h"
-#include "helper_catalogue_context.h"
-#include "raport_vqrast.h"
-#include "raster_writers.h"
+#include "raster/tests/core_export_support.h"
+#include "raster/tests/helper_answers.h"
+#include "raster/tests/helper_catalogue_context.h"
+#include "raster/forms/raport_vqrast.h"
+#include "raster/export/raster_writers.h"
 
 namespace catcmdtest {
 

@@ -11,16 +11,16 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "files.h"
-#include "forms_catalogue_support.h"
-#include "helper_fake_host.h"
-#include "imgf_vqrast.h"
-#include "managerbaza_vqrast.h"
-#include "pixora_main.h"
-#include "setmmlevel_vqrast.h"
-#include "transf_vqrast.h"
-#include "raport_vqrast.h"
-#include "blend_vqrast.h"
+#include "win/files.h"
+#include "raster/tests/forms_catalogue_support.h"
+#include "raster/tests/helper_fake_host.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/catalogue/managerbaza_vqrast.h"
+#include "raster/program/pixora_main.h"
+#include "raster/forms/setmmlevel_vqrast.h"
+#include "raster/forms/transf_vqrast.h"
+#include "raster/forms/raport_vqrast.h"
+#include "raster/catalogue/blend_vqrast.h"
 
 namespace cattest {
 namespace {

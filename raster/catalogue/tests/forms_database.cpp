@@ -9,17 +9,17 @@
 #include <cstdlib>
 #include <optional>
 
-#include "chdoktype_vqrast.h"
-#include "doa.h"
-#include "fence_commands.h"
-#include "forms_catalogue_support.h"
-#include "helper_controls.h"
-#include "helper_session.h"
-#include "host_session.h"
-#include "imgf_vqrast.h"
-#include "msetting_vqrast.h"
-#include "module.h"
-#include "selbaza_vqrast.h"
+#include "raster/forms/chdoktype_vqrast.h"
+#include "doa/doa.h"
+#include "raster/catalogue/fence_commands.h"
+#include "raster/tests/forms_catalogue_support.h"
+#include "raster/tests/helper_controls.h"
+#include "raster/tests/helper_session.h"
+#include "raster/store/host_session.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/forms/msetting_vqrast.h"
+#include "win/module.h"
+#include "raster/forms/selbaza_vqrast.h"
 
 namespace {
 

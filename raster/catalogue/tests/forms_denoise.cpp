@@ -6,13 +6,13 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "core_georef_support.h"
-#include "denoise_commands.h"
-#include "denoise_filters.h"
+#include "raster/tests/core_georef_support.h"
+#include "raster/catalogue/denoise_commands.h"
+#include "raster/catalogue/denoise_filters.h"
 #include "forms_catcmd_support.h"
-#include "helper_fake_host.h"
-#include "mono_pixels.h"
-#include "poziomczyszcz_vqrast.h"
+#include "raster/tests/helper_fake_host.h"
+#include "raster/core/mono_pixels.h"
+#include "raster/forms/poziomczyszcz_vqrast.h"
 
 namespace {
 

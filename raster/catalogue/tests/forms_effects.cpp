@@ -5,11 +5,11 @@
 #include <QSlider>
 #include <QToolButton>
 
-#include "blend_vqrast.h"
-#include "forms_catalogue_support.h"
-#include "helper_fake_host.h"
-#include "ijshow_vqrast.h"
-#include "pixel_world.h"
+#include "raster/catalogue/blend_vqrast.h"
+#include "raster/tests/forms_catalogue_support.h"
+#include "raster/tests/helper_fake_host.h"
+#include "raster/catalogue/ijshow_vqrast.h"
+#include "raster/core/pixel_world.h"
 
 namespace cattest {
 namespace {

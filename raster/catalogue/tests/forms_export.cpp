@@ -9,13 +9,13 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core_georef_support.h"
-#include "eksport_vqrast.h"
-#include "export_manager.h"
+#include "raster/tests/core_georef_support.h"
+#include "raster/forms/eksport_vqrast.h"
+#include "raster/catalogue/export_manager.h"
 #include "forms_catcmd_support.h"
-#include "helper_controls.h"
-#include "helper_fake_host.h"
-#include "transf_vqrast.h"
+#include "raster/tests/helper_controls.h"
+#include "raster/tests/helper_fake_host.h"
+#include "raster/forms/transf_vqrast.h"
 
 namespace {
 

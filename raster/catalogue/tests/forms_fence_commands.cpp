@@ -8,22 +8,22 @@
 #include <functional>
 #include <memory>
 
-#include "abstract_mrdn.h"
-#include "coordinate_system_command.h"
-#include "corner_affine.h"
-#include "denoise_filters.h"
-#include "fence_commands.h"
-#include "forms_catalogue_support.h"
-#include "helper_fake_host.h"
-#include "helper_shift_mrdn.h"
-#include "imgf_vqrast.h"
-#include "main_vqrast.h"
-#include "mrdn_binding.h"
-#include "pixel_world.h"
-#include "poziomczyszcz_vqrast.h"
-#include "raster_levels.h"
-#include "transformations.h"
-#include "vector_to_raster.h"
+#include "meridian/abstract_mrdn.h"
+#include "raster/catalogue/coordinate_system_command.h"
+#include "raster/converter/corner_affine.h"
+#include "raster/catalogue/denoise_filters.h"
+#include "raster/catalogue/fence_commands.h"
+#include "raster/tests/forms_catalogue_support.h"
+#include "raster/tests/helper_fake_host.h"
+#include "raster/tests/helper_shift_mrdn.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/display/main_vqrast.h"
+#include "mrdn/mrdn_binding.h"
+#include "raster/core/pixel_world.h"
+#include "raster/forms/poziomczyszcz_vqrast.h"
+#include "raster/core/raster_levels.h"
+#include "raster/core/transformations.h"
+#include "raster/catalogue/vector_to_raster.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <QUrl>
 #include <cfloat>
 
-#include "chgeoref_vqrast.h"
-#include "forms_catalogue_support.h"
-#include "forms_imgf_support.h"
-#include "helper_fake_host.h"
-#include "imgf_vqrast.h"
-#include "msetting_vqrast.h"
-#include "raport_vqrast.h"
-#include "raster_rows.h"
-#include "transf_vqrast.h"
+#include "raster/forms/chgeoref_vqrast.h"
+#include "raster/tests/forms_catalogue_support.h"
+#include "raster/tests/forms_imgf_support.h"
+#include "raster/tests/helper_fake_host.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/forms/msetting_vqrast.h"
+#include "raster/forms/raport_vqrast.h"
+#include "raster/forms/raster_rows.h"
+#include "raster/forms/transf_vqrast.h"
 
 namespace cattest {
 namespace {

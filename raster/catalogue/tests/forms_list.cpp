@@ -9,12 +9,12 @@
 #include <QToolButton>
 #include <set>
 
-#include "forms_catalogue_support.h"
-#include "helper_controls.h"
-#include "helper_fake_host.h"
-#include "kolor_column.h"
-#include "raster_rows.h"
-#include "transf_vqrast.h"
+#include "raster/tests/forms_catalogue_support.h"
+#include "raster/tests/helper_controls.h"
+#include "raster/tests/helper_fake_host.h"
+#include "raster/catalogue/kolor_column.h"
+#include "raster/forms/raster_rows.h"
+#include "raster/forms/transf_vqrast.h"
 
 namespace cattest {
 namespace {

@@ -6,13 +6,13 @@
 #include <QToolButton>
 #include <filesystem>
 
-#include "forms_catalogue_support.h"
-#include "forms_imgf_support.h"
-#include "geo_vqrast.h"
+#include "raster/tests/forms_catalogue_support.h"
+#include "raster/tests/forms_imgf_support.h"
+#include "raster/forms/geo_vqrast.h"
 #include <QLineEdit>
-#include "helper_fake_host.h"
-#include "imgf_vqrast.h"
-#include "proper_vqrast.h"
+#include "raster/tests/helper_fake_host.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/forms/proper_vqrast.h"
 
 namespace cattest {
 namespace {

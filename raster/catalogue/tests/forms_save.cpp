@@ -6,15 +6,15 @@
 #include <QListWidget>
 #include <QTest>
 
-#include "core_georef_support.h"
+#include "raster/tests/core_georef_support.h"
 #include "forms_catcmd_support.h"
-#include "helper_controls.h"
-#include "geo_vqrast.h"
-#include "headless_store_ui.h"
-#include "imgf_vqrast.h"
-#include "run_folder.h"
-#include "save_commands.h"
-#include "stored_rasters.h"
+#include "raster/tests/helper_controls.h"
+#include "raster/forms/geo_vqrast.h"
+#include "raster/store/headless_store_ui.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/store/run_folder.h"
+#include "raster/catalogue/save_commands.h"
+#include "raster/store/stored_rasters.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 
 #include <cmath>
 
-#include "abstract_mrdn.h"
-#include "coordinate_system_command.h"
-#include "core_georef_support.h"
+#include "meridian/abstract_mrdn.h"
+#include "raster/catalogue/coordinate_system_command.h"
+#include "raster/tests/core_georef_support.h"
 #include "forms_catcmd_support.h"
-#include "helper_shift_mrdn.h"
-#include "module.h"
-#include "mrdn_binding.h"
-#include "msetting_vqrast.h"
-#include "pixel_world.h"
-#include "transf_vqrast.h"
+#include "raster/tests/helper_shift_mrdn.h"
+#include "win/module.h"
+#include "mrdn/mrdn_binding.h"
+#include "raster/forms/msetting_vqrast.h"
+#include "raster/core/pixel_world.h"
+#include "raster/forms/transf_vqrast.h"
 
 namespace {
 

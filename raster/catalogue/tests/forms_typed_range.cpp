@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "forms_catalogue_support.h"
-#include "forms_imgf_support.h"
-#include "imgf_vqrast.h"
-#include "proper_vqrast.h"
+#include "raster/tests/forms_catalogue_support.h"
+#include "raster/tests/forms_imgf_support.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/forms/proper_vqrast.h"
 
 namespace cattest {
 namespace {

@@ -4,10 +4,10 @@
 #include <gdal.h>
 #include <tiffio.h>
 
-#include "core_georef_support.h"
-#include "export_manager.h"
+#include "raster/tests/core_georef_support.h"
+#include "raster/catalogue/export_manager.h"
 #include "forms_catcmd_support.h"
-#include "save_commands.h"
+#include "raster/catalogue/save_commands.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <fstream>
 #include <vector>
 
-#include "export_record.h"
-#include "gfl.h"
-#include "raster_fence.h"
-#include "raster_part.h"
-#include "test_support.h"
-#include "vector_to_raster.h"
+#include "raster/export/export_record.h"
+#include "gfl/gfl.h"
+#include "raster/catalogue/raster_fence.h"
+#include "raster/export/raster_part.h"
+#include "testing/test_support.h"
+#include "raster/catalogue/vector_to_raster.h"
 
 namespace fs = std::filesystem;
 

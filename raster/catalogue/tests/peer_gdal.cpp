@@ -14,21 +14,21 @@
 
 #include <gdal_alg.h>
 
-#include "form_storage.h"
-#include "geo_vqrast.h"
-#include "transf_vqrast.h"
+#include "vcl/form_storage.h"
+#include "raster/forms/geo_vqrast.h"
+#include "raster/forms/transf_vqrast.h"
 #include <QComboBox>
 #include <QListWidget>
 #include <filesystem>
-#include "gflimg.h"
-#include "helper_answers.h"
-#include "helper_modal.h"
-#include "imgf_vqrast.h"
-#include "proper_vqrast.h"
-#include "raster_rows.h"
-#include "test_support.h"
-#include "tree_vqrast.h"
-#include "vcl.h"
+#include "raster/core/gflimg.h"
+#include "raster/tests/helper_answers.h"
+#include "raster/tests/helper_modal.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/forms/proper_vqrast.h"
+#include "raster/forms/raster_rows.h"
+#include "testing/test_support.h"
+#include "raster/catalogue/tree_vqrast.h"
+#include "vcl/vcl.h"
 
 namespace {
 

@@ -14,20 +14,20 @@
 #include <cstdio>
 #include <deque>
 
-#include "form_storage.h"
-#include "gflimg.h"
-#include "helper_answers.h"
-#include "helper_fake_host.h"
-#include "helper_gdal_rasters.h"
-#include "helper_modal.h"
-#include "imgf_vqrast.h"
-#include "proper_vqrast.h"
-#include "raport_vqrast.h"
-#include "raster_rows.h"
-#include "test_support.h"
-#include "transf_vqrast.h"
-#include "tree_vqrast.h"
-#include "vcl.h"
+#include "vcl/form_storage.h"
+#include "raster/core/gflimg.h"
+#include "raster/tests/helper_answers.h"
+#include "raster/tests/helper_fake_host.h"
+#include "raster/tests/helper_gdal_rasters.h"
+#include "raster/tests/helper_modal.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/forms/proper_vqrast.h"
+#include "raster/forms/raport_vqrast.h"
+#include "raster/forms/raster_rows.h"
+#include "testing/test_support.h"
+#include "raster/forms/transf_vqrast.h"
+#include "raster/catalogue/tree_vqrast.h"
+#include "vcl/vcl.h"
 
 namespace {
 

@@ -5,17 +5,17 @@
 
 #include <cstdlib>
 
-#include "core_georef_support.h"
-#include "eksport_vqrast.h"
-#include "export_manager.h"
+#include "raster/tests/core_georef_support.h"
+#include "raster/forms/eksport_vqrast.h"
+#include "raster/catalogue/export_manager.h"
 #include "forms_catcmd_support.h"
-#include "geo_vqrast.h"
-#include "helper_gdal_rasters.h"
-#include "imgf_vqrast.h"
-#include "raster_writers.h"
-#include "pixel_world.h"
-#include "peer_export_support.h"
-#include "save_commands.h"
+#include "raster/forms/geo_vqrast.h"
+#include "raster/tests/helper_gdal_rasters.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/export/raster_writers.h"
+#include "raster/core/pixel_world.h"
+#include "raster/tests/peer_export_support.h"
+#include "raster/catalogue/save_commands.h"
 
 namespace {
 

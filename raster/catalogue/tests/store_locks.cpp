@@ -12,18 +12,18 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "blockbaza_vqrast.h"
-#include "dbtest_support.h"
-#include "doa.h"
-#include "doa_settings.h"
-#include "forms_store_support.h"
-#include "helper_images.h"
-#include "host_session.h"
-#include "raport_vqrast.h"
-#include "store_session_client.h"
-#include "stored_rasters.h"
-#include "zqsm_exports.h"
-#include "zqsm_schema.h"
+#include "raster/catalogue/blockbaza_vqrast.h"
+#include "zqsm/tests/dbtest_support.h"
+#include "doa/doa.h"
+#include "doa/doa_settings.h"
+#include "raster/tests/forms_store_support.h"
+#include "gfl/tests/helper_images.h"
+#include "raster/store/host_session.h"
+#include "raster/forms/raport_vqrast.h"
+#include "raster/store/tests/store_session_client.h"
+#include "raster/store/stored_rasters.h"
+#include "zqsm/zqsm_exports.h"
+#include "zqsm/zqsm_schema.h"
 
 namespace {
 

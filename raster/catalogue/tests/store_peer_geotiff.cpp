@@ -11,15 +11,15 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "blockbaza_vqrast.h"
-#include "dbtest_support.h"
-#include "forms_store_support.h"
-#include "helper_gdal_rasters.h"
-#include "imgf_vqrast.h"
-#include "managerbaza_vqrast.h"
-#include "proper_vqrast.h"
-#include "raport_vqrast.h"
-#include "zqsm_exports.h"
+#include "raster/catalogue/blockbaza_vqrast.h"
+#include "zqsm/tests/dbtest_support.h"
+#include "raster/tests/forms_store_support.h"
+#include "raster/tests/helper_gdal_rasters.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/catalogue/managerbaza_vqrast.h"
+#include "raster/forms/proper_vqrast.h"
+#include "raster/forms/raport_vqrast.h"
+#include "zqsm/zqsm_exports.h"
 
 namespace {
 

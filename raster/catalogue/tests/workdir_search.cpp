@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "test_support.h"
-#include "workdir_search.h"
+#include "testing/test_support.h"
+#include "raster/catalogue/workdir_search.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST(WorkDirSearch, ChosenTypesFilterWithoutRegardToCase) {
 
 }  // namespace
 
-#include "folder_listing.h"
+#include "raster/core/folder_listing.h"
 
 namespace {
 

@@ -13,16 +13,16 @@
 
 #include <algorithm>
 
-#include "calibration_commands.h"
-#include "core_georef_support.h"
-#include "corner_affine.h"
+#include "raster/catalogue/calibration_commands.h"
+#include "raster/tests/core_georef_support.h"
+#include "raster/converter/corner_affine.h"
 #include "forms_catcmd_support.h"
-#include "geo_vqrast.h"
-#include "georef_readers.h"
-#include "imgf_vqrast.h"
-#include "msetting_vqrast.h"
-#include "pixel_world.h"
-#include "save_commands.h"
+#include "raster/forms/geo_vqrast.h"
+#include "raster/core/georef_readers.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/forms/msetting_vqrast.h"
+#include "raster/core/pixel_world.h"
+#include "raster/catalogue/save_commands.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "converter_ops.h"
-#include "core_georef_support.h"
-#include "mrdn_binding.h"
-#include "msgbox.h"
+#include "raster/converter/converter_ops.h"
+#include "raster/tests/core_georef_support.h"
+#include "mrdn/mrdn_binding.h"
+#include "win/msgbox.h"
 
 using namespace georef_test;
 namespace fs = std::filesystem;

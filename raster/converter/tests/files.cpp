@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "converter_files.h"
-#include "core_georef_support.h"
+#include "raster/converter/converter_files.h"
+#include "raster/tests/core_georef_support.h"
 
 using namespace georef_test;
 namespace fs = std::filesystem;

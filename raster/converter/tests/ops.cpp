@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "converter_ops.h"
-#include "core_georef_support.h"
-#include "mrdn_binding.h"
+#include "raster/converter/converter_ops.h"
+#include "raster/tests/core_georef_support.h"
+#include "mrdn/mrdn_binding.h"
 
 using namespace georef_test;
 namespace fs = std::filesystem;

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <vector>
 
-#include "converter_ops.h"
-#include "core_georef_support.h"
-#include "helper_gdal_rasters.h"
+#include "raster/converter/converter_ops.h"
+#include "raster/tests/core_georef_support.h"
+#include "raster/tests/helper_gdal_rasters.h"
 
 using namespace georef_test;
 using namespace gdal_test;

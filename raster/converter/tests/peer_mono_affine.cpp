@@ -17,19 +17,19 @@
 #include <string>
 #include <vector>
 
-#include "abstract_mrdn.h"
-#include "calibration.h"
-#include "converter_mono.h"
-#include "core_export_support.h"
-#include "core_georef_support.h"
-#include "form_storage.h"
-#include "georef_writers.h"
-#include "helper_shift_mrdn.h"
-#include "imgf_vqrast.h"
-#include "module.h"
-#include "mrdn_binding.h"
-#include "pixel_world.h"
-#include "raster_writers.h"
+#include "meridian/abstract_mrdn.h"
+#include "raster/core/calibration.h"
+#include "raster/converter/converter_mono.h"
+#include "raster/tests/core_export_support.h"
+#include "raster/tests/core_georef_support.h"
+#include "vcl/form_storage.h"
+#include "raster/export/georef_writers.h"
+#include "raster/tests/helper_shift_mrdn.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "win/module.h"
+#include "mrdn/mrdn_binding.h"
+#include "raster/core/pixel_world.h"
+#include "raster/export/raster_writers.h"
 
 namespace {
 

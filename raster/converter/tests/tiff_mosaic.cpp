@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "converter_ops.h"
-#include "helper_answers.h"
-#include "msgbox.h"
-#include "test_support.h"
-#include "tiff_mosaic.h"
-#include "vcl.h"
+#include "raster/converter/converter_ops.h"
+#include "raster/tests/helper_answers.h"
+#include "win/msgbox.h"
+#include "testing/test_support.h"
+#include "raster/converter/tiff_mosaic.h"
+#include "vcl/vcl.h"
 
 namespace fs = std::filesystem;
 

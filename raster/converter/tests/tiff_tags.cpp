@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "converter_ops.h"
-#include "msgbox.h"
-#include "test_support.h"
-#include "vcl.h"
+#include "raster/converter/converter_ops.h"
+#include "win/msgbox.h"
+#include "testing/test_support.h"
+#include "vcl/vcl.h"
 
 namespace fs = std::filesystem;
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "calib_points.h"
-#include "test_support.h"
-#include "vcl.h"
+#include "raster/core/calib_points.h"
+#include "testing/test_support.h"
+#include "vcl/vcl.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "calibration.h"
+#include "raster/core/calibration.h"
 
 namespace {
 

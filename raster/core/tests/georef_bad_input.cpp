@@ -2,7 +2,7 @@
 // message lines, and leaves the file as it was.
 #include <functional>
 
-#include "core_georef_support.h"
+#include "raster/tests/core_georef_support.h"
 
 using namespace georef_test;
 

@@ -1,5 +1,5 @@
 // DAN and TAF readers of the raster engine.
-#include "core_georef_support.h"
+#include "raster/tests/core_georef_support.h"
 
 using namespace georef_test;
 

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core_georef_support.h"
+#include "raster/tests/core_georef_support.h"
 
 using namespace georef_test;
 

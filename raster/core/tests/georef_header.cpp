@@ -1,7 +1,7 @@
 // Header georeference: the Intergraph matrix and the GeoTIFF tags.
 #include <cmath>
 
-#include "core_georef_support.h"
+#include "raster/tests/core_georef_support.h"
 
 using namespace georef_test;
 

@@ -1,5 +1,5 @@
 // Finding and reading a raster's companion file; the point test through a raster's companion.
-#include "core_georef_support.h"
+#include "raster/tests/core_georef_support.h"
 
 using namespace georef_test;
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "matrix_cmp.h"
-#include "vcl.h"
+#include "raster/core/matrix_cmp.h"
+#include "vcl/vcl.h"
 
 namespace {
 

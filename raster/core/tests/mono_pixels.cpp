@@ -7,8 +7,8 @@
 #include <set>
 #include <utility>
 
-#include "gfl.h"
-#include "mono_pixels.h"
+#include "gfl/gfl.h"
+#include "raster/core/mono_pixels.h"
 
 namespace {
 

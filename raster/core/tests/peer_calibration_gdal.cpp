@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "calibration.h"
+#include "raster/core/calibration.h"
 
 namespace {
 

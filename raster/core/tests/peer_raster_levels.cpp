@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "raster_levels.h"
-#include "test_support.h"
+#include "raster/core/raster_levels.h"
+#include "testing/test_support.h"
 
 namespace {
 

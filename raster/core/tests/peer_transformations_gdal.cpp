@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "transformations.h"
+#include "raster/core/transformations.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "pixel_world.h"
-#include "vcl.h"
+#include "raster/core/pixel_world.h"
+#include "vcl/vcl.h"
 
 namespace {
 

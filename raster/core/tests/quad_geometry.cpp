@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "pixel_world.h"
+#include "raster/core/pixel_world.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <random>
 #include <string>
 
-#include "pixel_world.h"
-#include "raster_levels.h"
-#include "raster_levels_internal.h"
+#include "raster/core/pixel_world.h"
+#include "raster/core/raster_levels.h"
+#include "raster/core/raster_levels_internal.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "gpc.h"
-#include "tal_polygon.h"
+#include "gpc/gpc.h"
+#include "raster/core/tal_polygon.h"
 
 namespace {
 

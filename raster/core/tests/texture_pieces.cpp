@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "raster_levels.h"
-#include "raster_writers.h"
-#include "test_support.h"
+#include "raster/core/raster_levels.h"
+#include "raster/export/raster_writers.h"
+#include "testing/test_support.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "gflimg.h"
-#include "test_support.h"
-#include "tiff_info.h"
+#include "raster/core/gflimg.h"
+#include "testing/test_support.h"
+#include "raster/core/tiff_info.h"
 
 namespace {
 

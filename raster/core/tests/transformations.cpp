@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "transformations.h"
+#include "raster/core/transformations.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QOpenGLFunctions>
 #include <gtest/gtest.h>
 
-#include "raster_levels.h"
-#include "test_support.h"
+#include "raster/core/raster_levels.h"
+#include "testing/test_support.h"
 
 TEST(GlCapabilitiesTest, ReadsTheLimitOfACurrentQtContext) {
     vqtest::KeepMesaOnThisThread();

@@ -6,13 +6,13 @@
 #include <QTreeWidget>
 
 #include "display_support.h"
-#include "imgf_vqrast.h"
-#include "main_vqrast.h"
-#include "msetting_vqrast.h"
-#include "raster_rows.h"
-#include "transf_vqrast.h"
-#include "tree_vqrast.h"
-#include "vaduravo.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/display/main_vqrast.h"
+#include "raster/forms/msetting_vqrast.h"
+#include "raster/forms/raster_rows.h"
+#include "raster/forms/transf_vqrast.h"
+#include "raster/catalogue/tree_vqrast.h"
+#include "raster/display/vaduravo.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include "raster_levels.h"
+#include "raster/core/raster_levels.h"
 
 void FakeHostView::Apply() const {
     glViewport(0, 0, Width, Width);

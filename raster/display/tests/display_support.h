@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "gflimg.h"
-#include "vaduravo.h"
+#include "raster/core/gflimg.h"
+#include "raster/display/vaduravo.h"
 #include "vqad/hostview.h"
 
 // A view of a world range over the whole buffer; vertices go relative to a local origin.

@@ -8,10 +8,10 @@
 #include <fstream>
 
 #include "display_support.h"
-#include "mono_draw.h"
-#include "msgbox.h"
-#include "texture_log.h"
-#include "vaduravo.h"
+#include "raster/display/mono_draw.h"
+#include "win/msgbox.h"
+#include "raster/display/texture_log.h"
+#include "raster/display/vaduravo.h"
 
 namespace {
 

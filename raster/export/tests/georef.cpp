@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core_export_support.h"
-#include "core_georef_support.h"
-#include "export_record.h"
-#include "georef_writers.h"
-#include "pixel_world.h"
+#include "raster/tests/core_export_support.h"
+#include "raster/tests/core_georef_support.h"
+#include "raster/export/export_record.h"
+#include "raster/export/georef_writers.h"
+#include "raster/core/pixel_world.h"
 
 namespace {
 

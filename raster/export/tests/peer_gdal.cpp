@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "core_export_support.h"
-#include "core_georef_support.h"
-#include "peer_export_support.h"
-#include "georef_readers.h"
-#include "helper_gdal_rasters.h"
-#include "georef_writers.h"
-#include "pixel_world.h"
-#include "raster_part.h"
-#include "raster_writers.h"
+#include "raster/tests/core_export_support.h"
+#include "raster/tests/core_georef_support.h"
+#include "raster/tests/peer_export_support.h"
+#include "raster/core/georef_readers.h"
+#include "raster/tests/helper_gdal_rasters.h"
+#include "raster/export/georef_writers.h"
+#include "raster/core/pixel_world.h"
+#include "raster/export/raster_part.h"
+#include "raster/export/raster_writers.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core_export_support.h"
-#include "core_georef_support.h"
-#include "pixel_world.h"
-#include "point_writers.h"
-#include "raster_part.h"
-#include "raster_writers.h"
+#include "raster/tests/core_export_support.h"
+#include "raster/tests/core_georef_support.h"
+#include "raster/core/pixel_world.h"
+#include "raster/export/point_writers.h"
+#include "raster/export/raster_part.h"
+#include "raster/export/raster_writers.h"
 
 namespace {
 

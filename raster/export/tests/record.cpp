@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core_export_support.h"
-#include "export_record.h"
+#include "raster/tests/core_export_support.h"
+#include "raster/export/export_record.h"
 
 namespace {
 

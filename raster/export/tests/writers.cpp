@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core_export_support.h"
-#include "raster_writers.h"
+#include "raster/tests/core_export_support.h"
+#include "raster/export/raster_writers.h"
 
 namespace {
 

@@ -13,20 +13,20 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "baza_vqrast.h"
-#include "chdoktype_vqrast.h"
-#include "chfiletype_vqrast.h"
-#include "chgeoref_vqrast.h"
-#include "form_storage.h"
-#include "geo_vqrast.h"
-#include "gfl.h"
-#include "helper_controls.h"
-#include "msetting_vqrast.h"
-#include "msgbox.h"
-#include "proper_vqrast.h"
-#include "selbaza_vqrast.h"
-#include "setmmlevel_vqrast.h"
-#include "test_support.h"
+#include "raster/forms/baza_vqrast.h"
+#include "raster/forms/chdoktype_vqrast.h"
+#include "raster/forms/chfiletype_vqrast.h"
+#include "raster/forms/chgeoref_vqrast.h"
+#include "vcl/form_storage.h"
+#include "raster/forms/geo_vqrast.h"
+#include "gfl/gfl.h"
+#include "raster/tests/helper_controls.h"
+#include "raster/forms/msetting_vqrast.h"
+#include "win/msgbox.h"
+#include "raster/forms/proper_vqrast.h"
+#include "raster/forms/selbaza_vqrast.h"
+#include "raster/forms/setmmlevel_vqrast.h"
+#include "testing/test_support.h"
 
 namespace {
 

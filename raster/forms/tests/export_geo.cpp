@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "core_export_support.h"
-#include "eksport_vqrast.h"
-#include "form_storage.h"
-#include "forms_imgf_support.h"
-#include "geo_vqrast.h"
+#include "raster/tests/core_export_support.h"
+#include "raster/forms/eksport_vqrast.h"
+#include "vcl/form_storage.h"
+#include "raster/tests/forms_imgf_support.h"
+#include "raster/forms/geo_vqrast.h"
 
 namespace {
 

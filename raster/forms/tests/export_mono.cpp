@@ -17,20 +17,20 @@
 #include <string>
 #include <vector>
 
-#include "abstract_mrdn.h"
-#include "core_export_support.h"
-#include "core_georef_support.h"
-#include "form_storage.h"
-#include "georef_writers.h"
-#include "helper_answers.h"
-#include "imgf_vqrast.h"
-#include "module.h"
-#include "pixora_main.h"
-#include "pixora_ustawienia.h"
-#include "proper_vqrast.h"
-#include "raport_vqrast.h"
-#include "raster_writers.h"
-#include "transf_vqrast.h"
+#include "meridian/abstract_mrdn.h"
+#include "raster/tests/core_export_support.h"
+#include "raster/tests/core_georef_support.h"
+#include "vcl/form_storage.h"
+#include "raster/export/georef_writers.h"
+#include "raster/tests/helper_answers.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "win/module.h"
+#include "raster/program/pixora_main.h"
+#include "raster/forms/pixora_ustawienia.h"
+#include "raster/forms/proper_vqrast.h"
+#include "raster/forms/raport_vqrast.h"
+#include "raster/export/raster_writers.h"
+#include "raster/forms/transf_vqrast.h"
 
 namespace {
 

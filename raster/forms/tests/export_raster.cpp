@@ -2,10 +2,10 @@
 // texture tiles is written whole, the right way up, and stays as it was.
 #include <gtest/gtest.h>
 
-#include "core_export_support.h"
-#include "forms_imgf_support.h"
-#include "raster_levels.h"
-#include "raster_writers.h"
+#include "raster/tests/core_export_support.h"
+#include "raster/tests/forms_imgf_support.h"
+#include "raster/core/raster_levels.h"
+#include "raster/export/raster_writers.h"
 
 namespace {
 

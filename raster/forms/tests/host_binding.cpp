@@ -4,8 +4,8 @@
 #include <dlfcn.h>
 #include <filesystem>
 
-#include "host_services_binding.h"
-#include "host_services.h"
+#include "raster/forms/host_services_binding.h"
+#include "raster/forms/host_services.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 
 #include <tiffio.h>
 
-#include "calib_points.h"
-#include "chgeoref_vqrast.h"
-#include "forms_imgf_support.h"
-#include "msetting_vqrast.h"
-#include "proper_vqrast.h"
-#include "raster_levels.h"
-#include "raster_rows.h"
-#include "vcl.h"
+#include "raster/core/calib_points.h"
+#include "raster/forms/chgeoref_vqrast.h"
+#include "raster/tests/forms_imgf_support.h"
+#include "raster/forms/msetting_vqrast.h"
+#include "raster/forms/proper_vqrast.h"
+#include "raster/core/raster_levels.h"
+#include "raster/forms/raster_rows.h"
+#include "vcl/vcl.h"
 
 namespace imgftest {
 namespace {

@@ -8,12 +8,12 @@
 #include <QToolButton>
 #include <cstring>
 
-#include "chgeoref_vqrast.h"
-#include "forms_imgf_support.h"
-#include "geo_vqrast.h"
-#include "msetting_vqrast.h"
-#include "proper_vqrast.h"
-#include "selbaza_vqrast.h"
+#include "raster/forms/chgeoref_vqrast.h"
+#include "raster/tests/forms_imgf_support.h"
+#include "raster/forms/geo_vqrast.h"
+#include "raster/forms/msetting_vqrast.h"
+#include "raster/forms/proper_vqrast.h"
+#include "raster/forms/selbaza_vqrast.h"
 
 namespace imgftest {
 namespace {

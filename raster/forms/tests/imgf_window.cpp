@@ -8,16 +8,16 @@
 #include <QSlider>
 #include <QSpinBox>
 
-#include "calib_points.h"
-#include "chfiletype_vqrast.h"
-#include "chgeoref_vqrast.h"
-#include "forms_imgf_support.h"
-#include "geo_vqrast.h"
-#include "msetting_vqrast.h"
-#include "proper_vqrast.h"
-#include "selbaza_vqrast.h"
-#include "setmmlevel_vqrast.h"
-#include "baza_vqrast.h"
+#include "raster/core/calib_points.h"
+#include "raster/forms/chfiletype_vqrast.h"
+#include "raster/forms/chgeoref_vqrast.h"
+#include "raster/tests/forms_imgf_support.h"
+#include "raster/forms/geo_vqrast.h"
+#include "raster/forms/msetting_vqrast.h"
+#include "raster/forms/proper_vqrast.h"
+#include "raster/forms/selbaza_vqrast.h"
+#include "raster/forms/setmmlevel_vqrast.h"
+#include "raster/forms/baza_vqrast.h"
 
 namespace imgftest {
 namespace {

@@ -21,20 +21,20 @@
 #include <string>
 #include <vector>
 
-#include "abstract_mrdn.h"
-#include "form_storage.h"
-#include "forms_imgf_support.h"
-#include "georef_readers.h"
-#include "helper_answers.h"
-#include "helper_gdal_rasters.h"
-#include "module.h"
-#include "msgbox.h"
-#include "pixora_main.h"
-#include "pixora_ustawienia.h"
-#include "raport_vqrast.h"
-#include "test_support.h"
-#include "transf_vqrast.h"
-#include "vcl.h"
+#include "meridian/abstract_mrdn.h"
+#include "vcl/form_storage.h"
+#include "raster/tests/forms_imgf_support.h"
+#include "raster/core/georef_readers.h"
+#include "raster/tests/helper_answers.h"
+#include "raster/tests/helper_gdal_rasters.h"
+#include "win/module.h"
+#include "win/msgbox.h"
+#include "raster/program/pixora_main.h"
+#include "raster/forms/pixora_ustawienia.h"
+#include "raster/forms/raport_vqrast.h"
+#include "testing/test_support.h"
+#include "raster/forms/transf_vqrast.h"
+#include "vcl/vcl.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "msgbox.h"
-#include "raport_vqrast.h"
-#include "helper_answers.h"
-#include "test_support.h"
+#include "win/msgbox.h"
+#include "raster/forms/raport_vqrast.h"
+#include "raster/tests/helper_answers.h"
+#include "testing/test_support.h"
 
 namespace {
 

@@ -17,17 +17,17 @@
 #include <filesystem>
 #include <memory>
 
-#include "chdoktype_vqrast.h"
-#include "chfiletype_vqrast.h"
-#include "form_storage.h"
-#include "helper_answers.h"
-#include "helper_controls.h"
-#include "helper_modal.h"
-#include "imgf_vqrast.h"
-#include "msetting_vqrast.h"
-#include "msgbox.h"
-#include "setmmlevel_vqrast.h"
-#include "test_support.h"
+#include "raster/forms/chdoktype_vqrast.h"
+#include "raster/forms/chfiletype_vqrast.h"
+#include "vcl/form_storage.h"
+#include "raster/tests/helper_answers.h"
+#include "raster/tests/helper_controls.h"
+#include "raster/tests/helper_modal.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "raster/forms/msetting_vqrast.h"
+#include "win/msgbox.h"
+#include "raster/forms/setmmlevel_vqrast.h"
+#include "testing/test_support.h"
 
 namespace {
 

@@ -28,17 +28,17 @@
 #include <string>
 #include <vector>
 
-#include "addpoint_vqrast.h"
-#include "form_storage.h"
-#include "helper_answers.h"
-#include "helper_fake_host.h"
-#include "msgbox.h"
-#include "poziomczyszcz_vqrast.h"
-#include "pixora_main.h"
-#include "raport_vqrast.h"
-#include "test_support.h"
-#include "transf_vqrast.h"
-#include "vcl.h"
+#include "raster/forms/addpoint_vqrast.h"
+#include "vcl/form_storage.h"
+#include "raster/tests/helper_answers.h"
+#include "raster/tests/helper_fake_host.h"
+#include "win/msgbox.h"
+#include "raster/forms/poziomczyszcz_vqrast.h"
+#include "raster/program/pixora_main.h"
+#include "raster/forms/raport_vqrast.h"
+#include "testing/test_support.h"
+#include "raster/forms/transf_vqrast.h"
+#include "vcl/vcl.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "dbtest_support.h"
-#include "gflimg.h"
-#include "host_services.h"
-#include "imgf_vqrast.h"
-#include "msgbox.h"
-#include "raster_rows.h"
-#include "test_support.h"
-#include "tree_vqrast.h"
+#include "zqsm/tests/dbtest_support.h"
+#include "raster/core/gflimg.h"
+#include "raster/forms/host_services.h"
+#include "raster/forms/imgf_vqrast.h"
+#include "win/msgbox.h"
+#include "raster/forms/raster_rows.h"
+#include "testing/test_support.h"
+#include "raster/catalogue/tree_vqrast.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Journal entries and stored files as psql and sqlite3 read them.
-#include "gflimg.h"
+#include "raster/core/gflimg.h"
 #include "store_fixture.h"
-#include "tarkv_lib.h"
-#include "test_support.h"
+#include "raster/store/tarkv_lib.h"
+#include "testing/test_support.h"
 
 namespace {
 

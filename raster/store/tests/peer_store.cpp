@@ -2,12 +2,12 @@
 #include <QCryptographicHash>
 #include <QFile>
 
-#include "gflimg.h"
+#include "raster/core/gflimg.h"
 #include "store_fixture.h"
 #include "store_session_client.h"
-#include "stored_rasters.h"
-#include "test_support.h"
-#include "transakcje_lib.h"
+#include "raster/store/stored_rasters.h"
+#include "testing/test_support.h"
+#include "raster/store/transakcje_lib.h"
 
 namespace {
 

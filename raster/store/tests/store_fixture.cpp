@@ -1,8 +1,8 @@
 #include "store_fixture.h"
 
-#include "doa.h"
-#include "host_session.h"
-#include "zqsm_exports.h"
+#include "doa/doa.h"
+#include "raster/store/host_session.h"
+#include "zqsm/zqsm_exports.h"
 
 void StoreTest::SetUp() {
     VQ_REQUIRE_DB(db_);

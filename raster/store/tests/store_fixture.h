@@ -2,10 +2,10 @@
 // A raster store on a fresh database with the session library started, and a catalogue stand-in.
 #include <QListWidget>
 
-#include "dbtest_support.h"
-#include "msgbox.h"
-#include "raster_store.h"
-#include "stored_rasters.h"
+#include "zqsm/tests/dbtest_support.h"
+#include "win/msgbox.h"
+#include "raster/store/raster_store.h"
+#include "raster/store/stored_rasters.h"
 
 class FakeCatalogue : public TRasterStoreUi {
 public:

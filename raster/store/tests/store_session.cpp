@@ -16,13 +16,13 @@
 #include <map>
 #include <sstream>
 
-#include "gflimg.h"
-#include "msgbox.h"
-#include "headless_store_ui.h"
-#include "raster_store.h"
-#include "run_folder.h"
-#include "stored_rasters.h"
-#include "zqsm_exports.h"
+#include "raster/core/gflimg.h"
+#include "win/msgbox.h"
+#include "raster/store/headless_store_ui.h"
+#include "raster/store/raster_store.h"
+#include "raster/store/run_folder.h"
+#include "raster/store/stored_rasters.h"
+#include "zqsm/zqsm_exports.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "dbtest_support.h"
-#include "doa_settings.h"
+#include "zqsm/tests/dbtest_support.h"
+#include "doa/doa_settings.h"
 
 namespace storetest {
 

@@ -7,8 +7,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "baza_vqrast.h"
-#include "msgbox.h"
+#include "raster/forms/baza_vqrast.h"
+#include "win/msgbox.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
-#include "doa.h"
-#include "host_session.h"
-#include "msgbox.h"
-#include "tarkv_lib.h"
-#include "transakcje_lib.h"
-#include "vqad_bindings.h"
-#include "host_services.h"
+#include "doa/doa.h"
+#include "raster/store/host_session.h"
+#include "win/msgbox.h"
+#include "raster/store/tarkv_lib.h"
+#include "raster/store/transakcje_lib.h"
+#include "raster/forms/vqad_bindings.h"
+#include "raster/forms/host_services.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The catalogue's database connection: statuses, the store binding's life, the document types.
 #include <QComboBox>
 
-#include "doa.h"
-#include "host_session.h"
+#include "doa/doa.h"
+#include "raster/store/host_session.h"
 #include "store_fixture.h"
-#include "tarkv_lib.h"
-#include "zqsm_exports.h"
+#include "raster/store/tarkv_lib.h"
+#include "zqsm/zqsm_exports.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Named transactions and journal entries of the raster program.
-#include "gflimg.h"
+#include "raster/core/gflimg.h"
 #include "store_fixture.h"
-#include "test_support.h"
-#include "transakcje_lib.h"
-#include "host_session.h"
-#include "zqsm_schema.h"
+#include "testing/test_support.h"
+#include "raster/store/transakcje_lib.h"
+#include "raster/store/host_session.h"
+#include "zqsm/zqsm_schema.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <fstream>
 #include <regex>
 
-#include "dbtest_support.h"
-#include "gflimg.h"
-#include "rsc_dictionary.h"
-#include "rsc_start.h"
+#include "zqsm/tests/dbtest_support.h"
+#include "raster/core/gflimg.h"
+#include "resbank/rsc_dictionary.h"
+#include "resbank/rsc_start.h"
 #include "store_fixture.h"
-#include "test_support.h"
-#include "zqsm_exports.h"
+#include "testing/test_support.h"
+#include "zqsm/zqsm_exports.h"
 
 namespace officesetup {
 

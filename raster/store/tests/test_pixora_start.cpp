@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "doa.h"
-#include "form_storage.h"
-#include "host_session.h"
-#include "msgbox.h"
-#include "pixora_database.h"
-#include "test_support.h"
+#include "doa/doa.h"
+#include "vcl/form_storage.h"
+#include "raster/store/host_session.h"
+#include "win/msgbox.h"
+#include "raster/store/pixora_database.h"
+#include "testing/test_support.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 #include <QElapsedTimer>
 #include <unistd.h>
 
-#include "gflimg.h"
-#include "headless_store_ui.h"
-#include "run_folder.h"
+#include "raster/core/gflimg.h"
+#include "raster/store/headless_store_ui.h"
+#include "raster/store/run_folder.h"
 #include "store_fixture.h"
 #include "store_session_client.h"
-#include "stored_rasters.h"
-#include "test_support.h"
-#include "zqsm_exports.h"
-#include "zqsm_session.h"
+#include "raster/store/stored_rasters.h"
+#include "testing/test_support.h"
+#include "zqsm/zqsm_exports.h"
+#include "zqsm/zqsm_session.h"
 
 namespace {
 

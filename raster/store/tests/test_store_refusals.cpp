@@ -5,13 +5,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "gflimg.h"
-#include "host_session.h"
+#include "raster/core/gflimg.h"
+#include "raster/store/host_session.h"
 #include "store_fixture.h"
 #include "store_session_client.h"
-#include "stored_rasters.h"
-#include "test_support.h"
-#include "zqsm_schema.h"
+#include "raster/store/stored_rasters.h"
+#include "testing/test_support.h"
+#include "zqsm/zqsm_schema.h"
 
 namespace refusaltest {
 

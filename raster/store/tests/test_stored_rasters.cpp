@@ -8,13 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "gflimg.h"
+#include "raster/core/gflimg.h"
 #include "store_fixture.h"
 #include "store_session_client.h"
-#include "stored_rasters.h"
-#include "tarkv_lib.h"
-#include "test_support.h"
-#include "zqsm_schema.h"
+#include "raster/store/stored_rasters.h"
+#include "raster/store/tarkv_lib.h"
+#include "testing/test_support.h"
+#include "zqsm/zqsm_schema.h"
 
 namespace {
 

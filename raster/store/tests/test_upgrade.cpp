@@ -1,11 +1,11 @@
 // A database made by the previous release (its schema and roles kept in data/previous-release):
 // a user who does not own it is told at start what it lacks and who must run which file; after
 // its owner ran upgrade.sql and roles.sql, the locks made before work for their holder.
-#include "dbtest_support.h"
+#include "zqsm/tests/dbtest_support.h"
 #include "store_session_client.h"
-#include "test_support.h"
-#include "zqsm_exports.h"
-#include "zqsm_schema.h"
+#include "testing/test_support.h"
+#include "zqsm/zqsm_exports.h"
+#include "zqsm/zqsm_schema.h"
 
 namespace upgradetest {
 

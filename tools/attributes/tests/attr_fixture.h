@@ -7,17 +7,17 @@
 #include <functional>
 #include <memory>
 
-#include "attributes/atrybed.h"
-#include "dbtest_support.h"
-#include "doa.h"
-#include "doa_settings.h"
+#include "tools/attributes/atrybed.h"
+#include "zqsm/tests/dbtest_support.h"
+#include "doa/doa.h"
+#include "doa/doa_settings.h"
 #include "vqad/driver.h"
-#include "modal.h"
+#include "vcl/modal.h"
 #include "vqad/model/mb_cell.h"
 #include "vqad/model/mb_line.h"
 #include "vqad/model/mb_text.h"
-#include "attributes/modyfatryb.h"
-#include "plugin_fixture.h"
+#include "tools/attributes/modyfatryb.h"
+#include "tools/tests/plugin_fixture.h"
 
 class AttrDb : public PluginTest, public ::testing::WithParamInterface<doa::Backend> {
 protected:

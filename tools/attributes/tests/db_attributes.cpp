@@ -7,16 +7,16 @@
 #include <QtTest/QTest>
 
 #include "attr_fixture.h"
-#include "float_edit.h"
-#include "core/last_command.h"
-#include "core/add_element.h"
-#include "digitising/digitalfrm.h"
-#include "mask_edit.h"
-#include "core/register_lists.h"
+#include "vcl/float_edit.h"
+#include "tools/core/last_command.h"
+#include "tools/core/add_element.h"
+#include "tools/digitising/digitalfrm.h"
+#include "vcl/mask_edit.h"
+#include "tools/core/register_lists.h"
 #include <QAction>
 #include <QCheckBox>
-#include "toolbar97.h"
-#include "plugin/vqtmain.h"
+#include "vcl/toolbar97.h"
+#include "tools/plugin/vqtmain.h"
 
 namespace drv = vqad::driver;
 

@@ -12,12 +12,12 @@
 #include <set>
 
 #include "vqad/driver.h"
-#include "attributes/etyk2atryb.h"
-#include "fixture_parts.h"
-#include "host_binding.h"
+#include "tools/attributes/etyk2atryb.h"
+#include "tools/tests/fixture_parts.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_elements.h"
-#include "plugin_fixture.h"
-#include "toolbar97.h"
+#include "tools/tests/plugin_fixture.h"
+#include "vcl/toolbar97.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 class LabelDictionary : public rsc::TRscDictionary {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <sstream>
 
-#include "attributes/attr_definitions.h"
+#include "tools/attributes/attr_definitions.h"
 #include "attr_fixture.h"
-#include "host_binding.h"
-#include "rsc_abstract.h"
+#include "vqshared/host_binding.h"
+#include "resbank/rsc_abstract.h"
 
 namespace {
 

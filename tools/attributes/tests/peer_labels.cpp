@@ -7,7 +7,7 @@
 #include <random>
 #include <set>
 
-#include "attributes/label_commands.h"
+#include "tools/attributes/label_commands.h"
 #include "labels_fixture.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"

@@ -1,7 +1,7 @@
 // "etyk2obiekt" driven as a person does: key-in, a pick of the object, picks of its labels, "Z" to
 // take the last one back, reset and Yes.
 #include "vqad/driver.h"
-#include "attributes/etyk2obiekt.h"
+#include "tools/attributes/etyk2obiekt.h"
 #include "labels_fixture.h"
 #include "vqad/model/mb_file.h"
 

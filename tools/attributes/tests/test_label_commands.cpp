@@ -1,10 +1,10 @@
 // The four maintenance commands of the labels window over the descriptions of utility lines.
-#include "core/auditor_binding.h"
+#include "tools/core/auditor_binding.h"
 #include "labels_fixture.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/vqmodel/operatlink.h"
-#include "plugin/vqtoolhdr.h"
+#include "tools/plugin/vqtoolhdr.h"
 
 namespace {
 

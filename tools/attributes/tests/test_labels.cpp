@@ -1,7 +1,7 @@
 // Labels beside utility lines and contours turned into the lines' attributes by the labels window.
 #include "labels_fixture.h"
 #include "vqad/model/mb_file.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 namespace {
 

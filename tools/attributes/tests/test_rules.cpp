@@ -5,11 +5,11 @@
 
 #include <map>
 
-#include "attributes/attr_definitions.h"
-#include "attributes/attr_description.h"
-#include "attributes/attr_store.h"
-#include "rsc_abstract.h"
-#include "vcl.h"
+#include "tools/attributes/attr_definitions.h"
+#include "tools/attributes/attr_description.h"
+#include "tools/attributes/attr_store.h"
+#include "resbank/rsc_abstract.h"
+#include "vcl/vcl.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/vqmodel/vqatryb.h"
-#include "window_plugin.h"
+#include "tools/tests/window_plugin.h"
 
 namespace vqad::host::test {
 

@@ -1,10 +1,10 @@
 #pragma once
 // The building tools on small drawings of their own: walls, stairs outlines and building elements,
 // with the digitising fixture's dictionary.
-#include "digit_fixture.h"
+#include "tools/tests/digit_fixture.h"
 #include "vqad/driver.h"
 #include "vqad/model/mb_elements.h"
-#include "core/tool_options.h"
+#include "tools/core/tool_options.h"
 
 class BuildingsTest : public DigitTest {
 protected:

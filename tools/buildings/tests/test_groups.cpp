@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "buildings_fixture.h"
-#include "buildings/dodajdodatki.h"
-#include "input_box.h"
-#include "buildings/kondygnacje.h"
-#include "buildings/usundodatki.h"
+#include "tools/buildings/dodajdodatki.h"
+#include "vcl/input_box.h"
+#include "tools/buildings/kondygnacje.h"
+#include "tools/buildings/usundodatki.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace drv = vqad::driver;

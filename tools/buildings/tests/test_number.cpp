@@ -5,10 +5,10 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "buildings/budnrporz.h"
-#include "buildings/budnrporz_text.h"
+#include "tools/buildings/budnrporz.h"
+#include "tools/buildings/budnrporz_text.h"
 #include "vqad/model/mb_elements.h"
-#include "plugin_fixture.h"
+#include "tools/tests/plugin_fixture.h"
 
 namespace {
 

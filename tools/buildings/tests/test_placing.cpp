@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "buildings_fixture.h"
-#include "buildings/placebox.h"
-#include "buildings/placebudynek.h"
-#include "buildings/placeschody.h"
-#include "buildings/placewjazd.h"
-#include "buildings/spocznik.h"
-#include "toolbar97.h"
-#include "buildings/wjazd_geometry.h"
+#include "tools/buildings/placebox.h"
+#include "tools/buildings/placebudynek.h"
+#include "tools/buildings/placeschody.h"
+#include "tools/buildings/placewjazd.h"
+#include "tools/buildings/spocznik.h"
+#include "vcl/toolbar97.h"
+#include "tools/buildings/wjazd_geometry.h"
 
 namespace drv = vqad::driver;
 

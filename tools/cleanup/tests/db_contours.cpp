@@ -2,10 +2,10 @@
 // clicked point and its parcel's land-use contours drawn, found through the parcel's mslink.
 #include <dlfcn.h>
 
-#include "dbtest_support.h"
-#include "doa.h"
+#include "zqsm/tests/dbtest_support.h"
+#include "doa/doa.h"
 #include "vqad/driver.h"
-#include "test_cleanup_fixture.h"
+#include "tools/tests/test_cleanup_fixture.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // finder's query runs on the session the test hands over.
 #include <vector>
 
-#include "doa.h"
-#include "core/vqdbgraf.h"
+#include "doa/doa.h"
+#include "tools/core/vqdbgraf.h"
 
 namespace {
 

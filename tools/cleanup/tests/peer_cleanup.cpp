@@ -6,7 +6,7 @@
 #include <set>
 
 #include "numerix/numerix.h"
-#include "test_cleanup_fixture.h"
+#include "tools/tests/test_cleanup_fixture.h"
 #include "vqad/views/vfrm.h"
 
 namespace {

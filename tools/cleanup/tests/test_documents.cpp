@@ -1,5 +1,5 @@
 // Documents and origin from spot points, objects without a document.
-#include "test_cleanup_fixture.h"
+#include "tools/tests/test_cleanup_fixture.h"
 #include "vqad/vqmodel/operatlink.h"
 #include "vqad/vqmodel/vqatryb.h"
 

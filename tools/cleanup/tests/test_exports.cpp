@@ -3,11 +3,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "form_storage.h"
+#include "vcl/form_storage.h"
 #include "vqad/views/vfrm.h"
-#include "test_cleanup_fixture.h"
-#include "vqadintf.h"
-#include "core/vqffile.h"
+#include "tools/tests/test_cleanup_fixture.h"
+#include "vqad/intf/vqadintf.h"
+#include "tools/core/vqffile.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

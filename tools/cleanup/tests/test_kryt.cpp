@@ -1,5 +1,5 @@
 // Critical errors: elements sharing one database object id, reported and settled.
-#include "test_cleanup_fixture.h"
+#include "tools/tests/test_cleanup_fixture.h"
 
 namespace {
 

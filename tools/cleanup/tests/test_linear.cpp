@@ -3,9 +3,9 @@
 #include <random>
 #include <tuple>
 
-#include "cleanup/overlaps.h"
-#include "test_cleanup_fixture.h"
-#include "plugin/vqtoolhdr.h"
+#include "tools/cleanup/overlaps.h"
+#include "tools/tests/test_cleanup_fixture.h"
+#include "tools/plugin/vqtoolhdr.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Merging touching linear objects from the window's button.
 #include <functional>
 
-#include "test_cleanup_fixture.h"
-#include "vqadintf.h"
+#include "tools/tests/test_cleanup_fixture.h"
+#include "vqad/intf/vqadintf.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

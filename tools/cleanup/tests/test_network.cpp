@@ -1,9 +1,9 @@
 // Network shapes to cells, network letters on pipe texts, and the signature checks.
 #include <cmath>
 
-#include "input_box.h"
+#include "vcl/input_box.h"
 #include "numerix/numerix.h"
-#include "test_cleanup_fixture.h"
+#include "tools/tests/test_cleanup_fixture.h"
 #include "vqad/vqmodel/operatlink.h"
 
 namespace {

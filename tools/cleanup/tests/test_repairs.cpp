@@ -2,11 +2,11 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "text/af_setjust.h"
+#include "tools/text/af_setjust.h"
 #include "vqad/driver.h"
 #include "vqad/exports/vqad_obiekty.h"
-#include "host_binding.h"
-#include "test_cleanup_fixture.h"
+#include "vqshared/host_binding.h"
+#include "tools/tests/test_cleanup_fixture.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include <functional>
 #include <string>
 
-#include "core/cleanup_run.h"
+#include "tools/core/cleanup_run.h"
 #include "vqad/driver.h"
-#include "test_cleanup_fixture.h"
+#include "tools/tests/test_cleanup_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The test tab: AreaDiff, attribute data 31225 and the contour search without its library.
 #include "vqad/driver.h"
 #include "numerix/numerix.h"
-#include "test_cleanup_fixture.h"
+#include "tools/tests/test_cleanup_fixture.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The clean-up window: one instance, its tabs and stored options, and the helpers others use.
 #include <QSettings>
 
-#include "core/cleanup_shared.h"
-#include "form_storage.h"
-#include "test_cleanup_fixture.h"
+#include "tools/core/cleanup_shared.h"
+#include "vcl/form_storage.h"
+#include "tools/tests/test_cleanup_fixture.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "module.h"
-#include "window_fixture.h"
+#include "win/module.h"
+#include "vqad/host/tests/window_fixture.h"
 
 namespace vqad::host::test {
 

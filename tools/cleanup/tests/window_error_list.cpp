@@ -15,8 +15,8 @@
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/views/vfrm.h"
-#include "module.h"
-#include "window_fixture.h"
+#include "win/module.h"
+#include "vqad/host/tests/window_fixture.h"
 
 namespace vqad::host::test {
 

@@ -6,15 +6,15 @@
 #include <memory>
 #include <vector>
 
-#include "conversion/conversion_options.h"
-#include "fixture_parts.h"
-#include "host_binding.h"
+#include "tools/conversion/conversion_options.h"
+#include "tools/tests/fixture_parts.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_arc.h"
 #include "vqad/model/mb_cell.h"
 #include "vqad/model/mb_line.h"
 #include "vqad/model/mb_text.h"
-#include "conversion/obiektowanie_item.h"
-#include "plugin_fixture.h"
+#include "tools/conversion/obiektowanie_item.h"
+#include "tools/tests/plugin_fixture.h"
 
 class ConvDictionary : public TypeTableDictionary {
 public:

@@ -4,11 +4,11 @@
 
 #include <QComboBox>
 
-#include "dbtest_support.h"
-#include "doa_settings.h"
+#include "zqsm/tests/dbtest_support.h"
+#include "doa/doa_settings.h"
 #include "vqad/model/mb_line.h"
-#include "conversion/obiektpar.h"
-#include "plugin_fixture.h"
+#include "tools/conversion/obiektpar.h"
+#include "tools/tests/plugin_fixture.h"
 
 namespace {
 

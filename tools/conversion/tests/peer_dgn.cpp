@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "conv_fixture.h"
-#include "conversion/conversion_run.h"
+#include "tools/conversion/conversion_run.h"
 #include "vqad/exports/vqad_formats.h"
-#include "vqadintf.h"
+#include "vqad/intf/vqadintf.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "conv_fixture.h"
-#include "conversion/convert_element.h"
-#include "conversion/linkages.h"
-#include "vcl.h"
+#include "tools/conversion/convert_element.h"
+#include "tools/conversion/linkages.h"
+#include "vcl/vcl.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

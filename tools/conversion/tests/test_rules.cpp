@@ -7,10 +7,10 @@
 
 using namespace std::string_literals;
 
-#include "conversion/obiektowanie_item.h"
-#include "conversion/rule_file.h"
+#include "tools/conversion/obiektowanie_item.h"
+#include "tools/conversion/rule_file.h"
 #include "vqad/tools/tool.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include <fstream>
 
 #include "conv_fixture.h"
-#include "conversion/conversion_run.h"
+#include "tools/conversion/conversion_run.h"
 #include "vqad/exports/vqad_obiekty.h"
-#include "conversion/obiektowanie.h"
-#include "conversion/obiektpar.h"
-#include "text_file.h"
+#include "tools/conversion/obiektowanie.h"
+#include "tools/conversion/obiektpar.h"
+#include "vcl/text_file.h"
 #include "vqad/tools/picks.h"
-#include "vqadintf.h"
+#include "vqad/intf/vqadintf.h"
 
 class ConvWindow : public ConvTest {
 protected:

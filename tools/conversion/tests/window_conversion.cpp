@@ -12,7 +12,7 @@
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
 #include "vqad/model/mb_text.h"
-#include "window_plugin.h"
+#include "tools/tests/window_plugin.h"
 
 namespace vqad::host::test {
 

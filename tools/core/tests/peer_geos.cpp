@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/geosgeom.h"
+#include "tools/core/geosgeom.h"
 #include "vqad/model/mb_line.h"
 
 namespace {

@@ -3,14 +3,14 @@
 
 #include "vqad/driver.h"
 #include "vqad/exports/vqad_exports.h"
-#include "host_binding.h"
-#include "input_box.h"
+#include "vqshared/host_binding.h"
+#include "vcl/input_box.h"
 #include "vqad/model/mb_element.h"
-#include "plugin_fixture.h"
+#include "tools/tests/plugin_fixture.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
-#include "vq_boxes.h"
-#include "vqadaction.h"
+#include "vqshared/vq_boxes.h"
+#include "vqshared/vqadaction.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // the placements of the description kept, and the question for doubtful results.
 #include <gtest/gtest.h>
 
-#include "core/add_element.h"
-#include "host_binding.h"
-#include "msgbox.h"
-#include "rsc_dictionary.h"
+#include "tools/core/add_element.h"
+#include "vqshared/host_binding.h"
+#include "win/msgbox.h"
+#include "resbank/rsc_dictionary.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

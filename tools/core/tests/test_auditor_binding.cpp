@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/auditor_binding.h"
-#include "fake_modules.h"
+#include "tools/core/auditor_binding.h"
+#include "tools/tests/fake_modules.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
-#include "msgbox.h"
+#include "win/msgbox.h"
 #include "vqad/state/global.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/scan/scanner.h"
-#include "core/scanners.h"
+#include "tools/core/scanners.h"
 #include "vqad/state/global.h"
 
 TEST(CleanupScanners, StaticScannerIsSharedAndResetOnRequest) {

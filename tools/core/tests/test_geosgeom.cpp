@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/geosgeom.h"
+#include "tools/core/geosgeom.h"
 #include "vqad/model/mb_line.h"
 #include "vqad/model/mb_text.h"
 

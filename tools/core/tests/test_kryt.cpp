@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "host_binding.h"
-#include "core/kryt.h"
-#include "rsc_dictionary.h"
-#include "vcl.h"
+#include "vqshared/host_binding.h"
+#include "tools/core/kryt.h"
+#include "resbank/rsc_dictionary.h"
+#include "vcl/vcl.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include <QListWidget>
 
 #include "vqad/model/mb_elements.h"
-#include "core/modpmbelement.h"
-#include "plugin_fixture.h"
-#include "toolbar97.h"
+#include "tools/core/modpmbelement.h"
+#include "tools/tests/plugin_fixture.h"
+#include "vcl/toolbar97.h"
 
 namespace {
 

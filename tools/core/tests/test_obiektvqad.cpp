@@ -8,7 +8,7 @@
 #include <cstring>
 #include <typeinfo>
 
-#include "core/obiektvqad.h"
+#include "tools/core/obiektvqad.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

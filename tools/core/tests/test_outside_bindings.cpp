@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fake_modules.h"
-#include "msgbox.h"
-#include "core/outside_bindings.h"
+#include "tools/tests/fake_modules.h"
+#include "win/msgbox.h"
+#include "tools/core/outside_bindings.h"
 
 namespace {
 

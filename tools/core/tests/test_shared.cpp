@@ -1,11 +1,11 @@
 // Helpers the tool folders share: the dictionary's feature laid over an element, and the pick
 // holder that takes its callback back from the host's context.
-#include "core/dictionary_feature.h"
+#include "tools/core/dictionary_feature.h"
 #include "vqad/driver.h"
-#include "fixture_parts.h"
+#include "tools/tests/fixture_parts.h"
 #include "vqad/model/mb_line.h"
-#include "core/pick_holder.h"
-#include "plugin_fixture.h"
+#include "tools/core/pick_holder.h"
+#include "tools/tests/plugin_fixture.h"
 #include "vqad/tools/picks.h"
 
 namespace {

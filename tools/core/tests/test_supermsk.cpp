@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/supermsk.h"
+#include "tools/core/supermsk.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "vqad/driver.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "plugin_fixture.h"
-#include "toolbar97.h"
+#include "tools/tests/plugin_fixture.h"
+#include "vcl/toolbar97.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "msgbox.h"
-#include "core/zqdate.h"
+#include "win/msgbox.h"
+#include "tools/core/zqdate.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <sstream>
 
-#include "abstract_mrdn.h"
-#include "digit_fixture.h"
-#include "fake_modules.h"
-#include "mrdn_binding.h"
+#include "meridian/abstract_mrdn.h"
+#include "tools/tests/digit_fixture.h"
+#include "tools/tests/fake_modules.h"
+#include "mrdn/mrdn_binding.h"
 #include "vqad/model/mb_elements.h"
-#include "toolbar97.h"
-#include "vcl.h"
+#include "vcl/toolbar97.h"
+#include "vcl/vcl.h"
 
 namespace {
 

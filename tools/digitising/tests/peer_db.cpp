@@ -4,14 +4,14 @@
 #include <QMenu>
 #include <sstream>
 
-#include "dbtest_support.h"
-#include "digitising/digitalfrm.h"
-#include "doa_settings.h"
+#include "zqsm/tests/dbtest_support.h"
+#include "tools/digitising/digitalfrm.h"
+#include "doa/doa_settings.h"
 #include "vqad/exports/vqad_obiekty.h"
-#include "host_binding.h"
-#include "plugin_fixture.h"
-#include "objects/atroperat.h"
-#include "toolbar97.h"
+#include "vqshared/host_binding.h"
+#include "tools/tests/plugin_fixture.h"
+#include "tools/objects/atroperat.h"
+#include "vcl/toolbar97.h"
 
 namespace {
 

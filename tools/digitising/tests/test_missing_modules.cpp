@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
-#include "cleanup/vqselnarz.h"
-#include "digit_fixture.h"
-#include "parcel_grid.h"
-#include "toolbar97.h"
+#include "tools/cleanup/vqselnarz.h"
+#include "tools/tests/digit_fixture.h"
+#include "vqad/tests/parcel_grid.h"
+#include "vcl/toolbar97.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

@@ -4,14 +4,14 @@
 
 #include <cstdlib>
 
-#include "core/last_command.h"
-#include "digitising/object_type_command.h"
-#include "digitising/object_type_index.h"
-#include "digitising/pikieta_search.h"
-#include "digitising/recent_types.h"
-#include "test_support.h"
-#include "vqadintf.h"
-#include "digitising/wybwarwsk.h"
+#include "tools/core/last_command.h"
+#include "tools/digitising/object_type_command.h"
+#include "tools/digitising/object_type_index.h"
+#include "tools/digitising/pikieta_search.h"
+#include "tools/digitising/recent_types.h"
+#include "testing/test_support.h"
+#include "vqad/intf/vqadintf.h"
+#include "tools/digitising/wybwarwsk.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <QtTest/QTest>
 #include <dlfcn.h>
 
-#include "digit_fixture.h"
-#include "fake_modules.h"
-#include "digitising/gotopikieta.h"
+#include "tools/tests/digit_fixture.h"
+#include "tools/tests/fake_modules.h"
+#include "tools/digitising/gotopikieta.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/tools/picks.h"
-#include "toolbar97.h"
+#include "vcl/toolbar97.h"
 #include "vqad/exports/vqad_obiekty.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
-#include "digit_fixture.h"
-#include "drawing/mbtoolcompcurve.h"
+#include "tools/tests/digit_fixture.h"
+#include "tools/drawing/mbtoolcompcurve.h"
 #include "vqad/model/mb_elements.h"
-#include "toolbar97.h"
+#include "vcl/toolbar97.h"
 #include "vqad/vqmodel/hostnotice.h"
-#include "window_port.h"
+#include "vqad/intf/window_port.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "module.h"
-#include "vcl.h"
+#include "win/module.h"
+#include "vcl/vcl.h"
 #include "vqad/vqmodel/vqatryb.h"
-#include "window_fixture.h"
+#include "vqad/host/tests/window_fixture.h"
 
 namespace vqad::host::test {
 

@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 
-#include "window_start_fixture.h"
+#include "vqad/host/tests/window_start_fixture.h"
 
 namespace vqad::host::test {
 

@@ -2,16 +2,16 @@
 // option bar's keys.
 #include <QCheckBox>
 
-#include "plugin/child_forms.h"
-#include "drawing/compcurve.h"
-#include "drawing/ortofrm.h"
-#include "spin_edit.h"
-#include "core/tool_options.h"
-#include "beep.h"
+#include "tools/plugin/child_forms.h"
+#include "tools/drawing/compcurve.h"
+#include "tools/drawing/ortofrm.h"
+#include "vcl/spin_edit.h"
+#include "tools/core/tool_options.h"
+#include "win/beep.h"
 #include "vqad/driver.h"
 #include "vqad/model/mb_elements.h"
-#include "plugin_fixture.h"
-#include "toolbar97.h"
+#include "tools/tests/plugin_fixture.h"
+#include "vcl/toolbar97.h"
 #include "vqad/views/vfrm.h"
 #include "vqad/vqmodel/vqatryb.h"
 

@@ -4,12 +4,12 @@
 #include <random>
 
 #include "vqad/driver.h"
-#include "drawing/mbtoolskarpa.h"
+#include "tools/drawing/mbtoolskarpa.h"
 #include "vqad/model/mb_elements.h"
-#include "plugin_fixture.h"
-#include "drawing/skarpa_ticks.h"
-#include "core/tool_options.h"
-#include "toolbar97.h"
+#include "tools/tests/plugin_fixture.h"
+#include "tools/drawing/skarpa_ticks.h"
+#include "tools/core/tool_options.h"
+#include "vcl/toolbar97.h"
 
 namespace drv = vqad::driver;
 

@@ -1,9 +1,9 @@
 // The plug-in in the interactive host: a parcel clicked corner by corner in the window.
 #include "vqad/model/mb_elements.h"
-#include "module.h"
+#include "win/module.h"
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
-#include "window_fixture.h"
+#include "vqad/host/tests/window_fixture.h"
 
 namespace vqad::host::test {
 

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "vqad/driver.h"
-#include "editing/line_geometry.h"
+#include "tools/editing/line_geometry.h"
 #include "vqad/model/mb_elements.h"
-#include "plugin_fixture.h"
-#include "core/tool_options.h"
-#include "editing/transform_geometry.h"
+#include "tools/tests/plugin_fixture.h"
+#include "tools/core/tool_options.h"
+#include "tools/editing/transform_geometry.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Cut, merge and the extend tools, driven through the host, and their geometry.
 #include "vqad/driver.h"
-#include "editing/line_geometry.h"
+#include "tools/editing/line_geometry.h"
 #include "vqad/model/mb_elements.h"
-#include "msgbox.h"
-#include "plugin_fixture.h"
-#include "core/tool_options.h"
+#include "win/msgbox.h"
+#include "tools/tests/plugin_fixture.h"
+#include "tools/core/tool_options.h"
 
 namespace drv = vqad::driver;
 

@@ -5,14 +5,14 @@
 
 #include "vqad/driver.h"
 #include "vqad/model/mb_elements.h"
-#include "pickers/paletakolorow.h"
-#include "plugin_fixture.h"
-#include "editing/symbology.h"
-#include "core/tool_options.h"
+#include "tools/pickers/paletakolorow.h"
+#include "tools/tests/plugin_fixture.h"
+#include "tools/editing/symbology.h"
+#include "tools/core/tool_options.h"
 #include "vqad/state/global.h"
 #include "vqad/views/recording_buffer.h"
 #include "vqad/views/vfrm.h"
-#include "pickers/wyborgrubosci.h"
+#include "tools/pickers/wyborgrubosci.h"
 
 namespace drv = vqad::driver;
 

@@ -3,11 +3,11 @@
 
 #include "vqad/driver.h"
 #include "vqad/model/mb_elements.h"
-#include "editing/moveparallel.h"
-#include "msgbox.h"
-#include "plugin_fixture.h"
-#include "core/tool_options.h"
-#include "editing/transform_geometry.h"
+#include "tools/editing/moveparallel.h"
+#include "win/msgbox.h"
+#include "tools/tests/plugin_fixture.h"
+#include "tools/core/tool_options.h"
+#include "tools/editing/transform_geometry.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace drv = vqad::driver;

@@ -2,9 +2,9 @@
 // that share their vertices.
 #include "vqad/driver.h"
 #include "vqad/model/mb_elements.h"
-#include "msgbox.h"
-#include "plugin_fixture.h"
-#include "core/tool_options.h"
+#include "win/msgbox.h"
+#include "tools/tests/plugin_fixture.h"
+#include "tools/core/tool_options.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace drv = vqad::driver;

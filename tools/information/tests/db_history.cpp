@@ -6,11 +6,11 @@
 #include <QTextTable>
 
 #include "vqad/driver.h"
-#include "fake_modules.h"
+#include "tools/tests/fake_modules.h"
 #include "history_fixture.h"
-#include "information/history_page.h"
-#include "text_file.h"
-#include "toolbar97.h"
+#include "tools/information/history_page.h"
+#include "vcl/text_file.h"
+#include "vcl/toolbar97.h"
 
 namespace {
 

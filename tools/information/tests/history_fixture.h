@@ -7,15 +7,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "dbtest_support.h"
-#include "fake_modules.h"
-#include "doa_dialect.h"
-#include "information/historiafrm.h"
-#include "information/history_pick.h"
-#include "htmlviewer.h"
+#include "zqsm/tests/dbtest_support.h"
+#include "tools/tests/fake_modules.h"
+#include "doa/doa_dialect.h"
+#include "tools/information/historiafrm.h"
+#include "tools/information/history_pick.h"
+#include "vcl/htmlviewer.h"
 #include "vqad/model/mb_line.h"
-#include "module.h"
-#include "plugin_fixture.h"
+#include "win/module.h"
+#include "tools/tests/plugin_fixture.h"
 #include "zqgen_history.h"
 
 namespace histtest {

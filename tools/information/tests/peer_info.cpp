@@ -6,13 +6,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/format_coord.h"
-#include "information/info_report.h"
+#include "tools/core/format_coord.h"
+#include "tools/information/info_report.h"
 #include "vqad/model/mb_line.h"
 #include "vqad/model/mb_text.h"
 #include "command_output.h"
-#include "plugin_fixture.h"
-#include "information/point_list.h"
+#include "tools/tests/plugin_fixture.h"
+#include "tools/information/point_list.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include <fstream>
 #include <optional>
 
-#include "information/infofrm.h"
+#include "tools/information/infofrm.h"
 #include "vqad/model/mb_line.h"
 #include "vqad/model/mb_text.h"
-#include "information/object_info.h"
+#include "tools/information/object_info.h"
 #include "command_output.h"
-#include "plugin_fixture.h"
+#include "tools/tests/plugin_fixture.h"
 
 namespace {
 

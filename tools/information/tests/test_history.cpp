@@ -1,7 +1,7 @@
 // The object history page and the choice of a row by a position in its source.
 #include <gtest/gtest.h>
 
-#include "information/history_page.h"
+#include "tools/information/history_page.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
-#include "htmlviewer.h"
+#include "vcl/htmlviewer.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <unistd.h>
 
-#include "information/html_writer.h"
-#include "core/vqffile.h"
+#include "tools/information/html_writer.h"
+#include "tools/core/vqffile.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <utility>
 #include <optional>
 
-#include "information/infofrm.h"
+#include "tools/information/infofrm.h"
 #include "vqad/model/mb_line.h"
-#include "information/object_info.h"
-#include "plugin_fixture.h"
-#include "printer.h"
-#include "when_shown.h"
+#include "tools/information/object_info.h"
+#include "tools/tests/plugin_fixture.h"
+#include "win/printer.h"
+#include "testing/when_shown.h"
 
 namespace {
 

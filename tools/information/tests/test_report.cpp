@@ -2,14 +2,14 @@
 // of data texts and the formatters.
 #include <gtest/gtest.h>
 
-#include "core/format_coord.h"
-#include "host_binding.h"
-#include "information/info_report.h"
+#include "tools/core/format_coord.h"
+#include "vqshared/host_binding.h"
+#include "tools/information/info_report.h"
 #include "vqad/model/mb_cell.h"
 #include "vqad/model/mb_line.h"
 #include "vqad/model/mb_text.h"
 #include "numerix/numerix.h"
-#include "plugin_fixture.h"
+#include "tools/tests/plugin_fixture.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

@@ -17,17 +17,17 @@
 #include <sstream>
 
 #include "vqad/driver.h"
-#include "host_binding.h"
-#include "rich_save.h"
+#include "vqshared/host_binding.h"
+#include "vcl/rich_save.h"
 #include "vqad/views/recording_buffer.h"
-#include "core/format_coord.h"
-#include "htmlviewer.h"
-#include "information/infofrm.h"
+#include "tools/core/format_coord.h"
+#include "vcl/htmlviewer.h"
+#include "tools/information/infofrm.h"
 #include "vqad/model/mb_cell.h"
 #include "vqad/model/mb_line.h"
 #include "vqad/vqmodel/vqatryb.h"
-#include "information/object_info.h"
-#include "plugin_fixture.h"
+#include "tools/information/object_info.h"
+#include "tools/tests/plugin_fixture.h"
 #include "vqad/vqmodel/hostnotice.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "window_plugin.h"
+#include "tools/tests/window_plugin.h"
 
 namespace vqad::host::test {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "information/history_source.h"
+#include "tools/information/history_source.h"
 
 class TTestObjectInfo : public ObjectInfoSource {
 public:

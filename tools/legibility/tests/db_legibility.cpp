@@ -5,16 +5,16 @@
 #include <QMenu>
 #include <QSettings>
 
-#include "dbtest_support.h"
-#include "doa_settings.h"
+#include "zqsm/tests/dbtest_support.h"
+#include "doa/doa_settings.h"
 #include "vqad/driver.h"
 #include "vqad/model/mb_frame_field_tie.h"
 #include "vqad/model/mb_line.h"
-#include "plugin_fixture.h"
-#include "legibility/poletekstoweopcje.h"
-#include "spin_edit.h"
-#include "toolbar97.h"
-#include "legibility/uczytfrm.h"
+#include "tools/tests/plugin_fixture.h"
+#include "tools/legibility/poletekstoweopcje.h"
+#include "vcl/spin_edit.h"
+#include "vcl/toolbar97.h"
+#include "tools/legibility/uczytfrm.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the first-pick flag, so a test sees what was asked.
 #include <string>
 
-#include "legibility/register_provider.h"
+#include "tools/legibility/register_provider.h"
 
 namespace {
 

@@ -9,16 +9,16 @@
 #include <QToolButton>
 
 #include "vqad/driver.h"
-#include "fake_modules.h"
+#include "tools/tests/fake_modules.h"
 #include "vqad/model/mb_frame_field_tie.h"
 #include "vqad/model/mb_text.h"
-#include "parcel_grid.h"
-#include "legibility/parcel_text.h"
-#include "plugin_fixture.h"
-#include "legibility/poletekstoweopcje.h"
-#include "spin_edit.h"
+#include "vqad/tests/parcel_grid.h"
+#include "tools/legibility/parcel_text.h"
+#include "tools/tests/plugin_fixture.h"
+#include "tools/legibility/poletekstoweopcje.h"
+#include "vcl/spin_edit.h"
 #include "vqad/vqmodel/vqatryb.h"
-#include "legibility/wstawdymek.h"
+#include "tools/legibility/wstawdymek.h"
 
 namespace {
 

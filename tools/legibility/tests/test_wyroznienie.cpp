@@ -6,9 +6,9 @@
 
 #include "vqad/driver.h"
 #include "vqad/model/mb_line.h"
-#include "plugin_fixture.h"
-#include "toolbar97.h"
-#include "legibility/wyroznienie.h"
+#include "tools/tests/plugin_fixture.h"
+#include "vcl/toolbar97.h"
+#include "tools/legibility/wyroznienie.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // without. The objects' classes come from the test program.
 #include <cstdlib>
 
-#include "measure/vqmzdb.h"
+#include "tools/measure/vqmzdb.h"
 
 namespace {
 

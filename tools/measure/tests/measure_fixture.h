@@ -5,8 +5,8 @@
 #include <string>
 
 #include "vqad/driver.h"
-#include "measure/measure_bar.h"
-#include "plugin_fixture.h"
+#include "tools/measure/measure_bar.h"
+#include "tools/tests/plugin_fixture.h"
 
 class MeasureTest : public PluginTest {
 protected:

@@ -6,12 +6,12 @@
 #include <memory>
 #include <sstream>
 
-#include "core/format_coord.h"
+#include "tools/core/format_coord.h"
 #include "numerix/numerix.h"
 #include "measure_fixture.h"
-#include "parcel_grid.h"
-#include "drawing/skarpa_ticks.h"
-#include "measure/ulmaarea.h"
+#include "vqad/tests/parcel_grid.h"
+#include "tools/drawing/skarpa_ticks.h"
+#include "tools/measure/ulmaarea.h"
 
 namespace drv = vqad::driver;
 

@@ -3,17 +3,17 @@
 #include <filesystem>
 #include <fstream>
 
-#include "fake_modules.h"
-#include "core/format_coord.h"
+#include "tools/tests/fake_modules.h"
+#include "tools/core/format_coord.h"
 #include "measure_fixture.h"
 #include "vqad/model/mb_elements.h"
-#include "information/object_info.h"
-#include "parcel_grid.h"
-#include "measure/pomiarulma.h"
-#include "core/tool_options.h"
-#include "toolbar97.h"
+#include "tools/information/object_info.h"
+#include "vqad/tests/parcel_grid.h"
+#include "tools/measure/pomiarulma.h"
+#include "tools/core/tool_options.h"
+#include "vcl/toolbar97.h"
 #include "vqad/state/global.h"
-#include "measure/ulmaarea.h"
+#include "tools/measure/ulmaarea.h"
 
 namespace drv = vqad::driver;
 namespace fs = std::filesystem;

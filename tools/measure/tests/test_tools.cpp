@@ -3,11 +3,11 @@
 #include <QGuiApplication>
 
 #include "vqad/exports/temporary_graphics.h"
-#include "core/format_coord.h"
+#include "tools/core/format_coord.h"
 #include "measure_fixture.h"
-#include "parcel_grid.h"
-#include "measure/pomiar.h"
-#include "toolbar97.h"
+#include "vqad/tests/parcel_grid.h"
+#include "tools/measure/pomiar.h"
+#include "vcl/toolbar97.h"
 #include "vqad/views/vfrm.h"
 
 namespace drv = vqad::driver;

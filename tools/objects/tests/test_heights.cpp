@@ -2,12 +2,12 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
-#include "digit_fixture.h"
-#include "objects/height_shift.h"
+#include "tools/tests/digit_fixture.h"
+#include "tools/objects/height_shift.h"
 #include "vqad/model/mb_elements.h"
-#include "objects/przelrgrd.h"
-#include "spin_edit.h"
-#include "vcl.h"
+#include "tools/objects/przelrgrd.h"
+#include "vcl/spin_edit.h"
+#include "vcl/vcl.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

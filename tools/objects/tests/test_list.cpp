@@ -8,12 +8,12 @@
 #include <QTableView>
 #include <QtTest/QTest>
 
-#include "digit_fixture.h"
-#include "objects/listaobiektow.h"
+#include "tools/tests/digit_fixture.h"
+#include "tools/objects/listaobiektow.h"
 #include "vqad/model/mb_elements.h"
-#include "objects/object_list_model.h"
-#include "information/objectinfo.h"
-#include "toolbar97.h"
+#include "tools/objects/object_list_model.h"
+#include "tools/information/objectinfo.h"
+#include "vcl/toolbar97.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

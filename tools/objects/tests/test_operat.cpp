@@ -5,9 +5,9 @@
 #include <QDialog>
 #include <QLineEdit>
 
-#include "core/date_edit.h"
-#include "objects/atroperat.h"
-#include "digit_fixture.h"
+#include "tools/core/date_edit.h"
+#include "tools/objects/atroperat.h"
+#include "tools/tests/digit_fixture.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/vqmodel/vqatryb.h"
 

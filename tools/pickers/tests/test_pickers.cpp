@@ -6,17 +6,17 @@
 #include <QtTest/QTest>
 #include <dlfcn.h>
 
-#include "beep.h"
-#include "fake_modules.h"
-#include "msgbox.h"
+#include "win/beep.h"
+#include "tools/tests/fake_modules.h"
+#include "win/msgbox.h"
 #include "vqad/exports/vqad_exports.h"
-#include "core/operat_link_ops.h"
-#include "pickers/paletakolorow.h"
-#include "plugin_fixture.h"
-#include "spin_edit.h"
+#include "tools/core/operat_link_ops.h"
+#include "tools/pickers/paletakolorow.h"
+#include "tools/tests/plugin_fixture.h"
+#include "vcl/spin_edit.h"
 #include "vqad/vqmodel/operatlink.h"
-#include "pickers/wyborgrubosci.h"
-#include "pickers/wyborstylu.h"
+#include "tools/pickers/wyborgrubosci.h"
+#include "tools/pickers/wyborstylu.h"
 
 namespace {
 

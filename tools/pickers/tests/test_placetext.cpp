@@ -6,15 +6,15 @@
 #include <numbers>
 
 #include "vqad/driver.h"
-#include "fixture_parts.h"
-#include "host_binding.h"
+#include "tools/tests/fixture_parts.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_elements.h"
-#include "drawing/placecurve.h"
-#include "core/tool_options.h"
-#include "pickers/placetext.h"
-#include "plugin_fixture.h"
-#include "rsc_abstract.h"
-#include "spin_edit.h"
+#include "tools/drawing/placecurve.h"
+#include "tools/core/tool_options.h"
+#include "tools/pickers/placetext.h"
+#include "tools/tests/plugin_fixture.h"
+#include "resbank/rsc_abstract.h"
+#include "vcl/spin_edit.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace drv = vqad::driver;

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "vqad/driver.h"
-#include "module.h"
-#include "msgbox.h"
-#include "test_support.h"
+#include "win/module.h"
+#include "win/msgbox.h"
+#include "testing/test_support.h"
 #include "vqad/state/global.h"
-#include "vcl.h"
-#include "vqadintf.h"
+#include "vcl/vcl.h"
+#include "vqad/intf/vqadintf.h"
 
 namespace {
 

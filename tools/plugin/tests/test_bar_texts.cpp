@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "bar_keys.h"
-#include "error_catalogue.h"
-#include "digitising/digitalfrm.h"
+#include "vqshared/error_catalogue.h"
+#include "tools/digitising/digitalfrm.h"
 #include "vqad/driver.h"
-#include "english_words.h"
-#include "plugin_fixture.h"
-#include "spin_edit.h"
-#include "toolbar97.h"
+#include "testing/english_words.h"
+#include "tools/tests/plugin_fixture.h"
+#include "vcl/spin_edit.h"
+#include "vcl/toolbar97.h"
 
 namespace drv = vqad::driver;
 

@@ -10,13 +10,13 @@
 #include <set>
 
 #include "button_pixels.h"
-#include "digitising/digitalfrm.h"
-#include "english_words.h"
-#include "plugin_fixture.h"
-#include "svg_icon.h"
-#include "toolbar97.h"
+#include "tools/digitising/digitalfrm.h"
+#include "testing/english_words.h"
+#include "tools/tests/plugin_fixture.h"
+#include "vcl/svg_icon.h"
+#include "vcl/toolbar97.h"
 #include "vqad/state/global.h"
-#include "vqadaction.h"
+#include "vqshared/vqadaction.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <functional>
 #include <memory>
 
-#include "attributes/etyk2atryb.h"
-#include "calibration/kalibrtransf.h"
-#include "digit_fixture.h"
-#include "float_edit.h"
-#include "vcl.h"
+#include "tools/attributes/etyk2atryb.h"
+#include "tools/calibration/kalibrtransf.h"
+#include "tools/tests/digit_fixture.h"
+#include "vcl/float_edit.h"
+#include "vcl/vcl.h"
 
 namespace {
 

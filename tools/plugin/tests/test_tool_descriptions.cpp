@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "digitising/digitalfrm.h"
-#include "legibility/uczytfrm.h"
-#include "plugin_fixture.h"
-#include "selection/vqsel.h"
-#include "text/af_setjust.h"
-#include "toolbar97.h"
-#include "vqadaction.h"
+#include "tools/digitising/digitalfrm.h"
+#include "tools/legibility/uczytfrm.h"
+#include "tools/tests/plugin_fixture.h"
+#include "tools/selection/vqsel.h"
+#include "tools/text/af_setjust.h"
+#include "vcl/toolbar97.h"
+#include "vqshared/vqadaction.h"
 
 namespace tool_descriptions_test {
 

@@ -5,15 +5,15 @@
 #include <QSettings>
 #include <cstring>
 
-#include "plugin/child_forms.h"
-#include "host_binding.h"
-#include "spin_edit.h"
-#include "plugin_fixture.h"
-#include "toolbar97.h"
+#include "tools/plugin/child_forms.h"
+#include "vqshared/host_binding.h"
+#include "vcl/spin_edit.h"
+#include "tools/tests/plugin_fixture.h"
+#include "vcl/toolbar97.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/vfrm.h"
-#include "selection/vqsel.h"
+#include "tools/selection/vqsel.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "bar_keys.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "module.h"
+#include "win/module.h"
 #include "numerix/numerix.h"
-#include "window_fixture.h"
-#include "window_widgets.h"
+#include "vqad/host/tests/window_fixture.h"
+#include "tools/tests/window_widgets.h"
 
 namespace vqad::host::test {
 

@@ -8,7 +8,7 @@
 #include <QToolButton>
 
 #include "button_pixels.h"
-#include "window_plugin.h"
+#include "tools/tests/window_plugin.h"
 
 namespace vqad::host::test {
 

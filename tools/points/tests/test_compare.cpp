@@ -4,10 +4,10 @@
 #include <QLabel>
 #include <QTest>
 
-#include "points/a_comparepunkt.h"
+#include "tools/points/a_comparepunkt.h"
 #include "vqad/driver.h"
 #include "vqad/model/mb_elements.h"
-#include "plugin_fixture.h"
+#include "tools/tests/plugin_fixture.h"
 #include "vqad/vqmodel/operatlink.h"
 #include "vqad/vqmodel/vqatryb.h"
 

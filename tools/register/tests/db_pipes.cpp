@@ -4,12 +4,12 @@
 #include <functional>
 #include <numbers>
 
-#include "dbtest_support.h"
-#include "doa.h"
-#include "doa_settings.h"
+#include "zqsm/tests/dbtest_support.h"
+#include "doa/doa.h"
+#include "doa/doa_settings.h"
 #include "register_fixture.h"
-#include "resbank_exports.h"
-#include "rsc_dictionary.h"
+#include "resbank/resbank_exports.h"
+#include "resbank/rsc_dictionary.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include "register/atrybdz.h"
-#include "core/format_coord.h"
-#include "register/rozlicz_settle.h"
-#include "register/rozlicz_units.h"
-#include "core/register_unit_fields.h"
-#include "register/rozliczkwd.h"
+#include "tools/register/atrybdz.h"
+#include "tools/core/format_coord.h"
+#include "tools/register/rozlicz_settle.h"
+#include "tools/register/rozlicz_units.h"
+#include "tools/core/register_unit_fields.h"
+#include "tools/register/rozliczkwd.h"
 #include "settle_db_fixture.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <sstream>
 
-#include "core/format_coord.h"
+#include "tools/core/format_coord.h"
 #include "numerix/numerix.h"
-#include "register/rozlicz_settle.h"
+#include "tools/register/rozlicz_settle.h"
 #include "settle_fixture.h"
 
 namespace {

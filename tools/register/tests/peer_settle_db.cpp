@@ -1,7 +1,7 @@
 // The precinct and register-unit lists against what the database's own client returns.
 #include <sstream>
 
-#include "register/rozlicz_units.h"
+#include "tools/register/rozlicz_units.h"
 #include "settle_db_fixture.h"
 
 namespace {

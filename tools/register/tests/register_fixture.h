@@ -3,7 +3,7 @@
 // dictionary that answers the label questions from the test's own tables.
 #include <optional>
 
-#include "test_cleanup_fixture.h"
+#include "tools/tests/test_cleanup_fixture.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 class RegisterDictionary : public CleanupDictionary {

@@ -3,13 +3,13 @@
 // connected as the register with two precincts, their register units, parcels and a building.
 #include <memory>
 
-#include "dbtest_support.h"
-#include "doa.h"
-#include "doa_settings.h"
-#include "host_binding.h"
-#include "parcel_grid.h"
-#include "plugin_fixture.h"
-#include "rsc_abstract.h"
+#include "zqsm/tests/dbtest_support.h"
+#include "doa/doa.h"
+#include "doa/doa_settings.h"
+#include "vqshared/host_binding.h"
+#include "vqad/tests/parcel_grid.h"
+#include "tools/tests/plugin_fixture.h"
+#include "resbank/rsc_abstract.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 class SettleDb : public PluginTest, public ::testing::WithParamInterface<doa::Backend> {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "vqad/exports/vqad_obiekty.h"
-#include "host_binding.h"
+#include "vqshared/host_binding.h"
 #include "vqad/model/mb_elements.h"
-#include "parcel_grid.h"
-#include "plugin_fixture.h"
-#include "rsc_dictionary.h"
+#include "vqad/tests/parcel_grid.h"
+#include "tools/tests/plugin_fixture.h"
+#include "resbank/rsc_dictionary.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 // Land uses R, Ł, Ps and classes IIIa, IV, V; R goes with IIIa and IV, Ł with IV and V.

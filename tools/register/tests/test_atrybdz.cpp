@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include "register/atrybdz.h"
-#include "plugin/vqmain.h"
+#include "tools/register/atrybdz.h"
+#include "tools/plugin/vqmain.h"
 #include "settle_fixture.h"
 
 namespace {

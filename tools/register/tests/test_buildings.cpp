@@ -1,5 +1,5 @@
 // Building tab: labels of generated buildings, duplicated terraces, numbering and visibility.
-#include "input_box.h"
+#include "vcl/input_box.h"
 #include "register_fixture.h"
 
 namespace {

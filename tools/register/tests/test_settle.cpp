@@ -7,13 +7,13 @@
 
 #include <filesystem>
 
-#include "core/format_coord.h"
-#include "register/rozlicz_settle.h"
-#include "register/rozlicz_units.h"
-#include "core/cleanup_run.h"
-#include "register/rozliczkwd.h"
+#include "tools/core/format_coord.h"
+#include "tools/register/rozlicz_settle.h"
+#include "tools/register/rozlicz_units.h"
+#include "tools/core/cleanup_run.h"
+#include "tools/register/rozliczkwd.h"
 #include "settle_fixture.h"
-#include "vqadintf.h"
+#include "vqad/intf/vqadintf.h"
 #include "vqad/vqmodel/hostnotice.h"
 
 namespace fs = std::filesystem;

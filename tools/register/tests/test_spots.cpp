@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "register_fixture.h"
-#include "register/spot_sort.h"
+#include "tools/register/spot_sort.h"
 
 namespace fs = std::filesystem;
 

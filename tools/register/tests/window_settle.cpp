@@ -9,10 +9,10 @@
 
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "module.h"
-#include "parcel_grid.h"
+#include "win/module.h"
+#include "vqad/tests/parcel_grid.h"
 #include "vqad/vqmodel/vqatryb.h"
-#include "window_fixture.h"
+#include "vqad/host/tests/window_fixture.h"
 
 namespace vqad::host::test {
 

@@ -11,13 +11,13 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
-#include "plugin/child_forms.h"
+#include "tools/plugin/child_forms.h"
 #include "vqad/driver.h"
-#include "kryt_checkbox.h"
+#include "vcl/kryt_checkbox.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/vqmodel/vqatryb.h"
 #include "setatryb_fixture.h"
-#include "window_layout_check.h"
+#include "tools/tests/window_layout_check.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "selection/fence_rule.h"
+#include "tools/selection/fence_rule.h"
 #include "vqad/model/mb_elements.h"
 
 namespace {

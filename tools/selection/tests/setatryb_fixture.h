@@ -1,10 +1,10 @@
 #pragma once
 // The plug-in attached with its dictionary on a fresh test database of either back end.
-#include "dbtest_support.h"
-#include "doa_settings.h"
-#include "plugin_fixture.h"
-#include "selection/setatryb.h"
-#include "selection/vqsel.h"
+#include "zqsm/tests/dbtest_support.h"
+#include "doa/doa_settings.h"
+#include "tools/tests/plugin_fixture.h"
+#include "tools/selection/setatryb.h"
+#include "tools/selection/vqsel.h"
 
 class SetAtrybDb : public PluginTest, public ::testing::WithParamInterface<doa::Backend> {
 protected:

@@ -7,17 +7,17 @@
 #include <QtTest/QTest>
 
 #include "vqad/driver.h"
-#include "selection/fence_rule.h"
-#include "host_binding.h"
-#include "input_box.h"
+#include "tools/selection/fence_rule.h"
+#include "vqshared/host_binding.h"
+#include "vcl/input_box.h"
 #include "vqad/model/mb_elements.h"
-#include "pickers/paletakolorow.h"
-#include "plugin_fixture.h"
-#include "rsc_dictionary.h"
-#include "selection/sel_apply.h"
-#include "toolbar97.h"
+#include "tools/pickers/paletakolorow.h"
+#include "tools/tests/plugin_fixture.h"
+#include "resbank/rsc_dictionary.h"
+#include "tools/selection/sel_apply.h"
+#include "vcl/toolbar97.h"
 #include "vqad/views/vfrm.h"
-#include "selection/vqsel.h"
+#include "tools/selection/vqsel.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Placing survey points and symbols, and moving or projecting them, through the host's driver.
 #include "vqad/exports/vqad_obiekty.h"
-#include "host_binding.h"
-#include "symbols/placesymbol.h"
-#include "text_fixture.h"
-#include "vqadintf.h"
+#include "vqshared/host_binding.h"
+#include "tools/symbols/placesymbol.h"
+#include "tools/tests/text_fixture.h"
+#include "vqad/intf/vqadintf.h"
 
 namespace drv = vqad::driver;
 

@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "vqad/model/mb_elements.h"
-#include "symbols/symbol_placement.h"
-#include "text/text_placement.h"
+#include "tools/symbols/symbol_placement.h"
+#include "tools/text/text_placement.h"
 
 namespace {
 

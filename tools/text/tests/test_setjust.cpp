@@ -4,8 +4,8 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
-#include "text/af_setjust.h"
-#include "plugin_fixture.h"
+#include "tools/text/af_setjust.h"
+#include "tools/tests/plugin_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Placing, moving, changing and deleting texts and descriptions through the host's driver.
-#include "text/modyfopis.h"
-#include "text_fixture.h"
-#include "plugin/vqtmain.h"
+#include "tools/text/modyfopis.h"
+#include "tools/tests/text_fixture.h"
+#include "tools/plugin/vqtmain.h"
 
 namespace drv = vqad::driver;
 

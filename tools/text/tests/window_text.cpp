@@ -6,9 +6,9 @@
 
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "module.h"
+#include "win/module.h"
 #include "numerix/numerix.h"
-#include "window_fixture.h"
+#include "vqad/host/tests/window_fixture.h"
 
 namespace vqad::host::test {
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "dgn_writer.h"
+#include "vqdgn/dgnlib/dgn_writer.h"
 #include "vqad/model/mb_file.h"
-#include "style_table.h"
-#include "user_linkages.h"
+#include "vqdgn/linkages/style_table.h"
+#include "vqdgn/linkages/user_linkages.h"
 
 using namespace vqdgn;
 

@@ -1,19 +1,19 @@
 // The raster program's engine bound by name and drawn in the host's view before the vectors.
 #include <QImage>
 
-#include "display_support.h"
+#include "raster/display/tests/display_support.h"
 #include <QFile>
 #include <QPrinter>
 
-#include "main_vqrast.h"
-#include "module.h"
-#include "printing.h"
-#include "test_support.h"
-#include "vqadintf.h"
+#include "raster/display/main_vqrast.h"
+#include "win/module.h"
+#include "vqad/host/printing.h"
+#include "testing/test_support.h"
+#include "vqad/intf/vqadintf.h"
 #include "vqad/model/mb_file.h"
-#include "raster_binding.h"
-#include "raster_rows.h"
-#include "tree_vqrast.h"
+#include "vqad/host/raster_binding.h"
+#include "raster/forms/raster_rows.h"
+#include "raster/catalogue/tree_vqrast.h"
 #include "vqad/views/raster_engines.h"
 #include "window_fixture.h"
 

@@ -10,10 +10,10 @@
 #include <QProgressDialog>
 #include <QTimer>
 
-#include "host_start.h"
+#include "vqad/host/host_start.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/driver.h"
-#include "vqadintf.h"
+#include "vqad/intf/vqadintf.h"
 #include "window_fixture.h"
 
 namespace vqad::host::test {

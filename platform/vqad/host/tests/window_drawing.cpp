@@ -5,8 +5,8 @@
 
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
-#include "keys.h"
-#include "test_support.h"
+#include "win/keys.h"
+#include "testing/test_support.h"
 #include "vqad/views/vfrm.h"
 #include "window_fixture.h"
 

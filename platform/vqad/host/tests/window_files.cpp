@@ -8,11 +8,11 @@
 
 #include "vqad/exports/vqad_formats.h"
 #include "vqad/exports/vqad_obiekty.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 #include "vqad/model/mb_file.h"
-#include "modules.h"
+#include "vqad/host/modules.h"
 #include "vqad/views/vfrm.h"
-#include "vqadintf.h"
+#include "vqad/intf/vqadintf.h"
 #include "window_fixture.h"
 
 namespace vqad::host::test {

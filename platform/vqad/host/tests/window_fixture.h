@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "drawing_session.h"
-#include "gl_view.h"
-#include "keyin_line.h"
-#include "main_window.h"
-#include "msgbox.h"
+#include "vqad/host/drawing_session.h"
+#include "vqad/host/gl_view.h"
+#include "vqad/host/keyin_line.h"
+#include "vqad/host/main_window.h"
+#include "win/msgbox.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/tool.h"
 

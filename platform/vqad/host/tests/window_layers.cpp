@@ -13,13 +13,13 @@
 #include <set>
 #include <sstream>
 
-#include "module.h"
-#include "test_support.h"
-#include "veduzor_records.h"
+#include "win/module.h"
+#include "testing/test_support.h"
+#include "layers/veduzor_records.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/views/recording_buffer.h"
 #include "vqad/views/vfrm.h"
-#include "vqadintf.h"
+#include "vqad/intf/vqadintf.h"
 #include "window_fixture.h"
 
 namespace vqad::host::test {

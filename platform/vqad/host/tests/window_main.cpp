@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host_app.h"
-#include "test_support.h"
+#include "vqad/host/host_app.h"
+#include "testing/test_support.h"
 
 int main(int argc, char** argv) {
   static vqtest::TempDir home;

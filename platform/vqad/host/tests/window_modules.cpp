@@ -10,14 +10,14 @@
 #include <QApplication>
 
 #include "vqad/model/mb_file.h"
-#include "modules.h"
-#include "test_support.h"
-#include "raster_binding.h"
+#include "vqad/host/modules.h"
+#include "testing/test_support.h"
+#include "vqad/host/raster_binding.h"
 #include "vqad/vaduravo_lib.h"
 #include "vqad/views/raster_engines.h"
 #include "vqad/model/mb_line.h"
-#include "module.h"
-#include "vqadintf.h"
+#include "win/module.h"
+#include "vqad/intf/vqadintf.h"
 #include "window_fixture.h"
 
 namespace vqad::host::test {

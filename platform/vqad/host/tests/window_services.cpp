@@ -11,16 +11,16 @@
 #include <QTimer>
 #include <cstring>
 
-#include "host_services.h"
+#include "vqad/host/host_services.h"
 #include "vqad/model/mb_file.h"
-#include "module.h"
-#include "resbank_exports.h"
-#include "rsc_abstract.h"
-#include "rsc_ui.h"
-#include "test_support.h"
-#include "vqadintf.h"
+#include "win/module.h"
+#include "resbank/resbank_exports.h"
+#include "resbank/rsc_abstract.h"
+#include "resbank/rsc_ui.h"
+#include "testing/test_support.h"
+#include "vqad/intf/vqadintf.h"
 #include "vqad/vqmodel/hostnotice.h"
-#include "zqsm_session.h"
+#include "zqsm/zqsm_session.h"
 #include "window_fixture.h"
 
 namespace vqad::host::test {

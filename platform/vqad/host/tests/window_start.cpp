@@ -12,12 +12,12 @@
 #include <optional>
 #include <string>
 
-#include "form_dock.h"
+#include "vqad/host/form_dock.h"
 #include "vqad/exports/temporary_graphics.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/views/recording_buffer.h"
 #include "vqad/views/vfrm.h"
-#include "time_locale.h"
+#include "vqad/host/time_locale.h"
 #include "window_start_fixture.h"
 
 namespace vqad::host::test {

@@ -3,7 +3,7 @@
 
 #include <QDockWidget>
 
-#include "host_start.h"
+#include "vqad/host/host_start.h"
 #include "window_fixture.h"
 
 namespace vqad::host::test {

@@ -32,8 +32,8 @@
 #include "vqad/model/mb_line.h"
 #include "vqad/views/vfrm.h"
 #include "vqad/vqmodel/vqatryb.h"
-#include "modal.h"
-#include "test_support.h"
+#include "vcl/modal.h"
+#include "testing/test_support.h"
 #include "window_start_fixture.h"
 
 namespace vqad::host::test {

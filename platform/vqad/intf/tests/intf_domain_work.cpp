@@ -2,10 +2,10 @@
 // conversion each end as one undo step, and a refused call leaves the drawing and its journal.
 #include <gtest/gtest.h>
 
-#include "../../tests/label_fixtures.h"
+#include "vqad/tests/label_fixtures.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/state/global.h"
-#include "vqadintf.h"
+#include "vqad/intf/vqadintf.h"
 #include "vqad/vqmodel/operatlink.h"
 
 namespace {

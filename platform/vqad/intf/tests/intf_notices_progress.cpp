@@ -10,12 +10,12 @@
 #include "vqad/exports/vqad_fence.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
-#include "module.h"
-#include "msgbox.h"
-#include "test_support.h"
+#include "win/module.h"
+#include "win/msgbox.h"
+#include "testing/test_support.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
-#include "vqadintf.h"
+#include "vqad/intf/vqadintf.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
-#include "vqadintf.h"
-#include "window_port.h"
+#include "vqad/intf/vqadintf.h"
+#include "vqad/intf/window_port.h"
 
 namespace {
 
