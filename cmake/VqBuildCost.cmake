@@ -12,10 +12,12 @@ set(VQ_PCH_QT <QString> <QStringList> <QWidget> <QDialog> <QLabel> <QCheckBox> <
     <QPushButton> <QToolButton> <QVBoxLayout> <QHBoxLayout> <QAction> <QMenu>)
 
 # ccache caches files built with a precompiled header only when told to trust its defines and
-# timestamps.
+# timestamps. Paths are hashed relative to the checkout, so a fresh clone in another folder (CI)
+# finds what an earlier build of the same sources left.
 if(CCACHE_PROGRAM AND VQ_PCH)
   set(_vq_launcher ${CMAKE_COMMAND} -E env
-      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${_vq_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_vq_launcher})
 endif()

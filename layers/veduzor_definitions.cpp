@@ -9,7 +9,7 @@
 #include "vqbind/rsc_binding.h"
 #include "vcl/vcl.h"
 #include "veduzor_internal.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "zqgraf/zqgr_state.h"
 #include "vqbind/zqgraf_binding.h"
 

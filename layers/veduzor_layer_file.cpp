@@ -10,7 +10,7 @@
 #include "vcl/text_words.h"
 #include "vcl/vcl.h"
 #include "veduzor_internal.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace veduzor {
 namespace {

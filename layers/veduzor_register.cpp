@@ -2,18 +2,16 @@
 #include <exception>
 #include <string>
 
-#include "win/msgbox.h"
 #include "vqbind/rsc_binding.h"
 #include "vcl/vcl.h"
 #include "veduzor_internal.h"
 #include "vqbind/zqgraf_binding.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 
 std::uint8_t g_testFlags[20] = {};
 constexpr const char* kCaption = "Dravex";
-
-void WarningBox(const std::string& text) { win::MessageBox(text, kCaption, win::MB_ICONWARNING); }
 
 // A fresh register of 8 views named "s", every bit on.
 void AddAllViews(rejestr_warstw& reg) {
@@ -54,9 +52,9 @@ int VeduzorAttach() {
     vqbind::ddlRSC_Init(0, true);
     return 0;
   } catch (const std::exception& e) {
-    WarningBox(std::string("Błąd tworzenia drzewa warstw !\n") + e.what());
+    WarningBox(std::string("Błąd tworzenia drzewa warstw !\n") + e.what(), kCaption, BoxScope::Plain);
   } catch (...) {
-    WarningBox("Błąd tworzenia drzewa warstw !\n");
+    WarningBox("Błąd tworzenia drzewa warstw !\n", kCaption, BoxScope::Plain);
   }
   return 1;
 }
@@ -103,7 +101,7 @@ int _dllw_przygotuj_oper(const std::uint32_t* operats, int count) {
     _oper_disp->SortIfDirty();
     AddAllViews(*_oper_disp);
   } catch (const std::exception&) {
-    WarningBox("Błąd tworzenia listy operatów - [okno warstw/przepisywanie]");
+    WarningBox("Błąd tworzenia listy operatów - [okno warstw/przepisywanie]", kCaption, BoxScope::Plain);
   }
   return 0;
 }

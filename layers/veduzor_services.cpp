@@ -4,9 +4,9 @@
 #include <string>
 
 #include "vqshared/host_binding.h"
-#include "win/msgbox.h"
 #include "vqbind/rsc_binding.h"
 #include "veduzor_internal.h"
+#include "vcl/vq_boxes.h"
 
 namespace veduzor {
 namespace {
@@ -15,7 +15,7 @@ TRscAbstract* g_dictionary = nullptr;
 constexpr OperatLinkParserUstaw kParserSettings{};
 constexpr std::uint32_t kLeastRscVersion = 65571;  // 1.35
 
-void MissingBox(const char* text) { win::MessageBox(text, "", 0); }
+void MissingBox(const char* text) { OkBox(text, "", BoxScope::Plain); }
 
 }  // namespace
 
@@ -59,7 +59,7 @@ void StartServices() {
     g_dictionary = NewRscAbstract();
   } catch (const std::exception& e) {
     g_dictionary = nullptr;
-    win::MessageBox(e.what(), "Dravex", win::MB_ICONWARNING);
+    WarningBox(e.what(), "Dravex", BoxScope::Plain);
   }
 }
 

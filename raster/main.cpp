@@ -5,13 +5,14 @@
 
 #include "raster/forms/chgeoref_vqrast.h"
 #include "win/module.h"
-#include "win/msgbox.h"
 #include "raster/store/pixora_database.h"
 #include "raster/program/pixora_main.h"
 #include "raster/store/run_folder.h"
+#include "raster/catalogue/tree_locks.h"
 #include "raster/catalogue/tree_vqrast.h"
 #include "win/translations.h"
 #include "raster/forms/vqad_bindings.h"
+#include "vcl/vq_boxes.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
         });
         if (!session.Opened().empty()) PixoraMain->statBar->showMessage(QString::fromStdString(session.Opened()));
         PixoraMain->show();
-        if (PixoraMain->Tree) PixoraMain->Tree->OfferKeptEdits();
+        if (PixoraMain->Tree && PixoraMain->Tree->storedRasters) OfferKeptEdits(*PixoraMain->Tree);
         ChGeoRefVQrast = new T_chGeoRefVQrast;
 
         QApplication::exec();
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
         delete ChGeoRefVQrast;
         ChGeoRefVQrast = nullptr;
     } catch (const std::exception& e) {
-        win::MessageBox(e.what(), "Pixora", win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(e.what(), "Pixora", BoxScope::Plain);
     }
     return 0;
 }

@@ -44,9 +44,11 @@ def resolve(root, folder, name, by_name):
     own = os.path.normpath(os.path.join(root, folder, name))
     if os.path.isfile(own):
         return os.path.relpath(own, root).split(os.sep)[0]
-    rooted = os.path.normpath(os.path.join(root, name))
-    if os.path.isfile(rooted):
-        return os.path.relpath(rooted, root).split(os.sep)[0]
+    # Includes name their library's folder ("tools/core/..."), from the folder above the root.
+    for base in (os.path.join(root, os.pardir), root):
+        rooted = os.path.normpath(os.path.join(base, name))
+        if os.path.isfile(rooted) and not os.path.relpath(rooted, root).startswith(os.pardir):
+            return os.path.relpath(rooted, root).split(os.sep)[0]
     if "/" not in name:
         return by_name.get(name)
     return None

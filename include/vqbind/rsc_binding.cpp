@@ -6,8 +6,8 @@
 #include <charconv>
 
 #include "win/module.h"
-#include "win/msgbox.h"
 #include "vcl/vcl.h"
+#include "vcl/vq_boxes.h"
 
 namespace vqbind {
 namespace {
@@ -87,7 +87,7 @@ void* AddRSC() {
             ResolveRSC();
             return g_handle;
         }
-        win::MessageBox("Brak pliku resbank.dll.", "", 0);
+        OkBox("Brak pliku resbank.dll.", "", BoxScope::Plain);
         return nullptr;
     });
 }
@@ -111,9 +111,9 @@ int CheckRSCVersion() {
     double v = 0;
     std::from_chars(version.data(), version.data() + version.size(), v);
     if (v >= 1.03 - 1e-9) return 0;
-    win::MessageBox("Różnica wersji resbank.dll !\nAktualna:" + version +
-                        "\nWymagana:1.03\nMoże to być przyczyną nieprawidłowości w działaniu systemu !",
-                    CallerFileName(), win::MB_ICONWARNING);
+    WarningBox("Różnica wersji resbank.dll !\nAktualna:" + version +
+                   "\nWymagana:1.03\nMoże to być przyczyną nieprawidłowości w działaniu systemu !",
+               CallerFileName(), BoxScope::Plain);
     return 1;
 }
 
@@ -157,7 +157,7 @@ bool ddlRSC_UnInit(int a) {
 int ddlRSC_AktywnaSkala() {
     auto fn = Proc<int (*)()>("_ddlRSC_AktywnaSkala");
     if (!fn) {
-        win::MessageBox("Brak _ddlRSC_AktywnaSkala", "", 0);
+        OkBox("Brak _ddlRSC_AktywnaSkala", "", BoxScope::Plain);
         return 0;
     }
     return fn();
@@ -166,7 +166,7 @@ int ddlRSC_AktywnaSkala() {
 int ddlRSC_LoadData(int a, const std::string& text) {
     auto fn = Proc<int (*)(int, const char*)>("_ddlRSC_LoadData");
     if (!fn) {
-        win::MessageBox("Brak ddlRSC_LoadData", "", 0);
+        OkBox("Brak ddlRSC_LoadData", "", BoxScope::Plain);
         return 0;
     }
     return fn(a, text.c_str());

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "win/module.h"
-#include "win/msgbox.h"
 #include "vcl/vcl.h"
+#include "vcl/vq_boxes.h"
 
 namespace vqbind {
 namespace {
@@ -173,9 +173,9 @@ int CheckZqgrafVersion() {
     auto versionFn = reinterpret_cast<const char* (*)()>(win::GetProcAddress(lib, "_zqgrBSFunLibVersion"));
     const std::string current = versionFn && versionFn() ? versionFn() : "1.00";
     if (current == "1.03") return 0;
-    win::MessageBox("Różnica wersji zqgraf.dll !\nAktualna:" + current +
-                        "\nWymagana:1.03\nMoże to być przyczyną nieprawidłowości w działaniu systemu !",
-                    SelfFileName(), win::MB_ICONWARNING);
+    WarningBox("Różnica wersji zqgraf.dll !\nAktualna:" + current +
+                   "\nWymagana:1.03\nMoże to być przyczyną nieprawidłowości w działaniu systemu !",
+               SelfFileName(), BoxScope::Plain);
     return 1;
 }
 

@@ -3,8 +3,9 @@
 #include <exception>
 
 #include "win/module.h"
-#include "win/msgbox.h"
 #include "vcl/vcl.h"
+#include "vqad/intf/vqadintf_bound.h"
+#include "vcl/vq_boxes.h"
 
 TVQadInterface* vqi = nullptr;
 TVQadIntf* vi = nullptr;
@@ -24,10 +25,7 @@ constexpr std::uint32_t kRscRequired = 65592;  // 1.56
 
 }  // namespace
 
-TVQadInterface* BindVQadInterface() {
-    const auto fn = reinterpret_cast<TVQadInterface* (*)()>(Entry("vqadintf.dll", "NewTVQadInterface"));
-    return fn ? fn() : nullptr;
-}
+TVQadInterface* BindVQadInterface() { return LoadedVQadInterface(); }
 
 TVQadIntf* BindVQadIntf() {
     const auto fn = reinterpret_cast<TVQadIntf* (*)()>(Entry("vqadintf.dll", "NewTVQadIntf"));
@@ -50,7 +48,7 @@ TVQadFileObject* BindVQadNewFileStatic(int kind, const char* errorCaption) {
     try {
         return fn(kind);
     } catch (const std::exception& e) {
-        win::MessageBox(e.what(), errorCaption, win::MB_OK);
+        OkBox(e.what(), errorCaption, BoxScope::Plain);
         return nullptr;
     }
 }

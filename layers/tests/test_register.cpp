@@ -1,10 +1,13 @@
 // The bit vectors, the register class and the register exports.
 #include <algorithm>
+#include <cstddef>
 #include <numeric>
 #include <random>
 #include <set>
+#include <type_traits>
 
 #include "veduzor_test_support.h"
+#include "vqad/host/layer_register.h"
 
 namespace {
 
@@ -112,6 +115,28 @@ TEST(Register, ViewsSlotsAndModes) {
   EXPECT_EQ(reg.IsShown(0), 1);
   EXPECT_EQ(reg.IsAvailable(10), 1);
   EXPECT_EQ(reg.IsAvailable(11), 0);
+}
+
+// The host reads the exported register through its own declaration of the fields: each one
+// where the class keeps it, of the same size.
+TEST(Register, FieldsWhereTheHostReadsThem) {
+  using Head = vqad::host::LayerRegisterHead;
+  rejestr_warstw reg(10);
+  const auto* base = reinterpret_cast<const char*>(&reg);
+  const auto at = [base](const void* field) { return static_cast<std::size_t>(static_cast<const char*>(field) - base); };
+  EXPECT_EQ(at(&reg.numbers), offsetof(Head, numbers));
+  EXPECT_EQ(at(&reg.dirty), offsetof(Head, dirty));
+  EXPECT_EQ(at(&reg.available), offsetof(Head, available));
+  EXPECT_EQ(at(&reg.views), offsetof(Head, views));
+  EXPECT_EQ(at(&reg.count), offsetof(Head, count));
+  EXPECT_EQ(at(&reg.capacity), offsetof(Head, capacity));
+  EXPECT_EQ(at(&reg.viewCount), offsetof(Head, viewCount));
+  EXPECT_EQ(at(&reg.current), offsetof(Head, current));
+  static_assert(sizeof(reg.numbers) == sizeof(Head::numbers) && sizeof(reg.dirty) == sizeof(Head::dirty) &&
+                sizeof(reg.available) == sizeof(Head::available) && sizeof(reg.views) == sizeof(Head::views) &&
+                sizeof(reg.count) == sizeof(Head::count) && sizeof(reg.capacity) == sizeof(Head::capacity) &&
+                sizeof(reg.viewCount) == sizeof(Head::viewCount) && sizeof(reg.current) == sizeof(Head::current));
+  static_assert(std::is_same_v<decltype(reg.numbers), decltype(Head::numbers)>);
 }
 
 using RegisterExports = vtest::Attached;

@@ -8,7 +8,7 @@
 #include <charconv>
 #include <exception>
 
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "win/module.h"
 #include "vqbind/zqgraf_binding.h"
 

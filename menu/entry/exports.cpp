@@ -5,7 +5,7 @@
 #include <string>
 
 #include "menu/loader/loader.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "menuentry.h"
 #include "menu/window/menufrm.h"
 #include "menu/ini/menuini.h"

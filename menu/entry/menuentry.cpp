@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "menu/loader/loader.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "menu/window/menufrm.h"
 #include "menu/state/menustate.h"
 #include "win/module.h"

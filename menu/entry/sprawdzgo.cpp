@@ -9,7 +9,7 @@
 #include <string>
 
 #include "vqshared/host_binding.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "win/module.h"
 #include "vqad/exports/vqad_formats.h"
 #include "vqbind/zqgraf_binding.h"

@@ -11,7 +11,7 @@
 #include <array>
 #include <exception>
 
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "menumerge.h"
 #include "module_host.h"
 #include "win/module.h"

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "vqshared/host_binding.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/intf/vqadintf.h"
 
 __attribute__((visibility("default"))) zrnmenu::TMojsplash _mojsplash;

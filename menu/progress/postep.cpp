@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "win/msgbox.h"
+#include "vcl/vq_boxes.h"
 
 namespace zrnmenu {
 namespace {
@@ -66,7 +66,7 @@ void TpostepFrm::Start(int max, int min, int step) {
 int TpostepFrm::Step(long position) {
     if (--countdown_ > 0) return 0;
     if (stop_) {
-        if (win::MessageBox("Czy na pewno przerwać ?", "Uwaga", win::MB_OKCANCEL) == win::IDOK) return 1;
+        if (OkCancelBox("Czy na pewno przerwać ?", "Uwaga", 0, BoxScope::Plain) == win::IDOK) return 1;
     }
     stop_ = false;
     const int64_t now = NowMs();

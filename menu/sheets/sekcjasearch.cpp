@@ -19,7 +19,7 @@
 #include <utility>
 
 #include "win/beep.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "menu/ini/menuini.h"
 #include "menu/state/menustate.h"
 #include "win/module.h"
@@ -31,7 +31,6 @@
 #include "vcl/vcl.h"
 #include "vcl/form_storage.h"
 #include "vqshared/host_binding.h"
-#include "win/msgbox.h"
 #include "vqad/exports/vqad_formats.h"
 #include "vqbind/zqgraf_objects.h"
 #include "menu/progress/postep.h"
@@ -114,7 +113,7 @@ TSekcjaSearchFrm::TSekcjaSearchFrm(QWidget* owner) : QDialog(owner) {
         created_ = true;
     } catch (const std::exception& e) {
         // Reported as the class library reports it; the steps after it are skipped.
-        win::MessageBox(e.what(), "zrnmenu", win::MB_ICONERROR);
+        ErrorBox(e.what(), "zrnmenu", BoxScope::Plain);
     }
 }
 

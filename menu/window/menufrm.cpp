@@ -18,7 +18,7 @@
 
 #include "menu/file/lastmodules.h"
 #include "menu/loader/loader.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "menu/ini/menuini.h"
 #include "menu/state/menustate.h"
 #include "win/msgbox.h"

@@ -11,7 +11,7 @@
 
 #include "vqshared/host_binding.h"
 #include "menu/loader/loader.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "menufrm.h"
 #include "menu/bind/session_binding.h"
 #include "vcl/vcl.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "menu/loader/loader.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "menufrm.h"
 #include "menu/ini/menuini.h"
 #include "menu/state/menustate.h"

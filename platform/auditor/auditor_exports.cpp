@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "vqshared/error_catalogue.h"
+#include "auditor/catalogue/error_catalogue.h"
 #include "findings.h"
 #include "globbledy_frm.h"
 #include "host_port.h"

@@ -1,6 +1,6 @@
 #include "findings.h"
 
-#include "vqshared/error_catalogue.h"
+#include "auditor/catalogue/error_catalogue.h"
 
 namespace auditor {
 

@@ -2,12 +2,12 @@
 
 #include "findings.h"
 #include "globbledy_frm.h"
-#include "vqshared/host_binding.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 #include "vqad/vqmodel/hostnotice.h"
 #include "vqad/intf/vqadintf.h"
+#include "vqad/intf/vqadintf_bound.h"
 
 namespace auditor {
 
@@ -45,7 +45,7 @@ void ShowInDrawing(const TFinding& finding) {
 }
 
 bool AttachToHost() {
-  TVQadInterface* host = BindVQadInterface();
+  TVQadInterface* host = LoadedVQadInterface();
   if (!host) return false;
   TGlobBledyFrm* form = GlobBledyFrm();
   form->goTo = ShowInDrawing;
@@ -61,7 +61,7 @@ bool AttachToHost() {
 }
 
 void DetachFromHost() {
-  TVQadInterface* host = BindVQadInterface();
+  TVQadInterface* host = LoadedVQadInterface();
   if (host && g_sink) host->UnregisterNoticeSink(g_sink);
   if (host && g_docked) host->UnregisterToolForm(0, GlobBledyFrm());
   g_sink = 0;

@@ -51,6 +51,8 @@ struct GflRect {
     int32_t x = 0, y = 0, w = 0, h = 0;
 };
 
+uint64_t NextBitmapGeneration();  // for GflBitmap::Generation
+
 // One bitmap. Data holds Height rows of BytesPerLine bytes (rows padded to LinePadding bytes);
 // with Origin kOriginBottomLeft, row 0 of Data is the image's bottom row.
 // Owned through FreeBitmap or BitmapPtr; never copied by value.
@@ -65,6 +67,9 @@ struct GflBitmap {
     uint16_t ComponentsPerPixel = 3;
     uint16_t BytesPerPixel = 3;  // 0 for Binary
     uint8_t* Data = nullptr;     // owned by the bitmap
+    // One number for each bitmap made and for each new Data it takes over, never given twice, so
+    // that a bitmap made where a freed one was is not taken for it.
+    uint64_t Generation = NextBitmapGeneration();
 
     GflBitmap() = default;
     GflBitmap(const GflBitmap&) = delete;
@@ -139,7 +144,12 @@ int GetNumberOfFormat();
 std::string GetFormatNameByIndex(int index);         // lower case, "" for a bad index
 std::string GetFormatDescriptionByIndex(int index);
 std::string GetFormatDefaultExtensionByIndex(int index);  // without the dot, lower case
+// The world file of a format's own ("jgw" for JPEG), read before the TFW any raster may have;
+// without the dot, lower case, "" when it has none.
+std::string GetFormatWorldFileExtensionByIndex(int index);
 int GetFormatIndexByName(const std::string& name);    // case-insensitive; -1 when unknown
+// The format a file's extension names (any letter case); -1 when none does.
+int GetFormatIndexByExtension(const std::string& path);
 bool FormatIsReadable(int index);
 bool FormatIsWritable(int index);
 

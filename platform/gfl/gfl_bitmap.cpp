@@ -187,6 +187,7 @@ void FreePixels(uint8_t* pixels) {
 void TakeOver(GflBitmap* into, GflBitmap* from) {
     FreePixels(into->Data);
     into->Data = from->Data;
+    into->Generation = from->Generation;
     from->Data = nullptr;
     into->Width = from->Width;
     into->Height = from->Height;
@@ -331,6 +332,11 @@ void SetRowPadding(GflBitmap* b) {
 }  // namespace detail
 
 using namespace detail;
+
+uint64_t NextBitmapGeneration() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 GflBitmap::~GflBitmap() { FreePixels(Data); }
 

@@ -34,7 +34,7 @@ DatasetPtr Open(const std::string& path, int formatIndex) {
         const FormatEntry* f = Format(i);
         if (f->backend != Backend::Gdal || (formatIndex >= 0 && i != formatIndex)) continue;
         drivers.push_back(f->gdalDriver);
-        if (std::strcmp(f->gdalDriver, "GIF") == 0) drivers.push_back("BIGGIF");
+        if (f->gdalOtherDriver) drivers.push_back(f->gdalOtherDriver);
     }
     if (drivers.empty()) return nullptr;
     drivers.push_back(nullptr);

@@ -6,7 +6,6 @@
 #include <gdal_alg.h>
 #include <gdal_priv.h>
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -124,32 +123,20 @@ int GdalSave(const std::string& path, const GflBitmap* bitmap, int formatIndex, 
     const FormatEntry* f = Format(formatIndex);
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(f->gdalDriver);
     if (!driver) return kBadFormatIndex;
-    const std::string name = f->name;
     CPLErrorHandlerPusher quiet(CPLQuietErrorHandler);
     CPLConfigOptionSetter pam("GDAL_PAM_ENABLED", "NO", false);
 
+    GdalWriting how;
+    if (f->gdalWriting) f->gdalWriting(params, bitmap->Type, &how);
     CPLStringList options;
-    uint8_t high = 255;
+    for (const auto& [key, value] : how.options) options.SetNameValue(key.c_str(), value.c_str());
     int bands = bitmap->Type == BitmapType::RGBA ? 4 : bitmap->Type == BitmapType::RGB ? 3 : 1;
-    if (name == "jpeg") {
-        options.SetNameValue("QUALITY", CPLSPrintf("%d", std::clamp(params.Quality, 1, 100)));
-        if (params.Progressive) options.SetNameValue("PROGRESSIVE", "ON");
-    } else if (name == "png") {
-        options.SetNameValue("ZLEVEL", CPLSPrintf("%d", std::clamp(params.CompressionLevel, 1, 9)));
-        if (bitmap->Type == BitmapType::Binary) {
-            options.SetNameValue("NBITS", "1");  // a 1-bit grey PNG, where 1 is white
-            high = 1;
-        }
-    } else if (name == "gif") {
-        options.SetNameValue("INTERLACING", params.Interlaced ? "ON" : "OFF");
-    }
-    // Only PNG keeps an alpha channel among these formats.
-    if (bands == 4 && name != "png") bands = 3;
+    if (bands == 4 && !how.keepsAlpha) bands = 3;
 
-    BitmapDataset source(bitmap, bands, high);
+    BitmapDataset source(bitmap, bands, how.binaryHigh);
     DatasetPtr indexed;
     GDALDataset* from = &source;
-    if (name == "gif" && bands >= 3) {
+    if (how.palette && bands >= 3) {
         indexed = ToPalette(&source);
         if (!indexed) return kNoMemory;
         from = indexed.get();

@@ -187,7 +187,7 @@ int SaveTiffRows(const std::string& path, BitmapType type, int32_t width, int32_
     if (!fill || RowBytes(type, width) == 0 || height <= 0 || type == BitmapType{}) return kBadBitmap;
     if (type != BitmapType::Binary && type != BitmapType::Grey && type != BitmapType::RGB && type != BitmapType::RGBA)
         return kBadBitmap;
-    const int index = params.FormatIndex >= 0 ? params.FormatIndex : FormatIndexOfExtension(path);
+    const int index = params.FormatIndex >= 0 ? params.FormatIndex : GetFormatIndexByExtension(path);
     const FormatEntry* f = Format(index);
     if (!f || !f->writable || f->backend != Backend::Tiff) return kBadFormatIndex;
     return TiffSaveRows(path, type, width, height, params, fill, geoTags);
@@ -196,7 +196,7 @@ int SaveTiffRows(const std::string& path, BitmapType type, int32_t width, int32_
 int SaveBitmap(const std::string& path, const GflBitmap* bitmap, const GflSaveParams& params,
                const GflTiffGeoTags* geoTags) {
     if (!IsValidBitmap(bitmap)) return kBadBitmap;
-    const int index = params.FormatIndex >= 0 ? params.FormatIndex : FormatIndexOfExtension(path);
+    const int index = params.FormatIndex >= 0 ? params.FormatIndex : GetFormatIndexByExtension(path);
     const FormatEntry* f = Format(index);
     if (!f || !f->writable) return kBadFormatIndex;
     if (f->backend == Backend::Tiff) return TiffSave(path, bitmap, params, geoTags);

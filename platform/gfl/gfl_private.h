@@ -1,5 +1,6 @@
 #pragma once
 // Inner pieces of the image library shared by its units; not for callers.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -17,21 +18,39 @@ namespace gfl::detail {
 // Which reader handles a format.
 enum class Backend { Tiff, Ingr, Gdal };
 
+// How GDAL writes a bitmap in a format: creation options from the save parameters, and what the
+// bitmap becomes on the way.
+struct GdalWriting {
+    std::vector<std::pair<std::string, std::string>> options;  // set in this order
+    uint8_t binaryHigh = 255;  // value a set (white) pixel of a Binary bitmap is written as
+    bool keepsAlpha = false;   // an RGBA bitmap keeps its alpha band (else it goes as RGB)
+    bool palette = false;      // one band of palette indices: colours are reduced to 256 first
+};
+
+// One row of the format table (gfl_formats.cpp): all the library knows of a format.
 struct FormatEntry {
-    const char* name;         // lower case
-    const char* description;
-    const char* extension;    // default, without the dot
-    const char* gdalDriver;   // GDAL driver reading (and writing) it; null for our own reader
-    Backend backend;
-    bool writable;
+    const char* name = nullptr;         // lower case
+    const char* description = nullptr;
+    const char* extension = nullptr;    // default, without the dot
+    std::array<const char*, 3> otherExtensions{};  // further extensions of its files; null ends them
+    const char* gdalDriver = nullptr;   // GDAL driver reading (and writing) it; null for our own reader
+    const char* gdalOtherDriver = nullptr;  // a second GDAL driver reading it, or null
+    Backend backend = Backend::Gdal;
+    bool writable = false;
+    bool optional = false;              // listed only when this GDAL has its driver
+    // World file of its own (extension without the dot), read before the TFW every raster may
+    // have; null when it has none.
+    const char* worldFile = nullptr;
+    // GDAL's creation options for a bitmap of the type; null: none.
+    void (*gdalWriting)(const GflSaveParams& params, BitmapType type, GdalWriting* how) = nullptr;
+    // Resolution in a file's first bytes, which GDAL does not report; null when its header has none.
+    bool (*headerResolution)(const std::vector<uint8_t>& head, int32_t* xdpi, int32_t* ydpi) = nullptr;
 };
 
 // The formats present in this build, by our index.
 int FormatCount();
 const FormatEntry* Format(int index);
 int FormatIndexOfDriver(const char* gdalDriver);
-// Format guessed from a path's extension (save without a format index); -1 when none fits.
-int FormatIndexOfExtension(const std::string& path);
 
 // Registers GDAL's drivers once; every entry point that reaches GDAL calls it.
 void EnsureGdal();
@@ -111,7 +130,7 @@ bool LooksLikeIngr(const uint8_t* head, size_t size);
 int IngrFileInformation(const std::string& path, GflFileInfo* info);
 int IngrLoad(const std::string& path, uint16_t origin, GflBitmap** bitmap);
 
-// Resolution from the header of a PNG, JPEG or BMP file; false when it gives none.
+// Resolution from the header of a file of the named format; false when it gives none.
 bool HeaderResolution(const std::string& path, const std::string& format, int32_t* xdpi, int32_t* ydpi);
 
 int GdalFileInformation(const std::string& path, int formatIndex, GflFileInfo* info);

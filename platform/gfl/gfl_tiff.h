@@ -9,6 +9,7 @@ typedef struct tiff TIFF;
 namespace gfl {
 
 struct GflFileInfo;
+struct GflTiffGeoTags;
 
 // GetFileInformation that hands a TIFF, still open, to `visit` (tags the caller reads from the
 // same opening); a TIFF is opened once, with plain reads (no memory map).
@@ -35,6 +36,10 @@ constexpr uint32_t kAsciiParams = 34737;
 // Declares the GeoTIFF tags to libtiff (model tags as arrays of doubles, the key directory as
 // shorts, the ASCII parameters as text) for every TIFF opened after the call.
 void DeclareGeoTiffTags();
+
+// ReadTiffGeoTags of a TIFF being read (its current image), the GeoTIFF tags declared before it was
+// opened.
+int ReadTiffGeoTags(TIFF* tif, GflTiffGeoTags* tags, int32_t* width = nullptr, int32_t* height = nullptr);
 
 // The values of an array tag of the given libtiff type and their count; false when the tag is
 // missing or of another type.

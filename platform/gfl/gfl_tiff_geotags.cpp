@@ -107,7 +107,12 @@ int ReadTiffGeoTags(const std::string& path, GflTiffGeoTags* tags, int32_t* widt
     DeclareGeoTiffTags();
     std::unique_ptr<TIFF, void (*)(TIFF*)> tif(OpenTiff(path, "rm"), TIFFClose);
     if (!tif) return kFileRead;
-    TIFF* t = tif.get();
+    return ReadTiffGeoTags(tif.get(), tags, width, height);
+}
+
+int ReadTiffGeoTags(TIFF* t, GflTiffGeoTags* tags, int32_t* width, int32_t* height) {
+    using namespace detail;
+    if (!t || !tags) return kBadParameters;
     GflTiffGeoTags r;
     ReadArray(t, kPixelScale, TIFF_DOUBLE, &r.PixelScale);
     ReadArray(t, kTiePoints, TIFF_DOUBLE, &r.TiePoints);

@@ -10,6 +10,7 @@
 #include "numerix/dpoint.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/state/global.h"
+#include "vcl/vq_boxes.h"
 
 #define ULMADGN_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -31,18 +32,21 @@ ULMADGN_EXPORT int _GetCPolygonVQadInPoint(std::intptr_t a1, std::intptr_t, std:
   const auto* uors = reinterpret_cast<const DPoint3d*>(a1);
   TMBFile* f = VQadGlobal().GetF();
   if (!uors || !f) {
-    win::MessageBox("Brak aktywnego rysunku.", kCaption, win::MB_OK | win::MB_ICONWARNING);
+    WarningBox("Brak aktywnego rysunku.", kCaption, BoxScope::Plain);
     return 0;
   }
   const ulmadgn::TAreaAtPoint a = ulmadgn::FindAreaAtPoint(f, f->FromUors(*uors), static_cast<int>(a4));
-  win::MessageBox(ulmadgn::AreaText(a), kCaption, win::MB_OK | (a.found ? win::MB_ICONINFORMATION : win::MB_ICONWARNING));
+  if (a.found)
+    InfoBox(ulmadgn::AreaText(a), kCaption, BoxScope::Plain);
+  else
+    WarningBox(ulmadgn::AreaText(a), kCaption, BoxScope::Plain);
   return a.found ? 1 : 0;
 }
 
 // The drawing settlement needs the register's database module, which this library is not.
 ULMADGN_EXPORT int _RozliczRysunek() {
-  win::MessageBox("Rozliczenie rysunku nie zostało wykonane: ta biblioteka ulmadgn nie rozlicza rysunków.",
-                  "Rozliczenie rysunku", win::MB_OK | win::MB_ICONWARNING);
+  WarningBox("Rozliczenie rysunku nie zostało wykonane: ta biblioteka ulmadgn nie rozlicza rysunków.",
+             "Rozliczenie rysunku", BoxScope::Plain);
   return 0;
 }
 

@@ -84,9 +84,18 @@ T_blendVQrast::T_blendVQrast(QWidget* owner) : QWidget(owner, Qt::Window) {
     outer->addWidget(gbD);
     ShowSliderValues();
     fStorage_blend = new vcl::FormStorage(this, {}, objectName());
+    // Connected before anyone else's: a handler of a control reads its new value.
+    for (int i = 0; i < 4; ++i) {
+        connect(channels[i], &QCheckBox::toggled, feed_.get(), [this] { ReadValues(); });
+        connect(multipliers[i], &QSlider::valueChanged, feed_.get(), [this] { ReadValues(); });
+        connect(addends[i], &QSlider::valueChanged, feed_.get(), [this] { ReadValues(); });
+    }
+    connect(sbStosuj, &QToolButton::toggled, feed_.get(), [this] { ReadValues(); });
+    ReadValues();
 }
 
 T_blendVQrast::~T_blendVQrast() {
+    feed_.reset();  // nothing that goes from here on changes the values
     fStorage_blend->SaveFormPlacement();
     delete fStorage_blend;
 }
@@ -101,4 +110,31 @@ void T_blendVQrast::ShowSliderValues() {
 void T_blendVQrast::showEvent(QShowEvent* event) {
     ShowSliderValues();
     QWidget::showEvent(event);
+}
+
+void T_blendVQrast::UpdateEnabling() {
+    for (int i = 0; i < 4; ++i) {
+        const bool on = channels[i]->isChecked() && sbStosuj->isChecked();
+        for (QWidget* w : {static_cast<QWidget*>(multipliers[i]), static_cast<QWidget*>(multiplierLabels[i]),
+                           static_cast<QWidget*>(addends[i]), static_cast<QWidget*>(addendLabels[i])})
+            w->setEnabled(on);
+    }
+}
+
+void T_blendVQrast::ResetSliders() {
+    for (int i = 0; i < 4; ++i) {
+        const QSignalBlocker m(multipliers[i]), a(addends[i]);
+        multipliers[i]->setValue(100);
+        addends[i]->setValue(0);
+    }
+    ReadValues();
+}
+
+void T_blendVQrast::ReadValues() {
+    for (size_t i = 0; i < 4; ++i) {
+        values_.On[i] = channels[i]->isChecked();
+        values_.Scale[i] = multipliers[i]->value();
+        values_.Bias[i] = addends[i]->value();
+    }
+    values_.Applied = sbStosuj->isChecked();
 }

@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 #include "raster/forms/form_helpers.h"
-#include "win/msgbox.h"
 #include "raster/store/transakcje_lib.h"
+#include "vcl/vq_boxes.h"
 
 // --- Creating a lock ---------------------------------------------------------------------------
 
@@ -112,7 +112,7 @@ void T_delblockbazaVQrast::chbUsunBlokClick() {
 
 void T_delblockbazaVQrast::btOkClick() {
     if (cmbPowodKasBlokada->currentText().trimmed().isEmpty()) {
-        win::MessageBox("Nie wybrałeś powodu skasowania blokady!", "VADuravo", win::MB_OK | win::MB_ICONWARNING);
+        WarningBox("Nie wybrałeś powodu skasowania blokady!", "VADuravo", BoxScope::Plain);
         return;
     }
     accept();
@@ -199,3 +199,9 @@ void T_blockbazaListVQrast::pmi_OdwrocZaznaczenieClick() {
         model->select(ODSListBlock->index(r, 0), QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
     dbgListBlock->setUpdatesEnabled(true);
 }
+
+bool T_addblockbazaVQrast::MakesArchivalCopy() const { return chbMakeArchiwRast->isChecked(); }
+
+bool T_delblockbazaVQrast::SavesBack() const { return chbSaveRasterBaza->isChecked(); }
+bool T_delblockbazaVQrast::CancelsLock() const { return chbUsunBlok->isChecked(); }
+std::string T_delblockbazaVQrast::Reason() const { return cmbPowodKasBlokada->currentText().toStdString(); }

@@ -26,6 +26,8 @@ public:
     void chbKERGClick();
     // What "Archiwizuj raster w bazie" will store, shown under it while it is checked.
     void SetArchiveDescription(const QString& text);
+    // After OK: whether the fenced part is stored as an archival copy with the lock.
+    bool MakesArchivalCopy() const;
 
     QCheckBox* chbKERG = nullptr;
     QCheckBox* chbMakeArchiwRast = nullptr;
@@ -51,6 +53,10 @@ public:
 
     void chbUsunBlokClick();  // also the click of chbSaveRasterBaza: the height and the reason panel
     void btOkClick();
+    // After OK: whether the raster is saved back, whether the lock is taken off and why.
+    bool SavesBack() const;
+    bool CancelsLock() const;
+    std::string Reason() const;
 
     QLabel* LbDataUserUtwBlok = nullptr;
     QLabel* LbDataUserKasBlok = nullptr;

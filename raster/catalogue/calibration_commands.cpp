@@ -13,7 +13,6 @@
 #include "raster/core/gflimg.h"
 #include "raster/forms/imgf_vqrast.h"
 #include "raster/forms/msetting_vqrast.h"
-#include "win/msgbox.h"
 #include "raster/core/pixel_world.h"
 #include "raster/export/point_writers.h"
 #include "raster/core/raster_levels.h"
@@ -134,8 +133,7 @@ void SaveCalibPoints(CatalogueContext& context) {
                             "Wystąpiły błędy lub ostrzeżenia w czasie zapisu punktów dostosowania, czy chcesz je zobaczyć?",
                             list);
     } else {
-        win::MessageBox("Współrzędne punktów dostosowania zapisano do pliku: " + file, "VQrast",
-                        win::MB_OK | win::MB_ICONINFORMATION);
+        InfoBox("Współrzędne punktów dostosowania zapisano do pliku: " + file, "VQrast", BoxScope::Plain);
     }
 }
 
@@ -150,10 +148,10 @@ void BindCalibPointButtons(CatalogueContext& context) {
 void pmi_KalibrujRastryClick(CatalogueContext& context) {
     if (const RasterSettings* settings = context.SettingValues();
         settings && settings->CalibPlacement == kCalibZeroRotation) {
-        const int answer = win::MessageBox(
+        const int answer = YesNoBox(
             "W ustawieniach ogólnych rastra określono zerowy obrót dla rastrów kolorowych po kalibracji. Powoduje "
             "to znaczne pogarszanie jakości rastra po kalibracji. Czy chcesz kalibrować rastry z tym ustawieniem?",
-            "VADuravo", win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2);
+            "VADuravo", win::MB_ICONWARNING | win::MB_DEFBUTTON2, BoxScope::Plain);
         if (answer != win::IDYES)
             if (T_msettingVQrast* window = context.Settings()) window->ChooseCalibPlacement(kCalibAnyRotation);
     }
@@ -224,7 +222,7 @@ void pmi_ModyfGeoRefRastClick(CatalogueContext& context) {
     if (!imgf || !dialog) return;
     context.ReadHostExtents();
     raster->VariantPresent[2] = 1;
-    const bool proportional = dialog->chbPropor && dialog->chbPropor->isChecked();
+    const bool proportional = dialog->Proportional;
     // Variants the host cannot give now are simply not offered: their lines are not reported.
     MessageList scratch;
     imgf->SetFenceGeorefVariant(*raster, &scratch, proportional, false, false);

@@ -44,10 +44,11 @@ int DenoiseMonoRaster(T_transfVQrast& transf, GFLIMG* raster, MessageList* messa
     dialog->Kind = kind;
     dialog->UpdateControls();
     if (dialog->exec() != QDialog::Accepted) return 0;
+    const T_poziomCzyszczMonoVQrast::Levels levels = dialog->ChosenLevels();
     DenoiseParams params;
-    params.Put = dialog->sePoziomDoZaczernienia->value();
-    params.Erase = dialog->sePoziomDoWymazania->value();
-    params.HalfLine = dialog->seDlugLinii->value();
+    params.Put = levels.Put;
+    params.Erase = levels.Erase;
+    params.HalfLine = levels.HalfLine;
     return DenoiseRasterLevel0(raster, messages, kind, params);
 }
 

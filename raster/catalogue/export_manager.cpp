@@ -85,8 +85,7 @@ void pmiManagerZapisuClick(CatalogueContext& context) {
     CatalogueContext* c = &context;
     dialog->FormatChooser = [c] { ChooseExportFormat(*c); };
     for (GFLIMG* raster : selected) {
-        auto record = std::make_unique<EKSP_>(raster->Path, raster->FileInfo.FormatIndex);
-        KeepSourceReading(*record, *raster);
+        auto record = std::make_unique<EKSP_>(*raster);
         dialog->AddExportEntry(std::move(record), FileNameOf(raster->Path));
     }
     dialog->RefreshExportView();

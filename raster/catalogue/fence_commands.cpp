@@ -8,17 +8,17 @@
 #include "raster/forms/eksport_vqrast.h"
 #include "raster/export/export_record.h"
 #include "raster/forms/imgf_vqrast.h"
-#include "win/msgbox.h"
 #include "raster/core/raster_levels.h"
 #include "raster/core/raster_changes.h"
 #include "raster/export/raster_part.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 
 const char* const kCaption = "VADuravo";
 constexpr int kFenceVertices = 5;
 
-void Warn(const std::string& text) { win::MessageBox(text, kCaption, win::MB_OK | win::MB_ICONWARNING); }
+void Warn(const std::string& text) { WarningBox(text, kCaption, BoxScope::Plain); }
 
 bool BoxOf(const std::vector<HostPoint>& points, size_t count, double box[4]) {
     count = std::min(count, points.size());
@@ -134,9 +134,9 @@ void EraseOrFillInFence(CatalogueContext& catalogue, FenceEdit edit) {
         return;
     }
     const bool erase = edit == FenceEdit::Erase;
-    if (win::MessageBox(erase ? "W rysunku jest płot. Czy wymazać raster z płotu?"
-                              : "W rysunku jest płot. Czy wypełnić raster w płocie?",
-                        kCaption, win::MB_OKCANCEL | win::MB_ICONWARNING) != win::IDOK)
+    if (OkCancelBox(erase ? "W rysunku jest płot. Czy wymazać raster z płotu?"
+                          : "W rysunku jest płot. Czy wypełnić raster w płocie?",
+                    kCaption, win::MB_ICONWARNING, BoxScope::Plain) != win::IDOK)
         return;
     // A closed fence of four corners comes as five vertices; a shorter one is taken as it is.
     std::vector<HostPoint> polygon;
@@ -183,8 +183,8 @@ void CatalogueHostNotice(CatalogueContext& catalogue, int code) {
         try {
             catalogue.ConnectDatabase();
         } catch (const std::exception& e) {
-            win::MessageBox(std::string("Nastąpił wyjątek przy sprawdzaniu podłączenia do bazy ORACLE, ERROR: ") + e.what(),
-                            "VADuravo", win::MB_OK | win::MB_ICONERROR);
+            ErrorBox(std::string("Nastąpił wyjątek przy sprawdzaniu podłączenia do bazy ORACLE, ERROR: ") + e.what(),
+                     "VADuravo", BoxScope::Plain);
         }
     } else if (code == 12) {
         ContinuousEraseNotice(catalogue);
@@ -219,10 +219,9 @@ void CopyRasterPartInFence(CatalogueContext& catalogue) {
     std::string written;
     // The user picks the format in the raster-format window, then the name.
     if (result && catalogue.Imgf()->exec() == QDialog::Accepted) {
-        EKSP_ record(raster->Path, raster->FileInfo.FormatIndex);
+        EKSP_ record(*raster);
         if (const int format = GetChosenExportFormat(*catalogue.Imgf()); format >= 0) {
             CopyFormatSettings(*catalogue.Imgf(), format, record);
-            KeepSourceReading(record, *raster);
             written = SaveRasterPart(result.get(), part, record, raster->Path, nullptr, &messages, kPartNameAsk, true,
                                      true, true, GeoWriteOptions{});
         }

@@ -63,6 +63,9 @@ void T_managerBazaVQrast::UpdateModeButtons() {
     sbSaveFilesToBaza->setEnabled(!del);
 }
 
+bool T_managerBazaVQrast::ListsStoredRasters() const { return cmbMode->currentIndex() == 0; }
+void T_managerBazaVQrast::ShowMode(int mode) { cmbMode->setCurrentIndex(mode); }
+
 void T_managerBazaVQrast::UpdateCounter() {
     LbIlosc->setText(QStringLiteral("%1/%2").arg(lbRastryBaza->selectedItems().size()).arg(lbRastryBaza->count()));
 }
@@ -80,6 +83,30 @@ void T_managerBazaVQrast::ShowStoredRasters(const std::vector<StoredRasterRow>& 
         AddLine("B " + PadText(r.Signature, 20) + PadText(r.Number + "/" + r.Year, 20) + PadText(r.EntryDate, 20) +
                     PadText(r.KindText, 30),
                 r.Record);
+}
+
+int T_managerBazaVQrast::LineCount() const { return lbRastryBaza->count(); }
+
+RastBaza T_managerBazaVQrast::Record(int line) const {
+    return lbRastryBaza->item(line)->data(Qt::UserRole).value<RastBaza>();
+}
+
+bool T_managerBazaVQrast::LineMarked(int line) const { return lbRastryBaza->item(line)->isSelected(); }
+
+void T_managerBazaVQrast::ClearMarks() { lbRastryBaza->clearSelection(); }
+
+void T_managerBazaVQrast::MarkStored(int line, const RastBaza& record) {
+    QListWidgetItem* item = lbRastryBaza->item(line);
+    item->setText(QStringLiteral("B") + item->text().mid(1));
+    item->setSelected(true);
+    item->setData(Qt::UserRole, QVariant::fromValue(record));
+}
+
+void T_managerBazaVQrast::RemoveLine(int line) { delete lbRastryBaza->takeItem(line); }
+
+void T_managerBazaVQrast::RemoveMarkedLines() {
+    for (int i = lbRastryBaza->count() - 1; i >= 0; --i)
+        if (LineMarked(i)) RemoveLine(i);
 }
 
 void T_managerBazaVQrast::showEvent(QShowEvent* event) {

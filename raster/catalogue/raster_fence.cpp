@@ -7,8 +7,8 @@
 
 #include "raster/forms/imgf_vqrast.h"
 #include "raster/core/mono_pixels.h"
-#include "win/msgbox.h"
 #include "raster/core/pixel_world.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 
@@ -84,8 +84,8 @@ int IntersectRasterWithFence(const GFLIMG& raster, double x1, double y1, double 
         Point2 box[4];
         if (!QuadIntersectionRange(corners, fence, box)) {
             if (show)
-                win::MessageBox("Zaznaczony raster o obrocie=0 oraz płot nie mają części wspólnej!", "VADuravo",
-                                win::MB_OK | win::MB_ICONWARNING);
+                WarningBox("Zaznaczony raster o obrocie=0 oraz płot nie mają części wspólnej!", "VADuravo",
+                           BoxScope::Plain);
             return -100;
         }
         int row[4], col[4];
@@ -105,8 +105,8 @@ int IntersectRasterWithFence(const GFLIMG& raster, double x1, double y1, double 
     int count = 0;
     if (!QuadIntersectionPolygon(corners, fence, points, count) || count < 1) {
         if (show)
-            win::MessageBox("Zaznaczony raster o obrocie!=0 oraz płot nie mają części wspólnej!", "VADuravo",
-                            win::MB_OK | win::MB_ICONWARNING);
+            WarningBox("Zaznaczony raster o obrocie!=0 oraz płot nie mają części wspólnej!", "VADuravo",
+                       BoxScope::Plain);
         return -100;
     }
     std::vector<int> rows, cols;

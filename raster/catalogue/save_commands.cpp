@@ -25,7 +25,7 @@ enum GeoFormat : int { kGeoArimr = 0, kGeoTfw = 1 };
 bool IsRotated(const GFLIMG& raster) { return raster.Georef.AngleW != 0.0 || raster.Georef.AngleH != 0.0; }
 
 int AskOkCancel(const std::string& text) {
-    return win::MessageBox(text, "VAduravo", win::MB_OKCANCEL | win::MB_ICONINFORMATION);
+    return OkCancelBox(text, "VAduravo", win::MB_ICONINFORMATION, BoxScope::Plain);
 }
 
 // A raster fetched from the store and saved into the run's folder holds edits the store has not
@@ -38,8 +38,7 @@ void KeepStoredEdits(const GFLIMG& raster, const std::string& written) {
 bool WriteEachInOwnFormat(const std::vector<GFLIMG*>& selected, MessageList& list) {
     bool written = false;
     for (GFLIMG* raster : selected) {
-        EKSP_ record(raster->Path, raster->FileInfo.FormatIndex);
-        KeepSourceReading(record, *raster);
+        EKSP_ record(*raster);
         bool done = false;
         // The writer goes through a temporary file: a failed write leaves the original whole.
         WriteRasterFile(record, record.SaveOptions.get(), RecordTargetPath(record), &list, *raster, &done);
@@ -54,12 +53,11 @@ bool WriteEachInOwnFormat(const std::vector<GFLIMG*>& selected, MessageList& lis
 bool WriteOneAsChosen(CatalogueContext& context, GFLIMG& raster, MessageList& list) {
     T_imgfVQrast* imgf = context.Imgf();
     if (!imgf) return false;
-    EKSP_ record(raster.Path, raster.FileInfo.FormatIndex);
+    EKSP_ record(raster);
     if (imgf->exec() != QDialog::Accepted) return false;
     const int format = GetChosenExportFormat(*imgf);
     if (format < 0) return false;
     CopyFormatSettings(*imgf, format, record);
-    KeepSourceReading(record, raster);
     const std::string target =
         AskRasterTarget(record, FolderOf(raster.Path), WithoutExtension(FileNameOf(raster.Path)) + "." + record.TargetExt,
                         context.SaveDialog());
@@ -79,7 +77,7 @@ void WriteOneGeo(CatalogueContext& context, T_geoVQrast& geo, GFLIMG& raster, Me
     if (geo.exec() != QDialog::Accepted) return;
     const std::string& from = hasSaved && !raster.SavedPath.empty() ? raster.SavedPath : raster.Path;
     const std::string base = WithoutExtension(hasSaved ? raster.SavedName : FileNameOf(raster.Path));
-    const int format = geo.cmbFormatGeo->currentIndex();
+    const int format = geo.Format();
     if (format != kGeoArimr && format != kGeoTfw) return;
     const std::string ext = format == kGeoArimr ? "GEO" : "TFW";
     win::FileDialogCall& dialog = context.SaveDialogGeo();
@@ -111,7 +109,7 @@ void WriteGeoOfSelection(CatalogueContext& context, MessageList& list) {
     } else {
         geo->SetRotation(0);
         if (geo->exec() == QDialog::Accepted) {
-            const int format = geo->cmbFormatGeo->currentIndex();
+            const int format = geo->Format();
             for (GFLIMG* raster : selected) {
                 const std::string& from = raster->SavedPath.empty() ? raster->Path : raster->SavedPath;
                 if (format == kGeoArimr)

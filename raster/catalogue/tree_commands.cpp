@@ -1,86 +1,66 @@
-// Commands of the catalogue's menus that open other windows: settings, properties, GEO header
-// texts, report, transformation window, resolution levels; and the commands whose operations
-// belong to other work.
-#include <QApplication>
-#include <QCheckBox>
-#include <QSpinBox>
-#include <QTreeWidget>
-#include <cmath>
+// Commands of the catalogue's menus that show other windows: settings, report, transformation
+// window, resolution levels; and the save of the adjustment points.
+#include "tree_commands.h"
 
-#include "calibration_commands.h"
+#include <QApplication>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "catalogue_context.h"
 #include "command_support.h"
-#include "coordinate_system_command.h"
-#include "denoise_commands.h"
-#include "export_manager.h"
-#include "raster/forms/geo_vqrast.h"
-#include "save_commands.h"
 #include "raster/core/gflimg.h"
 #include "raster/forms/imgf_vqrast.h"
 #include "raster/forms/msetting_vqrast.h"
-#include "win/msgbox.h"
 #include "raster/core/pixel_world.h"
 #include "raster/export/point_writers.h"
 #include "raster/forms/raport_vqrast.h"
-#include "raster/forms/raster_rows.h"
 #include "raster/forms/setmmlevel_vqrast.h"
 #include "raster/forms/transf_vqrast.h"
-#include "tree_vqrast.h"
+#include "raster/forms/host_services.h"
 
-void T_treeVQrast::pmiUstawieniaOglneClick() {
-    T_msettingVQrast* settings = Settings();
+void pmiUstawieniaOglneClick(CatalogueContext& catalogue) {
+    T_msettingVQrast* settings = catalogue.Settings();
     if (!settings) return;
-    if (settings->exec() == QDialog::Accepted && ShowObwodka() && CountSelectedRows() > 0)
-        RefreshHostView(false, false);
+    if (settings->exec() != QDialog::Accepted) return;
+    const RasterSettings* values = catalogue.SettingValues();
+    if (values && values->ShowOutline && !catalogue.SelectedRasters().empty()) catalogue.RefreshHostView(false, false);
 }
 
-void T_treeVQrast::pmiWlasciwosciRastraClick() {
-    if (!imgfVQrast || !imgfVQrast->properVQrast) return;
-    ReadHostExtents();
-    FillPropertiesWindow();
-    EditRasterProperties();
-    tlvRast->viewport()->update();
-    RefreshHostView(false, false);
+void sbShowErrWarnInfClick(CatalogueContext& catalogue) {
+    if (T_raportVQrast* report = catalogue.Report()) report->show();
 }
 
-void T_treeVQrast::pmiWlasciwosciPlikuGEOClick() {
-    if (!imgfVQrast || !imgfVQrast->geoVQrast) return;
-    imgfVQrast->geoVQrast->Mode = 0;
-    FillGeoNames();
-    EditGeoNames();
+void ShowTransformationWindow(CatalogueContext& catalogue) {
+    T_transfVQrast* transf = catalogue.Transf();
+    if (!transf) return;
+    transf->show();
+    transf->raise();
 }
 
-void T_treeVQrast::sbShowErrWarnInfClick() {
-    if (transfVQrast && transfVQrast->raportVQrast) transfVQrast->raportVQrast->show();
-}
-
-void T_treeVQrast::ShowTransformationWindow() {
-    if (!transfVQrast) return;
-    transfVQrast->show();
-    transfVQrast->raise();
-}
-
-void T_treeVQrast::pmi_ChangeMipMapLevelClick() {
-    if (tlvRast->topLevelItemCount() == 0)
+void pmi_ChangeMipMapLevelClick(CatalogueContext& catalogue) {
+    if (catalogue.RowCount() == 0)
         return WarningBox("Brak rastrów w kartotece!", kCatalogueCaption, BoxScope::Plain);
-    const auto rows = SelectedRows();
+    const std::vector<GFLIMG*> rows = catalogue.SelectedRasters();
     if (rows.empty())
         return WarningBox("Brak zaznaczonych rastrów do zmiany ilości poziomów rozdzielczości", kCatalogueCaption,
                           BoxScope::Plain);
+    T_imgfVQrast* imgfVQrast = catalogue.Imgf();
     T_setMMLevelVQrast* dialog = imgfVQrast->setMMLevelVQrast;
     if (!dialog) return;
-    const GFLIMG* single = rows.size() == 1 ? RasterOfRow(rows.front()) : nullptr;
-    const RasterSettings* settings = SettingValues();
-    dialog->seSetNMipMapLevel->setValue(single ? single->LevelCount : settings ? settings->LevelCount : 1);
+    const GFLIMG* single = rows.size() == 1 ? rows.front() : nullptr;
+    const RasterSettings* settings = catalogue.SettingValues();
+    dialog->ShowLevelCount(single ? single->LevelCount : settings ? settings->LevelCount : 1);
     if (dialog->exec() != QDialog::Accepted) return;
-    const int n = dialog->seSetNMipMapLevel->value();
+    const int n = dialog->LevelCount();
     const HourglassCursor hourglass;
     HostServices* host = Host();
     HostProgressStart();
     MessageList messages;
     // Only the rasters whose level count changes are counted in the progress.
     std::vector<GFLIMG*> changing;
-    for (QTreeWidgetItem* row : rows)
-        if (GFLIMG* r = RasterOfRow(row); r && r->LevelCount != n) changing.push_back(r);
+    for (GFLIMG* r : rows)
+        if (r->LevelCount != n) changing.push_back(r);
     const int m = static_cast<int>(changing.size());
     try {
         int i = 0;
@@ -116,22 +96,17 @@ void T_treeVQrast::pmi_ChangeMipMapLevelClick() {
         host->SetProgress(0);
         host->SetProgressText("");
     }
-    ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie generowania poziomów rozdzielczości rastrów, czy chcesz je "
-               "zobaczyć?",
-               messages);
-    RefreshHostView(false, false);
+    ShowCatalogueReport(catalogue,
+                        "Wystąpiły błędy lub ostrzeżenia w czasie generowania poziomów rozdzielczości rastrów, czy "
+                        "chcesz je zobaczyć?",
+                        messages);
+    catalogue.RefreshHostView(false, false);
 }
 
-// Saving, calibration, the coordinate-system move and the denoising filters run over the
-// catalogue as their context.
-void T_treeVQrast::pmiManagerZapisuClick() { ::pmiManagerZapisuClick(*this); }
-void T_treeVQrast::pmiZapiszRasterClick() { ::pmiZapiszRasterClick(*this); }
-void T_treeVQrast::pmiZapiszGEOClick() { ::pmiZapiszGEOClick(*this); }
-// Each selected raster's own adjustment points (".TXT") beside its written copy, or beside the
-// raster when it has none, asking before an overwrite; after each, the report or a success box.
-void T_treeVQrast::pmiZapiszPunktyDostosowaniaClick() {
-    if (RowCount() < 1) return WarningBox("Brak rastrów w kartotece!", kCatalogueCaption, BoxScope::Plain);
-    const std::vector<GFLIMG*> selected = SelectedRasters();
+// Asks before an overwrite; after each raster, the report or a success box.
+void pmiZapiszPunktyDostosowaniaClick(CatalogueContext& catalogue) {
+    if (catalogue.RowCount() < 1) return WarningBox("Brak rastrów w kartotece!", kCatalogueCaption, BoxScope::Plain);
+    const std::vector<GFLIMG*> selected = catalogue.SelectedRasters();
     if (selected.empty())
         return WarningBox("Nie zaznaczono żadnych rastrów w kartotece!", kCatalogueCaption, BoxScope::Plain);
     MessageList list;
@@ -140,16 +115,11 @@ void T_treeVQrast::pmiZapiszPunktyDostosowaniaClick() {
         const std::string& beside = raster->SavedPath.empty() ? raster->Path : raster->SavedPath;
         WriteRasterPoints(*raster, ChangeFileExtension(beside, ".TXT"), 1, &list);
         if (list.empty())
-            win::MessageBox("Współrzędne punktów dostosowania zapisano pomyślnie do plików.", "VQrast",
-                            win::MB_OK | win::MB_ICONINFORMATION);
+            InfoBox("Współrzędne punktów dostosowania zapisano pomyślnie do plików.", "VQrast", BoxScope::Plain);
         else
-            ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie zapisu punktów dostosowania, czy chcesz je zobaczyć?",
-                       list);
+            ShowCatalogueReport(catalogue,
+                                "Wystąpiły błędy lub ostrzeżenia w czasie zapisu punktów dostosowania, czy chcesz je "
+                                "zobaczyć?",
+                                list);
     }
 }
-void T_treeVQrast::pmi_PunktyDostosowaniaDoKalibracjiClick() { ::pmi_PunktyDostosowaniaDoKalibracjiClick(*this); }
-void T_treeVQrast::pmi_KalibrujRastryClick() { ::pmi_KalibrujRastryClick(*this); }
-void T_treeVQrast::pmi_KalibrujWstepnieRastryClick() { ::pmi_KalibrujWstepnieRastryClick(*this); }
-void T_treeVQrast::pmi_ModyfGeoRefRastClick() { ::pmi_ModyfGeoRefRastClick(*this); }
-void T_treeVQrast::pmi_TransfRastUkladClick() { ::pmi_TransfRastUkladClick(*this); }
-void T_treeVQrast::pmi_CommonOdszumianie(int kind) { ::pmi_CommonOdszumianie(*this, kind); }

@@ -1,21 +1,23 @@
 // Colour effects of the selected rasters and the cursor pixel window.
+#include "tree_effects.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <cfloat>
+#include <vector>
 
 #include "blend_vqrast.h"
+#include "catalogue_context.h"
 #include "command_support.h"
 #include "raster/core/gflimg.h"
+#include "raster/forms/host_services.h"
 #include "ijshow_vqrast.h"
 #include "win/msgbox.h"
 #include "raster/core/pixel_world.h"
 #include "raster/core/raster_levels.h"
-#include "raster/forms/raster_rows.h"
-#include "tree_vqrast.h"
 
 namespace {
 
@@ -46,96 +48,77 @@ bool PixelAt(const GFLIMG& r, double x, double y, int& row, int& col, gfl::GflCo
 
 }  // namespace
 
-void T_treeVQrast::WireEffectsWindow() {
-    T_blendVQrast* b = blendVQrast;
-    for (QSlider* s : b->multipliers) connect(s, &QSlider::valueChanged, this, &T_treeVQrast::ApplyColourEffects);
-    for (QSlider* s : b->addends) connect(s, &QSlider::valueChanged, this, &T_treeVQrast::ApplyColourEffects);
-    const auto switched = [this] {
-        UpdateColourEffectControls();
-        ApplyColourEffects();
+void WireEffectsWindow(CatalogueContext& catalogue) {
+    T_blendVQrast* b = catalogue.Effects();
+    if (!b) return;
+    CatalogueContext* c = &catalogue;
+    QWidget* owner = catalogue.DialogParent();
+    const auto apply = [c] { ApplyColourEffects(*c); };
+    for (QSlider* s : b->multipliers) QObject::connect(s, &QSlider::valueChanged, owner, apply);
+    for (QSlider* s : b->addends) QObject::connect(s, &QSlider::valueChanged, owner, apply);
+    const auto switched = [b, c] {
+        b->UpdateEnabling();
+        ApplyColourEffects(*c);
     };
-    for (QCheckBox* c : b->channels) connect(c, &QCheckBox::clicked, this, switched);
-    connect(b->sbStosuj, &QToolButton::clicked, this, switched);
-    connect(b->sbZeruj, &QPushButton::clicked, this, &T_treeVQrast::ResetColourEffects);
-    UpdateColourEffectControls();
+    for (QCheckBox* box : b->channels) QObject::connect(box, &QCheckBox::clicked, owner, switched);
+    QObject::connect(b->sbStosuj, &QToolButton::clicked, owner, switched);
+    QObject::connect(b->sbZeruj, &QPushButton::clicked, owner, [c] { ResetColourEffects(*c); });
+    b->UpdateEnabling();
 }
 
-void T_treeVQrast::ApplyColourEffects() {
-    T_blendVQrast* b = blendVQrast;
+void ApplyColourEffects(CatalogueContext& catalogue) {
+    T_blendVQrast* b = catalogue.Effects();
     b->ShowSliderValues();
-    const auto rows = SelectedRows();
-    for (QTreeWidgetItem* row : rows) {
-        GFLIMG* r = RasterOfRow(row);
-        if (!r) continue;
-        for (int i = 0; i < 4; ++i) {
-            r->EffectOn[i] = b->channels[i]->isChecked() ? 1 : 0;
-            r->EffectScale[i] = b->multipliers[i]->value();
-            r->EffectBias[i] = b->addends[i]->value();
+    const ColourEffects& effects = b->Values();
+    const std::vector<GFLIMG*> rows = catalogue.SelectedRasters();
+    for (GFLIMG* r : rows) {
+        for (size_t i = 0; i < 4; ++i) {
+            r->EffectOn[i] = effects.On[i] ? 1 : 0;
+            r->EffectScale[i] = effects.Scale[i];
+            r->EffectBias[i] = effects.Bias[i];
         }
     }
-    if (!rows.empty()) RefreshHostView(false, false);
+    if (!rows.empty()) catalogue.RefreshHostView(false, false);
 }
 
-void T_treeVQrast::UpdateColourEffectControls() {
-    T_blendVQrast* b = blendVQrast;
-    for (int i = 0; i < 4; ++i) {
-        const bool on = b->channels[i]->isChecked() && b->sbStosuj->isChecked();
-        for (QWidget* w : {static_cast<QWidget*>(b->multipliers[i]), static_cast<QWidget*>(b->multiplierLabels[i]),
-                           static_cast<QWidget*>(b->addends[i]), static_cast<QWidget*>(b->addendLabels[i])})
-            w->setEnabled(on);
-    }
+void ResetColourEffects(CatalogueContext& catalogue) {
+    T_blendVQrast* b = catalogue.Effects();
+    b->ResetSliders();
+    b->UpdateEnabling();
+    ApplyColourEffects(catalogue);
 }
 
-void T_treeVQrast::ResetColourEffects() {
-    T_blendVQrast* b = blendVQrast;
-    for (int i = 0; i < 4; ++i) {
-        const QSignalBlocker m(b->multipliers[i]), a(b->addends[i]);
-        b->multipliers[i]->setValue(100);
-        b->addends[i]->setValue(0);
-    }
-    UpdateColourEffectControls();
-    ApplyColourEffects();
-}
-
-void T_treeVQrast::sbShowRasterCoordinatesClick() {
-    HostServices* host = Host();
-    if (!sbShowRasterCoordinates->isChecked()) {
-        if (host) host->StopTracking();
-        ijShowVQrast->hide();
-        return;
-    }
-    if (tlvRast->topLevelItemCount() == 0) {
+bool StartCursorPixel(CatalogueContext& catalogue) {
+    if (catalogue.RowCount() == 0) {
         WarningBox(kNoRastersInCatalogue, kCatalogueCaption, BoxScope::Plain);
-        sbShowRasterCoordinates->setChecked(false);
-        return;
+        return false;
     }
-    if (CountSelectedRows() != 1) {
+    if (catalogue.SelectedRasters().size() != 1) {
         WarningBox("Zaznacz jeden raster do pokazania współrzędnych pikseli kursora myszki!", kCatalogueCaption,
                    BoxScope::Plain);
-        sbShowRasterCoordinates->setChecked(false);
-        return;
+        return false;
     }
-    PickedPoint = HostPoint{kNoPoint, kNoPoint, kNoPoint};
-    if (host) host->TrackCursor(&T_treeVQrast::ShowCursorPixel, this);
-    ijShowVQrast->show();
+    catalogue.SetPickedPoint(HostPoint{kNoPoint, kNoPoint, kNoPoint});
+    if (HostServices* host = Host()) host->TrackCursor(&ShowCursorPixel, &catalogue);
+    if (T_ijShowVQrast* w = catalogue.PixelWindow()) w->show();
+    return true;
 }
 
-void T_treeVQrast::PixelWindowClosed() {
-    // The window's close ends the tracking too, so the host stops calling back.
-    sbShowRasterCoordinates->setChecked(false);
+void StopCursorPixel(CatalogueContext& catalogue) {
     if (HostServices* host = Host()) host->StopTracking();
+    if (T_ijShowVQrast* w = catalogue.PixelWindow()) w->hide();
 }
 
-void T_treeVQrast::ShowCursorPixel(void* context, double x, double y, double z) {
-    auto* tree = static_cast<T_treeVQrast*>(context);
-    if (!tree) return;
-    tree->PickedPoint = HostPoint{x, y, z};
+void ShowCursorPixel(void* context, double x, double y, double z) {
+    auto* catalogue = static_cast<CatalogueContext*>(context);
+    if (!catalogue) return;
+    catalogue->SetPickedPoint(HostPoint{x, y, z});
     if (x == DBL_MAX || y == DBL_MAX) return;
-    const auto rows = tree->SelectedRows();
+    const std::vector<GFLIMG*> rows = catalogue->SelectedRasters();
     if (rows.empty()) return;
-    const GFLIMG* r = RasterOfRow(rows.front());
-    if (!r) return;
-    T_ijShowVQrast* w = tree->ijShowVQrast;
+    const GFLIMG* r = rows.front();
+    T_ijShowVQrast* w = catalogue->PixelWindow();
+    if (!w) return;
     int row = 0, col = 0;
     gfl::GflColor c;
     if (!PixelAt(*r, x, y, row, col, c)) {
@@ -158,4 +141,3 @@ void T_treeVQrast::ShowCursorPixel(void* context, double x, double y, double z) 
     }
 }
 
-bool T_treeVQrast::EffectsApplied() const { return blendVQrast && blendVQrast->sbStosuj->isChecked(); }

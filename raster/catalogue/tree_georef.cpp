@@ -10,9 +10,7 @@
 #include "raster/forms/raster_rows.h"
 #include "tree_vqrast.h"
 
-#include <QCheckBox>
-
-void T_treeVQrast::ApplyChosenGeoref(QTreeWidgetItem* row, GFLIMG& raster) {
+void CatalogueWindow::ApplyChosenGeoref(QTreeWidgetItem* row, GFLIMG& raster) {
     const int choice = imgfVQrast->chGeoRefVQrast->Choice;
     if (choice == kGeorefModified) {
         // The record keeps the pixel size; a tiled colour raster has no first bitmap any more.
@@ -25,18 +23,17 @@ void T_treeVQrast::ApplyChosenGeoref(QTreeWidgetItem* row, GFLIMG& raster) {
     }
 }
 
-void T_treeVQrast::StartInteractiveGeoref(double ratio) {
+void CatalogueWindow::StartInteractiveGeoref(double ratio) {
     HostServices* host = Host();
     if (!host) return;
-    const bool proportional = imgfVQrast && imgfVQrast->chGeoRefVQrast &&
-                              imgfVQrast->chGeoRefVQrast->chbPropor->isChecked();
+    const bool proportional = imgfVQrast && imgfVQrast->chGeoRefVQrast && imgfVQrast->chGeoRefVQrast->Proportional;
     host->RunRectangleTool(
         proportional ? ratio : 0.0,
         [this](const std::vector<HostPoint>& corners) { return InteractiveGeorefDone(corners); },
         [this] { InteractiveGeorefCancelled(); });
 }
 
-bool T_treeVQrast::InteractiveGeorefDone(const std::vector<HostPoint>& corners) {
+bool CatalogueWindow::InteractiveGeorefDone(const std::vector<HostPoint>& corners) {
     if (tlvRast->topLevelItemCount() == 0 || !InteractiveGeorefRow) return true;
     GFLIMG* raster = RasterOfRow(InteractiveGeorefRow);
     if (!raster) return true;
@@ -71,7 +68,7 @@ bool T_treeVQrast::InteractiveGeorefDone(const std::vector<HostPoint>& corners) 
     }
 }
 
-void T_treeVQrast::InteractiveGeorefCancelled() {
+void CatalogueWindow::InteractiveGeorefCancelled() {
     if (tlvRast->topLevelItemCount() == 0 || !InteractiveGeorefRow) return;
     GFLIMG* raster = RasterOfRow(InteractiveGeorefRow);
     try {
@@ -84,7 +81,7 @@ void T_treeVQrast::InteractiveGeorefCancelled() {
     }
 }
 
-void T_treeVQrast::ShowGeorefSourceColumn(QTreeWidgetItem* row) {
+void CatalogueWindow::ShowGeorefSourceColumn(QTreeWidgetItem* row) {
     const GFLIMG* raster = RasterOfRow(row);
     if (!raster) return;
     const char* text = GeorefColumnText(raster->GeorefKindChosen);

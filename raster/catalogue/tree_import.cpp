@@ -1,5 +1,7 @@
 // Import of rasters into the catalogue: from disk, dropped files, and the working directory at a
 // point picked in the host view.
+#include "tree_import.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
@@ -38,13 +40,11 @@ WorkDirFilter ChosenFileTypes(const RasterSettings& settings) {
 
 }  // namespace
 
-void T_treeVQrast::ShowReport(const std::string& question, const MessageList& messages) {
+void CatalogueWindow::ShowReport(const std::string& question, const MessageList& messages) {
     ShowCatalogueReport(*this, question, messages);
 }
 
-void T_treeVQrast::InformationBox(const std::string& text) { InfoBox(text, kCatalogueCaption, BoxScope::Plain); }
-
-void T_treeVQrast::ImportRasterFiles(const std::vector<std::string>& files, MessageList& messages) {
+void CatalogueWindow::ImportRasterFiles(const std::vector<std::string>& files, MessageList& messages) {
     HostServices* host = Host();
     try {
         tlvRast->clearSelection();
@@ -81,66 +81,64 @@ void T_treeVQrast::ImportRasterFiles(const std::vector<std::string>& files, Mess
         RefreshHostView(false, false);
     } catch (const std::exception& e) {
         Busy = false;
-        win::MessageBox(std::string("Nastąpił wyjątek w imporcie rastrów, ERROR: ") + e.what(), kCaption,
-                        win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(std::string("Nastąpił wyjątek w imporcie rastrów, ERROR: ") + e.what(), kCaption, BoxScope::Plain);
     }
 }
 
-void T_treeVQrast::sbImportRastKatalClick() {
-    win::FileDialogCall call;
-    call.kind = win::FileDialogKind::Open;
-    call.title = "Wskaż rastry do załadowania";
-    call.filter = QtFilterText(OpenFilter).toStdString();
-    const std::vector<std::string> files = win::ShowOpenFilesDialog(call);
+void sbImportRastKatalClick(CatalogueContext& catalogue) {
+    const std::vector<std::string> files = win::ShowOpenFilesDialog(catalogue.OpenDialog());
     if (files.empty()) return;
     HourglassCursor hourglass;
-    ReadHostExtents();
+    catalogue.ReadHostExtents();
     MessageList messages;
-    ImportRasterFiles(files, messages);
+    catalogue.ImportRasterFiles(files, messages);
 }
 
-void T_treeVQrast::pClick() {
+void pClick(CatalogueContext& catalogue) {
     HourglassCursor hourglass;
-    T_msettingVQrast* settings = Settings();
-    if (!settings) return;
+    if (!catalogue.Settings()) return;
     std::error_code ec;
-    const std::string dir = SettingValues()->WorkDirectory;
+    const std::string dir = catalogue.SettingValues()->WorkDirectory;
     if (!dir.empty() && std::filesystem::is_directory(dir, ec)) {
-        PickedPoint = HostPoint{kNoPoint, kNoPoint, kNoPoint};
-        if (HostServices* host = Host()) host->PickPoint(&T_treeVQrast::WorkDirPointPicked, this);
+        catalogue.SetPickedPoint(HostPoint{kNoPoint, kNoPoint, kNoPoint});
+        if (HostServices* host = Host()) host->PickPoint(&WorkDirPointPicked, &catalogue);
         return;
     }
     const std::string text = std::string("Katalog roboczy w ustawieniach ogólnych rastrów nie istnieje!\n") +
                              "Ustaw poprawny katalog roboczy aby prawidłowo wczytywać rastry ze wskazania na mapie\n" +
                              "Czy chcesz ustawić poprawny katalog roboczy teraz?";
-    if (win::MessageBox(text, kCaption, win::MB_OKCANCEL | win::MB_ICONWARNING) != win::IDOK) return;
-    if (settings->exec() == QDialog::Accepted && ShowObwodka() && CountSelectedRows() > 0)
-        RefreshHostView(false, false);
+    if (OkCancelBox(text, kCaption, win::MB_ICONWARNING, BoxScope::Plain) != win::IDOK) return;
+    const RasterSettings* values = catalogue.SettingValues();
+    if (catalogue.Settings()->exec() == QDialog::Accepted && values && values->ShowOutline &&
+        !catalogue.SelectedRasters().empty())
+        catalogue.RefreshHostView(false, false);
 }
 
-void T_treeVQrast::WorkDirPointPicked(void* context, double x, double y, double z) {
-    auto* tree = static_cast<T_treeVQrast*>(context);
-    if (!tree || !tree->SettingValues()) return;
-    tree->PickedPoint = HostPoint{x, y, z};
+void WorkDirPointPicked(void* context, double x, double y, double z) {
+    auto* catalogue = static_cast<CatalogueContext*>(context);
+    if (!catalogue || !catalogue->SettingValues() || !catalogue->Imgf()) return;
+    catalogue->SetPickedPoint(HostPoint{x, y, z});
     if (x == DBL_MAX || y == DBL_MAX) return;
-    const RasterSettings settings = *tree->SettingValues();
+    const RasterSettings settings = *catalogue->SettingValues();
     MessageList messages;
     std::vector<std::string> found;
     int count = 0;
-    const int r = FindRastersAtPoint(*tree->imgfVQrast, settings.WorkDirectory, x, y,
+    const int r = FindRastersAtPoint(*catalogue->Imgf(), settings.WorkDirectory, x, y,
                                      ChosenFileTypes(settings), messages, count, found);
     const int errors = CountErrorMessages(messages);
     if (r >= 1 && count >= 1) {
         // Found rasters are imported whatever other files reported; the import shows those lines.
-        tree->ImportRasterFiles(found, messages);
+        catalogue->ImportRasterFiles(found, messages);
     } else if (r == 0 && count >= 1 && errors == 0) {
         if (settings.ReportNoRasterInDir)
-            tree->InformationBox("Nie znaleziono rastrów z katalogu roboczego po wskazanym zakresie");
+            InfoBox("Nie znaleziono rastrów z katalogu roboczego po wskazanym zakresie", kCatalogueCaption,
+                    BoxScope::Plain);
     } else if (r == 0 && count == 0 && errors == 0) {
-        tree->InformationBox("W katalogu roboczym nie ma rastrów");
+        InfoBox("W katalogu roboczym nie ma rastrów", kCatalogueCaption, BoxScope::Plain);
     } else {
-        tree->ShowReport("Wystąpiły błędy przy otwieraniu rastra z katalogu roboczego po zakresie, czy chcesz je "
-                         "zobaczyć?",
-                         messages);
+        ShowCatalogueReport(*catalogue,
+                            "Wystąpiły błędy przy otwieraniu rastra z katalogu roboczego po zakresie, czy chcesz je "
+                            "zobaczyć?",
+                            messages);
     }
 }

@@ -15,10 +15,10 @@
 #include "raster/core/gflimg.h"
 #include "raster/forms/imgf_vqrast.h"
 #include "raster/forms/msetting_vqrast.h"
-#include "win/msgbox.h"
 #include "raster/forms/raster_rows.h"
 #include "raster/forms/transf_vqrast.h"
 #include "tree_vqrast.h"
+#include "vcl/vq_boxes.h"
 
 bool ForceRedrawA = false;
 bool ForceRedrawB = false;
@@ -31,29 +31,29 @@ QLabel* Panel(const QStatusBar* bar, const char* name) { return bar->findChild<Q
 
 }  // namespace
 
-int T_treeVQrast::CountSelectedRows() const { return static_cast<int>(SelectedRows().size()); }
+int CatalogueWindow::CountSelectedRows() const { return static_cast<int>(SelectedRows().size()); }
 
-std::vector<QTreeWidgetItem*> T_treeVQrast::SelectedRows() const {
+std::vector<QTreeWidgetItem*> CatalogueWindow::SelectedRows() const {
     std::vector<QTreeWidgetItem*> rows;
     for (int i = 0, n = tlvRast->topLevelItemCount(); i < n; ++i)
         if (QTreeWidgetItem* row = tlvRast->topLevelItem(i); row->isSelected()) rows.push_back(row);
     return rows;
 }
 
-std::vector<QTreeWidgetItem*> T_treeVQrast::AllRows() const {
+std::vector<QTreeWidgetItem*> CatalogueWindow::AllRows() const {
     std::vector<QTreeWidgetItem*> rows;
     for (int i = 0, n = tlvRast->topLevelItemCount(); i < n; ++i) rows.push_back(tlvRast->topLevelItem(i));
     return rows;
 }
 
-GFLIMG* T_treeVQrast::GetSingleSelectedRaster() const {
+GFLIMG* CatalogueWindow::GetSingleSelectedRaster() const {
     const auto rows = SelectedRows();
     return rows.size() == 1 ? RasterOfRow(rows.front()) : nullptr;
 }
 
-void T_treeVQrast::UpdateEmptyFlag() { Empty = tlvRast->topLevelItemCount() == 0; }
+void CatalogueWindow::UpdateEmptyFlag() { Empty = tlvRast->topLevelItemCount() == 0; }
 
-void T_treeVQrast::RefreshHostView(int forceA, int forceB) {
+void CatalogueWindow::RefreshHostView(int forceA, int forceB) {
     HostServices* host = Host();
     if (!transfVQrast || !transfVQrast->drawVQrast || !host) return;
     ForceRedrawA = forceA != 0;
@@ -63,7 +63,7 @@ void T_treeVQrast::RefreshHostView(int forceA, int forceB) {
     ForceRedrawB = false;
 }
 
-void T_treeVQrast::ShowCatalogueState() {
+void CatalogueWindow::ShowCatalogueState() {
     try {
         const int n = tlvRast->topLevelItemCount();
         const auto selected = SelectedRows();
@@ -77,12 +77,12 @@ void T_treeVQrast::ShowCatalogueState() {
         statBar->setToolTip(path);
         statBar->repaint();
     } catch (const std::exception& e) {
-        win::MessageBox(std::string("Nastąpił wyjątek przy opisywaniu stanu kartoteki(3): ") + e.what(), kCaption,
-                        win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(std::string("Nastąpił wyjątek przy opisywaniu stanu kartoteki(3): ") + e.what(), kCaption,
+                 BoxScope::Plain);
     }
 }
 
-void T_treeVQrast::ReadHostExtents() {
+void CatalogueWindow::ReadHostExtents() {
     if (!imgfVQrast) return;
     T_imgfVQrast& f = *imgfVQrast;
     f.FreeSectionFrame();
@@ -102,7 +102,7 @@ void T_treeVQrast::ReadHostExtents() {
     for (const HostRange& r : frames) f.SectionFrame.push_back({{r.X1, r.Y1, 0.0}, {r.X2, r.Y2, 0.0}});
 }
 
-void T_treeVQrast::SwapListRows(QTreeWidget* list, int i, int j) {
+void CatalogueWindow::SwapListRows(QTreeWidget* list, int i, int j) {
     const int n = list ? list->topLevelItemCount() : 0;
     if (i == j || i < 0 || j < 0 || i >= n || j >= n) return;
     const int lo = std::min(i, j), hi = std::max(i, j);
@@ -118,7 +118,7 @@ void T_treeVQrast::SwapListRows(QTreeWidget* list, int i, int j) {
     low->setSelected(lowSelected);
 }
 
-void T_treeVQrast::MoveSelected(int step, bool toEnd) {
+void CatalogueWindow::MoveSelected(int step, bool toEnd) {
     const auto selected = SelectedRows();
     if (!selected.empty()) {
         int index = tlvRast->indexOfTopLevelItem(selected.front());
@@ -133,12 +133,12 @@ void T_treeVQrast::MoveSelected(int step, bool toEnd) {
     RefreshHostView(false, false);
 }
 
-void T_treeVQrast::sbUpItemClick() { MoveSelected(-1, false); }
-void T_treeVQrast::sbDownItemClick() { MoveSelected(1, false); }
-void T_treeVQrast::sbUpItemFirstClick() { MoveSelected(-1, true); }
-void T_treeVQrast::sbDownItemLastClick() { MoveSelected(1, true); }
+void CatalogueWindow::sbUpItemClick() { MoveSelected(-1, false); }
+void CatalogueWindow::sbDownItemClick() { MoveSelected(1, false); }
+void CatalogueWindow::sbUpItemFirstClick() { MoveSelected(-1, true); }
+void CatalogueWindow::sbDownItemLastClick() { MoveSelected(1, true); }
 
-bool T_treeVQrast::ConfirmDropUnsavedEdits(const std::vector<QTreeWidgetItem*>& rows) {
+bool CatalogueWindow::ConfirmDropUnsavedEdits(const std::vector<QTreeWidgetItem*>& rows) {
     int modified = 0;
     for (QTreeWidgetItem* row : rows)
         if (const GFLIMG* r = RasterOfRow(row); r && r->Modified) ++modified;
@@ -146,10 +146,10 @@ bool T_treeVQrast::ConfirmDropUnsavedEdits(const std::vector<QTreeWidgetItem*>& 
     const std::string text = "Zmiany pikseli " + std::to_string(modified) +
                              " usuwanych rastrów (kalibracja, wymazywanie, odszumianie) nie zostały zapisane. "
                              "Czy na pewno usunąć je z kartoteki?";
-    return win::MessageBox(text, kCaption, win::MB_OKCANCEL | win::MB_ICONWARNING | win::MB_DEFBUTTON2) == win::IDOK;
+    return OkCancelBox(text, kCaption, win::MB_ICONWARNING | win::MB_DEFBUTTON2, BoxScope::Plain) == win::IDOK;
 }
 
-void T_treeVQrast::DeleteRows(const std::vector<QTreeWidgetItem*>& rows) {
+void CatalogueWindow::DeleteRows(const std::vector<QTreeWidgetItem*>& rows) {
     if (rows.empty() || !ConfirmDropUnsavedEdits(rows)) return;
     if (InteractiveGeorefRow && std::find(rows.begin(), rows.end(), InteractiveGeorefRow) != rows.end())
         InteractiveGeorefRow = nullptr;
@@ -159,12 +159,12 @@ void T_treeVQrast::DeleteRows(const std::vector<QTreeWidgetItem*>& rows) {
     ShowCatalogueState();
 }
 
-void T_treeVQrast::sbDeleteOneClick() {
+void CatalogueWindow::sbDeleteOneClick() {
     if (tlvRast->topLevelItemCount() == 0) return;
     DeleteRows(SelectedRows());
 }
 
-void T_treeVQrast::sbDeleteAllClick() {
+void CatalogueWindow::sbDeleteAllClick() {
     const auto rows = AllRows();
     if (!rows.empty() && !ConfirmDropUnsavedEdits(rows)) return;
     Empty = true;
@@ -174,7 +174,7 @@ void T_treeVQrast::sbDeleteAllClick() {
     ShowCatalogueState();
 }
 
-void T_treeVQrast::SetAllSelected(int mode) {
+void CatalogueWindow::SetAllSelected(int mode) {
     if (tlvRast->topLevelItemCount() == 0) return;
     const QSignalBlocker block(tlvRast);
     for (QTreeWidgetItem* row : AllRows()) row->setSelected(mode < 0 ? !row->isSelected() : mode == 1);
@@ -182,7 +182,7 @@ void T_treeVQrast::SetAllSelected(int mode) {
     ShowCatalogueState();
 }
 
-void T_treeVQrast::SetAllChecked(int mode) {
+void CatalogueWindow::SetAllChecked(int mode) {
     for (QTreeWidgetItem* row : AllRows()) {
         const bool checked = row->checkState(0) == Qt::Checked;
         row->setCheckState(0, (mode < 0 ? !checked : mode == 1) ? Qt::Checked : Qt::Unchecked);
@@ -190,13 +190,13 @@ void T_treeVQrast::SetAllChecked(int mode) {
     RefreshHostView(false, false);
 }
 
-bool T_treeVQrast::ShowObwodka() const {
+bool CatalogueWindow::ShowObwodka() const {
     const RasterSettings* settings = SettingValues();
     return settings && settings->ShowOutline;
 }
 
 
-void T_treeVQrast::OnSelectionChanged() {
+void CatalogueWindow::OnSelectionChanged() {
     const auto selected = SelectedRows();
     if (!MouseDown) ShowCatalogueState();
     if (!MouseDown && ShowObwodka() && !Busy && !selected.empty()) RefreshHostView(false, false);
@@ -209,7 +209,7 @@ void T_treeVQrast::OnSelectionChanged() {
     tb97BlockRastBaza->setEnabled(locks);
 }
 
-bool T_treeVQrast::eventFilter(QObject* watched, QEvent* event) {
+bool CatalogueWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == tlvRast && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool padMinus = key->key() == Qt::Key_Minus && (key->modifiers() & Qt::KeypadModifier);
@@ -235,38 +235,38 @@ bool T_treeVQrast::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void T_treeVQrast::showEvent(QShowEvent* event) {
+void CatalogueWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!event->spontaneous()) ConnectDatabase();
 }
 
-void T_treeVQrast::closeEvent(QCloseEvent* event) {
+void CatalogueWindow::closeEvent(QCloseEvent* event) {
     // Closing is always allowed; dropped files keep being accepted afterwards.
     event->accept();
 }
 
-void T_treeVQrast::dragEnterEvent(QDragEnterEvent* event) {
+void CatalogueWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void T_treeVQrast::dropEvent(QDropEvent* event) {
+void CatalogueWindow::dropEvent(QDropEvent* event) {
     try {
         std::vector<std::string> files;
         try {
             for (const QUrl& url : event->mimeData()->urls())
                 if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
         } catch (const std::exception& e) {
-            win::MessageBox(
+            ErrorBox(
                 std::string("Nastąpił wyjątek przy wczytywaniu plików upuszczonych na kartotekę rastrów, ERROR: ") +
                     e.what(),
-                kCaption, win::MB_OK | win::MB_ICONERROR);
+                kCaption, BoxScope::Plain);
         }
         event->acceptProposedAction();
         MessageList messages;
         if (!files.empty()) ImportRasterFiles(files, messages);
     } catch (const std::exception& e) {
-        win::MessageBox(std::string("Nastąpił wyjątek przy przeciąganiu plików na kartotekę rastrów, ERROR: ") +
-                            e.what(),
-                        kCaption, win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(std::string("Nastąpił wyjątek przy przeciąganiu plików na kartotekę rastrów, ERROR: ") +
+                     e.what(),
+                 kCaption, BoxScope::Plain);
     }
 }

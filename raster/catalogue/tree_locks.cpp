@@ -1,5 +1,7 @@
 // The catalogue's locks of stored rasters: lock (with an archival copy of the fenced part), save
 // back, cancel, and the lock list with its archival states.
+#include "tree_locks.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +23,8 @@
 #include "raster/export/raster_writers.h"
 #include "raster/store/run_folder.h"
 #include "raster/store/stored_rasters.h"
-#include "tree_vqrast.h"
+#include "store_context.h"
+#include "tree_store_load.h"
 
 namespace {
 
@@ -48,8 +51,7 @@ std::string DateOfNow() {
 
 // The raster's own format and settings for a copy of it. A format the writers cannot write keeps
 // the target the record chose for it (a TIFF for an Intergraph raster) with the record's
-// compression; the raster's own compression code belongs to its own format. The copy keeps the
-// raster's photometric and coordinate system.
+// compression; the raster's own compression code belongs to its own format.
 void TakeRasterFormatSettings(EKSP_& record, const GFLIMG& raster) {
     const int own = raster.FileInfo.FormatIndex;
     if (gfl::FormatIsWritable(own)) {
@@ -60,53 +62,46 @@ void TakeRasterFormatSettings(EKSP_& record, const GFLIMG& raster) {
         CopyRasterFormatSettings(record.SaveOptions->FormatIndex, record, raster);
         record.SaveOptions->Compression = chosen;
     }
-    KeepSourceReading(record, raster);
-}
-
-// The lock list, while shown, lists the locks of the single selected raster from the base.
-void RefreshLockList(T_treeVQrast& tree) {
-    T_blockbazaListVQrast* list = tree.blockbazaListVQrast;
-    if (!list || !list->isVisible() || !tree.storedRasters) return;
-    GFLIMG* raster = tree.tlvRast->topLevelItemCount() > 0 ? tree.GetSingleSelectedRaster() : nullptr;
-    list->RID = raster && raster->DbRasterId >= 0 ? raster->DbRasterId : -1;
-    try {
-        list->Fill(list->RID >= 0 ? tree.storedRasters->LockList(list->RID) : std::vector<LockListRow>{});
-    } catch (const std::exception& e) {
-        list->Fill({});
-        win::MessageBox(e.what(), "VADuravo", win::MB_OK | win::MB_ICONERROR);
-    }
 }
 
 }  // namespace
 
-void T_treeVQrast::WireLockList() {
-    T_blockbazaListVQrast* list = blockbazaListVQrast;
-    connect(list->pmi_DodajKartZaznArch, &QAction::triggered, this, &T_treeVQrast::AddSelectedArchivalStates);
-    connect(list->pmi_DodajKartWszystArch, &QAction::triggered, this, &T_treeVQrast::AddAllArchivalStates);
-    connect(tlvRast, &QTreeWidget::itemSelectionChanged, this, [this] { RefreshLockList(*this); });
-}
-
-void T_treeVQrast::pmModyfBazaPopup() {
-    for (QAction* a : {pmi_BlockRastBaza, pmi_DelBlockRastBaza, pmi_ListBlockRastBaza}) a->setEnabled(false);
-    GFLIMG* raster = tlvRast->topLevelItemCount() > 0 ? GetSingleSelectedRaster() : nullptr;
-    if (!raster || raster->DbRasterId < 0 || raster->DbArchival == 1) return;
+void RefreshLockList(CatalogueStoreContext& store) {
+    T_blockbazaListVQrast* list = &store.LockList();
+    if (!list->isVisible()) return;
+    GFLIMG* raster = store.RowCount() > 0 ? store.SingleSelectedRaster() : nullptr;
+    list->RID = raster && raster->DbRasterId >= 0 ? raster->DbRasterId : -1;
     try {
-        const LockRow lock = storedRasters->NewestLock(raster->DbRasterId);
-        if (lock.LockId == 0) {
-            pmi_BlockRastBaza->setEnabled(true);
-            return;
-        }
-        pmi_BlockRastBaza->setEnabled(!lock.Active);
-        pmi_DelBlockRastBaza->setEnabled(lock.Active);
-        pmi_ListBlockRastBaza->setEnabled(true);
+        list->Fill(list->RID >= 0 ? store.StoredRasters().LockList(list->RID) : std::vector<LockListRow>{});
     } catch (const std::exception& e) {
-        win::MessageBox(e.what(), "VADuravo", win::MB_OK | win::MB_ICONERROR);
+        list->Fill({});
+        ErrorBox(e.what(), "VADuravo", BoxScope::Plain);
     }
 }
 
-int T_treeVQrast::CutFenceRaster(GFLIMG& raster, bool addToCatalogue, const std::string& suffix, MessageList& report,
-                                 std::string& path) {
+LockCommands AllowedLockCommands(CatalogueStoreContext& store) {
+    LockCommands allowed;
+    GFLIMG* raster = store.RowCount() > 0 ? store.SingleSelectedRaster() : nullptr;
+    if (!raster || raster->DbRasterId < 0 || raster->DbArchival == 1) return allowed;
+    try {
+        const LockRow lock = store.StoredRasters().NewestLock(raster->DbRasterId);
+        if (lock.LockId == 0) {
+            allowed.Lock = true;
+            return allowed;
+        }
+        allowed.Lock = !lock.Active;
+        allowed.Unlock = lock.Active;
+        allowed.List = true;
+    } catch (const std::exception& e) {
+        ErrorBox(e.what(), "VADuravo", BoxScope::Plain);
+    }
+    return allowed;
+}
+
+int CutFenceRaster(CatalogueStoreContext& store, GFLIMG& raster, bool addToCatalogue, const std::string& suffix,
+                   MessageList& report, std::string& path) {
     path.clear();
+    T_imgfVQrast* imgfVQrast = store.Imgf();
     if (!imgfVQrast->FencePresent) return -100;
     const T_imgfVQrast::Range2& fence = imgfVQrast->Fence;
     GEOREF_ part;
@@ -134,32 +129,34 @@ int T_treeVQrast::CutFenceRaster(GFLIMG& raster, bool addToCatalogue, const std:
     }
     const std::string folder = GetBaseTempFolder();
     if (folder.empty()) return -100;
-    EKSP_ record(raster.Path, raster.FileInfo.FormatIndex);
+    EKSP_ record(raster);
     TakeRasterFormatSettings(record, raster);
     const std::string target = JoinFolder(folder, record.TargetName + suffix + "." + record.TargetExt);
     path = SaveRasterPart(cropped.get(), part, record, target, nullptr, &report, kPartNameGiven, true, true, false,
                           GeoWriteOptions{});
-    if (addToCatalogue && !path.empty()) ImportRasterFiles({path}, report);
+    if (addToCatalogue && !path.empty()) store.ImportRasterFiles({path}, report);
     return path.empty() ? -100 : 0;
 }
 
-std::string T_treeVQrast::WriteWholeRaster(GFLIMG& raster, const std::string& folder, MessageList& report) {
+std::string WriteWholeRaster(CatalogueStoreContext& store, GFLIMG& raster, const std::string& folder,
+                             MessageList& report) {
     gfl::BitmapPtr assembled;
     const gfl::GflBitmap* whole = WholeRasterBitmap(raster, assembled, &report);
     if (!whole) return {};
-    EKSP_ record(raster.Path, raster.FileInfo.FormatIndex);
+    EKSP_ record(raster);
     TakeRasterFormatSettings(record, raster);
     const std::string target = JoinFolder(folder, record.TargetName + "." + record.TargetExt);
-    return SaveRasterPart(whole, raster.Georef, record, target, &svDial, &report, kPartNameGiven, true, true, false,
-                          GeoWriteOptions{});
+    return SaveRasterPart(whole, raster.Georef, record, target, &store.SaveDialog(), &report, kPartNameGiven, true,
+                          true, false, GeoWriteOptions{});
 }
 
-void T_treeVQrast::pmi_BlockRastBazaClick() {
-    GFLIMG* raster = GetSingleSelectedRaster();
+void pmi_BlockRastBazaClick(CatalogueStoreContext& store) {
+    GFLIMG* raster = store.SingleSelectedRaster();
     if (!raster) return;
     MessageList report;
-    ReadHostExtents();
-    T_addblockbazaVQrast* dialog = addblockbazaVQrast;
+    store.ReadHostExtents();
+    T_addblockbazaVQrast* dialog = &store.LockDialog();
+    T_imgfVQrast* imgfVQrast = store.Imgf();
     dialog->SetArchiveDescription({});
     if (imgfVQrast->FencePresent) {
         CutRect cut;
@@ -171,44 +168,49 @@ void T_treeVQrast::pmi_BlockRastBazaClick() {
     if (dialog->exec() != QDialog::Accepted) return;
     const std::string operatId = dialog->OperatId;
     RastBaza copy;
-    const bool archive = dialog->chbMakeArchiwRast->isChecked();
+    const bool archive = dialog->MakesArchivalCopy();
     if (archive) {
         std::string path;
-        if (CutFenceRaster(*raster, false, "_A", report, path) != 0)
-            return ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie tworzenia blokady rastra, czy chcesz je "
-                              "zobaczyć?",
-                              report);
+        if (CutFenceRaster(store, *raster, false, "_A", report, path) != 0)
+            return ShowCatalogueReport(store,
+                                       "Wystąpiły błędy lub ostrzeżenia w czasie tworzenia blokady rastra, czy chcesz "
+                                       "je zobaczyć?",
+                                       report);
         copy = {-1, -1, "", 0, std::filesystem::path(path).filename().string(), path};
     }
     T_bazaVQrast* baza = imgfVQrast->bazaVQrast;
     baza->SetDate(QDate::currentDate());
-    const RecordLoader load = [this](const std::string& p, MessageList* messages, GFLIMG& r) {
+    const RecordLoader load = [imgfVQrast](const std::string& p, MessageList* messages, GFLIMG& r) {
         return imgfVQrast->LoadRasterRecord(p, messages, r);
     };
-    if (storedRasters->CreateLock(*raster, operatId, archive ? &copy : nullptr, baza->Attributes(), load, report) == 0) {
-        SetColumnText(*raster, kColumnLock, DateOfNow());
-        SayDone("Zablokowano raster w bazie: " + raster->Name + (archive ? ", z kopią archiwalną " + copy.FileName : ""));
+    if (store.StoredRasters().CreateLock(*raster, operatId, archive ? &copy : nullptr, baza->Attributes(), load,
+                                         report) == 0) {
+        store.SetColumnText(*raster, kColumnLock, DateOfNow());
+        store.SayDone("Zablokowano raster w bazie: " + raster->Name +
+                      (archive ? ", z kopią archiwalną " + copy.FileName : ""));
     }
-    RefreshLockList(*this);
-    ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie tworzenia blokady rastra, czy chcesz je zobaczyć?", report);
+    RefreshLockList(store);
+    ShowCatalogueReport(store, "Wystąpiły błędy lub ostrzeżenia w czasie tworzenia blokady rastra, czy chcesz je zobaczyć?",
+                        report);
 }
 
-void T_treeVQrast::pmi_DelBlockRastBazaClick() {
-    GFLIMG* raster = GetSingleSelectedRaster();
+void pmi_DelBlockRastBazaClick(CatalogueStoreContext& store) {
+    GFLIMG* raster = store.SingleSelectedRaster();
     if (!raster) return;
     MessageList report;
-    T_delblockbazaVQrast* dialog = delblockbazaVQrast;
+    T_delblockbazaVQrast* dialog = &store.UnlockDialog();
+    TStoredRasters* storedRasters = &store.StoredRasters();
     LockRow lock;
     std::string holder;
     try {
         lock = storedRasters->NewestLock(raster->DbRasterId);
         // The user's own lock of a program that is gone goes on in this one, when the user says so.
         if (storedRasters->HeldByEndedSession(lock) &&
-            win::MessageBox(storedRasters->LockHolderText(lock) + ".\nTamta sesja programu już nie działa. Czy przejąć "
-                            "blokadę w tej sesji, aby zapisać raster do bazy lub zdjąć blokadę?",
-                            "VADuravo", win::MB_YESNO | win::MB_ICONQUESTION) == win::IDYES) {
+            YesNoBox(storedRasters->LockHolderText(lock) + ".\nTamta sesja programu już nie działa. Czy przejąć "
+                     "blokadę w tej sesji, aby zapisać raster do bazy lub zdjąć blokadę?",
+                     "VADuravo", win::MB_ICONQUESTION, BoxScope::Plain) == win::IDYES) {
             if (storedRasters->TakeOverLock(raster->DbRasterId, lock.LockId, report) == 0)
-                SayDone("Przejęto blokadę rastra: " + raster->Name);
+                store.SayDone("Przejęto blokadę rastra: " + raster->Name);
             lock = storedRasters->NewestLock(raster->DbRasterId);
         }
         if (lock.Active && !storedRasters->HeldByThisSession(lock)) holder = storedRasters->LockHolderText(lock);
@@ -218,50 +220,51 @@ void T_treeVQrast::pmi_DelBlockRastBazaClick() {
         dialog->LbDataUserUtwBlok->setText(
             QString::fromStdString(lock.Created + " / " + storedRasters->UserName(lock.CreatorId)));
         dialog->LbDataUserKasBlok->setText(QString::fromStdString(
-            storedRasters->DatabaseTime() + " / " + storedRasters->UserName(rasterStore->eOSes->Tag)));
+            storedRasters->DatabaseTime() + " / " + storedRasters->UserName(store.Store().eOSes->Tag)));
     } catch (const std::exception& e) {
-        win::MessageBox(e.what(), "VADuravo", win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(e.what(), "VADuravo", BoxScope::Plain);
         return;
     }
     dialog->chbUsunBlokClick();
     if (dialog->exec() != QDialog::Accepted) return;
     std::string done;
-    if (dialog->chbSaveRasterBaza->isChecked()) {
+    if (dialog->SavesBack()) {
         const std::string folder = GetBaseTempFolder();
         if (!folder.empty() &&
             SaveBackKeepingEdits(*storedRasters, *raster, lock.LockId,
-                                 [&](MessageList& r) { return WriteWholeRaster(*raster, folder, r); }, report) == 0)
+                                 [&](MessageList& r) { return WriteWholeRaster(store, *raster, folder, r); },
+                                 report) == 0)
             done = "Zapisano raster do bazy: " + raster->Name;
     }
     // Another holder's lock (someone who left, a program closed elsewhere) is taken off only when
     // confirmed, and only asked about where the server lets this user take it off.
     const bool own = storedRasters->HeldByCurrentUser(lock);
     const std::string whose = own ? "innej sesji" : "innego użytkownika";
-    bool unlock = dialog->chbUsunBlok->isChecked();
+    bool unlock = dialog->CancelsLock();
     if (unlock && !holder.empty() && !own && !storedRasters->MayCancelOthersLocks()) {
         report.push_back("E " + holder + ". Blokadę innego użytkownika może zdjąć tylko on sam albo administrator "
                                          "bazy (rola pixora_administrator), blokada nie została zdjęta");
         unlock = false;
     }
     unlock = unlock && (holder.empty() ||
-                        win::MessageBox(holder + ".\nCzy na pewno chcesz zdjąć blokadę " + whose + "?", "VADuravo",
-                                        win::MB_YESNO | win::MB_DEFBUTTON2 | win::MB_ICONWARNING) == win::IDYES);
-    if (unlock && storedRasters->CancelLock(raster->DbRasterId, lock.LockId,
-                                            dialog->cmbPowodKasBlokada->currentText().toStdString(), report) == 0) {
-        SetColumnText(*raster, kColumnLock, "");
+                        YesNoBox(holder + ".\nCzy na pewno chcesz zdjąć blokadę " + whose + "?", "VADuravo",
+                                 win::MB_DEFBUTTON2 | win::MB_ICONWARNING, BoxScope::Plain) == win::IDYES);
+    if (unlock && storedRasters->CancelLock(raster->DbRasterId, lock.LockId, dialog->Reason(), report) == 0) {
+        store.SetColumnText(*raster, kColumnLock, "");
         done += (done.empty() ? "Zdjęto blokadę rastra: " + raster->Name : ", zdjęto blokadę");
     }
-    if (!done.empty()) SayDone(done);
-    RefreshLockList(*this);
-    ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie zapisu zablokowanego rastra do bazy, czy chcesz je "
-               "zobaczyć?",
-               report);
+    if (!done.empty()) store.SayDone(done);
+    RefreshLockList(store);
+    ShowCatalogueReport(store,
+                        "Wystąpiły błędy lub ostrzeżenia w czasie zapisu zablokowanego rastra do bazy, czy chcesz je "
+                        "zobaczyć?",
+                        report);
 }
 
-void T_treeVQrast::OfferKeptEdits() {
-    if (!storedRasters || KeptEditsOfEndedRuns().empty()) return;
-    // The database controls are on while the store is connected.
-    if (!sbImportRastBaza->isEnabled() && ConnectDatabase() != 0) return;
+void OfferKeptEdits(CatalogueStoreContext& store) {
+    if (KeptEditsOfEndedRuns().empty()) return;
+    if (!store.DatabaseCommandsEnabled() && store.ConnectDatabase() != 0) return;
+    TStoredRasters& storedRasters = store.StoredRasters();
     MessageList report;
     for (const KeptEdit& kept : KeptEditsOfEndedRuns()) {
         const std::string name = std::filesystem::path(kept.file).filename().string();
@@ -272,12 +275,12 @@ void T_treeVQrast::OfferKeptEdits() {
             kept.folder +
             (known ? "\n\nTak - zapisz je do bazy pod Twoją blokadą, Nie - usuń je, Anuluj - zostaw je na dysku."
                    : "\n\nTak - usuń je, Nie - zostaw je na dysku.");
-        const int answer = win::MessageBox(text, "VADuravo", (known ? win::MB_YESNOCANCEL : win::MB_YESNO) |
-                                                                 win::MB_ICONQUESTION);
+        const int answer = known ? QuestionYesNoCancelBox(text, "VADuravo", BoxScope::Plain)
+                                 : YesNoBox(text, "VADuravo", win::MB_ICONQUESTION, BoxScope::Plain);
         try {
             if (known && answer == win::IDYES) {
-                if (SaveBackKeptEdit(*storedRasters, kept, report) == 0)
-                    SayDone("Zapisano do bazy zmiany zachowane po przerwanej pracy: " + name);
+                if (SaveBackKeptEdit(storedRasters, kept, report) == 0)
+                    store.SayDone("Zapisano do bazy zmiany zachowane po przerwanej pracy: " + name);
             } else if ((known && answer == win::IDNO) || (!known && answer == win::IDYES)) {
                 ForgetKeptEdit(kept, true);
             }
@@ -286,41 +289,43 @@ void T_treeVQrast::OfferKeptEdits() {
                              ", ERROR: " + e.what());
         }
     }
-    ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie zapisu zachowanych zmian do bazy, czy chcesz je zobaczyć?",
-               report);
+    ShowCatalogueReport(store,
+                        "Wystąpiły błędy lub ostrzeżenia w czasie zapisu zachowanych zmian do bazy, czy chcesz je "
+                        "zobaczyć?",
+                        report);
 }
 
-void T_treeVQrast::pmi_ListBlockRastBazaClick() {
-    GFLIMG* raster = GetSingleSelectedRaster();
+void pmi_ListBlockRastBazaClick(CatalogueStoreContext& store) {
+    GFLIMG* raster = store.SingleSelectedRaster();
     if (!raster) return;
-    blockbazaListVQrast->show();
-    RefreshLockList(*this);
+    store.LockList().show();
+    RefreshLockList(store);
 }
 
 namespace {
 
-void MarkArchivalColour(T_treeVQrast& tree) {
-    if (tree.imgfVQrast && tree.imgfVQrast->properVQrast) tree.imgfVQrast->properVQrast->SetColour(QColor(255, 0, 0));
+void MarkArchivalColour(CatalogueStoreContext& store) {
+    if (store.Imgf() && store.Imgf()->properVQrast) store.Imgf()->properVQrast->SetColour(QColor(255, 0, 0));
 }
 
 }  // namespace
 
-void T_treeVQrast::AddSelectedArchivalStates() {
-    MarkArchivalColour(*this);
-    T_blockbazaListVQrast* list = blockbazaListVQrast;
+void AddSelectedArchivalStates(CatalogueStoreContext& store) {
+    MarkArchivalColour(store);
+    T_blockbazaListVQrast* list = &store.LockList();
     for (const int r : list->SelectedRows()) {
         const std::string id = list->Text(r, T_blockbazaListVQrast::kRasterHId);
         if (!id.empty() && list->Text(r, T_blockbazaListVQrast::kArchiwum) == "Jest")
-            LoadStoredRasterById(std::stoi(id));
+            LoadStoredRasterById(store, std::stoi(id));
     }
 }
 
-void T_treeVQrast::AddAllArchivalStates() {
-    MarkArchivalColour(*this);
-    T_blockbazaListVQrast* list = blockbazaListVQrast;
+void AddAllArchivalStates(CatalogueStoreContext& store) {
+    MarkArchivalColour(store);
+    T_blockbazaListVQrast* list = &store.LockList();
     for (int r = 0; r < list->RowCount(); ++r) {
         const std::string id = list->Text(r, T_blockbazaListVQrast::kRasterHId);
         if (!id.empty() && list->Text(r, T_blockbazaListVQrast::kArchiwum) == "Jest")
-            LoadStoredRasterById(std::stoi(id));
+            LoadStoredRasterById(store, std::stoi(id));
     }
 }

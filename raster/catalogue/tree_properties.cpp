@@ -1,15 +1,19 @@
-// The raster-properties window driven by the catalogue: fill, preview, apply on OK, restore on
+// The raster-properties window driven for the catalogue: fill, preview, apply on OK, restore on
 // any other close; and the GEO header texts of the selected rasters.
+#include "tree_properties.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
-#include <QLineEdit>
 #include <QSpinBox>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "catalogue_context.h"
 #include "command_support.h"
 #include "raster/forms/geo_vqrast.h"
 #include "raster/core/georef_readers.h"
@@ -17,9 +21,7 @@
 #include "raster/forms/imgf_vqrast.h"
 #include "win/msgbox.h"
 #include "raster/forms/proper_vqrast.h"
-#include "raster/forms/raster_rows.h"
 #include "raster/forms/selbaza_vqrast.h"
-#include "tree_vqrast.h"
 #include "vcl/vcl.h"
 
 namespace {
@@ -27,7 +29,7 @@ namespace {
 const char kCaption[] = "VADuravo";
 
 void ShowError(const char* prefix, const std::exception& e) {
-    win::MessageBox(std::string(prefix) + e.what(), kCaption, win::MB_OK | win::MB_ICONERROR);
+    ErrorBox(std::string(prefix) + e.what(), kCaption, BoxScope::Plain);
 }
 
 enum RangeField { kXLD, kYLD, kDW, kDH, kDK };
@@ -40,44 +42,76 @@ void Quietly(T_properVQrast* w, F&& f) {
     w->HandleChanges = true;
 }
 
+T_properVQrast* PropertiesOf(CatalogueContext& catalogue) {
+    T_imgfVQrast* imgf = catalogue.Imgf();
+    return imgf ? imgf->properVQrast : nullptr;
+}
+
+// With "Podgląd" the first selected raster takes the window's values and the host shows it.
+void Preview(CatalogueContext& catalogue, const std::vector<GFLIMG*>& selected) {
+    if (!PropertiesOf(catalogue)->Values().Preview || selected.empty()) return;
+    ApplyPropertiesToRaster(catalogue, *selected.front());
+    catalogue.RefreshHostView(false, false);
+}
+
+void PropertiesRangeEdited(CatalogueContext& catalogue, int field);
+void PropertiesRangeSource(CatalogueContext& catalogue, int kind);
+void PropertiesProportionClicked(CatalogueContext& catalogue);
+void PropertiesPreviewClicked(CatalogueContext& catalogue);
+
 }  // namespace
 
-void T_treeVQrast::WirePropertiesWindow() {
-    T_properVQrast* w = imgfVQrast->properVQrast;
+void WirePropertiesWindow(CatalogueContext& catalogue) {
+    T_properVQrast* w = PropertiesOf(catalogue);
     if (!w) return;
-    connect(w->PobierzZMapy, &QAction::triggered, this, [this] { PropertiesRangeSource(kGeorefWindow); });
-    connect(w->PobierzZPlikuGEO, &QAction::triggered, this, [this] { PropertiesRangeSource(kGeorefCompanion); });
-    connect(w->PobierzZNagwka, &QAction::triggered, this, [this] { PropertiesRangeSource(kGeorefHeader); });
-    connect(w->PobierzzPlotu, &QAction::triggered, this, [this] { PropertiesRangeSource(kGeorefFence); });
+    CatalogueContext* c = &catalogue;
+    QWidget* owner = catalogue.DialogParent();
+    QObject::connect(w->PobierzZMapy, &QAction::triggered, owner, [c] { PropertiesRangeSource(*c, kGeorefWindow); });
+    QObject::connect(w->PobierzZPlikuGEO, &QAction::triggered, owner,
+                     [c] { PropertiesRangeSource(*c, kGeorefCompanion); });
+    QObject::connect(w->PobierzZNagwka, &QAction::triggered, owner, [c] { PropertiesRangeSource(*c, kGeorefHeader); });
+    QObject::connect(w->PobierzzPlotu, &QAction::triggered, owner, [c] { PropertiesRangeSource(*c, kGeorefFence); });
     const std::pair<QDoubleSpinBox*, int> edits[] = {{w->seXLD, kXLD}, {w->seYLD, kYLD}, {w->seDW, kDW},
                                                      {w->seDH, kDH},   {w->seDK, kDK}};
     for (const auto& [edit, field] : edits)
-        connect(edit, &QDoubleSpinBox::valueChanged, this, [this, f = field] { PropertiesRangeEdited(f); });
-    connect(w->seGOX, &QDoubleSpinBox::valueChanged, this, &T_treeVQrast::RecomputeHeaderGeoref);
-    connect(w->seGOY, &QDoubleSpinBox::valueChanged, this, &T_treeVQrast::RecomputeHeaderGeoref);
-    connect(w->seMU, &QSpinBox::valueChanged, this, &T_treeVQrast::RecomputeHeaderGeoref);
-    connect(w->seSU, &QSpinBox::valueChanged, this, &T_treeVQrast::RecomputeHeaderGeoref);
+        QObject::connect(edit, &QDoubleSpinBox::valueChanged, owner, [c, f = field] { PropertiesRangeEdited(*c, f); });
+    const auto recompute = [c] { RecomputeHeaderGeoref(*c); };
+    QObject::connect(w->seGOX, &QDoubleSpinBox::valueChanged, owner, recompute);
+    QObject::connect(w->seGOY, &QDoubleSpinBox::valueChanged, owner, recompute);
+    QObject::connect(w->seMU, &QSpinBox::valueChanged, owner, recompute);
+    QObject::connect(w->seSU, &QSpinBox::valueChanged, owner, recompute);
     for (QAction* preset : {w->GOUkad2000, w->GOUkad1965_1_1, w->GOUkad1965_2_2, w->GOUkad1965_2150000_2150000,
                             w->GOUkad1965_214748365_214748365, w->GOUkad1965_3000000_3000000})
-        connect(preset, &QAction::triggered, this, &T_treeVQrast::RecomputeHeaderGeoref);
-    connect(w->chbPropor, &QCheckBox::clicked, this, &T_treeVQrast::PropertiesProportionClicked);
-    connect(w->chbRefresh, &QCheckBox::clicked, this, &T_treeVQrast::PropertiesPreviewClicked);
+        QObject::connect(preset, &QAction::triggered, owner, recompute);
+    QObject::connect(w->chbPropor, &QCheckBox::clicked, owner, [c] { PropertiesProportionClicked(*c); });
+    QObject::connect(w->chbRefresh, &QCheckBox::clicked, owner, [c] { PropertiesPreviewClicked(*c); });
     // The database selection window's range items.
-    if (imgfVQrast->selBazaVQrast) {
-        connect(imgfVQrast->selBazaVQrast->PobierzZMapy, &QAction::triggered, this,
-                [this] { imgfVQrast->SelRangeFromWindow(nullptr); });
-        connect(imgfVQrast->selBazaVQrast->PobierzzPlotu, &QAction::triggered, this,
-                [this] { imgfVQrast->SelRangeFromFence(nullptr); });
+    T_imgfVQrast* imgf = catalogue.Imgf();
+    if (imgf->selBazaVQrast) {
+        QObject::connect(imgf->selBazaVQrast->PobierzZMapy, &QAction::triggered, owner,
+                         [imgf] { imgf->SelRangeFromWindow(nullptr); });
+        QObject::connect(imgf->selBazaVQrast->PobierzzPlotu, &QAction::triggered, owner,
+                         [imgf] { imgf->SelRangeFromFence(nullptr); });
     }
 }
 
-void T_treeVQrast::FillPropertiesWindow() {
-    T_properVQrast* w = imgfVQrast->properVQrast;
+void pmiWlasciwosciRastraClick(CatalogueContext& catalogue) {
+    if (!PropertiesOf(catalogue)) return;
+    catalogue.ReadHostExtents();
+    FillPropertiesWindow(catalogue);
+    EditRasterProperties(catalogue);
+    catalogue.RepaintList();
+    catalogue.RefreshHostView(false, false);
+}
+
+void FillPropertiesWindow(CatalogueContext& catalogue) {
+    T_properVQrast* w = PropertiesOf(catalogue);
+    T_imgfVQrast* imgfVQrast = catalogue.Imgf();
     try {
-        const auto rows = SelectedRows();
+        const std::vector<GFLIMG*> rows = catalogue.SelectedRasters();
         const size_t n = rows.size();
         if (n == 1) {
-            const GFLIMG& r = *RasterOfRow(rows.front());
+            const GFLIMG& r = *rows.front();
             if (r.IsMonochrome()) {
                 w->SetColour(QColor(static_cast<int>(r.ColourR) & 0xFF, static_cast<int>(r.ColourG) & 0xFF,
                                     static_cast<int>(r.ColourB) & 0xFF));
@@ -92,7 +126,7 @@ void T_treeVQrast::FillPropertiesWindow() {
             imgfVQrast->ShowRangeKind(r.GeorefKindChosen);
             w->ShowGeoref(r.Georef);
             w->HandleChanges = true;
-            RememberPropertiesRange();
+            RememberPropertiesRange(catalogue);
             const bool fence = imgfVQrast->FencePresent;
             w->PobierzzPlotu->setEnabled(fence);
             w->PobierzzPlotu->setText(fence ? QStringLiteral("Pobierz z płotu")
@@ -120,18 +154,17 @@ void T_treeVQrast::FillPropertiesWindow() {
             w->chbCzyGO->setEnabled(single);
         }
         w->UpdateEnabling();
-        PropertiesSnapshots.clear();
-        if (n >= 1) SavePropertiesSnapshots();
+        catalogue.PropertiesSnapshots().clear();
+        if (n >= 1) SavePropertiesSnapshots(catalogue);
     } catch (const std::exception& e) {
         ShowError("Nastąpił wyjątek przy nadawaniu ustawień właściwości rastra(6), ERROR: ", e);
     }
 }
 
-void T_treeVQrast::SavePropertiesSnapshots() {
-    PropertiesSnapshots.clear();
-    for (QTreeWidgetItem* row : SelectedRows()) {
-        const GFLIMG* r = RasterOfRow(row);
-        if (!r) continue;
+void SavePropertiesSnapshots(CatalogueContext& catalogue) {
+    std::vector<RasterPropertiesSnapshot>& snapshots = catalogue.PropertiesSnapshots();
+    snapshots.clear();
+    for (const GFLIMG* r : catalogue.SelectedRasters()) {
         RasterPropertiesSnapshot s;
         s.BitsPerComponent = r->FileInfo.BitsPerComponent;
         if (r->IsMonochrome()) {
@@ -151,36 +184,38 @@ void T_treeVQrast::SavePropertiesSnapshots() {
         s.GlobalOriginY = r->GlobalOriginY;
         s.MasterUnits = r->MasterUnits;
         s.SubUnits = r->SubUnits;
-        PropertiesSnapshots.push_back(s);
+        snapshots.push_back(s);
     }
 }
 
-void T_treeVQrast::EditRasterProperties() {
-    T_properVQrast* w = imgfVQrast->properVQrast;
+void EditRasterProperties(CatalogueContext& catalogue) {
+    T_properVQrast* w = PropertiesOf(catalogue);
     try {
-        const auto rows = SelectedRows();
+        const std::vector<GFLIMG*> rows = catalogue.SelectedRasters();
         const int result = w->exec();
         if (rows.empty()) return;
         if (result == QDialog::Accepted) {
-            for (QTreeWidgetItem* row : rows) ApplyPropertiesToRaster(row);
+            for (GFLIMG* row : rows) ApplyPropertiesToRaster(catalogue, *row);
             return;
         }
-        for (size_t i = 0; i < rows.size() && i < PropertiesSnapshots.size(); ++i) {
-            ShowPropertiesSnapshot(static_cast<int>(i));
-            RestoreRasterProperties(rows[i], PropertiesSnapshots[i]);
+        const std::vector<RasterPropertiesSnapshot>& snapshots = catalogue.PropertiesSnapshots();
+        for (size_t i = 0; i < rows.size() && i < snapshots.size(); ++i) {
+            ShowPropertiesSnapshot(catalogue, static_cast<int>(i));
+            RestoreRasterProperties(catalogue, *rows[i], snapshots[i]);
         }
     } catch (const std::exception& e) {
         ShowError("Nastąpił wyjątek przy zmianie atrybutów rastra(4), ERROR: ", e);
     }
 }
 
-void T_treeVQrast::ApplyPropertiesToRaster(QTreeWidgetItem* row) {
-    T_properVQrast* w = imgfVQrast->properVQrast;
-    GFLIMG* r = RasterOfRow(row);
-    if (!r) return;
+void ApplyPropertiesToRaster(CatalogueContext& catalogue, GFLIMG& raster) {
+    T_imgfVQrast* imgfVQrast = catalogue.Imgf();
+    const T_properVQrast* w = imgfVQrast->properVQrast;
+    const RasterPropertiesValues& v = w->Values();
+    GFLIMG* r = &raster;
     try {
-        if (w->chbCzyWidok->isChecked()) {
-            const QColor c = w->Colour();
+        if (v.ApplyView) {
+            const QColor c = v.Colour;
             r->ColourR = c.red();
             r->ColourG = c.green();
             r->ColourB = c.blue();
@@ -188,18 +223,17 @@ void T_treeVQrast::ApplyPropertiesToRaster(QTreeWidgetItem* row) {
             r->Negative = imgfVQrast->CurrentNegative();
             r->Quality = imgfVQrast->CurrentQuality();
         }
-        if (w->chbCzyGO->isChecked() && imgfVQrast->CurrentRangeKind() == kGeorefHeader) {
-            r->GlobalOriginX = w->seGOX->value();
-            r->GlobalOriginY = w->seGOY->value();
-            r->MasterUnits = w->seMU->value();
-            r->SubUnits = w->seSU->value();
+        if (v.ApplyGlobalOrigin && v.RangeKind == kGeorefHeader) {
+            r->GlobalOriginX = v.GlobalOriginX;
+            r->GlobalOriginY = v.GlobalOriginY;
+            r->MasterUnits = v.MasterUnits;
+            r->SubUnits = v.SubUnits;
         }
-        if (w->chbCzyZakresy->isChecked() && w->CheckRange() == 0) {
+        if (v.ApplyRange && w->CheckRange() == 0) {
             r->PrevGeoref = r->Georef;
-            const double angle = w->seDK->value();
-            r->Georef = GEOREF_{w->seYLD->value(), w->seXLD->value(), w->seDW->value(), w->seDH->value(), angle, angle};
-            r->GeorefKindChosen = imgfVQrast->CurrentRangeKind();
-            ShowGeorefSourceColumn(row);
+            r->Georef = v.Range;
+            r->GeorefKindChosen = v.RangeKind;
+            catalogue.ShowGeorefSourceColumn(*r);
             if (!r->IsMonochrome()) imgfVQrast->FillTextureRanges(*r, nullptr);
         }
     } catch (const std::exception& e) {
@@ -207,17 +241,18 @@ void T_treeVQrast::ApplyPropertiesToRaster(QTreeWidgetItem* row) {
     }
 }
 
-void T_treeVQrast::ShowPropertiesSnapshot(int index) {
-    T_properVQrast* w = imgfVQrast->properVQrast;
-    if (index < 0 || index >= static_cast<int>(PropertiesSnapshots.size())) return;
+void ShowPropertiesSnapshot(CatalogueContext& catalogue, int index) {
+    T_properVQrast* w = PropertiesOf(catalogue);
+    const std::vector<RasterPropertiesSnapshot>& snapshots = catalogue.PropertiesSnapshots();
+    if (index < 0 || index >= static_cast<int>(snapshots.size())) return;
     try {
-        const RasterPropertiesSnapshot& s = PropertiesSnapshots[static_cast<size_t>(index)];
+        const RasterPropertiesSnapshot& s = snapshots[static_cast<size_t>(index)];
         if (s.BitsPerComponent == 1)
             w->SetColour(QColor(static_cast<int>(s.ColourR) & 0xFF, static_cast<int>(s.ColourG) & 0xFF,
                                 static_cast<int>(s.ColourB) & 0xFF));
         w->ShowNegative(s.Negative);
         w->ShowQuality(s.Quality);
-        imgfVQrast->ShowRangeKind(s.RangeKind);
+        w->ShowRangeKind(s.RangeKind);
         Quietly(w, [&] {
             w->ShowGeoref(GEOREF_{s.SurveyY, s.SurveyX, s.Width, s.Height, s.Angle, s.Angle});
             w->seGOX->setValue(s.GlobalOriginX);
@@ -230,9 +265,8 @@ void T_treeVQrast::ShowPropertiesSnapshot(int index) {
     }
 }
 
-void T_treeVQrast::RestoreRasterProperties(QTreeWidgetItem* row, const RasterPropertiesSnapshot& s) {
-    GFLIMG* r = RasterOfRow(row);
-    if (!r) return;
+void RestoreRasterProperties(CatalogueContext& catalogue, GFLIMG& raster, const RasterPropertiesSnapshot& s) {
+    GFLIMG* r = &raster;
     try {
         // Straight from the snapshot: a preview leaves no trace, whatever the window shows now.
         if (r->IsMonochrome()) {
@@ -249,59 +283,62 @@ void T_treeVQrast::RestoreRasterProperties(QTreeWidgetItem* row, const RasterPro
         r->SubUnits = static_cast<int>(s.SubUnits);
         r->Georef = GEOREF_{s.SurveyY, s.SurveyX, s.Width, s.Height, s.Angle, s.Angle};
         r->GeorefKindChosen = s.RangeKind;
-        ShowGeorefSourceColumn(row);
-        if (!r->IsMonochrome()) imgfVQrast->FillTextureRanges(*r, nullptr);
+        catalogue.ShowGeorefSourceColumn(*r);
+        if (!r->IsMonochrome()) catalogue.Imgf()->FillTextureRanges(*r, nullptr);
     } catch (const std::exception& e) {
         ShowError("Nastąpił wyjątek przy zmianie wszystkich atrybutów rastra(4), ERROR: ", e);
     }
 }
 
-void T_treeVQrast::RememberPropertiesRange() {
-    T_properVQrast* w = imgfVQrast->properVQrast;
-    // In the layout of GEOREF_: X is the drawing X, shown in the surveyors' Y field.
-    w->RememberedRange = GEOREF_{w->seYLD->value(), w->seXLD->value(), w->seDW->value(),
-                                                        w->seDH->value(), w->seDK->value(), w->seDK->value()};
+void RememberPropertiesRange(CatalogueContext& catalogue) {
+    T_properVQrast* w = PropertiesOf(catalogue);
+    w->RememberedRange = w->Values().Range;
 }
 
-int T_treeVQrast::CheckPropertiesRange() {
-    T_properVQrast* w = imgfVQrast->properVQrast;
-    if (w->seDW->value() > 0.0 && w->seDH->value() > 0.0) return 0;
-    win::MessageBox("Nieprawidłowy zakres, przywracam pierwotny!", kCaption, win::MB_OK);
+int CheckPropertiesRange(CatalogueContext& catalogue) {
+    T_properVQrast* w = PropertiesOf(catalogue);
+    const GEOREF_& shown = w->Values().Range;
+    if (shown.Width > 0.0 && shown.Height > 0.0) return 0;
+    OkBox("Nieprawidłowy zakres, przywracam pierwotny!", kCaption, BoxScope::Plain);
     const GEOREF_ g = w->RememberedRange;
     Quietly(w, [&] { w->ShowGeoref(g); });
     return -3;
 }
 
-void T_treeVQrast::PropertiesRangeEdited(int field) {
-    T_properVQrast* w = imgfVQrast->properVQrast;
+namespace {
+
+void PropertiesRangeEdited(CatalogueContext& catalogue, int field) {
+    T_properVQrast* w = PropertiesOf(catalogue);
     if (!w->HandleChanges) return;
-    if (CheckPropertiesRange() == -3) return;
+    if (CheckPropertiesRange(catalogue) == -3) return;
     const GEOREF_& rem = w->RememberedRange;
-    if (w->chbPropor->isChecked() && rem.Width > 0.0 && rem.Height > 0.0) {
-        if (field == kDW) Quietly(w, [&] { w->seDH->setValue(w->seDW->value() * (rem.Height / rem.Width)); });
-        if (field == kDH) Quietly(w, [&] { w->seDW->setValue(w->seDH->value() * (rem.Width / rem.Height)); });
+    const RasterPropertiesValues& v = w->Values();
+    if (v.Proportional && rem.Width > 0.0 && rem.Height > 0.0) {
+        if (field == kDW) Quietly(w, [&] { w->seDH->setValue(v.Range.Width * (rem.Height / rem.Width)); });
+        if (field == kDH) Quietly(w, [&] { w->seDW->setValue(v.Range.Height * (rem.Width / rem.Height)); });
     }
-    PropertiesRangeModified();
+    PropertiesRangeModified(catalogue);
 }
 
-void T_treeVQrast::PropertiesRangeModified() {
-    T_properVQrast* w = imgfVQrast->properVQrast;
-    w->SetRangeCaption(QString::fromUtf8(GeorefRangeCaption(kGeorefModified)));
+}  // namespace
+
+void PropertiesRangeModified(CatalogueContext& catalogue) {
+    T_properVQrast* w = PropertiesOf(catalogue);
+    w->ShowRangeKind(kGeorefModified);
     w->DrawPreview();
-    const auto rows = SelectedRows();
-    if (w->chbRefresh->isChecked() && !rows.empty()) {
-        ApplyPropertiesToRaster(rows.front());
-        RefreshHostView(false, false);
-    }
-    RememberPropertiesRange();
+    Preview(catalogue, catalogue.SelectedRasters());
+    RememberPropertiesRange(catalogue);
 }
 
-void T_treeVQrast::PropertiesRangeSource(int kind) {
-    T_properVQrast* w = imgfVQrast->properVQrast;
-    const auto rows = SelectedRows();
-    if (tlvRast->topLevelItemCount() == 0 || rows.empty()) return;
-    GFLIMG& r = *RasterOfRow(rows.front());
-    const bool proportional = w->chbPropor->isChecked();
+namespace {
+
+void PropertiesRangeSource(CatalogueContext& catalogue, int kind) {
+    T_properVQrast* w = PropertiesOf(catalogue);
+    T_imgfVQrast* imgfVQrast = catalogue.Imgf();
+    const std::vector<GFLIMG*> rows = catalogue.SelectedRasters();
+    if (catalogue.RowCount() == 0 || rows.empty()) return;
+    GFLIMG& r = *rows.front();
+    const bool proportional = w->Values().Proportional;
     w->HandleChanges = false;
     bool done = false;
     if (kind == kGeorefWindow || kind == kGeorefFence) {
@@ -328,47 +365,39 @@ void T_treeVQrast::PropertiesRangeSource(int kind) {
             MessageList messages;
             done = imgfVQrast->ReadCompanionGeoref(r, *file, proportional, true, false, &messages) == 0;
             if (!done)
-                ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie importu pliku GEO, czy chcesz je zobaczyć?",
-                           messages);
+                ShowCatalogueReport(catalogue,
+                                    "Wystąpiły błędy lub ostrzeżenia w czasie importu pliku GEO, czy chcesz je zobaczyć?",
+                                    messages);
         }
     }
     if (done) {
-        imgfVQrast->ShowRangeKind(kind);
+        w->ShowRangeKind(kind);
         w->DrawPreview();
-        if (w->chbRefresh->isChecked()) {
-            ApplyPropertiesToRaster(rows.front());
-            RefreshHostView(false, false);
-        }
-        RememberPropertiesRange();
+        Preview(catalogue, rows);
+        RememberPropertiesRange(catalogue);
     }
     w->HandleChanges = true;
 }
 
-void T_treeVQrast::PropertiesProportionClicked() {
-    T_properVQrast* w = imgfVQrast->properVQrast;
-    if (!w->chbPropor->isChecked()) return;
-    Quietly(w, [&] { w->seDH->setValue(w->PixelAspect > 0.0 ? w->seDW->value() / w->PixelAspect : w->seDH->value()); });
-    const auto rows = SelectedRows();
-    if (w->chbRefresh->isChecked() && !rows.empty()) {
-        ApplyPropertiesToRaster(rows.front());
-        RefreshHostView(false, false);
-    }
-    RememberPropertiesRange();
+void PropertiesProportionClicked(CatalogueContext& catalogue) {
+    T_properVQrast* w = PropertiesOf(catalogue);
+    const RasterPropertiesValues& v = w->Values();
+    if (!v.Proportional) return;
+    Quietly(w, [&] { w->seDH->setValue(w->PixelAspect > 0.0 ? v.Range.Width / w->PixelAspect : v.Range.Height); });
+    Preview(catalogue, catalogue.SelectedRasters());
+    RememberPropertiesRange(catalogue);
 }
 
-void T_treeVQrast::PropertiesPreviewClicked() {
-    const auto rows = SelectedRows();
-    if (imgfVQrast->properVQrast->chbRefresh->isChecked() && !rows.empty()) {
-        ApplyPropertiesToRaster(rows.front());
-        RefreshHostView(false, false);
-    }
-}
+void PropertiesPreviewClicked(CatalogueContext& catalogue) { Preview(catalogue, catalogue.SelectedRasters()); }
 
-void T_treeVQrast::RecomputeHeaderGeoref() {
-    T_properVQrast* w = imgfVQrast->properVQrast;
-    const auto rows = SelectedRows();
-    if (!w->HandleChanges || tlvRast->topLevelItemCount() == 0 || rows.empty()) return;
-    GFLIMG& r = *RasterOfRow(rows.front());
+}  // namespace
+
+void RecomputeHeaderGeoref(CatalogueContext& catalogue) {
+    T_properVQrast* w = PropertiesOf(catalogue);
+    T_imgfVQrast* imgfVQrast = catalogue.Imgf();
+    const std::vector<GFLIMG*> rows = catalogue.SelectedRasters();
+    if (!w->HandleChanges || catalogue.RowCount() == 0 || rows.empty()) return;
+    GFLIMG& r = *rows.front();
     if (r.GeorefKindChosen != kGeorefHeader) return;
     GEOREF_ g{};
     const std::string format = vcl::LowerCase(r.FileInfo.FormatName);
@@ -381,43 +410,36 @@ void T_treeVQrast::RecomputeHeaderGeoref() {
     w->HandleChanges = false;
     imgfVQrast->SetGeorefVariant(r, g, kGeorefHeader, true, true, false);
     w->HandleChanges = true;
-    w->SetRangeCaption(QString::fromUtf8(GeorefRangeCaption(kGeorefHeader)));
+    w->ShowRangeKind(kGeorefHeader);
     w->DrawPreview();
-    if (w->chbRefresh->isChecked()) {
-        ApplyPropertiesToRaster(rows.front());
-        RefreshHostView(false, false);
-    }
-    RememberPropertiesRange();
+    Preview(catalogue, rows);
+    RememberPropertiesRange(catalogue);
 }
 
-void T_treeVQrast::FillGeoNames() {
-    T_geoVQrast* g = imgfVQrast->geoVQrast;
+void pmiWlasciwosciPlikuGEOClick(CatalogueContext& catalogue) {
+    T_geoVQrast* g = catalogue.GeoWindow();
+    if (!g) return;
+    g->Mode = 0;
+    FillGeoNames(catalogue);
+    EditGeoNames(catalogue);
+}
+
+void FillGeoNames(CatalogueContext& catalogue) {
+    T_geoVQrast* g = catalogue.GeoWindow();
     try {
-        QLineEdit* edits[4] = {g->edRaster, g->edUklad, g->edDod1, g->edDod2};
-        QCheckBox* boxes[4] = {g->chbRaster, g->chbUklad, g->chbDod1, g->chbDod2};
-        for (QLineEdit* e : edits) e->clear();
-        const auto rows = SelectedRows();
-        if (rows.empty()) return;
-        const GFLIMG* r = RasterOfRow(rows.front());
-        for (int i = 0; i < 4 && r; ++i)
-            if (boxes[i]->isChecked()) edits[i]->setText(QString::fromStdString(r->GeoHeaderTexts[i]));
+        const std::vector<GFLIMG*> rows = catalogue.SelectedRasters();
+        g->ShowHeaderTexts(rows.empty() ? std::array<std::string, 4>{} : rows.front()->GeoHeaderTexts);
     } catch (const std::exception& e) {
         ShowError("Nastąpił wyjątek przy nadawaniu ustawień(7), ERROR: ", e);
     }
 }
 
-void T_treeVQrast::EditGeoNames() {
-    T_geoVQrast* g = imgfVQrast->geoVQrast;
+void EditGeoNames(CatalogueContext& catalogue) {
+    T_geoVQrast* g = catalogue.GeoWindow();
     try {
         if (g->exec() != QDialog::Accepted) return;
-        const QLineEdit* edits[4] = {g->edRaster, g->edUklad, g->edDod1, g->edDod2};
-        const QCheckBox* boxes[4] = {g->chbRaster, g->chbUklad, g->chbDod1, g->chbDod2};
-        for (QTreeWidgetItem* row : SelectedRows()) {
-            GFLIMG* r = RasterOfRow(row);
-            if (!r) continue;
-            for (int i = 0; i < 4; ++i)
-                r->GeoHeaderTexts[i] = boxes[i]->isChecked() ? edits[i]->text().toStdString() : std::string();
-        }
+        const std::array<std::string, 4> texts = g->HeaderTexts();
+        for (GFLIMG* r : catalogue.SelectedRasters()) r->GeoHeaderTexts = texts;
     } catch (const std::exception& e) {
         ShowError("Nastąpił wyjątek przy zmianie atrybutów rastra(8), ERROR: ", e);
     }

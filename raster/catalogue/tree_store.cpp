@@ -1,4 +1,7 @@
 // The catalogue's raster store commands: saving rasters, deleting them, and the database manager.
+#include "tree_store.h"
+
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -12,75 +15,74 @@
 #include <filesystem>
 
 #include "raster/forms/baza_vqrast.h"
+#include "blockbaza_vqrast.h"
 #include "command_support.h"
 #include "raster/forms/imgf_vqrast.h"
 #include "managerbaza_vqrast.h"
-#include "raster/forms/raster_rows.h"
 #include "raster/forms/selbaza_vqrast.h"
 #include "raster/store/stored_rasters.h"
 #include "raster/store/tarkv_lib.h"
-#include "tree_vqrast.h"
+#include "raster/store/raster_store.h"
+#include "store_context.h"
+#include "tree_locks.h"
+#include "tree_store_load.h"
 
 namespace {
 
 const char* const kCaption = "VADuravo";
 
 bool AskOkCancel(const std::string& text) {
-    return win::MessageBox(text, kCaption, win::MB_OKCANCEL | win::MB_DEFBUTTON2 | win::MB_ICONWARNING) == win::IDOK;
+    return OkCancelBox(text, kCaption, win::MB_DEFBUTTON2 | win::MB_ICONWARNING, BoxScope::Plain) == win::IDOK;
 }
-
-RastBaza RecordOf(const QListWidgetItem* item) { return item->data(Qt::UserRole).value<RastBaza>(); }
 
 // The manager opens on the right button released over the delete button with Ctrl held.
 class DeleteButtonRelease : public QObject {
 public:
-    explicit DeleteButtonRelease(T_treeVQrast* tree) : QObject(tree), tree_(tree) {}
+    DeleteButtonRelease(CatalogueStoreContext& store, QObject* parent) : QObject(parent), store_(store) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonRelease) {
             const auto* m = static_cast<QMouseEvent*>(event);
-            tree_->sbDeleteRastBazaMouseUp(m->button(), m->modifiers());
+            sbDeleteRastBazaMouseUp(store_, m->button(), m->modifiers());
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    T_treeVQrast* tree_;
+    CatalogueStoreContext& store_;
 };
 
-}  // namespace
-
-std::string T_treeVQrast::PadText(const std::string& text, int width) { return ::PadText(text, width); }
-
-void T_treeVQrast::WireStoreCommands() {
-    storedRasters = std::make_unique<TStoredRasters>(*rasterStore);
-    connect(sbDeleteRastBaza, &QToolButton::clicked, this, &T_treeVQrast::sbDeleteRastBazaClick);
-    sbDeleteRastBaza->installEventFilter(new DeleteButtonRelease(this));
-    connect(sbImportRastBazaWskaz, &QToolButton::clicked, this, &T_treeVQrast::sbImportRastBazaWskazClick);
-    connect(sbImportRastBaza, &QToolButton::clicked, this, &T_treeVQrast::sbImportRastBazaClick);
-    T_managerBazaVQrast* m = managerBazaVQrast;
-    connect(m->cmbMode, &QComboBox::currentIndexChanged, this, &T_treeVQrast::ChangeManagerMode);
-    connect(m->sbRefreshBaza, &QToolButton::clicked, this, &T_treeVQrast::RefreshStoredRasterList);
-    connect(m->sbAddFilesToList, &QToolButton::clicked, this, &T_treeVQrast::AddFilesToManagerList);
-    connect(m->sbDelFromList, &QToolButton::clicked, this, &T_treeVQrast::RemoveFromManagerList);
-    connect(m->sbSaveFilesToBaza, &QToolButton::clicked, this, &T_treeVQrast::SaveListedFilesToBase);
-    connect(m->sbDeleteRasterBaza, &QToolButton::clicked, this, &T_treeVQrast::DeleteSelectedStoredRasters);
-    if (imgfVQrast->selBazaVQrast)
-        connect(imgfVQrast->selBazaVQrast->btnWybierz, &QPushButton::clicked, this,
-                &T_treeVQrast::SelectRastersByAttributes);
-    WireLockList();
-}
-
-// --- Saving --------------------------------------------------------------------------------------
-
-int T_treeVQrast::ListModifiedSelectedRows(std::vector<std::string>& paths) const {
-    for (GFLIMG* r : SelectedRasters())
+// The written paths of the selected rasters with unsaved pixel edits.
+int ListModifiedSelectedRows(const CatalogueContext& catalogue, std::vector<std::string>& paths) {
+    for (GFLIMG* r : catalogue.SelectedRasters())
         if (r->Modified) paths.push_back(r->SavedPath.empty() ? r->Path : r->SavedPath);
     return static_cast<int>(paths.size());
 }
 
-void T_treeVQrast::pmiZapiszRasterDoBazyClick() {
-    if (tlvRast->topLevelItemCount() == 0) return WarningBox(kNoRastersInCatalogue, kCatalogueCaption, BoxScope::Plain);
-    GFLIMG* raster = GetSingleSelectedRaster();
+}  // namespace
+
+void WireStoreCommands(CatalogueStoreContext& store, QWidget* deleteButton) {
+    CatalogueStoreContext* c = &store;
+    QWidget* owner = store.DialogParent();
+    deleteButton->installEventFilter(new DeleteButtonRelease(store, owner));
+    T_managerBazaVQrast* m = &store.Manager();
+    QObject::connect(m->cmbMode, &QComboBox::currentIndexChanged, owner, [c] { ChangeManagerMode(*c); });
+    QObject::connect(m->sbRefreshBaza, &QToolButton::clicked, owner, [c] { RefreshStoredRasterList(*c); });
+    QObject::connect(m->sbAddFilesToList, &QToolButton::clicked, owner, [c] { AddFilesToManagerList(*c); });
+    QObject::connect(m->sbDelFromList, &QToolButton::clicked, owner, [c] { RemoveFromManagerList(*c); });
+    QObject::connect(m->sbSaveFilesToBaza, &QToolButton::clicked, owner, [c] { SaveListedFilesToBase(*c); });
+    QObject::connect(m->sbDeleteRasterBaza, &QToolButton::clicked, owner, [c] { DeleteSelectedStoredRasters(*c); });
+    if (T_selBazaVQrast* form = store.Imgf() ? store.Imgf()->selBazaVQrast : nullptr)
+        QObject::connect(form->btnWybierz, &QPushButton::clicked, owner, [c] { SelectRastersByAttributes(*c); });
+    T_blockbazaListVQrast* list = &store.LockList();
+    QObject::connect(list->pmi_DodajKartZaznArch, &QAction::triggered, owner, [c] { AddSelectedArchivalStates(*c); });
+    QObject::connect(list->pmi_DodajKartWszystArch, &QAction::triggered, owner, [c] { AddAllArchivalStates(*c); });
+}
+
+// --- Saving --------------------------------------------------------------------------------------
+
+void pmiZapiszRasterDoBazyClick(CatalogueStoreContext& store) {
+    if (store.RowCount() == 0) return WarningBox(kNoRastersInCatalogue, kCatalogueCaption, BoxScope::Plain);
+    GFLIMG* raster = store.SingleSelectedRaster();
     if (!raster)
         return WarningBox("Nie zaznaczono żadnych rastrów w kartotece lub zaznaczono więcej niż jeden!",
                           kCatalogueCaption, BoxScope::Plain);
@@ -94,116 +96,110 @@ void T_treeVQrast::pmiZapiszRasterDoBazyClick() {
     MessageList report;
     if (raster->Modified) {
         std::vector<std::string> paths;
-        ListModifiedSelectedRows(paths);
+        ListModifiedSelectedRows(store, paths);
         report.push_back("E Zapis do bazy nie powiódł się ponieważ wszystkie zaznaczone rastry pomimo modyfikacji nie "
                          "zapisano na dysku:");
         for (const std::string& p : paths) report.push_back("I " + p);
-        return ShowReport(question, report);
+        return ShowCatalogueReport(store, question, report);
     }
+    TRasterStore* rasterStore = &store.Store();
     if (!rasterStore->StartTransaction(kSaveRasterInBase.Name, kSaveRasterInBase.Description)) {
         rasterStore->RollbackTransaction(kSaveRasterInBase.Name);
         report.push_back(std::string("E Nie można rozpocząć transakcji \"") + kSaveRasterInBase.Description +
                          "\" w bazie: " + rasterStore->TransactionFailure() + ", plik: " + StoredSourcePath(*raster));
-        return ShowReport(question, report);
+        return ShowCatalogueReport(store, question, report);
     }
-    T_bazaVQrast* dialog = imgfVQrast->bazaVQrast;
+    T_bazaVQrast* dialog = store.Imgf()->bazaVQrast;
     dialog->edSygnatura->setText(QString::fromStdString(DefaultSignature(StoredSourcePath(*raster))));
     if (dialog->exec() != QDialog::Accepted) {
         rasterStore->RollbackTransaction(kSaveRasterInBase.Name);
-        return ShowReport(question, report);
+        return ShowCatalogueReport(store, question, report);
     }
     HostProgressText("Zapis rastra do bazy: " + raster->Name);
-    if (storedRasters->SaveRasterInBase(*raster, dialog->Attributes(), report) == 0) {
-        OnSelectionChanged();
-        SayDone("Zapisano raster w bazie: " + raster->Name + " (dokument " + std::to_string(raster->DbRasterId) + ")");
+    if (store.StoredRasters().SaveRasterInBase(*raster, dialog->Attributes(), report) == 0) {
+        store.SelectionChanged();
+        store.SayDone("Zapisano raster w bazie: " + raster->Name + " (dokument " + std::to_string(raster->DbRasterId) +
+                      ")");
     }
-    ShowReport(question, report);
+    ShowCatalogueReport(store, question, report);
 }
 
-void T_treeVQrast::SaveListedFilesToBase() {
-    T_managerBazaVQrast* m = managerBazaVQrast;
+void SaveListedFilesToBase(CatalogueStoreContext& store) {
+    T_managerBazaVQrast* m = &store.Manager();
     int storeValue = -1, count = 0;
     std::string purpose = "raster";
     MessageList report;
-    m->lbRastryBaza->clearSelection();
+    m->ClearMarks();
+    T_imgfVQrast* imgfVQrast = store.Imgf();
     T_bazaVQrast* dialog = imgfVQrast->bazaVQrast;
-    const RecordLoader load = [this](const std::string& path, MessageList* messages, GFLIMG& r) {
+    const RecordLoader load = [imgfVQrast](const std::string& path, MessageList* messages, GFLIMG& r) {
         return imgfVQrast->LoadRasterRecord(path, messages, r);
     };
-    if (m->lbRastryBaza->count() > 0 && ArkvLib &&
-        ArkvLib->PrepareStore("zapis rastra w bazie", storeValue, purpose) == 1) {
-        for (int i = 0; i < m->lbRastryBaza->count(); ++i) {
-            QListWidgetItem* item = m->lbRastryBaza->item(i);
-            RastBaza record = RecordOf(item);
+    if (m->LineCount() > 0 && ArkvLib && ArkvLib->PrepareStore("zapis rastra w bazie", storeValue, purpose) == 1) {
+        for (int i = 0; i < m->LineCount(); ++i) {
+            RastBaza record = m->Record(i);
             if (record.State != 0) continue;
             dialog->SetDate(QDate::currentDate());
             m->lbRastryBaza->setUpdatesEnabled(false);
-            if (storedRasters->StoreRasterFile(record, storeValue, "NULL", nullptr, report, dialog->Attributes(),
-                                               load) == 0) {
-                item->setText(QStringLiteral("B") + item->text().mid(1));
-                item->setSelected(true);
+            if (store.StoredRasters().StoreRasterFile(record, storeValue, "NULL", nullptr, report,
+                                                      dialog->Attributes(), load) == 0) {
                 record.State = 1;
-                item->setData(Qt::UserRole, QVariant::fromValue(record));
+                m->MarkStored(i, record);
                 ++count;
             }
             m->lbRastryBaza->setUpdatesEnabled(true);
         }
     }
-    m->lbRastryBaza->clearSelection();
+    m->ClearMarks();
     const std::string loaded = "Załadowano " + std::to_string(count) + " rastrów";
-    if (count > 0) SayDone("Zapisano w bazie rastrów: " + std::to_string(count));
+    if (count > 0) store.SayDone("Zapisano w bazie rastrów: " + std::to_string(count));
     if (report.empty())
-        win::MessageBox(loaded, kCaption, win::MB_OK);
+        OkBox(loaded, kCaption, BoxScope::Plain);
     else
-        ShowReport(loaded + ", w czasie ładowania wystąpiły błędy lub ostrzeżenia, czy chcesz je zobaczyć?", report);
+        ShowCatalogueReport(store, loaded + ", w czasie ładowania wystąpiły błędy lub ostrzeżenia, czy chcesz je zobaczyć?",
+                            report);
 }
 
 // --- Deleting ------------------------------------------------------------------------------------
 
-void T_treeVQrast::sbDeleteRastBazaClick() {
+void sbDeleteRastBazaClick(CatalogueStoreContext& store) {
     if (!AskOkCancel("Kasowanie rastrów z bazy to operacja niebezpieczna, czy na pewno chcesz jej dokonać?")) return;
     if (!AskOkCancel("Rastry zostaną bezpowrotnie usunięte z bazy. Czy kontynuwać?")) return;
-    if (CountSelectedRows() > 0) {
-        for (int i = 0; i < tlvRast->topLevelItemCount();) {
-            QTreeWidgetItem* row = tlvRast->topLevelItem(i);
-            GFLIMG* raster = RasterOfRow(row);
-            if (row->isSelected() && raster && DeleteRasterFromBase(*raster, row, true) == 0) continue;
-            ++i;
-        }
-    }
-    UpdateEmptyFlag();
-    RefreshHostView(false, false);
-    ShowCatalogueState();
+    for (GFLIMG* raster : store.SelectedRasters()) DeleteRasterFromBase(store, *raster, true);
+    store.RefreshHostView(false, false);
+    store.ShowCatalogueState();
 }
 
-int T_treeVQrast::DeleteRasterFromBase(GFLIMG& raster, QTreeWidgetItem* row, bool removeRow) {
+int DeleteRasterFromBase(CatalogueStoreContext& store, GFLIMG& raster, bool removeRow) {
     if (raster.DbRasterId < 0) return -100;
     std::string refusal;
-    if (storedRasters->DeleteDocument(raster.DbRasterId, kRasterLink, &refusal) != 0) {
-        if (!refusal.empty()) win::MessageBox(refusal, "VADuravo", win::MB_OK | win::MB_ICONWARNING);
+    if (store.StoredRasters().DeleteDocument(raster.DbRasterId, kRasterLink, &refusal) != 0) {
+        if (!refusal.empty()) WarningBox(refusal, "VADuravo", BoxScope::Plain);
         return -100;
     }
-    if (removeRow && row) delete row;  // the row frees its raster
+    if (removeRow) store.DeleteRow(raster);  // the row frees its raster
     return 0;
 }
 
-int T_treeVQrast::DeleteStoredDocument(int documentId, int, const std::string& linkKind) {
+namespace {
+
+int DeleteStoredDocument(CatalogueStoreContext& store, int documentId, const std::string& linkKind) {
     std::string refusal;
-    const int result = storedRasters->DeleteDocument(documentId, linkKind, &refusal);
-    if (!refusal.empty()) win::MessageBox(refusal, "VADuravo", win::MB_OK | win::MB_ICONWARNING);
+    const int result = store.StoredRasters().DeleteDocument(documentId, linkKind, &refusal);
+    if (!refusal.empty()) WarningBox(refusal, "VADuravo", BoxScope::Plain);
     return result;
 }
 
-void T_treeVQrast::DeleteSelectedStoredRasters() {
+}  // namespace
+
+void DeleteSelectedStoredRasters(CatalogueStoreContext& store) {
     if (!AskOkCancel("Rastry zostaną bezpowrotnie usunięte z bazy. Czy kontynuwać?")) return;
-    QListWidget* list = managerBazaVQrast->lbRastryBaza;
-    for (int i = 0; i < list->count();) {
-        QListWidgetItem* item = list->item(i);
-        const RastBaza record = RecordOf(item);
-        if (item->isSelected() && DeleteStoredDocument(record.DocumentId, record.FileId, record.LinkKind) == 0) {
-            managerBazaVQrast->LbIlosc->setText(
-                QStringLiteral("%1/%2").arg(list->selectedItems().size()).arg(list->count()));
-            delete list->takeItem(i);
+    T_managerBazaVQrast& manager = store.Manager();
+    for (int i = 0; i < manager.LineCount();) {
+        const RastBaza record = manager.Record(i);
+        if (manager.LineMarked(i) && DeleteStoredDocument(store, record.DocumentId, record.LinkKind) == 0) {
+            manager.UpdateCounter();
+            manager.RemoveLine(i);
             continue;
         }
         ++i;
@@ -212,41 +208,34 @@ void T_treeVQrast::DeleteSelectedStoredRasters() {
 
 // --- Manager -------------------------------------------------------------------------------------
 
-void T_treeVQrast::sbDeleteRastBazaMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
-    if (button != Qt::RightButton || !(modifiers & Qt::ControlModifier) || tlvRast->topLevelItemCount() < 1) return;
+void sbDeleteRastBazaMouseUp(CatalogueStoreContext& store, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    if (button != Qt::RightButton || !(modifiers & Qt::ControlModifier) || store.RowCount() < 1) return;
     if (!AskOkCancel("Tu można skasować rastry z bazy. Pamiętaj, że to operacja niebezpieczna, czy na pewno chcesz "
                      "mieć taką możliwość?"))
         return;
-    RefreshStoredRasterList();
-    managerBazaVQrast->exec();
-    managerBazaVQrast->cmbMode->setCurrentIndex(0);
+    RefreshStoredRasterList(store);
+    store.Manager().exec();
+    store.Manager().ShowMode(0);
 }
 
-void T_treeVQrast::RefreshStoredRasterList() {
-    managerBazaVQrast->ShowStoredRasters(storedRasters->ListStoredRasters());
+void RefreshStoredRasterList(CatalogueStoreContext& store) {
+    store.Manager().ShowStoredRasters(store.StoredRasters().ListStoredRasters());
 }
 
-void T_treeVQrast::ChangeManagerMode() {
-    managerBazaVQrast->UpdateModeButtons();
-    managerBazaVQrast->lbRastryBaza->clear();
-    if (managerBazaVQrast->cmbMode->currentIndex() == 0) RefreshStoredRasterList();
+void ChangeManagerMode(CatalogueStoreContext& store) {
+    T_managerBazaVQrast& manager = store.Manager();
+    manager.UpdateModeButtons();
+    manager.lbRastryBaza->clear();
+    if (manager.ListsStoredRasters()) RefreshStoredRasterList(store);
 }
 
-void T_treeVQrast::AddFilesToManagerList() {
-    win::FileDialogCall call;
-    call.kind = win::FileDialogKind::Open;
-    call.title = "Wskaż rastry do załadowania";
-    call.filter = QtFilterText(OpenFilter).toStdString();
-    for (const std::string& path : win::ShowOpenFilesDialog(call)) {
+void AddFilesToManagerList(CatalogueStoreContext& store) {
+    for (const std::string& path : win::ShowOpenFilesDialog(store.OpenDialog())) {
         const std::string name = std::filesystem::path(path).filename().string();
-        managerBazaVQrast->AddLine("F " + PadText(name, 30) + PadText("--/----", 20) + PadText("--/--/----", 20) +
-                                       PadText("----", 30),
-                                   {-1, -1, "", 0, name, path});
+        store.Manager().AddLine("F " + PadText(name, 30) + PadText("--/----", 20) + PadText("--/--/----", 20) +
+                                    PadText("----", 30),
+                                {-1, -1, "", 0, name, path});
     }
 }
 
-void T_treeVQrast::RemoveFromManagerList() {
-    QListWidget* list = managerBazaVQrast->lbRastryBaza;
-    for (int i = list->count() - 1; i >= 0; --i)
-        if (list->item(i)->isSelected()) delete list->takeItem(i);
-}
+void RemoveFromManagerList(CatalogueStoreContext& store) { store.Manager().RemoveMarkedLines(); }

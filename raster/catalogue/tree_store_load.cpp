@@ -1,4 +1,6 @@
 // The catalogue's loads from the raster store: by a picked point, by attributes, by document id.
+#include "tree_store_load.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -9,30 +11,30 @@
 #include <cfloat>
 #include <set>
 
-#include "raster/forms/chdoktype_vqrast.h"
 #include "command_support.h"
 #include "raster/forms/geo_vqrast.h"
 #include "raster/export/georef_writers.h"
 #include "raster/forms/imgf_vqrast.h"
-#include "raster/forms/msetting_vqrast.h"
-#include "raster/forms/raster_rows.h"
 #include "raster/forms/selbaza_vqrast.h"
 #include "raster/store/stored_rasters.h"
-#include "tree_vqrast.h"
 #include "vcl/vcl.h"
+#include "raster/core/gflimg.h"
+#include "raster/forms/host_services.h"
+#include "raster/core/raster_settings.h"
+#include "store_context.h"
 
 namespace {
 
 const char* const kCaption = "VADuravo";
 constexpr size_t kAskAbove = 5;
 
-// The ids of the chosen kinds; a list item without a number is refused.
-std::vector<int> ChosenKindIds(const QListWidget* chosen) {
+// The ids of the chosen kinds; a kind without a number is refused.
+std::vector<int> ChosenKindIds(const std::vector<RasterSettings::DocKind>& chosen) {
     std::vector<int> ids;
-    for (int i = 0; i < chosen->count(); ++i) {
+    for (const RasterSettings::DocKind& kind : chosen) {
         bool ok = false;
-        const int id = chosen->item(i)->data(Qt::UserRole).toString().toInt(&ok);
-        if (!ok) throw vcl::Exception("Nieprawidłowy rodzaj dokumentu: " + chosen->item(i)->text().toStdString());
+        const int id = QString::fromStdString(kind.Id).toInt(&ok);
+        if (!ok) throw vcl::Exception("Nieprawidłowy rodzaj dokumentu: " + kind.Text);
         ids.push_back(id);
     }
     return ids;
@@ -40,70 +42,65 @@ std::vector<int> ChosenKindIds(const QListWidget* chosen) {
 
 }  // namespace
 
-std::string T_treeVQrast::GetBaseTempFolder() {
+std::string GetBaseTempFolder() {
     const std::string folder = BaseTempFolder();
     if (folder.empty()) ShowNoTempFolderBox();
     return folder;
 }
 
-int T_treeVQrast::LoadStoredRasters(const std::vector<int>& ids, const std::string& tempFolder, MessageList& report) {
-    const int before = tlvRast->topLevelItemCount();
-    Busy = true;
+int LoadStoredRasters(CatalogueStoreContext& store, const std::vector<int>& ids, const std::string& tempFolder,
+                      MessageList& report) {
+    int added = 0;
+    store.SetBusy(true);
     // The GEO file beside each fetched raster follows the GEO window's header boxes.
-    const T_geoVQrast* geo = GeoWindow();
+    const T_geoVQrast* geo = store.GeoWindow();
     const GeoWriteOptions geoOptions = geo ? geo->WriteOptions() : GeoWriteOptions{};
     for (const int id : ids) {
         FetchedRaster fetched;
-        if (storedRasters->FetchStoredRaster(id, tempFolder, fetched, report, geoOptions) != 0) continue;
+        if (store.StoredRasters().FetchStoredRaster(id, tempFolder, fetched, report, geoOptions) != 0) continue;
         // Placed by the journal, not by reading the GEO file back under the reading settings.
-        const int rows = tlvRast->topLevelItemCount();
-        imgfVQrast->LoadRaster(fetched.Path, tlvRast, fetched.FileId, fetched.Archival, fetched.LockText, id, &report,
-                               &fetched.Georef);
+        GFLIMG* raster = store.LoadStoredRow(fetched, id, report);
+        if (!raster) continue;
+        ++added;
         // The copy remembers the version it holds: an older one is never saved back over a newer.
-        if (tlvRast->topLevelItemCount() > rows)
-            if (GFLIMG* raster = RasterOfRow(tlvRast->topLevelItem(tlvRast->topLevelItemCount() - 1)))
-                raster->DbVersion = fetched.Version;
+        raster->DbVersion = fetched.Version;
     }
-    Busy = false;
-    const int added = tlvRast->topLevelItemCount() - before;
-    if (added > 0) {
-        UpdateEmptyFlag();
-        RefreshHostView(false, false);
-    }
+    store.SetBusy(false);
+    if (added > 0) store.RefreshHostView(false, false);
     return added;
 }
 
-void T_treeVQrast::sbImportRastBazaWskazClick() {
+void sbImportRastBazaWskazClick(CatalogueStoreContext& store) {
     HourglassCursor hourglass;
-    PickedPoint = HostPoint{kNoPoint, kNoPoint, kNoPoint};
-    if (HostServices* host = Host()) host->PickPoint(&T_treeVQrast::OnBasePointPicked, this);
+    store.SetPickedPoint(HostPoint{kNoPoint, kNoPoint, kNoPoint});
+    if (HostServices* host = Host()) host->PickPoint(&OnBasePointPicked, &store);
 }
 
-void T_treeVQrast::OnBasePointPicked(void* context, double x, double y, double z) {
-    auto* tree = static_cast<T_treeVQrast*>(context);
-    if (!tree || !tree->storedRasters) return;
-    tree->PickedPoint = HostPoint{x, y, z};
+void OnBasePointPicked(void* context, double x, double y, double z) {
+    auto* store = static_cast<CatalogueStoreContext*>(context);
+    if (!store) return;
+    store->SetPickedPoint(HostPoint{x, y, z});
     if (x == kNoPoint || y == kNoPoint || x == DBL_MAX || y == DBL_MAX) return;
     try {
-        const std::string temp = tree->GetBaseTempFolder();
+        const std::string temp = GetBaseTempFolder();
         if (temp.empty()) return;
-        const RasterSettings* settings = tree->SettingValues();
+        const RasterSettings* settings = store->SettingValues();
         std::vector<int> kinds;
         const bool filter = settings && settings->DocKindFilter;
         if (filter) {
-            kinds = ChosenKindIds(tree->ChosenTypes());
+            kinds = ChosenKindIds(settings->DocKinds);
             if (kinds.empty())
                 return WarningBox("Nie wybrano żadnego rodzaju dokumentu dla zdalnego wczytywaia rastrów z bazy.",
                                   kCatalogueCaption, BoxScope::Plain);
-            if (tree->storedRasters->CountKinds(kinds) == 0)
+            if (store->StoredRasters().CountKinds(kinds) == 0)
                 return WarningBox(
                     "Wybrane rodzaje dokumentów nie wystepują w bazie - odśwież rodzaje dokumentów "
                     "w ustawieniach.",
                     kCatalogueCaption, BoxScope::Plain);
         }
-        std::vector<int> ids = tree->storedRasters->FindAtPoint(x, y, filter ? &kinds : nullptr);
+        std::vector<int> ids = store->StoredRasters().FindAtPoint(x, y, filter ? &kinds : nullptr);
         std::set<int> present;
-        for (const GFLIMG* r : tree->AllRasters()) present.insert(r->DbRasterId);
+        for (const GFLIMG* r : store->AllRasters()) present.insert(r->DbRasterId);
         std::erase_if(ids, [&](int id) { return present.count(id) > 0; });
         if (ids.empty()) {
             if (settings && settings->ReportNoRasterInBase)
@@ -111,23 +108,25 @@ void T_treeVQrast::OnBasePointPicked(void* context, double x, double y, double z
             return;
         }
         MessageList report;
-        tree->LoadStoredRasters(ids, temp, report);
-        tree->ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie wczytywania rastrów z bazy, czy chcesz je zobaczyć?",
-                         report);
+        LoadStoredRasters(*store, ids, temp, report);
+        ShowCatalogueReport(*store,
+                            "Wystąpiły błędy lub ostrzeżenia w czasie wczytywania rastrów z bazy, czy chcesz je zobaczyć?",
+                            report);
     } catch (const std::exception& e) {
-        win::MessageBox(std::string("Nastąpił wyjątek przy selekcji rastrów z bazy, ERROR: ") + e.what(), kCaption,
-                        win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(std::string("Nastąpił wyjątek przy selekcji rastrów z bazy, ERROR: ") + e.what(), kCaption,
+                 BoxScope::Plain);
     }
 }
 
-void T_treeVQrast::sbImportRastBazaClick() {
+void sbImportRastBazaClick(CatalogueStoreContext& store) {
+    T_imgfVQrast* imgfVQrast = store.Imgf();
     T_selBazaVQrast* form = imgfVQrast ? imgfVQrast->selBazaVQrast : nullptr;
     if (!form) return;
-    ReadHostExtents();
+    store.ReadHostExtents();
     try {
-        FillDocumentKindCombo();
+        store.FillDocumentKindCombo();
     } catch (const std::exception& e) {
-        win::MessageBox(e.what(), kCaption, win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(e.what(), kCaption, BoxScope::Plain);
     }
     if (imgfVQrast->FencePresent)
         imgfVQrast->SelRangeFromFence(nullptr);
@@ -136,62 +135,50 @@ void T_treeVQrast::sbImportRastBazaClick() {
     form->exec();
 }
 
-void T_treeVQrast::SelectRastersByAttributes() {
-    T_selBazaVQrast* form = imgfVQrast->selBazaVQrast;
+void SelectRastersByAttributes(CatalogueStoreContext& store) {
+    T_selBazaVQrast* form = store.Imgf()->selBazaVQrast;
     try {
         const std::string temp = GetBaseTempFolder();
         if (temp.empty()) return;
-        if (!form->chbIfRodzaj->isChecked() && !form->chbIfData->isChecked() && !form->chbZakres->isChecked())
+        const StoredRasterCriteria c = form->Criteria();
+        if (!c.ByKind && !c.ByDate && !c.ByRange)
             return WarningBox("Zaznacz kryteria do selecji rastrów", kCatalogueCaption, BoxScope::Plain);
-        StoredRasterCriteria c;
-        c.ByKind = form->chbIfRodzaj->isChecked();
-        if (c.ByKind) {
-            bool ok = false;
-            c.Kind = form->cmbRodzaj->currentData().toString().toInt(&ok);
-            if (!ok) throw vcl::Exception("Nie wybrano rodzaju dokumentu");
-        }
-        c.ByDate = form->chbIfData->isChecked();
-        c.Start = form->dteStart->date();
-        c.Stop = form->dteStop->date();
-        c.ByRange = form->chbZakres->isChecked();
-        // The form's X fields hold northings, its Y fields eastings.
-        c.LowX = form->seYLD->value();
-        c.LowY = form->seXLD->value();
-        c.HighX = form->seYPG->value();
-        c.HighY = form->seXPG->value();
-        std::vector<int> ids = storedRasters->FindByAttributes(c);
+        if (c.ByKind && !form->KindChosen()) throw vcl::Exception("Nie wybrano rodzaju dokumentu");
+        std::vector<int> ids = store.StoredRasters().FindByAttributes(c);
         if (ids.size() > kAskAbove &&
-            win::MessageBox("Wybrano więcej niż 5 rastrów z bazy, czy ograniczyć wybór do 5?", "VQrast",
-                            win::MB_YESNO | win::MB_ICONINFORMATION) == win::IDYES)
+            YesNoBox("Wybrano więcej niż 5 rastrów z bazy, czy ograniczyć wybór do 5?", "VQrast",
+                     win::MB_ICONINFORMATION, BoxScope::Plain) == win::IDYES)
             ids.resize(kAskAbove);
         if (ids.empty()) {
-            const RasterSettings* settings = SettingValues();
+            const RasterSettings* settings = store.SettingValues();
             if (settings && settings->ReportNoRasterInBase)
                 InfoBox("Nie znaleziono rastrów w bazie po atrybutach", kCatalogueCaption, BoxScope::Plain);
             return;
         }
         MessageList report;
-        LoadStoredRasters(ids, temp, report);
-        ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie wczytywania rastrów z bazy, czy chcesz je zobaczyć?",
-                   report);
+        LoadStoredRasters(store, ids, temp, report);
+        ShowCatalogueReport(store,
+                            "Wystąpiły błędy lub ostrzeżenia w czasie wczytywania rastrów z bazy, czy chcesz je zobaczyć?",
+                            report);
     } catch (const std::exception& e) {
-        win::MessageBox(std::string("Nastąpił wyjątek przy selekcji rastrów z bazy po atrybutach, ERROR: ") + e.what(),
-                        kCaption, win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(std::string("Nastąpił wyjątek przy selekcji rastrów z bazy po atrybutach, ERROR: ") + e.what(),
+                 kCaption, BoxScope::Plain);
     }
 }
 
-int T_treeVQrast::LoadStoredRasterById(int documentId) {
+int LoadStoredRasterById(CatalogueStoreContext& store, int documentId) {
     try {
         const std::string temp = GetBaseTempFolder();
         if (temp.empty()) return 0;
         MessageList report;
-        LoadStoredRasters({documentId}, temp, report);
-        ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie wczytywania rastrów z bazy, czy chcesz je zobaczyć?",
-                   report);
+        LoadStoredRasters(store, {documentId}, temp, report);
+        ShowCatalogueReport(store,
+                            "Wystąpiły błędy lub ostrzeżenia w czasie wczytywania rastrów z bazy, czy chcesz je zobaczyć?",
+                            report);
         return 0;
     } catch (const std::exception& e) {
-        win::MessageBox(std::string("Nastąpił wyjątek przy selekcji rastrów z bazy, ERROR: ") + e.what(), kCaption,
-                        win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(std::string("Nastąpił wyjątek przy selekcji rastrów z bazy, ERROR: ") + e.what(), kCaption,
+                 BoxScope::Plain);
         return -1;
     }
 }

@@ -1,5 +1,5 @@
-// The catalogue window: construction, its toolbar and menus, the dependent windows and their
-// wiring, the dialog filters, and the destructor.
+// The catalogue window: construction, its toolbar and menus, the dependent windows, the dialog
+// filters, and the destructor. The commands are bound to them by T_treeVQrast.
 #include "tree_vqrast.h"
 
 #include <QAction>
@@ -18,13 +18,11 @@
 
 #include "blend_vqrast.h"
 #include "blockbaza_vqrast.h"
-#include "calibration_commands.h"
-#include "denoise_commands.h"
 #include "raster/forms/eksport_vqrast.h"
-#include "fence_commands.h"
 #include "raster/forms/form_helpers.h"
 #include "vcl/form_storage.h"
 #include "gfl/gfl.h"
+#include "command_support.h"
 #include "ijshow_vqrast.h"
 #include "raster/forms/imgf_vqrast.h"
 #include "kolor_column.h"
@@ -33,9 +31,8 @@
 #include "raster/forms/raster_rows.h"
 #include "raster/store/stored_rasters.h"
 #include "raster/forms/transf_vqrast.h"
-#include "vector_to_raster.h"
+#include "vcl/vq_boxes.h"
 
-T_treeVQrast* TreeVQrast = nullptr;
 QTreeWidget* TreeListView = nullptr;
 
 namespace {
@@ -43,12 +40,12 @@ namespace {
 const char kCaption[] = "VADuravo";
 
 void ShowStepError(const std::string& prefix, const std::exception& e) {
-    win::MessageBox(prefix + e.what(), kCaption, win::MB_OK | win::MB_ICONERROR);
+    ErrorBox(prefix + e.what(), kCaption, BoxScope::Plain);
 }
 
 }  // namespace
 
-T_treeVQrast::T_treeVQrast(QWidget* owner) : QMainWindow(owner) {
+CatalogueWindow::CatalogueWindow(QWidget* owner) : QMainWindow(owner) {
     setObjectName(QStringLiteral("_treeVQrast"));
     setWindowTitle(QStringLiteral("Kartoteka rastrów"));
     resize(640, 224);
@@ -80,10 +77,9 @@ T_treeVQrast::T_treeVQrast(QWidget* owner) : QMainWindow(owner) {
     Busy = false;
     // Files dropped from the desktop are imported; closing the window does not stop that.
     setAcceptDrops(true);
-    TreeVQrast = this;
 }
 
-T_treeVQrast::~T_treeVQrast() {
+CatalogueWindow::~CatalogueWindow() {
     try {
         if (ijShowVQrast && Host()) Host()->StopTracking();
         if (tlvRast->topLevelItemCount() > 0) {
@@ -102,15 +98,14 @@ T_treeVQrast::~T_treeVQrast() {
         DeleteWindow(blockbazaListVQrast);
         TreeListView = nullptr;
     } catch (const std::exception& e) {
-        win::MessageBox(std::string("Nastąpił wyjątek przy zwalnianiu klas wizualnych kartoteki rastrów (destruktor), "
-                                    "ERROR: ") +
-                            e.what(),
-                        kCaption, win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(std::string("Nastąpił wyjątek przy zwalnianiu klas wizualnych kartoteki rastrów (destruktor), "
+                             "ERROR: ") +
+                     e.what(),
+                 kCaption, BoxScope::Plain);
     }
-    if (TreeVQrast == this) TreeVQrast = nullptr;
 }
 
-void T_treeVQrast::BuildControls() {
+void CatalogueWindow::BuildControls() {
     tlvRast = Named(new QTreeWidget(this), "tlvRast");
     tlvRast->setColumnCount(9);
     tlvRast->setHeaderLabels({QStringLiteral("Nazwa"), QStringLiteral("Format"), QStringLiteral("Rozdz. piks/cm"),
@@ -148,11 +143,7 @@ void T_treeVQrast::BuildControls() {
 
     connect(tlvRast, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { pmListRast->popup(tlvRast->viewport()->mapToGlobal(at)); });
-    connect(tlvRast, &QTreeWidget::itemSelectionChanged, this, &T_treeVQrast::OnSelectionChanged);
-    connect(tlvRast, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (tlvRast->topLevelItemCount() > 0) pmiWlasciwosciRastraClick();
-        tlvRast->viewport()->update();
-    });
+    connect(tlvRast, &QTreeWidget::itemSelectionChanged, this, &CatalogueWindow::OnSelectionChanged);
 }
 
 namespace {
@@ -197,7 +188,7 @@ QToolButton* ToolButton(QToolBar* bar, const char* name, const char* hint, QMenu
 
 }  // namespace
 
-void T_treeVQrast::BuildToolBar() {
+void CatalogueWindow::BuildToolBar() {
     tbPropertis = Named(new QToolBar(QStringLiteral("Narzędzia"), this), "tbPropertis");
     addToolBar(Qt::TopToolBarArea, tbPropertis);
     sbImportRastKatal = ToolButton(tbPropertis, "sbImportRastKatal", "Dodaj rastry z dysku");
@@ -230,24 +221,32 @@ void T_treeVQrast::BuildToolBar() {
     for (QAction* a : tbPropertis->actions())
         if (QWidget* w = tbPropertis->widgetForAction(a); w == sbVectorToRaster) a->setVisible(false);
 
-    connect(sbImportRastKatal, &QToolButton::clicked, this, &T_treeVQrast::sbImportRastKatalClick);
-    connect(p, &QToolButton::clicked, this, &T_treeVQrast::pClick);
-    connect(sbDeleteOne, &QToolButton::clicked, this, &T_treeVQrast::sbDeleteOneClick);
-    connect(sbDeleteAll, &QToolButton::clicked, this, &T_treeVQrast::sbDeleteAllClick);
-    connect(sbShowErrWarnInf, &QToolButton::clicked, this, &T_treeVQrast::sbShowErrWarnInfClick);
-    connect(sbUpItem, &QToolButton::clicked, this, &T_treeVQrast::sbUpItemClick);
-    connect(sbDownItem, &QToolButton::clicked, this, &T_treeVQrast::sbDownItemClick);
-    connect(sbUpItemFirst, &QToolButton::clicked, this, &T_treeVQrast::sbUpItemFirstClick);
-    connect(sbDownItemLast, &QToolButton::clicked, this, &T_treeVQrast::sbDownItemLastClick);
-    connect(sbShowRasterCoordinates, &QToolButton::clicked, this, &T_treeVQrast::sbShowRasterCoordinatesClick);
+    connect(sbDeleteOne, &QToolButton::clicked, this, &CatalogueWindow::sbDeleteOneClick);
+    connect(sbDeleteAll, &QToolButton::clicked, this, &CatalogueWindow::sbDeleteAllClick);
+    connect(sbUpItem, &QToolButton::clicked, this, &CatalogueWindow::sbUpItemClick);
+    connect(sbDownItem, &QToolButton::clicked, this, &CatalogueWindow::sbDownItemClick);
+    connect(sbUpItemFirst, &QToolButton::clicked, this, &CatalogueWindow::sbUpItemFirstClick);
+    connect(sbDownItemLast, &QToolButton::clicked, this, &CatalogueWindow::sbDownItemLastClick);
+}
+
+void CatalogueWindow::PixelWindowClosed() {
+    // The window's close ends the tracking too, so the host stops calling back.
+    sbShowRasterCoordinates->setChecked(false);
+    if (HostServices* host = Host()) host->StopTracking();
 }
 
 namespace {
 
-template <class C, class F>
-QAction* Item(QMenu* menu, const char* name, const char* caption, C* context, F&& handler) {
+// A menu item; those that run a command are bound to it by T_treeVQrast, by the item's name.
+QAction* Item(QMenu* menu, const char* name, const char* caption) {
     QAction* a = menu->addAction(QString::fromUtf8(caption));
     a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+
+template <class C, class F>
+QAction* Item(QMenu* menu, const char* name, const char* caption, C* context, F&& handler) {
+    QAction* a = Item(menu, name, caption);
     QObject::connect(a, &QAction::triggered, context, std::forward<F>(handler));
     return a;
 }
@@ -256,10 +255,9 @@ QMenu* NamedMenu(QWidget* parent, const char* name) { return Named(new QMenu(par
 
 }  // namespace
 
-void T_treeVQrast::BuildMenus() {
-    using T = T_treeVQrast;
+void CatalogueWindow::BuildMenus() {
     pmListRast = NamedMenu(this, "pmListRast");
-    Item(pmListRast, "Pokapalet1", "Pokaż właściwości rastra", this, &T::pmiWlasciwosciRastraClick);
+    Item(pmListRast, "Pokapalet1", "Pokaż właściwości rastra");
     Item(pmListRast, "Pokanarzdzia1", "Pokaż paletę narzędzi", this, [this] { tbPropertis->setVisible(true); });
     Item(pmListRast, "Zaznaczwszystkie1", "Zaznacz wszystkie", this, [this] { SetAllSelected(1); });
     Item(pmListRast, "Odznaczwszystkie1", "Odznacz wszystkie", this, [this] { SetAllSelected(0); });
@@ -269,66 +267,48 @@ void T_treeVQrast::BuildMenus() {
     Item(pmListRast, "Odwrwidok1", "Odwróć widok", this, [this] { SetAllChecked(-1); });
 
     pmSaveRast = NamedMenu(this, "pmSaveRast");
-    Item(pmSaveRast, "pmiManagerZapisu", "Manager eksportu rastrów", this, &T::pmiManagerZapisuClick);
-    Item(pmSaveRast, "pmiZapiszRaster", "Zapisz raster", this, &T::pmiZapiszRasterClick);
-    Item(pmSaveRast, "pmiZapiszGEO", "Zapisz GEO", this, &T::pmiZapiszGEOClick);
-    Item(pmSaveRast, "pmiZapiszPunktyDostosowania", "Zapisz punkty dostosowania", this,
-         &T::pmiZapiszPunktyDostosowaniaClick);
-    pmiZapiszRasterDoBazy =
-        Item(pmSaveRast, "pmiZapiszRasterDoBazy", "Zapisz raster do bazy", this, &T::pmiZapiszRasterDoBazyClick);
-    Item(pmSaveRast, "pmi_KopiujRastDoPlikuZFence", "Kopiuj raster z ogrodzenia do pliku", this,
-         [this] { CopyRasterPartInFence(*this); });
+    Item(pmSaveRast, "pmiManagerZapisu", "Manager eksportu rastrów");
+    Item(pmSaveRast, "pmiZapiszRaster", "Zapisz raster");
+    Item(pmSaveRast, "pmiZapiszGEO", "Zapisz GEO");
+    Item(pmSaveRast, "pmiZapiszPunktyDostosowania", "Zapisz punkty dostosowania");
+    pmiZapiszRasterDoBazy = Item(pmSaveRast, "pmiZapiszRasterDoBazy", "Zapisz raster do bazy");
+    Item(pmSaveRast, "pmi_KopiujRastDoPlikuZFence", "Kopiuj raster z ogrodzenia do pliku");
 
     pmSettProp = NamedMenu(this, "pmSettProp");
-    Item(pmSettProp, "pmiUstawieniaOglne", "Ustawienia ogólne", this, &T::pmiUstawieniaOglneClick);
-    Item(pmSettProp, "pmiWlasciwosciRastra", "Właściwości rastra", this, &T::pmiWlasciwosciRastraClick);
-    Item(pmSettProp, "pmiWlasciwosciPlikuGEO", "Właściwości pliku GEO", this, &T::pmiWlasciwosciPlikuGEOClick);
+    Item(pmSettProp, "pmiUstawieniaOglne", "Ustawienia ogólne");
+    Item(pmSettProp, "pmiWlasciwosciRastra", "Właściwości rastra");
+    Item(pmSettProp, "pmiWlasciwosciPlikuGEO", "Właściwości pliku GEO");
 
     pmModyfRast = NamedMenu(this, "pmModyfRast");
-    Item(pmModyfRast, "pmi_WymazAktywnyRasterZOgrodzenia", "Wymaż aktywny raster z ogrodzenia", this,
-         [this] { EraseOrFillInFence(*this, FenceEdit::Erase); });
-    Item(pmModyfRast, "pmi_WypelnijAktywnyRasterWOgrodzeniu", "Wypełnij aktywny raster w ogrodzeniu", this,
-         [this] { EraseOrFillInFence(*this, FenceEdit::Fill); });
-    Item(pmModyfRast, "pmi_ChangeMipMapLevel", "Zmień ilość poziomów rozdzielczości rastra", this,
-         &T::pmi_ChangeMipMapLevelClick);
-    Item(pmModyfRast, "pmi_VectorToRaster", "Zamień wektor na raster", this, [this] { VectorToRasterBySetting(*this); });
+    Item(pmModyfRast, "pmi_WymazAktywnyRasterZOgrodzenia", "Wymaż aktywny raster z ogrodzenia");
+    Item(pmModyfRast, "pmi_WypelnijAktywnyRasterWOgrodzeniu", "Wypełnij aktywny raster w ogrodzeniu");
+    Item(pmModyfRast, "pmi_ChangeMipMapLevel", "Zmień ilość poziomów rozdzielczości rastra");
+    Item(pmModyfRast, "pmi_VectorToRaster", "Zamień wektor na raster");
     Item(pmModyfRast, "pmi_EfektyRastraKolorowego", "Efekty rastra kolorowego", this, [this] {
         if (blendVQrast) blendVQrast->show();
     });
-    pmi_OdszumRastraMono = BuildDenoiseMenu(pmModyfRast, [this](int kind) { pmi_CommonOdszumianie(kind); });
-    pmModyfRast->addMenu(pmi_OdszumRastraMono);
+    // The denoising sub-menu, last of this menu, comes with its commands (T_treeVQrast).
 
     pmWectorRaster = NamedMenu(this, "pmWectorRaster");
-    Item(pmWectorRaster, "pmi_W2RAlgorytmOkregow", "Algorytm półokręgów obróconych", this,
-         [this] { StartVectorToRaster(*this, kHalfCircles); })
-        ->setData(kHalfCircles);
-    Item(pmWectorRaster, "pmi_W2RAlgorytmOdleglosciOdProstej", "Algorytm odległości od prostej", this,
-         [this] { StartVectorToRaster(*this, kDistanceFromLine); })
-        ->setData(kDistanceFromLine);
+    Item(pmWectorRaster, "pmi_W2RAlgorytmOkregow", "Algorytm półokręgów obróconych");
+    Item(pmWectorRaster, "pmi_W2RAlgorytmOdleglosciOdProstej", "Algorytm odległości od prostej");
 
     pmTransfrast = NamedMenu(this, "pmTransfrast");
-    Item(pmTransfrast, "pmi_PunktyDostosowaniaDoKalibracji", "Punkty dostosowania do kalibracji", this,
-         &T::pmi_PunktyDostosowaniaDoKalibracjiClick);
-    Item(pmTransfrast, "pmi_KalibrujRastry", "Kalibracja rastrów", this, &T::pmi_KalibrujRastryClick);
-    Item(pmTransfrast, "pmi_KalibrujWstepnieRastry", "Kalibracja wstępna rastra", this,
-         &T::pmi_KalibrujWstepnieRastryClick);
-    Item(pmTransfrast, "pmi_ModyfGeoRefRast", "Modyfikacja georeferencji rastra", this, &T::pmi_ModyfGeoRefRastClick);
-    Item(pmTransfrast, "pmi_TransfRastUklad", "Transformacja rastrów do innego układu współrzędnych", this,
-         &T::pmi_TransfRastUkladClick);
+    Item(pmTransfrast, "pmi_PunktyDostosowaniaDoKalibracji", "Punkty dostosowania do kalibracji");
+    Item(pmTransfrast, "pmi_KalibrujRastry", "Kalibracja rastrów");
+    Item(pmTransfrast, "pmi_KalibrujWstepnieRastry", "Kalibracja wstępna rastra");
+    Item(pmTransfrast, "pmi_ModyfGeoRefRast", "Modyfikacja georeferencji rastra");
+    Item(pmTransfrast, "pmi_TransfRastUklad", "Transformacja rastrów do innego układu współrzędnych");
 
     pmModyfBaza = NamedMenu(this, "pmModyfBaza");
-    pmi_BlockRastBaza =
-        Item(pmModyfBaza, "pmi_BlockRastBaza", "Zablokuj raster w bazie", this, &T::pmi_BlockRastBazaClick);
-    pmi_DelBlockRastBaza = Item(pmModyfBaza, "pmi_DelBlockRastBaza",
-                                "Zdejmij blokadę rastra w bazie/zapisz raster do bazy", this,
-                                &T::pmi_DelBlockRastBazaClick);
-    pmi_ListBlockRastBaza =
-        Item(pmModyfBaza, "pmi_ListBlockRastBaza", "Lista blokad dla rastra", this, &T::pmi_ListBlockRastBazaClick);
+    pmi_BlockRastBaza = Item(pmModyfBaza, "pmi_BlockRastBaza", "Zablokuj raster w bazie");
+    pmi_DelBlockRastBaza =
+        Item(pmModyfBaza, "pmi_DelBlockRastBaza", "Zdejmij blokadę rastra w bazie/zapisz raster do bazy");
+    pmi_ListBlockRastBaza = Item(pmModyfBaza, "pmi_ListBlockRastBaza", "Lista blokad dla rastra");
     for (QAction* a : {pmi_BlockRastBaza, pmi_DelBlockRastBaza, pmi_ListBlockRastBaza}) a->setEnabled(false);
-    connect(pmModyfBaza, &QMenu::aboutToShow, this, &T::pmModyfBazaPopup);
 }
 
-void T_treeVQrast::CreateDependentWindows() {
+void CatalogueWindow::CreateDependentWindows() {
     imgfVQrast = new T_imgfVQrast(nullptr);
     imgfVQrast->fStorage_imgf->SetIniFileName(vcl::ProgramIniFile());
     imgfVQrast->fStorage_imgf->RestoreFormPlacement();
@@ -355,33 +335,24 @@ void T_treeVQrast::CreateDependentWindows() {
         transfVQrast->settings = SettingValues();
     }
     WireDependentWindows();
-    BindCalibPointButtons(*this);
     TreeListView = tlvRast;
 }
 
-void T_treeVQrast::WireDependentWindows() {
-    WirePropertiesWindow();
-    WireEffectsWindow();
+void CatalogueWindow::WireDependentWindows() {
     ijShowVQrast->onClose = [this] { PixelWindowClosed(); };
     WireDatabaseControls();
-    WireStoreCommands();
+    storedRasters = std::make_unique<TStoredRasters>(*rasterStore);
 }
 
-// Qt filter text of a "description|pattern|..." list; patterns match in either letter case.
-QString QtFilterText(const QString& vclFilter) {
-    const QStringList parts = vclFilter.split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    QStringList entries;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString pattern = parts[i + 1];
-        if (pattern.toLower() != pattern) pattern += QLatin1Char(' ') + pattern.toLower();
-        QString desc = parts[i];
-        desc = desc.left(desc.indexOf(QLatin1String(" (")) >= 0 ? desc.indexOf(QLatin1String(" (")) : desc.size());
-        entries << desc + QStringLiteral(" (") + pattern + QLatin1Char(')');
-    }
-    return entries.join(QStringLiteral(";;"));
+win::FileDialogCall CatalogueWindow::OpenDialog() const {
+    win::FileDialogCall call;
+    call.kind = win::FileDialogKind::Open;
+    call.title = "Wskaż rastry do załadowania";
+    call.filter = QtFilterText(OpenFilter).toStdString();
+    return call;
 }
 
-void T_treeVQrast::BuildDialogFilters() {
+void CatalogueWindow::BuildDialogFilters() {
     QString list;
     const int n = gfl::GetNumberOfFormat();
     for (int i = 0; i < n; ++i) {

@@ -110,9 +110,9 @@ int ConverterFindGeoref(const std::string& path, const ConverterReadOptions& opt
         int result = kNotFound;
         if (const auto geo = Companion(path, "GEO")) result = ConverterReadGeoFile(geo->string(), found, fi, opt);
         // A JPEG takes its own JGW before a TIFF's TFW of the same name.
-        if (result != 0 && IsJpegRaster(path, fi))
-            if (const auto jgw = Companion(path, "JGW"))
-                result = ConverterReadWorldFile(jgw->string(), found, fi, opt);
+        if (const std::string own = OwnWorldFileExtension(path, fi); result != 0 && !own.empty())
+            if (const auto world = Companion(path, own.c_str()))
+                result = ConverterReadWorldFile(world->string(), found, fi, opt);
         if (result != 0)
             if (const auto tfw = Companion(path, "TFW"))
                 result = ConverterReadWorldFile(tfw->string(), found, fi, opt);

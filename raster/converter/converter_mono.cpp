@@ -8,10 +8,10 @@
 
 #include "corner_affine.h"
 #include "mrdn/mrdn_binding.h"
-#include "win/msgbox.h"
 #include "raster/core/pixel_world.h"
 #include "raster/export/raster_part.h"
 #include "raster/export/raster_writers.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ void FreeRasterRecord(GFLIMG*& raster) {
         DeleteRasterRecord(raster);
         raster = nullptr;
     } catch (const std::exception& e) {
-        win::MessageBox(std::string("Nie można skasować danych rastrowych rekordu kartoteki, ERROR: ") + e.what(),
-                        "VADuravo", win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(std::string("Nie można skasować danych rastrowych rekordu kartoteki, ERROR: ") + e.what(),
+                 "VADuravo", BoxScope::Plain);
     }
 }

@@ -28,7 +28,7 @@ RowImage TransformGeorefOnly(const std::string& path, const std::string& targetF
                              const ConverterReadOptions& opt, AbstractMRDNS& mrdns);
 
 // TIFF mosaic: 0 when cut completely; -1 not a TIFF; -2 a line not read; -3 a piece not created;
-// -4 missing source/folder or no memory. Messages go to win::MessageBox (caption "Pixora").
+// -4 missing source/folder or no memory. Messages go to error boxes (caption "Pixora").
 int CutTiffMosaic(const std::string& path, const std::string& folder, const ConverterReadOptions& opt);
 // Tag listing beside the source ("txt" extension); progress(percent) as it walks the tags.
 bool ListTiffTags(const std::string& path, const std::string& folder,

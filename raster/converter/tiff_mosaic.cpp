@@ -16,8 +16,8 @@
 #include "converter_ops.h"
 #include "gfl/gfl.h"
 #include "gfl/gfl_tiff.h"
-#include "win/msgbox.h"
 #include "vcl/text_file.h"
+#include "vcl/vq_boxes.h"
 
 namespace fs = std::filesystem;
 
@@ -39,7 +39,7 @@ constexpr uint64_t kMaxBufferBytes = 1ull << 30;
 // Pieces whose raw data could pass the classic TIFF limit are written as BigTIFF.
 constexpr uint64_t kClassicTiffRawLimit = 3ull << 30;
 
-void Fail(const std::string& text) { win::MessageBox(text, kCaption, win::MB_OK | win::MB_ICONERROR); }
+void Fail(const std::string& text) { ErrorBox(text, kCaption, BoxScope::Plain); }
 
 int KeepError(TIFF*, void* user, const char* module, const char* fmt, va_list ap) {
     char text[1024];
@@ -152,10 +152,10 @@ bool WritePieceHeader(const TiffHeaderValues& v, TIFF* out, uint32_t width, uint
         if (v.YCbCrSubsamplingH > 0 && v.YCbCrSubsamplingV > 0) {
             set(TIFFTAG_YCBCRSUBSAMPLING, static_cast<int>(v.YCbCrSubsamplingH), static_cast<int>(v.YCbCrSubsamplingV));
         }
-        if (!ok) win::MessageBox(failText + LastTiffError(out), kHelperCaption, win::MB_OK | win::MB_ICONERROR);
+        if (!ok) ErrorBox(failText + LastTiffError(out), kHelperCaption, BoxScope::Plain);
         return ok;
     } catch (const std::exception& e) {
-        win::MessageBox(failText + std::string(e.what()), kHelperCaption, win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(failText + std::string(e.what()), kHelperCaption, BoxScope::Plain);
         return false;
     }
 }
@@ -465,8 +465,8 @@ int ReadTiffHeader(TIFF* tif, TiffHeaderValues& v) {
         }
         return 0;
     } catch (const std::exception& e) {
-        win::MessageBox(std::string("Nastapił wyjątek przy odczycie nagłówka TIFF, ERROR: ") + e.what(),
-                        kHelperCaption, win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(std::string("Nastapił wyjątek przy odczycie nagłówka TIFF, ERROR: ") + e.what(),
+                 kHelperCaption, BoxScope::Plain);
         return -1;
     }
 }
@@ -511,8 +511,8 @@ bool WriteBlockGeoFile(const std::string& sourcePath, const std::string& folder,
         if (ConverterWriteGeoFile(block, file.string()) != 0) throw std::runtime_error(file.string());
         return true;
     } catch (const std::exception& e) {
-        win::MessageBox(std::string("Nastapił wyjątek przy zapisie do GEO, ERROR: ") + e.what(), kHelperCaption,
-                        win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(std::string("Nastapił wyjątek przy zapisie do GEO, ERROR: ") + e.what(), kHelperCaption,
+                 BoxScope::Plain);
         return false;
     }
 }

@@ -16,10 +16,10 @@
 #include "converter_ops.h"
 #include "win/file_mode.h"
 #include "gfl/gfl.h"
-#include "win/msgbox.h"
 #include "raster/core/pixel_world.h"
 #include "vcl/text_file.h"
 #include "vcl/vcl.h"
+#include "vcl/vq_boxes.h"
 
 namespace fs = std::filesystem;
 
@@ -330,10 +330,10 @@ bool MayReplace(const fs::path& out) {
     std::error_code ec;
     // Whatever is not a file there makes the write itself fail.
     if (!fs::is_regular_file(out, ec) || LooksLikeTagListing(out)) return true;
-    return win::MessageBox("Plik " + out.string() +
-                               " istnieje i nie jest listą tagów zapisaną przez program. Czy go zastąpić listą "
-                               "tagów?",
-                           "Pixora", win::MB_OKCANCEL | win::MB_ICONWARNING) == win::IDOK;
+    return OkCancelBox("Plik " + out.string() +
+                           " istnieje i nie jest listą tagów zapisaną przez program. Czy go zastąpić listą "
+                           "tagów?",
+                       "Pixora", win::MB_ICONWARNING, BoxScope::Plain) == win::IDOK;
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ using KindOrder = std::array<int, kKindCount>;
 
 // GEO first; then the world file of the raster's own kind (JGW for a JPEG), then the rest.
 KindOrder SearchOrder(const std::string& rasterPath, const gfl::GflFileInfo& info) {
-    if (IsJpegRaster(rasterPath, info)) return {0, 2, 1, 3, 4};
+    if ("." + OwnWorldFileExtension(rasterPath, info) == kCompanionExtensions[2]) return {0, 2, 1, 3, 4};
     return {0, 1, 2, 3, 4};
 }
 
@@ -68,10 +68,10 @@ std::filesystem::path FolderOf(const std::string& rasterPath) {
 
 }  // namespace
 
-bool IsJpegRaster(const std::string& rasterPath, const gfl::GflFileInfo& info) {
-    if (vcl::LowerCase(info.FormatName) == "jpeg") return true;
-    const std::string ext = vcl::UpperCase(std::filesystem::path(rasterPath).extension().string());
-    return ext == ".JPG" || ext == ".JPEG" || ext == ".JPE";
+std::string OwnWorldFileExtension(const std::string& rasterPath, const gfl::GflFileInfo& info) {
+    std::string own = gfl::GetFormatWorldFileExtensionByIndex(gfl::GetFormatIndexByName(info.FormatName));
+    if (own.empty()) own = gfl::GetFormatWorldFileExtensionByIndex(gfl::GetFormatIndexByExtension(rasterPath));
+    return vcl::UpperCase(own);
 }
 
 int CompanionFileKind(const std::string& file) {

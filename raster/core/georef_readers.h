@@ -47,8 +47,9 @@ int ReadDanFile(const std::string& file, MessageList* messages, DanTexts* texts,
                 const CompanionReadOptions& opt);
 int ReadTafFile(const std::string& file, MessageList* messages, TafTexts& texts, GEOREF_& g);
 
-// A JPEG raster (by its format, else its extension) prefers a JGW world file to a TFW.
-bool IsJpegRaster(const std::string& rasterPath, const gfl::GflFileInfo& info);
+// The world file of its own a raster reads before a TFW ("JGW" for a JPEG), by its format, else by
+// its file's extension: upper case without the dot, empty when it has none.
+std::string OwnWorldFileExtension(const std::string& rasterPath, const gfl::GflFileInfo& info);
 
 // -1 when the file does not exist or its extension is none of the five.
 int CompanionFileKind(const std::string& file);

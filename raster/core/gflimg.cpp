@@ -1,5 +1,28 @@
 #include "gflimg.h"
 
+#include "gfl/gfl_tiff.h"
+
+gfl::GflTiffGeoTags FileGeoTags::System() const {
+    gfl::GflTiffGeoTags system;
+    if (Tags.KeyDirectory.empty()) return system;
+    system.KeyDirectory = Tags.KeyDirectory;
+    system.DoubleParams = Tags.DoubleParams;
+    system.AsciiParams = Tags.AsciiParams;
+    return system;
+}
+
+FileGeoTags ReadFileGeoTags(TIFF* tif) {
+    FileGeoTags read;
+    if (gfl::ReadTiffGeoTags(tif, &read.Tags, &read.Width, &read.Height) != gfl::kNoError) return {};
+    return read;
+}
+
+FileGeoTags ReadFileGeoTags(const std::string& path) {
+    FileGeoTags read;
+    if (gfl::ReadTiffGeoTags(path, &read.Tags, &read.Width, &read.Height) != gfl::kNoError) return {};
+    return read;
+}
+
 void DeleteRasterRecord(GFLIMG* raster) {
     if (!raster) return;
     // The order a catalogue row's deletion frees a raster in.

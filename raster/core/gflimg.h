@@ -11,6 +11,7 @@
 #include "gfl/gfl.h"
 
 struct TRF_;  // transformation of a calibrated raster
+typedef struct tiff TIFF;
 
 struct TileSize {
     int Width = 0;
@@ -19,6 +20,22 @@ struct TileSize {
 struct TileCorner {
     double x = 0.0, y = 0.0;
 };
+
+// What the GeoTIFF header of a raster's file said when the raster was loaded: its place, its
+// coordinate system (the key directory with the parameters its keys point into) and its
+// resolution, for an image of Width x Height. Read once with the file; every copy written of the
+// raster takes them from here, whatever has become of the file since.
+struct FileGeoTags {
+    gfl::GflTiffGeoTags Tags;  // empty for a file without them (or no TIFF)
+    int32_t Width = 0, Height = 0;
+
+    // The coordinate system alone: the key directory and its parameters; empty without keys.
+    gfl::GflTiffGeoTags System() const;
+};
+
+// The tags of a TIFF being read (its current image); of a file, empty when it is no TIFF.
+FileGeoTags ReadFileGeoTags(TIFF* tif);
+FileGeoTags ReadFileGeoTags(const std::string& path);
 
 struct GFLIMG {
     std::string Path;
@@ -69,6 +86,8 @@ struct GFLIMG {
     int CatalogueId = -1;
     std::shared_ptr<TRF_> Calibration;
     std::unique_ptr<CalibPointList> AdjustPoints;
+    // The file's place and system as loaded.
+    FileGeoTags FileTags;
     // After a move into another coordinate system: that system's EPSG code, -1 when not known;
     // 0 while the file's own system holds. Copies carry it in place of the file's keys.
     int MovedToSystem = 0;

@@ -299,7 +299,7 @@ int T_matrix_cmp::InvertLU(Matrix lu, int n, Matrix inverse, ErrorLines* errors)
 int T_matrix_cmp::LeastSquares(Matrix a, int r, int c, Matrix p, const double* l, double* x, ErrorLines* errors) {
     return Guarded(errors, [&] {
         if (r < c) {
-            AddLine(errors, "Uklad rownan jest niedookreslony (r < c)!!!");
+            AddLine(errors, "Układ równań jest niedookreślony (r < c)!!!");
             return -1;
         }
         OwnedMatrix identity(p ? 0 : r, p ? 0 : r);

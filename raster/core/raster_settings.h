@@ -31,6 +31,12 @@ struct RasterSettings {
     bool FileTypeFilter = false;     // only the chosen file types are looked for
     std::vector<std::string> FileTypes;
     bool DocKindFilter = false;      // only the chosen document kinds are looked for
+    // The chosen document kinds: each one's text and its identifier as the chooser keeps it.
+    struct DocKind {
+        std::string Text;
+        std::string Id;
+    };
+    std::vector<DocKind> DocKinds;
 };
 
 // Items of the calibration placement chooser.

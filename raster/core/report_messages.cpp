@@ -5,7 +5,7 @@
 #include <QChar>
 #include <QString>
 
-#include "win/msgbox.h"
+#include "vcl/vq_boxes.h"
 
 void ReportMessages(const std::string& caption, const std::string* lines, int count, unsigned buttons,
                     unsigned icon, MessageList* list) {
@@ -19,7 +19,7 @@ void ReportMessages(const std::string& caption, const std::string* lines, int co
     }
     std::string text;
     for (int i = 0; i < count; ++i) text += lines[i] + "\n";
-    win::MessageBox(text, caption, buttons | icon);
+    MessageBoxText(text, caption, buttons | icon);
 }
 
 void ReportMessages(std::initializer_list<std::string> lines, MessageList* list) {

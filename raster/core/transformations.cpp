@@ -40,11 +40,11 @@ constexpr Term kTerms[20] = {{1, 0}, {0, 1}, {1, 1}, {2, 0}, {0, 2}, {2, 1}, {1,
                              {3, 1}, {1, 3}, {4, 0}, {0, 4}, {2, 3}, {3, 2}, {4, 1}, {1, 4}, {5, 0}, {0, 5}};
 
 // The solver's own lines, also given for the systems refused before they reach it.
-const char kUnderDetermined[] = "Uklad rownan jest niedookreslony (r < c)!!!";
+const char kUnderDetermined[] = "Układ równań jest niedookreślony (r < c)!!!";
 const char kZeroPivot[] = "Dzielisz przez zero!!!";
-const char kHelmertException[] = "E Nastąpił wyjątek przy obiczaniu transformacji Helmerta rastra, ERROR: ";
-const char kAffineException[] = "E Nastąpił wyjątek przy obiczaniu transformacji afinicznej rastra, ERROR: ";
-const char kProjectiveException[] = "E Nastąpił wyjątek przy obiczaniu transformacji rzutowej rastra, ERROR: ";
+const char kHelmertException[] = "E Nastąpił wyjątek przy obliczaniu transformacji Helmerta rastra, ERROR: ";
+const char kAffineException[] = "E Nastąpił wyjątek przy obliczaniu transformacji afinicznej rastra, ERROR: ";
+const char kProjectiveException[] = "E Nastąpił wyjątek przy obliczaniu transformacji rzutowej rastra, ERROR: ";
 const char kFitException[] = "E Nastąpił wyjątek przy transformacji rastra, ERROR: ";
 
 

@@ -27,7 +27,7 @@ unsigned TextureCache::Bind(const GFLIMG& raster, int level, int column, int row
     if (t.Name != 0 && !glIsTexture(t.Name)) t = Tile{};
     if (t.Name == 0) glGenTextures(1, &t.Name);
     glBindTexture(GL_TEXTURE_2D, t.Name);
-    const bool fresh = t.Valid && t.Bitmap == source && t.Data == source->Data && t.Width == size.Width &&
+    const bool fresh = t.Valid && t.Source == source->Generation && t.Width == size.Width &&
                        t.Height == size.Height && t.EffectKey == effectKey;
     if (!fresh) {
         gfl::BitmapPtr made;
@@ -36,7 +36,7 @@ unsigned TextureCache::Bind(const GFLIMG& raster, int level, int column, int row
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, tile.Width, tile.Height, 0, format, GL_UNSIGNED_BYTE,
                      tile.Data);
-        t = Tile{t.Name, source, source->Data, size.Width, size.Height, effectKey, true};
+        t = Tile{t.Name, source->Generation, size.Width, size.Height, effectKey, true};
         ++stats.Uploads;
         stats.Bytes += tile.DataSize();
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Texture objects of the colour tiles, kept while the tiles they were made from stay the same.
-// A tile is uploaded again only when its bitmap, its size or the colour effect it was made with
-// changes, or after Forget; rasters no longer drawn release their textures at the next Prune.
+// A tile is uploaded again only when its bitmap (known by its generation, never by its address:
+// a new raster may stand where a freed one stood), its size or the colour effect it was made
+// with changes, or after Forget; rasters no longer drawn release their textures at the next Prune.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -32,8 +33,7 @@ public:
 private:
     struct Tile {
         unsigned Name = 0;
-        const gfl::GflBitmap* Bitmap = nullptr;  // the held bitmap the tile came from
-        const uint8_t* Data = nullptr;
+        uint64_t Source = 0;  // generation of the held bitmap the tile came from
         int Width = 0, Height = 0;
         uint64_t EffectKey = 0;
         bool Valid = false;

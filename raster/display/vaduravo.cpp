@@ -18,7 +18,6 @@
 #include "raster/forms/imgf_vqrast.h"
 #include "main_vqrast.h"
 #include "mono_draw.h"
-#include "win/msgbox.h"
 #include "raster/core/pixel_world.h"
 #include "print_pass.h"
 #include "raster/core/raster_changes.h"
@@ -26,6 +25,7 @@
 #include "texture_log.h"
 #include "raster/forms/transf_vqrast.h"
 #include "raster/catalogue/tree_vqrast.h"
+#include "vcl/vq_boxes.h"
 
 T_mainVQrast* _mainVQrast = nullptr;
 
@@ -299,8 +299,8 @@ int TVADuravo::GetRange(WorldRange& range) {
         if (T_treeVQrast* tree = _mainVQrast ? _mainVQrast->treeVQrast : nullptr) rasters = tree->CheckedRasters();
         return RangeOf(rasters, range);
     } catch (const std::exception& e) {
-        win::MessageBox(std::string("Nastąpił wyjątek przy określaniu zakresu wszystkich rastrów, ERROR: ") + e.what(),
-                        "VADuravo", win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(std::string("Nastąpił wyjątek przy określaniu zakresu wszystkich rastrów, ERROR: ") + e.what(),
+                 "VADuravo", BoxScope::Plain);
         return 0;
     }
 }
@@ -341,8 +341,7 @@ extern "C" unsigned char VQrastVersionAktualna(double version) {
     if (version >= 7.2074) return 1;
     char text[64];
     std::snprintf(text, sizeof text, "%.4f", version);
-    win::MessageBox(std::string("Brak zgodności wersji VQrast.dll, wersja: ") + text, "VADuravo",
-                    win::MB_OK | win::MB_ICONERROR);
+    ErrorBox(std::string("Brak zgodności wersji VQrast.dll, wersja: ") + text, "VADuravo", BoxScope::Plain);
     return 0;
 }
 

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "raster/core/gflimg.h"
-#include "win/msgbox.h"
 #include "vcl/vcl.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ size_t FileNameStart(const std::string& path) {
 }
 
 void ShowCopyFailure(const std::exception& e) {
-    win::MessageBox(std::string(kCopyFailed) + e.what(), "VADuravo", win::MB_OK | win::MB_ICONERROR);
+    ErrorBox(std::string(kCopyFailed) + e.what(), "VADuravo", BoxScope::Plain);
 }
 
 }  // namespace
@@ -60,6 +60,10 @@ EKSP_::EKSP_(const std::string& path, int formatIndex) {
     o.ChannelType = 0;
 }
 
+EKSP_::EKSP_(const GFLIMG& source) : EKSP_(source.Path, source.FileInfo.FormatIndex) {
+    KeepSourceReading(*this, source);
+}
+
 int TiffCompressionOfItem(int item) {
     static const int kCodes[] = {0, 1, 2, 7, 8, 9};
     return item >= 0 && item < 6 ? kCodes[item] : -1;
@@ -96,11 +100,7 @@ void KeepSourceReading(EKSP_& record, const GFLIMG& source, bool keepSystem) {
         record.Epsg = std::max(0, source.MovedToSystem);
         return;
     }
-    gfl::GflTiffGeoTags tags;
-    if (gfl::ReadTiffGeoTags(source.Path, &tags) != gfl::kNoError || tags.KeyDirectory.empty()) return;
-    record.SourceSystem.KeyDirectory = std::move(tags.KeyDirectory);
-    record.SourceSystem.DoubleParams = std::move(tags.DoubleParams);
-    record.SourceSystem.AsciiParams = std::move(tags.AsciiParams);
+    record.SourceSystem = source.FileTags.System();
 }
 
 void CopyRasterFormatSettings(int formatIndex, EKSP_& record, const GFLIMG& raster) {

@@ -33,6 +33,9 @@ struct EKSP_ {
     static constexpr size_t kMaxExtension = 100;
 
     EKSP_(const std::string& path, int formatIndex);
+    // The record of a copy of source, from its path and format, keeping what KeepSourceReading
+    // keeps of it (its photometric and its coordinate system).
+    explicit EKSP_(const GFLIMG& source);
 };
 
 // Options of the raster-format window, as its controls hold them (indexes -1 when none is
@@ -57,8 +60,7 @@ int TiffCompressionOfItem(int item);
 void CopyFormatSettings(int formatIndex, EKSP_& record, const FormatChoices& choices);
 // What a copy of source keeps of it: a 1-bit TIFF is written with the source's photometric
 // reading, and with keepSystem a GeoTIFF part carries the coordinate-system keys of the source's
-// TIFF (a copy moved into another system gives its own code instead). Call it after the format
-// settings are copied.
+// TIFF as loaded (a copy moved into another system gives its own code instead).
 void KeepSourceReading(EKSP_& record, const GFLIMG& source, bool keepSystem = true);
 // Target extension and save options from fixed values and the raster's own compression; failures
 // as above.

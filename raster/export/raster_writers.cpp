@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <new>
 
-#include "win/msgbox.h"
 #include "raster/core/raster_levels.h"
 #include "tiff_georef_tags.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 
@@ -106,8 +106,8 @@ TargetDecision ExistingTargetRule(const std::string& path, int writeMode, const 
         case kWriteOverwrite: return TargetDecision::Write;
         case kWriteAsk:
             if (!Exists(path)) return TargetDecision::Write;
-            return win::MessageBox(questionPrefix + path + " istnieje, czy nadpisać?", "VAduravo",
-                                   win::MB_OKCANCEL | win::MB_ICONQUESTION) == win::IDOK
+            return OkCancelBox(questionPrefix + path + " istnieje, czy nadpisać?", "VAduravo", win::MB_ICONQUESTION,
+                               BoxScope::Plain) == win::IDOK
                        ? TargetDecision::Write
                        : TargetDecision::Keep;
         case kWriteSkip: return Exists(path) ? TargetDecision::Keep : TargetDecision::Write;

@@ -83,10 +83,8 @@ void SetFileResolution(const GFLIMG& raster, gfl::GflTiffGeoTags& t) {
 }  // namespace
 
 gfl::GflTiffGeoTags RasterTiffGeoTags(const GFLIMG& raster) {
-    gfl::GflTiffGeoTags t;
-    int32_t w = 0, h = 0;
-    if (gfl::ReadTiffGeoTags(raster.Path, &t, &w, &h) != gfl::kNoError) t = gfl::GflTiffGeoTags{};
-    const bool sameSize = w == raster.PixelWidth && h == raster.PixelHeight;
+    gfl::GflTiffGeoTags t = raster.FileTags.Tags;
+    const bool sameSize = raster.FileTags.Width == raster.PixelWidth && raster.FileTags.Height == raster.PixelHeight;
     const bool atHeaderPlace =
         raster.VariantPresent[kGeorefHeader] && raster.Georef == raster.Variants[kGeorefHeader].Proportional;
     if (!(t.HasPlace() && sameSize && atHeaderPlace)) {

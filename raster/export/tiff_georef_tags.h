@@ -4,10 +4,10 @@
 #include "gfl/gfl.h"
 #include "raster/core/gflimg.h"
 
-// A catalogue raster's TIFF: the tags of its own TIFF when the raster still stands where that
-// file's header puts it; otherwise its current georeference (tie point and pixel scale when
-// north-up, else the model transformation) with its TIFF's coordinate-system keys; without a
-// georeference its TIFF's tags as they are. The resolution is its TIFF's, else its file's.
+// A catalogue raster's TIFF: the tags of its own TIFF (as loaded, FileTags) when the raster still
+// stands where that file's header puts it; otherwise its current georeference (tie point and pixel
+// scale when north-up, else the model transformation) with its TIFF's coordinate-system keys;
+// without a georeference its TIFF's tags as they are. The resolution is its TIFF's, else its file's.
 gfl::GflTiffGeoTags RasterTiffGeoTags(const GFLIMG& raster);
 
 // A place written here always says it is in projected world units (model type key); a raster

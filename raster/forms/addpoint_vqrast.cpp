@@ -8,8 +8,8 @@
 #include <exception>
 
 #include "vcl/form_storage.h"
-#include "win/msgbox.h"
 #include "vcl/vcl.h"
+#include "vcl/vq_boxes.h"
 
 T_addpointVQrast::T_addpointVQrast(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("_addpointVQrast"));
@@ -72,8 +72,8 @@ void T_addpointVQrast::sbOkClick() {
         try {
             values[i] = vcl::StrToFloat(vcl::Trim(edits[i]->text().toStdString()));
         } catch (const std::exception& e) {
-            win::MessageBox(std::string("Nieprawidłowe wartości współrzędnych lub ich brak, ERROR: ") + e.what(),
-                            "VADuravo", win::MB_OKCANCEL | win::MB_ICONWARNING);
+            OkCancelBox(std::string("Nieprawidłowe wartości współrzędnych lub ich brak, ERROR: ") + e.what(),
+                        "VADuravo", win::MB_ICONWARNING, BoxScope::Plain);
             return;
         }
     }

@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 #include "vcl/form_storage.h"
-#include "win/msgbox.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 
@@ -91,5 +91,5 @@ void T_bazaVQrast::OkClick() {
         accept();
         return;
     }
-    win::MessageBox("Wszystkie niebieskie pola muszą zostać wypełnione!", "VADuravo", win::MB_OK | win::MB_ICONWARNING);
+    WarningBox("Wszystkie niebieskie pola muszą zostać wypełnione!", "VADuravo", BoxScope::Plain);
 }

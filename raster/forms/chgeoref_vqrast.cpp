@@ -48,6 +48,7 @@ T_chGeoRefVQrast::T_chGeoRefVQrast(QWidget* owner) : QDialog(owner) {
     chbPropor = new QCheckBox(QStringLiteral("Zachowaj proporcje"), this);
     chbPropor->setObjectName(QStringLiteral("chbPropor"));
     chbPropor->setChecked(true);
+    connect(chbPropor, &QCheckBox::toggled, this, [this](bool on) { Proportional = on; });
     column->addWidget(chbPropor);
     btnGeoDefault = new QPushButton(QStringLiteral("Domyślna"), this);
     btnGeoDefault->setObjectName(QStringLiteral("btnGeoDefault"));

@@ -14,6 +14,7 @@ public:
     ~T_chGeoRefVQrast() override;
 
     int Choice = -1;  // kind 0..4 chosen by the user, -1 none
+    bool Proportional = true;  // "Zachowaj proporcje", kept current by chbPropor
 
     QPushButton* btnGeoOutside = nullptr;      // 4, companion file
     QPushButton* btnGeoInside = nullptr;       // 3, header

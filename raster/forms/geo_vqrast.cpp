@@ -243,6 +243,21 @@ void T_geoVQrast::NumberCorners(int orderIndex) {
     for (int i = 0; i < 4; ++i) labels[i]->setText(QString(QChar::fromLatin1(numbers[i])));
 }
 
+int T_geoVQrast::Format() const { return cmbFormatGeo->currentIndex(); }
+
+void T_geoVQrast::ShowHeaderTexts(const std::array<std::string, 4>& texts) {
+    QLineEdit* const edits[4] = {edRaster, edUklad, edDod1, edDod2};
+    const QCheckBox* const boxes[4] = {chbRaster, chbUklad, chbDod1, chbDod2};
+    for (size_t i = 0; i < 4; ++i) edits[i]->setText(boxes[i]->isChecked() ? Q(texts[i]) : QString());
+}
+
+std::array<std::string, 4> T_geoVQrast::HeaderTexts() const {
+    const GeoWriteOptions o = WriteOptions();
+    std::array<std::string, 4> texts;
+    for (size_t i = 0; i < 4; ++i) texts[i] = o.HeaderOn[i] ? o.HeaderEdits[i] : std::string();
+    return texts;
+}
+
 GeoWriteOptions T_geoVQrast::WriteOptions() const {
     GeoWriteOptions o;
     const QCheckBox* const header[4] = {chbRaster, chbUklad, chbDod1, chbDod2};

@@ -1,6 +1,7 @@
 #pragma once
 // GEO format window: header texts, corners and corner order of the GEO files the program writes.
 #include <QDialog>
+#include <array>
 #include <string>
 
 #include "raster/export/georef_writers.h"
@@ -27,6 +28,10 @@ public:
     // otherwise it is disabled and unchecked; the other three lines are enabled and checked.
     void SetHeaderTexts(const std::string& rasterText, const std::string& systemText, const std::string& additional1,
                         const std::string& additional2, bool rasterLineOn);
+    // The edits of the checked header lines show the texts, the others are emptied.
+    void ShowHeaderTexts(const std::array<std::string, 4>& texts);
+    // The texts of the checked header lines, empty for the others.
+    std::array<std::string, 4> HeaderTexts() const;
     // Rotation of the raster's bottom edge in degrees: a rotated raster needs all four corners,
     // so they are checked and locked; 0 unlocks them and leaves them as they are.
     void SetRotation(double angle);
@@ -36,6 +41,8 @@ public:
 
     // The choices as the writers take them.
     GeoWriteOptions WriteOptions() const;
+    // The format chosen in cmbFormatGeo (its item index).
+    int Format() const;
 
     QComboBox* cmbFormatGeo = nullptr;
     QComboBox* cmbKolejnoscGEO = nullptr;

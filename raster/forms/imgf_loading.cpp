@@ -220,12 +220,15 @@ struct HeaderTags {
     std::string impossible;  // why its header cannot be true, empty when it may be
 };
 
-// The file information and, for a TIFF, its header tags from one opening of the file.
+// The file information and, for a TIFF, its header tags from one opening of the file; the record
+// keeps the file's GeoTIFF tags from here on.
 int ReadFileInformation(GFLIMG& raster, const std::string& path, MessageList& messages, HeaderTags& tags) {
     std::error_code ec;
     const uint64_t size = std::filesystem::file_size(path, ec);
+    raster.FileTags = FileGeoTags{};
     const int code = georef_io::ReadInfoAndTifTags(path, raster.FileInfo, tags.geo, tags.read, [&](TIFF* tif) {
         ReadTiffInfo(tif, tags.tiff);
+        raster.FileTags = ReadFileGeoTags(tif);
         if (!ec) tags.impossible = ImpossibleTiffHeader(tif, size);
     });
     if (code == 0 && !tags.impossible.empty()) {
@@ -373,7 +376,7 @@ int T_imgfVQrast::LoadRasterRecord(const std::string& path, MessageList* message
         if (messages) messages->insert(messages->end(), local.begin(), local.end());
         return code;
     } catch (const std::exception& e) {
-        ReportException("E Nastąpił wyjątek przy czytaniu własciwości rastra: " + path + ", ERROR: ", e, messages);
+        ReportException("E Nastąpił wyjątek przy czytaniu właściwości rastra: " + path + ", ERROR: ", e, messages);
         return -4;
     }
 }

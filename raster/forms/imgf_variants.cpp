@@ -13,11 +13,11 @@
 
 #include "chgeoref_vqrast.h"
 #include "imgf_vqrast.h"
-#include "win/msgbox.h"
 #include "raster/core/pixel_world.h"
 #include "proper_vqrast.h"
 #include "selbaza_vqrast.h"
 #include "vcl/vcl.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ void T_imgfVQrast::ApplyGeorefVariant(GFLIMG& raster, int kind) {
     if (ValidKind(kind)) {
         bool proportional = true;
         if (kind == kGeorefWindow || kind == kGeorefFence)
-            proportional = !chGeoRefVQrast || chGeoRefVQrast->chbPropor->isChecked();
+            proportional = !chGeoRefVQrast || chGeoRefVQrast->Proportional;
         const GEOREFVAR_& variant = raster.Variants[kind];
         MakeGeorefCurrent(raster, proportional ? variant.Proportional : variant.Stretched, true, kind);
     }
@@ -176,17 +176,10 @@ int T_imgfVQrast::GeorefFromFenceAndFrame(GFLIMG& raster, MessageList* messages)
 }
 
 void T_imgfVQrast::ShowRangeKind(int kind) {
-    if (!properVQrast || !ValidKind(kind)) return;
-    properVQrast->SetRangeCaption(QString::fromUtf8(GeorefRangeCaption(kind)));
+    if (properVQrast) properVQrast->ShowRangeKind(kind);
 }
 
-int T_imgfVQrast::CurrentRangeKind() const {
-    if (!properVQrast) return 0;
-    const QString caption = properVQrast->tbZakres->text();
-    for (int kind = 0; kind < kGeorefKindCount; ++kind)
-        if (caption == QString::fromUtf8(GeorefRangeCaption(kind))) return kind;
-    return 0;
-}
+int T_imgfVQrast::CurrentRangeKind() const { return properVQrast ? properVQrast->Values().RangeKind : 0; }
 
 int T_imgfVQrast::CurrentQuality() const {
     return properVQrast ? properVQrast->ShownQuality() : 0;
@@ -223,7 +216,7 @@ int T_imgfVQrast::SelRangeFromFence(MessageList* messages) {
         if (FencePresent)
             ShowSelRangeFrom(Fence, kGeorefFence);
         else
-            win::MessageBox("Brak płotu w rysunku", "VAduravo", win::MB_OK | win::MB_ICONINFORMATION);
+            InfoBox("Brak płotu w rysunku", "VAduravo", BoxScope::Plain);
         return 0;
     } catch (const std::exception& e) {
         ReportMessages(

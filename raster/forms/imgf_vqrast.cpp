@@ -20,11 +20,11 @@
 #include "vcl/form_storage.h"
 #include "geo_vqrast.h"
 #include "msetting_vqrast.h"
-#include "win/msgbox.h"
 #include "proper_vqrast.h"
 #include "selbaza_vqrast.h"
 #include "setmmlevel_vqrast.h"
 #include "vcl/vcl.h"
+#include "vcl/vq_boxes.h"
 
 gfl::GflColor FillColour;
 gfl::GflColor EraseColour;
@@ -34,7 +34,7 @@ namespace {
 const char* const kCaption = "VADuravo";
 const char* const kDefaultFormat = "tiff";
 
-void ShowError(const std::string& text) { win::MessageBox(text, kCaption, win::MB_OK | win::MB_ICONERROR); }
+void ShowError(const std::string& text) { ErrorBox(text, kCaption, BoxScope::Plain); }
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -46,6 +46,78 @@ QWidget* NewPanel(const char* name, QWidget* parent) {
     l->setContentsMargins(0, 0, 0, 0);
     p->hide();
     return p;
+}
+
+// The save-option panels of the format families.
+QWidget* TiffPanel(T_imgfVQrast& w, QWidget* parent) {
+    w.pnTIFF = NewPanel("pnTIFF", parent);
+    w.pnTIFF->layout()->addWidget(NewLabel("Kompresja TIFF:", w.pnTIFF));
+    w.cmbTIFFKopresja = Named(new QComboBox(w.pnTIFF), "cmbTIFFKopresja");
+    for (const char* item : {"Brak", "RLE-Packbits", "LZW", "Fax Group 3", "Fax Group 3-2D", "Fax Group 4"})
+        w.cmbTIFFKopresja->addItem(Q(item));
+    w.pnTIFF->layout()->addWidget(w.cmbTIFFKopresja);
+    return w.pnTIFF;
+}
+
+QWidget* JpegPanel(T_imgfVQrast& w, QWidget* parent) {
+    w.pnJPEG = NewPanel("pnJPEG", parent);
+    auto* jpegRow = new QHBoxLayout;
+    jpegRow->addWidget(NewLabel("Kompresja JPEG: ", w.pnJPEG));
+    w.LbQKVal = Named(new QLabel(Q("50%"), w.pnJPEG), "LbQKVal");
+    jpegRow->addWidget(w.LbQKVal);
+    static_cast<QVBoxLayout*>(w.pnJPEG->layout())->addLayout(jpegRow);
+    w.trbJPEGKompresja = Named(new QSlider(Qt::Horizontal, w.pnJPEG), "trbJPEGKompresja");
+    w.trbJPEGKompresja->setRange(0, 100);
+    w.trbJPEGKompresja->setTickInterval(5);
+    w.trbJPEGKompresja->setTickPosition(QSlider::TicksBelow);
+    w.trbJPEGKompresja->setValue(50);
+    w.pnJPEG->layout()->addWidget(w.trbJPEGKompresja);
+    w.chbJPEGProresive = Named(new QCheckBox(Q("Tryb progresywny"), w.pnJPEG), "chbJPEGProresive");
+    w.chbJPEGHuffman = Named(new QCheckBox(Q("Optymalizacja Huffmana"), w.pnJPEG), "chbJPEGHuffman");
+    w.pnJPEG->layout()->addWidget(w.chbJPEGProresive);
+    w.pnJPEG->layout()->addWidget(w.chbJPEGHuffman);
+    return w.pnJPEG;
+}
+
+QWidget* PngPanel(T_imgfVQrast& w, QWidget* parent) {
+    w.pnPNG = NewPanel("pnPNG", parent);
+    w.pnPNG->layout()->addWidget(NewLabel("Kompresja PNG:", w.pnPNG));
+    w.pnPNG->layout()->addWidget(NewLabel("Poziom kompresji:", w.pnPNG));
+    w.sePNGKompresja = Named(new QSpinBox(w.pnPNG), "sePNGKompresja");
+    w.sePNGKompresja->setRange(1, 7);
+    w.sePNGKompresja->setValue(1);
+    w.pnPNG->layout()->addWidget(w.sePNGKompresja);
+    return w.pnPNG;
+}
+
+QWidget* RawPanel(T_imgfVQrast& w, QWidget* parent) {
+    w.pnRAW = NewPanel("pnRAW", parent);
+    w.pnRAW->layout()->addWidget(NewLabel("Typy kanałów RAW:", w.pnRAW));
+    w.cmbRAWKanaly = Named(new QComboBox(w.pnRAW), "cmbRAWKanaly");
+    for (const char* item : {"Skala szarości", "RGB", "BGR", "RGBA", "ABGR", "CMY", "CMYK"})
+        w.cmbRAWKanaly->addItem(Q(item));
+    w.pnRAW->layout()->addWidget(w.cmbRAWKanaly);
+    w.pnRAW->layout()->addWidget(NewLabel("Kolejność kanałów RAW:", w.pnRAW));
+    w.cmbRAWOrder = Named(new QComboBox(w.pnRAW), "cmbRAWOrder");
+    for (const char* item : {"Przekładany", "Sekwencyjny", "Separowany"}) w.cmbRAWOrder->addItem(Q(item));
+    w.pnRAW->layout()->addWidget(w.cmbRAWOrder);
+    return w.pnRAW;
+}
+
+QWidget* GifPanel(T_imgfVQrast& w, QWidget* parent) {
+    w.pnGIF = NewPanel("pnGIF", parent);
+    w.pnGIF->layout()->addWidget(NewLabel("Opcje GIF:", w.pnGIF));
+    w.chbGIFPrzeplatany = Named(new QCheckBox(Q("Tryb przeplatany"), w.pnGIF), "chbGIFPrzeplatany");
+    w.pnGIF->layout()->addWidget(w.chbGIFPrzeplatany);
+    return w.pnGIF;
+}
+
+QWidget* PnmPanel(T_imgfVQrast& w, QWidget* parent) {
+    w.pnPNM = NewPanel("pnPNM", parent);
+    w.pnPNM->layout()->addWidget(NewLabel("Opcje PNM:", w.pnPNM));
+    w.chbPNMTrybAscii = Named(new QCheckBox(Q("Tryb ASCII"), w.pnPNM), "chbPNMTrybAscii");
+    w.pnPNM->layout()->addWidget(w.chbPNMTrybAscii);
+    return w.pnPNM;
 }
 
 // The dependent windows restore their placement from the one INI file of the program.
@@ -170,60 +242,28 @@ void T_imgfVQrast::BuildControls() {
     gbOpcje = Named(new QGroupBox(Q("Opcje zapisu:"), this), "gbOpcje");
     auto* options = new QVBoxLayout(gbOpcje);
 
-    pnTIFF = NewPanel("pnTIFF", gbOpcje);
-    pnTIFF->layout()->addWidget(NewLabel("Kompresja TIFF:", pnTIFF));
-    cmbTIFFKopresja = Named(new QComboBox(pnTIFF), "cmbTIFFKopresja");
-    for (const char* item : {"Brak", "RLE-Packbits", "LZW", "Fax Group 3", "Fax Group 3-2D", "Fax Group 4"})
-        cmbTIFFKopresja->addItem(Q(item));
-    pnTIFF->layout()->addWidget(cmbTIFFKopresja);
-
-    pnJPEG = NewPanel("pnJPEG", gbOpcje);
-    auto* jpegRow = new QHBoxLayout;
-    jpegRow->addWidget(NewLabel("Kompresja JPEG: ", pnJPEG));
-    LbQKVal = Named(new QLabel(Q("50%"), pnJPEG), "LbQKVal");
-    jpegRow->addWidget(LbQKVal);
-    static_cast<QVBoxLayout*>(pnJPEG->layout())->addLayout(jpegRow);
-    trbJPEGKompresja = Named(new QSlider(Qt::Horizontal, pnJPEG), "trbJPEGKompresja");
-    trbJPEGKompresja->setRange(0, 100);
-    trbJPEGKompresja->setTickInterval(5);
-    trbJPEGKompresja->setTickPosition(QSlider::TicksBelow);
-    trbJPEGKompresja->setValue(50);
-    pnJPEG->layout()->addWidget(trbJPEGKompresja);
-    chbJPEGProresive = Named(new QCheckBox(Q("Tryb progresywny"), pnJPEG), "chbJPEGProresive");
-    chbJPEGHuffman = Named(new QCheckBox(Q("Optymalizacja Huffmana"), pnJPEG), "chbJPEGHuffman");
-    pnJPEG->layout()->addWidget(chbJPEGProresive);
-    pnJPEG->layout()->addWidget(chbJPEGHuffman);
-
-    pnPNG = NewPanel("pnPNG", gbOpcje);
-    pnPNG->layout()->addWidget(NewLabel("Kompresja PNG:", pnPNG));
-    pnPNG->layout()->addWidget(NewLabel("Poziom kompresji:", pnPNG));
-    sePNGKompresja = Named(new QSpinBox(pnPNG), "sePNGKompresja");
-    sePNGKompresja->setRange(1, 7);
-    sePNGKompresja->setValue(1);
-    pnPNG->layout()->addWidget(sePNGKompresja);
-
-    pnRAW = NewPanel("pnRAW", gbOpcje);
-    pnRAW->layout()->addWidget(NewLabel("Typy kanałów RAW:", pnRAW));
-    cmbRAWKanaly = Named(new QComboBox(pnRAW), "cmbRAWKanaly");
-    for (const char* item : {"Skala szarości", "RGB", "BGR", "RGBA", "ABGR", "CMY", "CMYK"})
-        cmbRAWKanaly->addItem(Q(item));
-    pnRAW->layout()->addWidget(cmbRAWKanaly);
-    pnRAW->layout()->addWidget(NewLabel("Kolejność kanałów RAW:", pnRAW));
-    cmbRAWOrder = Named(new QComboBox(pnRAW), "cmbRAWOrder");
-    for (const char* item : {"Przekładany", "Sekwencyjny", "Separowany"}) cmbRAWOrder->addItem(Q(item));
-    pnRAW->layout()->addWidget(cmbRAWOrder);
-
-    pnGIF = NewPanel("pnGIF", gbOpcje);
-    pnGIF->layout()->addWidget(NewLabel("Opcje GIF:", pnGIF));
-    chbGIFPrzeplatany = Named(new QCheckBox(Q("Tryb przeplatany"), pnGIF), "chbGIFPrzeplatany");
-    pnGIF->layout()->addWidget(chbGIFPrzeplatany);
-
-    pnPNM = NewPanel("pnPNM", gbOpcje);
-    pnPNM->layout()->addWidget(NewLabel("Opcje PNM:", pnPNM));
-    chbPNMTrybAscii = Named(new QCheckBox(Q("Tryb ASCII"), pnPNM), "chbPNMTrybAscii");
-    pnPNM->layout()->addWidget(chbPNMTrybAscii);
-
-    for (QWidget* panel : {pnTIFF, pnJPEG, pnPNG, pnRAW, pnGIF, pnPNM}) options->addWidget(panel);
+    // One row a format family: the format it serves (upper case), its panel, the controls of it
+    // the INI file keeps.
+    const struct {
+        const char* format;
+        QWidget* panel;
+        QStringList stored;
+    } panels[] = {
+        {"TIFF", TiffPanel(*this, gbOpcje), {}},
+        {"JPEG", JpegPanel(*this, gbOpcje),
+         {QStringLiteral("trbJPEGKompresja.Position"), QStringLiteral("chbJPEGHuffman.Checked"),
+          QStringLiteral("chbJPEGProresive.Checked")}},
+        {"PNG", PngPanel(*this, gbOpcje), {QStringLiteral("sePNGKompresja.Value")}},
+        {"RAW", RawPanel(*this, gbOpcje), {}},
+        {"GIF", GifPanel(*this, gbOpcje), {QStringLiteral("chbGIFPrzeplatany.Checked")}},
+        {"PNM", PnmPanel(*this, gbOpcje), {QStringLiteral("chbPNMTrybAscii.Checked")}},
+    };
+    QStringList stored;
+    for (const auto& row : panels) {
+        options->addWidget(row.panel);
+        optionPanels_.emplace_back(row.format, row.panel);
+        stored << row.stored;
+    }
     options->addStretch(1);
 
     btOk = Named(new QPushButton(Q("Ok"), this), "btOk");
@@ -247,10 +287,7 @@ void T_imgfVQrast::BuildControls() {
     connect(LsbFormaty, &QListWidget::itemSelectionChanged, this, &T_imgfVQrast::LsbFormatyClick);
     connect(trbJPEGKompresja, &QSlider::valueChanged, this, &T_imgfVQrast::trbJPEGKompresjaChange);
 
-    fStorage_imgf = std::make_unique<vcl::FormStorage>(
-        this, QStringList{QStringLiteral("sePNGKompresja.Value"), QStringLiteral("trbJPEGKompresja.Position"),
-                          QStringLiteral("chbJPEGHuffman.Checked"), QStringLiteral("chbJPEGProresive.Checked"),
-                          QStringLiteral("chbGIFPrzeplatany.Checked"), QStringLiteral("chbPNMTrybAscii.Checked")});
+    fStorage_imgf = std::make_unique<vcl::FormStorage>(this, stored);
 }
 
 void T_imgfVQrast::CreateDependentWindows() {
@@ -328,12 +365,10 @@ void T_imgfVQrast::LsbFormatyClick() {
         memFormat->setPlainText(QString::fromStdString(FormatOf(item).Description));
         chosen = item;
     }
-    for (QWidget* panel : {pnTIFF, pnJPEG, pnPNG, pnRAW, pnGIF, pnPNM}) panel->hide();
+    for (const auto& [format, panel] : optionPanels_) panel->hide();
     if (!chosen) return;
     const std::string name = vcl::UpperCase(FormatOf(chosen).Name);
-    const std::pair<const char*, QWidget*> panels[] = {{"TIFF", pnTIFF}, {"JPEG", pnJPEG}, {"PNG", pnPNG},
-                                                       {"RAW", pnRAW},   {"PNM", pnPNM},   {"GIF", pnGIF}};
-    for (const auto& [format, panel] : panels) {
+    for (const auto& [format, panel] : optionPanels_) {
         if (name == format) {
             panel->show();
             break;

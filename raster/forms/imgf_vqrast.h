@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "raster/core/georef.h"
@@ -230,6 +231,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The save-option panels, each by the upper-case name of the format it serves.
+    std::vector<std::pair<std::string, QWidget*>> optionPanels_;
+
     void BuildControls();
     void CreateDependentWindows();
     void FillFormatList();

@@ -24,6 +24,7 @@
 #include "vcl/form_storage.h"
 #include "gfl/gfl.h"
 #include "win/msgbox.h"
+#include "vcl/vq_boxes.h"
 
 bool DocKindFilterDown = true;
 QString ChosenDocKindsText;
@@ -313,12 +314,14 @@ T_msettingVQrast::T_msettingVQrast(QWidget* owner) : QDialog(owner) {
         feed(c, &QComboBox::currentIndexChanged);
     feed(deRoboczy, &QLineEdit::textChanged);
     for (QToolButton* b : {sbFindOnlyDefFile, sbFindOnlyDefDok}) feed(b, &QToolButton::toggled);
-    QAbstractItemModel* types = ch_filetype->LbsChoosenTypesKatal->model();
-    feed(types, &QAbstractItemModel::rowsInserted);
-    feed(types, &QAbstractItemModel::rowsRemoved);
-    feed(types, &QAbstractItemModel::rowsMoved);
-    feed(types, &QAbstractItemModel::modelReset);
-    feed(types, &QAbstractItemModel::dataChanged);
+    for (QListWidget* list : {ch_filetype->LbsChoosenTypesKatal, ch_doktype->LbsChoosenTypesBaza}) {
+        QAbstractItemModel* types = list->model();
+        feed(types, &QAbstractItemModel::rowsInserted);
+        feed(types, &QAbstractItemModel::rowsRemoved);
+        feed(types, &QAbstractItemModel::rowsMoved);
+        feed(types, &QAbstractItemModel::modelReset);
+        feed(types, &QAbstractItemModel::dataChanged);
+    }
 
     UpdateDependentEdits();
     AdjustHeight();
@@ -354,6 +357,11 @@ void T_msettingVQrast::ReadValues() {
     v.FileTypes.clear();
     const QListWidget* types = ch_filetype->LbsChoosenTypesKatal;
     for (int i = 0; i < types->count(); ++i) v.FileTypes.push_back(types->item(i)->text().toStdString());
+    v.DocKinds.clear();
+    const QListWidget* kinds = ch_doktype->LbsChoosenTypesBaza;
+    for (int i = 0; i < kinds->count(); ++i)
+        v.DocKinds.push_back({kinds->item(i)->text().toStdString(),
+                              kinds->item(i)->data(Qt::UserRole).toString().toStdString()});
 }
 
 void T_msettingVQrast::ChooseCalibPlacement(int item) { cmbKindPuttingRastKalibr->setCurrentIndex(item); }
@@ -417,10 +425,10 @@ void T_msettingVQrast::ShowCornerOrder(int index) {
 
 void T_msettingVQrast::AskZeroRotation(int index) {
     if (index != 0) return;
-    const int answer = win::MessageBox(
+    const int answer = YesNoBox(
         "Zerowy obrót rastara powoduje niższą jakość kolorowego rastra po kalibracji. Czy na pewno chcesz "
         "pozostawić to ustawienie?",
-        "VADuravo", win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2);
+        "VADuravo", win::MB_ICONWARNING | win::MB_DEFBUTTON2, BoxScope::Plain);
     if (answer == win::IDNO) cmbKindPuttingRastKalibr->setCurrentIndex(1);
 }
 

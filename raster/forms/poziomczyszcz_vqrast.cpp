@@ -85,3 +85,7 @@ void T_poziomCzyszczMonoVQrast::UpdateControls() {
     sePoziomDoWymazania->setEnabled(chbErase->isChecked());
     LbErase->setEnabled(chbErase->isChecked());
 }
+
+T_poziomCzyszczMonoVQrast::Levels T_poziomCzyszczMonoVQrast::ChosenLevels() const {
+    return {sePoziomDoZaczernienia->value(), sePoziomDoWymazania->value(), seDlugLinii->value()};
+}

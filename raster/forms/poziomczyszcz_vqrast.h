@@ -14,6 +14,13 @@ public:
 
     // Limits and enabled states for the filter kind (100..109).
     void UpdateControls();
+    // After OK: the levels chosen (pixels to ink, pixels to erase, half the line length).
+    struct Levels {
+        int Put = 0;
+        int Erase = 0;
+        int HalfLine = 0;
+    };
+    Levels ChosenLevels() const;
 
     int Kind = 0;  // filter kind, set by the caller before showing
 

@@ -20,7 +20,7 @@
 #include <cmath>
 
 #include "vcl/form_storage.h"
-#include "win/msgbox.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 
@@ -225,11 +225,21 @@ T_properVQrast::T_properVQrast(QWidget* owner) : QDialog(owner) {
                                           "seGOX.Value", "seGOY.Value", "chbTIFFMSV7.Checked"},
                                          objectName());
     fStorage_prop->SetIniFileName(vcl::ProgramIniFile());
+
+    // Every control a value comes from keeps the values current (until the window goes); these
+    // feeds are connected before anyone else's, so a handler of a control reads its new value.
+    for (QCheckBox* b : {chbCzyWidok, chbCzyZakresy, chbCzyGO, chbPropor, chbRefresh})
+        connect(b, &QCheckBox::toggled, feed_.get(), [this] { ReadValues(); });
+    for (QDoubleSpinBox* e : {seXLD, seYLD, seDW, seDH, seDK, seGOX, seGOY})
+        connect(e, &QDoubleSpinBox::valueChanged, feed_.get(), [this] { ReadValues(); });
+    for (QSpinBox* e : {seMU, seSU}) connect(e, &QSpinBox::valueChanged, feed_.get(), [this] { ReadValues(); });
+    ReadValues();
     UpdateEnabling();
     DrawPreview();
 }
 
 T_properVQrast::~T_properVQrast() {
+    feed_.reset();  // nothing that goes from here on changes the values
     fStorage_prop->SaveFormPlacement();
     delete fStorage_prop;
 }
@@ -245,13 +255,33 @@ void T_properVQrast::ShowGeoref(const GEOREF_& georef) {
     HandleChanges = handle;
 }
 
-void T_properVQrast::SetRangeCaption(const QString& caption) { tbZakres->setText(caption); }
+void T_properVQrast::ShowRangeKind(int kind) {
+    if (kind < 0 || kind >= kGeorefKindCount) return;
+    tbZakres->setText(QString::fromUtf8(GeorefRangeCaption(kind)));
+    values_.RangeKind = kind;
+}
+
+void T_properVQrast::ReadValues() {
+    RasterPropertiesValues& v = values_;
+    v.ApplyView = chbCzyWidok->isChecked();
+    v.ApplyRange = chbCzyZakresy->isChecked();
+    // In the layout of GEOREF_: X is the drawing X, shown in the surveyors' Y field.
+    v.Range = GEOREF_{seYLD->value(), seXLD->value(), seDW->value(), seDH->value(), seDK->value(), seDK->value()};
+    v.Proportional = chbPropor->isChecked();
+    v.Preview = chbRefresh->isChecked();
+    v.ApplyGlobalOrigin = chbCzyGO->isChecked();
+    v.GlobalOriginX = seGOX->value();
+    v.GlobalOriginY = seGOY->value();
+    v.MasterUnits = seMU->value();
+    v.SubUnits = seSU->value();
+}
 
 QColor T_properVQrast::Colour() const { return tbKolor->property(kColorProp).value<QColor>(); }
 
 void T_properVQrast::SetColour(const QColor& colour) {
     if (!colour.isValid()) return;
     tbKolor->setProperty(kColorProp, colour);
+    values_.Colour = colour;
     QPixmap swatch(16, 16);
     swatch.fill(colour);
     tbKolor->setIcon(QIcon(swatch));
@@ -331,7 +361,7 @@ void T_properVQrast::showEvent(QShowEvent* event) {
 void T_properVQrast::btOkClick() {
     // The range is written only when its group is checked; only then must it be valid.
     if (chbCzyZakresy->isChecked() && CheckRange() == -3) {
-        win::MessageBox("Nieprawidłowe zakresy rastra", "VADuravo", win::MB_OK | win::MB_ICONWARNING);
+        WarningBox("Nieprawidłowe zakresy rastra", "VADuravo", BoxScope::Plain);
         return;
     }
     accept();

@@ -1,9 +1,11 @@
 #pragma once
 // Raster properties window: view attributes, range and global origin of the selected rasters.
 // The catalogue fills it and reacts to its controls; HandleChanges is off while code fills it.
+// It keeps its values current from its controls; the catalogue reads those, not the controls.
 #include <QColor>
 #include <QDialog>
 #include <QString>
+#include <memory>
 
 #include "raster/core/georef.h"
 
@@ -19,6 +21,20 @@ class QSpinBox;
 class QToolButton;
 namespace vcl { class FormStorage; }
 
+// What the window shows, in the layout of GEOREF_ for the range (drawing axes).
+struct RasterPropertiesValues {
+    bool ApplyView = false;          // chbCzyWidok
+    QColor Colour;                   // tbKolor
+    bool ApplyRange = false;         // chbCzyZakresy
+    GEOREF_ Range;                   // X seYLD, Y seXLD, seDW, seDH; both angles seDK
+    int RangeKind = 0;               // the kind tbZakres shows; 0 while it shows "???"
+    bool Proportional = true;        // chbPropor
+    bool Preview = false;            // chbRefresh
+    bool ApplyGlobalOrigin = false;  // chbCzyGO
+    double GlobalOriginX = 0.0, GlobalOriginY = 0.0;  // seGOX, seGOY
+    int MasterUnits = 1000, SubUnits = 1;             // seMU, seSU
+};
+
 class T_properVQrast : public QDialog {
     Q_OBJECT
 public:
@@ -28,7 +44,10 @@ public:
     // Shows a georeference in surveyors' axes (X field = Y, Y field = X), extent and the mean
     // angle, with HandleChanges suspended.
     void ShowGeoref(const GEOREF_& georef);
-    void SetRangeCaption(const QString& caption);
+    // tbZakres shows the kind's caption; a kind outside 0..4 leaves the caption and the kind.
+    void ShowRangeKind(int kind);
+    // The values, current with every change of the controls.
+    const RasterPropertiesValues& Values() const { return values_; }
 
     QColor Colour() const;                 // tbKolor's colour
     void SetColour(const QColor& colour);  // also what "colorDial.Color" stores
@@ -108,4 +127,8 @@ private:
     void btOkClick();
     void tbKolorClick();
     void SetGlobalOrigin(double go, int mu, int su);
+    void ReadValues();  // the controls into the values
+
+    RasterPropertiesValues values_;
+    std::unique_ptr<QObject> feed_ = std::make_unique<QObject>();  // context of the controls' feeds
 };

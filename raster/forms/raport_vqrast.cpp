@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "vcl/form_storage.h"
+#include "vcl/vq_boxes.h"
 
 const char* const T_raportVQrast::kClosingLine =
     "-------------------------------- koniec operacji --------------------------------";
@@ -101,7 +102,7 @@ void T_raportVQrast::ShowReport(const std::string& question, const MessageList& 
     }
     if (!offered) return;
     if (!question.empty() &&
-        win::MessageBox(question, "VAduravo", win::MB_OKCANCEL | win::MB_ICONWARNING) != win::IDOK)
+        OkCancelBox(question, "VAduravo", win::MB_ICONWARNING, BoxScope::Plain) != win::IDOK)
         return;
     if (isVisible()) raise();  // already open behind other windows
     show();
@@ -159,5 +160,5 @@ void T_raportVQrast::Zapiszdopliku1Click() {
     // Write beside the target and rename, so a failed write leaves an older file whole.
     QSaveFile file(QString::fromStdString(*path));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        win::MessageBox("Nie można zapisać pliku: " + *path, "VAduravo", win::MB_OK | win::MB_ICONWARNING);
+        WarningBox("Nie można zapisać pliku: " + *path, "VAduravo", BoxScope::Plain);
 }

@@ -110,6 +110,27 @@ T_selBazaVQrast::~T_selBazaVQrast() {
     delete fStorage_selBaza;
 }
 
+StoredRasterCriteria T_selBazaVQrast::Criteria() const {
+    StoredRasterCriteria c;
+    c.ByKind = chbIfRodzaj->isChecked();
+    if (KindChosen()) c.Kind = cmbRodzaj->currentData().toString().toInt();
+    c.ByDate = chbIfData->isChecked();
+    c.Start = dteStart->date();
+    c.Stop = dteStop->date();
+    c.ByRange = chbZakres->isChecked();
+    c.LowX = seYLD->value();
+    c.LowY = seXLD->value();
+    c.HighX = seYPG->value();
+    c.HighY = seXPG->value();
+    return c;
+}
+
+bool T_selBazaVQrast::KindChosen() const {
+    bool ok = false;
+    cmbRodzaj->currentData().toString().toInt(&ok);
+    return ok;
+}
+
 void T_selBazaVQrast::UpdateGroups() {
     const bool kind = chbIfRodzaj->isChecked();
     cmbRodzaj->setEnabled(kind);

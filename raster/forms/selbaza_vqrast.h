@@ -2,6 +2,8 @@
 // Filter window of the database import by attributes: document kind, date, range.
 #include <QDialog>
 
+#include "raster/store/stored_rasters.h"
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -20,6 +22,11 @@ public:
     ~T_selBazaVQrast() override;
 
     void UpdateGroups();  // each filter's controls follow its check box
+    // The criteria as the window shows them, the range in drawing axes (its X fields hold
+    // northings, its Y fields eastings). The kind is 0 when KindChosen is false.
+    StoredRasterCriteria Criteria() const;
+    // Whether the kind chooser's item carries a kind's number.
+    bool KindChosen() const;
 
     QCheckBox* chbIfRodzaj = nullptr;
     QComboBox* cmbRodzaj = nullptr;

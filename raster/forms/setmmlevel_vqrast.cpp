@@ -32,3 +32,6 @@ T_setMMLevelVQrast::~T_setMMLevelVQrast() {
     fStorage_setlevel->SaveFormPlacement();
     delete fStorage_setlevel;
 }
+
+void T_setMMLevelVQrast::ShowLevelCount(int levels) { seSetNMipMapLevel->setValue(levels); }
+int T_setMMLevelVQrast::LevelCount() const { return seSetNMipMapLevel->value(); }

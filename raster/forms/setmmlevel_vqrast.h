@@ -12,6 +12,10 @@ public:
     explicit T_setMMLevelVQrast(QWidget* owner = nullptr);
     ~T_setMMLevelVQrast() override;
 
+    // The number of levels the dialog offers and, after OK, the one chosen.
+    void ShowLevelCount(int levels);
+    int LevelCount() const;
+
     QSpinBox* seSetNMipMapLevel = nullptr;  // 1..10
     QPushButton* btOk = nullptr;
     QPushButton* btCancel = nullptr;

@@ -26,10 +26,10 @@
 #include "draw_vqrast.h"
 #include "vcl/form_storage.h"
 #include "raster/core/matrix_cmp.h"
-#include "win/msgbox.h"
 #include "poziomczyszcz_vqrast.h"
 #include "raport_vqrast.h"
 #include "vcl/vcl.h"
+#include "vcl/vq_boxes.h"
 
 T_matrix_cmp* MatrixCmp = nullptr;
 
@@ -66,7 +66,7 @@ protected:
     }
 };
 
-void ShowError(const std::string& text) { win::MessageBox(text, "VADuravo", win::MB_OK | win::MB_ICONERROR); }
+void ShowError(const std::string& text) { ErrorBox(text, "VADuravo", BoxScope::Plain); }
 
 }  // namespace
 
@@ -165,7 +165,7 @@ void T_transfVQrast::BuildControls() {
         AddToolButton(tbPunkty, "sbModyfFinger", "Modyfikuj punkt dostosowania", QStyle::SP_FileDialogDetailedView);
     sbSavePoints =
         AddToolButton(tbPunkty, "sbSavePoints", "Zapisz punkty dostosowania", QStyle::SP_DialogSaveButton);
-    sbViewPoint = AddToolButton(tbPunkty, "sbViewPoint", "", QStyle::SP_FileDialogContentsView);
+    sbViewPoint = AddToolButton(tbPunkty, "sbViewPoint", "Pokaż punkt dostosowania w widoku", QStyle::SP_FileDialogContentsView);
     sbViewPoint->setCheckable(true);
     sbDeleteOne = AddToolButton(tbPunkty, "sbDeleteOne", "Usuń punkt dostosowania", QStyle::SP_DialogDiscardButton);
     sbDeleteAll =

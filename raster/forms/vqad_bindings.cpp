@@ -4,7 +4,7 @@
 
 #include "vqshared/host_binding.h"
 #include "host_services_binding.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 TVQadObiekty* HostObiekty = nullptr;
 TVQadInterface* HostInterface = nullptr;

@@ -7,13 +7,14 @@
 #include "raster/forms/chgeoref_vqrast.h"
 #include "raster/display/main_vqrast.h"
 #include "win/module.h"
-#include "win/msgbox.h"
 #include "raster/program/pixora_main.h"
 #include "raster/store/run_folder.h"
+#include "raster/catalogue/tree_locks.h"
 #include "raster/catalogue/tree_vqrast.h"
 #include "raster/display/vaduravo.h"
 #include "raster/forms/vqad_bindings.h"
 #include "vqad/intf/vqadintf.h"
+#include "vcl/vq_boxes.h"
 
 #define VQRAST_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -53,10 +54,10 @@ VQRAST_EXPORT int VQadPluginAttach() {
             });
         }
         // The host's session runs by now: edits kept by an ended run are offered at once.
-        if (PixoraMain->Tree) PixoraMain->Tree->OfferKeptEdits();
+        if (PixoraMain->Tree && PixoraMain->Tree->storedRasters) OfferKeptEdits(*PixoraMain->Tree);
         return 1;
     } catch (const std::exception& e) {
-        win::MessageBox(e.what(), "Pixora", win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(e.what(), "Pixora", BoxScope::Plain);
         return 0;
     }
 }

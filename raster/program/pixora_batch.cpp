@@ -19,6 +19,7 @@
 #include "raster/forms/pixora_ustawienia.h"
 #include "raster/forms/raport_vqrast.h"
 #include "raster/forms/transf_vqrast.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 
@@ -64,11 +65,11 @@ ConverterReadOptions T_PixoraMain::ReadOptions() const {
 
 bool T_PixoraMain::NothingSelected(const char* message) {
     if (SelectedCount() >= 1) return false;
-    win::MessageBox(message, kCaption, win::MB_OK | win::MB_ICONERROR);
+    ErrorBox(message, kCaption, BoxScope::Plain);
     return true;
 }
 
-void T_PixoraMain::SetProgress(int position) {
+void T_PixoraMain::SetProgressBar(int position) {
     progBar->setValue(position);
     progBar->repaint();
 }
@@ -99,7 +100,7 @@ void T_PixoraMain::RunBatch(const BatchFrame& frame, const RowWork& work) {
                 continue;
             }
             ++k;
-            if (frame.progress) SetProgress(static_cast<int>(max * k / n));
+            if (frame.progress) SetProgressBar(static_cast<int>(max * k / n));
             const RowImage result = work(row->text(0).toStdString());
             if (result != RowImage::Unchanged) SetRowImage(row, static_cast<int>(result));
             // Keep the window painted; user input waits until the batch ends.
@@ -109,7 +110,7 @@ void T_PixoraMain::RunBatch(const BatchFrame& frame, const RowWork& work) {
         // An escaped failure stops the run at this row; the rows after it keep their images.
     } catch (...) {
     }
-    if (frame.progress) SetProgress(0);
+    if (frame.progress) SetProgressBar(0);
 }
 
 // --- Georeference extraction ---------------------------------------------------------------
@@ -213,9 +214,9 @@ void T_PixoraMain::MozaikHeaderRasterClick() {
     const std::string folder = Ustawienia ? Ustawienia->ExportFolder() : std::string();
     std::error_code ec;
     if (folder.empty() || !std::filesystem::is_directory(std::filesystem::path(folder), ec)) {
-        win::MessageBox("Ustawiono nieprawidłowy katalog docelowy lub katalog ustawiony nie istnieje. Ustaw "
-                        "właściwy katalog w DANE/USTAWIENIA",
-                        kCaption, win::MB_OK | win::MB_ICONERROR);
+        ErrorBox("Ustawiono nieprawidłowy katalog docelowy lub katalog ustawiony nie istnieje. Ustaw "
+                 "właściwy katalog w DANE/USTAWIENIA",
+                 kCaption, BoxScope::Plain);
         return;
     }
     const ConverterReadOptions opt = ReadOptions();
@@ -228,7 +229,7 @@ void T_PixoraMain::EkstrachujtagizGEOTIFF1Click() {
     if (!GflReady || batchRunning_ || SelectedCount() < 1) return;
     BatchFrame frame;
     frame.progress = false;
-    const auto progress = [this](int percent) { SetProgress(percent); };
+    const auto progress = [this](int percent) { SetProgressBar(percent); };
     RunBatch(frame, [&](const std::string& path) {
         const std::string folder = std::filesystem::path(path).parent_path().string();
         return DoneOrFailed(ListTiffTags(path, folder, progress));

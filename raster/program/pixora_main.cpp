@@ -25,6 +25,7 @@
 #include "raster/forms/row_icons.h"
 #include "raster/catalogue/tree_vqrast.h"
 #include "raster/forms/transf_vqrast.h"
+#include "vcl/vq_boxes.h"
 
 T_PixoraMain* PixoraMain = nullptr;
 T_chGeoRefVQrast* ChGeoRefVQrast = nullptr;
@@ -80,10 +81,10 @@ T_PixoraMain::T_PixoraMain(QWidget* owner) : QMainWindow(owner) {
         started = false;
     }
     if (!started) {
-        win::MessageBox(std::string("Nie można zainicjować biblioteki używanej do obsługi rastrów, możliwy brak "
-                                    "plików:") +
-                            "\n" + "libgfl280.dll, libgfle280.dll w katalogu c:\\zrn\\bin",
-                        kCaption, win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(std::string("Nie można zainicjować biblioteki używanej do obsługi rastrów, możliwy brak "
+                             "plików:") +
+                     "\n" + "libgfl280.dll, libgfle280.dll w katalogu c:\\zrn\\bin",
+                 kCaption, BoxScope::Plain);
         GflReady = false;
     }
 
@@ -119,7 +120,7 @@ void T_PixoraMain::CreateCompanionForms() {
         Pi = 3.141592653589793;
         FormResize();
     } catch (const std::exception&) {
-        win::MessageBox("Ustawienia ogólne nie nadane!", kCaption, win::MB_OK | win::MB_ICONWARNING);
+        WarningBox("Ustawienia ogólne nie nadane!", kCaption, BoxScope::Plain);
         GflReady = false;
     }
 }
@@ -185,7 +186,7 @@ void T_PixoraMain::BuildMenus() {
     MozaikHeaderRaster =
         AddItem(Operacje1, "Mozaikuj raster/twórz plik NMMR - tylko TIFF", "MozaikHeaderRaster");
     MozaikHeaderRaster->setToolTip(QStringLiteral("Nagłówek Macierzy Mozaik Rastra"));
-    EkstrachujtagizGEOTIFF1 = AddItem(Operacje1, "Ekstrachuj tagi z GEOTIFF", "EkstrachujtagizGEOTIFF1");
+    EkstrachujtagizGEOTIFF1 = AddItem(Operacje1, "Ekstrahuj tagi z GEOTIFF", "EkstrachujtagizGEOTIFF1");
 
     connect(Dodajpliki1, &QAction::triggered, this, &T_PixoraMain::Dodajpliki1Click);
     connect(Ustawienia1, &QAction::triggered, this, &T_PixoraMain::Ustawienia1Click);

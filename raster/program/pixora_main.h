@@ -110,7 +110,7 @@ private:
     void CreateCompanionForms();
     bool NothingSelected(const char* message);
     void RunBatch(const BatchFrame& frame, const RowWork& work);
-    void SetProgress(int position);
+    void SetProgressBar(int position);  // the converter's own bar (progBar)
     void ExtractHeader(int tag, const char* nothingSelectedMessage);
     ConverterReadOptions ReadOptions() const;
 

@@ -13,9 +13,9 @@
 #include <unistd.h>
 
 #include "raster/core/gflimg.h"
-#include "win/msgbox.h"
 #include "run_folder.h"
 #include "stored_rasters.h"
+#include "vcl/vq_boxes.h"
 
 namespace fs = std::filesystem;
 
@@ -179,9 +179,9 @@ std::string BaseTempFolder() {
 }
 
 void ShowNoTempFolderBox() {
-    win::MessageBox("Nie można określić katalogu tymczasowego dla rastrów z bazy.\nPrawdopodbnie brak dysku c na "
-                    "komputerze",
-                    "VADuravo", win::MB_OK | win::MB_ICONWARNING);
+    WarningBox("Nie można określić katalogu tymczasowego dla rastrów z bazy.\nPrawdopodbnie brak dysku c na "
+               "komputerze",
+               "VADuravo", BoxScope::Plain);
 }
 
 void MarkUnsavedEdits(const std::string& file) { MarkUnsavedEdits(file, GFLIMG{}, 0); }

@@ -6,11 +6,11 @@
 #include "clear_sql.h"
 #include "doa/doa.h"
 #include "raster/core/gflimg.h"
-#include "win/msgbox.h"
 #include "raster/core/pixel_world.h"
 #include "raster_store.h"
 #include "store_values.h"
 #include "transakcje_lib.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 
@@ -74,10 +74,10 @@ bool TRasterStore::StartTransaction(const std::string& name, const std::string& 
     if (info != 0) {
         const std::string holder = info == kZqsmMissing ? std::string() : CallTransakcjaHolder();
         failure_ = info == kZqsmMissing ? "brak biblioteki sesji zqsm.dll" : RunningTransactionText(running, holder);
-        win::MessageBox("Nie można teraz załadować rastrów do bazy, ponieważ " +
-                            RunningTransactionText(running, holder) +
-                            ".\nMusisz poczekać aż inna osoba dokończy rozpoczęte zmiany w bazie.",
-                        "VAduravo", win::MB_OK | win::MB_ICONINFORMATION);
+        InfoBox("Nie można teraz załadować rastrów do bazy, ponieważ " +
+                    RunningTransactionText(running, holder) +
+                    ".\nMusisz poczekać aż inna osoba dokończy rozpoczęte zmiany w bazie.",
+                "VAduravo", BoxScope::Plain);
         return false;
     }
     switch (CallTransakcja(kModule, description, name, true, false, 0)) {

@@ -1,8 +1,8 @@
 #include "pixora_database.h"
 
-#include "win/msgbox.h"
 #include "zqsm/zqsm_exports.h"
 #include "zqsm/zqsm_session.h"
+#include "vcl/vq_boxes.h"
 
 PixoraSessionModule::PixoraSessionModule() {
     if (win::GetModuleHandle("zqsm.dll")) return;  // a host's
@@ -13,7 +13,7 @@ PixoraSessionModule::PixoraSessionModule() {
     if (start && start(nullptr) != 0 && lastError) {
         char text[1024] = "";
         lastError(text, sizeof text);
-        win::MessageBox(text, "Pixora", win::MB_OK | win::MB_ICONWARNING);
+        WarningBox(text, "Pixora", BoxScope::Plain);
     } else if (const auto describe =
                    reinterpret_cast<ZqsmOpenedDatabaseFn>(win::GetProcAddress(module_, "zqsm_OpenedDatabase"))) {
         char text[1024] = "";
@@ -21,7 +21,7 @@ PixoraSessionModule::PixoraSessionModule() {
         opened_ = text;
         if (const auto warning = reinterpret_cast<ZqsmLastErrorFn>(win::GetProcAddress(module_, "zqsm_StartWarning"))) {
             warning(text, sizeof text);
-            if (*text) win::MessageBox(text, "Pixora", win::MB_OK | win::MB_ICONWARNING);
+            if (*text) WarningBox(text, "Pixora", BoxScope::Plain);
         }
     }
 }

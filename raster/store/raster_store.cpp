@@ -11,10 +11,10 @@
 #include "clear_sql.h"
 #include "doa/doa.h"
 #include "host_session.h"
-#include "win/msgbox.h"
 #include "raster_store.h"
 #include "tarkv_lib.h"
 #include "vcl/vcl.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ std::string ConnectStatusText(int status) {
 }
 
 bool TRasterStoreUi::ConfirmRemoveUnsavedFolder(const std::string& question) {
-    return win::MessageBox(question, "VADuravo", win::MB_YESNO | win::MB_DEFBUTTON2 | win::MB_ICONWARNING) ==
+    return YesNoBox(question, "VADuravo", win::MB_DEFBUTTON2 | win::MB_ICONWARNING, BoxScope::Plain) ==
            win::IDYES;
 }
 
@@ -180,8 +180,7 @@ int TRasterStore::ConnectDatabase() {
         ui_->SetDatabaseControlsEnabled(true);
     } else if (status != -1 && ui_->ShowsStructureWarnings()) {
         const bool carriesError = status != -3 && status != -5;
-        win::MessageBox(ConnectStatusText(status) + (carriesError ? error : std::string()), "VADuravo",
-                        win::MB_OK | win::MB_ICONWARNING);
+        WarningBox(ConnectStatusText(status) + (carriesError ? error : std::string()), "VADuravo", BoxScope::Plain);
     }
     return status;
 }

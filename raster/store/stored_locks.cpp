@@ -22,25 +22,33 @@ QVariant IdOrNull(const std::string& text) {
     return QVariant(static_cast<qlonglong>(id));
 }
 
+// Hands `read` the data set standing on the document's lock row that comes last by the column
+// `last`, among the rows the condition `where` keeps; no call when there is none.
+template <class Read>
+void ReadLastLockRow(TOracleDataSet& ds, int documentId, const std::string& columns, const std::string& where,
+                     const std::string& last, Read read) {
+    ClearSql clear{&ds};
+    ds.SQL = ds.Session->Dialect().FirstRows("SELECT " + columns + " FROM ULMA4.ARKV_BLOKADY WHERE RASTER_ID = :RID" +
+                                                 where + " ORDER BY " + last + " DESC",
+                                             1);
+    ds.SetVariable("RID", documentId);
+    ds.Open();
+    if (!ds.Eof()) read(ds);
+}
+
 }  // namespace
 
 LockRow TStoredRasters::NewestLock(int documentId) {
-    ClearSql clear{store_.eODSBlock};
-    TOracleDataSet& ds = *store_.eODSBlock;
-    ds.SQL = ds.Session->Dialect().FirstRows(
-        "SELECT BLOKADA_ID, USERU_ID, DATA_UTW, DATA_KAS, SESJA FROM ULMA4.ARKV_BLOKADY "
-        "WHERE RASTER_ID = :RID ORDER BY BLOKADA_ID DESC",
-        1);
-    ds.SetVariable("RID", documentId);
-    ds.Open();
     LockRow row;
-    if (ds.Eof()) return row;
-    row.LockId = ds.FieldAsInteger("BLOKADA_ID");
-    row.CreatorId = ds.FieldAsInteger("USERU_ID");
-    row.Created = ds.FieldAsString("DATA_UTW");
-    row.Cancelled = ds.FieldAsString("DATA_KAS");
-    row.Session = ds.FieldAsString("SESJA");
-    row.Active = !row.Created.empty() && Trimmed(row.Cancelled).empty();
+    ReadLastLockRow(*store_.eODSBlock, documentId, "BLOKADA_ID, USERU_ID, DATA_UTW, DATA_KAS, SESJA", "", "BLOKADA_ID",
+                    [&row](TOracleDataSet& ds) {
+                        row.LockId = ds.FieldAsInteger("BLOKADA_ID");
+                        row.CreatorId = ds.FieldAsInteger("USERU_ID");
+                        row.Created = ds.FieldAsString("DATA_UTW");
+                        row.Cancelled = ds.FieldAsString("DATA_KAS");
+                        row.Session = ds.FieldAsString("SESJA");
+                        row.Active = !row.Created.empty() && Trimmed(row.Cancelled).empty();
+                    });
     return row;
 }
 
@@ -118,19 +126,13 @@ std::string TStoredRasters::LockHolderText(const LockRow& lock) {
 }
 
 SaveBackRow TStoredRasters::LastSaveBack(int documentId) {
-    ClearSql clear{store_.eODSBlock};
-    TOracleDataSet& ds = *store_.eODSBlock;
-    ds.SQL = ds.Session->Dialect().FirstRows(
-        "SELECT ZAPIS_NR, USERU_ID, DATA_ZAP FROM ULMA4.ARKV_BLOKADY "
-        "WHERE RASTER_ID = :RID AND ZAPIS_NR IS NOT NULL ORDER BY ZAPIS_NR DESC",
-        1);
-    ds.SetVariable("RID", documentId);
-    ds.Open();
     SaveBackRow row;
-    if (ds.Eof()) return row;
-    row.Number = ds.FieldAsInteger("ZAPIS_NR");
-    row.SaverId = ds.FieldAsInteger("USERU_ID");
-    row.Saved = ds.FieldAsString("DATA_ZAP");
+    ReadLastLockRow(*store_.eODSBlock, documentId, "ZAPIS_NR, USERU_ID, DATA_ZAP", " AND ZAPIS_NR IS NOT NULL", "ZAPIS_NR",
+                    [&row](TOracleDataSet& ds) {
+                        row.Number = ds.FieldAsInteger("ZAPIS_NR");
+                        row.SaverId = ds.FieldAsInteger("USERU_ID");
+                        row.Saved = ds.FieldAsString("DATA_ZAP");
+                    });
     return row;
 }
 

@@ -3,7 +3,7 @@
 #include <dlfcn.h>
 
 #include "arkv/arkv.h"
-#include "win/msgbox.h"
+#include "vcl/vq_boxes.h"
 
 TArkvLib* ArkvLib = nullptr;
 
@@ -11,13 +11,13 @@ TArkvLib::TArkvLib(TOracleSession* session, const std::string& moduleName) : mod
     try {
         module_ = win::LoadLibrary(moduleName);
         if (!module_) {
-            win::MessageBox("Brak biblioteki " + moduleName + ".", "Brak pliku", win::MB_OK | win::MB_ICONERROR);
+            ErrorBox("Brak biblioteki " + moduleName + ".", "Brak pliku", BoxScope::Plain);
             return;
         }
         if (const auto factory = reinterpret_cast<NewTArkvFn>(win::GetProcAddress(module_, "_NewTArkv")))
             store_ = factory(session);
     } catch (const std::exception& e) {
-        win::MessageBox(e.what(), "Podłączanie modułu " + moduleName, win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(e.what(), "Podłączanie modułu " + moduleName, BoxScope::Plain);
     }
 }
 
@@ -28,11 +28,11 @@ TArkvLib::~TArkvLib() {
         store_ = nullptr;
         if (::dlclose(module_) != 0) {
             const char* why = ::dlerror();
-            win::MessageBox(why ? why : "", "Odłączanie biblioteki " + moduleName_, win::MB_OK | win::MB_ICONERROR);
+            ErrorBox(why ? why : "", "Odłączanie biblioteki " + moduleName_, BoxScope::Plain);
         }
         module_ = nullptr;
     } catch (const std::exception& e) {
-        win::MessageBox(e.what(), "Odłączanie modułu " + moduleName_, win::MB_OK | win::MB_ICONERROR);
+        ErrorBox(e.what(), "Odłączanie modułu " + moduleName_, BoxScope::Plain);
     }
 }
 

@@ -66,11 +66,13 @@ inline bool SameImage(const gfl::GflBitmap& a, const gfl::GflBitmap& b) {
     return true;
 }
 
-// A raster record holding the bitmap in level 0, as loaded from path.
+// A raster record holding the bitmap in level 0, as loaded from path (with the GeoTIFF tags of
+// the file there now, if any).
 inline std::unique_ptr<GFLIMG> Raster(gfl::BitmapPtr bitmap, const std::string& path, const GEOREF_& georef = {}) {
     auto r = std::make_unique<GFLIMG>();
     const bool mono = bitmap->Type == gfl::BitmapType::Binary;
     r->Path = path;
+    r->FileTags = ReadFileGeoTags(path);
     r->Name = fs::path(path).filename().string();
     r->FileInfo.Width = bitmap->Width;
     r->FileInfo.Height = bitmap->Height;

@@ -4,6 +4,7 @@
 #include "raster/core/gflimg.h"
 #include "raster/forms/imgf_vqrast.h"
 #include "raster/forms/transf_vqrast.h"
+#include "raster/forms/host_services.h"
 
 namespace vqtest {
 
@@ -100,5 +101,12 @@ T_geoVQrast* FakeCatalogue::GeoWindow() { return imgf_ ? imgf_->geoVQrast : null
 T_chGeoRefVQrast* FakeCatalogue::GeorefSourceDialog() { return imgf_ ? imgf_->chGeoRefVQrast : nullptr; }
 win::FileDialogCall& FakeCatalogue::SaveDialog() { return svDial; }
 win::FileDialogCall& FakeCatalogue::SaveDialogGeo() { return svDialGEO; }
+win::FileDialogCall FakeCatalogue::OpenDialog() const {
+    win::FileDialogCall call;
+    call.kind = win::FileDialogKind::Open;
+    return call;
+}
+std::vector<RasterPropertiesSnapshot>& FakeCatalogue::PropertiesSnapshots() { return snapshots_; }
+void FakeCatalogue::SetPickedPoint(const HostPoint&) { Calls.push_back("SetPickedPoint"); }
 
 }  // namespace vqtest

@@ -38,10 +38,12 @@ public:
     void SetColumnText(GFLIMG& raster, int subItem, const std::string& text) override;
     void RefreshRow(GFLIMG& raster) override;
     void ShowGeorefSourceColumn(GFLIMG& raster) override;
+    void RepaintList() override { Calls.push_back("RepaintList"); }
     void RefreshHostView(int first, int second) override;
     void ReadHostExtents() override;
     void StartInteractiveGeoref(GFLIMG& raster, double ratio) override;
     int ConnectDatabase() override;
+    void SetPickedPoint(const HostPoint& point) override;
     bool ErasesContinuously() const override { return false; }
     int RasterisationWidth() const override { return 1; }
     QWidget* DialogParent() override;
@@ -54,8 +56,12 @@ public:
     T_msettingVQrast* Settings() override;
     T_geoVQrast* GeoWindow() override;
     T_chGeoRefVQrast* GeorefSourceDialog() override;
+    T_blendVQrast* Effects() override { return nullptr; }
+    T_ijShowVQrast* PixelWindow() override { return nullptr; }
     win::FileDialogCall& SaveDialog() override;
     win::FileDialogCall& SaveDialogGeo() override;
+    win::FileDialogCall OpenDialog() const override;
+    std::vector<RasterPropertiesSnapshot>& PropertiesSnapshots() override;
 
     win::FileDialogCall svDial;
     win::FileDialogCall svDialGEO;
@@ -72,6 +78,7 @@ private:
     T_imgfVQrast* imgf_ = nullptr;
     T_transfVQrast* transf_ = nullptr;
     T_eksportVQrast* eksport_ = nullptr;
+    std::vector<RasterPropertiesSnapshot> snapshots_;
 };
 
 }  // namespace vqtest

@@ -35,7 +35,7 @@
 #include "tools/attributes/survey_work.h"
 #include "vcl/text_to_float.h"
 #include "vqad/state/global.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/intf/vqadintf.h"
 #include "tools/core/plugin_windows.h"
 #include "vqad/vqmodel/operatlink.h"

@@ -23,7 +23,7 @@
 #include "tools/core/register_unit_fields.h"
 #include "resbank/rsc_abstract.h"
 #include "vqad/state/global.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 

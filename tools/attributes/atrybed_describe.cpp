@@ -12,7 +12,7 @@
 #include "tools/pickers/placetext.h"
 #include "resbank/rsc_abstract.h"
 #include "vcl/text_to_float.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vcl/vcl.h"
 #include "tools/core/object_codes.h"
 #include "tools/core/plugin_windows.h"

@@ -20,7 +20,7 @@
 #include "vqad/tools/locate.h"
 #include "vqad/views/flush.h"
 #include "win/msgbox.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/intf/vqadintf.h"
 #include "tools/core/plugin_windows.h"
 #include "tools/core/tools_window.h"

@@ -11,10 +11,10 @@
 #include "resbank/rsc_abstract.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/vqmodel/operatlink.h"
 #include "vqad/vqmodel/vqatryb.h"
-#include "vqshared/error_catalogue.h"
+#include "auditor/catalogue/error_catalogue.h"
 #include "tools/core/object_codes.h"
 
 namespace labels {

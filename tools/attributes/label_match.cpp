@@ -16,7 +16,7 @@
 #include "vqad/scan/scanner.h"
 #include "vqad/state/global.h"
 #include "vqad/views/flush.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/intf/vqadintf.h"
 #include "vqad/vqmodel/vqatryb.h"
 

@@ -20,7 +20,7 @@
 #include "tools/core/tool_factory.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "tools/core/plugin_windows.h"
 #include "vqad/vqmodel/vqatryb.h"
 #include "tools/core/tools_window.h"

@@ -20,7 +20,7 @@
 #include "tools/core/scanners.h"
 #include "vqad/state/global.h"
 #include "vcl/vcl.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 TBudNrPorzFrm* BudNrPorzFrm = nullptr;
 

@@ -13,7 +13,7 @@
 #include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/flush.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolDodajDodatki>("TMBToolDodajDodatki");

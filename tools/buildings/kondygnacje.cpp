@@ -13,7 +13,7 @@
 #include "tools/core/object_codes.h"
 #include "tools/core/tool_factory.h"
 #include "vqad/tools/locate.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

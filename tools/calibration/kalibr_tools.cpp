@@ -18,7 +18,7 @@
 #include "vcl/vcl.h"
 #include "vqad/views/flush.h"
 #include "vqad/views/vfrm.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 

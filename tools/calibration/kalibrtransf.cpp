@@ -25,7 +25,7 @@
 #include "vqad/state/global.h"
 #include "vcl/vcl.h"
 #include "vqad/views/vfrm.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "vqad/intf/vqadintf.h"
 #include "vcl/number_validator.h"

@@ -30,6 +30,10 @@ bool HasRepeatedPoint(const DPoint2dVector& p) {
     return false;
 }
 
+// A piece stands as a curve with at least two surveyed points.
+constexpr int kMinPiecePoints = 2;
+
+// The surveyed points P[from..to] of the curve as a curve of their own, with tangents of its own.
 void AddPiece(TCleanupRun& run, const TMBCurveElement& c, int from, int to) {
     std::unique_ptr<TMBCurveElement> piece(static_cast<TMBCurveElement*>(c.Clone()));
     piece->ClearIdentity();
@@ -74,20 +78,24 @@ void CutContours(TCleanupRun& run, const TContourCutSettings& settings, const st
         const int n = static_cast<int>(p.size());
         if (settings.repeatedOnly && !HasRepeatedPoint(p)) continue;
         if (run.Cancelled(static_cast<int>(index))) break;
-        int l = 0;
-        for (int j = 2; j <= n - 4; ++j) {
+        // P[0], P[1] and P[n-2], P[n-1] are tangents; the surveyed points are P[2] .. P[n-3].
+        const int last = n - 3;
+        int first = 2;  // the first surveyed point of the piece under way
+        for (int j = 2; j < last; ++j) {
             const DPoint2d& a = p[static_cast<std::size_t>(j)];
             const DPoint2d& b = p[static_cast<std::size_t>(j + 1)];
-            if (std::hypot(b.x - a.x, b.y - a.y) <= settings.limit || j - l < 3) continue;
-            if (!settings.selectOnly) AddPiece(run, *c, l, j - 1);
-            l = j + 1;
+            if (std::hypot(b.x - a.x, b.y - a.y) <= settings.limit) continue;
+            // A side too short to stand as a curve keeps the gap rather than lose its points.
+            if (j - first + 1 < kMinPiecePoints || last - j < kMinPiecePoints) continue;
+            if (!settings.selectOnly) AddPiece(run, *c, first, j);
+            first = j + 1;
         }
-        if (l == 0) continue;
+        if (first == 2) continue;
         if (settings.selectOnly) {
             c->SetSelected(true);
             continue;
         }
-        if (n - l > 3) AddPiece(run, *c, l, n - 3);
+        AddPiece(run, *c, first, last);
         run.Delete(c);
     }
     run.MarkUndo(caption);

@@ -8,7 +8,7 @@
 #include "vqad/model/mb_element.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/scan/scanner.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 // What the search compares of an element, copied out once so that the sort walks one array.

@@ -9,8 +9,8 @@
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
 #include "vqad/scan/scanner.h"
-#include "vqshared/vq_boxes.h"
-#include "vqshared/error_catalogue.h"
+#include "vcl/vq_boxes.h"
+#include "auditor/catalogue/error_catalogue.h"
 #include "tools/core/object_codes.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "vqad/state/global.h"
 #include "vqad/tools/picks.h"
 #include "vqad/views/vfrm.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "tools/core/vqdbgraf.h"
 
 namespace {

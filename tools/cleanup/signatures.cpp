@@ -12,7 +12,7 @@
 #include "vcl/input_box.h"
 #include "vqad/model/mb_file.h"
 #include "resbank/rsc_abstract.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/vqmodel/operatlink.h"
 
 namespace {
@@ -27,7 +27,7 @@ std::string& LastSignature() {
 
 void TestSignature(const std::string& caption) {
     std::string text = LastSignature();
-    if (!vcl::InputQuery(caption, "Podaj sygnature:", text)) return;
+    if (!vcl::InputQuery(caption, "Podaj sygnaturę:", text)) return;
     LastSignature() = text;
     OperatLink link;
     if (rscLib) rscLib->ParseOperatLink(text, link);
@@ -35,7 +35,7 @@ void TestSignature(const std::string& caption) {
     if (!message.empty())
         ErrorBox(message, caption);
     else
-        InfoBox("Po analizaie i złożeniu: " + link.ToText(), caption);
+        InfoBox("Po analizie i złożeniu: " + link.ToText(), caption);
 }
 
 void CheckDrawingSignatures(TCleanupRun& run) {

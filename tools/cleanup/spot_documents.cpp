@@ -19,7 +19,7 @@
 #include "vqad/scan/scanner.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/vqmodel/operatlink.h"
 #include "vqad/vqmodel/vqatryb.h"
 

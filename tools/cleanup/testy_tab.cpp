@@ -8,7 +8,7 @@
 #include "tools/core/modpmbelement.h"
 #include "numerix/numerix.h"
 #include "vqad/state/global.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 

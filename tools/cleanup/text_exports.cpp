@@ -12,7 +12,7 @@
 #include "vqad/scan/scanner.h"
 #include "tools/core/object_codes.h"
 #include "tools/core/scanners.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/intf/vqadintf.h"
 #include "tools/core/vqffile.h"
 #include "vqad/vqmodel/vqatryb.h"

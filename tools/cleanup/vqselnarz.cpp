@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <string_view>
 
 #include "vcl/form_storage.h"
 #include "vqshared/host_binding.h"
@@ -47,6 +48,13 @@ void AddBevel(QWidget* page) {
     page->layout()->addWidget(line);
 }
 
+// Each button stands on a bar of its own, named after it, as wide as the tab.
+vcl::TCustomToolWindow97* NewButtonBar(QWidget* page, const TButtonDesc& d) {
+    auto* bar = new vcl::TToolbar97(page, QString::fromLatin1(d.name) + QStringLiteral("Bar"), QString());
+    page->layout()->addWidget(bar);
+    return bar;
+}
+
 }  // namespace
 
 TvqselNarzFrm::TvqselNarzFrm(QWidget* owner) : TPluginWindow(owner, "vqselNarzFrm", "Narzędzia") {
@@ -59,20 +67,14 @@ TvqselNarzFrm::TvqselNarzFrm(QWidget* owner) : TPluginWindow(owner, "vqselNarzFr
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     layout->addWidget(PageControl1);
-    BuildN1(NewPage(PageControl1, "N 1"));
-    BuildN2(NewPage(PageControl1, "N 2"));
-    BuildN3(NewPage(PageControl1, "N 3"));
-    BuildTesty(NewPage(PageControl1, "Testy"));
-    BuildN4(NewPage(PageControl1, "N 4"));
-    BuildBud(NewPage(PageControl1, "BUD"));
-    BuildPik(NewPage(PageControl1, "PIK"));
+    BuildPages();
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     QAction* redobsz1 = PopupMenu1->addAction(QStringLiteral("red -> obsz"));
     redobsz1->setObjectName(QStringLiteral("redobsz1"));
     connect(redobsz1, &QAction::triggered, this, [this] { redobsz1Click(this); });
     redobsz1->setVisible(false);
-    BindHandlers();
+    BindRegisterHandlers();
     FormCreate();
 }
 
@@ -95,16 +97,25 @@ vcl::TToolbarButton97* TvqselNarzFrm::Button(const char* name) const {
     return it == buttons_.end() ? nullptr : it->second;
 }
 
-vcl::TToolbarButton97* TvqselNarzFrm::AddButton(QWidget* page, const char* name, const char* caption, int tag) {
-    auto* bar = new vcl::TToolbar97(page, QString::fromLatin1(name) + QStringLiteral("Bar"), QString());
-    auto* b = new vcl::TToolbarButton97(bar, QString::fromLatin1(name), QString::fromUtf8(caption));
-    b->SetFlat(false);
-    b->SetTag(tag);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    page->layout()->addWidget(bar);
-    buttons_[name] = b;
-    return b;
+// The rows in order: a tab begins where a row names another tab than the row before.
+void TvqselNarzFrm::BuildPages() {
+    QWidget* page = nullptr;
+    std::string_view tab;
+    for (const TRow& row : Rows()) {
+        if (!page || tab != row.button.bar) {
+            tab = row.button.bar;
+            page = NewPage(PageControl1, row.button.bar);
+        }
+        const auto place = [page](const TButtonDesc& d) { return NewButtonBar(page, d); };
+        const auto made = [this, click = row.click](vcl::TToolbarButton97* b, const TButtonDesc& d) {
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            b->OnClick = [this, click](vcl::TToolbarButton97* sender) { (this->*click)(sender); };
+            buttons_[d.name] = b;
+        };
+        buttons::Build(std::span(&row.button, 1), place, made);
+        if (row.options) (this->*row.options)(page);
+        if (row.line) AddBevel(page);
+    }
 }
 
 QCheckBox* TvqselNarzFrm::AddCheck(QWidget* page, const char* name, const char* caption, bool checked) {
@@ -123,8 +134,9 @@ vcl::TRxSpinEdit* TvqselNarzFrm::AddSpin(QWidget* page, const char* name, const 
     return s;
 }
 
-void TvqselNarzFrm::BuildN1(QWidget* p) {
-    AddButton(p, "ScalajLinieTB", "Scalaj obiekty lin.(ta sama warstwa)");
+// --- The options under the buttons ---------------------------------------------------------------
+
+void TvqselNarzFrm::AddMergeOptions(QWidget* p) {
     stykTolerSE = AddSpin(p, "stykTolerSE", "Tolerancja styku:", 0.01, 0.01, 3);
     scalSelekcjeChB = AddCheck(p, "scalSelekcjeChB", "Użyj selekcji");
     scalTylkoPrzewiWarChB = AddCheck(p, "scalTylkoPrzewiWarChB", "Tylko przew.i war..");
@@ -133,91 +145,70 @@ void TvqselNarzFrm::BuildN1(QWidget* p) {
     ScalajLinieUwzglKrzyweChB->setToolTip(QString::fromUtf8(
         "Uwzględnienie krzywych powoduje, że gdy w ciągu scalanym zostanie napotkany choć jeden odcinek, cała "
         "krzywa jest interpolowana na łamaną (zwielokratnia się ilość punktów)"));
-    AddBevel(p);
-    AddButton(p, "RozbijZaznaczoneTB", "Rozbij zaznaczone obiekty liniowe");
-    AddButton(p, "KasujDubleTB",
-              "Kasuj zdublowane obiekty MZ(51). UNQ=war,obiekt_typ,crc,ranga. Tylko obiekt_id = 0");
+}
+
+void TvqselNarzFrm::AddDuplicateOptions(QWidget* p) {
     KasujDubleDoSelekcjiChB = AddCheck(p, "KasujDubleDoSelekcjiChB", "dodaj do selekcji zamiast kasować");
-    AddButton(p, "CzKryciaObTB", "Spr. częsciowe krycia ob. liniowych (z tą samą warstwą), spr. MINIMY ")
-        ->setToolTip(QString::fromUtf8(
-            "Szuka wspólnych odcinków: oba końce odcinka muszą być wierzchołkami obu linii (te same "
-            "współrzędne). Linie pokrywające się na odcinku o innych wierzchołkach nie są zgłaszane."));
+}
+
+void TvqselNarzFrm::AddOverlapOptions(QWidget* p) {
     SprPokrUsunChB = AddCheck(p, "SprPokrUsunChB", "Usuń całkowicie zawarte");
     SprMIMYUsunChB = AddCheck(p, "SprMIMYUsunChB", "Usuń MINIMY");
-    AddBevel(p);
-    AddButton(p, "PowiazPikietyZRzTB", "Powiąż pikiety wysokościowe z najbliższym tekstem - rzędną            ");
+}
+
+void TvqselNarzFrm::AddSpotLinkOptions(QWidget* p) {
     PowiazPikietyZRzSE = AddSpin(p, "PowiazPikietyZRzSE", "Odległość analizy od tekstu:", 2.0, 1, 1);
-    AddButton(p, "ToolbarButton971", "Powiąż ob. z rz. i et");
-    AddButton(p, "TekstCelka2PktEwTB", "Tekst, celka -> pkt. ewid.");
+}
+
+void TvqselNarzFrm::AddRegisterPointOptions(QWidget* p) {
     TekstCelka2PktEwDXED = AddSpin(p, "TekstCelka2PktEwDXED", "dx:", 0, 1, 3);
     TekstCelka2PktEwDYED = AddSpin(p, "TekstCelka2PktEwDYED", "dy:", 0, 1, 3);
     TekstCelka2PktEwDXY0ChB = AddCheck(p, "TekstCelka2PktEwDXY0ChB", "dxy=0");
     TekstCelka2PktEwSameTekstyChB = AddCheck(p, "TekstCelka2PktEwSameTekstyChB", "Tekst->punkt");
     TekstCelka2PktEwSameTekstyChB->setToolTip(QStringLiteral("Zamienia samotne teksty na punkty"));
-    AddBevel(p);
-    AddButton(p, "Lin2WlazyTB", "Konwertuj linie na włazy")
-        ->setToolTip(QString::fromUtf8("Konwertuje włazy prostok, kwadratowe, zasuwy i drzewa , które są kształtami "
-                                       "na celki.\r\nFunkcjaznajduje tylko elementy z właściwą warstwą."));
-    AddButton(p, "DodLitTB", "Dodaje literę sieci do tekstów")
-        ->setToolTip(QString::fromUtf8("Dodaje na koniec opisu przewodu literkę zgodną z typem sieci"));
 }
 
-void TvqselNarzFrm::BuildN2(QWidget* p) {
-    AddButton(p, "Kergi", "1. Przypisz dokumenty npdst. pikiet w pliku gł. lub odniesieniu", 0);
-    AddButton(p, "ToolbarButton972",
-              "2. Przypisz pochodzenie \"z operatu\" npdst. pikiet w pliku gł. lub odniesieniu", 1);
+void TvqselNarzFrm::AddDocumentOptions(QWidget* p) {
     KergiTekstyChB = AddCheck(p, "KergiTekstyChB", "Teksty same mają kerg");
     KergiSzukajDoCmChB = AddCheck(p, "KergiSzukajDoCmChB", "Poszerz zakres do 1 cm");
-    AddButton(p, "BezKERGTB", "Szuk. ob. bez dok.");
-    BezKERGSelChB = AddCheck(p, "BezKERGSelChB", "Sel");
-    BezKERGBlChB = AddCheck(p, "BezKERGBlChB", "Bl.");
-    AddBevel(p);
-    AddButton(p, "zDigitTB", "3. Przypisz pochodzenie \"z digitalizacji\" do selekcji ");
-    zDigitNadpiszChB = AddCheck(p, "zDigitNadpiszChB", "Nadpisz");
-    AddButton(p, "zDigitKasujTB", "4. Zeruj pochodzenie w selekcji ");
-    AddBevel(p);
-    AddButton(p, "ToolbarButton978", "Sprawdź sygnatury kerg/zudp w rysunku");
-    AddButton(p, "Mslink2OperatLinkTB", "Kowertuj op.mslink na OperatLink");
 }
 
-void TvqselNarzFrm::BuildN3(QWidget* p) {
-    AddButton(p, "ZerujTloTB", "Zeruj tło");
+void TvqselNarzFrm::AddNoDocumentOptions(QWidget* p) {
+    BezKERGSelChB = AddCheck(p, "BezKERGSelChB", "Sel");
+    BezKERGBlChB = AddCheck(p, "BezKERGBlChB", "Bl.");
+}
+
+void TvqselNarzFrm::AddDigitisedOptions(QWidget* p) {
+    zDigitNadpiszChB = AddCheck(p, "zDigitNadpiszChB", "Nadpisz");
+}
+
+void TvqselNarzFrm::AddBackgroundOptions(QWidget* p) {
     ZerujTloBEZUNDOChB = AddCheck(p, "ZerujTloBEZUNDOChB", "Bez UNDO");
     ZerujTloBEZUNDOChB->setToolTip(QString::fromUtf8(
         "Wyłącza odkładanie elementu do bufora UNDO (nie ma mozliwości wycofania operacji)"));
-    AddButton(p, "ProstujAtr2TB", "Prostuj rzędną (1838 i 1847)");
-    AddButton(p, "SelObiektID2PlikTB", "Obiekt_id selekcji do pliku (MZ)");
-    AddButton(p, "BledyKrytyczneTB", "Błędy krytyczne")->setToolTip(QString::fromUtf8("Poprawia błędy krytyczne"));
+}
+
+void TvqselNarzFrm::AddCriticalOptions(QWidget* p) {
     BledyKrytyczneKasujChB = AddCheck(p, "BledyKrytyczneKasujChB", "Kasuj");
-    AddBevel(p);
-    AddButton(p, "RozetnijWarstwiceTB", "Rozcinanie warstwic")
-        ->setToolTip(QString::fromUtf8("Rozcina warstwice (tylko rysowane krzywymi), gdy odległość pomiędzy "
-                                       "punktami kontrolnymi jest większa od parametru"));
+}
+
+void TvqselNarzFrm::AddContourCutOptions(QWidget* p) {
     RozcWarOdstepPktKontrSE = AddSpin(p, "RozcWarOdstepPktKontrSE", "Maks. odstęp pkt. kontr.:", 20, 1, 0);
     RozcWarTylkoSelekcjaChB = AddCheck(p, "RozcWarTylkoSelekcjaChB", "Tylko wrzuć do selekcji");
     RozcWarTylkoPowtPunktyChB = AddCheck(p, "RozcWarTylkoPowtPunktyChB", "Tylko war. z powt. punktami");
     RozcWarTylkoPowtPunktyChB->setToolTip(
         QString::fromUtf8("Bierze tylko te błędne warstwice, które mają powtarzające się punkty"));
-    AddBevel(p);
-    AddButton(p, "ZmJustTekstuTB", "Zmień justyfikację tekstu");
-    AddButton(p, "ToolbarButton977", "Dopisz fpos do zaznaczonych tekstów (unikalność tekstów)");
-    AddButton(p, "ToolbarButton9710", "obiekt_id 4 !(tlo,zmodyf, skas)");
-    AddBevel(p);
-    AddButton(p, "SetArc2ElmTB", "Przypisz łuk do Warstwic (>2pkt)");
+}
+
+void TvqselNarzFrm::AddArcOptions(QWidget* p) {
     onlySelSetArc2ElmChB = AddCheck(p, "onlySelSetArc2ElmChB", "Użyj selekcji");
-    AddButton(p, "ToolbarButton9712", "Zamień łuki na krzywe");
+}
+
+void TvqselNarzFrm::AddArcCurveOptions(QWidget* p) {
     Odc2CurveChB = AddCheck(p, "Odc2CurveChB", "Zamień odcinki na krzywe");
 }
 
-void TvqselNarzFrm::BuildTesty(QWidget* p) {
-    AddButton(p, "ToolbarButton973", "Poprawność sygnatury");
-    AddButton(p, "TestAreaDiffTB", "Test AreaDiff");
-    AddButton(p, "ToolbarButton974", "Szukaj DGNAttryb 31225");
-    AddButton(p, "ToolbarButton979", "Znajdź kontury");
-}
-
-void TvqselNarzFrm::BuildN4(QWidget* p) {
-    AddButton(p, "rzpWykonajTB", "Analizuj i popraw rzędne przewodu");
+void TvqselNarzFrm::AddElevationOptions(QWidget* p) {
     rzpTekstKolkoChB = AddCheck(p, "rzpTekstKolkoChB", "Łącz tekst z kólkiem w pkt wstaw.", true);
     rzpTekst2SymbolChB = AddCheck(p, "rzpTekst2SymbolChB", "Tekst na symbol (gdy brak)", true);
     rzpHdHgChB = AddCheck(p, "rzpHdHgChB", "Rz.dolna -> górna (gdy brak g.)", true);
@@ -229,9 +220,8 @@ void TvqselNarzFrm::BuildN4(QWidget* p) {
     rzpTolKatSE = AddSpin(p, "rzpTolKatSE", "Tolerancja kąta.", 2.0, 0.5, 4);
 }
 
-void TvqselNarzFrm::BuildBud(QWidget* p) {
-    AddButton(p, "UsunEtykBudTB", "Usuń opisy budynków npdst. wygenerowanych budynków");
-    AddButton(p, "UsunZdublTarasyTB", "Usuwaj zdublowane tarasy");
+// The numbering's choice, read by "Zanumeruj id budynków" below it.
+void TvqselNarzFrm::AddNumberingChoice(QWidget* p) {
     zanNrEwBudCmB = new QComboBox(p);
     zanNrEwBudCmB->setObjectName(QStringLiteral("zanNrEwBudCmB"));
     for (const char* item : {"-> BNE (wszystkie na BNE)", "-> auto_nr (wszystkie na auto_nr)",
@@ -239,13 +229,9 @@ void TvqselNarzFrm::BuildBud(QWidget* p) {
         zanNrEwBudCmB->addItem(QString::fromUtf8(item));
     zanNrEwBudCmB->setCurrentIndex(0);
     p->layout()->addWidget(zanNrEwBudCmB);
-    AddButton(p, "zanNrEwBudTB", "Zanumeruj id budynków");
-    AddButton(p, "ToolbarButton975", "Włącz widoczność nrew budynku");
-    AddButton(p, "ToolbarButton976", "Eksportuj nr_ew do pliku");
 }
 
-void TvqselNarzFrm::BuildPik(QWidget* p) {
-    AddButton(p, "porzPikTB", "Porządkuj pikiety z warstw i bazy (RUVEDA)");
+void TvqselNarzFrm::AddSpotOrderOptions(QWidget* p) {
     porzPikCmB = new QComboBox(p);
     porzPikCmB->setObjectName(QStringLiteral("porzPikCmB"));
     porzPikCmB->addItem(QString::fromUtf8("npdst. numeru z operatu"));
@@ -253,5 +239,4 @@ void TvqselNarzFrm::BuildPik(QWidget* p) {
     porzPikCmB->setCurrentIndex(1);
     p->layout()->addWidget(porzPikCmB);
     porzPikZBDoPIKChB = AddCheck(p, "porzPikZBDoPIKChB", "Z bazy zawsze do PIK");
-    AddButton(p, "ToolbarButton9711", "Zamiań skrót na id cechy (z generacją słownika)");
 }

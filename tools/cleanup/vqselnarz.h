@@ -5,12 +5,14 @@
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "tools/cleanup/fixups.h"
 #include "tools/cleanup/merge_lines.h"
 #include "tools/cleanup/parcel_contours.h"
 #include "tools/core/plugin_window.h"
+#include "tools/core/button_table.h"
 
 class QCheckBox;
 class QComboBox;
@@ -124,16 +126,33 @@ public:
     void ToolbarButton9711Click(QObject*) {}
 
 private:
-    void BuildN1(QWidget* page);
-    void BuildN2(QWidget* page);
-    void BuildN3(QWidget* page);
-    void BuildTesty(QWidget* page);
-    void BuildN4(QWidget* page);
-    void BuildBud(QWidget* page);
-    void BuildPik(QWidget* page);
-    void BindHandlers();
+    // A button of the window: its description (`bar` the tab it stands on), its click, the options
+    // its tool reads, made under it, and a line after them.
+    struct TRow {
+        TButtonDesc button;
+        void (TvqselNarzFrm::*click)(QObject*) = nullptr;
+        void (TvqselNarzFrm::*options)(QWidget* page) = nullptr;
+        bool line = false;
+    };
+    static std::span<const TRow> Rows();
+    void BuildPages();
+    void AddMergeOptions(QWidget* page);
+    void AddDuplicateOptions(QWidget* page);
+    void AddOverlapOptions(QWidget* page);
+    void AddSpotLinkOptions(QWidget* page);
+    void AddRegisterPointOptions(QWidget* page);
+    void AddDocumentOptions(QWidget* page);
+    void AddNoDocumentOptions(QWidget* page);
+    void AddDigitisedOptions(QWidget* page);
+    void AddBackgroundOptions(QWidget* page);
+    void AddCriticalOptions(QWidget* page);
+    void AddContourCutOptions(QWidget* page);
+    void AddArcOptions(QWidget* page);
+    void AddArcCurveOptions(QWidget* page);
+    void AddElevationOptions(QWidget* page);
+    void AddNumberingChoice(QWidget* page);
+    void AddSpotOrderOptions(QWidget* page);
     void BindRegisterHandlers();
-    vcl::TToolbarButton97* AddButton(QWidget* page, const char* name, const char* caption, int tag = 0);
     QCheckBox* AddCheck(QWidget* page, const char* name, const char* caption, bool checked = false);
     vcl::TRxSpinEdit* AddSpin(QWidget* page, const char* name, const char* label, double value, double step,
                               int decimals);

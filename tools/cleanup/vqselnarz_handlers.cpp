@@ -17,7 +17,7 @@
 #include "tools/core/outside_bindings.h"
 #include "tools/cleanup/signatures.h"
 #include "tools/cleanup/testy_tab.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vcl/form_storage.h"
 #include "vcl/prompt_file.h"
 #include "vcl/spin_edit.h"
@@ -37,45 +37,6 @@ std::string SenderCaption(QObject* sender) {
 std::string TvqselNarzFrm::CaptionOf(const char* button) const {
     const vcl::TToolbarButton97* b = Button(button);
     return b ? b->Caption().toStdString() : std::string();
-}
-
-void TvqselNarzFrm::BindHandlers() {
-    using Handler = void (TvqselNarzFrm::*)(QObject*);
-    const std::pair<const char*, Handler> table[] = {
-        {"ScalajLinieTB", &TvqselNarzFrm::ScalajLinieTBClick},
-        {"RozbijZaznaczoneTB", &TvqselNarzFrm::RozbijZaznaczoneTBClick},
-        {"KasujDubleTB", &TvqselNarzFrm::KasujDubleTBClick},
-        {"CzKryciaObTB", &TvqselNarzFrm::CzKryciaObTBClick},
-        {"BledyKrytyczneTB", &TvqselNarzFrm::BledyKrytyczneTBClick},
-        {"Kergi", &TvqselNarzFrm::KergiClick},
-        {"ToolbarButton972", &TvqselNarzFrm::KergiClick},
-        {"BezKERGTB", &TvqselNarzFrm::BezKERGTBClick},
-        {"SelObiektID2PlikTB", &TvqselNarzFrm::SelObiektID2PlikTBClick},
-        {"ToolbarButton976", &TvqselNarzFrm::ToolbarButton976Click},
-        {"ToolbarButton9710", &TvqselNarzFrm::ToolbarButton9710Click},
-        {"RozetnijWarstwiceTB", &TvqselNarzFrm::RozetnijWarstwiceTBClick},
-        {"SetArc2ElmTB", &TvqselNarzFrm::SetArc2ElmTBClick},
-        {"ToolbarButton9712", &TvqselNarzFrm::ToolbarButton9712Click},
-        {"ZerujTloTB", &TvqselNarzFrm::ZerujTloTBClick},
-        {"ProstujAtr2TB", &TvqselNarzFrm::ProstujAtr2TBClick},
-        {"ZmJustTekstuTB", &TvqselNarzFrm::mJustTekstuTBClick},
-        {"zDigitTB", &TvqselNarzFrm::zDigitTBClick},
-        {"zDigitKasujTB", &TvqselNarzFrm::zDigitTBClick},
-        {"ToolbarButton977", &TvqselNarzFrm::ToolbarButton977Click},
-        {"Lin2WlazyTB", &TvqselNarzFrm::Lin2WlazyTBClick},
-        {"DodLitTB", &TvqselNarzFrm::DodLitTBClick},
-        {"ToolbarButton973", &TvqselNarzFrm::ToolbarButton973Click},
-        {"ToolbarButton978", &TvqselNarzFrm::ToolbarButton978Click},
-        {"TestAreaDiffTB", &TvqselNarzFrm::TestAreaDiffTBClick},
-        {"ToolbarButton974", &TvqselNarzFrm::ToolbarButton974Click},
-        {"ToolbarButton979", &TvqselNarzFrm::ToolbarButton979Click},
-        {"Mslink2OperatLinkTB", &TvqselNarzFrm::Mslink2OperatLinkTBClick},
-        {"ToolbarButton9711", &TvqselNarzFrm::ToolbarButton9711Click},
-    };
-    for (const auto& [name, handler] : table)
-        if (vcl::TToolbarButton97* b = Button(name))
-            b->OnClick = [this, handler](vcl::TToolbarButton97* sender) { (this->*handler)(sender); };
-    BindRegisterHandlers();
 }
 
 void TvqselNarzFrm::ScalajLinieTBClick(QObject* /*sender*/) {

@@ -22,7 +22,7 @@
 #include "vcl/toolbar97.h"
 #include "vqad/state/global.h"
 #include "vcl/vcl.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/intf/vqadintf.h"
 #include "tools/core/plugin_windows.h"
 #include "tools/selection/vqsel.h"

@@ -28,7 +28,7 @@
 #include "vqad/tools/picks.h"
 #include "vqad/tools/tool.h"
 #include "vcl/vcl.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/intf/vqadintf.h"
 #include "tools/pickers/wyborgrubosci.h"
 
@@ -212,6 +212,7 @@ void TObiektParFrm::LoadControls() {
 
 void TObiektParFrm::StoreControls() {
     TObiektowanieItem& c = copy;
+    const std::uint16_t k1 = c.pochK1;
     c.Reset();
     c.uWarstwa = WarstwaChB->isChecked();
     c.uTyp = TypChB->isChecked();
@@ -231,7 +232,8 @@ void TObiektParFrm::StoreControls() {
     if (c.uGrubosc) c.grubosc = static_cast<std::int16_t>(Grubosc->GetGrubosc());
     if (c.uCellNm) c.cellNm = cellNm->currentText().toStdString();
     c.obiekt = static_cast<std::uint16_t>(objectType_);
-    c.pochK1 = PochK1CmB->currentIndex() >= 0 ? static_cast<std::uint16_t>(PochK1CmB->currentData().toInt()) : 0;
+    // No item chosen is no choice made: the code stays as the rule has it.
+    c.pochK1 = PochK1CmB->currentIndex() >= 0 ? static_cast<std::uint16_t>(PochK1CmB->currentData().toInt()) : k1;
     c.konstr = KeepsConstruction(c.obiekt) ? static_cast<std::uint16_t>(KonstrCmB->currentIndex() + 1) : 0;
     c.obrot = ObrocSymbolSE->value();
 }
@@ -240,6 +242,7 @@ void TObiektParFrm::FillLists() {
     Styl->clear();
     for (int i = 0; i <= 7; ++i) Styl->addItem(QString::number(i));
     cellNm->clear();
+    FillOrigins();
     TMBFile* f = VQadGlobal().GetF();
     TVQStaticScanner* scanner = NewStaticScanner(1);
     if (!f || !scanner) return;
@@ -271,6 +274,11 @@ void TObiektParFrm::FillLists() {
     WarstwaCmB->clear();
     for (const std::string& s : layers) WarstwaCmB->addItem(Q(s));
     ChooseText(WarstwaCmB, layer);
+}
+
+// The K1 origins are the dictionary's: the list does not wait for elements of the active drawing,
+// whose reference drawings are what a conversion converts.
+void TObiektParFrm::FillOrigins() {
     const QString k1 = PochK1CmB->currentText();
     PochK1CmB->clear();
     for (int code = 0; code <= 14; ++code) {

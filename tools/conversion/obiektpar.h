@@ -59,6 +59,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void FillOrigins();
     int objectType_ = 0;  // the tag of ObL
     std::unique_ptr<vcl::FormStorage> fs_;
 };

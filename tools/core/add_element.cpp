@@ -3,7 +3,7 @@
 #include "tools/core/object_codes.h"
 #include "tools/core/one_of.h"
 #include "win/msgbox.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/vqmodel/vqatryb.h"
 #include "vqshared/host_binding.h"
 #include "vqad/model/mb_element.h"

@@ -7,8 +7,8 @@
 #include "win/module.h"
 #include "vqad/state/global.h"
 #include "vcl/vcl.h"
-#include "vqshared/vq_boxes.h"
-#include "vqshared/error_catalogue.h"
+#include "vcl/vq_boxes.h"
+#include "auditor/catalogue/error_catalogue.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "tools/core/missing_module.h"
 
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 void TellMissingModule(const std::string& module, const std::string& command) {
   ErrorBox("Brak modułu " + module + " - polecenie \"" + command + "\" nie zostało wykonane.", command);

@@ -43,6 +43,8 @@ constexpr std::uint16_t kEscarpmentB = 1853;
 constexpr std::uint16_t kEscarpmentC = 1935;
 
 // Work and survey objects.
+constexpr std::uint16_t kControlPoint = 1048;        // punkt osnowy poziomej
+constexpr std::uint16_t kHeightControlPoint = 1050;  // punkt osnowy wysokościowej
 constexpr std::uint16_t kWorkArea = 1895;          // obszar opracowania
 constexpr std::uint16_t kGroupMember = 1896;       // member of an element group
 constexpr std::uint16_t kNorthArrow = 1897;
@@ -53,6 +55,10 @@ constexpr std::uint16_t kSettlementError = 1901;   // text of a settlement error
 constexpr std::uint16_t kSurveyPoint = 1902;       // survey point
 constexpr std::uint16_t kSectionFrame = 1903;      // map-sheet section frame
 constexpr std::uint16_t kOther = 1928;             // "inne": no object type of its own
+
+// Network points 1..8.
+constexpr std::uint16_t kNetworkPointFirst = 2220;
+constexpr std::uint16_t kNetworkPointLast = 2227;
 
 // The symbol type placed with Ctrl also as an unrotated copy of type kUnrotatedCopy.
 constexpr std::uint16_t kRotatedSymbol = 1318;
@@ -69,12 +75,16 @@ constexpr bool IsSpotHeight(int t) { return t == kSpotHeightPoint || t == kSpotH
 // Number texts: their number is kept in attribute attrid::kNumberText.
 constexpr bool IsNumberText(int t) { return t == kBuildingAddress || t == kParcelAddress; }
 constexpr bool IsStairs(int t) { return t == kStairs || t == kStairsOther; }
+// Point types drawn from the digitising window's point toolbar, never offered by its trees.
+constexpr bool IsPointToolbarType(int t) {
+    return t == 1002 || t == 1032 || t == 2229 || (t >= kNetworkPointFirst && t <= kNetworkPointLast);
+}
 constexpr bool IsEscarpment(int t) { return t == kEscarpmentA || t == kEscarpmentB || t == kEscarpmentC; }
 // Types drawn as survey points: the boundary point, the survey point and their kin.
 constexpr bool IsSurveyPointType(int t) {
     switch (t) {
-        case kSurveyPoint: case 1002: case kBoundaryPoint: case 2220: case 2222: case 2224: case 2226: case 1048:
-        case 1120:
+        case kSurveyPoint: case 1002: case kBoundaryPoint: case 2220: case 2222: case 2224: case 2226:
+        case kControlPoint: case 1120:
             return true;
         default:
             return false;

@@ -6,8 +6,8 @@
 #include "vqshared/host_binding.h"
 #include "win/module.h"
 #include "mrdn/mrdn_binding.h"
-#include "win/msgbox.h"
 #include "vqad/intf/vqadintf.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ int graphicsVersion = 0;
 
 win::HMODULE vqdbgrafHandle = nullptr;
 
-void AppBox(const std::string& text, const std::string& caption) { win::MessageBox(text, caption, win::MB_OK); }
+void AppBox(const std::string& text, const std::string& caption) { OkBox(text, caption, BoxScope::Plain); }
 
 // The whole text as a number.
 bool WholeNumber(const std::string& s, int& v) {

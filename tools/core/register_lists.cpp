@@ -6,7 +6,7 @@
 #include "doa/doa.h"
 #include "vqshared/host_binding.h"
 #include "resbank/rsc_abstract.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 std::unique_ptr<TOracleDataSet> NewRegisterDataSet() {
     return std::unique_ptr<TOracleDataSet>(rscLib ? rscLib->GetRegisterDataSet(1, 0, 0) : nullptr);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "vcl/vcl.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 #define ZQ_EXPORT __attribute__((visibility("default")))
 

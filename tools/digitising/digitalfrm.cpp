@@ -21,13 +21,14 @@
 #include "tools/core/tool_factory.h"
 #include "vcl/toolbar97.h"
 #include "vqshared/host_binding.h"
+#include "tools/core/object_codes.h"
 #include "vqad/model/mb_file.h"
 #include "tools/digitising/object_type_command.h"
 #include "tools/core/outside_bindings.h"
 #include "resbank/rsc_abstract.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "vqad/intf/vqadintf.h"
 #include "vqad/vqmodel/hostnotice.h"
@@ -51,9 +52,7 @@ constexpr Group kGroups[] = {{1001, "YQ"}, {1008, "BU"}, {1200, "SY"}, {200, "SU
                              {1400, "NA"}, {1700, "PZ"}, {1600, "G7"}, {1800, "MG"}, {0, "*"}};
 
 // Point types the trees never offer: they are drawn from the point toolbar.
-bool HiddenInTrees(std::uint16_t t, int image) {
-    return image == 1 || t == 1002 || t == 1032 || t == 2229 || (t >= 2220 && t <= 2227);
-}
+bool HiddenInTrees(std::uint16_t t, int image) { return image == 1 || objtype::IsPointToolbarType(t); }
 
 QColor FromTColor(unsigned bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 

@@ -39,6 +39,11 @@ void RunToolsAction(const char* action, const char* tool) {
         if (TMBFile* f = VQadGlobal().GetF()) f->StartToolByName(tool);
 }
 
+// After a start from a button the keys typed for the tool go to the view, as after a tree click.
+void FocusActiveView() {
+    if (TVQadInterface* intf = BindVQadInterface()) intf->FocusActiveView();
+}
+
 vcl::TToolbar97* NewBar(QWidget* form, const char* name, const char* caption) {
     auto* bar = new vcl::TToolbar97(form, QString::fromLatin1(name), QString::fromUtf8(caption));
     form->layout()->addWidget(bar);
@@ -232,6 +237,7 @@ void TDigitalFrm::YqdUstawWarstweClick(int tag) {
         if (QWidget* w = findChild<QWidget*>(QStringLiteral("ParPktTB"))) w->show();
     if (tag == 999)
         if (auto* curve = dynamic_cast<TMBToolCompCurve*>(VQadGlobal().ActiveTool())) curve->parcelWithContour = true;
+    FocusActiveView();
 }
 
 void TDigitalFrm::RazemDK1Click(int item) {
@@ -259,14 +265,19 @@ void TDigitalFrm::RazemDK1Click(int item) {
 }
 
 void TDigitalFrm::SchodyBudynkuTBClick() {
-    if (ActivateObjectType(objtype::kStairs, true, false) == 0)
-        if (TMBFile* f = VQadGlobal().GetF()) f->StartToolByName("ccplace domek schody");
+    if (ActivateObjectType(objtype::kStairs, true, false) != 0) return;
+    if (TMBFile* f = VQadGlobal().GetF()) f->StartToolByName("ccplace domek schody");
+    FocusActiveView();
 }
 
-void TDigitalFrm::ToolbarButton9718Click() { ActivateObjectType(objtype::kBuildingNumber, true, true); }
+void TDigitalFrm::ToolbarButton9718Click() {
+    if (ActivateObjectType(objtype::kBuildingNumber, true, true) == 0) FocusActiveView();
+}
 
 void TDigitalFrm::SpocznikiReczneTBClick() {
-    if (ActivateObjectType(objtype::kStairs, true, false) == 0) RunToolsAction("SchodySpocznikiRecznieA", "ccmodify curve spoczniki");
+    if (ActivateObjectType(objtype::kStairs, true, false) != 0) return;
+    RunToolsAction("SchodySpocznikiRecznieA", "ccmodify curve spoczniki");
+    FocusActiveView();
 }
 
 void TDigitalFrm::WndProc(const THostNotice& notice) {

@@ -37,7 +37,7 @@
 #include "vqad/tools/picks.h"
 #include "vcl/vcl.h"
 #include "vqad/views/vfrm.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "vqad/intf/vqadintf.h"
 #include "vqad/vqmodel/vqatryb.h"

@@ -13,7 +13,7 @@
 #include "vcl/toolbar97.h"
 #include "vqad/state/global.h"
 #include "vqad/views/flush.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "vqad/vqmodel/operatlink.h"
 

@@ -16,7 +16,7 @@
 #include "vqad/tools/locate.h"
 #include "vqad/views/flush.h"
 #include "vqad/views/vfrm.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

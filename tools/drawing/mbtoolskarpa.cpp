@@ -14,7 +14,7 @@
 #include "vqad/tools/locate.h"
 #include "vcl/vcl.h"
 #include "vqad/views/flush.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "tools/core/plugin_windows.h"
 #include "tools/core/tools_window.h"
 

@@ -10,7 +10,7 @@
 #include "tools/core/tool_factory.h"
 #include "tools/core/tool_options.h"
 #include "vqad/tools/locate.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "tools/core/tools_window.h"
 
 namespace {

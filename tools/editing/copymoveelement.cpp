@@ -9,7 +9,7 @@
 #include "tools/core/tool_factory.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/flush.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolCopyMoveElement>("TMBToolCopyMoveElement");

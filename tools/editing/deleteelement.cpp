@@ -10,7 +10,7 @@
 #include "vqad/tools/locate.h"
 #include "vqad/views/flush.h"
 #include "vcl/input_box.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolDeleteElement>("TMBToolDeleteElement");

@@ -11,7 +11,7 @@
 #include "tools/core/tool_options.h"
 #include "vcl/toolbar97.h"
 #include "vqad/tools/locate.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "tools/core/tools_window.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "tools/core/tool_factory.h"
 #include "tools/core/tool_options.h"
 #include "vqad/tools/locate.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

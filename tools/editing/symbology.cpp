@@ -21,7 +21,7 @@
 #include "vqad/tools/locate.h"
 #include "vqad/views/flush.h"
 #include "vqad/views/vfrm.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "tools/core/plugin_windows.h"
 #include "tools/core/tools_window.h"
 #include "tools/pickers/wyborgrubosci.h"

@@ -19,7 +19,7 @@
 #include "vqad/model/mb_file.h"
 #include "vcl/toolbar97.h"
 #include "vqad/state/global.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/intf/vqadintf.h"
 #include "tools/core/plugin_windows.h"
 

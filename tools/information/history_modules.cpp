@@ -3,7 +3,7 @@
 #include "tools/information/history_source.h"
 #include "vqshared/host_binding.h"
 #include "win/module.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/intf/vqadintf.h"
 
 const TObjectInfoModule ObjectInfoModules[] = {

@@ -4,7 +4,7 @@
 
 #include "tools/core/element_pick.h"
 #include "tools/information/historiafrm.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "tools/core/plugin_windows.h"
 #include "tools/core/tools_window.h"
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "tools/digitising/digitalfrm.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/exports/vqad_obiekty.h"
 #include "vqshared/host_binding.h"
 #include "vcl/htmlviewer.h"
@@ -265,5 +266,5 @@ void TvqtInfoFrm::PrintPoints2FileTBClick() {
     const QFont font = PktM->font();
     const double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / 96.0;
     if (!win::PrintText({"", PktM->toPlainText().toStdString(), font.family().toStdString(), points}))
-        win::MessageBox("Nie można drukować: drukarka niedostępna", "Informacja", win::MB_OK | win::MB_ICONERROR);
+        ErrorBox("Nie można drukować: drukarka niedostępna", "Informacja", BoxScope::Plain);
 }

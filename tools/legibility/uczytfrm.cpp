@@ -25,7 +25,7 @@
 #include "vqad/state/global.h"
 #include "vqad/tools/picks.h"
 #include "vqad/views/vfrm.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqshared/vqadaction.h"
 #include "vqad/intf/vqadintf.h"
 #include "vqad/vqmodel/hostnotice.h"

@@ -18,7 +18,7 @@
 #include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
 #include "vqad/views/flush.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "tools/core/plugin_windows.h"
 #include "tools/core/tools_window.h"
 

@@ -19,7 +19,7 @@
 #include "vcl/vcl.h"
 #include "vqad/views/flush.h"
 #include "vqad/views/vfrm.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/intf/vqadintf.h"
 #include "tools/core/plugin_windows.h"
 #include "tools/core/tools_window.h"

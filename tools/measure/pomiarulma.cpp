@@ -14,7 +14,7 @@
 #include "tools/core/object_codes.h"
 #include "tools/core/tool_factory.h"
 #include "vqad/views/flush.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/intf/vqadintf.h"
 #include "vqad/vqmodel/vqatryb.h"
 #include "tools/measure/vqmzdb.h"

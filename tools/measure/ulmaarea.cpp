@@ -10,7 +10,7 @@
 #include "vqad/model/mb_file.h"
 #include "resbank/rsc_abstract.h"
 #include "vqad/state/global.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "tools/core/plugin_windows.h"
 #include "tools/core/tools_window.h"
 

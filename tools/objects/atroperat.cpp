@@ -24,7 +24,7 @@
 #include "tools/core/scanners.h"
 #include "vqad/state/global.h"
 #include "vcl/vcl.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/intf/vqadintf.h"
 #include "vqad/vqmodel/vqatryb.h"
 #include "tools/core/zqdate.h"

@@ -12,7 +12,7 @@
 #include "vcl/spin_edit.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/intf/vqadintf.h"
 
 QPointer<TPrzelRgRdFrm> PrzelRgRdFrm;

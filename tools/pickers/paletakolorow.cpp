@@ -12,9 +12,9 @@
 
 #include "win/beep.h"
 #include "win/module.h"
-#include "win/msgbox.h"
 #include "vcl/spin_edit.h"
 #include "vcl/vcl.h"
+#include "vcl/vq_boxes.h"
 
 std::optional<ColorTable> ProviderColorTable() {
     using Fn = int (*)(std::uint8_t*);
@@ -155,7 +155,7 @@ auto TPaletaKolorow::Guarded(const char* caption, F&& f) const -> decltype(f()) 
     try {
         return f();
     } catch (...) {
-        win::MessageBox("Bląd", caption, win::MB_OK);
+        OkBox("Bląd", caption, BoxScope::Plain);
     }
     if constexpr (!std::is_void_v<decltype(f())>) return {};
 }

@@ -22,7 +22,7 @@
 #include "vcl/spin_edit.h"
 #include "vqad/state/global.h"
 #include "vcl/vcl.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/intf/vqadintf.h"
 #include "tools/core/object_codes.h"
 #include "tools/core/plugin_windows.h"

@@ -9,9 +9,8 @@
 #include "vqshared/host_binding.h"
 #include "tools/core/outside_bindings.h"
 #include "win/module.h"
-#include "win/msgbox.h"
 #include "vcl/vcl.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/intf/vqadintf.h"
 #include "tools/selection/vqsel.h"
 #include "tools/plugin/vqtmain.h"
@@ -51,12 +50,12 @@ bool CheckHostVersion(bool showVersionMessage) {
     const std::string caption = PluginFileName();
     const win::HMODULE host = win::GetModuleHandle("vqad.dll");
     if (!host) {
-        win::MessageBox("Brak vqad.dll !", caption, win::MB_ICONERROR);
+        ErrorBox("Brak vqad.dll !", caption, BoxScope::Plain);
         return false;
     }
     // A missing interface library is reported by the attach.
     if (TVQadInterface* intf = BindVQadInterface(); intf && intf->IsCompatible() == 0) {
-        win::MessageBox("Biblioteka niekompatybilna z aplikacją !!!", caption, win::MB_ICONERROR);
+        ErrorBox("Biblioteka niekompatybilna z aplikacją !!!", caption, BoxScope::Plain);
         return false;
     }
     const auto versionFn = reinterpret_cast<double (*)()>(win::GetProcAddress(host, "_GetVQadVersion"));
@@ -64,10 +63,10 @@ bool CheckHostVersion(bool showVersionMessage) {
     if (versionFn && version == kRequiredVersion) return true;
     if (showVersionMessage) {
         const std::string file = std::filesystem::path(win::GetModuleFileName(host)).filename().string();
-        win::MessageBox("Nieprawidłowa wersja VQad.dll !\nOczekiwana:" + vcl::FormatFloat("0.0000", kRequiredVersion) +
-                            "\nUżywana:" + vcl::FormatFloat("0.0000", version) + " w pliku " + file +
-                            "\nModuł nie może współpracować z VQad.dll.",
-                        caption, win::MB_ICONERROR);
+        ErrorBox("Nieprawidłowa wersja VQad.dll !\nOczekiwana:" + vcl::FormatFloat("0.0000", kRequiredVersion) +
+                     "\nUżywana:" + vcl::FormatFloat("0.0000", version) + " w pliku " + file +
+                     "\nModuł nie może współpracować z VQad.dll.",
+                 caption, BoxScope::Plain);
     }
     return false;
 }

@@ -113,7 +113,7 @@ constexpr TButtonDesc kButtons[] = {
     {.name = "makeCopyTB", .caption = "C", .hint = "Utwórz kopię", .group = 2, .bar = "ExtendLineTB97"},
     {.name = "PrzekladanieTB", .caption = "PR", .hint = "Przekładanie na obiekty VEKTA", .bar = "ObiektowanieTB"},
     {.name = "E2ATB", .caption = "E-A", .bar = "ObiektowanieTB"},
-    {.name = "NarzTB", .caption = "NA", .bar = "ObiektowanieTB"},
+    {.name = "NarzTB", .caption = "NA", .hint = "Narzędzia", .bar = "ObiektowanieTB"},
     {.name = "PlotTB", .hint = "Wstaw płot", .bar = "PlotTBar"},
     {.name = "WstawPlotProstakatnyTB", .hint = "Wstaw płot prostokątny", .bar = "PlotTBar"},
     {.name = "ToolbarButton9729", .hint = "Wstaw płot przez wskazanie poligonu", .bar = "PlotTBar"},

@@ -18,7 +18,7 @@
 #include "vcl/toolbar97.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/intf/vqadintf.h"
 #include "tools/plugin/vqmain.h"
 #include "tools/selection/vqsel.h"

@@ -15,7 +15,7 @@
 #include "resbank/rsc_abstract.h"
 #include "vcl/toolbar97.h"
 #include "vqad/state/global.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "tools/plugin/vqmain.h"
 #include "tools/cleanup/vqselnarz.h"
 #include "tools/plugin/vqtmain.h"

@@ -3,8 +3,7 @@
 #include <exception>
 
 #include "vqshared/host_binding.h"
-#include "win/msgbox.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ bool VqtoolhdrInitialize() {
         vqi = BindVQadInterface();
         vqFileStatic = BindVQadNewFileStatic(10);
     } catch (const std::exception& e) {
-        win::MessageBox(e.what(), "vqLibElementsLib - initvqliblib", win::MB_ICONERROR);
+        ErrorBox(e.what(), "vqLibElementsLib - initvqliblib", BoxScope::Plain);
     }
     return true;
 }

@@ -24,7 +24,7 @@
 #include "tools/core/register_unit_fields.h"
 #include "tools/register/rozlicz_units.h"
 #include "resbank/rsc_abstract.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/intf/vqadintf.h"
 #include "tools/core/plugin_windows.h"
 #include "vqad/vqmodel/vqatryb.h"

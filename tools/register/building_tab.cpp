@@ -11,7 +11,7 @@
 #include "vqad/model/mb_file.h"
 #include "numerix/numerix.h"
 #include "vqad/scan/scanner.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

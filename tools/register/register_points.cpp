@@ -26,7 +26,7 @@ bool Among(std::uint16_t t, std::initializer_list<std::uint16_t> list) {
 
 std::uint16_t PointType(std::uint16_t source) {
     if (source == objtype::kSurveyPoint) return objtype::kSurveyPoint;
-    if (source == 1048 || source == 1050) return 1048;
+    if (source == objtype::kControlPoint || source == objtype::kHeightControlPoint) return objtype::kControlPoint;
     return objtype::kBoundaryPoint;
 }
 

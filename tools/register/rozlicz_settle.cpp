@@ -19,7 +19,7 @@
 #include "resbank/rsc_abstract.h"
 #include "vqad/scan/scanner.h"
 #include "tools/measure/ulmaarea.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "tools/core/register_lists.h"
 #include "resbank/rsc_abstract.h"
 #include "vqshared/host_binding.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "win/module.h"
 #include "numerix/numerix.h"
 #include "vqad/scan/scanner.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/vqmodel/vqatryb.h"
-#include "vqshared/error_catalogue.h"
+#include "auditor/catalogue/error_catalogue.h"
 #include "tools/core/object_codes.h"
 
 namespace {

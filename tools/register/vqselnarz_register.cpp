@@ -11,25 +11,10 @@
 #include "vcl/spin_edit.h"
 #include "tools/register/spot_sort.h"
 #include "vcl/toolbar97.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "tools/cleanup/vqselnarz.h"
 
 void TvqselNarzFrm::BindRegisterHandlers() {
-    using Handler = void (TvqselNarzFrm::*)(QObject*);
-    const std::pair<const char*, Handler> table[] = {
-        {"PowiazPikietyZRzTB", &TvqselNarzFrm::PowiazPikietyZRzTBClick},
-        {"ToolbarButton971", &TvqselNarzFrm::ToolbarButton971Click},
-        {"TekstCelka2PktEwTB", &TvqselNarzFrm::TekstCelka2PktEwTBClick},
-        {"rzpWykonajTB", &TvqselNarzFrm::rzpWykonajTBClick},
-        {"UsunEtykBudTB", &TvqselNarzFrm::UsunEtykBudTBClick},
-        {"UsunZdublTarasyTB", &TvqselNarzFrm::UsunZdublTarasyTBClick},
-        {"zanNrEwBudTB", &TvqselNarzFrm::zanNrEwBudTBClick},
-        {"ToolbarButton975", &TvqselNarzFrm::ToolbarButton975Click},
-        {"porzPikTB", &TvqselNarzFrm::porzPikTBClick},
-    };
-    for (const auto& [name, handler] : table)
-        if (vcl::TToolbarButton97* b = Button(name))
-            b->OnClick = [this, handler](vcl::TToolbarButton97* sender) { (this->*handler)(sender); };
     for (QCheckBox* box : {rzpTekstKolkoChB, rzpTekst2SymbolChB, rzpRzut2PrzewChB, rzpHdHgChB})
         connect(box, &QCheckBox::toggled, this, [this, box] { rzpWidokClick(box); });
     rzpWidokClick(nullptr);

@@ -17,7 +17,7 @@
 #include "vcl/kryt_checkbox.h"
 #include "resbank/rsc_abstract.h"
 #include "vqad/tools/tool.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqad/intf/vqadintf.h"
 #include "tools/selection/vqsel.h"
 #include "tools/core/plugin_windows.h"

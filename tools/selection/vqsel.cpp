@@ -36,7 +36,7 @@
 #include "vqad/state/global.h"
 #include "vqad/views/flush.h"
 #include "vqad/views/vfrm.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqshared/vqadaction.h"
 #include "vqad/intf/vqadintf.h"
 #include "tools/core/plugin_windows.h"

@@ -14,7 +14,7 @@
 #include "tools/core/tool_options.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/locate.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "tools/core/plugin_windows.h"
 #include "tools/core/tools_window.h"
 

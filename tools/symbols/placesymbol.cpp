@@ -343,7 +343,7 @@ void TMBPlaceSymbol::FollowLinkedLines(filefposTYP linePos, filefposTYP symbolPo
     loc.resetfposy();
     loc.setAllTypesSearch(false);
     loc.setTypesSearch({MBK_LINESTRING, MBK_LINE, MBK_SHAPE});
-    if (symbol->Getobiekt_typid() == 1048) loc.filter.SetObjectTypeList({objtype::kContour});
+    if (symbol->Getobiekt_typid() == objtype::kControlPoint) loc.filter.SetObjectTypeList({objtype::kContour});
     loc.acceptor = nullptr;
     loc.findElement(DPoint3d(at.x, at.y, 0), View());
     TModPMBElementVec linked;

@@ -23,7 +23,7 @@
 #include "vcl/text_file.h"
 #include "vqad/state/global.h"
 #include "session_temp.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace vqdgn {
 

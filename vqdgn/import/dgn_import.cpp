@@ -19,7 +19,7 @@
 #include "vcl/text_file.h"
 #include "vqad/state/global.h"
 #include "vqad/intf/vqadintf.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace vqdgn {
 

@@ -13,10 +13,9 @@
 #include <gdal.h>
 #include "vqshared/host_binding.h"
 #include "win/module.h"
-#include "win/msgbox.h"
 #include "vqdgn/export/seed_dgn.h"
 #include "vcl/vcl.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace vqdgn {
 
@@ -57,7 +56,7 @@ bool CheckVqadVersion(bool showMessages) {
   const std::string caption = LibraryFileName();
   const win::HMODULE host = win::GetModuleHandle("vqad.dll");
   if (!host) {
-    win::MessageBox("Brak vqad.dll !", caption, win::MB_ICONERROR);
+    ErrorBox("Brak vqad.dll !", caption, BoxScope::Plain);
     return false;
   }
   const auto versionFn = reinterpret_cast<double (*)()>(win::GetProcAddress(host, "_GetVQadVersion"));
@@ -65,10 +64,10 @@ bool CheckVqadVersion(bool showMessages) {
   if (versionFn && version == kRequiredVersion) return true;
   if (!showMessages) return false;
   const std::string engine = win::GetModuleFileName(host);
-  win::MessageBox("Nieprawidłowa wersja VQad.dll !\nOczekiwana:" + vcl::FormatFloat("0.0000", kRequiredVersion) +
-                      "\nUżywana:" + vcl::FormatFloat("0.0000", version) + " w pliku " + engine +
-                      "\nModuł nie może współpracować z VQad.dll.",
-                  caption, win::MB_ICONERROR);
+  ErrorBox("Nieprawidłowa wersja VQad.dll !\nOczekiwana:" + vcl::FormatFloat("0.0000", kRequiredVersion) +
+               "\nUżywana:" + vcl::FormatFloat("0.0000", version) + " w pliku " + engine +
+               "\nModuł nie może współpracować z VQad.dll.",
+           caption, BoxScope::Plain);
   return false;
 }
 
@@ -79,10 +78,10 @@ bool CheckDgnLibrary(bool showMessages) {
   const bool ok = LayoutCheck() ? LayoutCheck()(why) : RunLayoutSelfTest(why);
   if (ok) return true;
   if (showMessages)
-    win::MessageBox("Biblioteka DGN z GDAL " + std::string(GDALVersionInfo("RELEASE_NAME")) +
-                        " zapisuje elementy inaczej, niż moduł je czyta (" + why +
-                        ").\nModuł nie może współpracować z tą wersją GDAL.",
-                    LibraryFileName(), win::MB_ICONERROR);
+    ErrorBox("Biblioteka DGN z GDAL " + std::string(GDALVersionInfo("RELEASE_NAME")) +
+                 " zapisuje elementy inaczej, niż moduł je czyta (" + why +
+                 ").\nModuł nie może współpracować z tą wersją GDAL.",
+             LibraryFileName(), BoxScope::Plain);
   return false;
 }
 

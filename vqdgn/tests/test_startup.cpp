@@ -13,7 +13,7 @@
 #include "win/msgbox.h"
 #include "vcl/vcl.h"
 #include "vqdgn/export/session_temp.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqdgn/plugin/vqdgn_main.h"
 
 using namespace vqdgn;

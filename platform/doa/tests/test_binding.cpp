@@ -1,6 +1,5 @@
 // Values travel bound: quotes and Polish letters unchanged, empty text as NULL, NULL as empty.
 #include <QElapsedTimer>
-
 #include "zqsm/tests/dbtest_support.h"
 
 namespace {

@@ -39,6 +39,24 @@ TEST(Formats, TableOfNamesAndFlags) {
     EXPECT_EQ(GetFormatIndexByName("INGR"), GetFormatIndexByName("ingr"));
 }
 
+// A file's extension names its format in any letter case, each format's default one included; only
+// JPEG has a world file of its own.
+TEST(Formats, ExtensionsAndWorldFiles) {
+    for (int i = 0; i < GetNumberOfFormat(); ++i)
+        EXPECT_EQ(GetFormatIndexByExtension("/m/a." + GetFormatDefaultExtensionByIndex(i)), i) << i;
+    const struct {
+        const char* path;
+        const char* format;  // null: none
+    } cases[] = {{"a.TIFF", "tiff"}, {"b.Jpe", "jpeg"}, {"c.jpeg", "jpeg"}, {"d.PGM", "pnm"}, {"e.pbm", "pnm"},
+                 {"f.rgb", "ingr"},  {"g.COT", "ingr"}, {"h.doc", nullptr}, {"noext", nullptr}, {"i.", nullptr}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GetFormatIndexByExtension(c.path), c.format ? GetFormatIndexByName(c.format) : -1) << c.path;
+    EXPECT_EQ(GetFormatWorldFileExtensionByIndex(GetFormatIndexByName("jpeg")), "jgw");
+    for (const char* other : {"tiff", "png", "gif", "bmp", "pnm", "ingr"})
+        EXPECT_EQ(GetFormatWorldFileExtensionByIndex(GetFormatIndexByName(other)), "") << other;
+    EXPECT_EQ(GetFormatWorldFileExtensionByIndex(-1), "");
+}
+
 TEST(Formats, BadIndexAndUnknownName) {
     EXPECT_EQ(GetFormatIndexByName("nosuch"), -1);
     for (int bad : {-1, GetNumberOfFormat(), 100000}) {

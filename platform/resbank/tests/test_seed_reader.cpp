@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
 #include "resbank/rsc_catalog.h"
 #include "resbank/rsc_start.h"
 #include "resbank/seed_reader.h"

@@ -13,6 +13,7 @@
 #include "win/msgbox.h"
 #include "vqad/state/global.h"
 #include "vqad/vqmodel/hostnotice.h"
+#include "vcl/vq_boxes.h"
 
 namespace vqad::host {
 
@@ -85,8 +86,8 @@ bool DrawingSession::ConfirmClose() {
   if (!IsChanged()) return true;
   const TMBFile* f = Drawing();
   const std::string name = f->name.empty() ? std::string("bez nazwy") : fs::path(f->name).filename().string();
-  const int answer = win::MessageBox("Rysunek " + name + " został zmieniony. Zapisać zmiany?", "VQad",
-                                     win::MB_YESNOCANCEL | win::MB_ICONQUESTION);
+  const int answer =
+      QuestionYesNoCancelBox("Rysunek " + name + " został zmieniony. Zapisać zmiany?", "VQad", BoxScope::Plain);
   if (answer == win::IDYES) return Save();
   return answer == win::IDNO;
 }

@@ -3,6 +3,7 @@
 #include "dictionary_windows.h"
 #include "win/module.h"
 #include "win/msgbox.h"
+#include "vcl/vq_boxes.h"
 #include "resbank/resbank_exports.h"
 #include "resbank/rsc_abstract.h"
 #include "resbank/rsc_ui.h"
@@ -81,7 +82,7 @@ void StartSession(const std::string& name) {
   if (const auto amiss = Bind<ZqsmLastErrorFn>(m, "zqsm_StartWarning")) amiss(warning, sizeof warning);
   if (*warning) {
     VQadGlobal().LogFileString("W " + std::string(warning));
-    win::MessageBox(warning, "VQad", win::MB_OK | win::MB_ICONWARNING);
+    WarningBox(warning, "VQad", BoxScope::Plain);
   }
   Notify(1);
   // A connection lost meanwhile (or a module's log-out) is told to every sink as well.

@@ -12,13 +12,14 @@
 #include "win/msgbox.h"
 #include "raster_binding.h"
 #include "vqad/intf/vqadintf.h"
+#include "vcl/vq_boxes.h"
 
 namespace vqad::host {
 
 bool WarnWithoutOpenGL() {
   if (GlView::OpenGLAvailable()) return false;
   std::fprintf(stderr, "vqad: %s\n", GlView::kNoOpenGLText);
-  win::MessageBox(GlView::kNoOpenGLText, "VQad", win::MB_OK | win::MB_ICONWARNING);
+  WarningBox(GlView::kNoOpenGLText, "VQad", BoxScope::Plain);
   return true;
 }
 

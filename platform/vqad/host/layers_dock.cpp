@@ -14,11 +14,11 @@
 #include "gl_view.h"
 #include "win/module.h"
 #include "win/msgbox.h"
+#include "layer_register.h"
 #include "vqad/model/mb_element.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
-#include "layers/veduzor.h"
 
 namespace vqad::host {
 
@@ -29,13 +29,13 @@ constexpr int kLayerRole = Qt::UserRole + 1;
 
 // The module's exports the dock calls, bound afresh each time (the module may have gone).
 struct LayersModule {
-  decltype(&_dllw_warstwa) warstwa = nullptr;
-  decltype(&_dllw_info_warstwaInV) onInView = nullptr;
-  decltype(&_dllw_veduzor_dostepna) available = nullptr;
-  decltype(&_dllw_daj_warstweZQ) layerOf = nullptr;
-  decltype(&_dllw_ZapiszDoPlikuWarstw) save = nullptr;
-  decltype(&_dllw_CzytajZPlikuWarstw) load = nullptr;
-  rejestr_warstw** reg = nullptr;
+  int (*warstwa)(unsigned nr, int mode) = nullptr;
+  int (*onInView)(unsigned nr, int view) = nullptr;
+  int (*available)(unsigned nr) = nullptr;
+  int (*layerOf)(TMBElement* element, const std::uint16_t* list, int count, void* out12) = nullptr;
+  int (*save)(const char* path) = nullptr;
+  int (*load)(const char* path) = nullptr;
+  LayerRegisterHead** reg = nullptr;
 
   bool Bound() const { return warstwa && onInView && available && layerOf && save && load && reg; }
 
@@ -43,7 +43,7 @@ struct LayersModule {
   // then puts the former current view back. False when the register has no such view.
   template <class Fn>
   bool InView(int view, Fn fn) const {
-    rejestr_warstw* r = *reg;
+    LayerRegisterHead* r = *reg;
     if (!r || view < 0 || view >= r->viewCount || !r->views || !r->views[view]) return false;
     const std::int32_t was = r->current;
     r->current = view;
@@ -209,7 +209,7 @@ void LayersDock::Switched(QListWidgetItem* item) {
   const unsigned layer = item->data(kLayerRole).toUInt();
   const bool on = item->checkState() == Qt::Checked;
   const int view = ActiveView();
-  m.InView(view, [&](rejestr_warstw&) { m.warstwa(layer, on ? 1 : 0); });
+  m.InView(view, [&](LayerRegisterHead&) { m.warstwa(layer, on ? 1 : 0); });
   VQadGlobal().SBI(QStringLiteral("Warstwa %1 %2 w widoku %3")
                        .arg(layer)
                        .arg(on ? QStringLiteral("włączona") : QStringLiteral("wyłączona"))
@@ -227,7 +227,7 @@ void LayersDock::SwitchAll(bool on) {
   }
   const int view = ActiveView();
   // Every layer of the register, also those the drawing does not use yet.
-  m.InView(view, [&](rejestr_warstw& r) {
+  m.InView(view, [&](LayerRegisterHead& r) {
     for (std::int32_t p = 0; p < r.count; ++p) m.warstwa(r.numbers[p], on ? 1 : 0);
   });
   VQadGlobal().SBI((on ? "Włączono wszystkie warstwy w widoku " : "Wyłączono wszystkie warstwy w widoku ") +

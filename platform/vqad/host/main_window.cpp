@@ -29,6 +29,8 @@
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
 #include "vqad/intf/vqadintf.h"
+#include "vcl/vq_boxes.h"
+#include "vqad/intf/window_port.h"
 
 namespace vqad::host {
 
@@ -106,6 +108,16 @@ void MainWindow::InstallPorts() {
     DockForm(form, HasBarRows(form) ? Qt::TopDockWidgetArea : Qt::RightDockWidgetArea);
   };
   ports.toolFormUnregistered = [this](QWidget* form) { Undock(form); };
+  // A module hands the keys to a view for the tool it started.
+  VQadWindowPort().focusView = [this](TVFrm* frame) {
+    for (GlView* v : views_)
+      if (v->Frame() == frame) {
+        v->window()->activateWindow();
+        v->setFocus(Qt::OtherFocusReason);
+        return true;
+      }
+    return false;
+  };
   ports.progressStarted = [this](int min, int max, bool cancel) {
     if (!progress_) {
       progress_ = new QProgressDialog(this);
@@ -147,6 +159,7 @@ void MainWindow::InstallPorts() {
 void MainWindow::RemovePorts() {
   VQadGlobal().statusSink = nullptr;
   vqad::intf::Ports() = {};
+  VQadWindowPort().focusView = nullptr;
   if (TVQadInterface* vqi = Vqi(); vqi && noticeSink_) vqi->UnregisterNoticeSink(noticeSink_);
   noticeSink_ = 0;
 }
@@ -163,7 +176,7 @@ void MainWindow::AddModuleActions() {
   auto saveAs = [] { Session().SaveAs(); };
   auto print = [this] {
     if (views_.empty()) {
-      win::MessageBox(GlView::kNoOpenGLText, "VQad", win::MB_OK | win::MB_ICONWARNING);
+      WarningBox(GlView::kNoOpenGLText, "VQad", BoxScope::Plain);
       return;
     }
     GlView* active = views_.front();
@@ -500,8 +513,8 @@ void MainWindow::LoadModuleAsk() {
 
 void MainWindow::closeEvent(QCloseEvent* e) {
   if (vqad::intf::ProgressActive()) {
-    const int answer = win::MessageBox("Trwa długa operacja. Przerwać ją i zamknąć program?", "VQad",
-                                       win::MB_YESNO | win::MB_ICONQUESTION | win::MB_DEFBUTTON2);
+    const int answer = YesNoBox("Trwa długa operacja. Przerwać ją i zamknąć program?", "VQad",
+                                win::MB_ICONQUESTION | win::MB_DEFBUTTON2, BoxScope::Plain);
     if (answer == win::IDYES) {
       closeAfterProgress_ = true;
       if (TVQadInterface* vqi = Vqi()) vqi->CancelProgress();

@@ -8,6 +8,7 @@
 #include "gl_view.h"
 #include "win/msgbox.h"
 #include "vqad/state/global.h"
+#include "vcl/vq_boxes.h"
 
 namespace vqad::host {
 
@@ -24,7 +25,7 @@ void SetPrintDialogAnswerer(std::function<bool(QPrinter&)> answerer) { Answerer(
 
 bool PrintViewTo(GlView& view, QPrinter& printer) {
   if (!GlView::OpenGLAvailable()) {
-    win::MessageBox(GlView::kNoOpenGLText, "VQad", win::MB_OK | win::MB_ICONWARNING);
+    WarningBox(GlView::kNoOpenGLText, "VQad", BoxScope::Plain);
     return false;
   }
   view.RunRasterPrintPass();
@@ -32,7 +33,7 @@ bool PrintViewTo(GlView& view, QPrinter& printer) {
   QPainter painter;
   if (image.isNull() || !painter.begin(&printer)) {
     VQadGlobal().LogFileError("druk: drukarka niedostępna");
-    win::MessageBox("Nie można drukować: drukarka niedostępna", "VQad", win::MB_OK | win::MB_ICONERROR);
+    ErrorBox("Nie można drukować: drukarka niedostępna", "VQad", BoxScope::Plain);
     return false;
   }
   const QRect page = painter.viewport();

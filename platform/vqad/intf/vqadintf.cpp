@@ -19,6 +19,7 @@
 #include "vqad/state/global.h"
 #include "win/user_dirs.h"
 #include "vqad/views/vfrm.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ std::optional<std::string> AskFile(win::FileDialogKind kind, const std::string& 
   return win::ShowFileDialog(call);
 }
 
-void ErrorBox(const std::string& text) { win::MessageBox(text, "VQad", win::MB_OK | win::MB_ICONERROR); }
+void ErrorBox(const std::string& text) { ::ErrorBox(text, "VQad", BoxScope::Plain); }
 
 void NewFileAction() {
   TMBFile* d = vqad::FileObject().NewDrawing();

@@ -11,6 +11,7 @@
 #include "win/user_dirs.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/vqmodel/hostnotice.h"
+#include "vcl/vq_boxes.h"
 
 TVQadGlobal& VQadGlobal() {
   // Never destroyed: tools of plug-ins may go away after the host's statics.
@@ -20,7 +21,7 @@ TVQadGlobal& VQadGlobal() {
 
 TVQadGlobal::TVQadGlobal() {
   errorBox = [](const std::string& text, const std::string& caption) {
-    win::MessageBox(text, caption, win::MB_OK | win::MB_ICONERROR);
+    ErrorBox(text, caption, BoxScope::Plain);
   };
 }
 

@@ -46,8 +46,10 @@ TEST_F(CatalogueEffects, SlidersWriteIntoTheSelectedRastersOnly) {
 
 TEST_F(CatalogueEffects, ChannelControlsFollowTheirBoxWhileStosujIsDown) {
     for (QSlider* s : Blend().multipliers) EXPECT_FALSE(s->isEnabled());
+    EXPECT_FALSE(Tree().EffectsApplied());
     Blend().sbStosuj->click();
     ASSERT_TRUE(Blend().sbStosuj->isChecked());
+    EXPECT_TRUE(Tree().EffectsApplied());  // what the drawing reads
     EXPECT_TRUE(Blend().multipliers[1]->isEnabled());
     Blend().channels[1]->click();
     EXPECT_FALSE(Blend().multipliers[1]->isEnabled());
@@ -59,6 +61,7 @@ TEST_F(CatalogueEffects, ChannelControlsFollowTheirBoxWhileStosujIsDown) {
     Blend().sbStosuj->click();
     EXPECT_EQ(Raster(0)->EffectScale[0], 70);
     EXPECT_FALSE(Blend().multipliers[0]->isEnabled());
+    EXPECT_FALSE(Tree().EffectsApplied());
 }
 
 class CatalogueCursorPixel : public CatalogueTest {};

@@ -24,6 +24,8 @@
 #include "raster/core/raster_levels.h"
 #include "raster/core/transformations.h"
 #include "raster/catalogue/vector_to_raster.h"
+#include "raster/catalogue/calibration_commands.h"
+#include "raster/catalogue/denoise_commands.h"
 
 namespace {
 
@@ -317,7 +319,7 @@ TEST_F(FenceCommands, EveryCommandThatChangesARasterMarksItModified) {
              cattest::OnNextModal([](QWidget* modal) {
                  if (auto* d = qobject_cast<T_poziomCzyszczMonoVQrast*>(modal)) d->btOk->click();
              });
-             Tree().pmi_CommonOdszumianie(kDenoiseSquare3);
+             pmi_CommonOdszumianie(Tree(), kDenoiseSquare3);
          }},
         {"calibration", raster,
          [&] {
@@ -328,7 +330,7 @@ TEST_F(FenceCommands, EveryCommandThatChangesARasterMarksItModified) {
              MessageList lines;
              ASSERT_EQ(FitCornerAffine(X, Y, nX, nY, lines, *trf), 0);
              raster->Calibration = trf;
-             Tree().pmi_KalibrujRastryClick();
+             pmi_KalibrujRastryClick(Tree());
          }},
         {"coordinate system, 1-bit", raster, [&] { moveToSystem(*raster); }},
         {"coordinate system, colour georeference only", colour, [&] { moveToSystem(*colour); }},

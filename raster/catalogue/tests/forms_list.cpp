@@ -15,6 +15,7 @@
 #include "raster/catalogue/kolor_column.h"
 #include "raster/forms/raster_rows.h"
 #include "raster/forms/transf_vqrast.h"
+#include "raster/catalogue/command_support.h"
 
 namespace cattest {
 namespace {

@@ -24,6 +24,8 @@
 #include "raster/store/stored_rasters.h"
 #include "zqsm/zqsm_exports.h"
 #include "zqsm/zqsm_schema.h"
+#include "raster/catalogue/tree_locks.h"
+#include "raster/catalogue/tree_store_load.h"
 
 namespace {
 
@@ -207,7 +209,7 @@ TEST_P(StoredCatalogue, ARowOlderThanTheStoredRasterIsNotLockedNorSavedBackOverI
     EXPECT_NE(ReportText().find("raster w bazie jest nowszy niż wczytana kopia"), std::string::npos) << ReportText();
 
     // A second row loaded now holds the stored version and takes the lock.
-    ASSERT_EQ(Tree().LoadStoredRasterById(doc), 0) << Texts();
+    ASSERT_EQ(LoadStoredRasterById(Tree(), doc), 0) << Texts();
     ASSERT_EQ(List().topLevelItemCount(), 2);
     const std::vector<uint8_t> stored = Pixels(1);
     Select({1});
@@ -288,7 +290,7 @@ TEST_P(StoredCatalogue, AKilledProgramsLockAndKeptEditsGoOnInTheNextOne) {
 
     // The next start names the kept edits and, with a yes, saves them back under the user's lock.
     boxes_.clear();
-    Tree().OfferKeptEdits();
+    OfferKeptEdits(Tree());
     ASSERT_EQ(boxes_.size(), 1u) << Texts();
     EXPECT_EQ(boxes_[0].text, "Po przerwanej pracy programu zostały zmiany rastra, których nie zapisano w bazie:\n"
                               "raster: plan.tif\ndokument: " + d + "\nfolder: " + run +
@@ -298,7 +300,7 @@ TEST_P(StoredCatalogue, AKilledProgramsLockAndKeptEditsGoOnInTheNextOne) {
     EXPECT_EQ(sessionOf(second), Tree().rasterStore->SessionId);
     EXPECT_FALSE(std::filesystem::exists(run));
     boxes_.clear();
-    Tree().OfferKeptEdits();
+    OfferKeptEdits(Tree());
     EXPECT_TRUE(boxes_.empty()) << Texts();
 
     // The store holds the kept edits.

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LeastSquaresTest,
                                      {1, 2},
                                      -1,
                                      {99, 99, 99},
-                                     {"Uklad rownan jest niedookreslony (r < c)!!!"}},
+                                     {"Układ równań jest niedookreślony (r < c)!!!"}},
                              // An all-zero last column: the zero pivot is the last one.
                              LsqCase{"zero_last_column", {{1, 0}, {2, 0}, {3, 0}}, {1, 2, 3}, -1, {0, 0}, {kZeroPivot}},
                              // An all-zero first column: found while dividing below the first pivot.

@@ -15,7 +15,7 @@
 namespace {
 
 // The solver's lines as a failed fit reports them.
-const char kUnderDetermined[] = "E Uklad rownan jest niedookreslony (r < c)!!!";
+const char kUnderDetermined[] = "E Układ równań jest niedookreślony (r < c)!!!";
 const char kZeroPivot[] = "E Dzielisz przez zero!!!";
 
 using Points = std::vector<PointXY>;
@@ -407,9 +407,9 @@ TEST(FitTransformation, NonFiniteCoordinatesFail) {
         int Type;
         const char* Line;
     } cases[] = {
-        {kTrfHelmert, "E Nastąpił wyjątek przy obiczaniu transformacji Helmerta rastra, ERROR: "},
-        {kTrfProjective, "E Nastąpił wyjątek przy obiczaniu transformacji rzutowej rastra, ERROR: "},
-        {kTrfPolynomial3, "E Nastąpił wyjątek przy obiczaniu transformacji afinicznej rastra, ERROR: "},
+        {kTrfHelmert, "E Nastąpił wyjątek przy obliczaniu transformacji Helmerta rastra, ERROR: "},
+        {kTrfProjective, "E Nastąpił wyjątek przy obliczaniu transformacji rzutowej rastra, ERROR: "},
+        {kTrfPolynomial3, "E Nastąpił wyjątek przy obliczaniu transformacji afinicznej rastra, ERROR: "},
     };
     for (const auto& c : cases) {
         for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {

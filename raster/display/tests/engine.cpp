@@ -4,8 +4,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "display_support.h"
 #include "raster/display/mono_draw.h"
@@ -93,6 +95,73 @@ TEST_F(DrawingEngine, UnchangedRedrawUploadsNothingAndAnEditUploadsAgain) {
     engine.RasterChanged(&raster);
     DrawNow({{&raster, false}}, effects);
     EXPECT_GT(engine.LastStats.TextureUploads, 0);
+}
+
+// The bitmaps a colour draw reads its tiles from.
+std::vector<gfl::BitmapPtr*> TileBitmaps(GFLIMG& raster) {
+    std::vector<gfl::BitmapPtr*> out;
+    for (auto& level : raster.TextureTiles)
+        for (auto& column : level)
+            for (gfl::BitmapPtr& tile : column)
+                if (tile) out.push_back(&tile);
+    for (gfl::BitmapPtr& strip : raster.TextureStrips)
+        if (strip) out.push_back(&strip);
+    return out;
+}
+
+// A raster is freed and the next one is made where it stood: the record, every tile bitmap and
+// every tile's pixels at the freed addresses, the pixels other ones (blue 200 for 77).
+TEST_F(DrawingEngine, ANewRasterAtAFreedRastersAddressesIsNotDrawnStale) {
+    auto slot = std::make_unique<GFLIMG>();
+    GFLIMG* raster = slot.get();
+    MakeColourRaster(*raster, 256, 256, 1, 128, kX0, kY0);
+    Show(kX0, kY0, 256);
+    DrawNow({{raster, false}});
+    ASSERT_EQ(gl.Pixel(200, 100)[2], 77);
+
+    struct Freed {
+        gfl::GflBitmap* at;
+        uint8_t* pixels;
+        size_t size;
+    };
+    std::vector<Freed> freed;
+    for (gfl::BitmapPtr* held : TileBitmaps(*raster)) {
+        gfl::GflBitmap* b = held->release();
+        freed.push_back({b, b->Data, b->DataSize()});
+        b->Data = nullptr;
+        std::destroy_at(b);
+    }
+    std::destroy_at(raster);
+    std::construct_at(raster);
+    MakeColourRaster(*raster, 256, 256, 1, 128, kX0, kY0);
+    const std::vector<gfl::BitmapPtr*> made = TileBitmaps(*raster);
+    ASSERT_EQ(made.size(), freed.size());
+    for (size_t i = 0; i < made.size(); ++i) {
+        const gfl::GflBitmap& m = **made[i];
+        ASSERT_EQ(m.DataSize(), freed[i].size);
+        ASSERT_EQ(m.BytesPerPixel, 3);
+        std::memcpy(freed[i].pixels, m.Data, m.DataSize());
+        gfl::GflBitmap* b = std::construct_at(freed[i].at);
+        b->Type = m.Type;
+        b->Origin = m.Origin;
+        b->Width = m.Width;
+        b->Height = m.Height;
+        b->BytesPerLine = m.BytesPerLine;
+        b->LinePadding = m.LinePadding;
+        b->BitsPerComponent = m.BitsPerComponent;
+        b->ComponentsPerPixel = m.ComponentsPerPixel;
+        b->BytesPerPixel = m.BytesPerPixel;
+        b->Data = freed[i].pixels;
+        for (int y = 0; y < b->Height; ++y)
+            for (int x = 0; x < b->Width; ++x) b->Row(y)[x * 3 + 2] = 200;
+        made[i]->reset(b);
+    }
+    DrawNow({{raster, false}});
+    EXPECT_EQ(engine.LastStats.TextureUploads, 4);
+    int stale = 0;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) stale += gl.Pixel(x, y)[2] != 200 ? 1 : 0;
+    EXPECT_EQ(stale, 0);
 }
 
 // 200 x 176 pixels in 128-pixel tiles: the last column's 72 pixels and the last row's 48 are

@@ -147,6 +147,8 @@ TEST(SettingsWindow, ValuesFollowTheControlsIntoTheirTarget) {
     form.sbFindOnlyDefFile->setChecked(true);
     form.sbFindOnlyDefDok->setChecked(true);
     form.ch_filetype->LbsChoosenTypesKatal->addItem(QStringLiteral("tif"));
+    auto* kind = new QListWidgetItem(QStringLiteral("Mapa zasadnicza"), form.ch_doktype->LbsChoosenTypesBaza);
+    kind->setData(Qt::UserRole, 12);
 
     EXPECT_TRUE(target.ShowOutline && target.SwapXYInGeo && target.UseLevels && target.ReportNoStructure &&
                 target.ReportNoRasterInBase && target.ReportNoRasterInDir);
@@ -162,6 +164,9 @@ TEST(SettingsWindow, ValuesFollowTheControlsIntoTheirTarget) {
     EXPECT_EQ(target.WorkDirectory, "/praca");
     EXPECT_TRUE(target.FileTypeFilter && target.DocKindFilter);
     EXPECT_EQ(target.FileTypes, std::vector<std::string>{"tif"});
+    ASSERT_EQ(target.DocKinds.size(), 1u);
+    EXPECT_EQ(target.DocKinds[0].Text, "Mapa zasadnicza");
+    EXPECT_EQ(target.DocKinds[0].Id, "12");
 
     form.RestoreSnapshot();
     EXPECT_FALSE(target.ShowOutline || target.UseLevels || target.FileTypeFilter);
@@ -169,6 +174,7 @@ TEST(SettingsWindow, ValuesFollowTheControlsIntoTheirTarget) {
     EXPECT_EQ(target.ReportLevel, 0);
     EXPECT_EQ(target.CalibPlacement, -1);
     EXPECT_TRUE(target.FileTypes.empty());
+    EXPECT_TRUE(target.DocKinds.empty());
 }
 
 TEST(SettingsWindow, AdvancedButtonSetsTheHeight) {
@@ -391,8 +397,48 @@ TEST(PropertiesWindow, ShowsAGeoreferenceInSurveyorsAxesWithChangesSuspended) {
     EXPECT_EQ(handledDuringFill, std::vector<bool>(5, false));
     EXPECT_TRUE(form.HandleChanges);
 
-    form.SetRangeCaption(QStringLiteral("Zakres z GEO"));
+    form.ShowRangeKind(kGeorefCompanion);
     EXPECT_EQ(Find<QToolButton>(form, "tbZakres")->text(), QStringLiteral("Zakres z GEO"));
+}
+
+// The values the catalogue reads follow every control, and the range kind the caption shows.
+TEST(PropertiesWindow, ValuesFollowTheControls) {
+    T_properVQrast form;
+    const RasterPropertiesValues& v = form.Values();
+    EXPECT_EQ(v.RangeKind, 0);  // while "???" shows
+    EXPECT_TRUE(v.Proportional);
+    EXPECT_FALSE(v.ApplyView || v.ApplyRange || v.ApplyGlobalOrigin || v.Preview);
+    EXPECT_EQ(v.MasterUnits, 1000);
+
+    for (const char* name : {"chbCzyWidok", "chbCzyZakresy", "chbCzyGO", "chbRefresh"})
+        Find<QCheckBox>(form, name)->setChecked(true);
+    Find<QCheckBox>(form, "chbPropor")->setChecked(false);
+    const std::pair<const char*, double> edits[] = {{"seXLD", 7400000.25}, {"seYLD", 5500000.5}, {"seDW", 640.0},
+                                                    {"seDH", 480.0},       {"seDK", 11.5},       {"seGOX", 5000000.0},
+                                                    {"seGOY", 4000000.0}};
+    for (const auto& [name, value] : edits) Find<QDoubleSpinBox>(form, name)->setValue(value);
+    Find<QSpinBox>(form, "seMU")->setValue(100);
+    Find<QSpinBox>(form, "seSU")->setValue(10);
+    form.SetColour(QColor(1, 2, 3));
+
+    EXPECT_TRUE(v.ApplyView && v.ApplyRange && v.ApplyGlobalOrigin && v.Preview);
+    EXPECT_FALSE(v.Proportional);
+    EXPECT_EQ(v.Range, (GEOREF_{5500000.5, 7400000.25, 640.0, 480.0, 11.5, 11.5}));
+    EXPECT_EQ(v.GlobalOriginX, 5000000.0);
+    EXPECT_EQ(v.GlobalOriginY, 4000000.0);
+    EXPECT_EQ(v.MasterUnits, 100);
+    EXPECT_EQ(v.SubUnits, 10);
+    EXPECT_EQ(v.Colour, QColor(1, 2, 3));
+
+    for (int kind = 0; kind < kGeorefKindCount; ++kind) {
+        form.ShowRangeKind(kind);
+        EXPECT_EQ(v.RangeKind, kind);
+        EXPECT_EQ(Find<QToolButton>(form, "tbZakres")->text(), QString::fromUtf8(GeorefRangeCaption(kind)));
+    }
+    form.ShowRangeKind(-1);  // no kind: caption and kind stay
+    EXPECT_EQ(v.RangeKind, kGeorefKindCount - 1);
+    EXPECT_EQ(Find<QToolButton>(form, "tbZakres")->text(),
+              QString::fromUtf8(GeorefRangeCaption(kGeorefKindCount - 1)));
 }
 
 TEST_F(PropertiesWindowQuestions, OkRefusesAHalfPositiveRange) {

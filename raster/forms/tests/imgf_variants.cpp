@@ -220,14 +220,17 @@ TEST_F(ImgfVariantTest, FenceWithoutWidthOrHeightIsRefused) {
 
 TEST_F(ImgfVariantTest, PropertiesCaptionsReadBack) {
     T_imgfVQrast& f = Form();
+    // Before any kind is shown the button reads "???" and the kind is 0.
+    EXPECT_EQ(f.properVQrast->tbZakres->text(), QStringLiteral("???"));
+    EXPECT_EQ(f.CurrentRangeKind(), 0);
     for (int kind = 0; kind < kGeorefKindCount; ++kind) {
         f.ShowRangeKind(kind);
         EXPECT_EQ(f.CurrentRangeKind(), kind);
+        EXPECT_EQ(f.properVQrast->tbZakres->text(), QString::fromUtf8(GeorefRangeCaption(kind)));
     }
     f.ShowRangeKind(9);  // leaves the caption
     EXPECT_EQ(f.CurrentRangeKind(), kGeorefKindCount - 1);
-    f.properVQrast->tbZakres->setText(QStringLiteral("???"));
-    EXPECT_EQ(f.CurrentRangeKind(), 0);
+    EXPECT_EQ(f.properVQrast->tbZakres->text(), QString::fromUtf8(GeorefRangeCaption(kGeorefKindCount - 1)));
 
     f.properVQrast->tbQuality->setText(QStringLiteral("Q: wysoka"));
     f.properVQrast->tbInvert->setText(QStringLiteral("Negatyw"));

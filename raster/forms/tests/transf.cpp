@@ -183,8 +183,11 @@ TEST_F(TransfWindowTest, OpensEmptyUnderHelmert) {
     EXPECT_EQ(W().Computed, 0);
     EXPECT_EQ(W().ZoomFactor(), 2);  // "50%"
     for (const char* name : {"sbAddFromMap", "sbAddFromFile", "sbAddFromFinger", "sbModyfFinger", "sbSavePoints",
-                             "sbViewPoint", "sbDeleteOne", "sbDeleteAll", "sbCompute", "sbOk", "sbCancel"})
-        EXPECT_NE(W().findChild<QToolButton*>(QString::fromLatin1(name)), nullptr) << name;
+                             "sbViewPoint", "sbDeleteOne", "sbDeleteAll", "sbCompute", "sbOk", "sbCancel"}) {
+        const QToolButton* button = W().findChild<QToolButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->toolTip().isEmpty()) << name << ": a button without a hint";
+    }
     EXPECT_EQ(Find<QToolButton>("sbCompute")->toolTip(), QStringLiteral("Oblicz transformację i pokaż raport"));
 }
 

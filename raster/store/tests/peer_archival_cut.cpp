@@ -17,6 +17,7 @@
 #include "raster/forms/raster_rows.h"
 #include "testing/test_support.h"
 #include "raster/catalogue/tree_vqrast.h"
+#include "raster/catalogue/tree_locks.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ TEST(ArchivalCut, ReadsInGdalAsTheProjwinPart) {
             GFLIMG* raster = RasterOfRow(tree.tlvRast->topLevelItem(0));
             ASSERT_TRUE(raster);
             tree.ReadHostExtents();
-            ASSERT_EQ(tree.CutFenceRaster(*raster, false, "_A", messages, cut), 0)
+            ASSERT_EQ(CutFenceRaster(tree, *raster, false, "_A", messages, cut), 0)
                 << (messages.empty() ? "" : messages[0]);
         }
         win::SetMessageBoxAnswerer({});

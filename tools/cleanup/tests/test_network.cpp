@@ -125,11 +125,11 @@ TEST_F(Network, SignatureTestShowsTheDictionarysReading) {
     Click("ToolbarButton973");
     vcl::SetInputBoxAnswerer({});
     ASSERT_EQ(asked.size(), 3u);
-    EXPECT_EQ(asked[0].prompt, "Podaj sygnature:");
+    EXPECT_EQ(asked[0].prompt, "Podaj sygnaturę:");
     EXPECT_EQ(asked[1].value, "123/2010");  // the last one offered again
     EXPECT_EQ(asked[2].value, "zle");
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text.rfind("Po analizaie i złożeniu: ", 0), 0u);
+    EXPECT_EQ(boxes[0].text.rfind("Po analizie i złożeniu: ", 0), 0u);
     EXPECT_EQ(boxes[0].caption, "Poprawność sygnatury");
     EXPECT_EQ(boxes[1].text, "Nie rozpoznano: zle");
     EXPECT_EQ(boxes[1].style & 0xF0, 0x10u);

@@ -1,6 +1,7 @@
 // Contour repairs and the fix-ups by pick and by selection.
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "tools/text/af_setjust.h"
 #include "vqad/driver.h"
@@ -38,7 +39,8 @@ TEST_F(Repairs, ContourCutsTable) {
         int gap;
         std::vector<std::pair<int, int>> pieces;  // ranges of the original vector
     };
-    const Case cases[] = {{6, {{0, 5}, {7, 9}}}, {3, {{0, 2}, {4, 9}}}, {2, {}}};
+    // The surveyed points are 2 .. 9; each piece holds those on its side of the gap.
+    const Case cases[] = {{6, {{2, 6}, {7, 9}}}, {3, {{2, 3}, {4, 9}}}, {2, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gap);
         drawing.Clear();
@@ -64,6 +66,72 @@ TEST_F(Repairs, ContourCutsTable) {
             EXPECT_EQ(drawing.LastUndoCaption(), "Rozcinanie warstwic");
             ASSERT_TRUE(drawing.Undo());
             EXPECT_EQ(Live().size(), 1u);
+        }
+    }
+}
+
+// A contour as a surveyor draws it: the measured points, tangents added by the host.
+std::uint32_t AddSurveyedContour(TMBFile& d, const std::vector<DPoint2d>& surveyed) {
+    TMBCurveElement c;
+    for (const DPoint2d& p : surveyed) c.add(p);
+    c.CalcStartEndKierp(true);
+    c.obiekt_typid = 1840;
+    c.Refresh();
+    return d.addElement(&c);
+}
+
+// Points 5 m apart along x from (1000, 500), y stepping by 0.5, with a 35 m gap after each index
+// of `gaps`.
+std::vector<DPoint2d> Surveyed(int count, const std::vector<int>& gaps) {
+    std::vector<DPoint2d> pts;
+    double x = 1000;
+    for (int i = 0; i < count; ++i) {
+        pts.push_back({x, 500 + (i % 2) * 0.5});
+        x += std::find(gaps.begin(), gaps.end(), i) != gaps.end() ? 35 : 5;
+    }
+    return pts;
+}
+
+TEST_F(Repairs, ContourCutKeepsExactlyTheSurveyedPointsOfEachSide) {
+    struct Case {
+        const char* name;
+        int count;
+        std::vector<int> gaps;
+        std::vector<std::pair<int, int>> pieces;  // ranges of the surveyed points
+    };
+    const Case cases[] = {
+        {"8 points, a gap after the 5th", 8, {4}, {{0, 4}, {5, 7}}},
+        {"a piece of two points between two gaps", 6, {1, 3}, {{0, 1}, {2, 3}, {4, 5}}},
+        {"one point after the gap: not cut", 6, {4}, {}},
+        {"one point before the gap: not cut", 6, {0}, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        drawing.Clear();
+        const std::vector<DPoint2d> surveyed = Surveyed(k.count, k.gaps);
+        const std::uint32_t pos = AddSurveyedContour(drawing, surveyed);
+        const DPoint2dVector before = static_cast<TMBCurveElement*>(drawing.getElement(pos))->Points();
+        Click("RozetnijWarstwiceTB");
+        std::vector<const TMBCurveElement*> pieces;
+        for (TMBElement* e : Live())
+            if (e->GetFpos() != pos) pieces.push_back(static_cast<const TMBCurveElement*>(e));
+        ASSERT_EQ(pieces.size(), k.pieces.size());
+        if (k.pieces.empty()) {
+            EXPECT_FALSE(drawing.getElement(pos)->IsDeleted());
+            EXPECT_EQ(static_cast<TMBCurveElement*>(drawing.getElement(pos))->Points(), before);
+            continue;
+        }
+        EXPECT_TRUE(drawing.getElement(pos)->IsDeleted());
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const auto [from, to] = k.pieces[i];
+            const DPoint2dVector& v = pieces[i]->Points();
+            // Between its two tangents at each end, the piece holds the measured points and no other.
+            const DPoint2dVector inner(v.begin() + 2, v.end() - 2);
+            EXPECT_EQ(inner, DPoint2dVector(surveyed.begin() + from, surveyed.begin() + to + 1)) << "piece " << i;
+            // It is drawn from its first measured point to its last.
+            ASSERT_FALSE(pieces[i]->Stroked().empty());
+            EXPECT_EQ(pieces[i]->Stroked().front(), surveyed[static_cast<std::size_t>(from)]) << "piece " << i;
+            EXPECT_EQ(pieces[i]->Stroked().back(), surveyed[static_cast<std::size_t>(to)]) << "piece " << i;
         }
     }
 }

@@ -337,6 +337,57 @@ TEST_F(ConvEditor, K1CodeIsTheItemsCodeAndLoadStoreRoundTrip) {
     EXPECT_EQ(ed->copy.konstr, 0);
 }
 
+// The elements are in the reference drawings, the main drawing is empty: the origins still come
+// from the dictionary, and a code the person left alone goes through "Zastosuj", a change of line
+// and the run as it was, also one the list has no text for.
+TEST_F(ConvEditor, AnEmptyMainDrawingKeepsTheRulesK1Origin) {
+    struct Case {
+        std::uint16_t k1;
+        const char* shown;
+    };
+    for (const Case& k : {Case{4, "4 poch 4"}, Case{3, ""}}) {
+        SCOPED_TRACE(k.k1);
+        frm->LV()->selectAll();
+        frm->ToolbarButton973Click();
+        drawing.DetachReference(1);
+        drawing.DetachReference(2);
+        refs.clear();
+        drawing.Clear();
+        TObiektowanieItem* r = AddRule(1001, [](TObiektowanieItem& x) {
+            x.uKolor = true;
+            x.kolor = 3;
+        });
+        r->pochK1 = k.k1;  // as a rule file gives it
+        ObiektParFrm->copy.CopyFields(*r);
+        ObiektParFrm->LoadControls();
+        Fill();
+        ASSERT_TRUE(Live(drawing).empty());
+        Click("EdytujTB");
+        TObiektParFrm* ed = ObiektParFrm;
+        ASSERT_TRUE(ed->isVisible());
+        EXPECT_EQ(ed->PochK1CmB->count(), 13) << "codes 1 to 14 but 3";
+        EXPECT_EQ(ed->PochK1CmB->currentText().toStdString(), k.shown);
+        boxes.clear();
+        ed->findChild<QPushButton*>("ZastosujTB")->click();
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(r->pochK1, k.k1);
+        frm->LV()->clearSelection();  // leaving the line asks nothing: nothing was changed
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(r->pochK1, k.k1);
+        ed->hide();
+        Click("KonwertujTB");
+        std::vector<const TMBElement*> converted;  // by the rule; typed sources come over as they are
+        for (const TMBElement* e : Live(drawing))
+            if (e->obiekt_typid == 1001) converted.push_back(e);
+        ASSERT_FALSE(converted.empty());
+        for (const TMBElement* e : converted) {
+            const TVQAtrybValue* v = e->Getmzatryb() ? e->Getmzatryb()->Find(16) : nullptr;
+            ASSERT_NE(v, nullptr);
+            EXPECT_EQ(v->text, std::to_string(k.k1));
+        }
+    }
+}
+
 TEST_F(ConvEditor, ApplyChecksAndRestore) {
     TObiektowanieItem* r = AddRule(1001, [](TObiektowanieItem&) {});
     TObiektParFrm* ed = ObiektParFrm;

@@ -1,4 +1,4 @@
-// Tool actions, message boxes, the number prompt, the error catalogue and shared attribute sets.
+// Tool actions, message boxes, the number prompt and shared attribute sets.
 #include <QSignalSpy>
 
 #include "vqad/driver.h"
@@ -9,7 +9,7 @@
 #include "tools/tests/plugin_fixture.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 #include "vqshared/vqadaction.h"
 #include "vqad/vqmodel/vqatryb.h"
 
@@ -80,31 +80,6 @@ TEST_F(Actions, ShortcutTexts) {
     EXPECT_EQ(vcl::TextToShortCut("Hyper+Q"), 0);
     EXPECT_EQ(vcl::StrToIntDef("12a", 7), 7);
     EXPECT_EQ(vcl::StrToIntDef(" -3 ", 7), -3);
-}
-
-TEST_F(Actions, ErrorCatalogue) {
-    std::size_t count = 0;
-    ErrorCatalogue(count);
-    EXPECT_EQ(count, 90u);
-    std::string name;
-    GetErrorText(4510, name);
-    EXPECT_EQ(name, "Przewód ma różne opisy");
-    GetErrorText(2018, name);
-    EXPECT_EQ(name, "Dokładność milimetrowa nie jest dopuszczalna");
-    for (int code : {0, -1, -4510, 1, 9996, 2500 + 1}) {
-        GetErrorText(code, name);
-        EXPECT_EQ(name, "") << code;
-        EXPECT_STREQ(ErrorTextName(code), "") << code;
-    }
-    EXPECT_STREQ(ErrorTextName(9995), "KRYT Element ze zdublowanym id");
-    // Sorted by code; the two records of 4510 keep their table order.
-    const TErrorText* c = ErrorCatalogue(count);
-    for (std::size_t i = 1; i + 1 < count; ++i) EXPECT_LE(c[i - 1].code, c[i].code);
-    std::vector<std::string> hints;
-    for (std::size_t i = 0; i < count; ++i)
-        if (c[i].code == 4510) hints.push_back(c[i].hint);
-    EXPECT_EQ(hints, (std::vector<std::string>{"", "Na przewodzie występują różne opisy"}));
-    EXPECT_EQ(c[count - 1].code, 0);
 }
 
 TEST_F(Actions, InputInteger) {

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -11,6 +12,7 @@
 
 #include "tools/tests/digit_fixture.h"
 #include "tools/drawing/mbtoolcompcurve.h"
+#include "tools/buildings/budnrporz.h"
 #include "vqad/model/mb_elements.h"
 #include "vcl/toolbar97.h"
 #include "vqad/vqmodel/hostnotice.h"
@@ -179,6 +181,45 @@ TEST_F(DigitWindow, ButtonsAndModes) {
     DigitalFrm->SchodyBudynkuTBClick();
     EXPECT_EQ(drawing.GetAktywnaWarstwa(), 1091);
     EXPECT_EQ(vqad::driver::currentToolName(), "ccplace domek schody");
+}
+
+// The register buttons that start a tool hand the keyboard to the view for it; a refused type
+// starts nothing and leaves the keys where they are.
+TEST_F(DigitWindow, AToolStartedFromAButtonGetsTheKeys) {
+    TBudNrPorzFrm::SetAnswerer([](TBudNrPorzFrm& w) {  // the building number's text tool asks first
+        w.NrAutoRB->setChecked(true);
+        return int(QDialog::Accepted);
+    });
+    DigitalFrm->show();
+    int focused = 0;
+    VQadWindowPort().focusView = [&](TVFrm*) { return ++focused > 0; };
+    const struct Case {
+        const char* button;
+        std::uint16_t type;
+        const char* tool;
+    } cases[] = {
+        {"GranicaTB", 1001, "ccplace curve"},
+        {"ToolbarButton975", 1004, "ccplace cell"},
+        {"ToolbarButton9718", 1072, "ccplace text"},
+        {"SchodyBudynkuTB", 1091, "ccplace domek schody"},
+        {"SpocznikiReczneTB", 1091, "ccmodify curve"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        drawing.StartDefaultCommand();
+        focused = 0;
+        QTest::mouseClick(Find<vcl::TToolbarButton97>(c.button), Qt::LeftButton);
+        EXPECT_EQ(drawing.GetAktywnaWarstwa(), c.type);
+        const std::string running = vqad::driver::currentToolName();
+        EXPECT_EQ(running.rfind(c.tool, 0), 0u) << running;
+        EXPECT_EQ(focused, 1);
+    }
+    VQadGlobal().objectTypeKnown = [](int t) { return t != 1072; };
+    focused = 0;
+    QTest::mouseClick(Find<vcl::TToolbarButton97>("ToolbarButton9718"), Qt::LeftButton);
+    EXPECT_EQ(focused, 0);
+    VQadWindowPort().focusView = nullptr;
+    TBudNrPorzFrm::SetAnswerer({});
 }
 
 TEST_F(DigitWindow, CollapseOtherBranches) {

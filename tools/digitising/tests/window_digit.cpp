@@ -1,8 +1,10 @@
 // The plug-in in the interactive host: a survey point typed in and drawn with "Wrysuj", found by
-// its number and undone.
+// its number and undone; the keys after an object-type button go to the tool it started.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
@@ -10,6 +12,7 @@
 #include "vcl/vcl.h"
 #include "vqad/vqmodel/vqatryb.h"
 #include "vqad/host/tests/window_fixture.h"
+#include "tools/tests/window_plugin.h"
 
 namespace vqad::host::test {
 
@@ -19,7 +22,42 @@ QWidget* DigitalWindow() {
     if (w->objectName() == QStringLiteral("DigitalFrm")) return w;
   return nullptr;
 }
+
+template <class W>
+W* AnyNamed(const char* name) {
+  for (QWidget* w : QApplication::allWidgets())
+    if (w->objectName() == QLatin1String(name))
+      if (auto* found = qobject_cast<W*>(w)) return found;
+  return nullptr;
+}
 }  // namespace
+
+// With the sample dictionary, the parcel-boundary button starts the polyline tool, and the next
+// key typed goes to it through the view, not to the digitising window the person clicked in:
+// "B" is the polyline's box start.
+using DigitisingKeys = PluginWindowTest;
+
+TEST_F(DigitisingKeys, KeysAfterAnObjectTypeButtonReachTheStartedTool) {
+  QWidget* digital = DigitalWindow();
+  ASSERT_NE(digital, nullptr);
+  digital->show();
+  auto* tree = digital->findChild<QTreeWidget*>();
+  ASSERT_NE(tree, nullptr);
+  tree->setFocus(Qt::MouseFocusReason);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), tree);
+  QTest::mouseClick(digital->findChild<QAbstractButton*>(QStringLiteral("GranicaTB")), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Drawing()->GetAktywnaWarstwa(), 1001);
+  ASSERT_EQ(VQadGlobal().ActiveTool()->GetName(), "ccplace curve");
+  ASSERT_EQ(QApplication::focusWidget(), view);
+  auto* box = AnyNamed<QToolButton>("curvBox");  // down is checked
+  ASSERT_NE(box, nullptr);
+  ASSERT_FALSE(box->isChecked());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(box->isChecked()) << "the key went to the tool";
+}
 
 TEST_F(WindowTest, SurveyPointDrawnFoundAndUndone) {
   ASSERT_NE(win::LoadLibrary("resbank.dll"), nullptr);

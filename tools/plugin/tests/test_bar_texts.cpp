@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bar_keys.h"
-#include "vqshared/error_catalogue.h"
+#include "auditor/catalogue/error_catalogue.h"
 #include "tools/digitising/digitalfrm.h"
 #include "vqad/driver.h"
 #include "testing/english_words.h"
@@ -202,7 +202,7 @@ TEST_F(BarTexts, CaptionsAndHints) {
         {"PrzekladanieTB", "PR", "Przekładanie na obiekty VEKTA"},
         {"E2ATB", "E-A", ""},
         {"et2obTB", "E-O", "Zamień element na atrybut obiektu"},
-        {"NarzTB", "NA", ""},
+        {"NarzTB", "NA", "Narzędzia"},
         {"et2obZUDTB", "ZU",
          "Powoduje, że podczas etykietowania przewodów, opis przewodu będzie w formacie [sygnatura zud][atrybuty] np. "
          "7442-100/2006eN.\nZ takiego opisu zostanie wyciągnięta sygnatura sprawy ZUDP i atrybuty przewodu. Atrybuty "

@@ -1,6 +1,6 @@
 // Every tool of the table and every button, action and menu item of the tools window, the
-// digitising, selection, legibility and justification windows, as they are built from their
-// descriptions: names, captions, hints, keys, groups, tags, images and order.
+// digitising, selection, legibility, justification and clean-up windows, as they are built from
+// their descriptions: names, captions, hints, keys, groups, tags, images and order.
 #include <QAction>
 #include <QMenu>
 #include <QToolButton>
@@ -16,6 +16,7 @@
 #include "tools/text/af_setjust.h"
 #include "vcl/toolbar97.h"
 #include "vqshared/vqadaction.h"
+#include "tools/cleanup/vqselnarz.h"
 
 namespace tool_descriptions_test {
 
@@ -82,6 +83,10 @@ std::vector<std::string> Describe() {
     {
         TTxtJustFrm just(nullptr);
         Buttons(just, "just", out);
+    }
+    {
+        TvqselNarzFrm narz(nullptr);
+        Buttons(narz, "narz", out);
     }
     return out;
 }
@@ -309,7 +314,7 @@ const char* const kExpected[] = {
     "tools|ExtendLineTB97|makeCopyTB|C|Utwórz kopię|2|0|-1|img|flat|",
     "tools|ObiektowanieTB|PrzekladanieTB|PR|Przekładanie na obiekty VEKTA|0|0|-1||flat|",
     "tools|ObiektowanieTB|E2ATB|E-A||0|0|-1||flat|",
-    "tools|ObiektowanieTB|NarzTB|NA||0|0|-1||flat|",
+    "tools|ObiektowanieTB|NarzTB|NA|Narzędzia|0|0|-1||flat|",
     "tools|ObiektowanieTB|et2obZUDTB|ZU|Powoduje, że podczas etykietowania przewodów, opis przewodu będzie w formacie [sygnatura zud][atrybuty] np. 7442-100/2006eN.\nZ takiego opisu zostanie wyciągnięta sygnatura sprawy ZUDP i atrybuty przewodu. Atrybuty przewodu nie mogą zawierać cyfr !!!|1|0|-1||flat|",
     "tools|ObiektowanieTB|et2obTB|E-O|Zamień element na atrybut obiektu|0|0|-1||flat|",
     "tools|PlotTBar|PlotTB||Wstaw płot|0|0|-1|img|flat|",
@@ -473,6 +478,47 @@ const char* const kExpected[] = {
     "just|TxtJustFrm|J2|LD|Justyfikacja LEWA-DÓŁ ('n')|check|2",
     "just|TxtJustFrm|J8|SD|Justyfikacja ŚRODEK-DÓŁ ('m')|check|8",
     "just|TxtJustFrm|J14|PD|Justyfikacja PRAWA-DÓŁ (',')|check|14",
+    "narz|porzPikTBBar|porzPikTB|Porządkuj pikiety z warstw i bazy (RUVEDA)||0|0|-1|||",
+    "narz|ToolbarButton9711Bar|ToolbarButton9711|Zamiań skrót na id cechy (z generacją słownika)||0|0|-1|||",
+    "narz|UsunEtykBudTBBar|UsunEtykBudTB|Usuń opisy budynków npdst. wygenerowanych budynków||0|0|-1|||",
+    "narz|UsunZdublTarasyTBBar|UsunZdublTarasyTB|Usuwaj zdublowane tarasy||0|0|-1|||",
+    "narz|zanNrEwBudTBBar|zanNrEwBudTB|Zanumeruj id budynków||0|0|-1|||",
+    "narz|ToolbarButton975Bar|ToolbarButton975|Włącz widoczność nrew budynku||0|0|-1|||",
+    "narz|ToolbarButton976Bar|ToolbarButton976|Eksportuj nr_ew do pliku||0|0|-1|||",
+    "narz|rzpWykonajTBBar|rzpWykonajTB|Analizuj i popraw rzędne przewodu||0|0|-1|||",
+    "narz|ToolbarButton973Bar|ToolbarButton973|Poprawność sygnatury||0|0|-1|||",
+    "narz|TestAreaDiffTBBar|TestAreaDiffTB|Test AreaDiff||0|0|-1|||",
+    "narz|ToolbarButton974Bar|ToolbarButton974|Szukaj DGNAttryb 31225||0|0|-1|||",
+    "narz|ToolbarButton979Bar|ToolbarButton979|Znajdź kontury||0|0|-1|||",
+    "narz|ZerujTloTBBar|ZerujTloTB|Zeruj tło||0|0|-1|||",
+    "narz|ProstujAtr2TBBar|ProstujAtr2TB|Prostuj rzędną (1838 i 1847)||0|0|-1|||",
+    "narz|SelObiektID2PlikTBBar|SelObiektID2PlikTB|Obiekt_id selekcji do pliku (MZ)||0|0|-1|||",
+    "narz|BledyKrytyczneTBBar|BledyKrytyczneTB|Błędy krytyczne|Poprawia błędy krytyczne|0|0|-1|||",
+    "narz|RozetnijWarstwiceTBBar|RozetnijWarstwiceTB|Rozcinanie warstwic|Rozcina warstwice (tylko rysowane krzywymi), gdy odległość pomiędzy punktami kontrolnymi jest większa od parametru|0|0|-1|||",
+    "narz|ZmJustTekstuTBBar|ZmJustTekstuTB|Zmień justyfikację tekstu||0|0|-1|||",
+    "narz|ToolbarButton977Bar|ToolbarButton977|Dopisz fpos do zaznaczonych tekstów (unikalność tekstów)||0|0|-1|||",
+    "narz|ToolbarButton9710Bar|ToolbarButton9710|obiekt_id 4 !(tlo,zmodyf, skas)||0|0|-1|||",
+    "narz|SetArc2ElmTBBar|SetArc2ElmTB|Przypisz łuk do Warstwic (>2pkt)||0|0|-1|||",
+    "narz|ToolbarButton9712Bar|ToolbarButton9712|Zamień łuki na krzywe||0|0|-1|||",
+    "narz|KergiBar|Kergi|1. Przypisz dokumenty npdst. pikiet w pliku gł. lub odniesieniu||0|0|-1|||",
+    "narz|ToolbarButton972Bar|ToolbarButton972|2. Przypisz pochodzenie \"z operatu\" npdst. pikiet w pliku gł. lub odniesieniu||0|1|-1|||",
+    "narz|BezKERGTBBar|BezKERGTB|Szuk. ob. bez dok.||0|0|-1|||",
+    "narz|zDigitTBBar|zDigitTB|3. Przypisz pochodzenie \"z digitalizacji\" do selekcji ||0|0|-1|||",
+    "narz|zDigitKasujTBBar|zDigitKasujTB|4. Zeruj pochodzenie w selekcji ||0|0|-1|||",
+    "narz|ToolbarButton978Bar|ToolbarButton978|Sprawdź sygnatury kerg/zudp w rysunku||0|0|-1|||",
+    "narz|Mslink2OperatLinkTBBar|Mslink2OperatLinkTB|Kowertuj op.mslink na OperatLink||0|0|-1|||",
+    "narz|ScalajLinieTBBar|ScalajLinieTB|Scalaj obiekty lin.(ta sama warstwa)||0|0|-1|||",
+    "narz|RozbijZaznaczoneTBBar|RozbijZaznaczoneTB|Rozbij zaznaczone obiekty liniowe||0|0|-1|||",
+    "narz|KasujDubleTBBar|KasujDubleTB|Kasuj zdublowane obiekty MZ(51). UNQ=war,obiekt_typ,crc,ranga. Tylko obiekt_id = 0||0|0|-1|||",
+    "narz|CzKryciaObTBBar|CzKryciaObTB|Spr. częsciowe krycia ob. liniowych (z tą samą warstwą), spr. MINIMY |Szuka wspólnych odcinków: oba końce odcinka muszą być wierzchołkami obu linii (te same współrzędne). Linie pokrywające się na odcinku o innych wierzchołkach nie są zgłaszane.|0|0|-1|||",
+    "narz|PowiazPikietyZRzTBBar|PowiazPikietyZRzTB|Powiąż pikiety wysokościowe z najbliższym tekstem - rzędną            ||0|0|-1|||",
+    "narz|ToolbarButton971Bar|ToolbarButton971|Powiąż ob. z rz. i et||0|0|-1|||",
+    "narz|TekstCelka2PktEwTBBar|TekstCelka2PktEwTB|Tekst, celka -> pkt. ewid.||0|0|-1|||",
+    "narz|Lin2WlazyTBBar|Lin2WlazyTB|Konwertuj linie na włazy|Konwertuje włazy prostok, kwadratowe, zasuwy i drzewa , które są kształtami na celki.\r\nFunkcjaznajduje tylko elementy z właściwą warstwą.|0|0|-1|||",
+    "narz|DodLitTBBar|DodLitTB|Dodaje literę sieci do tekstów|Dodaje na koniec opisu przewodu literkę zgodną z typem sieci|0|0|-1|||",
+    "narz|qt_tabwidget_tabbar|ScrollLeftButton||||0",
+    "narz|qt_tabwidget_tabbar|ScrollRightButton||||0",
+    "narz|menu|PopupMenu1|redobsz1|red -> obsz|0|0",
 };
 
 class ToolDescriptions : public PluginTest {};

@@ -15,7 +15,6 @@
 
 #include "win/module.h"
 #include "testing/test_support.h"
-#include "layers/veduzor_records.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/views/recording_buffer.h"
 #include "vqad/views/vfrm.h"
@@ -108,13 +107,13 @@ TEST_F(LayersWindowTest, LayersSwitchedInTheActiveViewAndKeptInALayerFile) {
   PlaceLine({100, 100}, {300, 100});
   PlaceLine({100, 300}, {300, 300});
   const filefposTYP upper = 1, lower = 2;
-  const auto appendLayer = reinterpret_cast<int (*)(TMBElement*, const CCIDLinkage*)>(
+  const auto appendLayer = reinterpret_cast<int (*)(TMBElement*, const void*)>(
       win::GetProcAddress(win::GetModuleHandle("veduzor.dll"), "_appendAttrCCID"));
   ASSERT_TRUE(appendLayer);
   for (const auto& [pos, layer] : {std::pair{upper, 5001}, std::pair{lower, 5000}}) {
-    CCIDLinkage c;
-    c.layer = static_cast<std::uint16_t>(layer);
-    ASSERT_EQ(appendLayer(Drawing()->getElement(pos), &c), 0);
+    // The layer linkage record: 12 bytes, the layer number in its first word.
+    const std::uint16_t record[6] = {static_cast<std::uint16_t>(layer)};
+    ASSERT_EQ(appendLayer(Drawing()->getElement(pos), record), 0);
   }
   const std::set<filefposTYP> both{upper, lower};
   ASSERT_EQ(Drawn(view), both);

@@ -15,7 +15,7 @@
 #include "raster/forms/raster_rows.h"
 #include "raster/catalogue/tree_vqrast.h"
 #include "vqad/views/raster_engines.h"
-#include "window_fixture.h"
+#include "vqad/host/tests/window_fixture.h"
 
 namespace vqad::host::test {
 

@@ -5,10 +5,10 @@
 
 #include "win/msgbox.h"
 
-// What a box does to the other windows. Modal (the plug-ins' boxes): every other top-level window
+// What a box does to the other windows. Modal (the plug-ins' tools): every other top-level window
 // is disabled while the box is open, then enabled again and the window that was active
-// re-activated. Plain (the menu, the layers library, the raster catalogue): the application's box
-// alone, nothing disabled or re-activated around it.
+// re-activated. Plain (the menu, the layers library, the raster program, the bindings, the modules'
+// start checks): the application's box alone, nothing disabled or re-activated around it.
 enum class BoxScope { Modal, Plain };
 
 int ModalMessageBox(const std::string& text, const std::string& caption, unsigned type);
@@ -21,6 +21,12 @@ void ErrorBox(const std::string& text, const std::string& caption, BoxScope scop
 void WarningBox(const std::string& text, const std::string& caption, BoxScope scope = BoxScope::Modal);
 int WarningYesNoBox(const std::string& text, const std::string& caption, BoxScope scope = BoxScope::Modal);
 int QuestionYesNoCancelBox(const std::string& text, const std::string& caption, BoxScope scope = BoxScope::Modal);
+// OK alone, no icon.
+void OkBox(const std::string& text, const std::string& caption, BoxScope scope = BoxScope::Modal);
+// A given button set; `look` is the icon and the default button (win::MB_ICONWARNING |
+// win::MB_DEFBUTTON2), 0 for neither. They answer win::IDOK or win::IDCANCEL, win::IDYES or win::IDNO.
+int OkCancelBox(const std::string& text, const std::string& caption, unsigned look, BoxScope scope = BoxScope::Modal);
+int YesNoBox(const std::string& text, const std::string& caption, unsigned look, BoxScope scope = BoxScope::Modal);
 void InfoBoxCaption(const std::string& text, const std::string& caption);
 void ErrorBoxCaption(const std::string& text, const std::string& caption);
 int WarningYesNoBoxCaption(const std::string& text, const std::string& caption);

@@ -68,6 +68,15 @@ int WarningYesNoBox(const std::string& text, const std::string& caption, BoxScop
 int QuestionYesNoCancelBox(const std::string& text, const std::string& caption, BoxScope scope) {
     return ShowBox(text, caption, win::MB_ICONQUESTION | win::MB_YESNOCANCEL, scope);
 }
+void OkBox(const std::string& text, const std::string& caption, BoxScope scope) {
+    ShowBox(text, caption, win::MB_OK, scope);
+}
+int OkCancelBox(const std::string& text, const std::string& caption, unsigned look, BoxScope scope) {
+    return ShowBox(text, caption, win::MB_OKCANCEL | look, scope);
+}
+int YesNoBox(const std::string& text, const std::string& caption, unsigned look, BoxScope scope) {
+    return ShowBox(text, caption, win::MB_YESNO | look, scope);
+}
 void InfoBoxCaption(const std::string& text, const std::string& caption) { InfoBox(text, caption); }
 void ErrorBoxCaption(const std::string& text, const std::string& caption) { ErrorBox(text, caption); }
 int WarningYesNoBoxCaption(const std::string& text, const std::string& caption) {

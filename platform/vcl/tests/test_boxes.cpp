@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "win/msgbox.h"
-#include "vqshared/vq_boxes.h"
+#include "vcl/vq_boxes.h"
 
 namespace {
 
@@ -56,6 +56,14 @@ TEST_F(Boxes, EachBoxShowsItsStyleAndCaptionAndDisablesTheOtherWindowsOnlyWhenMo
          MB_ICONWARNING | win::MB_YESNO, true},
         {"QuestionYesNoCancelBox", [](auto& t, auto& c) { return QuestionYesNoCancelBox(t, c); },
          MB_ICONQUESTION | win::MB_YESNOCANCEL, true},
+        {"OkBox", none([](auto& t, auto& c) { OkBox(t, c); }), win::MB_OK, true},
+        {"OkBox plain", none([](auto& t, auto& c) { OkBox(t, c, BoxScope::Plain); }), win::MB_OK, false},
+        {"OkCancelBox plain",
+         [](auto& t, auto& c) { return OkCancelBox(t, c, MB_ICONWARNING | win::MB_DEFBUTTON2, BoxScope::Plain); },
+         win::MB_OKCANCEL | MB_ICONWARNING | win::MB_DEFBUTTON2, false},
+        {"YesNoBox", [](auto& t, auto& c) { return YesNoBox(t, c, MB_ICONINFORMATION); },
+         win::MB_YESNO | MB_ICONINFORMATION, true},
+        {"YesNoBox plain", [](auto& t, auto& c) { return YesNoBox(t, c, 0, BoxScope::Plain); }, win::MB_YESNO, false},
         {"ModalMessageBox", [](auto& t, auto& c) { return ModalMessageBox(t, c, win::MB_OKCANCEL); }, win::MB_OKCANCEL,
          true},
         {"MessageBoxText", [](auto& t, auto& c) { return MessageBoxText(t, c, win::MB_YESNO); }, win::MB_YESNO, false},
