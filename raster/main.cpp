@@ -1,5 +1,6 @@
 // The raster program: the converter window is its main form.
 #include <QApplication>
+#include <QStatusBar>
 #include <exception>
 
 #include "raster/forms/chgeoref_vqrast.h"
@@ -7,6 +8,7 @@
 #include "raster/store/pixora_database.h"
 #include "raster/program/pixora_main.h"
 #include "raster/store/run_folder.h"
+#include "raster/catalogue/tree_locks.h"
 #include "raster/catalogue/tree_vqrast.h"
 #include "win/translations.h"
 #include "raster/forms/vqad_bindings.h"
@@ -26,7 +28,9 @@ int main(int argc, char** argv) {
         session.WatchConnection([](bool connected) {
             if (PixoraMain && PixoraMain->Tree) PixoraMain->Tree->DatabaseConnectionChanged(connected);
         });
+        if (!session.Opened().empty()) PixoraMain->statBar->showMessage(QString::fromStdString(session.Opened()));
         PixoraMain->show();
+        if (PixoraMain->Tree && PixoraMain->Tree->storedRasters) OfferKeptEdits(*PixoraMain->Tree);
         ChGeoRefVQrast = new T_chGeoRefVQrast;
 
         QApplication::exec();

@@ -33,10 +33,7 @@ win::HMODULE g_handle = nullptr;
 bool g_ownLoad = false;
 std::array<void*, kNames.size()> g_procs{};
 
-std::string CallerFileName() {
-    Dl_info info{};
-    return dladdr(reinterpret_cast<void*>(&ResolveRSC), &info) && info.dli_fname ? info.dli_fname : "";
-}
+std::string CallerFileName() { return win::ModuleFileOfAddress(reinterpret_cast<void*>(&ResolveRSC)); }
 
 // Runs fn; a class-library exception comes back as "Funkcja:<operation> Komunikat:<message>".
 template <typename Fn>

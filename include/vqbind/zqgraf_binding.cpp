@@ -56,10 +56,7 @@ win::HMODULE Self() {
     return h;
 }
 
-std::string SelfFileName() {
-    Dl_info info{};
-    return dladdr(reinterpret_cast<void*>(&HostMajorVersion), &info) && info.dli_fname ? info.dli_fname : "";
-}
+std::string SelfFileName() { return win::ModuleFileOfAddress(reinterpret_cast<void*>(&HostMajorVersion)); }
 
 template <typename Fn>
 Fn Helper(const char* name) {

@@ -4,6 +4,7 @@
 #include <libpq-fe.h>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <algorithm>
 #include <atomic>
@@ -61,6 +62,15 @@ size_t SkipQuotedOrComment(const std::string& sql, size_t i, std::string* out) {
     }
     if (out) out->append(sql, i, end - i);
     return end;
+}
+
+// A CREATE TRIGGER statement (SQLite) goes on over the ';' of its body up to its END.
+bool InsideTriggerBody(const std::string& statement) {
+    static const QRegularExpression trigger(QStringLiteral("^\\s*CREATE\\s+(TEMP\\s+|TEMPORARY\\s+)?TRIGGER\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression end(QStringLiteral("\\bEND\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    const QString text = QString::fromStdString(statement);
+    return trigger.match(text).hasMatch() && !end.match(text).hasMatch();
 }
 
 // PostgreSQL with binary values: libpq's own call on the driver's connection, the bytes sent as
@@ -176,6 +186,7 @@ void TOracleSession::Open(const doa::DatabaseSettings& settings) {
         return;
     }
     dialect_ = doa::Dialect(doa::Backend::SQLite);
+    doa::UsePrivateSqliteJournals();
     const std::filesystem::path main = doa::MainFile(settings.Folder);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(main, ec))
@@ -369,40 +380,87 @@ void Statement::Run() {
     }
 }
 
-void Statement::RunReadOnly() {
+namespace {
+
+// The advisory locks this connection holds now (PostgreSQL), as the arguments that release them.
+struct AdvisoryLock {
+    QString unlock;  // "pg_advisory_unlock" or "pg_advisory_unlock_shared"
+    QString keys;    // "key" or "key1, key2"
+    bool operator==(const AdvisoryLock& o) const { return unlock == o.unlock && keys == o.keys; }
+};
+
+std::vector<AdvisoryLock> HeldAdvisoryLocks(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    std::vector<AdvisoryLock> held;
+    if (!q.exec(QStringLiteral(
+            "SELECT CASE WHEN mode = 'ShareLock' THEN 'pg_advisory_unlock_shared' ELSE 'pg_advisory_unlock' END, "
+            "CASE WHEN objsubid = 1 THEN ((classid::bigint << 32) | objid::bigint)::text "
+            "ELSE (classid::bigint::bit(32)::integer)::text || ', ' || (objid::bigint::bit(32)::integer)::text END "
+            "FROM pg_locks WHERE locktype = 'advisory' AND granted AND pid = pg_backend_pid()")))
+        return held;
+    while (q.next()) held.push_back({q.value(0).toString(), q.value(1).toString()});
+    return held;
+}
+
+// Releases the advisory locks taken since `before` (a lock taken twice is held twice); true when
+// there were any.
+bool ReleaseNewAdvisoryLocks(QSqlDatabase& db, const std::vector<AdvisoryLock>& before) {
+    bool any = false;
+    for (const AdvisoryLock& l : HeldAdvisoryLocks(db)) {
+        if (std::find(before.begin(), before.end(), l) != before.end()) continue;
+        any = true;
+        for (int i = 0; i < 100000; ++i) {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("SELECT %1(%2)").arg(l.unlock, l.keys)) || !q.next() || !q.value(0).toBool()) break;
+        }
+    }
+    return any;
+}
+
+bool NamesAdvisoryLock(const std::string& sql) {
+    static const QRegularExpression advisory(QStringLiteral("advisory"), QRegularExpression::CaseInsensitiveOption);
+    return advisory.match(QString::fromStdString(sql).remove(QLatin1Char('"'))).hasMatch();
+}
+
+}  // namespace
+
+void Statement::RunReadOnly(int timeoutMs) {
     if (!Session || !Session->Connected()) throw EOracleError("Sesja bazy danych nie jest połączona");
     QSqlDatabase db = Session->Database();
-    const auto exec = [&](const char* command) {
+    const auto exec = [&](const QString& command) {
         QSqlQuery q(db);
-        if (!q.exec(QString::fromLatin1(command)))
+        if (!q.exec(command))
             throw EOracleError("Błąd bazy danych (" + Session->Target() + "): " + Text(q.lastError()));
     };
     const bool pg = Session->Backend() == Backend::PostgreSQL;
+    // The suite's transactions wait on an advisory lock: a read never takes one.
+    if (pg && NamesAdvisoryLock(SQL))
+        throw EOracleError("Polecenie tylko do odczytu nie może zakładać blokad doradczych serwera (" +
+                           Session->Target() + ")");
     const bool nested = Session->InTransaction();
     // SQLite: the connection refuses writes while query_only is on (every write happens in the
     // first step, which Run takes). PostgreSQL: a read-only transaction, or inside the session's
-    // transaction a savepoint made read-only and rolled back (the whole result is read by then).
-    const char* begin[] = {"PRAGMA query_only = ON", nullptr};
-    const char* end[] = {"PRAGMA query_only = OFF", nullptr};
+    // transaction a savepoint made read-only and rolled back (the whole result is read by then),
+    // with its own statement timeout.
+    std::vector<QString> begin{QStringLiteral("PRAGMA query_only = ON")};
+    std::vector<QString> end{QStringLiteral("PRAGMA query_only = OFF")};
+    const QString timeout = QStringLiteral("SET LOCAL statement_timeout = %1").arg(std::max(timeoutMs, 1));
     if (pg && nested) {
-        begin[0] = "SAVEPOINT doa_read_only";
-        begin[1] = "SET LOCAL transaction_read_only = on";
-        end[0] = "ROLLBACK TO SAVEPOINT doa_read_only";
-        end[1] = "RELEASE SAVEPOINT doa_read_only";
+        begin = {QStringLiteral("SAVEPOINT doa_read_only"), QStringLiteral("SET LOCAL transaction_read_only = on"), timeout};
+        end = {QStringLiteral("ROLLBACK TO SAVEPOINT doa_read_only"), QStringLiteral("RELEASE SAVEPOINT doa_read_only")};
     } else if (pg) {
-        begin[0] = "BEGIN READ ONLY";
-        end[0] = "ROLLBACK";
+        begin = {QStringLiteral("BEGIN READ ONLY"), timeout};
+        end = {QStringLiteral("ROLLBACK")};
     }
+    const std::vector<AdvisoryLock> held = pg ? HeldAdvisoryLocks(db) : std::vector<AdvisoryLock>{};
     const auto finish = [&] {
-        for (const char* c : end)
-            if (c) exec(c);
+        for (const QString& c : end) exec(c);
     };
-    for (const char* c : begin) {
-        if (!c) continue;
+    for (size_t i = 0; i < begin.size(); ++i) {
         try {
-            exec(c);
+            exec(begin[i]);
         } catch (...) {
-            if (c != begin[0]) finish();
+            if (i > 0) finish();
             throw;
         }
     }
@@ -411,11 +469,17 @@ void Statement::RunReadOnly() {
     } catch (...) {
         try {
             finish();
+            if (pg) ReleaseNewAdvisoryLocks(db, held);
         } catch (...) {
         }
         throw;
     }
     finish();
+    if (pg && ReleaseNewAdvisoryLocks(db, held)) {
+        Finish();
+        throw EOracleError("Polecenie tylko do odczytu założyło blokadę doradczą serwera; zwolniono ją (" +
+                           Session->Target() + ")");
+    }
 }
 
 bool Statement::SelectBytes(QByteArray& out) {
@@ -553,7 +617,7 @@ std::vector<std::string> SplitStatements(const std::string& script) {
             i = skipped;
             continue;
         }
-        if (script[i] == ';') {
+        if (script[i] == ';' && !InsideTriggerBody(current)) {
             out.push_back(current);
             current.clear();
         } else {

@@ -101,7 +101,10 @@ public:
 
 protected:
     void Run();  // prepares, binds and executes SQL; positions on the first row
-    void RunReadOnly();  // Run where no write is allowed; the session's transaction state is kept
+    // Run where no write is allowed; the session's transaction state is kept. PostgreSQL: the
+    // statement ends after timeoutMs, and one naming an advisory-lock function is refused; an
+    // advisory lock it took all the same is released again and the statement is refused.
+    void RunReadOnly(int timeoutMs);
     void Finish();
     // Record positions of an open result (a forward-only one cannot go back or count ahead).
     int CurrentIndex() const;  // 0-based; -1 when there is no current row
@@ -136,7 +139,7 @@ public:
     void Open() {
         scrollable_ = Scrollable;
         if (ReadOnly)
-            RunReadOnly();
+            RunReadOnly(ReadOnlyTimeoutMs);
         else
             Run();
         active_ = true;
@@ -151,6 +154,8 @@ public:
     // Set before Open: the statement runs where the database refuses every write (a read-only
     // transaction, or a read-only savepoint inside the session's own); one that writes throws.
     bool ReadOnly = false;
+    // How long a read-only statement may run on PostgreSQL.
+    int ReadOnlyTimeoutMs = 30000;
 
     // Back to the first record without querying again (at the end when there is none).
     void First() { SeekRow(0); }
@@ -179,5 +184,9 @@ namespace doa {
 
 // Splits a script into statements; exposed for the schema builder and tests.
 std::vector<std::string> SplitStatements(const std::string& script);
+
+// Makes the super-journals SQLite writes beside a database private (0600) from then on in this
+// process; sessions do it before they open a SQLite database. Idempotent.
+void UsePrivateSqliteJournals();
 
 }  // namespace doa

@@ -70,6 +70,20 @@ bool TableEmpty(TOracleSession& session, const std::string& name) {
     return !q.next();
 }
 
+// PostgreSQL: whether the login has that right on the schema ("CREATE") or table ("INSERT");
+// SQLite files are the user's own.
+bool MayWrite(TOracleSession& session, const std::string& object, const char* right) {
+    if (session.Backend() != doa::Backend::PostgreSQL) return true;
+    TOracleQuery q;
+    q.Session = &session;
+    q.SQL = std::string(right) == "CREATE"
+                ? "SELECT CASE WHEN has_schema_privilege(:NAME, 'CREATE') THEN 1 ELSE 0 END AS MAY"
+                : "SELECT CASE WHEN has_table_privilege(:NAME, 'INSERT') THEN 1 ELSE 0 END AS MAY";
+    q.SetVariable("NAME", QString::fromStdString(object).toLower());
+    q.Execute();
+    return q.FieldAsInteger("MAY") != 0;
+}
+
 void InstallHostPorts(TRscDictionary* d) {
     InstallDomainPort(d);
     TVQadGlobal& g = VQadGlobal();
@@ -187,9 +201,15 @@ void EnsureRegisterSchema(TOracleSession& session) {
 std::string ShippedSeed() { return Resource(QStringLiteral(":/resbank/slownik.seed")); }
 
 void EnsureSchema(TOracleSession& session) {
-    bool missing = false;
-    for (const TableDef& t : Catalogue()) missing = missing || !TableExists(session, t.name);
-    if (!missing) return;
+    std::string missing;
+    for (const TableDef& t : Catalogue())
+        if (!TableExists(session, t.name)) missing += (missing.empty() ? "" : ", ") + t.name;
+    if (missing.empty()) return;
+    // An office's database gets its tables at its set-up: a user's start makes none.
+    if (!MayWrite(session, "ulma4", "CREATE"))
+        throw doa::EOracleError("W bazie danych (" + session.Target() + ") brakuje tabel słownika: " + missing +
+                                ". Zakłada je przygotowanie bazy skryptem platform/resbank/sql/postgresql/resbank.sql "
+                                "(przed roles.sql), nie uruchomienie programu przez użytkownika.");
     session.StartTransaction();
     try {
         TOracleScript script;
@@ -212,6 +232,11 @@ std::size_t LoadSeed(TOracleSession& session, const std::string& bytes, const st
     try {
         for (const SeedTable& t : seed.tables) {
             if (t.rows.empty() || !TableEmpty(session, t.table->name)) continue;
+            if (!MayWrite(session, t.table->name, "INSERT"))
+                throw doa::EOracleError("Słownik w bazie danych (" + session.Target() + ") jest pusty (tabela " +
+                                        t.table->name + "). Wypełnia go przygotowanie bazy skryptem "
+                                        "platform/resbank/sql/postgresql/slownik.sql albo pierwsze uruchomienie "
+                                        "programu przez administratora.");
             std::string names, marks;
             for (const ColumnDef* c : t.columns) {
                 names += (names.empty() ? "" : ", ") + c->name;

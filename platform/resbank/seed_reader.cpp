@@ -224,3 +224,34 @@ bool LoadSeedText(const std::string& bytes, const std::string& fileName, SeedDat
 }
 
 }  // namespace rsc
+
+namespace rsc {
+
+std::string SeedAsSql(const SeedData& seed) {
+    std::string sql;
+    for (const SeedTable& t : seed.tables) {
+        if (t.rows.empty()) continue;
+        std::string names;
+        for (const ColumnDef* c : t.columns) names += (names.empty() ? "" : ", ") + c->name;
+        sql += "\n-- " + t.table->name + "\n";
+        for (const std::vector<QVariant>& row : t.rows) {
+            std::string values;
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                std::string v;
+                if (row[i].isNull())
+                    v = "NULL";
+                else if (t.columns[i]->kind == ColumnKind::Integer)
+                    v = QString::number(row[i].toLongLong()).toStdString();
+                else if (t.columns[i]->kind == ColumnKind::Real)
+                    v = QString::number(row[i].toDouble(), 'g', 17).toStdString();
+                else
+                    v = "'" + row[i].toString().replace(QLatin1Char('\''), QStringLiteral("''")).toStdString() + "'";
+                values += (i ? ", " : "") + v;
+            }
+            sql += "INSERT INTO " + t.table->name + " (" + names + ") VALUES (" + values + ");\n";
+        }
+    }
+    return sql;
+}
+
+}  // namespace rsc

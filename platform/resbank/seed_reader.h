@@ -34,4 +34,8 @@ struct SeedError {
 // left empty.
 bool LoadSeedText(const std::string& bytes, const std::string& fileName, SeedData& out, SeedError& error);
 
+// The seed's rows as INSERT statements (values as literals, texts quoted), table by table, for
+// the office's set-up with psql (sql/postgresql/slownik.sql).
+std::string SeedAsSql(const SeedData& seed);
+
 }  // namespace rsc

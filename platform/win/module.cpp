@@ -1,6 +1,7 @@
 #include "module.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,29 +49,47 @@ std::string LibraryName(const std::string& name) {
     return mapped.empty() ? lib : mapped;
 }
 
-// Why a module file must not be trusted, naming it: "" when only its owner (the user or root) may
-// change the file and its folder, and put no other folder in its folder's place: every folder
-// above is the owner's and others may not write it, unless it is sticky (as /tmp), where no one
-// renames what is not theirs.
-std::string Unsafe(const std::filesystem::path& file) {
-    struct stat st {};
-    for (const bool isFolder : {true, false}) {
-        const std::filesystem::path p = isFolder ? file.parent_path() : file;
-        const std::string who = file.string() + (isFolder ? ": jego folder " : ": ");
-        if (stat(p.c_str(), &st) != 0) return who + "nie daje się sprawdzić";
-        if (st.st_uid != 0 && st.st_uid != geteuid()) return who + "należy do innego użytkownika";
-        if (st.st_mode & (S_IWGRP | S_IWOTH))
-            return who + (isFolder ? "mogą zmieniać" : "mogą go zmieniać") + " inni użytkownicy";
-    }
-    for (std::filesystem::path p = file.parent_path(); p != p.parent_path();) {
-        p = p.parent_path();
-        const std::string who = file.string() + ": folder " + p.string() + " nad nim ";
-        if (stat(p.c_str(), &st) != 0) return who + "nie daje się sprawdzić";
-        if (st.st_uid != 0 && st.st_uid != geteuid()) return who + "należy do innego użytkownika";
-        if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX))
-            return who + "mogą zmieniać inni użytkownicy";
-    }
+// A folder on the way to a module is safe when only its owner, root or the user, may change what
+// it holds, or when it is sticky (others cannot rename or remove what is not theirs).
+std::string UnsafeFolder(const struct stat& st) {
+    if (st.st_uid != 0 && st.st_uid != geteuid()) return "należy do innego użytkownika";
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX)) return "mogą zmieniać inni użytkownicy";
     return {};
+}
+
+// Opens the module file by walking its real path from the root, each folder opened without
+// following a link and checked on its descriptor, then the file the same way: what is checked is
+// what the descriptor holds, whatever is renamed meanwhile. The file's descriptor, or -1 with why
+// (naming the file).
+int OpenChecked(const std::filesystem::path& file, std::string& why) {
+    const auto refuse = [&](const std::string& text, int dir) {
+        if (dir >= 0) close(dir);
+        why = file.string() + ": " + text;
+        return -1;
+    };
+    if (!file.is_absolute() || !file.has_filename()) return refuse("nie daje się sprawdzić", -1);
+    int dir = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat st {};
+    if (dir < 0 || fstat(dir, &st) != 0) return refuse("nie daje się sprawdzić", dir);
+    std::filesystem::path walked = "/";
+    const std::filesystem::path parent = file.parent_path();
+    for (auto it = parent.begin(); it != parent.end(); ++it) {
+        if (it->empty() || *it == "/") continue;
+        walked /= *it;
+        const int next = openat(dir, it->c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        close(dir);
+        dir = next;
+        if (dir < 0 || fstat(dir, &st) != 0) return refuse("folder " + walked.string() + " nie daje się sprawdzić", dir);
+        if (const std::string bad = UnsafeFolder(st); !bad.empty())
+            return refuse(walked == parent ? "jego folder " + bad : "folder " + walked.string() + " " + bad, dir);
+    }
+    const int fd = openat(dir, file.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    close(dir);
+    if (fd < 0 || fstat(fd, &st) != 0) return refuse("nie daje się sprawdzić", fd);
+    if (!S_ISREG(st.st_mode)) return refuse("to nie jest plik", fd);
+    if (st.st_uid != 0 && st.st_uid != geteuid()) return refuse("należy do innego użytkownika", fd);
+    if (st.st_mode & (S_IWGRP | S_IWOTH)) return refuse("mogą go zmieniać inni użytkownicy", fd);
+    return fd;
 }
 
 std::filesystem::path RealPath(const std::filesystem::path& p) {
@@ -93,18 +112,22 @@ struct Found {
     std::string file;   // the real file to load; empty when none
     std::string error;  // why not, naming the file
     bool refused = false;
+    int fd = -1;        // the checked file, open (the caller closes it)
 };
 
 // The one file a module name may load: the first of the module folders holding the library, when
-// that file resolves into a module folder and neither it nor its folder can be changed by others.
+// that file resolves into a module folder and neither it nor a folder on its way can be changed by
+// others; found with the file open as it was checked.
 Found FindModule(const std::string& name) {
     const std::string lib = LibraryName(name);
     const std::vector<std::filesystem::path> folders = Folders();
     const auto check = [&](const std::filesystem::path& real, bool inFolders) -> Found {
         if (inFolders && std::find(folders.begin(), folders.end(), real.parent_path()) == folders.end())
             return {{}, real.string() + ": plik leży poza folderami modułów", true};
-        if (std::string why = Unsafe(real); !why.empty()) return {{}, why, true};
-        return {real.string(), {}};
+        std::string why;
+        const int fd = OpenChecked(real, why);
+        if (fd < 0) return {{}, why, true};
+        return {real.string(), {}, false, fd};
     };
     std::error_code ec;
     if (lib.find('/') != std::string::npos) {
@@ -159,6 +182,7 @@ HMODULE GetModuleHandle(const std::string& name) {
     void* h = dlopen(lib.c_str(), RTLD_LAZY | RTLD_NOLOAD);
     if (!h) {
         const Found f = FindModule(name);
+        if (f.fd >= 0) close(f.fd);
         if (!f.file.empty()) h = dlopen(f.file.c_str(), RTLD_LAZY | RTLD_NOLOAD);
     }
     // NOLOAD counted one more reference; the module stays loaded by whoever loaded it.
@@ -173,6 +197,29 @@ thread_local bool g_loadRefused = false;
 std::string TakeDlError() {
     const char* e = dlerror();
     return e ? e : "";
+}
+
+constexpr const char* kFdPrefix = "/proc/self/fd/";
+
+std::string FdPath(int fd) { return kFdPrefix + std::to_string(fd); }
+
+// Modules loaded through their checked descriptor: the loader knows a module by the name it was
+// opened under, "/proc/self/fd/N", and adds that name to a module loaded already from the same
+// file. A descriptor so named stays open while the file's module is loaded: its number, used again
+// for another file, would name that module instead.
+std::recursive_mutex g_loadedMutex;  // a module's constructor may load another
+std::vector<int> g_loadedFds;
+
+void CloseFdsOfModulesGone() {
+    for (auto it = g_loadedFds.begin(); it != g_loadedFds.end();) {
+        if (void* h = dlopen(FdPath(*it).c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+            dlclose(h);
+            ++it;
+        } else {
+            close(*it);
+            it = g_loadedFds.erase(it);
+        }
+    }
 }
 }  // namespace
 
@@ -189,8 +236,20 @@ HMODULE LoadLibrary(const std::string& name) {
         g_loadRefused = f.refused;
         return nullptr;
     }
-    void* h = dlopen(f.file.c_str(), RTLD_NOW);
-    if (!h) g_loadError = TakeDlError();
+    // The file loaded is the one checked: its descriptor, whatever its path names by now.
+    std::lock_guard lock(g_loadedMutex);
+    CloseFdsOfModulesGone();
+    const std::string fdPath = FdPath(f.fd);
+    void* h = dlopen(fdPath.c_str(), RTLD_NOW);
+    if (!h) {
+        // The loader's text names the descriptor: name the file.
+        g_loadError = TakeDlError();
+        for (size_t at = g_loadError.find(fdPath); at != std::string::npos; at = g_loadError.find(fdPath, at))
+            g_loadError.replace(at, fdPath.size(), f.file), at += f.file.size();
+        close(f.fd);
+        return nullptr;
+    }
+    g_loadedFds.push_back(f.fd);
     return h;
 }
 
@@ -225,21 +284,43 @@ void* GetProcAddress(HMODULE module, const std::string& procName) {
 
 void FreeLibrary(HMODULE module) {
     if (!module) return;
-    const std::string file = GetModuleFileName(module);
+    // Qt's registrations that point into the module are withdrawn before it goes, and given back
+    // when another handle keeps it loaded.
+    std::string loaderName;
+    if (link_map* map = nullptr; dlinfo(module, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name)
+        loaderName = map->l_name;
     const QtTypeInterfaces types = WithdrawQtTypes(module);
-    dlclose(module);
-    if (types.empty() || file.empty()) return;
-    if (void* stays = dlopen(file.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+    {
+        std::lock_guard lock(g_loadedMutex);
+        dlclose(module);
+        CloseFdsOfModulesGone();
+    }
+    if (types.empty() || loaderName.empty()) return;
+    if (void* stays = dlopen(loaderName.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
         RegisterQtTypesAgain(types);
         dlclose(stays);
     }
+}
+
+std::string LoadedFileName(const char* loaderName) {
+    if (!loaderName) return {};
+    const std::string name = loaderName;
+    if (name.rfind(kFdPrefix, 0) != 0) return name;
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(name, ec);
+    return ec ? name : real.string();
+}
+
+std::string ModuleFileOfAddress(const void* address) {
+    Dl_info info{};
+    return dladdr(address, &info) ? LoadedFileName(info.dli_fname) : std::string();
 }
 
 std::string GetModuleFileName(HMODULE module) {
     if (!module) return {};
     link_map* map = nullptr;
     if (dlinfo(module, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return {};
-    return map->l_name;
+    return LoadedFileName(map->l_name);
 }
 
 std::string GetFileProductVersion(const std::string& file) {

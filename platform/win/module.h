@@ -17,7 +17,10 @@ std::string MappedModule(const std::string& lib);
 HMODULE GetModuleHandle(const std::string& name);
 // Loads a module from the module folders only: the program's folder, then the office's folders.
 // A folder the name carries is dropped. A file that resolves outside those folders, or that others
-// than its owner (the user or root) could change, with its folder, is refused. Null on failure.
+// than its owner (the user or root) could change, is refused, and so is one in a folder on its way
+// from the root that others could change (a sticky folder of root or the user excepted). The file
+// is opened, checked and loaded through one descriptor, which stays open while it is loaded. Null
+// on failure.
 HMODULE LoadLibrary(const std::string& name);
 // Why the last LoadLibrary of this thread failed, naming the file; empty after a success.
 std::string LastLoadError();
@@ -37,6 +40,12 @@ void FreeLibrary(HMODULE module);
 
 // The library file of a loaded module ("" when unknown).
 std::string GetModuleFileName(HMODULE module);
+// The file of the loaded module holding that address (a function of its own): its real path, also
+// for a module loaded through its descriptor; "" when none holds it.
+std::string ModuleFileOfAddress(const void* address);
+// The file a loader's name stands for ("/proc/self/fd/N" of a module loaded through its descriptor:
+// its real path); other names as they are.
+std::string LoadedFileName(const char* loaderName);
 // The product version text of a module file ("7.7021.0.0"): what its _ModuleProductVersion export
 // answers; "" when the file cannot be loaded or has no such export.
 std::string GetFileProductVersion(const std::string& file);

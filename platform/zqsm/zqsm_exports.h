@@ -6,12 +6,19 @@
 extern "C" {
 
 // Puts "SloModulDM" with the session "hostSess" under the application object and opens it on
-// the database of the INI file's [Database] section (null: the program's pixora.ini); a new
-// SQLite database is made first. 0 when connected; otherwise the objects stay, not connected,
-// and zqsm_LastError tells why.
+// the database of the [Database] section of the program's INI file (null: pixora.ini) when it has
+// one, else of the suite's zrn.ini (the office's place for it), else the default SQLite database;
+// a new SQLite database is made first. 0 when connected; otherwise the objects stay, not
+// connected, and zqsm_LastError tells why.
 int zqsm_Start(const char* iniFile);
 void zqsm_Stop();
 void zqsm_LastError(char* text, int size);
+// While connected: "Otwarto bazę danych: <database> (<where its settings came from>)", the line the
+// start wrote to the log; "" otherwise.
+void zqsm_OpenedDatabase(char* text, int size);
+// What the last start found amiss though it connected (a SQLite folder others may write); "" when
+// nothing. The programs show it in a box.
+void zqsm_StartWarning(char* text, int size);
 
 // Lets the user choose an operat (filter: part of its section, may be empty); 1 when chosen.
 int _WybierzOperatSimpl(int* operatId, char* text, int textSize, int mode, const char* filter);
@@ -36,6 +43,7 @@ void zqsm_SetOperatAnswerer(ZqsmOperatAnswerer answerer, void* user);
 using ZqsmStartFn = int (*)(const char*);
 using ZqsmStopFn = void (*)();
 using ZqsmLastErrorFn = void (*)(char*, int);
+using ZqsmOpenedDatabaseFn = void (*)(char*, int);
 using WybierzOperatSimplFn = int (*)(int*, char*, int, int, const char*);
 using TransakcjaFn = int (*)(const char*, const char*, const char*, std::uint8_t, std::uint8_t, std::int64_t);
 using TransakcjaInfoFn = int (*)(char*, int, char*, int, char*, int, std::uint8_t*, std::uint8_t*);

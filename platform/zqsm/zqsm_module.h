@@ -1,5 +1,6 @@
 #pragma once
 // State of the session library inside the process.
+#include <filesystem>
 #include <string>
 
 class TOracleSession;
@@ -10,6 +11,9 @@ struct DatabaseSettings;
 namespace zqsm {
 
 TOracleSession* HostSession();  // null before start
+// The suite's own settings, $XDG_CONFIG_HOME/zrn/zrn.ini: the office's database settings
+// ([Database]) for every program of the suite.
+std::filesystem::path SuiteIniFile();
 void SetLastError(const std::string& text);
 void RollbackOwnTransaction();  // at stop
 void CopyText(const std::string& text, char* out, int size);

@@ -26,6 +26,19 @@ std::string Resource(const QString& path) {
     return f.readAll().toStdString();
 }
 
+// A script of sql/postgresql with its "\\ir file" lines (psql's include) replaced by that file.
+std::string PgScript(const QString& name) {
+    std::string out;
+    for (const QString& line : QString::fromStdString(Resource(QStringLiteral(":/zqsm/postgresql/") + name)).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("\\ir ")))
+            out += Resource(QStringLiteral(":/zqsm/postgresql/") + line.mid(4).trimmed());
+        else
+            out += line.toStdString();
+        out += "\n";
+    }
+    return out;
+}
+
 std::string Errno() { return std::strerror(errno); }
 
 // A new empty file beside the target, for SQLite to fill: private (mkstemp's 0600), as the
@@ -54,6 +67,7 @@ void BuildFiles(const std::filesystem::path& mainTmp, const std::filesystem::pat
                 const std::filesystem::path& blobTmp, const std::string& userName) {
     static std::atomic<int> counter{0};
     const QString name = QStringLiteral("zqsm-build-%1").arg(++counter);
+    doa::UsePrivateSqliteJournals();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(QString::fromStdString(mainTmp.string()));
@@ -78,6 +92,7 @@ void BuildFiles(const std::filesystem::path& mainTmp, const std::filesystem::pat
             Run(db, "BEGIN", mainTmp);
             Run(db, SqliteSchemaSql("ULMA4"), ulmaTmp);
             Run(db, SqliteSchemaSql("BLOB"), blobTmp);
+            Run(db, Resource(QStringLiteral(":/zqsm/sqlite/rules.sql")), ulmaTmp);
             Run(db, SeedSql(false), ulmaTmp);
             QSqlQuery user(db);
             user.prepare(QStringLiteral("INSERT INTO ULMA4.YQ_USER (ID, USER_NAME) VALUES (1, ?)"));
@@ -106,7 +121,7 @@ void RenameNoReplace(const std::filesystem::path& from, const std::filesystem::p
 }  // namespace
 
 std::string SchemaSql(bool postgres) {
-    if (postgres) return Resource(QStringLiteral(":/zqsm/postgresql/schema.sql"));
+    if (postgres) return PgScript(QStringLiteral("schema.sql"));
     return SqliteSchemaSql("ULMA4") + ";\n" + SqliteSchemaSql("BLOB");
 }
 
@@ -167,41 +182,183 @@ void EnsureSqliteDatabase(const std::filesystem::path& folder, const std::string
     }
 }
 
-void UpgradeSchema(TOracleSession& session) {
-    struct Column {
-        const char *table, *name, *sqliteType, *pgType;
-    };
-    // The lock's holding session and the last save-back under it.
-    static const Column added[] = {{"ARKV_BLOKADY", "SESJA", "TEXT", "VARCHAR(255)"},
-                                   {"ARKV_BLOKADY", "ZAPIS_NR", "INTEGER", "INTEGER"},
-                                   {"ARKV_BLOKADY", "DATA_ZAP", "TEXT", "TIMESTAMP(0)"}};
+namespace {
+
+// What this version needs of a database that an earlier one may lack.
+struct Piece {
+    enum Kind { Column, Index, Function, Trigger } kind;
+    const char* table;  // the column's or trigger's table
+    const char* name;   // column, index, function (with its arguments) or trigger
+    const char* sqliteType;
+};
+constexpr Piece kPieces[] = {
+    {Piece::Column, "ARKV_BLOKADY", "SESJA", "TEXT"},
+    {Piece::Column, "ARKV_BLOKADY", "ZAPIS_NR", "INTEGER"},
+    {Piece::Column, "ARKV_BLOKADY", "DATA_ZAP", "TEXT"},
+    {Piece::Column, "ZQSM_TRANSAKCJA", "PID", nullptr},  // PostgreSQL only
+    {Piece::Index, "ARKV_BLOKADY", "ARKV_BLOKADY_AKTYWNA", ""},
+    {Piece::Trigger, "ARKV_BLOKADY", "ARKV_BLOKADY_NA_RASTRZE", ""},  // SQLite only
+    {Piece::Trigger, "ARKV_BLOKADY", "PIXORA_BLOKADA_STAN", nullptr},
+    {Piece::Function, nullptr, "pixora_zapis_blokady(integer)", nullptr},
+    {Piece::Function, nullptr, "zqsm_transakcja_zacznij(text, text, text)", nullptr},
+    {Piece::Function, nullptr, "zqsm_transakcja_zakoncz()", nullptr},
+};
+constexpr const char* kSqliteOnly = "ARKV_BLOKADY_NA_RASTRZE";
+
+std::string Lower(std::string s) { return QString::fromStdString(s).toLower().toStdString(); }
+
+bool One(QSqlDatabase& db, const QString& sql, const std::vector<QString>& values) {
+    QSqlQuery q(db);
+    q.prepare(sql);
+    for (const QString& v : values) q.addBindValue(v);
+    if (!q.exec()) throw doa::EOracleError("Nie można sprawdzić struktury bazy danych: " + q.lastError().text().toStdString());
+    return q.next() && q.value(0).toBool();
+}
+
+bool PgHas(QSqlDatabase& db, const Piece& p) {
+    const QString table = QString::fromStdString(Lower(p.table ? p.table : ""));
+    const QString name = QString::fromStdString(Lower(p.name));
+    switch (p.kind) {
+    case Piece::Column:
+        return One(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM information_schema.columns WHERE table_schema = "
+                                      "'ulma4' AND table_name = ? AND column_name = ?)"),
+                   {table, name});
+    case Piece::Index:
+        return One(db, QStringLiteral("SELECT to_regclass('ulma4.' || ?) IS NOT NULL"), {name});
+    case Piece::Function:
+        return One(db, QStringLiteral("SELECT to_regprocedure('ulma4.' || ?) IS NOT NULL"), {name});
+    case Piece::Trigger:
+        return One(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_trigger WHERE tgname = ? AND tgrelid = "
+                                      "to_regclass('ulma4.' || ?))"),
+                   {name, table});
+    }
+    return true;
+}
+
+bool SqliteHas(QSqlDatabase& db, const Piece& p) {
+    if (p.kind == Piece::Column) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA ULMA4.table_info(%1)").arg(QLatin1String(p.table))))
+            throw doa::EOracleError("Nie można sprawdzić struktury bazy danych: " + q.lastError().text().toStdString());
+        while (q.next())
+            if (q.value(1).toString().compare(QLatin1String(p.name), Qt::CaseInsensitive) == 0) return true;
+        return false;
+    }
+    return One(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM ULMA4.sqlite_master WHERE type = ? AND upper(name) = ?)"),
+               {p.kind == Piece::Index ? QStringLiteral("index") : QStringLiteral("trigger"), QLatin1String(p.name)});
+}
+
+bool Applies(const Piece& p, bool pg) {
+    if (pg) return p.name != std::string(kSqliteOnly);
+    return p.sqliteType != nullptr;
+}
+
+std::string Describe(const Piece& p) {
+    switch (p.kind) {
+    case Piece::Column:
+        return "kolumny ulma4." + Lower(p.table) + "." + Lower(p.name);
+    case Piece::Index:
+        return "indeksu ulma4." + Lower(p.name);
+    case Piece::Function:
+        return "funkcji ulma4." + std::string(p.name);
+    case Piece::Trigger:
+        return "wyzwalacza " + Lower(p.name) + " tabeli ulma4." + Lower(p.table);
+    }
+    return {};
+}
+
+std::vector<const Piece*> Missing(TOracleSession& session) {
     const bool pg = session.Backend() == doa::Backend::PostgreSQL;
     QSqlDatabase db = session.Database();
-    for (const Column& c : added) {
-        QSqlQuery q(db);
-        if (pg) {
-            q.prepare(
-                QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = 'ulma4' AND "
-                               "table_name = lower(?) AND column_name = lower(?)"));
-            q.addBindValue(QString::fromLatin1(c.table));
-            q.addBindValue(QString::fromLatin1(c.name));
-            if (!q.exec() || q.next()) continue;
-            QSqlQuery alter(db);
-            alter.exec(QStringLiteral("ALTER TABLE ulma4.%1 ADD COLUMN IF NOT EXISTS %2 %3")
-                           .arg(QLatin1String(c.table), QLatin1String(c.name), QLatin1String(c.pgType)));
-            continue;
-        }
-        bool present = false;
-        if (!q.exec(QStringLiteral("PRAGMA ULMA4.table_info(%1)").arg(QLatin1String(c.table)))) continue;
-        while (q.next())
-            present = present || q.value(1).toString().compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0;
-        if (present) continue;
-        QSqlQuery alter(db);
-        if (!alter.exec(QStringLiteral("ALTER TABLE ULMA4.%1 ADD COLUMN %2 %3")
-                            .arg(QLatin1String(c.table), QLatin1String(c.name), QLatin1String(c.sqliteType))))
-            throw doa::EOracleError("Nie można uzupełnić tabeli ULMA4." + std::string(c.table) + " o kolumnę " +
-                                    c.name + ": " + alter.lastError().text().toStdString());
+    std::vector<const Piece*> missing;
+    for (const Piece& p : kPieces)
+        if (Applies(p, pg) && !(pg ? PgHas(db, p) : SqliteHas(db, p))) missing.push_back(&p);
+    return missing;
+}
+
+std::string Listed(const std::vector<const Piece*>& pieces) {
+    std::string text;
+    for (const Piece* p : pieces) text += (text.empty() ? "" : ", ") + Describe(*p);
+    return text;
+}
+
+// The login owns the lock table (or may do anything): it may bring the schema up to date.
+bool MayAlter(QSqlDatabase& db) {
+    return One(db, QStringLiteral("SELECT pg_has_role(session_user, (SELECT relowner FROM pg_class WHERE oid = "
+                                  "to_regclass('ulma4.arkv_blokady')), 'USAGE')"),
+               {});
+}
+
+void RunPg(TOracleSession& session, const std::string& script, const char* file) {
+    QSqlQuery q(session.Database());
+    if (!q.exec(QString::fromStdString(script)))
+        throw doa::EOracleError("Nie można uzupełnić bazy danych " + session.Target() + " skryptem " + file + ": " +
+                                q.lastError().text().toStdString());
+}
+
+void UpgradePg(TOracleSession& session, const std::vector<const Piece*>& missing) {
+    QSqlDatabase db = session.Database();
+    if (!MayAlter(db)) {
+        const std::string name = session.Settings().Name.empty() ? std::string("<baza>") : session.Settings().Name;
+        QSqlQuery owner(db);
+        const bool named = owner.exec(QStringLiteral("SELECT pg_get_userbyid(relowner) FROM pg_class WHERE oid = "
+                                                     "to_regclass('ulma4.arkv_blokady')")) &&
+                           owner.next();
+        throw doa::EOracleError(
+            "Baza danych (" + session.Target() + ") pochodzi z wcześniejszej wersji pakietu, brakuje w niej: " +
+            Listed(missing) + ". Jej właściciel" +
+            (named ? " (" + owner.value(0).toString().toStdString() + ")" : std::string()) +
+            " musi ją uzupełnić skryptem " + kPgUpgradeFile +
+            " i ponownie nadać uprawnienia skryptem roles.sql (psql -v ON_ERROR_STOP=1 -d " + name +
+            " -f upgrade.sql -f roles.sql); do tego czasu program nie pracuje na tej bazie.");
     }
+    const bool roles = One(db, QStringLiteral("SELECT to_regprocedure('ulma4.yq_uzytkownik_id()') IS NOT NULL"), {});
+    session.StartTransaction();
+    try {
+        RunPg(session, PgScript(QStringLiteral("upgrade.sql")), kPgUpgradeFile);
+        // New objects get the office's rights at once.
+        if (roles) RunPg(session, RolesSql(), "platform/zqsm/sql/postgresql/roles.sql");
+        session.Commit();
+    } catch (...) {
+        if (session.InTransaction()) session.Rollback();
+        throw;
+    }
+}
+
+void UpgradeSqlite(TOracleSession& session, const std::vector<const Piece*>& missing) {
+    QSqlDatabase db = session.Database();
+    session.StartTransaction();
+    try {
+        for (const Piece* p : missing) {
+            if (p->kind != Piece::Column) continue;
+            QSqlQuery alter(db);
+            if (!alter.exec(QStringLiteral("ALTER TABLE ULMA4.%1 ADD COLUMN %2 %3")
+                                .arg(QLatin1String(p->table), QLatin1String(p->name), QLatin1String(p->sqliteType))))
+                throw doa::EOracleError("Nie można uzupełnić tabeli ULMA4." + std::string(p->table) + " o kolumnę " +
+                                        p->name + ": " + alter.lastError().text().toStdString());
+        }
+        TOracleScript script;
+        script.Session = &session;
+        script.Lines = Resource(QStringLiteral(":/zqsm/sqlite/upgrade.sql")) + ";\n" + Resource(QStringLiteral(":/zqsm/sqlite/rules.sql"));
+        script.Execute();
+        session.Commit();
+    } catch (const std::exception& e) {
+        if (session.InTransaction()) session.Rollback();
+        throw doa::EOracleError("Nie można uzupełnić bazy danych " + session.Target() + ": " + e.what());
+    }
+}
+
+}  // namespace
+
+void UpgradeSchema(TOracleSession& session) {
+    const std::vector<const Piece*> missing = Missing(session);
+    if (missing.empty()) return;
+    if (session.Backend() == doa::Backend::PostgreSQL)
+        UpgradePg(session, missing);
+    else
+        UpgradeSqlite(session, missing);
+    if (const std::vector<const Piece*> still = Missing(session); !still.empty())
+        throw doa::EOracleError("Baza danych " + session.Target() + " nadal nie ma: " + Listed(still));
 }
 
 std::string OsUserName() {

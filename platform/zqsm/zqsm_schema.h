@@ -12,6 +12,7 @@ std::string SchemaSql(bool postgres);
 std::string SeedSql(bool postgres);
 std::string SqliteSchemaSql(const std::string& schema);  // "ULMA4" or "BLOB"
 // PostgreSQL: the office's roles, their rights and the server's lock checks (sql/postgresql/roles.sql).
+// The schema's text has its included rules (rules.sql) in place.
 std::string RolesSql();
 
 // Makes the SQLite database of a folder unless it is complete already: folder 0700, files built
@@ -19,8 +20,13 @@ std::string RolesSql();
 // doa::EOracleError naming the folder or file.
 void EnsureSqliteDatabase(const std::filesystem::path& folder, const std::string& userName);
 
-// Adds the columns later versions brought to a database made before them (never renames or drops).
-// A PostgreSQL login that may not alter the tables leaves them as they are.
+// The script that brings a PostgreSQL database of an earlier version up to date.
+inline constexpr const char* kPgUpgradeFile = "platform/zqsm/sql/postgresql/upgrade.sql";
+
+// Brings a database made by an earlier version up to date (never renames or drops): SQLite always;
+// PostgreSQL when the login owns the tables (upgrade.sql, then roles.sql when the office's roles
+// are there). Otherwise throws doa::EOracleError saying what the database lacks and that its owner
+// must run upgrade.sql.
 void UpgradeSchema(TOracleSession& session);
 
 // The OS account running the program (the SQLite user).

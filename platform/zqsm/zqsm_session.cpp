@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "doa/doa.h"
+#include "win/module.h"
 #include "win/user_dirs.h"
 #include "zqsm_module.h"
 
@@ -119,9 +120,9 @@ void SetConnectionState(bool connected, const doa::DatabaseSettings* settings) {
 }  // namespace zqsm
 
 extern "C" void _GetPlikiIni(char* mainIni, int mainSize, char* formsIni, int formsSize) {
-    const std::filesystem::path dir = win::UserDir("XDG_CONFIG_HOME", ".config") / "zrn";
-    zqsm::CopyText((dir / "zrn.ini").string(), mainIni, mainSize);
-    zqsm::CopyText((dir / "zrnforms.ini").string(), formsIni, formsSize);
+    const std::filesystem::path main = zqsm::SuiteIniFile();
+    zqsm::CopyText(main.string(), mainIni, mainSize);
+    zqsm::CopyText((main.parent_path() / "zrnforms.ini").string(), formsIni, formsSize);
 }
 
 extern "C" void _GetKorzenZRN(char* root, int size) { zqsm::CopyText(zqsm::Root(), root, size); }
@@ -133,10 +134,9 @@ extern "C" const char* _ModuleProductVersion() { return "7.3.0.0"; }
 extern "C" void _GetUlmaHelp(char* help, int size) { zqsm::CopyText(zqsm::Root() + "help/ulma.html", help, size); }
 
 extern "C" void _GetBinPath(char* path, int size) {
-    Dl_info info{};
-    std::string dir;
-    if (dladdr(reinterpret_cast<void*>(&_GetBinPath), &info) && info.dli_fname)
-        dir = zqsm::WithSlash(std::filesystem::absolute(info.dli_fname).parent_path().string());
+    const std::string file = win::ModuleFileOfAddress(reinterpret_cast<void*>(&_GetBinPath));
+    const std::string dir =
+        file.empty() ? std::string() : zqsm::WithSlash(std::filesystem::absolute(file).parent_path().string());
     zqsm::CopyText(dir, path, size);
 }
 

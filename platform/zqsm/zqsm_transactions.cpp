@@ -1,9 +1,11 @@
 // Suite-wide named transactions. One runs at a time across every process on the database:
-// PostgreSQL holds a session advisory lock and names the transaction in ULMA4.ZQSM_TRANSAKCJA;
-// SQLite holds the write lock of BEGIN IMMEDIATE and names it in a file beside the database.
-// A holder that dies loses its lock with its connection or process, so it blocks nobody.
+// PostgreSQL holds a session advisory lock and names the transaction in ULMA4.ZQSM_TRANSAKCJA
+// (both through the schema's functions, which write the row for its holder only); SQLite holds
+// the write lock of BEGIN IMMEDIATE and names it in a file beside the database. A holder that dies
+// loses its lock with its connection or process, so it blocks nobody.
 #include <QSaveFile>
 #include <QSqlQuery>
+#include <QThread>
 #include <fstream>
 #include <optional>
 
@@ -57,12 +59,17 @@ bool PgLockHeldByAnyone(TOracleSession& s) {
     return !q.Eof();
 }
 
-Running ReadOthers(TOracleSession& s) {
+// The name of the running transaction, "" while its holder has not written it yet. On PostgreSQL
+// only the row of the process holding the lock counts (a dead holder's row names nobody).
+Running ReadNamed(TOracleSession& s) {
     Running r;
     if (s.Backend() == doa::Backend::PostgreSQL) {
         TOracleQuery q;
         q.Session = &s;
-        q.SQL = "SELECT MODUL, NAZWA, OPIS, USER_NAME FROM ULMA4.ZQSM_TRANSAKCJA WHERE ID = 1";
+        q.SQL = "SELECT MODUL, NAZWA, OPIS, USER_NAME FROM ULMA4.ZQSM_TRANSAKCJA WHERE ID = 1 AND PID IN (SELECT pid "
+                "FROM pg_locks WHERE locktype = 'advisory' AND granted AND classid = 0 AND objid = :KEY AND objsubid = 1 "
+                "AND database = (SELECT oid FROM pg_database WHERE datname = current_database()))";
+        q.SetVariable("KEY", kLockKey);
         q.Execute();
         if (!q.Eof())
             r = {q.FieldAsString("MODUL"), q.FieldAsString("NAZWA"), q.FieldAsString("OPIS"),
@@ -74,6 +81,17 @@ Running ReadOthers(TOracleSession& s) {
     std::getline(in, r.name);
     std::getline(in, r.description);
     std::getline(in, r.user);
+    return r;
+}
+
+// A holder names its transaction a moment after it took the lock: wait that moment out.
+Running ReadOthers(TOracleSession& s) {
+    constexpr int kTries = 40, kStepMs = 25;
+    Running r = ReadNamed(s);
+    for (int i = 0; i < kTries && r.name.empty(); ++i) {
+        QThread::msleep(kStepMs);
+        r = ReadNamed(s);
+    }
     return r;
 }
 
@@ -112,8 +130,7 @@ int End(bool commit) {
     }
     if (pg && s->Connected()) {
         try {
-            RunQuery(*s, "DELETE FROM ULMA4.ZQSM_TRANSAKCJA WHERE ID = 1", {});
-            RunQuery(*s, "SELECT pg_advisory_unlock(:KEY)", {{"KEY", kLockKey}});
+            RunQuery(*s, "SELECT ulma4.zqsm_transakcja_zakoncz() AS DONE", {});
         } catch (const std::exception& e) {
             SetLastError(e.what());
         }
@@ -140,24 +157,28 @@ extern "C" int _Transakcja(const char* module, const char* description, const ch
         if (g_own) return 2;
         const Running r{module ? module : "", name ? name : "", description ? description : "", ""};
         if (s->Backend() == doa::Backend::PostgreSQL) {
+            // The lock and the row naming it in one statement.
             TOracleQuery lock;
             lock.Session = s;
-            lock.SQL = "SELECT pg_try_advisory_lock(:KEY) AS GOT";
-            lock.SetVariable("KEY", kLockKey);
-            lock.Execute();
+            lock.SQL = "SELECT ulma4.zqsm_transakcja_zacznij(:M, :N, :O) AS GOT";
+            lock.SetVariable("M", QString::fromStdString(r.module));
+            lock.SetVariable("N", QString::fromStdString(r.name));
+            lock.SetVariable("O", QString::fromStdString(r.description));
+            try {
+                lock.Execute();
+            } catch (...) {
+                // A session lock outlives the failed statement that took it.
+                RunQuery(*s, "SELECT pg_advisory_unlock(:KEY) AS DONE FROM pg_locks WHERE locktype = 'advisory' AND "
+                             "pid = pg_backend_pid() AND classid = 0 AND objid = :KEY AND objsubid = 1",
+                         {{"KEY", kLockKey}});
+                throw;
+            }
             if (!lock.Field("GOT").toBool()) return 3;
             lock.Close();
             try {
-                RunQuery(*s,
-                         "INSERT INTO ULMA4.ZQSM_TRANSAKCJA (ID, MODUL, NAZWA, OPIS, USER_NAME) VALUES (1, :M, :N, "
-                         ":O, session_user) ON CONFLICT (ID) DO UPDATE SET MODUL = EXCLUDED.MODUL, NAZWA = "
-                         "EXCLUDED.NAZWA, OPIS = EXCLUDED.OPIS, USER_NAME = EXCLUDED.USER_NAME",
-                         {{"M", QString::fromStdString(r.module)},
-                          {"N", QString::fromStdString(r.name)},
-                          {"O", QString::fromStdString(r.description)}});
                 s->StartTransaction();
             } catch (...) {
-                RunQuery(*s, "SELECT pg_advisory_unlock(:KEY)", {{"KEY", kLockKey}});
+                RunQuery(*s, "SELECT ulma4.zqsm_transakcja_zakoncz() AS DONE", {});
                 throw;
             }
         } else {

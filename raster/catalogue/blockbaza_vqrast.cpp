@@ -25,15 +25,31 @@ T_addblockbazaVQrast::T_addblockbazaVQrast(QWidget* owner) : QDialog(owner) {
     chbKERG = Named(new QCheckBox(QStringLiteral("KERG: "), this), "chbKERG");
     chbMakeArchiwRast = Named(new QCheckBox(QStringLiteral("Archiwizuj raster w bazie"), this), "chbMakeArchiwRast");
     chbMakeArchiwRast->setToolTip(QStringLiteral("Wrysunku musi znajdować się płot określający zakres modyfikacji rastra"));
+    lbArchiwum = Named(new QLabel(this), "lbArchiwum");
+    lbArchiwum->setWordWrap(true);
     outer->addWidget(chbKERG);
     outer->addWidget(chbMakeArchiwRast);
+    outer->addWidget(lbArchiwum);
     AddOkCancelBar(this, outer, QStringLiteral("OK"), btOk, btCancel);
     connect(chbKERG, &QCheckBox::clicked, this, &T_addblockbazaVQrast::chbKERGClick);
+    connect(chbMakeArchiwRast, &QCheckBox::toggled, this, &T_addblockbazaVQrast::ShowArchive);
+}
+
+void T_addblockbazaVQrast::SetArchiveDescription(const QString& text) {
+    archive_ = text;
+    ShowArchive();
+}
+
+void T_addblockbazaVQrast::ShowArchive() {
+    const bool shown = chbMakeArchiwRast->isChecked() && !archive_.isEmpty();
+    lbArchiwum->setText(shown ? archive_ : QString());
+    lbArchiwum->setVisible(shown);
 }
 
 void T_addblockbazaVQrast::showEvent(QShowEvent* event) {
     chbKERG->setChecked(false);
     chbKERGClick();
+    ShowArchive();
     QDialog::showEvent(event);
 }
 

@@ -24,11 +24,14 @@ public:
     explicit T_addblockbazaVQrast(QWidget* owner = nullptr);
 
     void chbKERGClick();
+    // What "Archiwizuj raster w bazie" will store, shown under it while it is checked.
+    void SetArchiveDescription(const QString& text);
     // After OK: whether the fenced part is stored as an archival copy with the lock.
     bool MakesArchivalCopy() const;
 
     QCheckBox* chbKERG = nullptr;
     QCheckBox* chbMakeArchiwRast = nullptr;
+    QLabel* lbArchiwum = nullptr;
     QPushButton* btOk = nullptr;
     QPushButton* btCancel = nullptr;
     std::string OperatId = "NULL";
@@ -37,6 +40,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    void ShowArchive();
+    QString archive_;
 };
 
 class T_delblockbazaVQrast : public QDialog {

@@ -37,7 +37,7 @@ int AskOkCancel(const std::string& text) {
 // A raster fetched from the store and saved into the run's folder holds edits the store has not
 // taken: the folder must not go with them at the end of the run.
 void KeepStoredEdits(const GFLIMG& raster, const std::string& written) {
-    if (raster.DbRasterId > 0) MarkUnsavedEdits(written);
+    if (raster.DbRasterId > 0) MarkUnsavedEdits(written, raster, 0);
 }
 
 // A GEO or TFW file beside a file a raster was written over, as it was before the command.

@@ -2,6 +2,8 @@
 // What the catalogue's store commands need besides the catalogue's rows: the raster store, the
 // store's windows, and the rows that come from the store or go with a stored raster. The
 // catalogue window implements it; the commands are free functions over it.
+#include <string>
+
 #include "catalogue_context.h"
 
 class TRasterStore;
@@ -30,10 +32,14 @@ public:
     virtual void DeleteRow(GFLIMG& raster) = 0;
     // While set, a selected row does not refresh the host view and nothing is drawn.
     virtual void SetBusy(bool busy) = 0;
+    // Whether the database commands are on (the store connected when last checked).
+    virtual bool DatabaseCommandsEnabled() const = 0;
     // The list's selection event run again: status bar, outline, the lock button's rule.
     virtual void SelectionChanged() = 0;
     // The status bar: selected / all rows, and the one selected raster's path.
     virtual void ShowCatalogueState() = 0;
+    // A store command that reached the database says so on the status line.
+    virtual void SayDone(const std::string& text) = 0;
     // The store's document kinds into the selection window's kind chooser.
     virtual void FillDocumentKindCombo() = 0;
 };

@@ -35,6 +35,10 @@ void Shown(F&& step) {
 
 int CatalogueWindow::ConnectDatabase() { return rasterStore ? rasterStore->ConnectDatabase() : -1; }
 
+void CatalogueWindow::SayDone(const std::string& text) {
+    if (statBar) statBar->showMessage(QString::fromStdString(text), 30000);
+}
+
 void CatalogueWindow::LoadDocumentTypes() {
     if (rasterStore) rasterStore->LoadDocumentTypes();
 }
@@ -48,6 +52,8 @@ void CatalogueWindow::SetDatabaseControlsEnabled(bool on) {
     for (QToolButton* b : {sbImportRastBaza, sbImportRastBazaWskaz, sbDeleteRastBaza}) b->setEnabled(on);
     pmiZapiszRasterDoBazy->setEnabled(on);
 }
+
+bool CatalogueWindow::DatabaseCommandsEnabled() const { return sbImportRastBaza && sbImportRastBaza->isEnabled(); }
 
 void CatalogueWindow::ActivateDocKindFilter() {
     T_msettingVQrast& settings = SettingsOf(*this);

@@ -28,11 +28,21 @@
 
 namespace {
 
-// Does the fence rectangle cover part of the raster with a positive area?
-bool FenceOverlapsRaster(const GFLIMG& raster, const T_imgfVQrast::Range2& fence) {
+// Does the fence rectangle cover part of the raster with a positive area? The part, when it does.
+bool FenceOverlapsRaster(const GFLIMG& raster, const T_imgfVQrast::Range2& fence, CutRect& cut) {
     GEOREF_ part;
-    CutRect cut;
     return IntersectRasterWithFence(raster, fence.X1, fence.Y1, fence.X2, fence.Y2, false, nullptr, part, cut) == 0;
+}
+
+// What the archival copy of a lock will be, for the dialog to show before the yes.
+QString ArchiveDescription(const GFLIMG& raster, const T_imgfVQrast::Range2& fence, const CutRect& cut) {
+    const auto n = [](double v) { return QString::number(v, 'f', 2); };
+    return QStringLiteral("Do bazy trafi kopia archiwalna (nowy dokument \"%1_A\"): wycinek rastra %2 w płocie "
+                          "%3, %4 - %5, %6, %7 x %8 pikseli.")
+        .arg(QString::fromStdString(std::filesystem::path(raster.Path).stem().string()),
+             QString::fromStdString(raster.Name), n(fence.X1), n(fence.Y1), n(fence.X2), n(fence.Y2))
+        .arg(cut.w)
+        .arg(cut.h);
 }
 
 std::string DateOfNow() {
@@ -147,10 +157,13 @@ void pmi_BlockRastBazaClick(CatalogueStoreContext& store) {
     store.ReadHostExtents();
     T_addblockbazaVQrast* dialog = &store.LockDialog();
     T_imgfVQrast* imgfVQrast = store.Imgf();
+    dialog->SetArchiveDescription({});
     if (imgfVQrast->FencePresent) {
-        dialog->FenceOverlaps = FenceOverlapsRaster(*raster, imgfVQrast->Fence);
+        CutRect cut;
+        dialog->FenceOverlaps = FenceOverlapsRaster(*raster, imgfVQrast->Fence, cut);
         dialog->chbMakeArchiwRast->setChecked(dialog->FenceOverlaps);
         dialog->chbMakeArchiwRast->setEnabled(dialog->FenceOverlaps);
+        if (dialog->FenceOverlaps) dialog->SetArchiveDescription(ArchiveDescription(*raster, imgfVQrast->Fence, cut));
     }
     if (dialog->exec() != QDialog::Accepted) return;
     const std::string operatId = dialog->OperatId;
@@ -171,8 +184,11 @@ void pmi_BlockRastBazaClick(CatalogueStoreContext& store) {
         return imgfVQrast->LoadRasterRecord(p, messages, r);
     };
     if (store.StoredRasters().CreateLock(*raster, operatId, archive ? &copy : nullptr, baza->Attributes(), load,
-                                         report) == 0)
+                                         report) == 0) {
         store.SetColumnText(*raster, kColumnLock, DateOfNow());
+        store.SayDone("Zablokowano raster w bazie: " + raster->Name +
+                      (archive ? ", z kopią archiwalną " + copy.FileName : ""));
+    }
     RefreshLockList(store);
     ShowCatalogueReport(store, "Wystąpiły błędy lub ostrzeżenia w czasie tworzenia blokady rastra, czy chcesz je zobaczyć?",
                         report);
@@ -188,7 +204,19 @@ void pmi_DelBlockRastBazaClick(CatalogueStoreContext& store) {
     std::string holder;
     try {
         lock = storedRasters->NewestLock(raster->DbRasterId);
+        // The user's own lock of a program that is gone goes on in this one, when the user says so.
+        if (storedRasters->HeldByEndedSession(lock) &&
+            YesNoBox(storedRasters->LockHolderText(lock) + ".\nTamta sesja programu już nie działa. Czy przejąć "
+                     "blokadę w tej sesji, aby zapisać raster do bazy lub zdjąć blokadę?",
+                     "VADuravo", win::MB_ICONQUESTION, BoxScope::Plain) == win::IDYES) {
+            if (storedRasters->TakeOverLock(raster->DbRasterId, lock.LockId, report) == 0)
+                store.SayDone("Przejęto blokadę rastra: " + raster->Name);
+            lock = storedRasters->NewestLock(raster->DbRasterId);
+        }
         if (lock.Active && !storedRasters->HeldByThisSession(lock)) holder = storedRasters->LockHolderText(lock);
+        // Another user's lock is taken off only by whom the server lets: say who, ask nothing.
+        if (!holder.empty() && !storedRasters->HeldByCurrentUser(lock) && !storedRasters->MayCancelOthersLocks())
+            dialog->chbUsunBlok->setChecked(false);
         dialog->LbDataUserUtwBlok->setText(
             QString::fromStdString(lock.Created + " / " + storedRasters->UserName(lock.CreatorId)));
         dialog->LbDataUserKasBlok->setText(QString::fromStdString(
@@ -199,24 +227,70 @@ void pmi_DelBlockRastBazaClick(CatalogueStoreContext& store) {
     }
     dialog->chbUsunBlokClick();
     if (dialog->exec() != QDialog::Accepted) return;
+    std::string done;
     if (dialog->SavesBack()) {
         const std::string folder = GetBaseTempFolder();
-        if (!folder.empty())
+        if (!folder.empty() &&
             SaveBackKeepingEdits(*storedRasters, *raster, lock.LockId,
-                                 [&](MessageList& r) { return WriteWholeRaster(store, *raster, folder, r); }, report);
+                                 [&](MessageList& r) { return WriteWholeRaster(store, *raster, folder, r); },
+                                 report) == 0)
+            done = "Zapisano raster do bazy: " + raster->Name;
     }
-    // Another holder's lock (someone who left, a program closed elsewhere) is taken off only when confirmed.
-    const std::string whose = storedRasters->HeldByCurrentUser(lock) ? "innej sesji" : "innego użytkownika";
-    const bool unlock =
-        dialog->CancelsLock() &&
-        (holder.empty() || YesNoBox(holder + ".\nCzy na pewno chcesz zdjąć blokadę " + whose + "?",
-                                    "VADuravo", win::MB_DEFBUTTON2 | win::MB_ICONWARNING, BoxScope::Plain) ==
-                               win::IDYES);
-    if (unlock && storedRasters->CancelLock(raster->DbRasterId, lock.LockId, dialog->Reason(), report) == 0)
+    // Another holder's lock (someone who left, a program closed elsewhere) is taken off only when
+    // confirmed, and only asked about where the server lets this user take it off.
+    const bool own = storedRasters->HeldByCurrentUser(lock);
+    const std::string whose = own ? "innej sesji" : "innego użytkownika";
+    bool unlock = dialog->CancelsLock();
+    if (unlock && !holder.empty() && !own && !storedRasters->MayCancelOthersLocks()) {
+        report.push_back("E " + holder + ". Blokadę innego użytkownika może zdjąć tylko on sam albo administrator "
+                                         "bazy (rola pixora_administrator), blokada nie została zdjęta");
+        unlock = false;
+    }
+    unlock = unlock && (holder.empty() ||
+                        YesNoBox(holder + ".\nCzy na pewno chcesz zdjąć blokadę " + whose + "?", "VADuravo",
+                                 win::MB_DEFBUTTON2 | win::MB_ICONWARNING, BoxScope::Plain) == win::IDYES);
+    if (unlock && storedRasters->CancelLock(raster->DbRasterId, lock.LockId, dialog->Reason(), report) == 0) {
         store.SetColumnText(*raster, kColumnLock, "");
+        done += (done.empty() ? "Zdjęto blokadę rastra: " + raster->Name : ", zdjęto blokadę");
+    }
+    if (!done.empty()) store.SayDone(done);
     RefreshLockList(store);
     ShowCatalogueReport(store,
                         "Wystąpiły błędy lub ostrzeżenia w czasie zapisu zablokowanego rastra do bazy, czy chcesz je "
+                        "zobaczyć?",
+                        report);
+}
+
+void OfferKeptEdits(CatalogueStoreContext& store) {
+    if (KeptEditsOfEndedRuns().empty()) return;
+    if (!store.DatabaseCommandsEnabled() && store.ConnectDatabase() != 0) return;
+    TStoredRasters& storedRasters = store.StoredRasters();
+    MessageList report;
+    for (const KeptEdit& kept : KeptEditsOfEndedRuns()) {
+        const std::string name = std::filesystem::path(kept.file).filename().string();
+        const bool known = kept.documentId > 0;
+        const std::string text =
+            "Po przerwanej pracy programu zostały zmiany rastra, których nie zapisano w bazie:\nraster: " + name +
+            "\ndokument: " + (known ? std::to_string(kept.documentId) : std::string("nieznany")) + "\nfolder: " +
+            kept.folder +
+            (known ? "\n\nTak - zapisz je do bazy pod Twoją blokadą, Nie - usuń je, Anuluj - zostaw je na dysku."
+                   : "\n\nTak - usuń je, Nie - zostaw je na dysku.");
+        const int answer = known ? QuestionYesNoCancelBox(text, "VADuravo", BoxScope::Plain)
+                                 : YesNoBox(text, "VADuravo", win::MB_ICONQUESTION, BoxScope::Plain);
+        try {
+            if (known && answer == win::IDYES) {
+                if (SaveBackKeptEdit(storedRasters, kept, report) == 0)
+                    store.SayDone("Zapisano do bazy zmiany zachowane po przerwanej pracy: " + name);
+            } else if ((known && answer == win::IDNO) || (!known && answer == win::IDYES)) {
+                ForgetKeptEdit(kept, true);
+            }
+        } catch (const std::exception& e) {
+            report.push_back("E Nastąpił wyjątek przy zapisie zachowanych zmian rastra do bazy, plik: " + kept.file +
+                             ", ERROR: " + e.what());
+        }
+    }
+    ShowCatalogueReport(store,
+                        "Wystąpiły błędy lub ostrzeżenia w czasie zapisu zachowanych zmian do bazy, czy chcesz je "
                         "zobaczyć?",
                         report);
 }

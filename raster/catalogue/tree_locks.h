@@ -32,6 +32,9 @@ std::string WriteWholeRaster(CatalogueStoreContext& store, GFLIMG& raster, const
 void pmi_BlockRastBazaClick(CatalogueStoreContext& store);
 void pmi_DelBlockRastBazaClick(CatalogueStoreContext& store);
 void pmi_ListBlockRastBazaClick(CatalogueStoreContext& store);
+// At start: edits that ended runs of this workstation kept, each named with its document and
+// folder, saved back under the user's lock, removed or kept as the user answers.
+void OfferKeptEdits(CatalogueStoreContext& store);
 // The lock list's "Dodaj do kartoteki zaznaczone / wszystkie stany archiwalne".
 void AddSelectedArchivalStates(CatalogueStoreContext& store);
 void AddAllArchivalStates(CatalogueStoreContext& store);

@@ -116,7 +116,11 @@ void pmiZapiszRasterDoBazyClick(CatalogueStoreContext& store) {
         return ShowCatalogueReport(store, question, report);
     }
     HostProgressText("Zapis rastra do bazy: " + raster->Name);
-    if (store.StoredRasters().SaveRasterInBase(*raster, dialog->Attributes(), report) == 0) store.SelectionChanged();
+    if (store.StoredRasters().SaveRasterInBase(*raster, dialog->Attributes(), report) == 0) {
+        store.SelectionChanged();
+        store.SayDone("Zapisano raster w bazie: " + raster->Name + " (dokument " + std::to_string(raster->DbRasterId) +
+                      ")");
+    }
     ShowCatalogueReport(store, question, report);
 }
 
@@ -148,6 +152,7 @@ void SaveListedFilesToBase(CatalogueStoreContext& store) {
     }
     m->ClearMarks();
     const std::string loaded = "Załadowano " + std::to_string(count) + " rastrów";
+    if (count > 0) store.SayDone("Zapisano w bazie rastrów: " + std::to_string(count));
     if (report.empty())
         OkBox(loaded, kCaption, BoxScope::Plain);
     else

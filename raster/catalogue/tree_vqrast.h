@@ -54,6 +54,7 @@ public:
     QTreeWidgetItem* RowOf(const GFLIMG& raster) const;  // null when no row holds it
     void UpdateEmptyFlag();
     void ShowCatalogueState() override;
+    void SayDone(const std::string& text) override;
 
     // --- What the catalogue's commands reach (CatalogueContext) --------------------------------
     int RowCount() const override;
@@ -129,6 +130,7 @@ public:
     void LoadDocumentTypes();  // the settings chooser's kinds
     void FillDocumentKindCombo() override;
     void SetDatabaseControlsEnabled(bool on) override;
+    bool DatabaseCommandsEnabled() const override;
     void ActivateDocKindFilter() override;
     void DeactivateDocKindFilter() override;
     bool ShowsStructureWarnings() const override;

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <new>
@@ -27,9 +29,14 @@ bool HasLevel0Tiles(const GFLIMG& raster) {
     return false;
 }
 
-std::string SaveFailure(const std::string& rasterFile, const std::string& target, int code) {
-    return "E Nie można zapisać rastra: " + rasterFile + " do pliku: " + target + ", ERROR: " +
-           gfl::GetErrorString(code);
+// A write that failed on a disk without room for the raster says so before the library's word.
+std::string SaveFailure(const std::string& rasterFile, const std::string& target, int code, std::uintmax_t bytes = 0) {
+    const std::string full =
+        code == gfl::kFileWrite || code == gfl::kFileCreate
+            ? NoSpaceText(std::filesystem::path(target).parent_path().string(), bytes)
+            : std::string();
+    return "E Nie można zapisać rastra: " + rasterFile + " do pliku: " + target + (full.empty() ? "" : ": " + full) +
+           ", ERROR: " + gfl::GetErrorString(code);
 }
 
 // Library code of a save that cannot start: no format to write, a read-only target.
@@ -49,7 +56,7 @@ int Save(const gfl::GflBitmap* bitmap, const gfl::GflSaveParams* options, const 
     int code = PreSaveCheck(options, target);
     if (code == gfl::kNoError) code = gfl::SaveBitmap(target, bitmap, *options, &geoTags);
     if (code == gfl::kNoError) return 0;
-    ReportMessages({SaveFailure(rasterFile, target, code)}, messages);
+    ReportMessages({SaveFailure(rasterFile, target, code, bitmap ? bitmap->DataSize() : 0)}, messages);
     return kExportFailed;
 }
 
@@ -68,6 +75,16 @@ void Saved(GFLIMG& raster, const std::string& targetPath, bool* written) {
 
 }  // namespace
 
+
+std::string NoSpaceText(const std::string& folder, std::uintmax_t bytes) {
+    constexpr std::uintmax_t kLeast = std::uintmax_t{1} << 20;
+    std::error_code ec;
+    const std::filesystem::space_info space = std::filesystem::space(folder.empty() ? "." : folder, ec);
+    if (ec || space.available >= std::max(bytes, kLeast)) return {};
+    const auto mb = [](std::uintmax_t b) { return std::to_string((b + (1u << 19)) >> 20); };
+    return "za mało miejsca na dysku (w folderze " + folder + " wolne " + mb(space.available) + " MB" +
+           (bytes > 0 ? ", raster bez kompresji ma " + mb(bytes) + " MB" : std::string()) + ")";
+}
 
 const gfl::GflBitmap* WholeRasterBitmap(GFLIMG& raster, gfl::BitmapPtr& slot, MessageList* messages) {
     if (!raster.IsMonochrome() && HasLevel0Tiles(raster)) {
@@ -128,7 +145,8 @@ int WriteRasterFile(EKSP_& record, const gfl::GflSaveParams* options, const std:
                                                },
                                                &geoTags);
             if (code != gfl::kNoError) {
-                ReportMessages({SaveFailure(rasterFile, targetPath, code)}, messages);
+                const std::uintmax_t bytes = std::uintmax_t(raster.PixelWidth) * std::uintmax_t(raster.PixelHeight) * 3u;
+                ReportMessages({SaveFailure(rasterFile, targetPath, code, bytes)}, messages);
                 return kExportFailed;
             }
             Saved(raster, targetPath, written);

@@ -1,6 +1,7 @@
 #pragma once
 // Writing rasters to files: the rule every writer of the export follows for an existing target,
 // and the two raster writers. Lines go to the message list (null: one box each).
+#include <cstdint>
 #include <string>
 
 #include "export_record.h"
@@ -27,6 +28,10 @@ bool IsReadOnlyFile(const std::string& path);
 
 
 constexpr int kExportFailed = -100;
+
+// "za mało miejsca na dysku (w folderze F wolne N MB, raster bez kompresji ma M MB)" when the
+// folder's disk has less room than bytes (at least 1 MB), else "".
+std::string NoSpaceText(const std::string& folder, std::uintmax_t bytes);
 
 // The bitmap of the whole raster: level 0 as held, or for a tiled colour raster one assembled
 // from its tiles into slot (the assembly reports its own failure: null). Null for a raster

@@ -9,6 +9,7 @@
 #include "win/module.h"
 #include "raster/program/pixora_main.h"
 #include "raster/store/run_folder.h"
+#include "raster/catalogue/tree_locks.h"
 #include "raster/catalogue/tree_vqrast.h"
 #include "raster/display/vaduravo.h"
 #include "raster/forms/vqad_bindings.h"
@@ -52,6 +53,8 @@ VQRAST_EXPORT int VQadPluginAttach() {
                     PixoraMain->Tree->DatabaseConnectionChanged(n.value != 0);
             });
         }
+        // The host's session runs by now: edits kept by an ended run are offered at once.
+        if (PixoraMain->Tree && PixoraMain->Tree->storedRasters) OfferKeptEdits(*PixoraMain->Tree);
         return 1;
     } catch (const std::exception& e) {
         ErrorBox(e.what(), "Pixora", BoxScope::Plain);

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <signal.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "raster/core/gflimg.h"
 #include "run_folder.h"
 #include "stored_rasters.h"
 #include "vcl/vq_boxes.h"
@@ -20,37 +22,75 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kPrefix = "baza";
-// The names of a folder's files with unsaved edits, one a line.
+// A folder's files with unsaved edits, one a line: the name inside the folder, then (tab-separated)
+// the document, lock, stored file id, version and georeference they belong to. A line of an
+// earlier version holds the name only.
 constexpr const char* kUnsavedList = ".niezapisane-w-bazie";
 
-bool HoldsUnsavedEdits(const fs::path& folder) {
-    std::ifstream in(folder / kUnsavedList);
+struct UnsavedLine {
     std::string name;
+    int documentId = -1;
+    long long lockId = 0;
+    double fileId = -1.0;
+    long long version = -1;
+    GEOREF_ georef;
+
+    std::string Text() const {
+        std::ostringstream out;
+        out.precision(17);
+        out << name << '\t' << documentId << '\t' << lockId << '\t' << fileId << '\t' << version << '\t' << georef.X
+            << '\t' << georef.Y << '\t' << georef.Width << '\t' << georef.Height << '\t' << georef.AngleW << '\t'
+            << georef.AngleH;
+        return out.str();
+    }
+    static UnsavedLine Parse(const std::string& text) {
+        UnsavedLine l;
+        std::istringstream in(text);
+        std::getline(in, l.name, '\t');
+        in >> l.documentId >> l.lockId >> l.fileId >> l.version >> l.georef.X >> l.georef.Y >> l.georef.Width >>
+            l.georef.Height >> l.georef.AngleW >> l.georef.AngleH;
+        if (!in) l = UnsavedLine{l.name};
+        return l;
+    }
+};
+
+std::vector<UnsavedLine> ReadList(const fs::path& folder) {
+    std::ifstream in(folder / kUnsavedList);
+    std::vector<UnsavedLine> lines;
     std::error_code ec;
-    while (std::getline(in, name))
-        if (!name.empty() && fs::exists(folder / name, ec)) return true;
-    return false;
+    for (std::string text; std::getline(in, text);) {
+        UnsavedLine line = UnsavedLine::Parse(text);
+        // Only names inside the folder count.
+        if (!line.name.empty() && fs::path(line.name).is_relative() && line.name.find("..") == std::string::npos &&
+            fs::exists(folder / line.name, ec))
+            lines.push_back(std::move(line));
+    }
+    return lines;
 }
+
+void WriteList(const fs::path& folder, const std::vector<UnsavedLine>& lines) {
+    const fs::path list = folder / kUnsavedList;
+    std::error_code ec;
+    if (lines.empty()) {
+        fs::remove(list, ec);
+        return;
+    }
+    std::ofstream out(list, std::ios::trunc);
+    for (const UnsavedLine& line : lines) out << line.Text() << '\n';
+}
+
+bool HoldsUnsavedEdits(const fs::path& folder) { return !ReadList(folder).empty(); }
 
 // Removes the folder when the program ends unless it holds unsaved edits; rasters still open
 // from it are closed by then.
 struct RunFolder {
     std::string path;
-    std::vector<std::string> unsaved;  // names inside the folder
+    std::vector<UnsavedLine> unsaved;  // files inside the folder
     ~RunFolder() {
         std::error_code ec;
         if (!path.empty() && !HoldsUnsavedEdits(path)) fs::remove_all(path, ec);
     }
-    void WriteList() const {
-        const fs::path list = fs::path(path) / kUnsavedList;
-        std::error_code ec;
-        if (unsaved.empty()) {
-            fs::remove(list, ec);
-            return;
-        }
-        std::ofstream out(list, std::ios::trunc);
-        for (const std::string& name : unsaved) out << name << '\n';
-    }
+    void WriteList() const { ::WriteList(path, unsaved); }
     // The file's name inside the folder, or "" for a file elsewhere.
     std::string NameInside(const std::string& file) const {
         if (path.empty() || file.empty()) return {};
@@ -101,14 +141,18 @@ pid_t OwnerOf(const std::string& name, const std::string& host) {
     return static_cast<pid_t>(std::stol(rest.substr(0, dash)));
 }
 
+// A real folder (not a link) of this user.
+bool OwnFolder(const fs::path& folder) {
+    struct stat st {};
+    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
 // Folders of dead runs of this host owned by this user; links and anything else stay.
 void RemoveStaleRunFolders(const fs::path& base, const std::string& host) {
     std::error_code ec;
     for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
         const pid_t owner = OwnerOf(it->path().filename().string(), host);
-        if (owner <= 0 || ProcessAlive(owner) || HoldsUnsavedEdits(it->path())) continue;
-        struct stat st {};
-        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (owner <= 0 || ProcessAlive(owner) || HoldsUnsavedEdits(it->path()) || !OwnFolder(it->path())) continue;
         std::error_code removed;
         fs::remove_all(it->path(), removed);
     }
@@ -140,18 +184,25 @@ void ShowNoTempFolderBox() {
                "VADuravo", BoxScope::Plain);
 }
 
-void MarkUnsavedEdits(const std::string& file) {
+void MarkUnsavedEdits(const std::string& file) { MarkUnsavedEdits(file, GFLIMG{}, 0); }
+
+void MarkUnsavedEdits(const std::string& file, const GFLIMG& raster, long long lockId) {
     RunFolder& run = Run();
     const std::string name = run.NameInside(file);
-    if (name.empty() || std::find(run.unsaved.begin(), run.unsaved.end(), name) != run.unsaved.end()) return;
-    run.unsaved.push_back(name);
+    if (name.empty()) return;
+    const UnsavedLine line{name, raster.DbRasterId, lockId, raster.ArchiveDocId, raster.DbVersion, raster.Georef};
+    const auto found = std::find_if(run.unsaved.begin(), run.unsaved.end(), [&](const UnsavedLine& l) { return l.name == name; });
+    if (found != run.unsaved.end())
+        *found = line;
+    else
+        run.unsaved.push_back(line);
     run.WriteList();
 }
 
 void MarkEditsStored(const std::string& file) {
     RunFolder& run = Run();
     const std::string name = run.NameInside(file);
-    const auto found = std::find(run.unsaved.begin(), run.unsaved.end(), name);
+    const auto found = std::find_if(run.unsaved.begin(), run.unsaved.end(), [&](const UnsavedLine& l) { return l.name == name; });
     if (name.empty() || found == run.unsaved.end()) return;
     run.unsaved.erase(found);
     run.WriteList();
@@ -161,9 +212,68 @@ std::vector<std::string> UnsavedEdits() {
     const RunFolder& run = Run();
     std::vector<std::string> files;
     std::error_code ec;
-    for (const std::string& name : run.unsaved)
-        if (fs::exists(fs::path(run.path) / name, ec)) files.push_back((fs::path(run.path) / name).string());
+    for (const UnsavedLine& line : run.unsaved)
+        if (fs::exists(fs::path(run.path) / line.name, ec)) files.push_back((fs::path(run.path) / line.name).string());
     return files;
+}
+
+std::vector<KeptEdit> KeptEditsOfEndedRuns() {
+    std::vector<KeptEdit> kept;
+    const fs::path base = CacheBase();
+    if (base.empty()) return kept;
+    const std::string host = HostTag();
+    std::error_code ec;
+    for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+        const pid_t owner = OwnerOf(it->path().filename().string(), host);
+        if (owner <= 0 || owner == ::getpid() || ProcessAlive(owner) || !OwnFolder(it->path())) continue;
+        for (const UnsavedLine& line : ReadList(it->path()))
+            kept.push_back({(it->path() / line.name).string(), it->path().string(), line.documentId, line.lockId,
+                            line.fileId, line.version, line.georef});
+    }
+    std::sort(kept.begin(), kept.end(), [](const KeptEdit& a, const KeptEdit& b) { return a.file < b.file; });
+    return kept;
+}
+
+void ForgetKeptEdit(const KeptEdit& kept, bool removeFile) {
+    const fs::path folder = kept.folder;
+    const std::string name = fs::path(kept.file).lexically_relative(folder).string();
+    std::vector<UnsavedLine> lines = ReadList(folder);
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [&](const UnsavedLine& l) { return l.name == name; }),
+                lines.end());
+    std::error_code ec;
+    if (removeFile) fs::remove(kept.file, ec);
+    WriteList(folder, lines);
+    // A folder with nothing unsaved left goes, as its run would have removed it.
+    if (lines.empty() && OwnFolder(folder)) fs::remove_all(folder, ec);
+}
+
+int SaveBackKeptEdit(TStoredRasters& docs, const KeptEdit& kept, MessageList& report) {
+    const std::string subject = ", plik: " + kept.file;
+    if (kept.documentId <= 0) {
+        ReportMessages({"E Nie wiadomo, do którego dokumentu należą te zmiany" + subject}, &report);
+        return -100;
+    }
+    LockRow lock = docs.NewestLock(kept.documentId);
+    if (docs.HeldByEndedSession(lock)) {
+        if (docs.TakeOverLock(kept.documentId, lock.LockId, report) != 0) return -100;
+        lock = docs.NewestLock(kept.documentId);
+    }
+    if (!lock.Active || !docs.HeldByCurrentUser(lock)) {
+        ReportMessages({"E Zmian nie zapisano do bazy: raster nie jest zablokowany przez Ciebie" +
+                        (lock.Active ? " (" + docs.LockHolderText(lock) + ")" : std::string()) + subject},
+                       &report);
+        return -100;
+    }
+    GFLIMG raster;
+    raster.Path = kept.file;
+    raster.DbRasterId = kept.documentId;
+    raster.ArchiveDocId = kept.fileId;
+    raster.DbVersion = kept.version;
+    raster.Georef = kept.georef;
+    raster.Modified = 1;
+    if (docs.SaveBack(raster, lock.LockId, [&](MessageList&) { return kept.file; }, report) != 0) return -100;
+    ForgetKeptEdit(kept, true);
+    return 0;
 }
 
 int SaveBackKeepingEdits(TStoredRasters& docs, GFLIMG& raster, long long lockId, const SaveBackWriter& write,
@@ -173,7 +283,7 @@ int SaveBackKeepingEdits(TStoredRasters& docs, GFLIMG& raster, long long lockId,
         raster, lockId,
         [&](MessageList& r) {
             written = write ? write(r) : std::string();
-            MarkUnsavedEdits(written);
+            MarkUnsavedEdits(written, raster, lockId);
             return written;
         },
         report);

@@ -14,6 +14,15 @@ PixoraSessionModule::PixoraSessionModule() {
         char text[1024] = "";
         lastError(text, sizeof text);
         WarningBox(text, "Pixora", BoxScope::Plain);
+    } else if (const auto describe =
+                   reinterpret_cast<ZqsmOpenedDatabaseFn>(win::GetProcAddress(module_, "zqsm_OpenedDatabase"))) {
+        char text[1024] = "";
+        describe(text, sizeof text);
+        opened_ = text;
+        if (const auto warning = reinterpret_cast<ZqsmLastErrorFn>(win::GetProcAddress(module_, "zqsm_StartWarning"))) {
+            warning(text, sizeof text);
+            if (*text) WarningBox(text, "Pixora", BoxScope::Plain);
+        }
     }
 }
 

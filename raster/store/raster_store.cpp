@@ -3,7 +3,9 @@
 #include <QListWidget>
 #include <QRandomGenerator>
 #include <QSysInfo>
+#include <cerrno>
 #include <map>
+#include <signal.h>
 #include <unistd.h>
 
 #include "clear_sql.h"
@@ -16,9 +18,13 @@
 
 namespace {
 
-std::string NewSessionId() {
+QString Station() {
     const QString host = QSysInfo::machineHostName();
-    return (host.isEmpty() ? QStringLiteral("?") : host).toStdString() + ":" + std::to_string(::getpid()) + ":" +
+    return host.isEmpty() ? QStringLiteral("?") : host;
+}
+
+std::string NewSessionId() {
+    return Station().toStdString() + ":" + std::to_string(::getpid()) + ":" +
            QString::number(QRandomGenerator::system()->generate(), 16).toStdString();
 }
 
@@ -71,6 +77,19 @@ bool TableExists(TOracleDataSet& ds, const char* owner, const char* table) {
 }
 
 }  // namespace
+
+std::string SessionStation(const std::string& session) { return session.substr(0, session.find(':')); }
+
+bool SessionEnded(const std::string& session, const std::string& ownSession) {
+    const QStringList parts = QString::fromStdString(session).split(QLatin1Char(':'));
+    if (session == ownSession || parts.size() != 3 || parts[0] != Station()) return false;
+    bool number = false;
+    const qlonglong pid = parts[1].toLongLong(&number);
+    if (!number || pid <= 0) return false;
+    // This program's own pid in another session: the one that had it is gone.
+    if (pid == ::getpid()) return true;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
 
 std::string ConnectStatusText(int status) {
     static const std::map<int, std::string> texts = {

@@ -57,6 +57,8 @@ inline constexpr TransactionName kCreateBlockRasterInBase{"VQrast_CreateBlockRas
 inline constexpr TransactionName kUpdateRasterInBase{"VQrast_UpdateRasterInBase",
                                                      "Aktualizacja zablokowanego rastra w bazie"};
 inline constexpr TransactionName kDelBlockRasterInBase{"VQrast_DelBlockRasterInBase", "Usunięcie blokady rastra w bazie"};
+inline constexpr TransactionName kTakeOverBlockRasterInBase{"VQrast_TakeOverBlockRasterInBase",
+                                                            "Przejęcie blokady rastra w bazie"};
 
 class TRasterStore : public QObject {
     Q_OBJECT
@@ -96,6 +98,12 @@ private:
     TRasterStoreUi* ui_;
     std::string failure_;
 };
+
+// A program session ("<host>:<pid>:<random>") of this workstation whose process is gone (not
+// this program's own session).
+bool SessionEnded(const std::string& session, const std::string& ownSession);
+// The workstation a session ran on.
+std::string SessionStation(const std::string& session);
 
 // The box text of a connection status ("" for 0 and -1), before the error text.
 std::string ConnectStatusText(int status);

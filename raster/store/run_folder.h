@@ -8,11 +8,32 @@
 #include "stored_rasters.h"
 
 // A file of the run's folder holds edits the store does not have / has them now. Files outside
-// the folder are not the folder's business.
+// the folder are not the folder's business. With the raster (its document, stored file, version
+// and georeference) and the lock it was written under, a later run can save it back.
 void MarkUnsavedEdits(const std::string& file);
+void MarkUnsavedEdits(const std::string& file, const GFLIMG& raster, long long lockId);
 void MarkEditsStored(const std::string& file);
 // The marked files that still exist.
 std::vector<std::string> UnsavedEdits();
+
+// Edits a run of this workstation kept and that run is gone (killed, or it ended keeping them).
+struct KeptEdit {
+    std::string file;    // in the kept folder
+    std::string folder;  // the run's folder
+    int documentId = -1;  // -1: not known (kept by an earlier version)
+    long long lockId = 0;
+    double fileId = -1.0;
+    long long version = -1;
+    GEOREF_ georef;
+};
+// This user's kept edits of ended runs, by file.
+std::vector<KeptEdit> KeptEditsOfEndedRuns();
+// Saves kept edits back to their document under this user's active lock (a lock of an ended
+// program of this workstation is taken over first): 0, or -100 (reported). Saved, they leave
+// their folder, which goes when nothing unsaved is left in it.
+int SaveBackKeptEdit(TStoredRasters& docs, const KeptEdit& kept, MessageList& report);
+// Forgets kept edits (removeFile: the file goes too); their folder goes with its last ones.
+void ForgetKeptEdit(const KeptEdit& kept, bool removeFile);
 
 // A save-back whose written file counts as unsaved edits until the store has taken it.
 int SaveBackKeepingEdits(TStoredRasters& docs, GFLIMG& raster, long long lockId, const SaveBackWriter& write,

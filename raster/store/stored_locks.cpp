@@ -63,6 +63,53 @@ bool TStoredRasters::HeldByThisSession(const LockRow& lock) const {
     return HeldByCurrentUser(lock) && (lock.Session.empty() || lock.Session == store_.SessionId);
 }
 
+bool TStoredRasters::HeldByEndedSession(const LockRow& lock) const {
+    return lock.Active && HeldByCurrentUser(lock) && SessionEnded(lock.Session, store_.SessionId);
+}
+
+std::string TStoredRasters::TakeOverHint(const LockRow& lock) const {
+    if (!HeldByEndedSession(lock)) return {};
+    return "; blokada należy do Twojej sesji programu, która już nie działa (stacja " + SessionStation(lock.Session) +
+           ", blokada z dnia " + lock.Created +
+           "): przejmij ją poleceniem \"Zdejmij blokadę rastra w bazie/zapisz raster do bazy\"";
+}
+
+int TStoredRasters::TakeOverLock(int documentId, long long lockId, MessageList& report) {
+    const std::string subject = ", dokument: " + std::to_string(documentId);
+    const std::string failure = "E Nastąpił wyjątek przy przejmowaniu blokady rastra w bazie" + subject;
+    return Transacted(kTakeOverBlockRasterInBase, subject, failure, report, [&] {
+        const LockRow lock = NewestLock(documentId);
+        if (lock.LockId != lockId || !HeldByEndedSession(lock)) {
+            ReportMessages({"E Nie przejęto blokady: nie jest już blokadą zakończonej sesji tego użytkownika na tej "
+                            "stacji" + subject},
+                           &report);
+            return -100;
+        }
+        ClearSql clear{store_.eODSBlock};
+        TOracleDataSet& ds = *store_.eODSBlock;
+        ds.SQL = "UPDATE ULMA4.ARKV_BLOKADY SET SESJA = :SESJA WHERE BLOKADA_ID = :ID AND SESJA = :DAWNA";
+        ds.SetVariable("SESJA", store_.SessionId);
+        ds.SetVariable("ID", lockId);
+        ds.SetVariable("DAWNA", lock.Session);
+        ds.ExecSQL();
+        return ds.RowsProcessed() == 1 ? 0 : -100;
+    });
+}
+
+bool TStoredRasters::MayCancelOthersLocks() {
+    TOracleDataSet& ds = *store_.eODSBlock;
+    if (ds.Session->Backend() != doa::Backend::PostgreSQL) return true;
+    ClearSql clear{store_.eODSBlock};
+    // Without the office's roles the server checks no holder.
+    ds.SQL = "SELECT CASE WHEN to_regprocedure('ulma4.pixora_jest_administratorem()') IS NULL THEN 1 ELSE 0 END AS MAY";
+    ds.Open();
+    if (ds.FieldAsInteger("MAY") != 0) return true;
+    ds.Close();
+    ds.SQL = "SELECT CASE WHEN ulma4.pixora_jest_administratorem() THEN 1 ELSE 0 END AS MAY";
+    ds.Open();
+    return ds.FieldAsInteger("MAY") != 0;
+}
+
 std::string TStoredRasters::UserLabel(long long userId) {
     const std::string name = UserName(userId);
     return name.empty() ? "o identyfikatorze " + std::to_string(userId) : name;
@@ -71,7 +118,7 @@ std::string TStoredRasters::UserLabel(long long userId) {
 std::string TStoredRasters::LockHolderText(const LockRow& lock) {
     const std::string who = UserLabel(lock.CreatorId);
     if (HeldByCurrentUser(lock) && !HeldByThisSession(lock)) {
-        const std::string station = lock.Session.substr(0, lock.Session.find(':'));
+        const std::string station = SessionStation(lock.Session);
         return "Raster jest zablokowany przez użytkownika " + who + " w innej sesji programu (stacja " + station +
                ", blokada z dnia " + lock.Created + ")";
     }
@@ -123,8 +170,13 @@ int TStoredRasters::CreateLock(GFLIMG& raster, const std::string& operatId, cons
     const std::string subject = ", raster: " + raster.Path;
     const std::string failure = "E Nastąpił wyjątek przy tworzeniu blokady rastra w bazie" + subject;
     return Transacted(kCreateBlockRasterInBase, subject, failure, report, [&] {
+        if (GEOREF_ stored; !ReadStoredGeoref(raster.DbRasterId, stored)) {
+            ReportMessages({"E Nie założono blokady: rastra nie ma już w bazie (usunięto go)" + subject}, &report);
+            return -100;
+        }
         if (!LockIsActive(raster.DbRasterId, 0)) {
-            ReportMessages({"E Raster jest już zablokowany w bazie" + subject}, &report);
+            ReportMessages({"E Raster jest już zablokowany w bazie" + subject + TakeOverHint(NewestLock(raster.DbRasterId))},
+                           &report);
             return -100;
         }
         // A copy older than the store's would be saved over a newer version.
@@ -179,7 +231,7 @@ int TStoredRasters::SaveBack(GFLIMG& raster, long long lockId, const SaveBackWri
             ReportMessages({"E " + LockHolderText(lock) +
                             (HeldByCurrentUser(lock) ? ", tylko tamta sesja może zapisać raster do bazy: "
                                                      : ", tylko ten użytkownik może zapisać raster do bazy: ") +
-                            raster.Path},
+                            raster.Path + TakeOverHint(lock)},
                            &report);
             return -100;
         }
@@ -198,18 +250,7 @@ int TStoredRasters::SaveBack(GFLIMG& raster, long long lockId, const SaveBackWri
         if (!ArkvLib || !ArkvLib->HasStore()) throw vcl::Exception("Brak obsługi dokumentacji rastrowej w bazie");
         ArkvLib->UpdateFile(written, raster.ArchiveDocId);
         store_.UpdateJournalRange(raster.Georef, raster.DbRasterId);
-        // Numbered from the lock sequence: a later save-back of any raster has a larger number.
-        ClearSql clear{store_.eODSBlock};
-        TOracleDataSet& ds = *store_.eODSBlock;
-        ds.SQL = ds.Session->Dialect().NextValue("ULMA4.ARKV_BLOKADYSQ");
-        ds.Open();
-        saved = ds.FieldAsInteger("NEXTVAL");
-        ds.Close();
-        ds.SQL = "UPDATE ULMA4.ARKV_BLOKADY SET ZAPIS_NR = :NR, DATA_ZAP = " + ds.Session->Dialect().SysDate() +
-                 " WHERE BLOKADA_ID = :ID";
-        ds.SetVariable("NR", saved);
-        ds.SetVariable("ID", lockId);
-        ds.ExecSQL();
+        saved = MarkSavedBack(lockId);
         return 0;
     });
     // The store holds the edits now.
@@ -227,6 +268,29 @@ int TStoredRasters::SaveBack(GFLIMG& raster, long long lockId, const SaveBackWri
             &report);
     }
     return result;
+}
+
+// Numbered from the lock sequence: a later save-back of any raster has a larger number. On
+// PostgreSQL the server numbers and dates it (users may not write those columns).
+long long TStoredRasters::MarkSavedBack(long long lockId) {
+    ClearSql clear{store_.eODSBlock};
+    TOracleDataSet& ds = *store_.eODSBlock;
+    if (ds.Session->Backend() == doa::Backend::PostgreSQL) {
+        ds.SQL = "SELECT ulma4.pixora_zapis_blokady(:ID) AS NR";
+        ds.SetVariable("ID", lockId);
+        ds.Open();
+        return ds.FieldAsInteger("NR");
+    }
+    ds.SQL = ds.Session->Dialect().NextValue("ULMA4.ARKV_BLOKADYSQ");
+    ds.Open();
+    const long long number = ds.FieldAsInteger("NEXTVAL");
+    ds.Close();
+    ds.SQL = "UPDATE ULMA4.ARKV_BLOKADY SET ZAPIS_NR = :NR, DATA_ZAP = " + ds.Session->Dialect().SysDate() +
+             " WHERE BLOKADA_ID = :ID";
+    ds.SetVariable("NR", number);
+    ds.SetVariable("ID", lockId);
+    ds.ExecSQL();
+    return number;
 }
 
 int TStoredRasters::CancelLock(int documentId, long long lockId, const std::string& reason, MessageList& report) {

@@ -140,6 +140,16 @@ public:
     bool HeldByCurrentUser(const LockRow& lock) const;
     // The lock was made by this program's session (a lock without a session: by its user).
     bool HeldByThisSession(const LockRow& lock) const;
+    // An active lock of this user made by a program on this workstation that is no longer running.
+    bool HeldByEndedSession(const LockRow& lock) const;
+    // "; blokada należy do Twojej sesji programu, która już nie działa (...)" for such a lock, else "".
+    std::string TakeOverHint(const LockRow& lock) const;
+    // Takes such a lock over for this program while it is still the raster's active lock: 0, or
+    // -100 (reported).
+    int TakeOverLock(int documentId, long long lockId, MessageList& report);
+    // The login may take another user's lock off (on PostgreSQL with the office's roles only an
+    // administrator may).
+    bool MayCancelOthersLocks();
     // "Raster jest zablokowany przez użytkownika <name> (blokada z dnia <created>)"; a lock of this
     // user held by another session names its workstation.
     std::string LockHolderText(const LockRow& lock);
@@ -155,6 +165,8 @@ public:
 private:
     // True when the raster's active lock is lockId (0: when none is active).
     bool LockIsActive(int documentId, long long lockId);
+    // Marks a save-back under lockId; its number.
+    long long MarkSavedBack(long long lockId);
     // The field of the document's first raster link (lowest ID_FILE) read through ds, or none.
     long long FirstRasterLinkValue(TOracleDataSet& ds, int documentId, const char* field, long long none);
     int StoreFileIn(const RastBaza& line, int& storeValue, const std::string& archival, int* groupId,

@@ -16,12 +16,12 @@
 
 #include "tools/core/add_element.h"
 #include "tools/core/auditor_binding.h"
-#include "tools/core/object_codes.h"
 #include "vcl/form_storage.h"
 #include "win/module.h"
 #include "tools/core/tool_factory.h"
 #include "vcl/toolbar97.h"
 #include "vqshared/host_binding.h"
+#include "tools/core/object_codes.h"
 #include "vqad/model/mb_file.h"
 #include "tools/digitising/object_type_command.h"
 #include "tools/core/outside_bindings.h"

@@ -41,9 +41,8 @@ void DeleteWindow(T*& w) {
 
 const char* PluginFileName() {
     static std::string name;
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&PluginFileName), &info) && info.dli_fname)
-        name = std::filesystem::path(info.dli_fname).filename().string();
+    const std::string file = win::ModuleFileOfAddress(reinterpret_cast<void*>(&PluginFileName));
+    name = std::filesystem::path(file).filename().string();
     return name.c_str();
 }
 

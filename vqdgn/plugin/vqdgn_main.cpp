@@ -47,9 +47,8 @@ bool RunLayoutSelfTest(std::string& why) {
 
 const char* LibraryFileName() {
   static std::string name;
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&LibraryFileName), &info) && info.dli_fname)
-    name = std::filesystem::path(info.dli_fname).filename().string();
+  const std::string file = win::ModuleFileOfAddress(reinterpret_cast<void*>(&LibraryFileName));
+  name = std::filesystem::path(file).filename().string();
   return name.c_str();
 }
 

@@ -1,4 +1,5 @@
 // Values travel bound: quotes and Polish letters unchanged, empty text as NULL, NULL as empty.
+#include <QElapsedTimer>
 #include "zqsm/tests/dbtest_support.h"
 
 namespace {
@@ -120,6 +121,66 @@ TEST_P(Binding, DataSetsOpenTogetherKeepTheirRows) {
     EXPECT_EQ(outer.RowsProcessed(), kRows);
 }
 
+// A read-only statement leaves no advisory lock behind (the suite's transactions wait on one) and
+// ends at its timeout; the session's own transaction goes on either way. PostgreSQL.
+class ServerReadOnly : public Binding {};
+
+TEST_P(ServerReadOnly, StatementsTakeNoAdvisoryLockAndEndInTime) {
+    const auto heldLocks = [&] {
+        TOracleQuery q;
+        q.Session = session_.get();
+        q.SQL = "SELECT COUNT(*) AS N FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()";
+        q.Execute();
+        return q.FieldAsInteger("N");
+    };
+    TOracleScript f;  // DDL, which PostgreSQL does not prepare
+    f.Session = session_.get();
+    f.Lines = "CREATE FUNCTION ulma4.hidden_lock() RETURNS integer LANGUAGE sql AS "
+            "$$ SELECT CAST(pg_try_advisory_lock(1515279181) AS integer) + CAST(pg_try_advisory_lock(7, 8) AS integer) $$";
+    f.Execute();
+    const struct {
+        const char* what;
+        const char* sql;
+        const char* error;
+    } cases[] = {
+        {"named", "SELECT pg_advisory_lock(1515279181) AS V", "blokad doradczych"},
+        {"quoted", "SELECT \"PG_ADVISORY_LOCK\"(1) AS V", "blokad doradczych"},
+        {"shared", "SELECT pg_catalog.pg_try_advisory_lock_shared(5) AS V", "blokad doradczych"},
+        {"inside a function", "SELECT ulma4.hidden_lock() AS V", "zwolniono"},
+        {"sleeping", "SELECT pg_sleep(20) AS V", "statement timeout"},
+    };
+    for (const bool inTransaction : {false, true}) {
+        if (inTransaction) session_->StartTransaction();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (inTransaction ? " in a transaction" : ""));
+            TOracleDataSet ds;
+            ds.Session = session_.get();
+            ds.SQL = c.sql;
+            ds.ReadOnly = true;
+            ds.ReadOnlyTimeoutMs = 300;
+            const QElapsedTimer clock = [] { QElapsedTimer t; t.start(); return t; }();
+            try {
+                ds.Open();
+                ADD_FAILURE() << "allowed";
+            } catch (const doa::EOracleError& e) {
+                EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+            }
+            EXPECT_LT(clock.elapsed(), 10000);
+            EXPECT_EQ(heldLocks(), 0);
+            EXPECT_EQ(session_->InTransaction(), inTransaction);
+        }
+        if (inTransaction) session_->Commit();
+    }
+    // A statement that reads still reads.
+    TOracleDataSet ds;
+    ds.Session = session_.get();
+    ds.SQL = "SELECT COUNT(*) AS N FROM ULMA4.ARKV_RODZ";
+    ds.ReadOnly = true;
+    ds.Open();
+    EXPECT_EQ(ds.FieldAsInteger("N"), 1);
+}
+
 VQ_BOTH_BACKENDS(Binding);
+INSTANTIATE_TEST_SUITE_P(Db, ServerReadOnly, ::testing::Values(doa::Backend::PostgreSQL), dbtest::BackendName);
 
 }  // namespace

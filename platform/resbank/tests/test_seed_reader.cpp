@@ -1,6 +1,10 @@
 // The seed text: escapes, encodings and every way a seed can be wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include "resbank/rsc_catalog.h"
 #include "resbank/rsc_start.h"
 #include "resbank/seed_reader.h"
@@ -115,6 +119,34 @@ TEST(SeedReader, ShippedSeedCoversTheFixedTypesAndAttributes) {
     for (long long a = 1200; a <= 1299; ++a) ids.push_back(a);
     for (long long a : ids) EXPECT_TRUE(attributes.count(a)) << "attribute " << a;
     EXPECT_EQ(seed.tables.size(), rsc::Catalogue().size() - 1) << "every table but OBSZAR has seed rows";
+}
+
+// The office's set-up fills the dictionary with psql from sql/postgresql/slownik.sql: the shipped
+// seed's rows, every one. After a change of the seed the file is written anew (the failing run
+// leaves it in the build folder's test-output).
+TEST(SeedReader, TheSetUpsSqlHoldsTheShippedSeed) {
+    SeedData seed;
+    SeedError error;
+    ASSERT_TRUE(LoadSeedText(rsc::ShippedSeed(), "slownik.seed", seed, error)) << error.Message();
+    const std::string generated = rsc::SeedAsSql(seed);
+    const std::filesystem::path file =
+        std::filesystem::path(VQ_TEST_DATA_DIR).parent_path().parent_path() / "sql" / "postgresql" / "slownik.sql";
+    std::ifstream in(file, std::ios::binary);
+    const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const bool ends = shipped.size() >= generated.size() &&
+                      shipped.compare(shipped.size() - generated.size(), generated.size(), generated) == 0;
+    if (!ends) {
+        const std::filesystem::path out = std::filesystem::current_path() / "test-output" / "slownik.sql";
+        std::filesystem::create_directories(out.parent_path());
+        std::ofstream(out, std::ios::binary) << shipped.substr(0, shipped.find("\n\n") + 1) << generated;
+        ADD_FAILURE() << file << " does not hold the shipped seed; the SQL it should hold is in " << out;
+        return;
+    }
+    const std::string head = shipped.substr(0, shipped.size() - generated.size());
+    std::istringstream lines(head);
+    for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("--", 0), 0u) << line;
+    const auto filled = std::count_if(seed.tables.begin(), seed.tables.end(), [](const auto& t) { return !t.rows.empty(); });
+    EXPECT_EQ(std::count(generated.begin(), generated.end(), '\n'), std::ptrdiff_t(seed.RowCount()) + 2 * filled);
 }
 
 TEST(SeedReader, RandomBytesNeverCrash) {

@@ -3,6 +3,7 @@
 #include "dictionary_windows.h"
 #include "win/module.h"
 #include "win/msgbox.h"
+#include "vcl/vq_boxes.h"
 #include "resbank/resbank_exports.h"
 #include "resbank/rsc_abstract.h"
 #include "resbank/rsc_ui.h"
@@ -52,7 +53,7 @@ void SessionStateChanged(void*, int connected) {
     VQadGlobal().LogFileError("Utracono połączenie z bazą danych");
     VQadGlobal().SBI("Utracono połączenie z bazą danych");
   } else {
-    VQadGlobal().LogFileError("Przywrócono połączenie z bazą danych");
+    VQadGlobal().LogFileString("Przywrócono połączenie z bazą danych");
     VQadGlobal().SBI("Przywrócono połączenie z bazą danych");
   }
   Notify(connected != 0 ? 1 : 0);
@@ -72,7 +73,17 @@ void StartSession(const std::string& name) {
     return Fail("Nie można połączyć się z bazą danych", why);
   }
   S().connected = true;
-  VQadGlobal().SBI("Połączono z bazą danych");
+  // Which database, and from which settings.
+  char opened[1024] = "Połączono z bazą danych";
+  if (const auto describe = Bind<ZqsmOpenedDatabaseFn>(m, "zqsm_OpenedDatabase")) describe(opened, sizeof opened);
+  VQadGlobal().LogFileString(opened);
+  VQadGlobal().SBI(opened);
+  char warning[1024] = "";
+  if (const auto amiss = Bind<ZqsmLastErrorFn>(m, "zqsm_StartWarning")) amiss(warning, sizeof warning);
+  if (*warning) {
+    VQadGlobal().LogFileString("W " + std::string(warning));
+    WarningBox(warning, "VQad", BoxScope::Plain);
+  }
   Notify(1);
   // A connection lost meanwhile (or a module's log-out) is told to every sink as well.
   if (const auto watch = Bind<ZqsmSetConnectionSinkFn>(m, "zqsm_SetConnectionSink")) {

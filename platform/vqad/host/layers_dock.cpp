@@ -12,9 +12,9 @@
 #include <type_traits>
 
 #include "gl_view.h"
-#include "layer_register.h"
 #include "win/module.h"
 #include "win/msgbox.h"
+#include "layer_register.h"
 #include "vqad/model/mb_element.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/state/global.h"

@@ -101,7 +101,8 @@ bool PrivateCluster::Resume() {
     return status == 0;
 }
 
-TestDatabase::TestDatabase(Backend backend, const std::string& pgSocket)
+TestDatabase::TestDatabase(Backend backend, const std::string& pgSocket,
+                           const std::vector<std::filesystem::path>& pgScripts)
     : backend_(backend), folder_(NewTempFolder()) {
     ini_ = folder_ / "pixora.ini";
     if (backend == Backend::SQLite) {
@@ -118,12 +119,21 @@ TestDatabase::TestDatabase(Backend backend, const std::string& pgSocket)
         settings_.User = "postgres";
         settings_.Name = "t" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
         std::string error;
+        const QString create = pgScripts.empty() ? QStringLiteral("CREATE DATABASE %1 TEMPLATE pixora_template")
+                                                 : QStringLiteral("CREATE DATABASE %1");
         for (int attempt = 0; attempt < 5 && !available_; ++attempt) {
-            available_ = PgAdmin(socket, QStringLiteral("CREATE DATABASE %1 TEMPLATE pixora_template")
-                                             .arg(QString::fromStdString(settings_.Name)), &error);
+            available_ = PgAdmin(socket, create.arg(QString::fromStdString(settings_.Name)), &error);
             if (!available_) ::usleep(200000);
         }
         if (!available_) ADD_FAILURE() << "cannot create test database: " << error;
+        if (available_ && !pgScripts.empty()) {
+            std::string command = "psql -X -q -v ON_ERROR_STOP=1 -h " + Quoted(socket) + " -U postgres -d " +
+                                  Quoted(settings_.Name);
+            for (const std::filesystem::path& script : pgScripts) command += " -f " + Quoted(script.string());
+            int status = -1;
+            const std::string out = RunCommand(command + " 2>&1", &status);
+            if (status != 0) ADD_FAILURE() << "cannot build test database: " << out;
+        }
     }
     doa::WriteDatabaseSettings(ini_, settings_);
 }

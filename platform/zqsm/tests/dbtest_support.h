@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "doa/doa.h"
 
@@ -45,8 +46,10 @@ private:
 
 class TestDatabase {
 public:
-    // PostgreSQL on the shared test cluster, or on the one whose socket folder is given.
-    explicit TestDatabase(Backend backend, const std::string& pgSocket = {});
+    // PostgreSQL on the shared test cluster, or on the one whose socket folder is given; cloned
+    // from the cluster's template, or built by psql from pgScripts (a database of another version).
+    explicit TestDatabase(Backend backend, const std::string& pgSocket = {},
+                          const std::vector<std::filesystem::path>& pgScripts = {});
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;

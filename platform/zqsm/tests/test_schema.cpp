@@ -56,6 +56,21 @@ TEST_P(Schema, AreaRowsGoWithTheirJournalRowLockRowsStay) {
     EXPECT_EQ(One("SELECT RASTER_H_ID AS V FROM ULMA4.ARKV_BLOKADY WHERE BLOKADA_ID = 1"), "");
 }
 
+// Whoever writes the rows: a second active lock of a raster and a lock on a raster the journal
+// does not hold are refused; a cancelled lock leaves the raster free for the next one.
+TEST_P(Schema, OneActiveLockARasterAndOnlyOnARasterOfTheJournal) {
+    Journal(1, 2024, 1);
+    Run("INSERT INTO ULMA4.ARKV_BLOKADY (BLOKADA_ID, RASTER_ID, USERU_ID) VALUES (1, 1, 1)");
+    EXPECT_THROW(Run("INSERT INTO ULMA4.ARKV_BLOKADY (BLOKADA_ID, RASTER_ID, USERU_ID) VALUES (2, 1, 2)"),
+                 doa::EOracleError);
+    EXPECT_THROW(Run("INSERT INTO ULMA4.ARKV_BLOKADY (BLOKADA_ID, RASTER_ID, USERU_ID) VALUES (3, 5, 1)"),
+                 doa::EOracleError);
+    Run("UPDATE ULMA4.ARKV_BLOKADY SET DATA_KAS = DATA_UTW WHERE BLOKADA_ID = 1");
+    Run("INSERT INTO ULMA4.ARKV_BLOKADY (BLOKADA_ID, RASTER_ID, USERU_ID) VALUES (4, 1, 2)");
+    EXPECT_EQ(One("SELECT COUNT(*) AS V FROM ULMA4.ARKV_BLOKADY"), "2");
+    EXPECT_EQ(One("SELECT BLOKADA_ID AS V FROM ULMA4.ARKV_BLOKADY WHERE DATA_KAS IS NULL"), "4");
+}
+
 TEST_P(Schema, AJournalRowWithFileLinksCannotBeDeleted) {
     Journal(1, 2024, 1);
     Run("INSERT INTO ULMA4.ARKV_WSK (ID_FILE, ID_GR, WL, ID_RODZ_DOK, NAZWA) VALUES (10, 1, 'dok.rast.', 1, 'a.tif')");

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "dbtest_support.h"
+#include "testing/test_support.h"
 #include "zqsm/zqsm_exports.h"
 #include "zqsm/zqsm_module.h"
 #include "zqsm/zqsm_session.h"
@@ -169,6 +170,31 @@ TEST(SessionFolders, TemporaryFolderGoesAtExit) {
     ASSERT_FALSE(theirs.empty());
     EXPECT_NE(theirs, mine);
     EXPECT_FALSE(std::filesystem::exists(theirs)) << theirs;
+}
+
+// A run killed before it could remove its folder leaves it; the next run removes it. A folder of
+// an earlier version (no process named in it) stays, and so does anything not a run's folder.
+TEST(SessionFolders, TheNextRunRemovesTheFolderOfAKilledRun) {
+    vqtest::TempDir tmp;
+    const auto run = [&](const char* how) {
+        const std::string out = (tmp / "out.txt").string();
+        std::system(("TMPDIR='" + tmp.path().string() + "' " + ZQSM_HOLDER + " " + how + " > '" + out + "'").c_str());
+        std::ifstream in(out);
+        std::string folder;
+        std::getline(in, folder);
+        return folder;
+    };
+    std::filesystem::create_directories(tmp / "zqsm-Ab12Cd");
+    vqtest::WriteFile(tmp / "zqsm-Ab12Cd" / "old.txt", "x");
+    vqtest::WriteFile(tmp / "zqsm-notes", "x");
+    const std::string killed = run("--tmp-path-killed");
+    ASSERT_FALSE(killed.empty());
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(killed) / "left.txt"));
+    const std::string next = run("--tmp-path");
+    ASSERT_FALSE(next.empty());
+    EXPECT_FALSE(std::filesystem::exists(killed)) << killed;
+    EXPECT_TRUE(std::filesystem::exists(tmp / "zqsm-Ab12Cd" / "old.txt"));
+    EXPECT_TRUE(std::filesystem::exists(tmp / "zqsm-notes"));
 }
 
 // Logs land in the state folder under their bare name, whatever folder the caller names.

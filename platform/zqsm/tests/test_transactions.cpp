@@ -164,13 +164,20 @@ TEST_P(Transactions, TheHolderOfTheRunningOneIsNamed) {
     EXPECT_EQ(zqsm_TransakcjaHolder(user, sizeof user), 0);
 }
 
-// A database made before the locks kept their session and save-backs gets those columns at start;
-// nothing it holds changes.
+// A database made before the locks kept their session and save-backs, and before a raster could
+// hold only one active lock, is brought up to date at start by a login that owns it: the columns
+// are added, of two open lock rows of a raster the older one becomes history, the rule holds from
+// then on; nothing else it holds changes.
 TEST_P(Transactions, ADatabaseWithoutTheLockSessionColumnsGetsThemAtStart) {
     const bool pg = GetParam() == doa::Backend::PostgreSQL;
     TOracleScript old;
     old.Session = zqsm::HostSession();
-    old.Lines = std::string("INSERT INTO ULMA4.ARKV_BLOKADY (BLOKADA_ID, RASTER_ID, USERU_ID) VALUES (4, 9, 1);") +
+    old.Lines = std::string(pg ? "DROP INDEX ulma4.arkv_blokady_aktywna; DROP TRIGGER pixora_blokada_stan ON "
+                                 "ulma4.arkv_blokady;"
+                               : "DROP INDEX ULMA4.ARKV_BLOKADY_AKTYWNA; DROP TRIGGER ULMA4.ARKV_BLOKADY_NA_RASTRZE;") +
+                "INSERT INTO ULMA4.ARKV_DZIENNIK (RDOK_ID, ROK, NR_KOL) VALUES (9, 2024, 1);"
+                "INSERT INTO ULMA4.ARKV_BLOKADY (BLOKADA_ID, RASTER_ID, USERU_ID) VALUES (4, 9, 1);"
+                "INSERT INTO ULMA4.ARKV_BLOKADY (BLOKADA_ID, RASTER_ID, USERU_ID) VALUES (5, 9, 2);" +
                 (pg ? "ALTER TABLE ulma4.arkv_blokady DROP COLUMN sesja, DROP COLUMN zapis_nr, DROP COLUMN data_zap"
                     : "ALTER TABLE ULMA4.ARKV_BLOKADY DROP COLUMN SESJA; ALTER TABLE ULMA4.ARKV_BLOKADY DROP COLUMN "
                       "ZAPIS_NR; ALTER TABLE ULMA4.ARKV_BLOKADY DROP COLUMN DATA_ZAP");
@@ -179,11 +186,19 @@ TEST_P(Transactions, ADatabaseWithoutTheLockSessionColumnsGetsThemAtStart) {
     ASSERT_EQ(zqsm_Start(db_.IniFile().c_str()), 0) << LastError();
     TOracleQuery q;
     q.Session = zqsm::HostSession();
-    q.SQL = "SELECT BLOKADA_ID, SESJA, ZAPIS_NR, DATA_ZAP FROM ULMA4.ARKV_BLOKADY";
+    q.SQL = "SELECT BLOKADA_ID, SESJA, ZAPIS_NR, DATA_ZAP, DATA_KAS FROM ULMA4.ARKV_BLOKADY ORDER BY BLOKADA_ID";
     q.Execute();
     ASSERT_FALSE(q.Eof());
     EXPECT_EQ(q.FieldAsInteger("BLOKADA_ID"), 4);
     EXPECT_EQ(q.FieldAsString("SESJA"), "");
+    EXPECT_NE(q.FieldAsString("DATA_KAS"), "");
+    q.Next();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.FieldAsInteger("BLOKADA_ID"), 5);
+    EXPECT_EQ(q.FieldAsString("DATA_KAS"), "");
+    q.Close();
+    q.SQL = "INSERT INTO ULMA4.ARKV_BLOKADY (BLOKADA_ID, RASTER_ID, USERU_ID) VALUES (6, 9, 1)";
+    EXPECT_THROW(q.Execute(), doa::EOracleError);
     // A second start finds them there.
     zqsm_Stop();
     EXPECT_EQ(zqsm_Start(db_.IniFile().c_str()), 0) << LastError();

@@ -1,8 +1,10 @@
-// With --tmp-path: prints the suite's temporary folder, with a file left in it, and ends.
+// With --tmp-path: prints the suite's temporary folder, with a file left in it, and ends (with
+// --tmp-path-killed it is killed instead, leaving the folder behind).
 // Holds a suite transaction for the tests: zqsm_holder <ini> <name>. Prints "READY <backend pid>"
 // once the transaction runs (or "REFUSED <running name>"), then obeys "commit", "rollback",
 // "quit" read from standard input.
 #include <QCoreApplication>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -14,11 +16,12 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc == 2 && std::string(argv[1]) == "--tmp-path") {
+    if (argc == 2 && (std::string(argv[1]) == "--tmp-path" || std::string(argv[1]) == "--tmp-path-killed")) {
         char path[1024] = {};
         if (_GetTmpPath(path, sizeof path) != 0) return 1;
         std::ofstream(std::string(path) + "left.txt") << "x";
         std::cout << path << std::endl;
+        if (std::string(argv[1]) == "--tmp-path-killed") ::raise(SIGKILL);
         return 0;
     }
     if (argc < 3) return 2;

@@ -3,18 +3,28 @@
 // user, whose save-back is refused and whose unlock asks first.
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
+#include <QStatusBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <algorithm>
+#include <filesystem>
 
 #include "raster/catalogue/blockbaza_vqrast.h"
 #include "zqsm/tests/dbtest_support.h"
+#include "doa/doa.h"
+#include "doa/doa_settings.h"
 #include "raster/tests/forms_store_support.h"
 #include "gfl/tests/helper_images.h"
+#include "raster/store/host_session.h"
 #include "raster/forms/raport_vqrast.h"
 #include "raster/store/tests/store_session_client.h"
 #include "raster/store/stored_rasters.h"
 #include "zqsm/zqsm_exports.h"
+#include "zqsm/zqsm_schema.h"
+#include "raster/catalogue/tree_locks.h"
 #include "raster/catalogue/tree_store_load.h"
 
 namespace {
@@ -47,6 +57,13 @@ protected:
         return StoreAndReload(5, 5);
     }
     std::string ReportText() { return Tree().Report()->memRap->toPlainText().toStdString(); }
+    std::string StatusLine() { return Tree().statBar->currentMessage().toStdString(); }
+    bool Pg() const { return GetParam() == doa::Backend::PostgreSQL; }
+    // One statement as it stands (DDL with a body too).
+    static void Script(const std::string& sql) {
+        QSqlQuery q(GetHostSession()->Database());
+        if (!q.exec(QString::fromStdString(sql))) ADD_FAILURE() << sql << ": " << q.lastError().text().toStdString();
+    }
 
     dbtest::TestDatabase db_{GetParam()};
 };
@@ -67,17 +84,27 @@ TEST_P(StoredCatalogue, IntergraphRasterIsArchivedSavedBackAsTiffAndUnlocked) {
     ASSERT_GT(doc, 0) << Texts();
     const std::string d = std::to_string(doc);
     EXPECT_EQ(One("SELECT NAZWA AS V FROM ULMA4.ARKV_WSK WHERE ID_GR = " + d), "plan.cit");
+    EXPECT_EQ(StatusLine(), "Zapisano raster w bazie: plan.cit (dokument " + d + ")");
 
-    // Locked with an archive of the fenced part: the part goes out as a TIFF.
+    // Locked with an archive of the fenced part: the part goes out as a TIFF. The dialog says what
+    // the archive will hold before the yes.
     host_.HasFence = true;
     host_.Fence = {8, 4, 16, 12};
     cattest::OnNextModal([](QWidget* modal) {
         auto* dialog = qobject_cast<T_addblockbazaVQrast*>(modal);
         ASSERT_TRUE(dialog);
         EXPECT_TRUE(dialog->chbMakeArchiwRast->isChecked());
+        EXPECT_TRUE(dialog->lbArchiwum->isVisible());
+        EXPECT_EQ(dialog->lbArchiwum->text().toStdString(),
+                  "Do bazy trafi kopia archiwalna (nowy dokument \"plan_A\"): wycinek rastra plan.cit w płocie 8.00, "
+                  "4.00 - 16.00, 12.00, 8 x 8 pikseli.");
+        dialog->chbMakeArchiwRast->click();
+        EXPECT_FALSE(dialog->lbArchiwum->isVisible());
+        dialog->chbMakeArchiwRast->click();
         dialog->btOk->click();
     });
     FromLockMenu(Tree().pmi_BlockRastBaza);
+    EXPECT_EQ(StatusLine(), "Zablokowano raster w bazie: plan.cit, z kopią archiwalną plan_A.tif");
     ASSERT_EQ(One("SELECT COUNT(*) AS V FROM ULMA4.ARKV_BLOKADY WHERE RASTER_ID = " + d), "1")
         << Texts() << ReportText();
     const std::string archive = One("SELECT RASTER_H_ID AS V FROM ULMA4.ARKV_BLOKADY WHERE RASTER_ID = " + d);
@@ -90,6 +117,7 @@ TEST_P(StoredCatalogue, IntergraphRasterIsArchivedSavedBackAsTiffAndUnlocked) {
     boxes_.clear();
     UnlockDialog(true, true);
     EXPECT_EQ(Texts(), "") << ReportText();
+    EXPECT_EQ(StatusLine(), "Zapisano raster do bazy: plan.cit, zdjęto blokadę");
     EXPECT_EQ(One("SELECT NAZWA AS V FROM ULMA4.ARKV_WSK WHERE ID_GR = " + d), "plan.tif");
     EXPECT_NE(One("SELECT DATA_KAS AS V FROM ULMA4.ARKV_BLOKADY WHERE RASTER_ID = " + d), "");
     EXPECT_EQ(List().topLevelItem(0)->text(7), QString());
@@ -200,7 +228,138 @@ TEST_P(StoredCatalogue, ARowOlderThanTheStoredRasterIsNotLockedNorSavedBackOverI
     EXPECT_EQ(Pixels(0), stored);
 }
 
+// A program of this user on this workstation was killed while it held the raster's lock: the
+// next program is offered the take-over where the lock refuses it, and saves back and unlocks.
+// A second killed program left edits its save-back could not store (the database refused it): the
+// next start names them with their document and folder and saves them back under the user's lock.
+TEST_P(StoredCatalogue, AKilledProgramsLockAndKeptEditsGoOnInTheNextOne) {
+    const int doc = StoredPlan();
+    ASSERT_GT(doc, 0) << Texts();
+    const std::string d = std::to_string(doc);
+    const std::string fileId = One("SELECT ID_FILE AS V FROM ULMA4.ARKV_WSK WHERE ID_GR = " + d);
+    const auto newestLock = [&] { return One("SELECT MAX(BLOKADA_ID) AS V FROM ULMA4.ARKV_BLOKADY WHERE RASTER_ID = " + d); };
+    const auto sessionOf = [&](const std::string& lock) {
+        return One("SELECT SESJA AS V FROM ULMA4.ARKV_BLOKADY WHERE BLOKADA_ID = " + lock);
+    };
+    {
+        storetest::StoreSession killed(db_.IniFile());
+        ASSERT_EQ(killed.Ask("lock " + d), "LOCK 0");
+        killed.Kill();
+    }
+    const std::string first = newestLock();
+
+    // The lock's own dialog: the take-over first, then the save-back and the unlock go through.
+    gfl::GflBitmap& bitmap = *Raster(0)->Bitmaps.at(0);
+    std::fill(bitmap.Data, bitmap.Data + bitmap.DataSize(), uint8_t{0});
+    const std::vector<uint8_t> edited = Pixels(0);
+    answer_ = win::IDYES;
+    boxes_.clear();
+    UnlockDialog(true, true);
+    ASSERT_EQ(boxes_.size(), 1u) << Texts();
+    EXPECT_NE(boxes_[0].text.find("w innej sesji programu (stacja "), std::string::npos) << boxes_[0].text;
+    EXPECT_NE(boxes_[0].text.find("Tamta sesja programu już nie działa. Czy przejąć blokadę w tej sesji"),
+              std::string::npos)
+        << boxes_[0].text;
+    EXPECT_EQ(sessionOf(first), Tree().rasterStore->SessionId);
+    EXPECT_NE(One("SELECT DATA_KAS AS V FROM ULMA4.ARKV_BLOKADY WHERE BLOKADA_ID = " + first), "") << ReportText();
+    EXPECT_EQ(StatusLine(), "Zapisano raster do bazy: plan.tif, zdjęto blokadę");
+
+    // The second killed program: locked, wrote its edits, the database refused the save-back.
+    const std::string kept = MonoTiff("kept-source.tif", 32, 16);
+    std::string run;
+    {
+        storetest::StoreSession killed(db_.IniFile());
+        ASSERT_EQ(killed.Ask("lock " + d), "LOCK 0");
+        run = killed.Ask("runfolder").substr(std::string("RUNFOLDER ").size());
+        ASSERT_FALSE(run.empty());
+        std::filesystem::copy_file(kept, std::filesystem::path(run) / "plan.tif");
+        if (Pg())
+            Script("CREATE OR REPLACE FUNCTION ulma4.vq_full() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE "
+                   "EXCEPTION 'No space left on device' USING ERRCODE = 'disk_full'; END$$");
+        Script(Pg() ? "CREATE TRIGGER vq_fault BEFORE UPDATE ON ulma4.arkv_wsk FOR EACH ROW EXECUTE FUNCTION "
+                      "ulma4.vq_full()"
+                    : "CREATE TRIGGER ULMA4.VQ_FAULT BEFORE UPDATE ON ARKV_WSK BEGIN SELECT RAISE(ABORT, 'database or "
+                      "disk is full'); END");
+        EXPECT_EQ(killed.Ask("saveback " + d + " " + newestLock() + " " + run + "/plan.tif 0 0 32 16 " + fileId),
+                  "SAVEBACK -100");
+        Script(Pg() ? "DROP TRIGGER vq_fault ON ulma4.arkv_wsk" : "DROP TRIGGER ULMA4.VQ_FAULT");
+        killed.Kill();
+    }
+    const std::string second = newestLock();
+    ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(run) / "plan.tif"));
+
+    // The next start names the kept edits and, with a yes, saves them back under the user's lock.
+    boxes_.clear();
+    OfferKeptEdits(Tree());
+    ASSERT_EQ(boxes_.size(), 1u) << Texts();
+    EXPECT_EQ(boxes_[0].text, "Po przerwanej pracy programu zostały zmiany rastra, których nie zapisano w bazie:\n"
+                              "raster: plan.tif\ndokument: " + d + "\nfolder: " + run +
+                                  "\n\nTak - zapisz je do bazy pod Twoją blokadą, Nie - usuń je, Anuluj - zostaw je na "
+                                  "dysku.");
+    EXPECT_EQ(StatusLine(), "Zapisano do bazy zmiany zachowane po przerwanej pracy: plan.tif") << ReportText();
+    EXPECT_EQ(sessionOf(second), Tree().rasterStore->SessionId);
+    EXPECT_FALSE(std::filesystem::exists(run));
+    boxes_.clear();
+    OfferKeptEdits(Tree());
+    EXPECT_TRUE(boxes_.empty()) << Texts();
+
+    // The store holds the kept edits.
+    RemoveAllRows();
+    PickAt(5, 5);
+    ASSERT_EQ(List().topLevelItemCount(), 1) << Texts();
+    EXPECT_NE(Pixels(0), edited);
+    EXPECT_EQ(vqtest::ReadFile(Raster(0)->Path), vqtest::ReadFile(kept));
+}
+
+// The office's roles on the server: the catalogue runs as an ordinary user, "ewa"; "jan" holds the
+// lock. Only an administrator may take his lock off: the catalogue does not ask her to confirm
+// what the server would refuse, and says who may.
+class StoredCatalogueOfficeRoles : public StoredCatalogue {
+protected:
+    void OpenSession() override {
+        {
+            std::unique_ptr<TOracleSession> owner = db_.Connect();
+            QSqlQuery roles(owner->Database());
+            ASSERT_TRUE(roles.exec(QString::fromStdString(zqsm::RolesSql()))) << roles.lastError().text().toStdString();
+        }
+        for (const char* who : {"ewa", "jan"}) {
+            const std::string role = db_.Settings().Name + "_" + who;
+            dbtest::PeerQuery(db_, "CREATE ROLE " + role + " LOGIN IN ROLE pixora_uzytkownik");
+            roles_.push_back(role);
+            doa::DatabaseSettings s = db_.Settings();
+            s.User = role;
+            doa::WriteDatabaseSettings(dir_ / (std::string(who) + ".ini"), s);
+        }
+        ASSERT_EQ(zqsm_Start((dir_ / "ewa.ini").c_str()), 0);
+    }
+    void TearDown() override {
+        StoredCatalogue::TearDown();
+        for (const std::string& role : roles_) dbtest::PeerQuery(db_, "DROP ROLE IF EXISTS " + role);
+    }
+    std::vector<std::string> roles_;
+};
+
+TEST_P(StoredCatalogueOfficeRoles, AnotherUsersLockIsNotOfferedForTakingOffToAnOrdinaryUser) {
+    const int doc = StoredPlan();
+    ASSERT_GT(doc, 0) << Texts();
+    const std::string d = std::to_string(doc);
+    storetest::StoreSession jan(dir_ / "jan.ini");
+    ASSERT_EQ(jan.Ask("lock " + d), "LOCK 0");
+    answer_ = win::IDYES;
+    boxes_.clear();
+    UnlockDialog(false, true);
+    for (const auto& box : boxes_) EXPECT_EQ(box.text.find("Czy na pewno chcesz zdjąć blokadę"), std::string::npos) << box.text;
+    EXPECT_NE(ReportText().find("Blokadę innego użytkownika może zdjąć tylko on sam albo administrator bazy (rola "
+                                "pixora_administrator)"),
+              std::string::npos)
+        << ReportText();
+    EXPECT_EQ(ReportText().find("Nastąpił wyjątek"), std::string::npos) << ReportText();
+    EXPECT_EQ(One("SELECT COUNT(*) AS V FROM ULMA4.ARKV_BLOKADY WHERE DATA_KAS IS NULL AND RASTER_ID = " + d), "1");
+}
+
 VQ_BOTH_BACKENDS(StoredCatalogue);
 INSTANTIATE_TEST_SUITE_P(Db, StoredCatalogueTwoUsers, ::testing::Values(doa::Backend::PostgreSQL), dbtest::BackendName);
+INSTANTIATE_TEST_SUITE_P(Db, StoredCatalogueOfficeRoles, ::testing::Values(doa::Backend::PostgreSQL),
+                         dbtest::BackendName);
 
 }  // namespace

@@ -212,4 +212,15 @@ TEST_F(WriteRaster, FullDiskKeepsTheOldFile) {
     EXPECT_EQ(FileNames(dir_.path()), (std::set<std::string>{"src.tif"}));
 }
 
+// A failed write on a disk without room for the raster names the folder, what is free and what the
+// raster needs; where the disk has room it says nothing of it.
+TEST_F(WriteRaster, AFullDiskIsNamedAsSuch) {
+    const std::string folder = dir_.path().string();
+    const std::string full = NoSpaceText(folder, std::uintmax_t{1} << 60);
+    EXPECT_TRUE(StartsWith(full, "za mało miejsca na dysku (w folderze " + folder + " wolne ")) << full;
+    EXPECT_NE(full.find(" MB, raster bez kompresji ma "), std::string::npos) << full;
+    EXPECT_EQ(NoSpaceText(folder, 1), "");
+    EXPECT_EQ(NoSpaceText((dir_ / "brak").string(), std::uintmax_t{1} << 60), "");
+}
+
 }  // namespace

@@ -5,13 +5,15 @@
 //   saveback <doc> <lock> <file> <x> <y> <w> <h> <file id> -> SAVEBACK <rc>
 //   cancel <doc> <lock>                   -> CANCEL <rc>
 //   hold / release                        -> HOLD <rc> / RELEASE <rc> (a named transaction kept open)
-//   fetch <doc> <folder>                  -> FETCH <rc> <path>
+//   fetch <doc> <folder>                  -> FETCH <rc> <path> (the copy is kept for savecopy)
+//   savecopy <doc> <lock> <file>          -> SAVEBACK <rc> (the fetched copy, with the version it holds)
 //   report                                -> REPORT <last line of the previous command's report>
 //   runfolder                             -> RUNFOLDER <this run's folder for fetched rasters>
 //   quit [remove]                         (a run folder with unsaved edits is kept, or removed
 //                                          when the user's answer is "remove")
 #include <QApplication>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "raster/core/gflimg.h"
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
             rc = 1;
         }
         TStoredRasters docs(store);
+        std::map<int, GFLIMG> copies;  // fetched, by document
         std::string line;
         MessageList report;
         while (rc == 0 && std::getline(std::cin, line)) {
@@ -84,7 +87,25 @@ int main(int argc, char** argv) {
                 in >> doc >> folder;
                 FetchedRaster fetched;
                 const int r = docs.FetchStoredRaster(doc, folder, fetched, report);
+                if (r == 0) {
+                    GFLIMG& copy = copies[doc];
+                    copy.Path = fetched.Path;
+                    copy.DbRasterId = doc;
+                    copy.ArchiveDocId = fetched.FileId;
+                    copy.Georef = fetched.Georef;
+                    copy.DbVersion = fetched.Version;
+                }
                 std::cout << "FETCH " << r << " " << fetched.Path << std::endl;
+            } else if (command == "savecopy") {
+                int doc = 0;
+                long long lock = 0;
+                std::string file;
+                in >> doc >> lock >> file;
+                GFLIMG& copy = copies[doc];
+                copy.Modified = 1;
+                std::cout << "SAVEBACK "
+                          << SaveBackKeepingEdits(docs, copy, lock, [&](MessageList&) { return file; }, report)
+                          << std::endl;
             } else if (command == "runfolder") {
                 std::cout << "RUNFOLDER " << BaseTempFolder() << std::endl;
             } else if (command == "quit") {

@@ -452,14 +452,38 @@ protected:
         doa::WriteDatabaseSettings(ini, s);
         return ini;
     }
-    std::vector<std::string> roles_;
-};
-
-TEST_P(ServerLocks, OnlyTheHoldersLoginRoleChangesALockedRaster) {
-    {
+    void ApplyRoles() {
         QSqlQuery roles(GetHostSession()->Database());
         ASSERT_TRUE(roles.exec(QString::fromStdString(zqsm::RolesSql()))) << roles.lastError().text().toStdString();
     }
+    // The stored file's content as a fresh fetch gives it.
+    std::string StoredContent(int doc) {
+        const std::filesystem::path folder = dir_ / ("stored" + std::to_string(++fetches_));
+        std::filesystem::create_directories(folder);
+        FetchedRaster fetched;
+        MessageList report;
+        if (docs_->FetchStoredRaster(doc, folder.string(), fetched, report) != 0) return "<not fetched>";
+        return vqtest::ReadFile(fetched.Path);
+    }
+    std::vector<std::string> roles_;
+    int fetches_ = 0;
+};
+
+// A statement a user types in psql; the server's refusal, or "" when it let it through.
+std::string Refusal(TOracleSession& session, const std::string& sql) {
+    TOracleQuery q;
+    q.Session = &session;
+    q.SQL = sql;
+    try {
+        q.Execute();
+        return {};
+    } catch (const doa::EOracleError& e) {
+        return e.what();
+    }
+}
+
+TEST_P(ServerLocks, OnlyTheHoldersLoginRoleChangesALockedRaster) {
+    ApplyRoles();
     const int doc = StoreFile(File("m.tif", "original"));
     ASSERT_GT(doc, 0);
     const std::string d = std::to_string(doc);
@@ -532,6 +556,132 @@ TEST_P(ServerLocks, OnlyTheHoldersLoginRoleChangesALockedRaster) {
     EXPECT_EQ(ewa.Ask("cancel " + d + " " + l), "CANCEL 0");
     EXPECT_EQ(storetest::StoreSession(janIni).Ask("lock " + d), "LOCK 0");
     EXPECT_EQ(docs_->UserName(docs_->NewestLock(doc).CreatorId), roles_[1]);
+}
+
+// Ewa's copy is older than the stored version Jan saved back. Jan then tries, as with psql, every
+// way round the server's rules: a second lock beside Ewa's, a rewritten save-back number, the lock
+// sequence set back, the transaction row rewritten, a lock on a deleted raster. The server refuses
+// each, and Ewa's older copy is still refused after each one.
+TEST_P(ServerLocks, NoWayRoundTheServersRulesLetsAnOlderCopyBack) {
+    ApplyRoles();
+    const int doc = StoreFile(File("m.tif", "original"));
+    const int other = StoreFile(File("n.tif", "other"));
+    const int gone = StoreFile(File("g.tif", "gone"));
+    const int free = StoreFile(File("f.tif", "free"));
+    ASSERT_GT(doc, 0);
+    ASSERT_GT(other, 0);
+    ASSERT_GT(gone, 0);
+    ASSERT_GT(free, 0);
+    const std::string d = std::to_string(doc), o = std::to_string(other), g = std::to_string(gone),
+                      f = std::to_string(free);
+    const std::string fileId = std::to_string(static_cast<long long>(docs_->StoredFileId(doc)));
+    doa::DatabaseSettings janSettings;
+    const std::filesystem::path ewaIni = User("ewa"), janIni = User("jan", &janSettings);
+    storetest::StoreSession ewa(ewaIni), jan(janIni);
+
+    std::filesystem::create_directories(dir_ / "ewa");
+    ASSERT_EQ(ewa.Ask("fetch " + d + " " + (dir_ / "ewa").string()).rfind("FETCH 0 ", 0), 0u);
+    ASSERT_EQ(jan.Ask("lock " + d), "LOCK 0");
+    const std::string janLock = std::to_string(docs_->NewestLock(doc).LockId);
+    const std::string janFile = File("jan.tif", "jan's version");
+    ASSERT_EQ(jan.Ask("saveback " + d + " " + janLock + " " + janFile + " 1000 2000 300 200 " + fileId), "SAVEBACK 0");
+    ASSERT_EQ(jan.Ask("cancel " + d + " " + janLock), "CANCEL 0");
+    // Ewa holds the raster now, through a lock of her own.
+    ASSERT_EQ(ewa.Ask("lock " + d), "LOCK 0");
+    const LockRow ewaLock = docs_->NewestLock(doc);
+    ASSERT_TRUE(ewaLock.Active);
+    const std::string e = std::to_string(ewaLock.LockId);
+    const std::string edits = File("ewa.tif", "ewa's old copy");
+    std::string stored = "jan's version";
+    const auto olderCopyRefused = [&] {
+        EXPECT_EQ(ewa.Ask("savecopy " + d + " " + e + " " + edits), "SAVEBACK -100");
+        EXPECT_NE(ewa.Ask("report").find("nowszy niż ta kopia"), std::string::npos);
+        EXPECT_EQ(StoredContent(doc), stored);
+    };
+    olderCopyRefused();
+    ASSERT_EQ(docs_->DeleteDocument(gone), 0);
+    ASSERT_EQ(jan.Ask("lock " + o), "LOCK 0");
+    const std::string janOther = std::to_string(docs_->NewestLock(other).LockId);
+
+    TOracleSession bySql;
+    bySql.Open(janSettings);
+    const struct {
+        const char* what;
+        std::string sql;
+        const char* error;
+    } cases[] = {
+        {"a second lock in his own name", "INSERT INTO ulma4.arkv_blokady (blokada_id, raster_id, useru_id) VALUES "
+                                          "(nextval('ulma4.arkv_blokadysq'), " + d + ", ulma4.yq_biezacy_id())",
+         "już zablokowany"},
+        {"a lock row ahead of the sequence", "INSERT INTO ulma4.arkv_blokady (blokada_id, raster_id, useru_id) VALUES "
+                                             "(2000000000, " + o + ", ulma4.yq_biezacy_id())",
+         "nadaje sekwencja"},
+        {"a lock row born cancelled", "INSERT INTO ulma4.arkv_blokady (blokada_id, raster_id, useru_id, data_kas) "
+                                      "VALUES (nextval('ulma4.arkv_blokadysq'), " + f +
+                                          ", ulma4.yq_biezacy_id(), LOCALTIMESTAMP(0))",
+         "nie może być zdjęta"},
+        {"then delete the raster", "DELETE FROM ulma4.arkv_dziennik WHERE rdok_id = " + d, "zablokowany"},
+        {"a higher number on his old lock row", "UPDATE ulma4.arkv_blokady SET zapis_nr = 2000000000 WHERE blokada_id = " +
+                                                    janLock,
+         "już zdjęta"},
+        {"no number on his old lock row", "UPDATE ulma4.arkv_blokady SET zapis_nr = NULL WHERE blokada_id = " + janLock,
+         "już zdjęta"},
+        {"his old lock reopened", "UPDATE ulma4.arkv_blokady SET data_kas = NULL WHERE blokada_id = " + janLock,
+         "już zdjęta"},
+        {"a number on his active lock", "UPDATE ulma4.arkv_blokady SET zapis_nr = 2000000000, data_zap = "
+                                        "LOCALTIMESTAMP(0) WHERE blokada_id = " + janOther,
+         "nadaje serwer"},
+        {"a save-back marked under her lock", "SELECT ulma4.pixora_zapis_blokady(" + e + ")", "może zdjąć tylko"},
+        {"the lock sequence set back", "SELECT setval('ulma4.arkv_blokadysq', 1)", "permission denied"},
+        {"the transaction row rewritten", "UPDATE ulma4.zqsm_transakcja SET user_name = 'jan'", "permission denied"},
+        {"the transaction row written", "INSERT INTO ulma4.zqsm_transakcja (id, nazwa, user_name) VALUES (1, 'x', 'y') "
+                                        "ON CONFLICT (id) DO UPDATE SET user_name = 'y'",
+         "permission denied"},
+        {"the transaction row deleted", "DELETE FROM ulma4.zqsm_transakcja", "permission denied"},
+        {"a lock on a deleted raster", "INSERT INTO ulma4.arkv_blokady (blokada_id, raster_id, useru_id) VALUES "
+                                       "(nextval('ulma4.arkv_blokadysq'), " + g + ", ulma4.yq_biezacy_id())",
+         "nie istnieje"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string refusal = Refusal(bySql, c.sql);
+        EXPECT_NE(refusal.find(c.error), std::string::npos) << (refusal.empty() ? "allowed" : refusal);
+        olderCopyRefused();
+    }
+    EXPECT_EQ(Count("ULMA4.ARKV_BLOKADY", "DATA_KAS IS NULL AND RASTER_ID = " + d), 1);
+    EXPECT_EQ(Count("ULMA4.ARKV_DZIENNIK", "RDOK_ID = " + d), 1);
+    EXPECT_EQ(Count("ULMA4.ARKV_BLOKADY", "RASTER_ID = " + g), 0);
+    // The program says so too.
+    EXPECT_EQ(jan.Ask("lock " + g), "LOCK -100");
+    EXPECT_NE(jan.Ask("report").find("rastra nie ma już w bazie"), std::string::npos);
+
+    // While Ewa runs a transaction, Jan's calls of the row's own functions change nothing.
+    ASSERT_EQ(ewa.Ask("hold"), "HOLD 0");
+    {
+        TOracleQuery q;
+        q.Session = &bySql;
+        q.SQL = "SELECT ulma4.zqsm_transakcja_zacznij('VQRast', 'x', 'y') AS GOT";
+        q.Execute();
+        EXPECT_FALSE(q.Field("GOT").toBool());
+        q.Close();
+        q.SQL = "SELECT ulma4.zqsm_transakcja_zakoncz() AS DONE";
+        q.Execute();
+    }
+    EXPECT_EQ(One("SELECT USER_NAME || '/' || NAZWA AS V FROM ULMA4.ZQSM_TRANSAKCJA"),
+              roles_[0] + "/" + kUpdateRasterInBase.Name);
+    EXPECT_EQ(ewa.Ask("release"), "RELEASE 0");
+    olderCopyRefused();
+
+    // The sequence goes on: Jan's next lock and Ewa's own save-backs work as before.
+    ASSERT_EQ(jan.Ask("cancel " + o + " " + janOther), "CANCEL 0");
+    EXPECT_EQ(jan.Ask("lock " + o), "LOCK 0");
+    EXPECT_GT(docs_->NewestLock(other).LockId, std::stoll(janOther));
+    const std::string fresh = File("fresh.tif", "ewa's fresh edits");
+    EXPECT_EQ(ewa.Ask("saveback " + d + " " + e + " " + fresh + " 1000 2000 300 200 " + fileId), "SAVEBACK 0");
+    stored = "ewa's fresh edits";
+    EXPECT_EQ(StoredContent(doc), stored);
+    olderCopyRefused();
+    EXPECT_EQ(Count("ULMA4.ARKV_BLOKADY", "RASTER_ID = " + f), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ServerLocks, ::testing::Values(doa::Backend::PostgreSQL), dbtest::BackendName);

@@ -3,24 +3,31 @@
 --   psql -d <database> -f roles.sql
 -- It makes two group roles (once per cluster) and gives them their rights in this database:
 --   pixora_uzytkownik     reads everything; writes the journal of rasters, their files, areas and
---                         locks, and the suite transaction row; never the users nor the dictionary
+--                         locks and the operats; never the users, the dictionary, the sequences'
+--                         values (only their next numbers) nor the suite's transaction row (the
+--                         server writes it for the holder of the transaction)
 --   pixora_administrator  writes everything, the users and the dictionary too
 -- Each person logs in with a login role of their own, a member of one of them:
 --   CREATE ROLE ewa LOGIN IN ROLE pixora_uzytkownik;
 -- A user's row in ulma4.yq_user is made by the server for the login role at first start, so no
--- one can take another's name. Locks are checked by the server: only the holder's login role saves
--- a locked raster back or takes its lock off (an administrator may too).
+-- one can take another's name. Locks are checked by the server: a raster has one active lock at a
+-- time, only the holder's login role changes a locked raster, saves it back or takes its lock off
+-- (an administrator may take it off too), and a lock row once cancelled stays as it is.
 
+-- Roles there already are left alone (the owner of a database may lack the right to make roles).
 DO $$
+DECLARE
+  r text;
 BEGIN
-  BEGIN
-    CREATE ROLE pixora_uzytkownik NOLOGIN;
-  EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL;
-  END;
-  BEGIN
-    CREATE ROLE pixora_administrator NOLOGIN;
-  EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL;
-  END;
+  FOREACH r IN ARRAY ARRAY['pixora_uzytkownik', 'pixora_administrator']
+  LOOP
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = r) THEN
+      BEGIN
+        EXECUTE format('CREATE ROLE %I NOLOGIN', r);
+      EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL;
+      END;
+    END IF;
+  END LOOP;
 END
 $$;
 
@@ -30,7 +37,10 @@ GRANT CREATE ON SCHEMA ulma4, blob TO pixora_administrator;
 REVOKE ALL ON ALL TABLES IN SCHEMA ulma4, blob FROM PUBLIC, pixora_uzytkownik;
 GRANT SELECT ON ALL TABLES IN SCHEMA ulma4, blob TO pixora_uzytkownik;
 GRANT ALL ON ALL TABLES IN SCHEMA ulma4, blob TO pixora_administrator;
-GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA ulma4, blob TO pixora_uzytkownik, pixora_administrator;
+-- A user takes the next number of a sequence (USAGE) but never sets it (setval needs UPDATE).
+REVOKE ALL ON ALL SEQUENCES IN SCHEMA ulma4, blob FROM PUBLIC, pixora_uzytkownik;
+GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA ulma4, blob TO pixora_uzytkownik, pixora_administrator;
+GRANT UPDATE ON ALL SEQUENCES IN SCHEMA ulma4, blob TO pixora_administrator;
 
 -- The rows users write: the journal of stored rasters and what hangs on it.
 DO $$
@@ -38,7 +48,7 @@ DECLARE
   t text;
 BEGIN
   FOREACH t IN ARRAY ARRAY['ulma4.arkv_dziennik', 'ulma4.arkv_dz_obszary', 'ulma4.arkv_wsk', 'ulma4.arkv_blokady',
-                           'ulma4.zqsm_transakcja', 'ulma4.operat', 'blob.arkv_pliki', 'ulma4.hist_obiekt']
+                           'ulma4.operat', 'blob.arkv_pliki', 'ulma4.hist_obiekt']
   LOOP
     IF to_regclass(t) IS NOT NULL THEN
       EXECUTE format('GRANT INSERT, UPDATE, DELETE ON %s TO pixora_uzytkownik', t);
@@ -80,6 +90,13 @@ $$;
 REVOKE ALL ON FUNCTION ulma4.yq_uzytkownik_id() FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION ulma4.yq_uzytkownik_id() TO pixora_uzytkownik, pixora_administrator;
 
+-- The schema's functions that write for the caller (rules.sql): the save-back mark and the
+-- transaction's row.
+REVOKE ALL ON FUNCTION ulma4.pixora_zapis_blokady(integer), ulma4.zqsm_transakcja_zacznij(text, text, text),
+  ulma4.zqsm_transakcja_zakoncz() FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION ulma4.pixora_zapis_blokady(integer), ulma4.zqsm_transakcja_zacznij(text, text, text),
+  ulma4.zqsm_transakcja_zakoncz() TO pixora_uzytkownik, pixora_administrator;
+
 -- Refuses a change of a raster another user holds locked.
 CREATE OR REPLACE FUNCTION ulma4.pixora_sprawdz_blokade(raster integer) RETURNS void
   LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
@@ -89,8 +106,11 @@ BEGIN
   IF raster IS NULL OR ulma4.pixora_jest_administratorem() THEN
     RETURN;
   END IF;
-  SELECT * INTO held FROM ulma4.arkv_blokady WHERE raster_id = raster ORDER BY blokada_id DESC LIMIT 1;
-  IF FOUND AND held.data_kas IS NULL AND held.useru_id IS DISTINCT FROM ulma4.yq_biezacy_id() THEN
+  -- Any lock still open counts, not only the newest row.
+  SELECT * INTO held FROM ulma4.arkv_blokady
+    WHERE raster_id = raster AND data_kas IS NULL AND useru_id IS DISTINCT FROM ulma4.yq_biezacy_id()
+    ORDER BY blokada_id DESC LIMIT 1;
+  IF FOUND THEN
     RAISE EXCEPTION 'Raster % jest zablokowany przez innego użytkownika (blokada %)', raster, held.blokada_id
       USING ERRCODE = 'insufficient_privilege';
   END IF;
@@ -101,6 +121,7 @@ CREATE OR REPLACE FUNCTION ulma4.pixora_blokada_trg() RETURNS trigger
   LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
   me integer := ulma4.yq_biezacy_id();
+  taken bigint;
 BEGIN
   IF ulma4.pixora_jest_administratorem() THEN
     RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
@@ -109,10 +130,24 @@ BEGIN
     IF NEW.useru_id IS DISTINCT FROM me THEN
       RAISE EXCEPTION 'Blokadę zakłada się tylko na własne konto' USING ERRCODE = 'insufficient_privilege';
     END IF;
+    -- The id is the one this session just took from the sequence: a lock row never jumps ahead of
+    -- the ones to come.
+    BEGIN
+      taken := currval('ulma4.arkv_blokadysq');
+    EXCEPTION WHEN object_not_in_prerequisite_state THEN
+      taken := NULL;
+    END;
+    IF NEW.blokada_id IS DISTINCT FROM taken THEN
+      RAISE EXCEPTION 'Numer blokady nadaje sekwencja ulma4.arkv_blokadysq' USING ERRCODE = 'insufficient_privilege';
+    END IF;
     RETURN NEW;
   END IF;
   IF TG_OP = 'DELETE' THEN
     RAISE EXCEPTION 'Historii blokad nie usuwa się' USING ERRCODE = 'insufficient_privilege';
+  END IF;
+  IF OLD.data_kas IS NOT NULL THEN
+    RAISE EXCEPTION 'Blokada % rastra % jest już zdjęta, jej historii się nie zmienia', OLD.blokada_id, OLD.raster_id
+      USING ERRCODE = 'insufficient_privilege';
   END IF;
   IF OLD.useru_id IS DISTINCT FROM me OR NEW.useru_id IS DISTINCT FROM OLD.useru_id
      OR NEW.raster_id IS DISTINCT FROM OLD.raster_id OR NEW.blokada_id IS DISTINCT FROM OLD.blokada_id

@@ -1,5 +1,6 @@
 -- Raster journal, document store and users of the suite, PostgreSQL.
 -- An administrator applies it once: psql -v ON_ERROR_STOP=1 -d <database> -f schema.sql -f seed.sql
+-- (a database made by an earlier version is brought up to date by upgrade.sql instead).
 CREATE SCHEMA ulma4;
 CREATE SCHEMA blob;
 
@@ -104,13 +105,14 @@ CREATE TABLE ulma4.arkv_blokady (
 CREATE INDEX arkv_blokady_raster ON ulma4.arkv_blokady (raster_id);
 CREATE INDEX arkv_blokady_raster_h ON ulma4.arkv_blokady (raster_h_id);
 
--- The running suite-wide transaction, for the others to name it.
+-- The running suite-wide transaction, for the others to name it; pid is the holder's server process.
 CREATE TABLE ulma4.zqsm_transakcja (
   id INTEGER PRIMARY KEY CHECK (id = 1),
   modul VARCHAR(64),
   nazwa VARCHAR(128),
   opis VARCHAR(255),
-  user_name VARCHAR(128)
+  user_name VARCHAR(128),
+  pid INTEGER
 );
 
 CREATE TABLE blob.arkv_pliki (
@@ -129,3 +131,5 @@ CREATE TABLE ulma4.miasto (
   poczatek_ukladu_y DOUBLE PRECISION,
   rozdzielczosc DOUBLE PRECISION
 );
+
+\ir rules.sql
