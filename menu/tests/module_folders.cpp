@@ -110,7 +110,7 @@ TEST_F(ModuleFolders, NamesFromDataThroughEveryRoute) {
         {"markergroup.dll", "", fs::canonical(Folder(group) / "libmarkergroup.so").string() +
                                      ": jego folder mogą zmieniać inni"},
         {"markerbelow.dll", "", fs::canonical(Folder(open / "o") / "libmarkerbelow.so").string() + ": folder " +
-                                     fs::canonical(open / "o").string() + " nad nim mogą zmieniać inni"},
+                                     fs::canonical(open / "o").string() + " mogą zmieniać inni"},
         {"markersticky.dll", fs::canonical(Folder(sticky / "s") / "libmarkersticky.so").string(), ""},
     };
     const fs::path list = outside / "ostatnie.txt";

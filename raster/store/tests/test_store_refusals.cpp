@@ -217,7 +217,9 @@ TEST_P(Refusals, ALockMadeBeforeTheUpgradeIsSavedBackByItsHolder) {
     ASSERT_GT(doc, 0);
     GFLIMG mine;
     Fetch(doc, mine);
-    // The database as the program before the upgrade made it, and that program's lock.
+    // The database as the program before the upgrade made it, and that program's lock (the server's
+    // rule over these columns came with them; the upgrade brings it back).
+    if (Pg()) Run("DROP TRIGGER IF EXISTS pixora_blokada_stan ON ULMA4.ARKV_BLOKADY");
     for (const char* column : {"SESJA", "ZAPIS_NR", "DATA_ZAP"})
         Run(std::string("ALTER TABLE ULMA4.ARKV_BLOKADY DROP COLUMN ") + column);
     Run("INSERT INTO ULMA4.ARKV_BLOKADY (BLOKADA_ID, RASTER_ID, USERU_ID) VALUES (900, " + std::to_string(doc) + ", " +
