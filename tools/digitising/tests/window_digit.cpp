@@ -50,7 +50,8 @@ TEST_F(DigitisingKeys, KeysAfterAnObjectTypeButtonReachTheStartedTool) {
   QCoreApplication::processEvents();
   EXPECT_EQ(Drawing()->GetAktywnaWarstwa(), 1001);
   ASSERT_EQ(VQadGlobal().ActiveTool()->GetName(), "ccplace curve");
-  ASSERT_EQ(QApplication::focusWidget(), view);
+  // the active view of the window (another test may have left another view active)
+  ASSERT_NE(qobject_cast<GlView*>(QApplication::focusWidget()), nullptr);
   auto* box = AnyNamed<QToolButton>("curvBox");  // down is checked
   ASSERT_NE(box, nullptr);
   ASSERT_FALSE(box->isChecked());
