@@ -44,6 +44,9 @@ VEDUZOR_EXPORT int _dllw_daj_warstweZQ(TMBElement* element, const std::uint16_t*
 
 // --- layer file ---
 VEDUZOR_EXPORT int _dllw_ZapiszDoPlikuWarstw(const char* path);
+// The same lines for some layers only: those listed and those switched off in some view (what a
+// file read later must set), in the register's order. 0 written, 1 not.
+VEDUZOR_EXPORT int _dllw_ZapiszDoPlikuWarstwDla(const char* path, const std::uint16_t* layers, int count);
 VEDUZOR_EXPORT int _dllw_CzytajZPlikuWarstw(const char* path);
 
 // --- layer definitions ---

@@ -100,24 +100,43 @@ int ApplyLayerFileText(rejestr_warstw& reg, std::string_view text, std::string& 
 
 }  // namespace veduzor
 
-int _dllw_ZapiszDoPlikuWarstw(const char* path) {
+namespace {
+
+// The lines of the register entries; with a wanted table, only the entries it marks and those
+// not shown in some view.
+int WriteLayerFile(const char* path, const std::vector<bool>* wanted) {
   if (!_veduzor || !path || !*path) return 1;
   rejestr_warstw& reg = *_veduzor;
   std::vector<std::string> lines;
-  lines.reserve(static_cast<std::size_t>(reg.count));
+  if (!wanted) lines.reserve(static_cast<std::size_t>(reg.count));
   const std::int32_t keep = reg.current;
   for (std::int32_t p = 0; p < reg.count; ++p) {
-    if (reg.numbers[p] == 0) continue;
-    std::string line = std::to_string(reg.numbers[p]) + ' ';
+    const std::uint32_t n = reg.numbers[p];
+    if (n == 0) continue;
+    std::string line = std::to_string(n) + ' ';
+    bool allShown = true;
     for (int v = 0; v < 8; ++v) {
       reg.SetView(static_cast<std::uint16_t>(v));
-      line += reg.IsShown(p) ? "1 " : "0 ";
+      const bool shown = reg.IsShown(p) != 0;
+      allShown = allShown && shown;
+      line += shown ? "1 " : "0 ";
     }
+    if (wanted && allShown && (n >= wanted->size() || !(*wanted)[n])) continue;
     lines.push_back(std::move(line));
   }
   if (keep >= 0) reg.SetView(static_cast<std::uint16_t>(keep));
   // Written beside the file and renamed over it: a failed write leaves the old file as it was.
   return vcl::WriteTextLines(path, lines, true) ? 0 : 1;
+}
+
+}  // namespace
+
+int _dllw_ZapiszDoPlikuWarstw(const char* path) { return WriteLayerFile(path, nullptr); }
+
+int _dllw_ZapiszDoPlikuWarstwDla(const char* path, const std::uint16_t* layers, int count) {
+  std::vector<bool> wanted(65536, false);
+  for (int i = 0; layers && i < count; ++i) wanted[layers[i]] = true;
+  return WriteLayerFile(path, &wanted);
 }
 
 int _dllw_CzytajZPlikuWarstw(const char* path) {

@@ -55,6 +55,28 @@ TEST_F(LayerFile, WrittenAfterLoad) {
   EXPECT_EQ(_dllw_ZapiszDoPlikuWarstw(nullptr), 1);
 }
 
+// A file for the layers a drawing uses: their lines and those of every layer off in some view, so
+// that reading it sets what the full file would.
+TEST_F(LayerFile, ForSomeLayersTheirLinesAndThoseSwitchedOff) {
+  const std::string p = Path("rysunek.txt");
+  ASSERT_EQ(_dllw_ZapiszDoPlikuWarstwDla(p.c_str(), nullptr, 0), 0);
+  EXPECT_EQ(Slurp(p), "") << "nothing used, nothing off";
+  _veduzor->SetView(2);
+  _dllw_warstwa(7000, 0);
+  _veduzor->SetView(0);
+  const std::uint16_t used[] = {5001, 1006, 5001};
+  ASSERT_EQ(_dllw_ZapiszDoPlikuWarstwDla(p.c_str(), used, 3), 0);
+  EXPECT_EQ(Slurp(p), "1006 1 1 1 1 1 1 1 1 \r\n5001 1 1 1 1 1 1 1 1 \r\n7000 1 1 0 1 1 1 1 1 \r\n");
+  EXPECT_EQ(_veduzor->current, 0);
+  const std::vector<std::uint16_t> before = Bits();
+  AllOn();
+  _veduzor->SetView(2);
+  _dllw_warstwa(1006, 0);
+  ASSERT_EQ(_dllw_CzytajZPlikuWarstw(p.c_str()), 0);
+  EXPECT_EQ(Bits(), before);
+  EXPECT_EQ(_dllw_ZapiszDoPlikuWarstwDla(nullptr, used, 3), 1);
+}
+
 TEST_F(LayerFile, TakesTheUsualMode) {
   vqtest::ExpectUsualFileModes("warstwy.txt", [](const std::filesystem::path& p) {
     EXPECT_EQ(_dllw_ZapiszDoPlikuWarstw(p.c_str()), 0);

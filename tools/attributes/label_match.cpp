@@ -218,7 +218,7 @@ TLabelRunEnd ConvertLabels(bool linesMode, const TLabelRunOptions& options) {
     progress.Gathering("Zbieranie obiektów ...");
     std::vector<TMBLineElement*> found;
     if (!drawing || CollectUtilityLines(found, linesMode, drawing) == 0) {
-        InfoBox("Brak przewodów w rysunku !", "");
+        InfoBox(linesMode ? "Brak przewodów w rysunku !" : "Brak warstwic w rysunku !", "");
         return TLabelRunEnd::NoLines;
     }
     std::vector<filefposTYP> lines;
@@ -232,6 +232,7 @@ TLabelRunEnd ConvertLabels(bool linesMode, const TLabelRunOptions& options) {
     scanner.SetType(MBK_TEXT, true);
     scanner.SetAllObjectTypes(false);
     TLabelMatcher matcher(drawing, linesMode, options.tolerances);
+    std::vector<bool> noLayer(lines.size(), false);  // reported once, not again as a line without label
     for (int i = 0; i < n; ++i) {
         if (progress.Cancelled(i + 1)) return TLabelRunEnd::Cancelled;
         const auto* line = dynamic_cast<const TMBLineElement*>(drawing->getElement(lines[i]));
@@ -241,6 +242,7 @@ TLabelRunEnd ConvertLabels(bool linesMode, const TLabelRunOptions& options) {
             ReportErrorAtElements(nullptr, {lines[i]},
                                   "Nie znaleziono veduzor opisu dla obiektu ! Obiekt na niewłaściwej warstwie !",
                                   kWrongDescription, false, drawing);
+            noLayer[static_cast<std::size_t>(i)] = true;
             continue;
         }
         matcher.MatchLine(*line, layer.types, scanner);
@@ -251,7 +253,7 @@ TLabelRunEnd ConvertLabels(bool linesMode, const TLabelRunOptions& options) {
     for (int i = 0; i < n; ++i) {
         if (progress.Cancelled(i + 1)) return TLabelRunEnd::Cancelled;
         const TMBElement* line = drawing->getElement(lines[i]);
-        if (!line) continue;
+        if (!line || noLayer[static_cast<std::size_t>(i)]) continue;
         std::vector<TMBElement*> texts;
         if (const auto it = grouped.find(lines[i]); it != grouped.end())
             for (const filefposTYP t : it->second)

@@ -143,6 +143,7 @@ constexpr int kDescriptionTooFar = 4511;      // "Opis leży zbyt daleko od najb
 constexpr int kSpotConflict = 5555;           // spots of different documents under one object
 constexpr int kMergeConflict = 5556;          // lines that cannot be merged
 constexpr int kRepeatedSpot = 6001;           // "Powtórzona pikieta o takich samych wsp. i kergu"
+constexpr int kLandUseNotSettled = 8003;      // "Brak rozliczenia klasouzytków w numerze działki"
 constexpr int kDuplicatedId = 9995;           // "KRYT Element ze zdublowanym id"
 
 }  // namespace errcode

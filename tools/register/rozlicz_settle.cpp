@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "tools/core/auditor_binding.h"
 #include "tools/core/object_codes.h"
 #include "tools/core/cleanup_run.h"
 #include "tools/core/scanners.h"
@@ -159,7 +160,15 @@ bool TParcelSettlement::SettleParcel(TVQadZnajdzPolygonRoliczenie& r, TCleanupRu
         records.push_back(std::move(record));
     }
     const int d = parcelArea - sum;
-    if (std::abs(d) > 5) MarkSettlementError(origin, "Różnica = " + std::to_string(std::abs(d)) + "!", &r);
+    // Without any contour in the drawing there is nothing to compare the parcel's area with.
+    if (compare_ && std::abs(d) > 5) {
+        MarkSettlementError(origin, "Różnica = " + std::to_string(std::abs(d)) + "!", &r);
+        const std::string finding = "Różnica powierzchni działki " + r.opisText + ": " + std::to_string(std::abs(d)) +
+                                    " m² (działka " + std::to_string(parcelArea) + ", kontury " +
+                                    std::to_string(sum) + ")";
+        ReportControlError(&origin, r.opisPos, finding.c_str(), errcode::kLandUseNotSettled, 0);
+        ++differences_;
+    }
     if (d != 0) DistributeDifference(records, d);
     ++settled_;
 
@@ -182,8 +191,22 @@ bool TParcelSettlement::SettleParcel(TVQadZnajdzPolygonRoliczenie& r, TCleanupRu
     return true;
 }
 
+std::string TParcelSettlement::Summary() const {
+    const std::string differences =
+        "różnica powierzchni w " + CountText(differences_, "działce", "działkach", "działkach") + " (lista błędów)";
+    if (errors_ > 0)
+        return "Wystąpiło " + std::to_string(errors_) + " błędów !" +
+               (differences_ > 0 ? "\nPonadto " + differences + "." : std::string());
+    if (!compare_)
+        return "Rozliczenie zakończone: rysunek nie ma konturów klasoużytków w działkach, więc powierzchni " +
+               CountText(settled_, "działki", "działek", "działek") + " nie było z czym porównać.";
+    if (differences_ > 0) return "Rozliczenie zakończone: " + differences + " !";
+    return "Rozliczenie zakończone (bez błędów) !";
+}
+
 bool TParcelSettlement::RunParcels(TMBFile* drawing) {
-    errors_ = settled_ = 0;
+    errors_ = settled_ = differences_ = 0;
+    compare_ = true;
     TCleanupRun run(drawing);
     if (!run.Drawing() || !LoadUnits(false)) return false;
     run.StartProgress(1, "Składanie działek: ");
@@ -224,6 +247,7 @@ bool TParcelSettlement::RunParcels(TMBFile* drawing) {
     }
     TVQadZnajdzPolygonRoliczenieVEC results;
     parcels.RozliczPoligony(results, contours, true);
+    compare_ = std::any_of(results.begin(), results.end(), [](const auto& r) { return !r.czesci.empty(); });
     run.StartProgress(std::max<int>(1, static_cast<int>(results.size())), kCaption);
     for (std::size_t i = 0; i < results.size(); ++i) {
         if (run.Cancelled(static_cast<int>(i))) break;
@@ -231,9 +255,7 @@ bool TParcelSettlement::RunParcels(TMBFile* drawing) {
     }
     clearPTVQadZnajdzPolygonRoliczenieVEC(results);
     run.EndProgress();
-    InfoBoxCaption(errors_ ? "Wystąpiło " + std::to_string(errors_) + " błędów !"
-                           : std::string("Rozliczenie zakończone (bez błędów) !"),
-                   kCaption);
+    InfoBoxCaption(Summary(), kCaption);
     run.MarkUndo("Rozliczenie kluz. w działkach");
     parcels.SaveFile();
     return true;

@@ -57,8 +57,11 @@ public:
 
     int Errors() const { return errors_; }
     int Settled() const { return settled_; }
+    // Parcels whose contours differ from their area by more than 5 m² (each a finding).
+    int Differences() const { return differences_; }
 
 private:
+    std::string Summary() const;
     bool ParseLabel(const std::string& label, TVQadKlasouz& record, std::string& message) const;
     bool LoadUnits(bool buildings) const;
     double Factor() const { return options_.correction ? options_.factor : 1.0; }
@@ -66,4 +69,6 @@ private:
     TSettlementOptions options_;
     int errors_ = 0;
     int settled_ = 0;
+    int differences_ = 0;
+    bool compare_ = true;  // some parcel holds contours: areas are compared
 };

@@ -171,13 +171,22 @@ int ConvertLabelToAttributes(TVQAtryb* set, TMBElement* line, const std::vector<
     if (!t) return Fail(kLabelUnparsable, "Etykieta nie jest tekstem", message);
     along.emplace_back(Station(pts, t->origin), t);
   }
-  if (along.empty()) return kLabelsOk;
+  const int type = line->Getobiekt_typid();
+  const std::uint16_t described = IsContourType(type) ? kElevation : kDescription;
+  if (along.empty()) {
+    // Nothing to convert: fine for a line that has its description, a finding for one without.
+    const TVQAtryb* has = set ? set : line->Getmzatryb();
+    if (has && has->Find(described)) return kLabelsOk;
+    return Fail(kLabelUnparsable,
+                IsContourType(type) ? "Brak wysokości warstwicy: przy warstwicy nie znaleziono jej etykiety"
+                                    : "Brak opisu przewodu: przy przewodzie nie znaleziono jego etykiety",
+                message);
+  }
   std::stable_sort(along.begin(), along.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<TMBTextElement*> ordered;
   for (const auto& a : along) ordered.push_back(a.second);
 
   TVQAtryb converted;
-  const int type = line->Getobiekt_typid();
   const int code = IsContourType(type) ? ContourHeight(ordered, converted, problems, message)
                                        : Description(type, ordered, sigBegin, sigEnd, converted, problems, message);
   if (code != kLabelsOk) return code;

@@ -27,7 +27,8 @@ inline constexpr int kLabelUnparsable = 5000;
 // sigBegin (sigEnd) a first (last) token that is a document signature is taken off and kept as
 // attribute 998; the rest, joined, goes through the type's description grammar. The description
 // attribute (2 for contours, 1 else) gets a placement at every label. set null: the line's own
-// attributes. No labels: 0 and nothing changed. Failures: the code, the message and in problems
+// attributes. No labels: 0 and nothing changed when the set (or the line) holds the description
+// attribute already, else a failure naming the missing label. Failures: the code, the message and in problems
 // the labels that hold the failing token (all of them when it is not known).
 int ConvertLabelToAttributes(TVQAtryb* set, TMBElement* line, const std::vector<TMBElement*>& labels, bool sigBegin,
                              bool sigEnd, std::vector<TMBElement*>& problems, std::string& message);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <type_traits>
+#include <vector>
 
 #include "gl_view.h"
 #include "win/module.h"
@@ -34,6 +35,8 @@ struct LayersModule {
   int (*available)(unsigned nr) = nullptr;
   int (*layerOf)(TMBElement* element, const std::uint16_t* list, int count, void* out12) = nullptr;
   int (*save)(const char* path) = nullptr;
+  // The file for some layers only; a module without it writes the whole register.
+  int (*saveFor)(const char* path, const std::uint16_t* layers, int count) = nullptr;
   int (*load)(const char* path) = nullptr;
   LayerRegisterHead** reg = nullptr;
 
@@ -65,6 +68,7 @@ LayersModule Bind() {
   get(m.available, "_dllw_veduzor_dostepna");
   get(m.layerOf, "_dllw_daj_warstweZQ");
   get(m.save, "_dllw_ZapiszDoPlikuWarstw");
+  get(m.saveFor, "_dllw_ZapiszDoPlikuWarstwDla");
   get(m.load, "_dllw_CzytajZPlikuWarstw");
   get(m.reg, "_veduzor");
   return m;
@@ -104,6 +108,12 @@ LayersDock::LayersDock(QWidget* parent) : QDockWidget(QStringLiteral("Warstwy"),
   list_->setObjectName(QStringLiteral("layerList"));
   list_->setToolTip(QStringLiteral("Warstwy rysunku (w nawiasie liczba obiektów); zaznaczone są widoczne w aktywnym widoku"));
   box->addWidget(list_, 1);
+  note_ = new QLabel(body);
+  note_->setObjectName(QStringLiteral("layersNote"));
+  note_->setWordWrap(true);
+  note_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  note_->hide();
+  box->addWidget(note_);
   buttons_ = new QWidget(body);
   auto* grid = new QGridLayout(buttons_);
   grid->setContentsMargins(0, 0, 0, 0);
@@ -156,6 +166,7 @@ void LayersDock::Rebuild() {
   missing_->setVisible(!m.Bound());
   list_->setVisible(m.Bound());
   buttons_->setVisible(m.Bound());
+  note_->hide();
   syncing_ = true;
   list_->clear();
   syncing_ = false;
@@ -165,10 +176,21 @@ void LayersDock::Rebuild() {
   }
   // One pass over the drawing: each layer with its count of elements.
   std::map<unsigned, std::size_t> layers;
+  std::size_t elements = 0;
   for (filefposTYP pos = 1; pos < f->ElementCount(); ++pos) {
     TMBElement* el = f->getElement(pos);
     if (!el || el->IsDeleted()) continue;
+    ++elements;
     if (const int layer = m.layerOf(el, nullptr, 0, nullptr); layer > 0) ++layers[static_cast<unsigned>(layer)];
+  }
+  // An empty list says why.
+  if (layers.empty()) {
+    note_->setText(elements == 0
+                       ? QStringLiteral("Rysunek nie ma obiektów: nie ma warstw do pokazania.")
+                       : QStringLiteral("Żaden z %1 obiektów rysunku nie ma zapisu warstwy (CCID), więc moduł warstw "
+                                        "żadnego z nich nie ukrywa i nie ma tu czego przełączać.")
+                             .arg(elements));
+    note_->show();
   }
   syncing_ = true;
   for (const auto& [layer, count] : layers) {
@@ -241,13 +263,19 @@ void LayersDock::SaveFile() {
   if (!m.Bound()) return Rebuild();
   const auto path = win::ShowFileDialog(LayerFileDialog(win::FileDialogKind::Save, "Zapisz plik warstw"));
   if (!path) return;
+  // The layers listed (the drawing's), and the module adds every layer switched off in a view.
+  std::vector<std::uint16_t> listed;
+  for (int i = 0; i < list_->count(); ++i) listed.push_back(static_cast<std::uint16_t>(list_->item(i)->data(kLayerRole).toUInt()));
   errno = 0;
-  if (m.save(path->c_str()) != 0) {
+  const int failed = m.saveFor ? m.saveFor(path->c_str(), listed.data(), static_cast<int>(listed.size()))
+                               : m.save(path->c_str());
+  if (failed != 0) {
     win::ErrorBox("Nie można zapisać pliku warstw " + FileName(*path),
                   errno ? *path + ": " + std::strerror(errno) : *path, *path);
     return;
   }
-  VQadGlobal().SBI("Zapisano plik warstw " + FileName(*path));
+  VQadGlobal().SBI("Zapisano plik warstw " + FileName(*path) +
+                   (m.saveFor ? " (warstwy rysunku i wyłączone w widokach)" : std::string()));
 }
 
 void LayersDock::LoadFile() {

@@ -1,6 +1,7 @@
 // The layers dock: the layers of the active drawing with their on/off state in the active view,
 // switched through the layers module's exports (veduzor.dll, bound by name on every use, so an
-// unloaded module is noticed); layer files saved and read through the module.
+// unloaded module is noticed); layer files saved (the drawing's layers and those switched off) and
+// read through the module. An empty list says why it is empty.
 #pragma once
 
 #include <QDockWidget>
@@ -40,6 +41,7 @@ class LayersDock : public QDockWidget {
 
   QLabel* viewLabel_ = nullptr;
   QLabel* missing_ = nullptr;
+  QLabel* note_ = nullptr;  // why the list is empty
   QListWidget* list_ = nullptr;
   QWidget* buttons_ = nullptr;
   bool syncing_ = false;

@@ -29,7 +29,7 @@ TEST(ConvertLabels, ContourHeights) {
   } cases[] = {
       {{"212.5"}, 0, "212.5", {}},
       {{"212,5", "212.50"}, 0, "212.5", {}},
-      {{}, 0, "-", {}},
+      {{}, 5000, "-", {}},  // no label: nothing to give the contour its height
       {{"212.5", "213"}, 4507, "-", {0, 1}},
       {{"212.5", "x12"}, 4507, "-", {1}},
       {{"212.5 m"}, 4507, "-", {0}},
@@ -49,6 +49,13 @@ TEST(ConvertLabels, ContourHeights) {
     EXPECT_EQ(problems, want);
     EXPECT_EQ(message.empty(), c.code == 0);
   }
+  // A contour that has its height already needs no label.
+  TMBLineElement described = Line(1841);
+  described.Createmzatryb()->SetText(2, "212.5");
+  std::vector<TMBElement*> problems;
+  std::string message;
+  EXPECT_EQ(vqad::ConvertLabelToAttributes(nullptr, &described, {}, true, true, problems, message), 0);
+  EXPECT_EQ(Value(described.Getmzatryb(), 2), "212.5");
 }
 
 TEST(ConvertLabels, RefusedInputsChangeNothing) {

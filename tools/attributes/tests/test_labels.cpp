@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr const char* kNoLabel = "Brak opisu przewodu: przy przewodzie nie znaleziono jego etykiety";
+
 // Three utility lines and six texts: one touching the first line, one halfway between the two
 // first lines, one whose outline only comes near, one askew, one turned half a turn touching the
 // second line, and one of an object type no line describes with; the third line has no labels.
@@ -36,8 +38,14 @@ TEST_F(LabelRun, EachLineTakesItsOwnLabels) {
     EXPECT_EQ(AttrText(l3, 1), "<none>");  // passed to the parser with no labels, nothing made
     for (std::uint32_t gone : {touching, outlineOnly, turned}) EXPECT_TRUE(Deleted(gone)) << gone;
     for (std::uint32_t kept : {between, askew, otherType}) EXPECT_FALSE(Deleted(kept)) << kept;
-    EXPECT_TRUE(Findings().empty());
-    EXPECT_TRUE(HasProgress("end Etykiety zamienione."));
+    // The third line, without a label and without a description, is listed at its middle.
+    ASSERT_EQ(Findings().size(), 1u);
+    EXPECT_EQ(Findings()[0].code, 3518);
+    EXPECT_EQ(Findings()[0].text, kNoLabel);
+    EXPECT_EQ(Findings()[0].positions, std::vector<std::uint32_t>{l3});
+    ASSERT_EQ(Findings()[0].points.size(), 1u);
+    EXPECT_DOUBLE_EQ(Findings()[0].points[0].x, drawing.ToUors(DPoint3d{300, 0, 0}).x);
+    EXPECT_TRUE(HasProgress("end Etykiety zamienione. Lista błędów: 1 błąd."));
     EXPECT_EQ(drawing.LastUndoCaption(), "ETYK -> ATRYB");
 
     ASSERT_TRUE(drawing.Undo());
@@ -70,7 +78,8 @@ TEST_F(LabelRun, TolerancesComeFromTheWindowInUnitsAndDegrees) {
 TEST_F(LabelRun, ARefusedDescriptionGoesToTheAuditorAtItsLabels) {
     dictionary.codes = {{"PE w110", 4504}, {"dn100", 5000}};
     Click("PrzewodyTB");
-    ASSERT_EQ(Findings().size(), 2u);
+    ASSERT_EQ(Findings().size(), 3u);
+    EXPECT_EQ(Findings()[2].positions, std::vector<std::uint32_t>{l3});
     const DPoint3d at = drawing.ToUors(DPoint3d{10, 0.005, 0});
     EXPECT_EQ(Findings()[0].code, 3518);
     EXPECT_EQ(Findings()[0].flag, 1);  // 4504 is flagged
@@ -96,7 +105,8 @@ TEST_F(LabelRun, ARefusedWriteLeavesLineAndLabels) {
 TEST_F(LabelRun, ALineWithoutDescriptionLayerIsReportedAtItsMiddle) {
     const std::uint32_t bare = AddLine({{0, 10}, {4, 10}, {8, 10}}, 1760);
     Click("PrzewodyTB");
-    ASSERT_EQ(Findings().size(), 1u);
+    ASSERT_EQ(Findings().size(), 2u) << "once for its layer, not again for its missing label; and the third line";
+    EXPECT_EQ(Findings()[1].positions, std::vector<std::uint32_t>{l3});
     EXPECT_EQ(Findings()[0].code, 3518);
     EXPECT_EQ(Findings()[0].text, "Nie znaleziono veduzor opisu dla obiektu ! Obiekt na niewłaściwej warstwie !");
     EXPECT_EQ(Findings()[0].positions, std::vector<std::uint32_t>{bare});
@@ -150,6 +160,28 @@ TEST_F(LabelTest, ContourLabelsCountByTheirCentre) {
     EXPECT_EQ(drawing.LastUndoCaption(), "ETYK -> ATRYB");
 }
 
+// Pipes with a label beyond the distance, a label at 45 degrees, none at all, and a label the
+// grammar refuses: each pipe is listed once.
+TEST_F(LabelTest, EachPipeLeftWithoutItsDescriptionIsListed) {
+    const std::uint32_t far = AddLine({{0, 0}, {100, 0}}, 1700);
+    AddText("PE", {50, 5}, 0);
+    const std::uint32_t turned = AddLine({{0, 20}, {100, 20}}, 1700);
+    AddText("PE", {50, 20.005}, 45);
+    const std::uint32_t bare = AddLine({{0, 40}, {100, 40}}, 1700);
+    const std::uint32_t refused = AddLine({{0, 60}, {100, 60}}, 1700);
+    AddText("ZZ", {50, 60.005}, 0);
+    dictionary.codes = {{"ZZ", 5000}};
+    Click("PrzewodyTB");
+    std::vector<std::pair<std::uint32_t, std::string>> listed;
+    for (const FakeFinding& f : Findings()) {
+        EXPECT_EQ(f.code, 3518);
+        ASSERT_EQ(f.positions.size(), 1u);
+        listed.emplace_back(f.positions[0], f.text);
+    }
+    EXPECT_EQ(listed, (std::vector<std::pair<std::uint32_t, std::string>>{
+                          {far, kNoLabel}, {turned, kNoLabel}, {bare, kNoLabel}, {refused, "Nieznany opis \"ZZ\""}}));
+}
+
 TEST_F(LabelTest, NoQualifyingLinesSaysSoAndNothingElse) {
     AddLine({{0, 0}, {10, 0}}, 1001);
     drawing.MarkUndo("rysunek");
@@ -159,7 +191,9 @@ TEST_F(LabelTest, NoQualifyingLinesSaysSoAndNothingElse) {
         boxes.clear();
         Click(button);
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, "Brak przewodów w rysunku !");
+        // The contour run names what it looked for.
+        EXPECT_EQ(boxes[0].text, std::string(button) == "ToolbarButton971" ? "Brak warstwic w rysunku !"
+                                                                             : "Brak przewodów w rysunku !");
         EXPECT_EQ(boxes[0].caption, "");
     }
     EXPECT_FALSE(drawing.HasOpenUndo());

@@ -13,6 +13,7 @@
 #include "tools/core/cleanup_run.h"
 #include "tools/register/rozliczkwd.h"
 #include "settle_fixture.h"
+#include "tools/tests/fixture_parts.h"
 #include "vqad/intf/vqadintf.h"
 #include "vqad/vqmodel/hostnotice.h"
 
@@ -239,6 +240,67 @@ TEST_F(Settle, DifferenceOfFiveIsSpreadSixIsMarkedWithTheParcelsDrawing) {
     for (filefposTYP p = 1; p < back.ElementCount(); ++p)
         if (const TMBElement* e = back.getElement(p)) types.insert(e->Getobiekt_typid());
     EXPECT_EQ(types, (std::multiset<int>{1001, 1006, 1030, 1031}));
+}
+
+// The same runs with the error list there: a difference is a finding on the list, and a drawing
+// without contours says it had nothing to compare the parcels' areas with.
+class SettleFindings : public Settle, public WithTestAuditor {
+protected:
+    void SetUp() override {
+        LoadAuditor();
+        if (HasFatalFailure()) return;
+        Settle::SetUp();
+    }
+    void TearDown() override {
+        Settle::TearDown();
+        UnloadAuditor();
+    }
+};
+
+TEST_F(SettleFindings, ADifferenceIsAFindingAndNoContoursNothingToCompare) {
+    struct Case {
+        const char* name;
+        double top;  // the contour's top in the parcel 10 x 10; 0: no contour at all
+        std::vector<std::string> markers;
+        std::vector<std::string> findings;
+        const char* box;
+    } cases[] = {
+        {"no contours", 0, {}, {},
+         "Rozliczenie zakończone: rysunek nie ma konturów klasoużytków w działkach, więc powierzchni 2 działek nie "
+         "było z czym porównać."},
+        {"a difference of 6", 9.4, {"Różnica = 6!"},
+         {"Różnica powierzchni działki 12/3: 6 m² (działka 100, kontury 94)"},
+         "Rozliczenie zakończone: różnica powierzchni w 1 działce (lista błędów) !"},
+        {"a difference of 5", 9.5, {}, {}, "Rozliczenie zakończone (bez błędów) !"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drawing.Clear();
+        boxes.clear();
+        Findings().clear();
+        filefposTYP label = 0;
+        if (c.top > 0) {
+            label = ParcelWithShortContour(c.top);
+        } else {
+            Rect(1001, 0, 0, 10, 10);
+            label = Label(1006, 5, 9.8, "12/3");
+            Rect(1001, 10, 0, 20, 10);
+            Label(1006, 15, 9.8, "12/4");
+        }
+        TParcelSettlement s(NoRegister());
+        ASSERT_TRUE(s.RunParcels());
+        EXPECT_EQ(Attr(label, 136), FormatNumber(100)) << "the area is given all the same";
+        EXPECT_EQ(Markers(), c.markers);
+        std::vector<std::string> listed;
+        for (const FakeFinding& f : Findings()) {
+            listed.push_back(f.text);
+            EXPECT_EQ(f.code, 8003);
+            EXPECT_EQ(f.positions, std::vector<std::uint32_t>{label});
+        }
+        EXPECT_EQ(listed, c.findings);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.box);
+    }
 }
 
 TEST_F(Settle, ErrorDrawingOfAnOddLabelStaysInTheTemporaryFolder) {

@@ -74,7 +74,10 @@ TEST_F(WindowTest, ParcelGridSettledFromTheMenuAndUndone) {
             ++settled;
         }
     EXPECT_EQ(settled, 4);
-    EXPECT_GT(f.LiveCount(), live) << "no contours: each parcel marked with its difference";
+    // No contours at all: nothing to compare the areas with, so no parcel is marked with a difference.
+    EXPECT_EQ(f.LiveCount(), live);
+    EXPECT_EQ(boxes.back(), "Rozliczanie konturów w działkach: Rozliczenie zakończone: rysunek nie ma konturów "
+                            "klasoużytków w działkach, więc powierzchni 4 działek nie było z czym porównać.");
     EXPECT_TRUE(QFile::exists(main.filePath("tmp/ttt.vqd")));
 
     KeyIn("undo");

@@ -81,6 +81,12 @@ class LayersWindowTest : public WindowTest {
     for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->checkState() == Qt::Checked);
     return out;
   }
+  static std::size_t Lines(const std::string& file) {
+    std::ifstream in(file);
+    std::size_t n = 0;
+    for (std::string line; std::getline(in, line);) ++n;
+    return n;
+  }
   static std::string LineOf(const std::string& file, const std::string& layer) {
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);)
@@ -156,6 +162,7 @@ TEST_F(LayersWindowTest, LayersSwitchedInTheActiveViewAndKeptInALayerFile) {
   EXPECT_TRUE(boxes.empty()) << boxes.front();
   EXPECT_EQ(LineOf(file, "5000"), "5000 0 1 1 1 1 1 1 1 \r");
   EXPECT_EQ(LineOf(file, "5001"), "5001 1 1 1 1 1 1 1 1 \r");
+  EXPECT_EQ(Lines(file), 2u) << "the drawing's layers, not the whole register";
 
   QTest::mouseClick(dock->findChild<QPushButton*>("layersAll"), Qt::LeftButton);
   EXPECT_EQ(Checks(list), (std::vector<bool>{true, true}));
@@ -193,6 +200,38 @@ TEST_F(LayersWindowTest, LayersSwitchedInTheActiveViewAndKeptInALayerFile) {
   EXPECT_EQ(Checks(list), (std::vector<bool>{true, true}));
   window->findChild<QAction*>("actNew")->trigger();
   EXPECT_EQ(list->count(), 0);
+}
+
+// The sample drawing carries no layer record: the empty list says why, and its layer file holds
+// only what a later read must set (nothing, all layers being on).
+TEST_F(LayersWindowTest, ADrawingWithoutLayerRecordsSaysWhyItsListIsEmpty) {
+  KeyIn("load module veduzor.dll");
+  ASSERT_TRUE(Session().Open(VQAD_SAMPLE));
+  const std::size_t elements = Drawing()->LiveCount();
+  ASSERT_GT(elements, 0u);
+  QAction* entry = OpenViewMenu();
+  QTest::mouseClick(ViewMenu(), Qt::LeftButton, {}, ViewMenu()->actionGeometry(entry).center());
+  auto* dock = window->findChild<QDockWidget*>("dock_warstwy");
+  ASSERT_NE(dock, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dock));
+  EXPECT_EQ(dock->findChild<QListWidget*>("layerList")->count(), 0);
+  auto* note = dock->findChild<QLabel*>("layersNote");
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_EQ(note->text(), QStringLiteral("Żaden z %1 obiektów rysunku nie ma zapisu warstwy (CCID), więc moduł warstw "
+                                         "żadnego z nich nie ukrywa i nie ma tu czego przełączać.")
+                              .arg(elements));
+  vqtest::TempDir dir;
+  const std::string file = (dir / "warstwy.txt").string();
+  fileAnswer = file;
+  boxes.clear();
+  QTest::mouseClick(dock->findChild<QPushButton*>("layersSave"), Qt::LeftButton);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(Lines(file), 0u) << "not 64,536 lines";
+  // An empty drawing says so instead.
+  window->findChild<QAction*>("actNew")->trigger();
+  EXPECT_EQ(note->text(), QStringLiteral("Rysunek nie ma obiektów: nie ma warstw do pokazania."));
 }
 
 }  // namespace vqad::host::test
