@@ -1,7 +1,12 @@
 // LZW strips through the image library's own decoder: the first four bytes give the strip's decoded
-// size, the rest is the compressed data. The whole-buffer and the windowed readers must agree.
+// size, the rest is the compressed data. The whole-buffer and the windowed readers must agree, and
+// both with libtiff: a strip ours decodes, libtiff decodes to the same bytes (a strip ours refuses
+// goes to libtiff in the loader, so libtiff has the last word there).
+#include <tiffio.h>
+
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "fuzz_support.h"
@@ -23,7 +28,38 @@ size_t ReadSome(void* context, uint8_t* dst, size_t n) {
     return k;
 }
 
+// libtiff's decoding of the strip as the only strip of a one-row 8-bit image; false when libtiff
+// refuses it.
+bool LibtiffDecodes(const uint8_t* strip, size_t size, size_t outSize, std::vector<uint8_t>& out) {
+    const std::string path = vqfuzz::OutputFolder() + "/strip.tif";
+    TIFF* t = TIFFOpen(path.c_str(), "w");
+    if (!t) return false;
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(outSize));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, 1u);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 1u);
+    const bool written = TIFFWriteRawStrip(t, 0, const_cast<uint8_t*>(strip), static_cast<tmsize_t>(size)) ==
+                         static_cast<tmsize_t>(size);
+    TIFFClose(t);
+    if (!written) return false;
+    t = TIFFOpen(path.c_str(), "r");
+    if (!t) return false;
+    out.assign(outSize, 0);
+    const tmsize_t n = TIFFReadEncodedStrip(t, 0, out.data(), static_cast<tmsize_t>(outSize));
+    TIFFClose(t);
+    return n == static_cast<tmsize_t>(outSize);
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace gfl::detail;
@@ -44,5 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (whole == LzwResult::Done &&
         std::memcmp(a.data() + kLzwHeadRoom, b.data() + kLzwHeadRoom, outSize) != 0)
         __builtin_trap();
+
+    // An empty image or strip makes no TIFF to compare with.
+    if (whole != LzwResult::Done || outSize == 0 || inSize == 0) return 0;
+    std::vector<uint8_t> theirs;
+    if (!LibtiffDecodes(in, inSize, outSize, theirs)) __builtin_trap();
+    if (std::memcmp(a.data() + kLzwHeadRoom, theirs.data(), outSize) != 0) __builtin_trap();
     return 0;
 }

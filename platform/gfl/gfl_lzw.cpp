@@ -72,7 +72,8 @@ LzwResult DecodeTiffLzw(LzwSource& source, uint8_t* out, size_t outSize) {
     uint32_t next = kFirstFree;
     uint32_t prev = 0;
     size_t prevAt = 0;  // where the previous code's string was put
-    bool fresh = true;  // after a clear code: no previous code
+    bool fresh = true;      // after a clear code: no previous code
+    bool cleared = false;   // libtiff takes no code but the end before the first clear code
     while (pos < end) {
         if ((bit >> 3) + 8 > have && !last) [[unlikely]] {
             // The unread bytes to the window's start, the rest of it read again.
@@ -92,9 +93,10 @@ LzwResult DecodeTiffLzw(LzwSource& source, uint8_t* out, size_t outSize) {
                 limit = 511;
                 next = kFirstFree;
                 fresh = true;
+                cleared = true;
                 continue;
             }
-            if (code > 255) return LzwResult::Corrupt;
+            if (code > 255 || !cleared) return LzwResult::Corrupt;
             base[pos] = static_cast<uint8_t>(code);
             prev = code;
             prevAt = pos++;

@@ -10,7 +10,7 @@ namespace detail {
 enum class LzwResult {
     Done,         // out filled
     Short,        // the data ended (or ended its code stream) before out was filled
-    Corrupt,      // a code the table cannot have
+    Corrupt,      // a code the table cannot have (any code before the first clear code)
     Unsupported,  // the old kind of LZW data (codes least significant bit first)
 };
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <cstring>
+#include <tiffio.h>
 
 #include <array>
 #include <memory>
@@ -217,5 +219,53 @@ INSTANTIATE_TEST_SUITE_P(
         Written{"JpegRgb", "JPEG", "jpg", 3, false, false, {"QUALITY=80"}, BitmapType::RGB},
         Written{"JpegGrey", "JPEG", "jpg", 1, false, false, {}, BitmapType::Grey}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A 4-pixel LZW strip as written, with and without its leading clear code: libtiff and GDAL read
+// the first and refuse the second ("Using code not yet in table"); our loader does the same.
+TEST(LzwStripPeer, AStripWithoutItsLeadingClearIsRefusedAsLibtiffAndGdalRefuseIt) {
+    const struct {
+        const char* name;
+        std::vector<uint8_t> strip;  // 9-bit codes
+        bool readable;
+    } cases[] = {
+        {"clear A B C D end", {0x80, 0x10, 0x48, 0x44, 0x32, 0x24, 0x04}, true},
+        {"A B C D end", {0x20, 0x90, 0x88, 0x64, 0x48, 0x08}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vqtest::TempDir dir;
+        const std::string path = (dir / "pas.tif").string();
+        {
+            TIFF* t = TIFFOpen(path.c_str(), "w");
+            ASSERT_NE(t, nullptr);
+            TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 4u);
+            TIFFSetField(t, TIFFTAG_IMAGELENGTH, 1u);
+            TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+            TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+            TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+            TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 1u);
+            ASSERT_EQ(TIFFWriteRawStrip(t, 0, const_cast<uint8_t*>(c.strip.data()), static_cast<tmsize_t>(c.strip.size())),
+                      static_cast<tmsize_t>(c.strip.size()));
+            TIFFClose(t);
+        }
+        CPLPushErrorHandler(CPLQuietErrorHandler);
+        std::unique_ptr<GDALDataset> ds(GDALDataset::Open(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
+        ASSERT_TRUE(ds);
+        std::array<uint8_t, 4> gdal{};
+        const CPLErr read = ds->GetRasterBand(1)->RasterIO(GF_Read, 0, 0, 4, 1, gdal.data(), 4, 1, GDT_Byte, 0, 0, nullptr);
+        CPLPopErrorHandler();
+        EXPECT_EQ(read == CE_None, c.readable);
+
+        GflBitmap* b = nullptr;
+        const int code = LoadTiffBitmap(path, &b, kOriginTopLeft);
+        BitmapPtr loaded(b);
+        EXPECT_EQ(code == kNoError, c.readable) << code;
+        if (c.readable && loaded) {
+            EXPECT_EQ(gdal, (std::array<uint8_t, 4>{'A', 'B', 'C', 'D'}));
+            EXPECT_EQ(0, std::memcmp(loaded->Data, gdal.data(), 4));
+        }
+    }
+}
 
 }  // namespace

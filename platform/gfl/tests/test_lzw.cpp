@@ -158,6 +158,12 @@ TEST(LzwStrips, RefusesWhatItCannotDecode) {
     EXPECT_EQ(DecodeTiffLzw(two, 2, o, 2), LzwResult::Short);
     const uint8_t old[] = {0x00, 0x01, 0x20, 0x40, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(DecodeTiffLzw(old, 4, o, 2), LzwResult::Unsupported);
+    // 'A', 'B', 'C', 'D', end without the leading clear: libtiff takes no code before a clear.
+    const uint8_t noClear[] = {0x20, 0x90, 0x88, 0x64, 0x48, 0x08, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(DecodeTiffLzw(noClear, 6, o, 4), LzwResult::Corrupt);
+    // An end code first is no code: the strip is only short.
+    const uint8_t endFirst[] = {0x80, 0x80, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(DecodeTiffLzw(endFirst, 2, o, 4), LzwResult::Short);
 }
 
 // A file whose strips our decoder leaves alone (a predictor) loads through libtiff as before.
