@@ -6,9 +6,10 @@
 //   bench_host_index write KIND m     one bulk write of m elements (recolour|shown|group)
 //
 // Every round times the host and the bare tree back to back on the same query boxes (the order
-// turns every round), in this process pinned to one processor. The host answers in ascending
-// positions, so the peer is the bare tree with its hits sorted so (std::sort); the bare tree's
-// hits as it finds them are the floor. The figures are medians over the rounds and the medians of
+// turns every round; each side timed on its second pass over them), in this process pinned to one
+// processor. The host answers in ascending
+// positions, so the peer is the bare tree with its hits sorted so by the host's own sort of
+// positions (radix passes); the bare tree's hits as it finds them are the floor. The figures are medians over the rounds and the medians of
 // the per-round ratios, by the clock and in processor seconds. Every bulk write runs in a fresh
 // child process of its own (no warm heap from another size), the sizes interleaved round by
 // round. Density is one element per 100 square units: the window (100 x 100) finds about 100
@@ -31,6 +32,7 @@
 #include "vqad/model/element_pool.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
+#include "vqad/model/sort_positions.h"
 #include "vqad/scan/scanner.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
@@ -112,7 +114,7 @@ std::vector<MBRange> Boxes(std::size_t n, double w, int count, std::uint64_t see
 }
 
 // The host answers in ascending positions; the bare tree as it finds them (bare) and sorted
-// ascending with std::sort (sorted: the same answer).
+// ascending with the host's sort (sorted: the same answer at the same cost of sorting).
 struct Pair {
   const char* name;
   bench::Measured host, bare, sorted;
@@ -195,7 +197,7 @@ void Queries(std::size_t n, int runs, bench::Summary& summary) {
       ids.clear();
       bare.query(bgi::intersects(BareBox(BarePoint(r.xlow, r.ylow), BarePoint(r.xhigh, r.yhigh))),
                  boost::make_function_output_iterator([&](const BareEntry& e) { ids.push_back(e.second); }));
-      if (sorted) std::sort(ids.begin(), ids.end());
+      if (sorted) vqad::SortPositions(ids);
       k += ids.size();
     }
     const double q = static_cast<double>(qs.size());
@@ -209,13 +211,15 @@ void Queries(std::size_t n, int runs, bench::Summary& summary) {
       const auto& qs = which < 2 ? windows : area;
       Pair& p = pairs[which];
       auto host = [&] { return which % 2 ? hostScan(qs) : hostQuery(qs); };
-      // The three sides in an order that turns every round.
+      // The three sides in an order that turns every round, each timed on its second pass over
+      // the boxes: the bare tree serves two sides, and the one after the other would otherwise
+      // find its nodes in the cache where the host finds its own cold.
       Timed a{}, b{}, c{};
       for (int k = 0; k < 3; ++k) {
         switch ((round + k) % 3) {
-          case 0: a = host(); break;
-          case 1: b = bareQuery(qs, false); break;
-          default: c = bareQuery(qs, true);
+          case 0: host(), a = host(); break;
+          case 1: bareQuery(qs, false), b = bareQuery(qs, false); break;
+          default: bareQuery(qs, true), c = bareQuery(qs, true);
         }
       }
       if (a.found != b.found) std::printf("  (%s: host found %zu, bare %zu)\n", p.name, a.found, b.found);
@@ -231,10 +235,13 @@ void Queries(std::size_t n, int runs, bench::Summary& summary) {
   for (const Pair& p : pairs) Report(p, p.hits);
   const std::string at = " (" + std::to_string(n) + " elements)";
   summary.Ratio(std::string("window query (~100 hits) host / bare R*-tree sorted") + at, pairs[0].host, pairs[0].sorted,
-                "<= 1.2");
+                "<= 1");
   summary.Ratio(std::string("window query host / bare R*-tree unsorted (floor)") + at, pairs[0].host, pairs[0].bare);
-  summary.Ratio(std::string("window scanner run host / bare R*-tree sorted") + at, pairs[1].host, pairs[1].sorted);
-  summary.Ratio(std::string("1% area query host / bare R*-tree sorted") + at, pairs[2].host, pairs[2].sorted);
+  summary.Ratio(std::string("window scanner run host / bare R*-tree sorted") + at, pairs[1].host, pairs[1].sorted,
+                "<= 1");
+  summary.Ratio(std::string("1% area query host / bare R*-tree sorted") + at, pairs[2].host, pairs[2].sorted, "<= 1");
+  summary.Ratio(std::string("1% area scanner run host / bare R*-tree sorted") + at, pairs[3].host, pairs[3].sorted,
+                "<= 1");
   summary.Ratio(std::string("1% area query host / bare R*-tree unsorted (floor)") + at, pairs[2].host, pairs[2].bare);
   std::printf("  peak memory of the process %.1f MB\n", static_cast<double>(bench::StatusKb("VmHWM")) / 1024.0);
 

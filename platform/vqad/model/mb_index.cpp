@@ -333,8 +333,24 @@ void ElementIndex::Query(const MBRange& r, std::vector<std::uint32_t>& out, std:
   // query's edge leaves the answer open. Stepping a box edge inwards and comparing with the query
   // edge is the same as comparing the box edge with the query edge rounded to a float inwards.
   const float xHigh = Down(r.xhigh), yHigh = Down(r.yhigh), xLow = Up(r.xlow), yLow = Up(r.ylow);
+  const Box query = ToBox(r);
   const bool anyStale = !impl_->stale.empty();
-  impl_->tree.query(bgi::intersects(ToBox(r)), boost::make_function_output_iterator([&](const Entry& e) {
+  if (!keep && !anyStale) {
+    // The common query, with nothing to drop: a hit needs only its sure test (a lean functor of
+    // values, so that nothing it reads is fetched again after every hit it keeps).
+    std::vector<std::uint32_t>& open = uncertain ? *uncertain : out;
+    impl_->tree.query(bgi::intersects(query),
+                      boost::make_function_output_iterator([&out, &open, xHigh, yHigh, xLow, yLow](const Entry& e) {
+                        const std::uint32_t v = e.second;
+                        const Box& b = e.first;
+                        const bool sure = !(v & kGrownBit) & (b.min_corner().get<0>() < xHigh) &
+                                          (b.max_corner().get<0>() > xLow) & (b.min_corner().get<1>() < yHigh) &
+                                          (b.max_corner().get<1>() > yLow);
+                        (sure ? out : open).push_back(v & kPosBits);
+                      }));
+    return;
+  }
+  impl_->tree.query(bgi::intersects(query), boost::make_function_output_iterator([&](const Entry& e) {
                       const std::uint32_t v = e.second;
                       if (keep && !(*keep)[(v >> 24) & 0x7F]) return;
                       if (anyStale && impl_->IsStale(e)) return;
