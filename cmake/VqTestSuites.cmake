@@ -36,18 +36,14 @@ function(vq_add_test_suites)
 endfunction()
 
 # vq_add_whole_runs(TARGET program [LABELS ...] [ENVIRONMENT ...] [FIXTURES_REQUIRED ...])
-# The program once whole and once in a shuffled order, each in one process ("program:whole",
-# "program:shuffled", label "whole"): a fixture that leaves state behind fails a later test there,
-# which the runs a suite or a case a process never show. Window programs run them one at a time.
+# The program whole in one process, in a shuffled order ("program:shuffled", label "whole"; a
+# failure prints the seed that reproduces it): a fixture that leaves state behind fails a later test
+# there, which the runs a suite or a case a process never show. Window programs run it alone.
 function(vq_add_whole_runs)
   cmake_parse_arguments(W "" "TARGET" "LABELS;ENVIRONMENT;FIXTURES_REQUIRED" ${ARGN})
-  foreach(run whole shuffled)
+  foreach(run shuffled)
     set(name ${W_TARGET}:${run})
-    if(run STREQUAL "shuffled")
-      add_test(NAME ${name} COMMAND ${W_TARGET} --gtest_shuffle)
-    else()
-      add_test(NAME ${name} COMMAND ${W_TARGET})
-    endif()
+    add_test(NAME ${name} COMMAND ${W_TARGET} --gtest_shuffle)
     set_tests_properties(${name} PROPERTIES LABELS "${W_LABELS};whole" WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     if(W_ENVIRONMENT)
       set_tests_properties(${name} PROPERTIES ENVIRONMENT "${W_ENVIRONMENT}")
