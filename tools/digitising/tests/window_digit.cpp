@@ -43,6 +43,9 @@ TEST_F(DigitisingKeys, KeysAfterAnObjectTypeButtonReachTheStartedTool) {
   digital->show();
   auto* tree = digital->findChild<QTreeWidget*>();
   ASSERT_NE(tree, nullptr);
+  // the person clicks into the digitising window: its window is the active one
+  tree->window()->activateWindow();
+  QApplication::setActiveWindow(tree->window());
   tree->setFocus(Qt::MouseFocusReason);
   QCoreApplication::processEvents();
   ASSERT_EQ(QApplication::focusWidget(), tree);
