@@ -64,6 +64,8 @@ void T_treeVQrast::ImportRasterFiles(const std::vector<std::string>& files, Mess
                 if (GFLIMG* raster = RasterOfRow(row)) {
                     InteractiveGeorefRow = row;
                     imgfVQrast->EnableGeorefButtons(raster->VariantPresent);
+                    // The file is read: its progress box goes before the question comes up.
+                    if (host) host->EndProgress("");
                     if (imgfVQrast->chGeoRefVQrast && imgfVQrast->chGeoRefVQrast->exec() == QDialog::Accepted)
                         ApplyChosenGeoref(row, *raster);
                 }
@@ -73,6 +75,8 @@ void T_treeVQrast::ImportRasterFiles(const std::vector<std::string>& files, Mess
         if (host) {
             host->SetProgress(0);
             host->SetProgressText("");
+            // Nor over the report's question.
+            host->EndProgress("");
         }
         ShowReport("Wystąpiły błędy lub ostrzeżenia w czasie importu rastrów, czy chcesz je zobaczyć?", messages);
         UpdateEmptyFlag();
