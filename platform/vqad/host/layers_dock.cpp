@@ -19,6 +19,7 @@
 #include "vqad/model/mb_file.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
+#include "vcl/sys_error.h"
 
 namespace vqad::host {
 
@@ -244,7 +245,7 @@ void LayersDock::SaveFile() {
   errno = 0;
   if (m.save(path->c_str()) != 0) {
     win::ErrorBox("Nie można zapisać pliku warstw " + FileName(*path),
-                  errno ? *path + ": " + std::strerror(errno) : *path, *path);
+                  errno ? *path + ": " + vcl::SysErrorMessage(errno) : *path, *path);
     return;
   }
   VQadGlobal().SBI("Zapisano plik warstw " + FileName(*path));
