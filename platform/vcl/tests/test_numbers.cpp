@@ -75,6 +75,29 @@ TEST(FormatFloat, NonFiniteValuesGiveNames) {
     EXPECT_EQ(vcl::FormatFloat("0.000", -std::numeric_limits<double>::infinity()), "-INF");
 }
 
+// Numbers in lists and boxes: Polish form whatever the user's separator, every group of three
+// digits apart (Qt's Polish locale gives "7500 330,00").
+TEST(PolishNumber, GroupsInThreesWithADecimalComma) {
+    const std::string nb = "\u00a0";
+    const struct {
+        double value;
+        int decimals;
+        std::string text;
+    } cases[] = {
+        {7500330.0, 2, "7" + nb + "500" + nb + "330,00"},
+        {1200.0, 2, "1" + nb + "200,00"},
+        {5600.5, 2, "5" + nb + "600,50"},
+        {400.0, 2, "400,00"},
+        {0.04, 4, "0,0400"},
+        {-12345.678, 2, "-12" + nb + "345,68"},
+        {-0.001, 2, "0,00"},
+        {999999.996, 2, "1" + nb + "000" + nb + "000,00"},
+        {42.0, 0, "42"},
+    };
+    const SeparatorScope point('.');
+    for (const auto& c : cases) EXPECT_EQ(vcl::PolishNumber(c.value, c.decimals), c.text) << c.value;
+}
+
 TEST(StrToFloat, AcceptsTheUsersNumberForms) {
     SeparatorScope sep(',');
     const std::pair<const char*, double> good[] = {
