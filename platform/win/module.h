@@ -23,6 +23,14 @@ HMODULE LoadLibrary(const std::string& name);
 std::string LastLoadError();
 // True when that failure was a refusal of a file found (not a missing one or the loader's error).
 bool LastLoadRefused();
+// Where LoadLibrary looks for a module: its file name, the folders in their order (the folder a test's
+// mapped file names, alone), and the file found there ("" when none is).
+struct ModuleLookup {
+    std::string file;
+    std::vector<std::string> folders;
+    std::string found;
+};
+ModuleLookup LookUpModule(const std::string& name);
 // The office's module folders, searched after the program's folder.
 void SetModuleFolders(const std::vector<std::string>& folders);
 // Every module folder, resolved, the program's first.
