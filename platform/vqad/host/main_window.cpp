@@ -476,11 +476,14 @@ void MainWindow::AfterEvent() {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if ((type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease) && !afterInputPending_) {
+  // The views follow their own events.
+  if ((type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease) && !afterInputPending_ &&
+      !qobject_cast<GlView*>(watched)) {
     afterInputPending_ = true;
     QTimer::singleShot(0, this, [this] {
       afterInputPending_ = false;
-      AfterEvent();
+      UpdateCaption();
+      UpdateUndoText();
     });
   }
   return QMainWindow::eventFilter(watched, event);

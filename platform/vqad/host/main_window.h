@@ -55,8 +55,8 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
-  // A click or key anywhere (a module's window, a menu) may have run a command: the caption, the
-  // prompt and the views follow once it is done.
+  // A click or key anywhere (a module's window, a menu) may have run a command: the caption and
+  // "Cofnij" follow once it is done.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
