@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <limits>
+#include <utility>
 
+#include "vcl/sys_error.h"
 #include "vcl/vcl.h"
 
 namespace {
@@ -173,3 +176,18 @@ TEST(Strings, CaseOfPolishLetters) {
 }
 
 }  // namespace
+
+// The system's error texts a person reads, in Polish words; an error without words of ours names
+// its number.
+TEST(SysErrorMessage, PolishWordsForTheSystemsErrors) {
+    const std::pair<int, const char*> cases[] = {
+        {ENOENT, "nie ma takiego pliku ani folderu"},
+        {EACCES, "brak uprawnień"},
+        {EXDEV, "plik docelowy leży w innym systemie plików"},
+        {ENOSPC, "brak miejsca na dysku"},
+        {EROFS, "system plików jest tylko do odczytu"},
+        {EISDIR, "to jest folder"},
+        {12345, "błąd systemu nr 12345"},
+    };
+    for (const auto& [error, text] : cases) EXPECT_EQ(vcl::SysErrorMessage(error), text) << error;
+}

@@ -173,7 +173,7 @@ TEST_F(DayThree, EveryToolShowsItsPrompt) {
 
   Click(Find<QAbstractButton>(QStringLiteral("NarzTB")));
   Click(CleanupButton("ToolbarButton979"));
-  QTest::mouseMove(view, view->rect().center());
+  for (const QPoint at : {QPoint(20, 20), view->rect().center()}) QTest::mouseMove(view, at);
   QCoreApplication::processEvents();
   EXPECT_EQ(Prompt()->text().toStdString(), "Wskaż punkt wewnątrz działki");
 }
@@ -326,6 +326,19 @@ TEST_F(DayThree, SaveAsOfADrawingReadFromADgnFileSaysTheDgnStays) {
   EXPECT_TRUE(fs::exists(dir / "og-m.vqd"));
   EXPECT_EQ(bytes(dgn), read);
   EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// A save that cannot put its file in place (a folder of that name stands there) says why in Polish.
+TEST_F(DayThree, ASaveThatCannotReplaceSaysWhyInPolish) {
+  const fs::path folder = dir / "plan.vqd";
+  fs::create_directories(folder);
+  AddLine({{0, 0}, {10, 0}});
+  fileAnswer = folder.string();
+  window->findChild<QAction*>(QStringLiteral("actSaveAs"))->trigger();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "VQad: Nie można zapisać pliku " + folder.string() + "\nto jest folder");
+  EXPECT_TRUE(fs::is_directory(folder));
 }
 
 namespace {
