@@ -367,6 +367,8 @@ namespace {
 constexpr const char* kGeometryKey = "VQad/OknoGeometria";
 // The frame's place and size, as the window manager shows it.
 constexpr const char* kFrameKey = "VQad/OknoRamka";
+// Whether it was maximized (the frame is then its normal one).
+constexpr const char* kMaximizedKey = "VQad/OknoMaksymalne";
 constexpr const char* kStateKey = "VQad/OknoUklad";
 
 QSettings Ini() { return QSettings(QString::fromStdString(VQadGlobal().IniFileName()), QSettings::IniFormat); }
@@ -406,8 +408,9 @@ void MainWindow::RestoreArrangement() {
   const QRect frame = s.value(kFrameKey).toRect();
   if (frame.isValid()) {
     PlaceFrame(frame);
+    if (s.value(kMaximizedKey).toBool()) setWindowState(windowState() | Qt::WindowMaximized);
   } else if (restoreGeometry(s.value(kGeometryKey).toByteArray())) {
-    PlaceFrame(NormalFrame());
+    if (!isMaximized() && !isFullScreen()) PlaceFrame(NormalFrame());
   } else if (QScreen* screen = this->screen()) {
     PlaceFrame(screen->availableGeometry());
   }
@@ -419,6 +422,7 @@ void MainWindow::RestoreArrangement() {
 void MainWindow::SaveArrangement() const {
   QSettings s = Ini();
   s.setValue(kFrameKey, NormalFrame());
+  s.setValue(kMaximizedKey, isMaximized());
   s.remove(kGeometryKey);
   s.setValue(kStateKey, saveState());
 }

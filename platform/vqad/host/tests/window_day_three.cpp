@@ -179,7 +179,7 @@ TEST_F(DayThree, EveryToolShowsItsPrompt) {
 }
 
 // A frame kept partly below the screen comes back within it; a window kept elsewhere comes back to
-// the same place at every start, not lower each time.
+// the same place at every start, not lower each time; a maximized one maximized.
 TEST_F(DayThree, TheWindowComesBackWhereItWasWithinTheScreen) {
   const QRect screen = window->screen()->availableGeometry();
   const auto frameIs = [this](const QRect& r) { return QTest::qWaitFor([&] { return window->frameGeometry() == r; }, 3000); };
@@ -202,6 +202,12 @@ TEST_F(DayThree, TheWindowComesBackWhereItWasWithinTheScreen) {
     window->RestoreArrangement();
     EXPECT_TRUE(frameIs(kept)) << window->frameGeometry().x() << "," << window->frameGeometry().y();
   }
+  // A maximized window comes back maximized.
+  window->setWindowState(Qt::WindowMaximized);
+  window->SaveArrangement();
+  window->setWindowState(Qt::WindowNoState);
+  window->RestoreArrangement();
+  EXPECT_TRUE(window->isMaximized());
 }
 
 // One raster imported into the catalogue: while the georeference chooser asks, no progress box
