@@ -35,9 +35,8 @@ public:
     // The static menu from the menu definition file: read when the engine hosts the window and the
     // command line has no NOSTATMENU; a file that cannot be read is reported and leaves it off.
     void BuildStaticMenuFromFile();
-    // The static menu from file text (empty: static menu off, modules merge their menus). A line
-    // whose item number repeats an earlier one's is left out with its subtree and named in one box
-    // after the build, with the file (`source`) it came from.
+    // The static menu from file text (empty: no static menu). Lines with an item number used
+    // before go with the lines under them; one box after the build lists them, naming `source`.
     void BuildStaticMenuFromText(const std::string& text, double version, const std::string& source = {});
     const std::string& StaticMenuText() const override { return staticText_; }
     const TMDTree& Records() const { return tree_; }
