@@ -1,38 +1,17 @@
 #include "vqadaction.h"
 
 #include "host_binding.h"
-#include "vcl/input_box.h"
+#include "vcl/shortcut.h"
 #include "vqad/tools/tool.h"
 #include "vcl/vcl.h"
 #include "vqad/views/vfrm.h"
 #include "vqad/intf/vqadintf.h"
 
-namespace {
-
-// The Qt key sequence of a class-library shortcut word.
-QKeySequence ToKeySequence(std::uint16_t shortCut) {
-    const int vk = shortCut & 0xFF;
-    if (!vk) return {};
-    int key = 0;
-    if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) key = vk;
-    else if (vk >= 0x70 && vk <= 0x87) key = Qt::Key_F1 + (vk - 0x70);
-    else if (vk == 0x2E) key = Qt::Key_Delete;
-    else if (vk == 0x1B) key = Qt::Key_Escape;
-    else if (vk == 0x20) key = Qt::Key_Space;
-    else return {};
-    if (shortCut & vcl::scShift) key |= Qt::SHIFT;
-    if (shortCut & vcl::scCtrl) key |= Qt::CTRL;
-    if (shortCut & vcl::scAlt) key |= Qt::ALT;
-    return QKeySequence(key);
-}
-
-}  // namespace
-
 TVclAction::TVclAction(QObject* owner) : QAction(owner) {}
 
 void TVclAction::SetShortCut(std::uint16_t shortCut) {
     shortCut_ = shortCut;
-    setShortcut(ToKeySequence(shortCut));
+    setShortcut(vcl::ShortCutToKeySequence(shortCut));
 }
 
 TMBToolAction::TMBToolAction(QObject* owner) : TVclAction(owner) {

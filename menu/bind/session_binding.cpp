@@ -119,7 +119,7 @@ void EditorInit(const std::string& text, std::string& result, int flag) {
         }
         auto init = reinterpret_cast<int (*)(const char*, char*, int, int)>(g_initDll);
         if (!init) {
-            ErrorBox("Brak bibioteki EDITKIT.DLL", "", BoxScope::Plain);
+            MissingModuleBox("Brak bibioteki EDITKIT.DLL", "", "editkit.dll", "uruchomić edytora", BoxScope::Plain);
             return;
         }
         std::array<char, 1024> buffer{};

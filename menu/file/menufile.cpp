@@ -102,7 +102,9 @@ TMDTree ReadMenuDefinition(std::string_view text, double version) {
     int droppedLevel = -1;           // level of a dropped line whose subtree is skipped
     int lastLevel = -1;
     std::size_t pos = 0;
+    int lineNumber = 0;
     while (pos < text.size()) {
+        ++lineNumber;
         std::size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(pos, end - pos);
@@ -117,6 +119,7 @@ TMDTree ReadMenuDefinition(std::string_view text, double version) {
             droppedLevel = -1;
         }
         TMDItem item = ParseMenuLine(line);
+        item.line = lineNumber;
         if (!VersionListMatches(item.versions, version)) {
             droppedLevel = level;
             continue;

@@ -26,6 +26,7 @@ struct TMDItem {
     std::string versions;     // comma list of session versions; empty: always
     bool hiddenB = false;
     int32_t trailing = 0;
+    int line = 0;             // the line of the file, from 1
 };
 
 // A kept line of the tree: its level (0 top) and its record's index.

@@ -199,26 +199,29 @@ int LoadModuleDll(ModuleHost& window, const std::string& fileIn, const std::stri
 
 namespace {
 
-void TellMissing() {
+void TellMissing(const std::string& command) {
     if (g_missing.empty()) return;
-    ErrorBox("Brak modułu " + g_missing + " - polecenie nie zostało wykonane.\n" + g_missingWhy, kLoadCaption,
-             BoxScope::Plain);
+    MissingModuleBox("Brak modułu " + g_missing + " - polecenie nie zostało wykonane.", kLoadCaption, g_missing,
+                     command.empty() ? "wykonać tego polecenia" : "wykonać polecenia \"" + command + "\"",
+                     BoxScope::Plain, g_missingWhy);
     g_missing.clear();
 }
 
 }  // namespace
 
-int LoadModuleForCommand(ModuleHost& window, const std::string& file, const std::string& parameter) {
+int LoadModuleForCommand(ModuleHost& window, const std::string& file, const std::string& parameter,
+                         const std::string& command) {
     g_missing.clear();
     const int result = LoadModuleDll(window, file, parameter);
-    if (result == 999) TellMissing();
+    if (result == 999) TellMissing(command);
     return result;
 }
 
-int LoadNamedModulesForCommand(ModuleHost& window, const std::string& list, const std::string& parameter) {
+int LoadNamedModulesForCommand(ModuleHost& window, const std::string& list, const std::string& parameter,
+                               const std::string& command) {
     g_missing.clear();
     const int result = LoadNamedModules(window, list, parameter);
-    if (result != 0) TellMissing();
+    if (result != 0) TellMissing(command);
     return result;
 }
 

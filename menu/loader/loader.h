@@ -23,9 +23,11 @@ using DllExitFn = int (*)(uint8_t flag);
 
 int LoadModuleDll(ModuleHost& window, const std::string& file, const std::string& parameter);
 // A menu command's modules: as LoadModuleDll and LoadNamedModules, and a module file that is not
-// there is said, naming it.
-int LoadModuleForCommand(ModuleHost& window, const std::string& file, const std::string& parameter);
-int LoadNamedModulesForCommand(ModuleHost& window, const std::string& list, const std::string& parameter);
+// there is said, naming it and the command (its caption; empty: none).
+int LoadModuleForCommand(ModuleHost& window, const std::string& file, const std::string& parameter,
+                         const std::string& command = {});
+int LoadNamedModulesForCommand(ModuleHost& window, const std::string& list, const std::string& parameter,
+                               const std::string& command = {});
 int LoadNamedModules(ModuleHost& window, const std::string& list, const std::string& parameter);
 void UnloadModuleOfItem(ModuleHost& window, QAction* item);
 // The callback a module gets: asks for its own unload after its call has returned.

@@ -345,8 +345,8 @@ void TSekcjaSearchFrm::SayWhenDrawingLibraryMissing(bool pointing) {
     const std::string what = noPick && noZoom ? "wskazanie punktu i powiększenie widoku są niedostępne"
                              : noPick         ? "wskazanie punktu jest niedostępne"
                                               : "powiększenie widoku jest niedostępne";
-    ErrorBox("Brak modułu " + win::ModuleFileName(vqbind::ZqgrafLibraryName()) + ": " + what + ".", S(windowTitle()),
-             BoxScope::Plain);
+    MissingModuleBox("Brak modułu " + win::ModuleFileName(vqbind::ZqgrafLibraryName()) + ": " + what + ".",
+                     S(windowTitle()), vqbind::ZqgrafLibraryName(), "", BoxScope::Plain);
 }
 
 void TSekcjaSearchFrm::ToolbarButton971Click() {

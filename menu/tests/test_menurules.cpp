@@ -141,6 +141,45 @@ TEST(MenuRules, BuiltInUnloadLogsAndAnswersOne) {
     EXPECT_EQ(zrnmenu::UnloadBuiltInModule(w, 50), 0);
 }
 
+// A module the menu's items need and cannot find: the item's own words first, then in the wording
+// every such box shares the module's file, the folders it was looked for in and what cannot be done.
+TEST(MenuRules, MissingModulesAreToldInOneWording) {
+    menutest::Boxes boxes;
+    TmenuFrm w(true);
+    w.BuildStaticMenuFromText("Mapy|vqad|NOMENUOWNER|-|0|0|0|0|0|0|1|0\n"
+                              "\tMapa cyfrowa|brakujacy.dll|NOMENUOWNER|-|0|0|0|0|0|0|2|0\n",
+                              7.3);
+    setenv("VQ_MODULE_MAP", "editkit.dll=libnoeditor.so", 1);
+    const std::string folders = [] {
+        std::string all;
+        for (const std::string& f : win::ModuleFolders()) all += (all.empty() ? "" : ", ") + f;
+        return all;
+    }();
+    const struct {
+        const char* item;
+        std::string text;
+        std::string detail;
+    } cases[] = {
+        {"Edytor1", "Brak bibioteki EDITKIT.DLL",
+         "Plik modułu: libnoeditor.so\nSzukano go w: " + folders + "\nBez tego modułu nie można uruchomić edytora."},
+        {"Teren1", "Brak modułu terrdgn.dll - polecenie nie zostało wykonane.",
+         "Plik modułu: libterrdgn.so\nSzukano go w: " + folders +
+             "\nBez tego modułu nie można wykonać polecenia \"Teren\"."},
+        {"MA2", "Brak modułu brakujacy.dll - polecenie nie zostało wykonane.",
+         "Plik modułu: libbrakujacy.so\nSzukano go w: " + folders +
+             "\nBez tego modułu nie można wykonać polecenia \"Mapa cyfrowa\"."},
+    };
+    for (const auto& c : cases) {
+        boxes.calls.clear();
+        w.Item(c.item)->trigger();
+        ASSERT_EQ(boxes.calls.size(), 1u) << c.item;
+        EXPECT_EQ(boxes.calls[0].text, c.text);
+        EXPECT_EQ(boxes.calls[0].detail, c.detail);
+    }
+    zrnmenu::EditorExit();
+    unsetenv("VQ_MODULE_MAP");
+}
+
 TEST(MenuRules, EditorLoadsOnceAndStopsAtTheEnd) {
     menutest::Boxes boxes;
     menutest::ModuleLog().clear();

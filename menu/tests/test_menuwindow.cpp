@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <clocale>
 #include <memory>
@@ -118,16 +119,65 @@ TEST(MenuWindow, StaticMenuBuiltAndRebuilt) {
     EXPECT_TRUE(w.StaticMenuText().empty());
 }
 
-TEST(MenuWindow, RepeatedItemNumberEndsTheBuild) {
+// A repeated item number leaves its line (with the items under it) out of the menu, says which line
+// and which earlier line holds the number, and the rest of the file is built.
+TEST(MenuWindow, RepeatedItemNumberNamesItsLineAndTheRestIsBuilt) {
+    menutest::Boxes boxes;
     TmenuFrm w(true);
     w.BuildStaticMenuFromText("A|vqad|NOMENUOWNER|-|0|0|0|0|0|0|1|0\n"
                               "\tB|vqad|NOMENUOWNER|-|0|0|0|0|0|0|2|0\n"
                               "\tC|vqad|NOMENUOWNER|-|0|0|0|0|0|0|2|0\n"
-                              "D|vqad|NOMENUOWNER|-|0|0|0|0|0|0|4|0\n",
-                              7.3);
-    EXPECT_TRUE(w.Item("MA2"));
-    EXPECT_FALSE(w.Item("MA4"));
+                              "\t\tPod C|vqad|NOMENUOWNER|-|0|0|0|0|0|0|3|0\n"
+                              "D|vqad|NOMENUOWNER|-|0|0|0|0|0|0|4|0\n"
+                              "\tE|vqad|NOMENUOWNER|-|0|0|0|0|0|0|1|0\n"
+                              "\tF|vqad|NOMENUOWNER|-|0|0|0|0|0|0|5|0\n",
+                              7.3, "/dane/menu_wyk.mnu");
     EXPECT_EQ(w.findChildren<QAction*>("MA2").size(), 1);
+    EXPECT_EQ(w.Item("MA2")->text(), "B");
+    EXPECT_FALSE(w.Item("MA3")) << "the subtree of the line left out";
+    ASSERT_TRUE(w.Item("MA4"));
+    ASSERT_TRUE(w.Item("MA5"));
+    EXPECT_TRUE(w.Item("MA4")->menu()->actions().contains(w.Item("MA5")));
+    ASSERT_EQ(boxes.calls.size(), 1u) << "one box for the build";
+    EXPECT_EQ(boxes.calls[0].caption, "ZrnMenu");
+    EXPECT_EQ(boxes.calls[0].text,
+              "Błędy w pliku menu /dane/menu_wyk.mnu - tych pozycji nie ma w menu:\n"
+              "wiersz 3 (\"C\"): numer pozycji 2 powtarza numer z wiersza 2\n"
+              "wiersz 6 (\"E\"): numer pozycji 1 powtarza numer z wiersza 1");
+    // A file without repeats says nothing.
+    boxes.calls.clear();
+    w.BuildStaticMenuFromText("A|vqad|NOMENUOWNER|-|0|0|0|0|0|0|1|0\n\tB|vqad|NOMENUOWNER|-|0|0|0|0|0|0|2|0\n", 7.3);
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+// The shortcut word of a line is the item's key (class-library codes: 117 F6, 16450 Ctrl+B, 8311
+// Shift+F8): the key clicks the item's clicker while the menu's window is active.
+TEST(MenuWindow, ShortcutsOfTheFileClickTheirItems) {
+    menutest::Boxes boxes;
+    Owner owner;
+    TmenuFrm w(true);
+    w.BuildStaticMenuFromText("Mapy|vqad|NOMENUOWNER|-|0|0|0|0|0|0|10|0\n"
+                              "\tDruk|vqad|OwnerWin|Btn|0|117|0|0|0|0|11|0\n"
+                              "\tDruk 2|vqad|OwnerWin|Btn|0|16462|0|0|0|0|12|0\n"
+                              "\tDruk 3|vqad|OwnerWin|Btn|0|8311|0|0|0|0|13|0\n",
+                              7.3);
+    const struct {
+        const char* item;
+        QKeySequence keys;
+    } cases[] = {{"MA11", QKeySequence(Qt::Key_F6)},
+                 {"MA12", QKeySequence(Qt::CTRL | Qt::Key_N)},
+                 {"MA13", QKeySequence(Qt::SHIFT | Qt::Key_F8)}};
+    for (const auto& c : cases) EXPECT_EQ(w.Item(c.item)->shortcut(), c.keys) << c.item;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F6);
+    EXPECT_EQ(owner.clicks, 1);
+    QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(owner.clicks, 2);
+    QTest::keyClick(&w, Qt::Key_F8, Qt::ShiftModifier);
+    EXPECT_EQ(owner.clicks, 3);
+    EXPECT_TRUE(boxes.calls.empty());
 }
 
 TEST(MenuWindow, StaticItemsClickTheirClicker) {

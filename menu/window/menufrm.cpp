@@ -7,6 +7,7 @@
 #include <QFile>
 #include <filesystem>
 
+#include "vcl/shortcut.h"
 #include "vcl/text_file.h"
 #include <QAction>
 #include <QApplication>
@@ -122,21 +123,20 @@ void TmenuFrm::BuildStaticMenuFromFile() {
             text.clear();
         }
     }
-    BuildStaticMenuFromText(text, ZqsmFileVersionNumber());
+    BuildStaticMenuFromText(text, ZqsmFileVersionNumber(), MenuDefinitionPath());
 }
 
-void TmenuFrm::BuildStaticMenuFromText(const std::string& text, double version) {
+void TmenuFrm::BuildStaticMenuFromText(const std::string& text, double version, const std::string& source) {
     RemoveStaticItems();
     staticText_ = text;
     tree_ = {};
     if (text.empty()) return;
     tree_ = ReadMenuDefinition(text, version);
-    buildStopped_ = false;
     builtNumbers_.clear();
+    repeatedLines_.clear();
     QMenuBar* bar = menuBar();
     int insertAt = bar->actions().isEmpty() ? 0 : 1;
     for (std::size_t top : tree_.tops) {
-        if (buildStopped_) break;
         const std::string& caption = tree_.records[top].caption;
         if (caption == "Struktura" || caption == "Okna") continue;
         QAction* existing = nullptr;
@@ -154,6 +154,12 @@ void TmenuFrm::BuildStaticMenuFromText(const std::string& text, double version) 
             ++insertAt;
         }
     }
+    if (repeatedLines_.empty()) return;
+    std::string list;
+    for (const std::string& line : repeatedLines_) list += "\n" + line;
+    const std::string file = source.empty() ? std::string("menu") : source;
+    MenuLog("Plik menu " + file + ": pominięte pozycje" + list);
+    ErrorBox("Błędy w pliku menu " + file + " - tych pozycji nie ma w menu:" + list, "ZrnMenu", BoxScope::Plain);
 }
 
 QAction* TmenuFrm::AddTreeNodeItems(std::size_t node, QAction* existing) {
@@ -161,10 +167,15 @@ QAction* TmenuFrm::AddTreeNodeItems(std::size_t node, QAction* existing) {
     const TMDItem& r = tree_.records[n.record];
     if (r.hiddenA || r.hiddenB) return nullptr;
     const QString name = "MA" + QString::number(r.itemNumber);
-    if (!existing && !builtNumbers_.insert(r.itemNumber).second) {
-        // A repeated item number cannot be named: the build ends here.
-        buildStopped_ = true;
-        return nullptr;
+    if (!existing) {
+        const auto [first, isNew] = builtNumbers_.emplace(r.itemNumber, r.line);
+        if (!isNew) {
+            // A repeated item number cannot name its item: the line is left out, the rest is built.
+            repeatedLines_.push_back("wiersz " + std::to_string(r.line) + " (\"" + r.caption + "\"): numer pozycji " +
+                                     std::to_string(r.itemNumber) + " powtarza numer z wiersza " +
+                                     std::to_string(first->second));
+            return nullptr;
+        }
     }
     QAction* item = existing;
     QMenu* sub = existing ? existing->menu() : nullptr;
@@ -185,8 +196,11 @@ QAction* TmenuFrm::AddTreeNodeItems(std::size_t node, QAction* existing) {
     item->setProperty("helpContext", r.helpContext);
     SetTag(item, static_cast<qint64>(n.record));
     item->setProperty("shortcutCode", r.shortcut);
+    item->setShortcut(vcl::ShortCutToKeySequence(r.shortcut));
     if (r.caption == "-") {
         item->setSeparator(true);
+        // A plain separator row shows no text; a band shows its title.
+        item->setText(QString());
         if (!r.module.empty() && r.module[0] == '*') {
             const QString band = QString::fromUtf8(r.module.substr(1, 100));
             item->setProperty("band", band);
@@ -203,7 +217,6 @@ QAction* TmenuFrm::AddTreeNodeItems(std::size_t node, QAction* existing) {
     }
     int added = 0;
     for (std::size_t child : n.children) {
-        if (buildStopped_) break;
         if (QAction* c = AddTreeNodeItems(child, nullptr)) {
             sub->addAction(c);
             if (c->property("band").isValid()) sub->setStyle(bandStyle_);
@@ -226,7 +239,7 @@ void TmenuFrm::StaticItemClick(QAction* item) {
     if (tag < 0 || static_cast<std::size_t>(tag) >= tree_.records.size()) return;
     const TMDItem r = tree_.records[static_cast<std::size_t>(tag)];
     if (r.needsLogin && LoginOperator() == 1) return;
-    if (r.module != "vqad" && LoadNamedModulesForCommand(*this, r.module, std::string()) != 0) return;
+    if (r.module != "vqad" && LoadNamedModulesForCommand(*this, r.module, std::string(), r.caption) != 0) return;
     if (r.owner == "NOMENUOWNER") return;
     const QString caption = QString::fromUtf8("Włączanie funkcji menu");
     QObject* owner = nullptr;

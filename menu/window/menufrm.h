@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "menu/file/menufile.h"
@@ -35,8 +35,9 @@ public:
     // The static menu from the menu definition file: read when the engine hosts the window and the
     // command line has no NOSTATMENU; a file that cannot be read is reported and leaves it off.
     void BuildStaticMenuFromFile();
-    // The static menu from file text (empty: static menu off, modules merge their menus).
-    void BuildStaticMenuFromText(const std::string& text, double version);
+    // The static menu from file text (empty: no static menu). Lines with an item number used
+    // before go with the lines under them; one box after the build lists them, naming `source`.
+    void BuildStaticMenuFromText(const std::string& text, double version, const std::string& source = {});
     const std::string& StaticMenuText() const override { return staticText_; }
     const TMDTree& Records() const { return tree_; }
     void StaticItemClick(QAction* item);
@@ -116,8 +117,8 @@ private:
     bool hostedByEngine_;
     std::string staticText_;
     TMDTree tree_;
-    bool buildStopped_ = false;
-    std::unordered_set<int32_t> builtNumbers_;  // item numbers named by this build
+    std::unordered_map<int32_t, int> builtNumbers_;  // item numbers named by this build, with their lines
+    std::vector<std::string> repeatedLines_;        // the lines left out for a repeated number
     std::vector<intptr_t> loadedHandles_;
     QStringList mru_;
     std::string formsIni_;

@@ -34,7 +34,11 @@ void RunHostAction(const char* window, const char* button, const char* command) 
 QAction* TmenuFrm::AddItem(QMenu* menu, const QString& name, const QString& caption, qint64 tag, int help) {
     QAction* a = NewAction(name, caption, tag);
     if (help) a->setProperty("helpContext", help);
-    if (caption == "-") a->setSeparator(true);
+    if (caption == "-") {
+        // A separator row shows no text.
+        a->setSeparator(true);
+        a->setText(QString());
+    }
     menu->addAction(a);
     return a;
 }
@@ -138,17 +142,17 @@ void TmenuFrm::BuildOwnItems() {
         std::string result;
         EditorInit("", result, 0);
     });
-    AddHandled(plik, "Teren1", "Teren", [this] { LoadModuleForCommand(*this, "terrdgn.dll", "SHOW"); });
+    AddHandled(plik, "Teren1", "Teren", [this] { LoadModuleForCommand(*this, "terrdgn.dll", "SHOW", "Teren"); });
     AddHandled(plik, "ImportNarzdzia1", QString::fromUtf8("Import/Narzędzia"),
-               [this] { LoadModuleForCommand(*this, "yqtool.dll", ""); });
-    AddHandled(plik, "Transforamcja1", "Transformacja rysunku", [this] { LoadModuleForCommand(*this, "vshift.dll", ""); });
-    hidden(AddHandled(plik, "Transformacjakcd1", "Transformacja vqd", [this] { LoadModuleForCommand(*this, "vshift.dll", ""); }));
+               [this] { LoadModuleForCommand(*this, "yqtool.dll", "", "Import/Narzędzia"); });
+    AddHandled(plik, "Transforamcja1", "Transformacja rysunku", [this] { LoadModuleForCommand(*this, "vshift.dll", "", "Transformacja rysunku"); });
+    hidden(AddHandled(plik, "Transformacjakcd1", "Transformacja vqd", [this] { LoadModuleForCommand(*this, "vshift.dll", "", "Transformacja vqd"); }));
     QMenu* eksport = NewMenu("Export2", "Eksport");
     plik->addMenu(eksport);
     hidden(AddHandled(eksport, "FDB1", "do bazy FDB", [this] { LoginOperator(); }));
     hidden(AddItem(eksport, "MidMIF1", "do MID MIF"));
     hidden(AddHandled(eksport, "doSHP1", "do SHP wod-kan", [this] { doSHP1Click(); }));
-    hidden(AddHandled(eksport, "doDXF1", "do DXF AutoCad 2000", [this] { LoadModuleForCommand(*this, "zqexp.dll", ""); }));
+    hidden(AddHandled(eksport, "doDXF1", "do DXF AutoCad 2000", [this] { LoadModuleForCommand(*this, "zqexp.dll", "", "do DXF AutoCad 2000"); }));
     for (const auto& [name, caption] : {std::pair{"Import3", "Import"}, std::pair{"Exportzrysunku1", "Export z rysunku"},
                                         std::pair{"Importdorysunku1", "Import do rysunku"}}) {
         QMenu* m = NewMenu(name, caption);
@@ -212,7 +216,8 @@ void TmenuFrm::BuildOwnItems() {
 void TmenuFrm::Mapy1Click(QAction* item) {
     QString file = item->statusTip();
     file.remove('#');
-    if (LoadModuleForCommand(*this, file.toStdString(), std::string()) == 0) item->setVisible(false);
+    if (LoadModuleForCommand(*this, file.toStdString(), std::string(), item->text().toStdString()) == 0)
+        item->setVisible(false);
 }
 
 void TmenuFrm::Ustawienia1Click() {

@@ -13,6 +13,7 @@
 #include "arkv.h"
 #include "doa/doa.h"
 #include "win/file_mode.h"
+#include "vcl/sys_error.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ public:
             File in(std::fopen(path.c_str(), "rb"));
             std::error_code ec;
             if (!in || std::filesystem::is_directory(path, ec))
-                throw EArkvError("Nie można odczytać pliku " + path + ": " + std::strerror(in ? EISDIR : errno));
+                throw EArkvError("Nie można odczytać pliku " + path + ": " + vcl::SysErrorMessage(in ? EISDIR : errno));
             Transaction t(Session(), false);
             const long long fileId = NextFileId();
             const long long size = WriteChunks(in.get(), path, fileId);
@@ -152,12 +153,15 @@ public:
             const std::filesystem::path name = SafeName(link.FieldAsString("NAZWA"), fileId);
             link.Close();
             const std::filesystem::path folder = std::filesystem::path(directory) / std::to_string(Id(documentId));
-            std::filesystem::create_directories(folder);
+            std::error_code ec;
+            std::filesystem::create_directories(folder, ec);
+            if (ec)
+                throw EArkvError("Nie można utworzyć folderu " + folder.string() + ": " + vcl::SysErrorMessage(ec.value()));
             const std::filesystem::path target = folder / name;
             std::string temp = (folder / ("." + name.string() + ".XXXXXX")).string();
             const int fd = ::mkstemp(temp.data());
             if (fd < 0) throw EArkvError("Nie można utworzyć pliku w folderze " + folder.string() + ": " +
-                                         std::strerror(errno));
+                                         vcl::SysErrorMessage(errno));
             win::GiveModeOf(fd, target);
             try {
                 File out(::fdopen(fd, "wb"));
@@ -169,11 +173,13 @@ public:
                 if (written != size)
                     throw EArkvError("Zawartość pliku " + std::to_string(fileId) + " w bazie jest niekompletna");
                 if (std::fflush(out.get()) != 0 || ::fsync(::fileno(out.get())) != 0)
-                    throw EArkvError("Nie można zapisać pliku " + target.string() + ": " + std::strerror(errno));
+                    throw EArkvError("Nie można zapisać pliku " + target.string() + ": " + vcl::SysErrorMessage(errno));
                 out.reset();
-                std::filesystem::rename(temp, target);
+                std::filesystem::rename(temp, target, ec);
+                if (ec)
+                    throw EArkvError("Nie można zapisać pliku " + target.string() + ": " +
+                                     vcl::SysErrorMessage(ec.value()));
             } catch (...) {
-                std::error_code ec;
                 std::filesystem::remove(temp, ec);
                 throw;
             }
@@ -187,7 +193,7 @@ public:
             File in(std::fopen(path.c_str(), "rb"));
             std::error_code ec;
             if (!in || std::filesystem::is_directory(path, ec))
-                throw EArkvError("Nie można odczytać pliku " + path + ": " + std::strerror(in ? EISDIR : errno));
+                throw EArkvError("Nie można odczytać pliku " + path + ": " + vcl::SysErrorMessage(in ? EISDIR : errno));
             Transaction t(Session(), false);
             TOracleQuery q;
             q.Session = &Session();
@@ -230,7 +236,7 @@ private:
         long long total = 0;
         for (int nr = 0;; ++nr) {
             const size_t n = std::fread(chunk.data(), 1, kChunk, in);
-            if (std::ferror(in)) throw EArkvError("Nie można odczytać pliku " + path + ": " + std::strerror(errno));
+            if (std::ferror(in)) throw EArkvError("Nie można odczytać pliku " + path + ": " + vcl::SysErrorMessage(errno));
             if (n == 0) break;
             q.SetVariable("NR", nr);
             q.SetVariable("DANE", QVariant(QByteArray::fromRawData(chunk.constData(), static_cast<qsizetype>(n))));
@@ -253,7 +259,7 @@ private:
             if (!q.SelectBytes(data)) break;
             if (std::fwrite(data.constData(), 1, static_cast<size_t>(data.size()), out) !=
                 static_cast<size_t>(data.size()))
-                throw EArkvError("Nie można zapisać pliku " + outPath + ": " + std::strerror(errno));
+                throw EArkvError("Nie można zapisać pliku " + outPath + ": " + vcl::SysErrorMessage(errno));
             total += data.size();
         }
         return total;

@@ -1,7 +1,8 @@
 #include "findings_model.h"
 
-#include <QLocale>
 #include <QTimer>
+
+#include "vcl/vcl.h"
 
 namespace auditor {
 
@@ -71,8 +72,8 @@ QVariant TFindingModel::data(const QModelIndex& index, int role) const {
     case kName: return QString::fromStdString(list_.NameOf(f.code));
     case kText: return QString::fromStdString(f.text);
     case kFlag: return QString::fromStdString(FlagMeaning(f.flag));
-    case kX: return f.hasPlace ? QLocale().toString(f.place.x, 'f', 2) : QString();
-    case kY: return f.hasPlace ? QLocale().toString(f.place.y, 'f', 2) : QString();
+    case kX: return f.hasPlace ? QString::fromStdString(vcl::PolishNumber(f.place.x, 2)) : QString();
+    case kY: return f.hasPlace ? QString::fromStdString(vcl::PolishNumber(f.place.y, 2)) : QString();
   }
   return {};
 }

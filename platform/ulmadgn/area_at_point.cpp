@@ -1,8 +1,8 @@
 #include "area_at_point.h"
 
-#include <QLocale>
 #include <QString>
 
+#include "vcl/vcl.h"
 #include "vqad/exports/vqad_znajdz_polygon.h"
 
 namespace ulmadgn {
@@ -28,7 +28,7 @@ const Mode* ModeOf(int mode) {
   return nullptr;
 }
 
-QString Number(double v, int decimals) { return QLocale().toString(v, 'f', decimals); }
+QString Number(double v, int decimals) { return QString::fromStdString(vcl::PolishNumber(v, decimals)); }
 
 }  // namespace
 

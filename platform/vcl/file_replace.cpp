@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "sys_error.h"
 #include "win/file_mode.h"
 
 namespace vcl {
@@ -96,33 +97,10 @@ std::string Folder(const fs::path& target) {
 
 }  // namespace
 
-std::string FileErrorText(int error) {
-    switch (error) {
-    case EACCES: return "brak uprawnień";
-    case EPERM: return "operacja niedozwolona";
-    case ENOENT: return "brak pliku lub folderu";
-    case ENOTDIR: return "część ścieżki nie jest folderem";
-    case EISDIR: return "to jest folder";
-    case ENOSPC: return "brak miejsca na dysku";
-    case EDQUOT: return "przekroczony przydział miejsca na dysku";
-    case EROFS: return "system plików tylko do odczytu";
-    case EIO: return "błąd wejścia-wyjścia";
-    case ENAMETOOLONG: return "za długa nazwa pliku";
-    case ELOOP: return "zbyt wiele dowiązań symbolicznych";
-    case EMFILE:
-    case ENFILE: return "za dużo otwartych plików";
-    case ETXTBSY:
-    case EBUSY: return "plik jest w użyciu";
-    case EFBIG: return "plik za duży";
-    case EXDEV: return "plik w innym systemie plików";
-    default: return std::strerror(error);
-    }
-}
-
 FileReplacement::FileReplacement(const fs::path& target, bool keepExtension) : shown_(target.string()) {
     target_ = Resolve(target);
     if (target_.empty()) {
-        refusal_ = shown_ + ": " + FileErrorText(ELOOP);
+        refusal_ = shown_ + ": " + SysErrorMessage(ELOOP);
         return;
     }
     struct stat st {};
@@ -140,7 +118,7 @@ FileReplacement::FileReplacement(const fs::path& target, bool keepExtension) : s
             else if (e == EACCES || e == EPERM)
                 refusal_ = shown_ + ": brak prawa zapisu do pliku";
             else
-                refusal_ = shown_ + ": " + FileErrorText(e);
+                refusal_ = shown_ + ": " + SysErrorMessage(e);
             return;
         }
     }
@@ -149,7 +127,7 @@ FileReplacement::FileReplacement(const fs::path& target, bool keepExtension) : s
     fd_ = MakeBeside(target_, "", suffix, &made);
     if (fd_ < 0) {
         refusal_ =
-            shown_ + ": nie można utworzyć pliku w folderze " + Folder(target_) + " (" + FileErrorText(errno) + ")";
+            shown_ + ": nie można utworzyć pliku w folderze " + Folder(target_) + " (" + SysErrorMessage(errno) + ")";
         return;
     }
     temporary_ = made;
@@ -161,7 +139,7 @@ FileReplacement::~FileReplacement() {
 }
 
 bool FileReplacement::Fail(std::string* why, const std::string& text, int error) {
-    if (why) *why = error ? text + " (" + FileErrorText(error) + ")" : text;
+    if (why) *why = error ? text + " (" + SysErrorMessage(error) + ")" : text;
     return false;
 }
 
@@ -239,7 +217,7 @@ bool FileReplacement::WriteInPlace(std::string* why) {
 bool CopyFileReplacing(const fs::path& from, const fs::path& to, std::string* why) {
     const Fd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     if (!source) {
-        if (why) *why = from.string() + ": nie można odczytać pliku (" + FileErrorText(errno) + ")";
+        if (why) *why = from.string() + ": nie można odczytać pliku (" + SysErrorMessage(errno) + ")";
         return false;
     }
     FileReplacement replacement(to);
@@ -248,7 +226,7 @@ bool CopyFileReplacing(const fs::path& from, const fs::path& to, std::string* wh
         const ssize_t n = ::read(source.get(), buf.data(), buf.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            if (why) *why = from.string() + ": nie można odczytać pliku (" + FileErrorText(errno) + ")";
+            if (why) *why = from.string() + ": nie można odczytać pliku (" + SysErrorMessage(errno) + ")";
             return false;
         }
         if (n == 0) break;

@@ -51,7 +51,5 @@ private:
 // Copies a file's bytes in place of `to` through a FileReplacement; false with the reason in *why.
 bool CopyFileReplacing(const std::filesystem::path& from, const std::filesystem::path& to, std::string* why = nullptr);
 
-// A system error number in Polish, for texts about files.
-std::string FileErrorText(int error);
 
 }  // namespace vcl

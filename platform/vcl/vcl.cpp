@@ -51,6 +51,24 @@ char DecimalSeparator() {
 
 void SetDecimalSeparator(char c) { g_decimalSeparator.store(c); }
 
+std::string PolishNumber(double value, int decimals) {
+    if (!std::isfinite(value)) return FormatFloat("0", value);
+    char buf[512];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed,
+                                   std::clamp(decimals, 0, 20));
+    const std::string_view digits(buf, static_cast<size_t>(res.ptr - buf));
+    const size_t dot = std::min(digits.find('.'), digits.size());
+    std::string out = value < 0 && digits.find_first_of("123456789") != std::string_view::npos ? "-" : "";
+    // Qt's Polish locale leaves the first four digits of a long number ungrouped ("7500 330"): the
+    // groups are made here.
+    for (size_t i = 0; i < dot; ++i) {
+        if (i > 0 && (dot - i) % 3 == 0) out += "\u00a0";
+        out += digits[i];
+    }
+    if (dot < digits.size()) out += "," + std::string(digits.substr(dot + 1));
+    return out;
+}
+
 std::string FormatFloat(const std::string& pattern, double value) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";

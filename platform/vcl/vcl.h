@@ -29,6 +29,10 @@ void SetDecimalSeparator(char c);
 // rounds to zero has no minus sign.
 std::string FormatFloat(const std::string& pattern, double value);
 
+// A number as a person reads it in a list or a box: Polish form, the decimal comma and the digits
+// grouped in threes by a no-break space ("7 500 330,00", "1 200,00"), rounded to the decimals.
+std::string PolishNumber(double value, int decimals);
+
 // Parses a decimal number with the user's separator; optional sign and exponent, blanks around
 // allowed, no thousands separators. Throws EConvertError with the text "'<s>' is not a valid
 // floating point value".

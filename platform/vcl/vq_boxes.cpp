@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vcl/input_box.h"
+#include "win/module.h"
 #include "win/msgbox.h"
 
 namespace {
@@ -77,6 +78,35 @@ int OkCancelBox(const std::string& text, const std::string& caption, unsigned lo
 int YesNoBox(const std::string& text, const std::string& caption, unsigned look, BoxScope scope) {
     return ShowBox(text, caption, win::MB_YESNO | look, scope);
 }
+std::string MissingModuleDetail(const std::string& module, const std::string& withoutIt, const std::string& why) {
+    const win::ModuleLookup where = win::LookUpModule(module);
+    std::string detail;
+    if (where.found.empty()) {
+        std::string folders;
+        for (const std::string& f : where.folders) folders += (folders.empty() ? "" : ", ") + f;
+        detail = "Plik modułu: " + where.file + "\nSzukano go w: " + (folders.empty() ? "(brak folderów modułów)" : folders);
+    } else {
+        detail = "Plik modułu: " + where.found + " - jest, lecz nie dał się załadować";
+        // The loader's reason, when it was about this file.
+        if (const std::string reason = why.empty() ? win::LastLoadError() : why;
+            reason.find(where.file) != std::string::npos)
+            detail += "\nPrzyczyna: " + reason;
+    }
+    if (!withoutIt.empty()) detail += "\nBez tego modułu nie można " + withoutIt + ".";
+    return detail;
+}
+
+void MissingModuleBox(const std::string& text, const std::string& caption, const std::string& module,
+                      const std::string& withoutIt, BoxScope scope, const std::string& why) {
+    const std::string detail = MissingModuleDetail(module, withoutIt, why);
+    if (scope == BoxScope::Modal) {
+        const ModalScope modal;
+        win::ErrorBox(text, detail, {}, caption);
+    } else {
+        win::ErrorBox(text, detail, {}, caption);
+    }
+}
+
 void InfoBoxCaption(const std::string& text, const std::string& caption) { InfoBox(text, caption); }
 void ErrorBoxCaption(const std::string& text, const std::string& caption) { ErrorBox(text, caption); }
 int WarningYesNoBoxCaption(const std::string& text, const std::string& caption) {

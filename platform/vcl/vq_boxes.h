@@ -27,6 +27,14 @@ void OkBox(const std::string& text, const std::string& caption, BoxScope scope =
 // win::MB_DEFBUTTON2), 0 for neither. They answer win::IDOK or win::IDCANCEL, win::IDYES or win::IDNO.
 int OkCancelBox(const std::string& text, const std::string& caption, unsigned look, BoxScope scope = BoxScope::Modal);
 int YesNoBox(const std::string& text, const std::string& caption, unsigned look, BoxScope scope = BoxScope::Modal);
+// A module the command needs is not there. The box's text is the caller's (the system's own words
+// where it has them); below it, in the wording every such box shares, the module's file, the
+// folders it was looked for in (or the file found that would not load, with why) and what the
+// person cannot do without it ("uruchomić edytora").
+// `why` is the loader's reason when the caller kept it (else the last load's of this thread).
+void MissingModuleBox(const std::string& text, const std::string& caption, const std::string& module,
+                      const std::string& withoutIt, BoxScope scope = BoxScope::Modal, const std::string& why = {});
+std::string MissingModuleDetail(const std::string& module, const std::string& withoutIt, const std::string& why = {});
 void InfoBoxCaption(const std::string& text, const std::string& caption);
 void ErrorBoxCaption(const std::string& text, const std::string& caption);
 int WarningYesNoBoxCaption(const std::string& text, const std::string& caption);

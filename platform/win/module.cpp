@@ -227,7 +227,7 @@ HMODULE LoadLibrary(const std::string& name) {
     g_loadError.clear();
     g_loadRefused = false;
     if (name.empty()) {
-        g_loadError = "empty module name";
+        g_loadError = "pusta nazwa modułu";
         return nullptr;
     }
     const Found f = FindModule(name);
@@ -260,6 +260,23 @@ std::string ModuleRefusal(const std::string& name) {
 }
 
 std::string LastLoadError() { return g_loadError; }
+
+ModuleLookup LookUpModule(const std::string& name) {
+    ModuleLookup out;
+    const std::filesystem::path lib = LibraryName(name);
+    std::vector<std::filesystem::path> folders;
+    if (lib.has_parent_path())
+        folders.push_back(lib.parent_path());
+    else
+        folders = Folders();
+    out.file = lib.filename().string();
+    std::error_code ec;
+    for (const auto& folder : folders) {
+        out.folders.push_back(folder.string());
+        if (out.found.empty() && std::filesystem::exists(folder / out.file, ec)) out.found = (folder / out.file).string();
+    }
+    return out;
+}
 bool LastLoadRefused() { return g_loadRefused; }
 
 void SetModuleFolders(const std::vector<std::string>& folders) {

@@ -29,6 +29,14 @@ bool LastLoadRefused();
 // Why LoadLibrary would refuse the module's file, naming it, without loading anything; "" when it
 // would not (the file is missing, or may be loaded).
 std::string ModuleRefusal(const std::string& name);
+// Where LoadLibrary looks for a module: its file name, the folders in their order (the folder a test's
+// mapped file names, alone), and the file found there ("" when none is).
+struct ModuleLookup {
+    std::string file;
+    std::vector<std::string> folders;
+    std::string found;
+};
+ModuleLookup LookUpModule(const std::string& name);
 // The office's module folders, searched after the program's folder.
 void SetModuleFolders(const std::vector<std::string>& folders);
 // Every module folder, resolved, the program's first.

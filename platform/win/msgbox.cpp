@@ -1,5 +1,7 @@
 #include "msgbox.h"
 
+#include "file_types.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -165,6 +167,7 @@ std::optional<std::string> ShowFileDialog(const FileDialogCall& call) {
     if (!HaveWidgets()) return std::nullopt;
 
     QFileDialog dlg(QApplication::activeWindow(), Q(call.title), Q(call.directory), Q(call.filter));
+    dlg.setIconProvider(&FileTypes());
     switch (call.kind) {
     case FileDialogKind::Open:
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
@@ -209,6 +212,7 @@ std::vector<std::string> ShowOpenFilesDialog(const FileDialogCall& call) {
     if (!HaveWidgets()) return paths;
 
     QFileDialog dlg(QApplication::activeWindow(), Q(call.title), Q(call.directory), Q(call.filter));
+    dlg.setIconProvider(&FileTypes());
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFiles);
     if (dlg.exec() != QDialog::Accepted) return paths;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "doa/doa.h"
+#include "vcl/sys_error.h"
 
 namespace zqsm {
 
@@ -39,7 +40,7 @@ std::string PgScript(const QString& name) {
     return out;
 }
 
-std::string Errno() { return std::strerror(errno); }
+std::string Errno() { return vcl::SysErrorMessage(errno); }
 
 // A new empty file beside the target, for SQLite to fill: private (mkstemp's 0600), as the
 // database it becomes is.
@@ -153,7 +154,7 @@ void EnsureSqliteDatabase(const std::filesystem::path& folder, const std::string
     if (!fs::exists(folder, ec)) {
         fs::create_directories(folder, ec);
         if (ec)
-            throw doa::EOracleError("Nie można utworzyć folderu bazy danych " + folder.string() + ": " + ec.message());
+            throw doa::EOracleError("Nie można utworzyć folderu bazy danych " + folder.string() + ": " + vcl::SysErrorMessage(ec.value()));
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
     }
     std::vector<fs::path> temporary;

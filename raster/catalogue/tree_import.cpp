@@ -80,6 +80,8 @@ void CatalogueWindow::ImportRasterFiles(const std::vector<std::string>& files, M
                 if (GFLIMG* raster = RasterOfRow(row)) {
                     InteractiveGeorefRow = row;
                     imgfVQrast->EnableGeorefButtons(raster->VariantPresent);
+                    // The file is read: its progress box goes before the question comes up.
+                    if (host) host->EndProgress("");
                     if (imgfVQrast->chGeoRefVQrast && imgfVQrast->chGeoRefVQrast->exec() == QDialog::Accepted)
                         ApplyChosenGeoref(row, *raster);
                 }
@@ -89,6 +91,8 @@ void CatalogueWindow::ImportRasterFiles(const std::vector<std::string>& files, M
         if (host) {
             host->SetProgress(0);
             host->SetProgressText("");
+            // Nor over the report's question.
+            host->EndProgress("");
         }
         const int grid = DrawingGrid(*imgfVQrast);
         const RasterSettings* settings = SettingValues();

@@ -11,6 +11,7 @@
 #include "raster/core/georef_readers_util.h"
 #include "win/files.h"
 #include "vcl/vcl.h"
+#include "vcl/sys_error.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ RowImage Written(int writeResult, const std::string& output, MessageList* messag
     const int error = errno;
     if (messages)
         messages->push_back("E Nie zapisano pliku " + output + ": " +
-                            (error ? std::strerror(error) : "błąd zapisu"));
+                            (error ? vcl::SysErrorMessage(error) : "błąd zapisu"));
     return RowImage::Failed;
 }
 

@@ -6,6 +6,7 @@
 #include "raster_writers.h"
 #include "vcl/text_file.h"
 #include "vcl/vcl.h"
+#include "vcl/sys_error.h"
 
 void WriteExportTextFile(const std::string& path, const std::vector<std::string>& lines, bool lineEndAfterLast) {
     if (IsReadOnlyFile(path)) throw vcl::Exception("Nie można utworzyć pliku \"" + path + "\". Plik tylko do odczytu");
@@ -13,7 +14,7 @@ void WriteExportTextFile(const std::string& path, const std::vector<std::string>
     if (!vcl::WriteTextLines(path, lines, lineEndAfterLast)) {
         const int error = errno;
         throw vcl::Exception("Nie można utworzyć pliku \"" + path + "\". " +
-                             (error ? std::strerror(error) : "Błąd zapisu"));
+                             (error ? vcl::SysErrorMessage(error) : "Błąd zapisu"));
     }
 }
 

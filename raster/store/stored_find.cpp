@@ -15,6 +15,7 @@
 #include "store_values.h"
 #include "stored_rasters.h"
 #include "tarkv_lib.h"
+#include "vcl/sys_error.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ int TStoredRasters::FetchStoredRaster(int documentId, const std::string& tempRoo
         } else {
             const std::string folder = MakeFolder(tempRoot, "dok-");
             if (folder.empty())
-                throw vcl::Exception("Nie można utworzyć katalogu w " + tempRoot + ": " + std::strerror(errno));
+                throw vcl::Exception("Nie można utworzyć katalogu w " + tempRoot + ": " + vcl::SysErrorMessage(errno));
             if (!ArkvLib) throw vcl::Exception("Brak obsługi dokumentacji rastrowej w bazie");
             out.Path = ArkvLib->FetchFile(kRasterLink, folder, documentId, 0);
             const std::string archival = ArchivalText(documentId);

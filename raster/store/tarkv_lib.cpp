@@ -11,7 +11,8 @@ TArkvLib::TArkvLib(TOracleSession* session, const std::string& moduleName) : mod
     try {
         module_ = win::LoadLibrary(moduleName);
         if (!module_) {
-            ErrorBox("Brak biblioteki " + moduleName + ".", "Brak pliku", BoxScope::Plain);
+            MissingModuleBox("Brak biblioteki " + moduleName + ".", "Brak pliku", moduleName,
+                             "zapisywać rastrów w bazie ani pobierać ich plików", BoxScope::Plain);
             return;
         }
         if (const auto factory = reinterpret_cast<NewTArkvFn>(win::GetProcAddress(module_, "_NewTArkv")))

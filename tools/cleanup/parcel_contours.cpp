@@ -61,7 +61,7 @@ bool TParcelContourSearch::Start(std::string caption) {
         const bool end = found || !grafDb_;
         if (end) pick_.Stop();
         return end;
-    });
+    }, "Wskaż punkt wewnątrz działki");
 }
 
 bool TParcelContourSearch::FindOutline(const DPoint2d& at, DPoint2dVector& outline) {

@@ -56,11 +56,14 @@ long g_lost = 0;
 int g_runs = 0;
 
 // A finding that found no list: inside a run it is counted for the run's one box.
+constexpr const char* kWithoutAuditor = "zapisać znalezionych błędów na liście błędów";
 void NoAuditor() {
   if (g_runs > 0) ++g_lost;
-  else ErrorBox("Brak biblioteki auditor", "");
+  else MissingModuleBox("Brak biblioteki auditor", "", "auditor", kWithoutAuditor);
 }
-void NoUlmaDgn() { ErrorBox("Brak biblioteki ulmadgn", ""); }
+void NoUlmaDgn() {
+  MissingModuleBox("Brak biblioteki ulmadgn", "", "ulmadgn", "wyznaczyć obszaru w punkcie ani rozliczyć rysunku");
+}
 
 void AppendUors(std::vector<DPoint3d>& points, const DPoint2d& p) {
   DPoint3d q;
@@ -129,7 +132,7 @@ void GlobBledyAddPoint(const DPoint3d* point, const char* text, int code, std::u
 void GlobBledyClear() {
   BindAuditor();
   if (auto clear = reinterpret_cast<VoidFn>(auditor[kClear])) clear();
-  else if (g_runs == 0) ErrorBox("Brak biblioteki auditor", "");
+  else if (g_runs == 0) MissingModuleBox("Brak biblioteki auditor", "", "auditor", kWithoutAuditor);
 }
 
 TFindingRun::TFindingRun() : reported0_(g_reported), lost0_(g_lost) { ++g_runs; }

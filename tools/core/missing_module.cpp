@@ -3,7 +3,8 @@
 #include "vcl/vq_boxes.h"
 
 void TellMissingModule(const std::string& module, const std::string& command) {
-  ErrorBox("Brak modułu " + module + " - polecenie \"" + command + "\" nie zostało wykonane.", command);
+  MissingModuleBox("Brak modułu " + module + " - polecenie \"" + command + "\" nie zostało wykonane.", command, module,
+                   "wykonać polecenia \"" + command + "\"");
 }
 
 void TellMissingAction(const std::string& module, const std::string& command) {

@@ -129,7 +129,8 @@ void* BindSwdeioProvider() {
   intf->LoadModule("swdeio.dll");
   win::HMODULE swdeio = win::GetModuleHandle("swdeio.dll");
   if (!swdeio) {
-    AppBox("Brak modułu swdeio.dll !", kCaption);
+    MissingModuleBox("Brak modułu swdeio.dll !", kCaption, "swdeio.dll", "czytać danych ewidencyjnych działek",
+                     BoxScope::Plain);
     return nullptr;
   }
   auto create = reinterpret_cast<void* (*)()>(win::GetProcAddress(swdeio, "_crt_rejestr"));
@@ -144,7 +145,8 @@ TvqdbgrafAbstract* BindVqdbgraf(std::intptr_t a, std::intptr_t b) {
   constexpr const char* kCaption = "Baza graficzna";
   if (!vqdbgrafHandle) vqdbgrafHandle = win::LoadLibrary("vqdbgraf.dll");
   if (!vqdbgrafHandle) {
-    AppBox("Brak modułu vqdbgraf.dll !", kCaption);
+    MissingModuleBox("Brak modułu vqdbgraf.dll !", kCaption, "vqdbgraf.dll", "korzystać z bazy graficznej",
+                     BoxScope::Plain);
     return nullptr;
   }
   auto get = reinterpret_cast<TvqdbgrafAbstract* (*)(std::intptr_t, std::intptr_t)>(

@@ -17,8 +17,9 @@ TVQadPickContext* TPickHolder::NewContext() {
     return ctx;
 }
 
-bool TPickHolder::Run(TVQadPickContext* ctx, OnPick onPick) {
+bool TPickHolder::Run(TVQadPickContext* ctx, OnPick onPick, const std::string& prompt) {
     ctx_ = ctx;
+    ctx->SetPrompt(prompt);
     ctx->callback = [this, onPick = std::move(onPick)](TVQadPickContext* c) {
         if (!picking_) return true;
         return onPick(c);

@@ -477,7 +477,8 @@ void* TDigitalFrm::GetSurveycalcModule() {
     if (surveycalc_) return surveycalc_;
     TVQadInterface* intf = BindVQadInterface();
     if (!intf || intf->LoadModule("surveycalc.dll") != 0) {
-        ErrorBox("Błąd uruchamiania Vekta - nie udało się załadować modułu surveycalc.dll", "");
+        MissingModuleBox("Błąd uruchamiania Vekta - nie udało się załadować modułu surveycalc.dll", "", "surveycalc.dll",
+                         "wczytać ani edytować pikiet ani liczyć biegu ortogonalnego");
         return nullptr;
     }
     surveycalc_ = win::LoadLibrary("surveycalc.dll");

@@ -178,8 +178,8 @@ void TMBPomiarULMAAreaByPkt::SettleBuildings() {
     TVQMZDB* db = ZqgenLoaded() ? BindVQMZDB() : nullptr;
     if (!db) {
         const std::string module = win::GetModuleHandle("zqgen.dll") ? "vqmzdb.dll" : "zqgen.dll";
-        ErrorBoxCaption("Rozliczenie nie zostało wykonane - nie udało się załadować modułu " + module + " !",
-                        kSettlementCaption);
+        MissingModuleBox("Rozliczenie nie zostało wykonane - nie udało się załadować modułu " + module + " !",
+                         kSettlementCaption, module, "rozliczyć budynków w działkach");
         StartDefaultCommand();
         return;
     }

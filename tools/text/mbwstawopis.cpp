@@ -285,6 +285,12 @@ void TMBWstawOpis::UpdateMode(bool start) {
         OnDataPoint = [this](DPoint3d* p) { OnPlacePoint(p); };
     else
         OnDataPoint = [this](DPoint3d* p) { OnFirstPoint(p); };
+    if (locateActive)
+        SetPrompt("Wskaż obiekt liniowy");
+    else if (b.mode != 0)
+        SetPrompt("Wskaż punkt odnośnika");
+    else
+        SetPrompt("Wskaż punkt wstawienia tekstu");
     if (start) SetTMouse(true, true, false);
 }
 
@@ -298,6 +304,7 @@ void TMBWstawOpis::OnLinePicked() {
     // The line is held: further data points place the text.
     locateActive = false;
     SetCursor(crPoint);
+    SetPrompt("Wskaż punkt wstawienia tekstu");
     OnDynamics = [this](DPoint3d* p, int mode) { DrawAtCursor(p, mode); };
     OnDataPoint = [this](DPoint3d* p) { OnPlacePoint(p); };
     const TextButtons b = Buttons();

@@ -11,16 +11,40 @@ namespace vqdgn {
 
 namespace {
 
+// GDAL's texts for faults of the file itself, by a part of their wording.
+struct OurWords {
+  const char* gdal;
+  const char* ours;
+};
+constexpr OurWords kOurWords[] = {
+    {"does not have expected DGN header", "to nie jest plik DGN V7: nie ma nagłówka pliku DGN"},
+    {"unable to find TCB", "w pliku DGN nie ma bloku ustawień rysunku"},
+};
+
+}  // namespace
+
+std::string ScopedDgnErrors::Words(const std::string& file, const std::string& gdalText) {
+  const std::string named = file.empty() ? std::string() : file + ": ";
+  for (const OurWords& w : kOurWords)
+    if (gdalText.find(w.gdal) != std::string::npos) return named + w.ours;
+  return named + "błąd biblioteki DGN (GDAL): " + gdalText;
+}
+
+namespace {
+
 void CPL_STDCALL Forward(CPLErr level, CPLErrorNum, const char* msg) {
-  auto* sink = static_cast<std::function<void(const std::string&)>*>(CPLGetErrorHandlerUserData());
-  if (level == CE_Debug || !sink || !*sink) return;
-  (*sink)(std::string("GDAL DGN: ") + (msg ? msg : ""));
+  const auto* target = static_cast<const ScopedDgnErrors::Target*>(CPLGetErrorHandlerUserData());
+  if (level == CE_Debug || !target || !target->sink) return;
+  std::string text = msg ? msg : "";
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  target->sink(ScopedDgnErrors::Words(target->file, text));
 }
 
 }  // namespace
 
-ScopedDgnErrors::ScopedDgnErrors(std::function<void(const std::string&)> sink) : sink_(std::move(sink)) {
-  CPLPushErrorHandlerEx(Forward, &sink_);
+ScopedDgnErrors::ScopedDgnErrors(std::function<void(const std::string&)> sink, std::string file)
+    : target_{std::move(sink), std::move(file)} {
+  CPLPushErrorHandlerEx(Forward, &target_);
 }
 
 ScopedDgnErrors::~ScopedDgnErrors() { CPLPopErrorHandler(); }

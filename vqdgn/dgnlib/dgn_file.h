@@ -61,16 +61,26 @@ class DgnElement {
 // Reads the next element; empty at the end of the file.
 inline DgnElement ReadElement(DGNHandle dgn) { return DgnElement(dgn, DGNReadElement(dgn)); }
 
-// GDAL's errors and warnings go to the sink while the scope lives (not to stderr).
+// GDAL's errors and warnings go to the sink while the scope lives (not to stderr), each naming the
+// file: the texts a person meets in our words, the others as GDAL gives them.
 class ScopedDgnErrors {
  public:
-  explicit ScopedDgnErrors(std::function<void(const std::string&)> sink);
+  ScopedDgnErrors(std::function<void(const std::string&)> sink, std::string file);
   ~ScopedDgnErrors();
   ScopedDgnErrors(const ScopedDgnErrors&) = delete;
   ScopedDgnErrors& operator=(const ScopedDgnErrors&) = delete;
 
+  // One of GDAL's texts as the sink gets it.
+  static std::string Words(const std::string& file, const std::string& gdalText);
+
+  // What GDAL's handler is given.
+  struct Target {
+    std::function<void(const std::string&)> sink;
+    std::string file;
+  };
+
  private:
-  std::function<void(const std::string&)> sink_;
+  Target target_;
 };
 
 // Units and origin of a file, from its control block (the first element).

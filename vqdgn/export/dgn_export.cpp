@@ -275,7 +275,7 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
   ctx.originY = params.GlobalOrigin[1];
   ctx.metresPerUnit = metres;
   ctx.log = ErrorLog;
-  ScopedDgnErrors errors(ctx.log);
+  ScopedDgnErrors errors(ctx.log, fileName);
 
   DgnPartWriter parts(fileName, seed, params.GlobalOrigin[0], params.GlobalOrigin[1], ExportLineStyles());
   auto fail = [&](int partIndex) {

@@ -176,7 +176,7 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
   ImportSession s;
   s.drawing = drawing;
   s.rsc = rscLib;
-  ScopedDgnErrors errors([&s](const std::string& text) { s.Log(text); });
+  ScopedDgnErrors errors([&s](const std::string& text) { s.Log(text); }, fileName);
 
   DgnFile file;
   // Only regular files: a folder or a pipe is no design file (and a pipe would block).

@@ -331,7 +331,7 @@ TEST(DgnBadInput, MalformedElementsOfOtherWritersRoundTrip) {
     EXPECT_TRUE(boxes.calls.empty()) << c.what;
     std::vector<std::string> ours;
     for (const std::string& l : r.log)
-      if (l.rfind("GDAL DGN:", 0) != 0) ours.push_back(l);
+      if (l.find(": błąd biblioteki DGN (GDAL): ") == std::string::npos) ours.push_back(l);
     EXPECT_EQ(ours.size(), c.logLines) << c.what;
     const auto all = r.Elements();
     ASSERT_EQ(all.size(), c.imported.size()) << c.what;

@@ -25,12 +25,21 @@ TEST(DgnLibrary, CellNamesAreRad50) {
   EXPECT_EQ(vqdgn::Rad50Name(""), "      ");
 }
 
-TEST(DgnLibrary, GdalErrorsGoToTheSinkNotStderr) {
+// GDAL's texts reach the sink, not stderr, each naming the file: those about a broken file in our
+// words, the others as the library gives them.
+TEST(DgnLibrary, GdalErrorsGoToTheSinkInOurWords) {
   std::vector<std::string> got;
   {
-    vqdgn::ScopedDgnErrors scope([&](const std::string& t) { got.push_back(t); });
+    vqdgn::ScopedDgnErrors scope([&](const std::string& t) { got.push_back(t); }, "/dane/plan.dgn");
     CPLError(CE_Failure, CPLE_AppDefined, "zepsuty element");
+    CPLError(CE_Failure, CPLE_AppDefined, "File does not have expected DGN header.\n");
+    CPLError(CE_Failure, CPLE_AppDefined, "File `/dane/plan.dgn' does not have expected DGN header.");
+    CPLError(CE_Failure, CPLE_AppDefined, "DGNLoadTCB() - unable to find TCB in file.");
   }
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0], "GDAL DGN: zepsuty element");
+  EXPECT_EQ(got, (std::vector<std::string>{
+                     "/dane/plan.dgn: błąd biblioteki DGN (GDAL): zepsuty element",
+                     "/dane/plan.dgn: to nie jest plik DGN V7: nie ma nagłówka pliku DGN",
+                     "/dane/plan.dgn: to nie jest plik DGN V7: nie ma nagłówka pliku DGN",
+                     "/dane/plan.dgn: w pliku DGN nie ma bloku ustawień rysunku",
+                 }));
 }

@@ -95,9 +95,9 @@ TEST_F(ErrorList, FindingsAreRowsWithTheirCodeNameFlagAndPlace) {
   EXPECT_EQ(Cell(0, TFindingModel::kFlag), QString::fromUtf8("ostrzeżenie"));
   EXPECT_EQ(Cell(1, TFindingModel::kFlag), QString::fromUtf8("krytyczny"));
   EXPECT_EQ(Cell(1, TFindingModel::kName), QString::fromUtf8("KRYT Element ze zdublowanym id"));
-  // No drawing here: storage units are shown as they came.
-  EXPECT_EQ(Cell(0, TFindingModel::kX), QLocale().toString(5600.5, 'f', 2));
-  EXPECT_EQ(Cell(0, TFindingModel::kY), QLocale().toString(7500.25, 'f', 2));
+  // No drawing here: storage units are shown as they came, in Polish form.
+  EXPECT_EQ(Cell(0, TFindingModel::kX), QString::fromUtf8("5\u00a0600,50"));
+  EXPECT_EQ(Cell(0, TFindingModel::kY), QString::fromUtf8("7\u00a0500,25"));
   EXPECT_EQ(_GlobBledy_GetInfo(), 2);
 }
 
@@ -122,7 +122,7 @@ TEST_F(ErrorList, RowsLeadToTheirFindingAndCanBeWorkedOff) {
   GlobBledyFrm()->SetCurrentRow(1);
   QTest::keyClick(view, Qt::Key_Delete);
   ASSERT_EQ(GlobBledyFrm()->Model()->rowCount(), 2);
-  EXPECT_EQ(Cell(1, TFindingModel::kX), QLocale().toString(5.0, 'f', 2));
+  EXPECT_EQ(Cell(1, TFindingModel::kX), QStringLiteral("5,00"));
   EXPECT_EQ(GlobBledyFrm()->windowTitle(), QString::fromUtf8("Lista błędów (2)"));
   EXPECT_EQ(_GlobBledy_del(7), 0);
   EXPECT_EQ(_GlobBledy_del(0), 1);

@@ -2,7 +2,6 @@
 // or building around the point, named and measured, or why there is none.
 #include <gtest/gtest.h>
 
-#include <QLocale>
 
 #include <cstdint>
 #include <string>
@@ -53,10 +52,8 @@ TEST_F(AreaAtPoint, TheAreaOfTheModesKindIsNamedAndMeasured) {
     int result;
     std::string text;
   } cases[] = {
-      {25, 5, 1, 1, "Działka ewidencyjna nr 1/0\nPowierzchnia: " + QLocale().toString(400.0, 'f', 2).toStdString() +
-                        " m² (" + QLocale().toString(0.04, 'f', 4).toStdString() + " ha)"},
-      {5, 5, 8, 1, "Budynek nr 12\nPowierzchnia: " + QLocale().toString(30.0, 'f', 2).toStdString() + " m² (" +
-                       QLocale().toString(0.003, 'f', 4).toStdString() + " ha)"},
+      {25, 5, 1, 1, "Działka ewidencyjna nr 1/0\nPowierzchnia: 400,00 m² (0,0400 ha)"},
+      {5, 5, 8, 1, "Budynek nr 12\nPowierzchnia: 30,00 m² (0,0030 ha)"},
       {5, 5, 77, 0, "Nieznany rodzaj powierzchni: 77"},
   };
   for (const auto& c : cases) {

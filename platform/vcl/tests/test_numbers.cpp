@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <limits>
+#include <utility>
 
+#include "vcl/sys_error.h"
 #include "vcl/vcl.h"
 
 namespace {
@@ -73,6 +76,29 @@ TEST(FormatFloat, UsesTheUsersSeparator) {
 TEST(FormatFloat, NonFiniteValuesGiveNames) {
     EXPECT_EQ(vcl::FormatFloat("0.000", std::numeric_limits<double>::quiet_NaN()), "NAN");
     EXPECT_EQ(vcl::FormatFloat("0.000", -std::numeric_limits<double>::infinity()), "-INF");
+}
+
+// Numbers in lists and boxes: Polish form whatever the user's separator, every group of three
+// digits apart (Qt's Polish locale gives "7500 330,00").
+TEST(PolishNumber, GroupsInThreesWithADecimalComma) {
+    const std::string nb = "\u00a0";
+    const struct {
+        double value;
+        int decimals;
+        std::string text;
+    } cases[] = {
+        {7500330.0, 2, "7" + nb + "500" + nb + "330,00"},
+        {1200.0, 2, "1" + nb + "200,00"},
+        {5600.5, 2, "5" + nb + "600,50"},
+        {400.0, 2, "400,00"},
+        {0.04, 4, "0,0400"},
+        {-12345.678, 2, "-12" + nb + "345,68"},
+        {-0.001, 2, "0,00"},
+        {999999.996, 2, "1" + nb + "000" + nb + "000,00"},
+        {42.0, 0, "42"},
+    };
+    const SeparatorScope point('.');
+    for (const auto& c : cases) EXPECT_EQ(vcl::PolishNumber(c.value, c.decimals), c.text) << c.value;
 }
 
 TEST(StrToFloat, AcceptsTheUsersNumberForms) {
@@ -150,3 +176,18 @@ TEST(Strings, CaseOfPolishLetters) {
 }
 
 }  // namespace
+
+// The system's error texts a person reads, in Polish words; an error without words of ours names
+// its number.
+TEST(SysErrorMessage, PolishWordsForTheSystemsErrors) {
+    const std::pair<int, const char*> cases[] = {
+        {ENOENT, "brak pliku lub folderu"},
+        {EACCES, "brak uprawnień"},
+        {EXDEV, "plik docelowy leży w innym systemie plików"},
+        {ENOSPC, "brak miejsca na dysku"},
+        {EROFS, "system plików jest tylko do odczytu"},
+        {EISDIR, "to jest folder"},
+        {12345, "błąd systemu nr 12345"},
+    };
+    for (const auto& [error, text] : cases) EXPECT_EQ(vcl::SysErrorMessage(error), text) << error;
+}

@@ -13,6 +13,7 @@
 #include "win/msgbox.h"
 #include "vqad/state/global.h"
 #include "vqad/vqmodel/hostnotice.h"
+#include "vcl/vcl.h"
 #include "vcl/vq_boxes.h"
 
 namespace vqad::host {
@@ -181,7 +182,16 @@ bool DrawingSession::Save() {
 }
 
 bool DrawingSession::SaveAs() {
-  const auto path = AskDrawing(win::FileDialogKind::Save, "Zapisz rysunek jako", LastFolder(), Drawing()->name);
+  const std::string name = Drawing()->name;
+  std::string title = "Zapisz rysunek jako";
+  std::string proposed = name;
+  // A drawing read from another format is offered as a drawing of ours beside its file, which the
+  // save leaves as it was.
+  if (const fs::path read(name); !name.empty() && vcl::LowerCase(read.extension().string()) != ".vqd") {
+    proposed = fs::path(read).replace_extension(".vqd").string();
+    title += " (" + read.filename().string() + " pozostaje bez zmian)";
+  }
+  const auto path = AskDrawing(win::FileDialogKind::Save, title, LastFolder(), proposed);
   return path && SaveTo(*path);
 }
 

@@ -20,6 +20,7 @@
 #include "vqad/model/mb_file.h"
 #include "vqad/state/global.h"
 #include "vqad/views/vfrm.h"
+#include "vcl/sys_error.h"
 
 namespace vqad::host {
 
@@ -271,7 +272,7 @@ void LayersDock::SaveFile() {
                                : m.save(path->c_str());
   if (failed != 0) {
     win::ErrorBox("Nie można zapisać pliku warstw " + FileName(*path),
-                  errno ? *path + ": " + std::strerror(errno) : *path, *path);
+                  errno ? *path + ": " + vcl::SysErrorMessage(errno) : *path, *path);
     return;
   }
   VQadGlobal().SBI("Zapisano plik warstw " + FileName(*path) +

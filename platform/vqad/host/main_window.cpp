@@ -27,6 +27,7 @@
 #include "win/msgbox.h"
 #include "place_line_tool.h"
 #include "vqad/state/global.h"
+#include "vqad/tools/tool.h"
 #include "vqad/views/vfrm.h"
 #include "vqad/intf/vqadintf.h"
 #include "vcl/vq_boxes.h"
@@ -37,6 +38,16 @@ namespace vqad::host {
 namespace {
 
 TVQadInterface* Vqi() { return NewTVQadInterface(); }
+
+// The running tool's prompt; a tool that gives none is named with what it waits for.
+QString ShownPrompt() {
+  TMBTool* t = VQadGlobal().CurrentTool();
+  if (!t) return {};
+  if (!t->prompt.empty()) return QString::fromStdString(t->prompt);
+  const bool element = t->locateActive || t->cursor != crPoint;
+  const std::string name = t->caption.empty() ? t->GetName() : t->caption;
+  return QString::fromStdString(name + (element ? ": wskaż element" : ": wskaż punkt"));
+}
 
 bool HasBarRows(const QWidget* form) {
   for (const QWidget* w : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -85,9 +96,11 @@ MainWindow::MainWindow(int viewCount, QWidget* parent) : QMainWindow(parent) {
   if (!VQadGlobal().CurrentTool()) VQadGlobal().StartDefaultCommand(nullptr);
   UpdateCaption();
   AfterEvent();
+  qApp->installEventFilter(this);
 }
 
 MainWindow::~MainWindow() {
+  qApp->removeEventFilter(this);
   RemovePorts();
   // Forms belong to their modules: they leave with their docks' windows.
   for (auto& [form, dock] : docks_) dock->Release();
@@ -299,7 +312,7 @@ void MainWindow::SetViewCount(int count) {
     connect(v, &GlView::eventDelivered, this, &MainWindow::AfterEvent);
     connect(v, &GlView::cursorMoved, this, [this](double x, double y) {
       coords_->setText(QStringLiteral("X %1  Y %2").arg(x, 0, 'f', 2).arg(y, 0, 'f', 2));
-      prompt_->setText(QString::fromStdString(driver::prompt()));
+      prompt_->setText(ShownPrompt());
     });
     views_.push_back(v);
     v->show();
@@ -362,17 +375,57 @@ void MainWindow::Undock(const QWidget* form) {
 
 namespace {
 
+// Qt's own geometry record, which older INI files keep: read when there is no frame, then replaced.
 constexpr const char* kGeometryKey = "VQad/OknoGeometria";
+// The frame's place and size, as the window manager shows it.
+constexpr const char* kFrameKey = "VQad/OknoRamka";
+// Whether it was maximized (the frame is then its normal one).
+constexpr const char* kMaximizedKey = "VQad/OknoMaksymalne";
 constexpr const char* kStateKey = "VQad/OknoUklad";
 
 QSettings Ini() { return QSettings(QString::fromStdString(VQadGlobal().IniFileName()), QSettings::IniFormat); }
 
+// A frame rectangle moved and cut to lie within the area.
+QRect FitInto(QRect frame, const QRect& area) {
+  frame.setSize(frame.size().boundedTo(area.size()));
+  if (frame.right() > area.right()) frame.moveRight(area.right());
+  if (frame.bottom() > area.bottom()) frame.moveBottom(area.bottom());
+  if (frame.left() < area.left()) frame.moveLeft(area.left());
+  if (frame.top() < area.top()) frame.moveTop(area.top());
+  return frame;
+}
+
 }  // namespace
 
+QRect MainWindow::NormalFrame() const {
+  const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                       frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+  return (isMaximized() || isFullScreen() ? normalGeometry() : geometry()).marginsAdded(frame);
+}
+
+void MainWindow::PlaceFrame(const QRect& wanted) {
+  QScreen* screen = QGuiApplication::screenAt(wanted.center());
+  if (!screen) screen = this->screen();
+  const QRect frame = screen ? FitInto(wanted, screen->availableGeometry()) : wanted;
+  // The client area is the frame less what the window manager draws around it (nothing known yet:
+  // the whole frame).
+  const QSize border = frameGeometry().size() - geometry().size();
+  resize(frame.size() - border);
+  // A window's position is its frame's.
+  move(frame.topLeft());
+}
+
 void MainWindow::RestoreArrangement() {
-  const QSettings s = Ini();
-  if (!restoreGeometry(s.value(kGeometryKey).toByteArray()))
-    if (QScreen* screen = this->screen()) setGeometry(screen->availableGeometry());
+  QSettings s = Ini();
+  const QRect frame = s.value(kFrameKey).toRect();
+  if (frame.isValid()) {
+    PlaceFrame(frame);
+    if (s.value(kMaximizedKey).toBool()) setWindowState(windowState() | Qt::WindowMaximized);
+  } else if (restoreGeometry(s.value(kGeometryKey).toByteArray())) {
+    if (!isMaximized() && !isFullScreen()) PlaceFrame(NormalFrame());
+  } else if (QScreen* screen = this->screen()) {
+    PlaceFrame(screen->availableGeometry());
+  }
   restoreState(s.value(kStateKey).toByteArray());
   // A dock with nothing to show stays hidden whatever was kept.
   for (const auto& [form, dock] : docks_) dock->Update();
@@ -380,7 +433,9 @@ void MainWindow::RestoreArrangement() {
 
 void MainWindow::SaveArrangement() const {
   QSettings s = Ini();
-  s.setValue(kGeometryKey, saveGeometry());
+  s.setValue(kFrameKey, NormalFrame());
+  s.setValue(kMaximizedKey, isMaximized());
+  s.remove(kGeometryKey);
   s.setValue(kStateKey, saveState());
 }
 
@@ -421,7 +476,7 @@ void MainWindow::ScheduleRedraw() {
 }
 
 void MainWindow::AfterEvent() {
-  prompt_->setText(QString::fromStdString(driver::prompt()));
+  prompt_->setText(ShownPrompt());
   UpdateCaption();
   UpdateUndoText();
   if (layers_) layers_->Update();
@@ -433,6 +488,21 @@ void MainWindow::AfterEvent() {
   shownDrawing_ = f;
   shownChanges_ = changes;
   ScheduleRedraw();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  // The views follow their own events.
+  if ((type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease) && !afterInputPending_ &&
+      !qobject_cast<GlView*>(watched)) {
+    afterInputPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      afterInputPending_ = false;
+      UpdateCaption();
+      UpdateUndoText();
+    });
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::UpdateCaption() {
@@ -481,8 +551,11 @@ void MainWindow::RunKeyIn(const QString& text) {
     Undo();
   } else if (t.rfind("load module ", 0) == 0) {
     LoadModuleWithMessage(t.substr(12));
-  } else if (driver::keyIn(t, active ? active->Frame() : nullptr) != 0) {
-    g.SBI("Nieznane polecenie: " + t);
+  } else {
+    const std::uint64_t starts = g.ToolStarts();
+    if (driver::keyIn(t, active ? active->Frame() : nullptr) != 0) g.SBI("Nieznane polecenie: " + t);
+    // A tool started from the line takes its keys in the view at once.
+    if (g.ToolStarts() != starts && active) active->setFocus(Qt::OtherFocusReason);
   }
   AfterEvent();
 }

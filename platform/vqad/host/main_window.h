@@ -36,8 +36,9 @@ class MainWindow : public QMainWindow {
   KeyInLine* KeyIn() const { return keyIn_; }
   // The dock showing a registered tool form, null when none.
   QDockWidget* DockOf(const QWidget* form) const;
-  // The window's geometry and its docks' arrangement, kept in the INI file. Without a kept one
-  // the window fills the screen's available area.
+  // The window's frame and its docks' arrangement, kept in the INI file; the frame comes back
+  // where it was, within the screen's available area. Without a kept one the window fills that
+  // area.
   void RestoreArrangement();
   void SaveArrangement() const;
   // Docks the suite's menu window above the views, below the window's own menu bar.
@@ -54,8 +55,15 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  // A click or key anywhere (a module's window, a menu) may have run a command: the caption and
+  // "Cofnij" follow once it is done.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The frame of the window's normal (not maximized) state.
+  QRect NormalFrame() const;
+  // Places the frame there, moved and cut to the screen's available area.
+  void PlaceFrame(const QRect& frame);
   void BuildMenus();
   void InstallPorts();
   void RemovePorts();
@@ -86,6 +94,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<PlaceLineTool> placeLine_;
   int noticeSink_ = 0;
   bool redrawPending_ = false;
+  bool afterInputPending_ = false;
   const TMBFile* shownDrawing_ = nullptr;
   std::uint64_t shownChanges_ = 0;
   bool closeAfterProgress_ = false;

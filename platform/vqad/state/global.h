@@ -53,6 +53,9 @@ class TVQadGlobal {
   // Ends the temporary tool (CleanUp); the active tool gets CallRestart.
   void EndTemporaryTool();
 
+  // How many tool starts there were (the default command's too): a caller tells whether a call
+  // started a tool.
+  std::uint64_t ToolStarts() const { return toolStarts_; }
   TMBTool* ActiveTool() const { return active_; }
   TMBTool* TemporaryTool() const { return temporary_; }
   // The tool that gets the events: the temporary one when it runs.
@@ -180,6 +183,7 @@ class TVQadGlobal {
   bool ctrl_ = false;
   bool shift_ = false;
   int deliverDepth_ = 0;
+  std::uint64_t toolStarts_ = 0;
   std::function<void(const DPoint3d&)> tracker_;
   Records records_;
   TVQCellLibVector cellLibs_;

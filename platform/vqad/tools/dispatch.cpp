@@ -237,6 +237,7 @@ int TVQadGlobal::RunCommand(const std::string& text) {
 
 int TVQadGlobal::StartChosen(TMBTool* tool, TVFrm* view) {
   if (view) tool->view = view;
+  ++toolStarts_;
   const int rc = tool->Start();
   return rc;
 }

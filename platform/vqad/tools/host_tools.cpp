@@ -23,6 +23,7 @@ int SelectElementTool::Restart() {
   OnReset = nullptr;
   locateActive = true;
   SetCursor(crSelect);
+  SetPrompt("Wskaż element (Ctrl dodaje do wyboru)");
   TLocate& loc = GetLocate(GetF());
   loc.filter.SetAllTypes(true);
   loc.restart(view);

@@ -51,6 +51,8 @@ void TVQadPickContext::AdoptScanner() {
 }
 
 int TVQadPickContext::Run() {
+  // The caller's prompt for this run, else the context's own.
+  if (prompt.empty()) SetPrompt(optionFlag == 1 ? "Wskaż punkt" : "Wskaż element");
   if (!scanner) scanner = new TVQLokalnyScanner;
   AdoptScanner();
   running_ = true;
@@ -90,6 +92,7 @@ void TVQadPickContext::Reset() {
 void TVQadPickContext::CleanUp() {
   if (!running_) return;
   running_ = false;
+  prompt.clear();
   if (endedByReset_)
     if (auto cb = secondCallback) cb(this);
 }
@@ -116,6 +119,7 @@ void TVQadToolObject::AdoptScanner() {
 int TVQadToolObject::Run() {
   AdoptScanner();
   running_ = true;
+  ownPrompt_ = prompt.empty();
   return VQadGlobal().TakeTemporaryTool(this, VQadGlobal().ViewOrActive(nullptr));
 }
 
@@ -126,12 +130,14 @@ int TVQadToolObject::Restart() {
   OnReset = nullptr;
   if (mode == 4) {
     SetCursor(crPoint);
+    if (ownPrompt_) SetPrompt("Wskaż pierwszy narożnik prostokąta");
     OnDataPoint = [this](DPoint3d* p) {
       if (p) RectanglePoint(*p);
     };
     OnDynamics = [this](DPoint3d* p, int m) { RectangleDynamics(p, m); };
   } else {
     SetCursor(crLocate);
+    if (ownPrompt_) SetPrompt("Wskaż elementy, reset kończy");
     positions.clear();
     OnDataPoint = [this](DPoint3d* p) {
       if (p) PickPoint(*p);
@@ -169,6 +175,7 @@ void TVQadToolObject::RectanglePoint(const DPoint3d& p) {
   if (!haveFirst_) {
     first_ = p;
     haveFirst_ = true;
+    if (ownPrompt_) SetPrompt("Wskaż drugi narożnik prostokąta");
     return;
   }
   haveFirst_ = false;
@@ -227,6 +234,7 @@ class PointPickTool : public TMBTool {
 
   int Restart() override {
     locateActive = false;
+    SetPrompt("Wskaż punkt");
     OnDataPoint = [this](DPoint3d* p) {
       if (p) Deliver(*p);
     };

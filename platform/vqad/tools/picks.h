@@ -36,7 +36,8 @@ class TVQadPickContext : public TMBTool {
   std::vector<filefposTYP> positions;
   DPoint3d point;
 
-  // Starts the pick in the active view; 0 when it runs.
+  // Starts the pick in the active view; 0 when it runs. A prompt set before it holds for this run
+  // (the context's own one otherwise); the run's end clears it.
   virtual int Run();
   bool IsRunning() const { return running_; }
 
@@ -89,6 +90,7 @@ class TVQadToolObject : public TMBTool {
   TVQLokalnyScanner* owned_ = nullptr;
   bool running_ = false;
   bool haveFirst_ = false;
+  bool ownPrompt_ = false;  // the caller gave no prompt: the object's own one for each step
   DPoint3d first_;
 };
 

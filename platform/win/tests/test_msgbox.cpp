@@ -2,6 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -11,6 +17,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <string>
 #include <functional>
 #include <utility>
@@ -181,6 +188,48 @@ TEST(FileDialog, AnswererGetsTheCall) {
     call.kind = win::FileDialogKind::Folder;
     EXPECT_EQ(win::ShowFileDialog(call), std::nullopt);
     win::SetFileDialogAnswerer({});
+}
+
+// The "Rodzaj" column of a real dialog names each file's kind in Polish, never "unknown", in the
+// open, save and several-files dialogs.
+TEST(FileDialog, KindsOfFilesArePolish) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::pair<const char*, const char*> files[] = {
+        {"plan.vqd", "Rysunek VQad"}, {"og-m.DGN", "Rysunek DGN"}, {"arkusz.tif", "Raster TIFF"},
+        {"arkusz.geo", "Georeferencja GEO"}, {"dane.xyz", "Plik XYZ"}, {"README", "Plik"}};
+    for (const auto& [name, kind] : files) QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
+    QDir(dir.path()).mkdir(QStringLiteral("rastry"));
+    for (const win::FileDialogKind kind : {win::FileDialogKind::Open, win::FileDialogKind::Save}) {
+        for (const bool several : {false, true}) {
+            if (several && kind == win::FileDialogKind::Save) continue;
+            std::map<QString, QString> seen;
+            vqtest::WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+                auto* model = dialog->findChild<QFileSystemModel*>();
+                ASSERT_NE(model, nullptr);
+                const auto read = [&] {
+                    seen.clear();
+                    const QModelIndex root = model->index(dir.path());
+                    for (int row = 0; row < model->rowCount(root); ++row)
+                        seen[model->index(row, 0, root).data().toString()] = model->index(row, 2, root).data().toString();
+                    return seen.size() == std::size(files) + 1;
+                };
+                EXPECT_TRUE(QTest::qWaitFor(read, 5000)) << seen.size();
+                dialog->reject();
+            });
+            win::FileDialogCall call;
+            call.kind = kind;
+            call.directory = dir.path().toStdString();
+            call.filter = "Wszystkie pliki (*)";
+            if (several)
+                EXPECT_TRUE(win::ShowOpenFilesDialog(call).empty());
+            else
+                EXPECT_EQ(win::ShowFileDialog(call), std::nullopt);
+            for (const auto& [name, kindText] : files)
+                EXPECT_EQ(seen[QString::fromUtf8(name)], QString::fromUtf8(kindText)) << name;
+            EXPECT_EQ(seen[QStringLiteral("rastry")], QStringLiteral("Folder"));
+        }
+    }
 }
 
 // Qt's own button texts speak Polish once the programs' translations are installed.

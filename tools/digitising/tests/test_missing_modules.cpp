@@ -1,5 +1,6 @@
-// Commands whose outside module is missing: each press says which module, once. For a pick, two
-// clicks in the drawing after the press still give that one box.
+// Commands whose outside module is missing: each press says which module, once, with the common
+// words on its file, its folders and what the person cannot do. For a pick, two clicks in the
+// drawing after the press still give that one box.
 #include <functional>
 #include <string>
 
@@ -79,6 +80,12 @@ TEST_F(MissingModules, EachCommandNamesItsModuleOnce) {
         }
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].text.find(c.said), std::string::npos) << boxes[0].text;
+        // Below the text, in one wording for every such box: the file, where it was looked for and
+        // what cannot be done without it.
+        const std::string& detail = boxes[0].detail;
+        EXPECT_EQ(detail.rfind("Plik modułu: libnone.so\nSzukano go w: ", 0), 0u) << detail;
+        EXPECT_NE(detail.find("\nBez tego modułu nie można "), std::string::npos) << detail;
+        EXPECT_EQ(detail.back(), '.') << detail;
         VQadGlobal().StartDefaultCommand(nullptr);
     }
 }

@@ -25,7 +25,10 @@ TEST_F(StartTest, TheEditorButtonRunsTheMenusEditorItem) {
     boxes.clear();
     editor->click();
     QCoreApplication::processEvents();
-    EXPECT_EQ(boxes, std::vector<std::string>{": Brak bibioteki EDITKIT.DLL"}) << "press " << press;
+    ASSERT_EQ(boxes.size(), 1u) << "press " << press;
+    // The menu's own words, then the module's file, its folders and what cannot be done.
+    EXPECT_EQ(boxes[0].rfind(": Brak bibioteki EDITKIT.DLL\nPlik modułu: libeditkit.so\nSzukano go w: ", 0), 0u) << boxes[0];
+    EXPECT_TRUE(boxes[0].ends_with("\nBez tego modułu nie można uruchomić edytora.")) << boxes[0];
   }
 }
 

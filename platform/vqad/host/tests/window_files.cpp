@@ -133,8 +133,8 @@ TEST_F(WindowTest, ErrorBoxesNameTheFileOnceAndKeepTheLibrarysText) {
   } cases[] = {
       {write("urwany.vqd", "VQD 1\nN 1"), "Nie można otworzyć pliku ", "urwany plik (niedokończony ostatni wiersz)"},
       {write("obcy.vqd", "XYZ\n"), "Nie można otworzyć pliku ", "to nie jest rysunek VQD 1"},
-      // Read by the DGN module through GDAL.
-      {write("zly.dgn", std::string(1024, 'x')), "Nie można otworzyć pliku ", "does not have expected DGN header"},
+      // Read by the DGN module through GDAL, its text in our words.
+      {write("zly.dgn", std::string(1024, 'x')), "Nie można otworzyć pliku ", "to nie jest plik DGN V7: nie ma nagłówka pliku DGN"},
       // 4 GiB (sparse), past what a design file can address: refused unread
       {sparse("duzy.dgn", 4 * kGiB), "Nie można otworzyć pliku ",
        "plik jest za duży (4294967296 bajtów; plik DGN V7 ma najwyżej 2 GB)"},
