@@ -163,8 +163,8 @@ TEST_F(ErrorList, FindingsRemovedBeforeTheBatchIsShownKeepTheViewInStep) {
     EXPECT_EQ(_GlobBledy_del(0), 1);  // finding 1, shown
     QCoreApplication::processEvents();
     ASSERT_EQ(GlobBledyFrm()->Model()->rowCount(), 3);
-    for (int row = 0; row < 3; ++row)
-      EXPECT_EQ(Cell(row, TFindingModel::kX), QLocale().toString(double(row == 2 ? 5 : row + 2), 'f', 2)) << row;
+    const char* const xs[] = {"2,00", "3,00", "5,00"};
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(Cell(row, TFindingModel::kX), QString::fromUtf8(xs[row])) << row;
     EXPECT_EQ(GlobBledyFrm()->List()->currentIndex().row(), 1);
     EXPECT_EQ(GlobBledyFrm()->windowTitle(), QString::fromUtf8("Lista błędów (3)"));
   }

@@ -193,6 +193,7 @@ TEST(FileDialog, AnswererGetsTheCall) {
 // The "Rodzaj" column of a real dialog names each file's kind in Polish, never "unknown", in the
 // open, save and several-files dialogs.
 TEST(FileDialog, KindsOfFilesArePolish) {
+    const vqtest::RealBoxes real;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::pair<const char*, const char*> files[] = {

@@ -343,7 +343,7 @@ TEST_F(DayThree, ASaveThatCannotReplaceSaysWhyInPolish) {
   window->findChild<QAction*>(QStringLiteral("actSaveAs"))->trigger();
   QCoreApplication::processEvents();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0], "VQad: Nie można zapisać pliku " + folder.string() + "\nto jest folder");
+  EXPECT_EQ(boxes[0], "VQad: Nie można zapisać pliku " + folder.string() + "\nto nie jest zwykły plik");
   EXPECT_TRUE(fs::is_directory(folder));
 }
 
