@@ -54,6 +54,16 @@ long g_reported = 0;
 long g_lost = 0;
 int g_runs = 0;
 
+// Inside a run the entries are bound at its first finding only: the module neither comes nor goes
+// while a tool runs, and looking for a module that is not loaded searches the library path again
+// (a large check would pay that for each of thousands of findings).
+bool g_boundInRun = false;
+void BindForFinding() {
+  if (g_runs > 0 && g_boundInRun) return;
+  BindAuditor();
+  g_boundInRun = g_runs > 0;
+}
+
 // A finding that found no list: inside a run it is counted for the run's one box.
 void NoAuditor() {
   if (g_runs > 0) ++g_lost;
@@ -88,7 +98,7 @@ void BindAuditor() { Resolve(FindOrLoad("auditor"), kAuditorNames, auditor); }
 
 void GlobBledyAdd(std::vector<DPoint3d>* points, int zero1, std::vector<std::uint32_t>* positions, int zero2,
                   const char* text, int code, std::uint8_t flag) {
-  BindAuditor();
+  BindForFinding();
   if (auto add = reinterpret_cast<AddFn>(auditor[kAdd])) {
     add(points, zero1, positions, zero2, text, code, flag);
     ++g_reported;
@@ -98,7 +108,7 @@ void GlobBledyAdd(std::vector<DPoint3d>* points, int zero1, std::vector<std::uin
 }
 
 void GlobBledyAddPoint(const DPoint3d* point, const char* text, int code, std::uint8_t flag) {
-  BindAuditor();
+  BindForFinding();
   if (auto add = reinterpret_cast<AddPointFn>(auditor[kAddPoint])) {
     add(point, text, code, flag);
     ++g_reported;
@@ -113,10 +123,13 @@ void GlobBledyClear() {
   else if (g_runs == 0) ErrorBox("Brak biblioteki auditor", "");
 }
 
-TFindingRun::TFindingRun() : reported0_(g_reported), lost0_(g_lost) { ++g_runs; }
+TFindingRun::TFindingRun() : reported0_(g_reported), lost0_(g_lost) {
+  if (g_runs++ == 0) g_boundInRun = false;
+}
 
 TFindingRun::~TFindingRun() {
   if (--g_runs > 0) return;
+  g_boundInRun = false;
   const int lost = Lost();
   if (check_ && lost == 0 && Reported() == 0) {
     BindAuditor();
