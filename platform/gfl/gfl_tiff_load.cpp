@@ -423,10 +423,11 @@ private:
     size_t outCap_ = 0;
 };
 
-// Decodes the units taken from `next` until none is left or one fails. A strip libtiff decodes
-// is decoded a row at a time, so that each row is put in place while it is still in the cache.
+// Decodes the units taken from `next`, `band` at a time, until none is left or one fails. A strip
+// libtiff decodes is decoded a row at a time, so that each row is put in place while it is still
+// in the cache.
 int DecodeUnits(TIFF* tif, bool tiled, bool lzw, const Differencing& differencing, const std::vector<Unit>& units,
-                std::atomic<size_t>& next, std::atomic<bool>& failed, const PieceTarget& target) {
+                size_t band, std::atomic<size_t>& next, std::atomic<bool>& failed, const PieceTarget& target) {
     const tmsize_t size = tiled ? TIFFTileSize(tif) : TIFFScanlineSize(tif);
     const tmsize_t rowSize = tiled ? TIFFTileRowSize(tif) : size;
     if (size <= 0 || rowSize <= 0) return kFileRead;
@@ -435,21 +436,24 @@ int DecodeUnits(TIFF* tif, bool tiled, bool lzw, const Differencing& differencin
     std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
     if (!buf) return kNoMemory;
     LzwStrip own;
-    for (size_t i; !failed.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < units.size();) {
-        const Unit& u = units[i];
-        if (lzw && own.Decode(tif, u, rowSize, tiled ? tileRows : u.rows, differencing, target)) continue;
+    const auto decode = [&](const Unit& u) {
+        if (lzw && own.Decode(tif, u, rowSize, tiled ? tileRows : u.rows, differencing, target)) return kNoError;
         if (!tiled) {
             for (uint32_t r = 0; r < u.rows; ++r) {
                 if (TIFFReadScanline(tif, buf.get(), u.y0 + r, u.plane) < 0) return kFileRead;
                 target.Put(u.y0 + r, u.x0, u.cols, buf.get(), u.plane);
             }
-            continue;
+            return kNoError;
         }
         if (TIFFReadEncodedTile(tif, u.index, buf.get(), size) < 0) return kFileRead;
         for (uint32_t r = 0; r < u.rows; ++r)
             target.Put(u.y0 + r, u.x0, u.cols, buf.get() + static_cast<size_t>(r) * static_cast<size_t>(rowSize),
                        u.plane);
-    }
+        return kNoError;
+    };
+    for (size_t first; !failed.load(std::memory_order_relaxed) && (first = next.fetch_add(band)) < units.size();)
+        for (size_t i = first; i < std::min(first + band, units.size()); ++i)
+            if (const int e = decode(units[i])) return e;
     return kNoError;
 }
 
@@ -467,10 +471,15 @@ int ReadUnits(TIFF* tif, const std::string& path, int imageWanted, const Layout&
         return ReadScanlines(tif, l, target);
     }
     const std::vector<Unit> units = UnitsOf(tif, l, tiled);
+    // Tiles go a row of them at a time: threads taking neighbouring tiles would write the same rows
+    // of the same pieces, faulting in the same pages and sharing their cache lines.
+    size_t band = 1;
+    while (tiled && band < units.size() && units[band].y0 == units[0].y0) ++band;
     Differencing differencing;
     const bool lzw = OwnLzw(tif, l, &differencing);
     const uint64_t bytes = uint64_t{l.width} * l.height * l.spp * l.bps / 8u;  // 1-bit images: packed
-    const size_t threads = bytes < kThreadedBytes ? 1 : std::min<size_t>(static_cast<size_t>(WorkerThreads()), units.size());
+    const size_t takes = (units.size() + band - 1) / band;
+    const size_t threads = bytes < kThreadedBytes ? 1 : std::min<size_t>(static_cast<size_t>(WorkerThreads()), takes);
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     std::vector<int> results(threads, kNoError);
@@ -480,7 +489,7 @@ int ReadUnits(TIFF* tif, const std::string& path, int imageWanted, const Layout&
             own = ReopenAt(path, imageWanted, l);
             t = own.get();
         }
-        results[k] = t ? DecodeUnits(t, tiled, lzw, differencing, units, next, failed, target) : kFileRead;
+        results[k] = t ? DecodeUnits(t, tiled, lzw, differencing, units, band, next, failed, target) : kFileRead;
         if (results[k] != kNoError) failed.store(true);
     };
     std::vector<std::thread> pool;
