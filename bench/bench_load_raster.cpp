@@ -1,4 +1,5 @@
-// Times loading 1-bit TIFFs (Group 4, a scanned map sheet) and RGB TIFFs (LZW, an orthophoto) of
+// Times loading 1-bit TIFFs (Group 4, a scanned map sheet) and RGB TIFFs (LZW, an orthophoto in
+// strips of 64 rows, the same with predictor 2, and in 256 x 256 tiles with predictor 2) of
 // 8000 x 8000 and 25000 x 25000 pixels (made by bench_rasters.h) into the raster record,
 // beside GDAL reading the same file into memory and beside the libtiff floor (every strip decoded
 // straight into its place in one image buffer). Every side starts from the file on disk, one
@@ -13,7 +14,8 @@
 //                                          temporary folder, removed after) and compare, runs rounds
 //                                          (default 5), on the thread counts given (default "1,N", N
 //                                          the processors taskset allows, at most 8), for the kinds
-//                                          given (default "sheet,ortho")
+//                                          given (default "sheet,ortho"; also "ortho-pred" and
+//                                          "ortho-tiles")
 //   bench_load_raster ours FILE THREADS [huge|small]  one measurement of our loader, the pixels in
 //                                          huge pages or in small ones (default: the library's choice)
 //   bench_load_raster gdal FILE THREADS    one measurement of GDAL
@@ -23,6 +25,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -42,14 +45,42 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A striped TIFF of the map sheet (mono) or the orthophoto, written row by row.
-void WriteTiff(const fs::path& path, uint32_t w, uint32_t h, bool mono) {
+// How an orthophoto's pixels are stored: strips of 64 rows, the same with horizontal differencing
+// (predictor 2), or tiles of 256 x 256 with it.
+enum class Layout { Strips, Predictor, Tiles };
+constexpr uint32_t kTile = 256;
+
+// The orthophoto in tiles: a band of tile rows at a time, written tile by tile.
+void WriteTiles(TIFF* t, uint32_t w, uint32_t h) {
+    const bench::OrthoRows ortho(w);
+    const size_t row = static_cast<size_t>(w) * 3;
+    std::vector<uint8_t> band(row * kTile), tile(static_cast<size_t>(kTile) * kTile * 3);
+    for (uint32_t y0 = 0; y0 < h; y0 += kTile) {
+        std::fill(band.begin(), band.end(), 0);
+        for (uint32_t r = 0; r < kTile && y0 + r < h; ++r) ortho.Row(y0 + r, band.data() + r * row);
+        for (uint32_t x0 = 0; x0 < w; x0 += kTile) {
+            std::fill(tile.begin(), tile.end(), 0);
+            const size_t n = static_cast<size_t>(std::min(kTile, w - x0)) * 3;
+            for (uint32_t r = 0; r < kTile; ++r)
+                std::copy_n(band.data() + r * row + static_cast<size_t>(x0) * 3, n, tile.data() + r * kTile * 3);
+            if (TIFFWriteTile(t, tile.data(), x0, y0, 0, 0) < 0) throw std::runtime_error("write failed");
+        }
+    }
+}
+
+// A TIFF of the map sheet (mono, strips) or the orthophoto (in the layout given).
+void WriteTiff(const fs::path& path, uint32_t w, uint32_t h, bool mono, Layout layout = Layout::Strips) {
     TIFF* t = TIFFOpen(path.c_str(), "w8");
     if (!t) throw std::runtime_error("cannot create " + path.string());
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
     TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 64u);
+    if (layout == Layout::Tiles) {
+        TIFFSetField(t, TIFFTAG_TILEWIDTH, kTile);
+        TIFFSetField(t, TIFFTAG_TILELENGTH, kTile);
+    } else {
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 64u);
+    }
     if (mono) {
         TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
         TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
@@ -60,6 +91,13 @@ void WriteTiff(const fs::path& path, uint32_t w, uint32_t h, bool mono) {
         TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
         TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
         TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+        // (a tag of the codec: set after it)
+        if (layout != Layout::Strips) TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    }
+    if (layout == Layout::Tiles) {
+        WriteTiles(t, w, h);
+        TIFFClose(t);
+        return;
     }
     const tmsize_t n = TIFFScanlineSize(t);
     std::vector<uint8_t> row(static_cast<size_t>(n));
@@ -117,24 +155,39 @@ int MeasureGdal(const std::string& file, int threads) {
     return err == CE_None ? 0 : 1;
 }
 
-// libtiff alone: each strip decoded straight into its place in one buffer of the decoded image,
-// on `threads` threads, each with its own handle on the file, taking the next strip in turn.
+// libtiff alone: each strip decoded straight into its place in one buffer of the decoded image
+// (each tile into a buffer of its own, its rows then copied to their places), on `threads` threads,
+// each with its own handle on the file, taking the next strip or tile in turn.
 int MeasureFloor(const std::string& file, int threads) {
     const long base = bench::StatusKb("VmRSS");
     bench::ResetPeak();
     const bench::Stopwatch watch;
     TIFF* t = TIFFOpen(file.c_str(), "rm");
     if (!t) return 1;
-    const tmsize_t strip = TIFFStripSize(t);
-    const uint32_t strips = TIFFNumberOfStrips(t);
-    uint32_t h = 0;
+    const bool tiled = TIFFIsTiled(t);
+    const tmsize_t strip = tiled ? TIFFTileSize(t) : TIFFStripSize(t);
+    const uint32_t strips = tiled ? TIFFNumberOfTiles(t) : TIFFNumberOfStrips(t);
+    uint32_t w = 0, h = 0, tw = 0, th = 0;
+    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
     TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
-    const size_t total = static_cast<size_t>(TIFFScanlineSize(t)) * h;
+    TIFFGetField(t, TIFFTAG_TILEWIDTH, &tw);
+    TIFFGetField(t, TIFFTAG_TILELENGTH, &th);
+    const size_t line = static_cast<size_t>(TIFFScanlineSize(t)), total = line * h;
+    const size_t pixel = tiled ? static_cast<size_t>(TIFFTileRowSize(t)) / tw : 0;
     std::unique_ptr<uint8_t[]> image(new uint8_t[total]);
     std::atomic<uint32_t> next{0};
     std::atomic<int> rc{0};
     auto work = [&](TIFF* own) {
+        std::vector<uint8_t> tile(tiled ? static_cast<size_t>(strip) : 0);
         for (uint32_t s; (s = next.fetch_add(1)) < strips;) {
+            if (tiled) {
+                if (TIFFReadEncodedTile(own, s, tile.data(), strip) < 0) rc = 1;
+                const uint32_t across = (w + tw - 1) / tw, x0 = s % across * tw, y0 = s / across * th;
+                const size_t n = std::min(tw, w - x0) * pixel;
+                for (uint32_t r = 0; r < th && y0 + r < h; ++r)
+                    std::memcpy(image.get() + (y0 + r) * line + x0 * pixel, tile.data() + r * tw * pixel, n);
+                continue;
+            }
             const size_t at = static_cast<size_t>(s) * static_cast<size_t>(strip);
             const auto bytes = static_cast<tmsize_t>(std::min<size_t>(static_cast<size_t>(strip), total - at));
             if (TIFFReadEncodedStrip(own, s, image.get() + at, bytes) < 0) rc = 1;
@@ -190,14 +243,28 @@ int main(int argc, char** argv) {
                 "pages by default\n", ourPages[0]);
     constexpr size_t kSides = 4;  // ours, ours with the other pages, gdal, floor
     bench::Summary summary;
-    for (const bool mono : {true, false}) {
-        if (kinds.find(mono ? "sheet" : "ortho") == std::string::npos) continue;
+    const struct {
+        const char* name;
+        bool mono;
+        Layout layout;
+    } kindList[] = {{"sheet", true, Layout::Strips},
+                    {"ortho", false, Layout::Strips},
+                    {"ortho-pred", false, Layout::Predictor},
+                    {"ortho-tiles", false, Layout::Tiles}};
+    for (const auto& kind : kindList) {
+        const bool mono = kind.mono;
+        bool wanted = false;
+        for (size_t at = 0; (at = kinds.find(kind.name, at)) != std::string::npos; at += 1) {
+            const size_t end = at + std::strlen(kind.name);
+            wanted = wanted || ((at == 0 || kinds[at - 1] == ',') && (end == kinds.size() || kinds[end] == ','));
+        }
+        if (!wanted) continue;
         std::vector<bench::Measured> at[2];
         const uint32_t sizes[2] = {8000, 25000};
         for (int k = 0; k < 2; ++k) {
             const uint32_t side = sizes[k];
-            const fs::path f = dir / ((mono ? "sheet_" : "ortho_") + std::to_string(side) + ".tif");
-            if (!fs::exists(f)) WriteTiff(f, side, side, mono);
+            const fs::path f = dir / (std::string(kind.name) + "_" + std::to_string(side) + ".tif");
+            if (!fs::exists(f)) WriteTiff(f, side, side, mono, kind.layout);
             const double decodedMb = static_cast<double>(side) * side * (mono ? 0.125 : 3.0) / 1048576.0;
             std::printf("%s: %.1f MB on disk, %.1f MB decoded\n", f.filename().c_str(),
                         static_cast<double>(fs::file_size(f)) / 1048576.0, decodedMb);
@@ -216,7 +283,7 @@ int main(int argc, char** argv) {
                 ratios.insert(ratios.end(), {{o, o + 2}, {o + 1, o + 2}, {o, o + 3}, {o, o + 1}});
                 const std::string t = std::to_string(threads[i]) + " thread(s)";
                 summary.Ratio(f.filename().string() + " ours / gdal, " + t, at[k][o], at[k][o + 2],
-                              mono ? "" : "<= 0.9");
+                              mono ? "" : kind.layout == Layout::Strips ? "<= 0.9" : "<= 0.6");
                 summary.Ratio(f.filename().string() + " ours, " + ourPages[1] + " pages / gdal, " + t, at[k][o + 1],
                               at[k][o + 2]);
                 const double peak = bench::Median(at[k][o].peakMb);
@@ -228,7 +295,7 @@ int main(int argc, char** argv) {
         }
         for (size_t i = 0; i < threads.size(); ++i)
             for (size_t s : {size_t{0}, size_t{2}})
-                summary.Ratio(std::string(mono ? "sheet" : "ortho") + " growth 25000^2 / 8000^2 (9.8x pixels), " +
+                summary.Ratio(std::string(kind.name) + " growth 25000^2 / 8000^2 (9.8x pixels), " +
                                   (s ? "gdal " : "ours ") + std::to_string(threads[i]) + " thread(s)",
                               at[1][kSides * i + s], at[0][kSides * i + s]);
     }

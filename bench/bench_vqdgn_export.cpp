@@ -4,7 +4,8 @@
 // 10^5). Every measurement is a child process of its own on one processor (its input built
 // before the clock), the sides interleaved round by round, the order turning; medians of clock
 // and processor seconds, ratios medians of the per-round ratios, peak memory of each child over
-// its input (only one host element's design-file elements are in hand at a time).
+// its input (one host element's design-file elements and at most 1 MiB of written bytes are in hand
+// at a time).
 //
 //   bench_vqdgn_export [n [runs [folder]]]   compare (default 100000, 5 rounds, a temporary folder)
 //   bench_vqdgn_export ours|ogr N FOLDER      one measurement, the files written into FOLDER
@@ -188,8 +189,10 @@ int main(int argc, char** argv) {
   }
   std::filesystem::remove_all(folder);
   bench::Summary summary;
+  summary.Ratio("export / OGR DGN writing the same geometries (" + std::to_string(n) + ")", at[0][0], at[0][1],
+                "<= 0.8");
   summary.Ratio("export / OGR DGN writing the same geometries (" + std::to_string(10 * n) + ")", at[1][0], at[1][1],
-                "<= 1");
+                "<= 0.8");
   summary.Ratio("growth 10n / n: ours", at[1][0], at[0][0], "~10");
   summary.Ratio("growth 10n / n: ogr", at[1][1], at[0][1]);
   summary.Print();

@@ -258,7 +258,9 @@ int main(int argc, char** argv) {
     summary.Ratio("merge / GEOSLineMerge_r, chains merging whole (" + std::to_string(n) + ")", at[0][8], at[0][9],
                   "<= 0.8");
     summary.Ratio("merge / GEOSLineMerge_r, chains merging whole" + big, at[1][8], at[1][9], "<= 0.8");
-    summary.Ratio("overlap check / GEOS STRtree of segments, same ends" + big, at[1][2], at[1][10], "<= 1");
+    summary.Ratio("overlap check / GEOS STRtree of segments, same ends (" + std::to_string(n) + ")", at[0][2],
+                  at[0][10], "<= 0.8");
+    summary.Ratio("overlap check / GEOS STRtree of segments, same ends" + big, at[1][2], at[1][10], "<= 0.8");
     summary.Ratio("overlap check / GEOSNode_r (nodes every crossing too: a bound, not a peer)" + big, at[1][2],
                   at[1][3]);
     summary.Ratio("duplicate run / plain sort of its keys" + big, at[1][4], at[1][5]);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gfl_lzw.h"
+#include "gfl_predictor.h"
 #include "gfl_private.h"
 #include "gfl_tiff.h"
 
@@ -346,25 +347,34 @@ int ReadScanlines(TIFF* tif, const Layout& l, const PieceTarget& target) {
     return kNoError;
 }
 
-// LZW strips whose decoded bytes are the image's bytes as they stand (no predictor, bits in the
-// usual order, samples in the machine's byte order): our own decoder takes them.
-bool OwnLzw(TIFF* tif, const Layout& l) {
-    if (l.compression != COMPRESSION_LZW || TIFFIsTiled(tif)) return false;
+// LZW strips and tiles whose decoded bytes are the image's bytes as they stand, or after the
+// horizontal differencing of 8- or 16-bit samples is undone (bits in the usual order, samples in
+// the machine's byte order): our own decoder takes them. False leaves them to libtiff.
+bool OwnLzw(TIFF* tif, const Layout& l, Differencing* differencing) {
+    if (l.compression != COMPRESSION_LZW) return false;
     uint16_t predictor = PREDICTOR_NONE, fill = FILLORDER_MSB2LSB;
     TIFFGetFieldDefaulted(tif, TIFFTAG_PREDICTOR, &predictor);
     TIFFGetFieldDefaulted(tif, TIFFTAG_FILLORDER, &fill);
-    return predictor == PREDICTOR_NONE && fill == FILLORDER_MSB2LSB && (l.bps <= 8 || !TIFFIsByteSwapped(tif));
+    if (fill != FILLORDER_MSB2LSB || (l.bps > 8 && TIFFIsByteSwapped(tif))) return false;
+    *differencing = Differencing{};
+    if (predictor == PREDICTOR_NONE) return true;
+    if (predictor != PREDICTOR_HORIZONTAL || (l.bps != 8 && l.bps != 16)) return false;
+    differencing->stride = l.planar == PLANARCONFIG_SEPARATE ? 1u : l.spp;
+    differencing->bits = l.bps;
+    return true;
 }
 
-// A strip's decoded rows, grown as needed, and a window on its raw data read from the file a
-// piece at a time; one for each decoding thread.
+// A strip's or tile's decoded rows, grown as needed, and a window on its raw data read from the
+// file a piece at a time; one for each decoding thread.
 class LzwStrip {
 public:
-    // Decodes strip u (rows of rowSize bytes) and puts its rows; false when libtiff should have it
-    // (the old kind of LZW, data short, corrupt or too long for its strip: libtiff says which).
-    bool Decode(TIFF* tif, const Unit& u, tmsize_t rowSize, const PieceTarget& target) {
+    // Decodes strip or tile u (`rows` rows of rowSize bytes: a tile's whole height) and puts the
+    // rows of u, each undifferenced first; false when libtiff should have it (the old kind of LZW,
+    // data short, corrupt or too long for its unit: libtiff says which).
+    bool Decode(TIFF* tif, const Unit& u, tmsize_t rowSize, uint32_t rows, const Differencing& differencing,
+                const PieceTarget& target) {
         const uint64_t count = TIFFGetStrileByteCount(tif, u.index);
-        const size_t decoded = static_cast<size_t>(rowSize) * u.rows;
+        const size_t decoded = static_cast<size_t>(rowSize) * rows;
         if (count == 0 || count > 2 * uint64_t{decoded} + 4096 || TIFFFileno(tif) < 0) return false;
         if (!Fit(out_, outCap_, kLzwHeadRoom + decoded + kLzwTailRoom)) return false;
         if (!window_) window_.reset(new (std::nothrow) uint8_t[kWindow + 8]);
@@ -375,10 +385,13 @@ public:
         source.size = kWindow;
         source.read = &File::Read;
         source.context = &file;
-        uint8_t* rows = out_.get() + kLzwHeadRoom;
-        if (DecodeTiffLzw(source, rows, decoded) != LzwResult::Done) return false;
-        for (uint32_t r = 0; r < u.rows; ++r)
-            target.Put(u.y0 + r, u.x0, u.cols, rows + static_cast<size_t>(r) * static_cast<size_t>(rowSize), u.plane);
+        uint8_t* data = out_.get() + kLzwHeadRoom;
+        if (DecodeTiffLzw(source, data, decoded) != LzwResult::Done) return false;
+        for (uint32_t r = 0; r < u.rows; ++r) {
+            uint8_t* row = data + static_cast<size_t>(r) * static_cast<size_t>(rowSize);
+            UndoDifferencing(differencing, row, static_cast<size_t>(rowSize));
+            target.Put(u.y0 + r, u.x0, u.cols, row, u.plane);
+        }
         return true;
     }
 
@@ -410,31 +423,37 @@ private:
     size_t outCap_ = 0;
 };
 
-// Decodes the units taken from `next` until none is left or one fails. A strip libtiff decodes
-// is decoded a row at a time, so that each row is put in place while it is still in the cache.
-int DecodeUnits(TIFF* tif, bool tiled, bool lzw, const std::vector<Unit>& units, std::atomic<size_t>& next,
-                std::atomic<bool>& failed, const PieceTarget& target) {
+// Decodes the units taken from `next`, `band` at a time, until none is left or one fails. A strip
+// libtiff decodes is decoded a row at a time, so that each row is put in place while it is still
+// in the cache.
+int DecodeUnits(TIFF* tif, bool tiled, bool lzw, const Differencing& differencing, const std::vector<Unit>& units,
+                size_t band, std::atomic<size_t>& next, std::atomic<bool>& failed, const PieceTarget& target) {
     const tmsize_t size = tiled ? TIFFTileSize(tif) : TIFFScanlineSize(tif);
     const tmsize_t rowSize = tiled ? TIFFTileRowSize(tif) : size;
     if (size <= 0 || rowSize <= 0) return kFileRead;
+    uint32_t tileRows = 0;
+    if (tiled) TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileRows);
     std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
     if (!buf) return kNoMemory;
     LzwStrip own;
-    for (size_t i; !failed.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < units.size();) {
-        const Unit& u = units[i];
+    const auto decode = [&](const Unit& u) {
+        if (lzw && own.Decode(tif, u, rowSize, tiled ? tileRows : u.rows, differencing, target)) return kNoError;
         if (!tiled) {
-            if (lzw && own.Decode(tif, u, size, target)) continue;
             for (uint32_t r = 0; r < u.rows; ++r) {
                 if (TIFFReadScanline(tif, buf.get(), u.y0 + r, u.plane) < 0) return kFileRead;
                 target.Put(u.y0 + r, u.x0, u.cols, buf.get(), u.plane);
             }
-            continue;
+            return kNoError;
         }
         if (TIFFReadEncodedTile(tif, u.index, buf.get(), size) < 0) return kFileRead;
         for (uint32_t r = 0; r < u.rows; ++r)
             target.Put(u.y0 + r, u.x0, u.cols, buf.get() + static_cast<size_t>(r) * static_cast<size_t>(rowSize),
                        u.plane);
-    }
+        return kNoError;
+    };
+    for (size_t first; !failed.load(std::memory_order_relaxed) && (first = next.fetch_add(band)) < units.size();)
+        for (size_t i = first; i < std::min(first + band, units.size()); ++i)
+            if (const int e = decode(units[i])) return e;
     return kNoError;
 }
 
@@ -452,9 +471,15 @@ int ReadUnits(TIFF* tif, const std::string& path, int imageWanted, const Layout&
         return ReadScanlines(tif, l, target);
     }
     const std::vector<Unit> units = UnitsOf(tif, l, tiled);
-    const bool lzw = OwnLzw(tif, l);
+    // Tiles go a row of them at a time: threads taking neighbouring tiles would write the same rows
+    // of the same pieces, faulting in the same pages and sharing their cache lines.
+    size_t band = 1;
+    while (tiled && band < units.size() && units[band].y0 == units[0].y0) ++band;
+    Differencing differencing;
+    const bool lzw = OwnLzw(tif, l, &differencing);
     const uint64_t bytes = uint64_t{l.width} * l.height * l.spp * l.bps / 8u;  // 1-bit images: packed
-    const size_t threads = bytes < kThreadedBytes ? 1 : std::min<size_t>(static_cast<size_t>(WorkerThreads()), units.size());
+    const size_t takes = (units.size() + band - 1) / band;
+    const size_t threads = bytes < kThreadedBytes ? 1 : std::min<size_t>(static_cast<size_t>(WorkerThreads()), takes);
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     std::vector<int> results(threads, kNoError);
@@ -464,7 +489,7 @@ int ReadUnits(TIFF* tif, const std::string& path, int imageWanted, const Layout&
             own = ReopenAt(path, imageWanted, l);
             t = own.get();
         }
-        results[k] = t ? DecodeUnits(t, tiled, lzw, units, next, failed, target) : kFileRead;
+        results[k] = t ? DecodeUnits(t, tiled, lzw, differencing, units, band, next, failed, target) : kFileRead;
         if (results[k] != kNoError) failed.store(true);
     };
     std::vector<std::thread> pool;

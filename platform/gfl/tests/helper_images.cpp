@@ -68,6 +68,8 @@ void WriteTiff(const std::string& path, const TiffSpec& t) {
         TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, t.photometric);
         TIFFSetField(tif, TIFFTAG_COMPRESSION, t.compression);
         TIFFSetField(tif, TIFFTAG_PLANARCONFIG, t.planar);
+        if (t.predictor != PREDICTOR_NONE) TIFFSetField(tif, TIFFTAG_PREDICTOR, t.predictor);
+        if (t.fillOrder != FILLORDER_MSB2LSB) TIFFSetField(tif, TIFFTAG_FILLORDER, t.fillOrder);
         if (t.alpha) {
             const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
             TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);

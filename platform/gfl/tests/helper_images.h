@@ -17,6 +17,8 @@ struct TiffSpec {
     uint16_t photometric = 1;     // PHOTOMETRIC_MINISBLACK
     uint16_t compression = 1;     // COMPRESSION_NONE
     uint16_t planar = 1;          // contiguous
+    uint16_t predictor = 1;       // PREDICTOR_NONE
+    uint16_t fillOrder = 1;       // FILLORDER_MSB2LSB
     uint32_t tile = 0;            // tile width and length; 0 = strips
     uint32_t rowsPerStrip = 3;
     bool alpha = false;           // last sample is unassociated alpha

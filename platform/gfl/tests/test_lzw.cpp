@@ -1,5 +1,5 @@
-// Our LZW strip decoder against libtiff's on the same strips, and the loader's fall-back to libtiff
-// for the data it leaves alone.
+// Our LZW decoder against libtiff's on the same strips and tiles (horizontal differencing undone
+// as libtiff undoes it), and the loader's fall-back to libtiff for the data it leaves alone.
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
@@ -13,6 +13,7 @@
 
 #include "gfl/gfl.h"
 #include "gfl/gfl_lzw.h"
+#include "gfl/gfl_predictor.h"
 #include "helper_images.h"
 #include "testing/test_support.h"
 
@@ -29,6 +30,8 @@ struct Content {
     uint16_t spp, planar;
     uint32_t rowsPerStrip;
     std::function<unsigned(uint32_t x, uint32_t y, uint16_t s)> value;
+    uint16_t bps = 8, predictor = PREDICTOR_NONE;
+    uint32_t tile = 0;  // tile width and length; 0: strips
 };
 
 void PrintTo(const Content& c, std::ostream* os) { *os << c.name; }
@@ -45,24 +48,49 @@ unsigned Noise(uint32_t x, uint32_t y, uint16_t s) {
     return (h >> 13) & 0xFF;
 }
 
-// Every strip of the file decoded by libtiff and by ours: the same bytes.
+// How the file's rows were differenced (none without predictor 2).
+gfl::detail::Differencing DifferencingOf(TIFF* t) {
+    uint16_t predictor = PREDICTOR_NONE, bps = 8, spp = 1, planar = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(t, TIFFTAG_PREDICTOR, &predictor);
+    TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &bps);
+    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &spp);
+    TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &planar);
+    gfl::detail::Differencing d;
+    if (predictor == PREDICTOR_HORIZONTAL) d = {planar == PLANARCONFIG_SEPARATE ? 1u : spp, bps};
+    return d;
+}
+
+// Every strip or tile of the file decoded by libtiff and by ours (its rows undifferenced): the same
+// bytes.
 void ExpectStripsAsLibtiff(const std::string& path) {
     const TiffPtr owned(TIFFOpen(path.c_str(), "r"));
     TIFF* t = owned.get();
     ASSERT_NE(t, nullptr);
-    const tmsize_t stripSize = TIFFStripSize(t);
-    std::vector<uint8_t> theirs(static_cast<size_t>(stripSize));
-    std::vector<uint8_t> ours(kLzwHeadRoom + static_cast<size_t>(stripSize) + kLzwTailRoom);
-    for (uint32_t s = 0; s < TIFFNumberOfStrips(t); ++s) {
-        const tmsize_t n = TIFFReadEncodedStrip(t, s, theirs.data(), -1);
+    const bool tiled = TIFFIsTiled(t);
+    const tmsize_t unitSize = tiled ? TIFFTileSize(t) : TIFFStripSize(t);
+    const size_t rowSize = static_cast<size_t>(tiled ? TIFFTileRowSize(t) : TIFFScanlineSize(t));
+    const gfl::detail::Differencing differencing = DifferencingOf(t);
+    std::vector<uint8_t> theirs(static_cast<size_t>(unitSize));
+    std::vector<uint8_t> ours(kLzwHeadRoom + static_cast<size_t>(unitSize) + kLzwTailRoom);
+    const uint32_t units = tiled ? TIFFNumberOfTiles(t) : TIFFNumberOfStrips(t);
+    for (uint32_t s = 0; s < units; ++s) {
+        const tmsize_t n = tiled ? TIFFReadEncodedTile(t, s, theirs.data(), -1) : TIFFReadEncodedStrip(t, s, theirs.data(), -1);
         ASSERT_GT(n, 0);
+        ASSERT_EQ(static_cast<size_t>(n) % rowSize, 0u);
         const uint64_t count = TIFFGetStrileByteCount(t, s);
         std::vector<uint8_t> raw(static_cast<size_t>(count) + 8);
-        ASSERT_EQ(TIFFReadRawStrip(t, s, raw.data(), static_cast<tmsize_t>(count)), static_cast<tmsize_t>(count));
+        const tmsize_t got = tiled ? TIFFReadRawTile(t, s, raw.data(), static_cast<tmsize_t>(count))
+                                   : TIFFReadRawStrip(t, s, raw.data(), static_cast<tmsize_t>(count));
+        ASSERT_EQ(got, static_cast<tmsize_t>(count));
+        const auto undo = [&] {
+            for (size_t at = 0; at < static_cast<size_t>(n); at += rowSize)
+                UndoDifferencing(differencing, ours.data() + kLzwHeadRoom + at, rowSize);
+        };
         ASSERT_EQ(DecodeTiffLzw(raw.data(), count, ours.data() + kLzwHeadRoom, static_cast<size_t>(n)),
                   LzwResult::Done)
-            << "strip " << s;
-        ASSERT_EQ(0, std::memcmp(theirs.data(), ours.data() + kLzwHeadRoom, static_cast<size_t>(n))) << "strip " << s;
+            << "unit " << s;
+        undo();
+        ASSERT_EQ(0, std::memcmp(theirs.data(), ours.data() + kLzwHeadRoom, static_cast<size_t>(n))) << "unit " << s;
         // The same data read through a window of a few dozen bytes, in reads of odd sizes.
         struct Memory {
             const uint8_t* at;
@@ -84,16 +112,66 @@ void ExpectStripsAsLibtiff(const std::string& path) {
         source.context = &memory;
         std::fill(ours.begin(), ours.end(), 0);
         ASSERT_EQ(DecodeTiffLzw(source, ours.data() + kLzwHeadRoom, static_cast<size_t>(n)), LzwResult::Done)
-            << "strip " << s << " through a window";
+            << "unit " << s << " through a window";
+        undo();
         ASSERT_EQ(0, std::memcmp(theirs.data(), ours.data() + kLzwHeadRoom, static_cast<size_t>(n)))
-            << "strip " << s << " through a window";
+            << "unit " << s << " through a window";
     }
+}
+
+// The image as libtiff decodes it, a plane at a time, every sample as the bitmap holds it (8 bits:
+// the high byte of a 16-bit sample), pixels' samples side by side.
+std::vector<uint8_t> LibtiffPixels(const std::string& path) {
+    const TiffPtr owned(TIFFOpen(path.c_str(), "r"));
+    TIFF* t = owned.get();
+    uint32_t w = 0, h = 0;
+    uint16_t bps = 8, spp = 1, planar = PLANARCONFIG_CONTIG;
+    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
+    TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &bps);
+    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &spp);
+    TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &planar);
+    const uint16_t planes = planar == PLANARCONFIG_SEPARATE ? spp : 1, samples = planes > 1 ? 1 : spp;
+    std::vector<uint8_t> image(static_cast<size_t>(w) * h * spp);
+    const auto put = [&](uint32_t x, uint32_t y, uint16_t plane, const uint8_t* src, uint32_t n) {
+        for (uint32_t i = 0; i < n; ++i)
+            for (uint16_t k = 0; k < samples; ++k) {
+                const size_t at = static_cast<size_t>(i) * samples + k;
+                uint16_t wide = 0;
+                if (bps == 16) std::memcpy(&wide, src + at * 2, 2);
+                image[(static_cast<size_t>(y) * w + x + i) * spp + plane + k] =
+                    bps == 16 ? static_cast<uint8_t>(wide >> 8) : src[at];
+            }
+    };
+    if (TIFFIsTiled(t)) {
+        uint32_t tw = 0, th = 0;
+        TIFFGetField(t, TIFFTAG_TILEWIDTH, &tw);
+        TIFFGetField(t, TIFFTAG_TILELENGTH, &th);
+        std::vector<uint8_t> tile(static_cast<size_t>(TIFFTileSize(t)));
+        const size_t rowSize = static_cast<size_t>(TIFFTileRowSize(t));
+        for (uint16_t p = 0; p < planes; ++p)
+            for (uint32_t ty = 0; ty < h; ty += th)
+                for (uint32_t tx = 0; tx < w; tx += tw) {
+                    EXPECT_GT(TIFFReadTile(t, tile.data(), tx, ty, 0, p), 0);
+                    for (uint32_t r = 0; r < th && ty + r < h; ++r)
+                        put(tx, ty + r, p, tile.data() + r * rowSize, std::min(tw, w - tx));
+                }
+        return image;
+    }
+    std::vector<uint8_t> row(static_cast<size_t>(TIFFScanlineSize(t)));
+    for (uint16_t p = 0; p < planes; ++p)
+        for (uint32_t y = 0; y < h; ++y) {
+            EXPECT_EQ(TIFFReadScanline(t, row.data(), y, p), 1);
+            put(0, y, p, row.data(), w);
+        }
+    return image;
 }
 
 class LzwStrips : public ::testing::TestWithParam<Content> {};
 
 // Noise fills the table quickly (many clear codes at 12 bits), flat runs make long strings and
-// codes that name the entry being made, ramps and stripes lie between.
+// codes that name the entry being made, ramps and stripes lie between; with predictor 2 (8 and 16
+// bits, samples side by side or in planes) and in tiles whose right and lower ones stick out.
 TEST_P(LzwStrips, DecodeAsLibtiffDoesAndLoadTheSameBitmap) {
     const Content& c = GetParam();
     vqtest::TempDir dir;
@@ -102,32 +180,35 @@ TEST_P(LzwStrips, DecodeAsLibtiffDoesAndLoadTheSameBitmap) {
     spec.width = 611;
     spec.height = 397;
     spec.spp = c.spp;
+    spec.bps = c.bps;
     spec.photometric = c.spp == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
     spec.compression = COMPRESSION_LZW;
     spec.planar = c.planar;
+    spec.predictor = c.predictor;
     spec.rowsPerStrip = c.rowsPerStrip;
+    spec.tile = c.tile;
     spec.value = c.value;
     gfltest::WriteTiff(path, spec);
     ExpectStripsAsLibtiff(path);
 
-    // The loader (our decoder) and libtiff's rows give the same pixels.
-    GflBitmap* b = nullptr;
-    ASSERT_EQ(LoadTiffBitmap(path, &b, kOriginTopLeft), kNoError);
-    BitmapPtr loaded(b);
-    const TiffPtr owned(TIFFOpen(path.c_str(), "r"));
-    TIFF* t = owned.get();
-    std::vector<uint8_t> row(static_cast<size_t>(TIFFScanlineSize(t)));
-    for (uint16_t s = 0; s < (c.planar == PLANARCONFIG_SEPARATE ? c.spp : 1); ++s)
+    // The loader (our decoder) and libtiff give the same pixels, on one thread and on three.
+    const std::vector<uint8_t> want = LibtiffPixels(path);
+    for (int threads : {1, 3}) {
+        gfl::SetWorkerThreads(threads);
+        GflBitmap* b = nullptr;
+        ASSERT_EQ(LoadTiffBitmap(path, &b, kOriginTopLeft), kNoError);
+        BitmapPtr loaded(b);
         for (uint32_t y = 0; y < spec.height; ++y) {
-            ASSERT_EQ(TIFFReadScanline(t, row.data(), y, s), 1);
             const uint8_t* px = loaded->Data + static_cast<size_t>(y) * static_cast<size_t>(loaded->BytesPerLine);
-            for (uint32_t x = 0; x < spec.width; ++x) {
-                const uint16_t samples = c.planar == PLANARCONFIG_SEPARATE ? 1 : c.spp;
-                for (uint16_t k = 0; k < samples; ++k)
-                    ASSERT_EQ(px[x * c.spp + s + k], row[x * samples + k]) << "x " << x << " y " << y;
-            }
+            const size_t n = static_cast<size_t>(spec.width) * c.spp;
+            ASSERT_EQ(0, std::memcmp(px, want.data() + y * n, n)) << "row " << y << ", " << threads << " thread(s)";
         }
+    }
+    gfl::SetWorkerThreads(0);
 }
+
+unsigned Ramp16(uint32_t x, uint32_t y, uint16_t s) { return (x * 97u + y * 13u + s * 20000u + Noise(x, y, s)) & 0xFFFF; }
+unsigned Smooth(uint32_t x, uint32_t y, uint16_t s) { return (x / 3 + y / 2 + s * 40 + Noise(x, y, s) % 5) & 0xFF; }
 
 INSTANTIATE_TEST_SUITE_P(
     Contents, LzwStrips,
@@ -138,7 +219,15 @@ INSTANTIATE_TEST_SUITE_P(
                       Content{"RgbPlanesStripes", 3, PLANARCONFIG_SEPARATE, 16,
                               [](uint32_t x, uint32_t y, uint16_t s) { return ((x / 13 + s) % 3) * 100u + (y & 1); }},
                       Content{"GreyNoiseAndFlat", 1, PLANARCONFIG_CONTIG, 33,
-                              [](uint32_t x, uint32_t y, uint16_t s) { return y % 40 < 20 ? Noise(x, y, s) : 0u; }}),
+                              [](uint32_t x, uint32_t y, uint16_t s) { return y % 40 < 20 ? Noise(x, y, s) : 0u; }},
+                      Content{"RgbPredictor", 3, PLANARCONFIG_CONTIG, 64, Smooth, 8, PREDICTOR_HORIZONTAL},
+                      Content{"RgbPlanesPredictor", 3, PLANARCONFIG_SEPARATE, 7, Smooth, 8, PREDICTOR_HORIZONTAL},
+                      Content{"Grey16Predictor", 1, PLANARCONFIG_CONTIG, 17, Ramp16, 16, PREDICTOR_HORIZONTAL},
+                      Content{"Rgb16Predictor", 3, PLANARCONFIG_CONTIG, 40, Ramp16, 16, PREDICTOR_HORIZONTAL},
+                      Content{"RgbTiles", 3, PLANARCONFIG_CONTIG, 0, Noise, 8, PREDICTOR_NONE, 256},
+                      Content{"RgbTilesPredictor", 3, PLANARCONFIG_CONTIG, 0, Smooth, 8, PREDICTOR_HORIZONTAL, 256},
+                      Content{"RgbPlanesTiles16Predictor", 3, PLANARCONFIG_SEPARATE, 0, Ramp16, 16,
+                              PREDICTOR_HORIZONTAL, 64}),
     [](const ::testing::TestParamInfo<Content>& info) { return info.param.name; });
 
 // Codes the table cannot have yet, data that ends early and the old kind of data are refused, so
@@ -166,35 +255,32 @@ TEST(LzwStrips, RefusesWhatItCannotDecode) {
     EXPECT_EQ(DecodeTiffLzw(endFirst, 2, o, 4), LzwResult::Short);
 }
 
-// A file whose strips our decoder leaves alone (a predictor) loads through libtiff as before.
-TEST(LzwStrips, PredictorStripsLoadThroughLibtiff) {
-    vqtest::TempDir dir;
-    const std::string path = (dir / "predictor.tif").string();
-    TIFF* t = TIFFOpen(path.c_str(), "w");
-    ASSERT_NE(t, nullptr);
-    const uint32_t w = 300, h = 40;
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 8u);
-    std::vector<uint8_t> row(w * 3);
-    for (uint32_t y = 0; y < h; ++y) {
-        for (uint32_t i = 0; i < w * 3; ++i) row[i] = static_cast<uint8_t>(Noise(i, y, 0) / 4 + i / 3);
-        ASSERT_EQ(TIFFWriteScanline(t, row.data(), y, 0), 1);
+// Strips with predictor 2 (our decoder) and strips of bits in the other order (left to libtiff)
+// load as they were written.
+TEST(LzwStrips, PredictorAndBitOrderLoadAsWritten) {
+    for (const uint16_t fill : {FILLORDER_MSB2LSB, FILLORDER_LSB2MSB}) {
+        vqtest::TempDir dir;
+        const std::string path = (dir / "predictor.tif").string();
+        gfltest::TiffSpec spec;
+        spec.width = 300;
+        spec.height = 40;
+        spec.spp = 3;
+        spec.photometric = PHOTOMETRIC_RGB;
+        spec.compression = COMPRESSION_LZW;
+        spec.predictor = PREDICTOR_HORIZONTAL;
+        spec.fillOrder = fill;
+        spec.rowsPerStrip = 8;
+        spec.value = [](uint32_t x, uint32_t y, uint16_t s) { return (Noise(x * 3 + s, y, 0) / 4 + x) & 0xFF; };
+        gfltest::WriteTiff(path, spec);
+        GflBitmap* b = nullptr;
+        ASSERT_EQ(LoadTiffBitmap(path, &b, kOriginTopLeft), kNoError);
+        BitmapPtr loaded(b);
+        for (uint32_t y = 0; y < spec.height; ++y)
+            for (uint32_t i = 0; i < spec.width * 3; ++i)
+                ASSERT_EQ(loaded->Data[y * static_cast<size_t>(loaded->BytesPerLine) + i],
+                          static_cast<uint8_t>(spec.value(i / 3, y, static_cast<uint16_t>(i % 3))))
+                    << "fill order " << fill;
     }
-    TIFFClose(t);
-    GflBitmap* b = nullptr;
-    ASSERT_EQ(LoadTiffBitmap(path, &b, kOriginTopLeft), kNoError);
-    BitmapPtr loaded(b);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t i = 0; i < w * 3; ++i)
-            ASSERT_EQ(loaded->Data[y * static_cast<size_t>(loaded->BytesPerLine) + i],
-                      static_cast<uint8_t>(Noise(i, y, 0) / 4 + i / 3));
 }
 
 }  // namespace

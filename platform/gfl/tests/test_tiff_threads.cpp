@@ -26,6 +26,7 @@ struct LayoutCase {
     uint16_t bps, spp, photometric, compression, planar;
     uint32_t tile;
     uint32_t rowsPerStrip;
+    uint16_t predictor = PREDICTOR_NONE;
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
@@ -42,6 +43,7 @@ TiffSpec SpecOf(const LayoutCase& c) {
     t.planar = c.planar;
     t.tile = c.tile;
     t.rowsPerStrip = c.rowsPerStrip;
+    t.predictor = c.predictor;
     t.alpha = c.spp == 4;
     if (c.photometric == PHOTOMETRIC_PALETTE)
         for (int s = 0; s < 3; ++s)
@@ -116,6 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"RgbaTiles", 8, 4, PHOTOMETRIC_RGB, COMPRESSION_LZW, PLANARCONFIG_CONTIG, 64, 0},
                       LayoutCase{"RgbPlanes", 8, 3, PHOTOMETRIC_RGB, COMPRESSION_NONE, PLANARCONFIG_SEPARATE, 0, 16},
                       LayoutCase{"Rgb16Tiles", 16, 3, PHOTOMETRIC_RGB, COMPRESSION_NONE, PLANARCONFIG_CONTIG, 128, 0},
+                      LayoutCase{"Rgb16PlanesLzwTilesPredictor", 16, 3, PHOTOMETRIC_RGB, COMPRESSION_LZW,
+                                 PLANARCONFIG_SEPARATE, 64, 0, PREDICTOR_HORIZONTAL},
                       LayoutCase{"GreyWhiteLzw", 8, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_LZW, PLANARCONFIG_CONTIG, 0,
                                  9},
                       LayoutCase{"PaletteStrips", 8, 1, PHOTOMETRIC_PALETTE, COMPRESSION_LZW, PLANARCONFIG_CONTIG, 0,

@@ -171,6 +171,31 @@ TEST_F(AuditorTest, ARefusedAuditorGivesOneBoxNamingTheRefusal) {
                            "Odmowa załadowania modułu: " + shared.string() + "/libauditor.so: jego folder mogą zmieniać inni użytkownicy");
 }
 
+// Inside a run the auditor is looked for at its first finding only; the next run looks again and
+// finds it once it is there.
+TEST_F(AuditorTest, ARunLooksForTheAuditorOnce) {
+  void* menu = Load("libfakezrnmenu.so");
+  {
+    TFindingRun run;
+    for (int i = 0; i < 100; ++i) ReportControlError(nullptr, 0, "x", 2, 0);
+    const DPoint3d p(1, 2, 0);
+    GlobBledyAddPoint(&p, "c", 1, 0);
+    EXPECT_EQ(run.Lost(), 101);
+  }
+  EXPECT_EQ(MenuAsked(menu).size(), 1u);
+  ASSERT_EQ(boxes.size(), 1u);
+  void* auditor = Load("libfakeauditor.so");
+  {
+    TFindingRun run;
+    ReportControlError(nullptr, 0, "y", 2, 0);
+    EXPECT_EQ(run.Reported(), 1);
+  }
+  EXPECT_EQ(MenuAsked(menu).size(), 1u);  // loaded: not asked of the menu
+  ASSERT_EQ(Findings(auditor).size(), 1u);
+  EXPECT_EQ(Findings(auditor)[0].text, "y");
+  Findings(auditor).clear();
+}
+
 TEST_F(AuditorTest, RunsCountWhatReachedTheList) {
   Load("libfakezrnmenu.so");
   Load("libfakeauditor.so");
