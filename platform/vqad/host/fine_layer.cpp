@@ -1,0 +1,129 @@
+#include "fine_layer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace vqad::host {
+
+namespace {
+
+// The image's bytes are red, green, blue, alpha: as a word on a little-endian machine.
+std::uint32_t Rgba(const std::uint8_t* rgb) {
+  // Colours too light for the white background are drawn black, as the vertex arrays do.
+  if (rgb[0] > 235 && rgb[1] > 235 && rgb[2] > 235) return 0xFF000000u;
+  return 0xFF000000u | std::uint32_t{rgb[2]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[0];
+}
+
+}  // namespace
+
+void FineLayer::Begin(const MBRange& range, int w, int h, const Palette& palette) {
+  range_ = range;
+  w_ = std::max(w, 1);
+  h_ = std::max(h, 1);
+  scale_ = (range.xhigh - range.xlow) / w_;
+  if (!(scale_ > 0) || !std::isfinite(scale_)) scale_ = 1.0;
+  inverse_ = 1.0 / scale_;
+  palette_ = palette;
+  if (image_.width() != w_ || image_.height() != h_) image_ = QImage(w_, h_, QImage::Format_RGBA8888);
+  image_.fill(Qt::transparent);
+  bits_ = reinterpret_cast<std::uint32_t*>(image_.bits());
+  stride_ = static_cast<int>(image_.bytesPerLine() / 4);
+  positions_.clear();
+  changed_ = true;
+}
+
+void FineLayer::Clear() {
+  if (!positions_.empty()) image_.fill(Qt::transparent);
+  positions_.clear();
+  changed_ = true;
+}
+
+// Pixel column and row of a world point (rounded down, also left of and above the view).
+int FineLayer::X(double x) const {
+  const double v = (x - range_.xlow) * inverse_;
+  const int i = static_cast<int>(v);
+  return v < i ? i - 1 : i;
+}
+
+int FineLayer::Y(double y) const {
+  const double v = (range_.yhigh - y) * inverse_;
+  const int i = static_cast<int>(v);
+  return v < i ? i - 1 : i;
+}
+
+bool FineLayer::Take(const LineWork& work) {
+  if (work.mode != 0 || work.count == 0 || !bits_) return false;
+  const double limit = kMaxPixels * scale_;
+  if (!(work.range.xhigh - work.range.xlow <= limit) || !(work.range.yhigh - work.range.ylow <= limit)) return false;
+  const std::uint32_t argb = Rgba(&palette_[3 * std::size_t{work.color}]);
+  const int pen = std::min(1 + (work.weight & 15), 4);
+  const DPoint2d* p = work.points;
+  const std::size_t n = work.count;
+  int x = X(p[0].x), y = Y(p[0].y);
+  if (n == 1) {
+    Line(x, y, x, y, argb, pen);
+  } else if (work.segmented) {
+    for (std::size_t i = 0; i + 1 < n; i += 2)
+      Line(X(p[i].x), Y(p[i].y), X(p[i + 1].x), Y(p[i + 1].y), argb, pen);
+  } else {
+    const int x0 = x, y0 = y;
+    for (std::size_t i = 1; i < n; ++i) {
+      const int nx = X(p[i].x), ny = Y(p[i].y);
+      Line(x, y, nx, ny, argb, pen);
+      x = nx;
+      y = ny;
+    }
+    if (work.closed && (p[0].x != p[n - 1].x || p[0].y != p[n - 1].y)) Line(x, y, x0, y0, argb, pen);
+  }
+  positions_.push_back(work.position);
+  changed_ = true;
+  return true;
+}
+
+bool FineLayer::Holds(std::uint32_t position) const {
+  return position != 0 && std::find(positions_.begin(), positions_.end(), position) != positions_.end();
+}
+
+bool FineLayer::TakeChanged() {
+  const bool was = changed_;
+  changed_ = false;
+  return was;
+}
+
+// Bresenham's line with a square pen; what falls outside the image is left out.
+void FineLayer::Line(int x0, int y0, int x1, int y1, std::uint32_t argb, int pen) {
+  std::uint32_t* const bits = bits_;
+  const int stride = stride_, w = w_, h = h_;
+  const int lo = -(pen - 1) / 2;
+  const auto plot = [&](int x, int y) {
+    if (pen == 1) {
+      if (static_cast<unsigned>(x) < static_cast<unsigned>(w) && static_cast<unsigned>(y) < static_cast<unsigned>(h))
+        bits[y * stride + x] = argb;
+      return;
+    }
+    for (int dy = lo; dy < lo + pen; ++dy)
+      for (int dx = lo; dx < lo + pen; ++dx) {
+        const int px = x + dx, py = y + dy;
+        if (px >= 0 && py >= 0 && px < w && py < h) bits[py * stride + px] = argb;
+      }
+  };
+  const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+  const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    plot(x0, y0);
+    if (x0 == x1 && y0 == y1) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+}
+
+}  // namespace vqad::host

@@ -1,0 +1,53 @@
+// The main layer's small line work at the view's scale: an element that covers a few pixels is
+// drawn straight into an image of the view (its vertices on the pixel grid, one-pixel lines)
+// instead of becoming records and vertex arrays. A view of a million lines at a coarse scale is
+// drawn in a few passes over memory instead of millions of OpenGL vertices.
+#pragma once
+
+#include <QImage>
+#include <cstdint>
+#include <vector>
+
+#include "layer_painter.h"
+#include "numerix/dpoint.h"
+#include "vqad/model/view_buffer.h"
+
+namespace vqad::host {
+
+class FineLayer {
+ public:
+  // The largest width or height, in pixels, of line work drawn here.
+  static constexpr double kMaxPixels = 6.0;
+
+  // Starts afresh for a view of range over w x h pixels.
+  void Begin(const MBRange& range, int w, int h, const Palette& palette);
+  void Clear();
+  // Draws the work when it is small enough at the view's scale (and a plain draw, mode 0).
+  bool Take(const LineWork& work);
+  // Whether an element's erase finds it here: the image cannot take one element out, the view is
+  // drawn anew instead.
+  bool Holds(std::uint32_t position) const;
+
+  bool Empty() const { return positions_.empty(); }
+  std::size_t Count() const { return positions_.size(); }
+  const QImage& Image() const { return image_; }
+  // True once after the image changed (for the texture that shows it).
+  bool TakeChanged();
+
+ private:
+  int X(double x) const;
+  int Y(double y) const;
+  void Line(int x0, int y0, int x1, int y1, std::uint32_t argb, int pen);
+
+  MBRange range_;
+  double scale_ = 1.0, inverse_ = 1.0;
+  int w_ = 0, h_ = 0;
+  std::uint32_t* bits_ = nullptr;
+  int stride_ = 0;
+  Palette palette_{};
+  QImage image_;
+  std::vector<std::uint32_t> positions_;  // of the elements drawn, in drawing order
+  bool changed_ = false;
+};
+
+}  // namespace vqad::host
