@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -157,6 +158,7 @@ HMODULE GetModuleHandle(const std::string& name) {
 namespace {
 thread_local std::string g_loadError;
 thread_local bool g_loadRefused = false;
+std::atomic<std::uint64_t> g_generation{0};
 
 std::string TakeDlError() {
     const char* e = dlerror();
@@ -179,8 +181,11 @@ HMODULE LoadLibrary(const std::string& name) {
     }
     void* h = dlopen(f.file.c_str(), RTLD_NOW);
     if (!h) g_loadError = TakeDlError();
+    else ++g_generation;
     return h;
 }
+
+std::uint64_t ModuleGeneration() { return g_generation.load(); }
 
 std::string LastLoadError() { return g_loadError; }
 bool LastLoadRefused() { return g_loadRefused; }
@@ -206,7 +211,9 @@ void* GetProcAddress(HMODULE module, const std::string& procName) {
 }
 
 void FreeLibrary(HMODULE module) {
-    if (module) dlclose(module);
+    if (!module) return;
+    dlclose(module);
+    ++g_generation;
 }
 
 std::string GetModuleFileName(HMODULE module) {

@@ -53,6 +53,15 @@ void Resolve(win::HMODULE h, const char* const (&names)[N], void* (&table)[N]) {
 long g_reported = 0;
 long g_lost = 0;
 int g_runs = 0;
+// Inside a run the module stays as the run's first finding found it: looking it up again for
+// every finding (a module search and fifteen symbol look-ups) cost more than the check itself.
+bool g_boundForRun = false;
+
+void BindForFinding() {
+  if (g_runs > 0 && g_boundForRun) return;
+  BindAuditor();
+  g_boundForRun = g_runs > 0;
+}
 
 // A finding that found no list: inside a run it is counted for the run's one box.
 void NoAuditor() {
@@ -88,7 +97,7 @@ void BindAuditor() { Resolve(FindOrLoad("auditor"), kAuditorNames, auditor); }
 
 void GlobBledyAdd(std::vector<DPoint3d>* points, int zero1, std::vector<std::uint32_t>* positions, int zero2,
                   const char* text, int code, std::uint8_t flag) {
-  BindAuditor();
+  BindForFinding();
   if (auto add = reinterpret_cast<AddFn>(auditor[kAdd])) {
     add(points, zero1, positions, zero2, text, code, flag);
     ++g_reported;
@@ -98,7 +107,7 @@ void GlobBledyAdd(std::vector<DPoint3d>* points, int zero1, std::vector<std::uin
 }
 
 void GlobBledyAddPoint(const DPoint3d* point, const char* text, int code, std::uint8_t flag) {
-  BindAuditor();
+  BindForFinding();
   if (auto add = reinterpret_cast<AddPointFn>(auditor[kAddPoint])) {
     add(point, text, code, flag);
     ++g_reported;
@@ -117,6 +126,7 @@ TFindingRun::TFindingRun() : reported0_(g_reported), lost0_(g_lost) { ++g_runs; 
 
 TFindingRun::~TFindingRun() {
   if (--g_runs > 0) return;
+  g_boundForRun = false;
   const int lost = Lost();
   if (check_ && lost == 0 && Reported() == 0) {
     BindAuditor();
