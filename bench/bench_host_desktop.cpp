@@ -305,6 +305,19 @@ int Redraw(const std::string& file) {
     return 0;
 }
 
+// The .vqd reader alone.
+int Load(const std::string& file) {
+    const long base = bench::StatusKb("VmRSS");
+    bench::ResetPeak();
+    const bench::Stopwatch w;
+    TMBFile d;
+    std::string why;
+    const bool ok = d.LoadVqd(file, &why);
+    bench::EmitSince(w, base);
+    if (!ok) std::fprintf(stderr, "%s\n", why.c_str());
+    return ok ? 0 : 1;
+}
+
 // bench_vqtool_cleanup beside this program: the clean-up code alone.
 std::string Sibling(const char* self, const char* name) { return (fs::path(self).parent_path() / name).string(); }
 
@@ -327,6 +340,7 @@ int main(int argc, char** argv) {
             if (side == "place-line") rc = PlaceLine(file);
             if (side == "select-all") rc = SelectAll(file);
             if (side == "redraw") rc = Redraw(file);
+            if (side == "load") rc = Load(file);
         }
         std::error_code ec;
         fs::remove_all(home, ec);
