@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "vqdgn/dgnlib/dgn_writer.h"
 #include "vqdgn/linkages/style_table.h"
@@ -33,6 +34,11 @@ class DgnPartWriter {
   bool Write(DgnElement& el);
   // Offset plus length of the last element written; 0 when no part is open.
   long long WritePosition() const { return writer_.WritePosition(); }
+  // Elements written into the open part.
+  int ElementsInPart() const { return elements_; }
+  // The open part's file size once the elements are written too (the end-of-file mark after
+  // them).
+  long long SizeWith(const std::vector<DgnElement>& elements) const;
   // Closes the open part and gives it its name; false (the temporary file removed, the file of
   // that name untouched) when it was not written whole.
   bool Close();
@@ -50,6 +56,8 @@ class DgnPartWriter {
   const LineStyleTableBuilder& styles_;
   DgnWriter writer_;
   int parts_ = 0;
+  int elements_ = 0;
+  long long seedBytes_ = 0;  // the open part's file as made from the seed
   std::string temporary_;  // the open part's file
   std::string final_;      // the name it takes when closed
 };
