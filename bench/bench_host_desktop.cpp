@@ -11,7 +11,11 @@
 //   bench_host_desktop [n [runs [folder]]]    compare at n and 10n (default 100000, 3 rounds)
 //   bench_host_desktop make N FOLDER           writes FOLDER/lines-N.vqd and FOLDER/lines-N.dgn
 //   bench_host_desktop SIDE FILE                one measurement: overlaps|merge (the clean-up
-//                                               window's buttons), open, view, place-line, select-all
+//                                               window's buttons), open, view, place-line, select-all;
+//                                               without a window: load (the .vqd reader), redraw (the
+//                                               view's records at fit)
+// The window's sides print more on the error output: the run's time in the button and whether the
+// drawing was painted during it, each view step split into its records, its paint and the window.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -205,8 +209,8 @@ void Pan(GlView* v, QPoint by) {
     QTest::mouseRelease(v, Qt::MiddleButton, {}, from + by);
 }
 
-// Fit, the wheel in by steps to a street's scale and out again, pans on the way: the slowest step
-// and the median, in seconds.
+// Fit, the wheel in by ten steps (a tenth of the drawing's width) and out again, pans on the way:
+// the slowest step, in seconds.
 int View(const std::string& file) {
     Desktop desk;
     if (!desk.Open(file)) return 1;
@@ -216,9 +220,9 @@ int View(const std::string& file) {
     const bench::Stopwatch w;
     const double from = Monotonic();
     steps.push_back(Step(desk, [v] { v->Fit(); }));
-    for (int i = 0; i < 6; ++i) steps.push_back(Step(desk, [v] { Wheel(v, 120); }));
+    for (int i = 0; i < 10; ++i) steps.push_back(Step(desk, [v] { Wheel(v, 120); }));
     steps.push_back(Step(desk, [v] { Pan(v, {120, 80}); }));
-    for (int i = 0; i < 6; ++i) steps.push_back(Step(desk, [v] { Wheel(v, -120); }));
+    for (int i = 0; i < 10; ++i) steps.push_back(Step(desk, [v] { Wheel(v, -120); }));
     steps.push_back(Step(desk, [v] { Pan(v, {-60, 40}); }));
     steps.push_back(Step(desk, [v] { Wheel(v, -120); }));
     steps.push_back(Step(desk, [v] { Pan(v, {200, -100}); }));
@@ -357,16 +361,17 @@ int main(int argc, char** argv) {
         const std::string vqd = Drawing(folder, size, ".vqd"), dgn = Drawing(folder, size, ".dgn");
         if (!fs::exists(vqd) || !fs::exists(dgn))
             if (bench::RunChild(argv[0], {"make", std::to_string(size), folder.string()}) != 0) return 1;
+        // The window's sides get a second processor for Mesa's drawing threads, as a desktop has.
         const std::vector<bench::Variant> v{
-            {"overlaps, window", {"overlaps", vqd}},
+            {"overlaps, window", {"overlaps", vqd}, 2},
             {"overlaps, core", {"overlaps", std::to_string(size), vqd}, 1, core},
-            {"merge, window", {"merge", vqd}},
+            {"merge, window", {"merge", vqd}, 2},
             {"merge, core", {"merge", std::to_string(size), vqd}, 1, core},
-            {"open .vqd", {"open", vqd}},
-            {"open .dgn", {"open", dgn}},
-            {"view, slowest step", {"view", vqd}},
-            {"place line", {"place-line", vqd}},
-            {"select all", {"select-all", vqd}}};
+            {"open .vqd", {"open", vqd}, 2},
+            {"open .dgn", {"open", dgn}, 2},
+            {"view, slowest step", {"view", vqd}, 2},
+            {"place line", {"place-line", vqd}, 2},
+            {"select all", {"select-all", vqd}, 2}};
         at[k] = bench::RunInterleaved(argv[0], v, runs);
         bench::Report(("the desktop on " + std::to_string(size) + " lines").c_str(), v, at[k],
                       {{0, 1}, {2, 3}, {4, 5}});

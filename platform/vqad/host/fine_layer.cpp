@@ -29,13 +29,15 @@ void FineLayer::Begin(const MBRange& range, int w, int h, const Palette& palette
   image_.fill(Qt::transparent);
   bits_ = reinterpret_cast<std::uint32_t*>(image_.bits());
   stride_ = static_cast<int>(image_.bytesPerLine() / 4);
-  positions_.clear();
+  std::fill(held_.begin(), held_.end(), false);
+  count_ = 0;
   changed_ = true;
 }
 
 void FineLayer::Clear() {
-  if (!positions_.empty()) image_.fill(Qt::transparent);
-  positions_.clear();
+  if (count_) image_.fill(Qt::transparent);
+  std::fill(held_.begin(), held_.end(), false);
+  count_ = 0;
   changed_ = true;
 }
 
@@ -76,13 +78,15 @@ bool FineLayer::Take(const LineWork& work) {
     }
     if (work.closed && (p[0].x != p[n - 1].x || p[0].y != p[n - 1].y)) Line(x, y, x0, y0, argb, pen);
   }
-  positions_.push_back(work.position);
+  if (work.position >= held_.size()) held_.resize(std::max<std::size_t>(work.position + 1, held_.size() * 2));
+  held_[work.position] = true;
+  ++count_;
   changed_ = true;
   return true;
 }
 
 bool FineLayer::Holds(std::uint32_t position) const {
-  return position != 0 && std::find(positions_.begin(), positions_.end(), position) != positions_.end();
+  return position != 0 && position < held_.size() && held_[position];
 }
 
 bool FineLayer::TakeChanged() {

@@ -28,8 +28,8 @@ class FineLayer {
   // drawn anew instead.
   bool Holds(std::uint32_t position) const;
 
-  bool Empty() const { return positions_.empty(); }
-  std::size_t Count() const { return positions_.size(); }
+  bool Empty() const { return count_ == 0; }
+  std::size_t Count() const { return count_; }
   const QImage& Image() const { return image_; }
   // True once after the image changed (for the texture that shows it).
   bool TakeChanged();
@@ -46,7 +46,8 @@ class FineLayer {
   int stride_ = 0;
   Palette palette_{};
   QImage image_;
-  std::vector<std::uint32_t> positions_;  // of the elements drawn, in drawing order
+  std::vector<bool> held_;  // by position: drawn here
+  std::size_t count_ = 0;
   bool changed_ = false;
 };
 

@@ -206,8 +206,6 @@ void GlView::HoldAll(bool hold) {
   }
 }
 
-bool GlView::Held() { return g_held; }
-
 void GlView::RedrawFrame() {
   if (g_held) {
     redrawHeld_ = true;

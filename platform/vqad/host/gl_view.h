@@ -48,7 +48,6 @@ class GlView : public QOpenGLWidget, public HostView {
   // Holds every view still (a long run): what would be drawn or painted meanwhile waits, and is
   // drawn and painted once when the hold ends.
   static void HoldAll(bool hold);
-  static bool Held();
   // Whether the display gives an OpenGL context (asked once). Without one no view window is made.
   // The setter stands in a missing display for tests.
   static bool OpenGLAvailable();

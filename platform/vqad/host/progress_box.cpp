@@ -23,18 +23,17 @@ void ProgressBox::Start(int min, int max, bool cancel) {
   box_->setCancelButtonText(cancel ? QStringLiteral("Przerwij") : QString());
   box_->setRange(min, max);
   box_->setValue(min);
-  sinceMove_.start();
-  moves_ = 0;
+  moved_ = false;
   GlView::HoldAll(true);
 }
 
 // A shown box takes the window's events at every new value: a run of a million steps would
-// repaint the window a million times. The box moves at its pace and the steps between are
-// dropped.
+// repaint the window a million times. The box shows a run's first step, then moves at its pace;
+// the steps between are dropped.
 void ProgressBox::Move(int position) {
-  if (!box_ || sinceMove_.elapsed() < kPaceMs) return;
+  if (!box_ || (moved_ && sinceMove_.elapsed() < kPaceMs)) return;
+  moved_ = true;
   sinceMove_.start();
-  ++moves_;
   box_->setValue(position);
 }
 

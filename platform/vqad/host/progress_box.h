@@ -22,14 +22,12 @@ class ProgressBox {
   void Move(int position);
   void Text(const std::string& text);
   void End();
-  // Moves the box showed (and so event rounds a run gave the window) since the last start.
-  int MovesShown() const { return moves_; }
 
  private:
   QWidget* owner_;
   QPointer<QProgressDialog> box_;
   QElapsedTimer sinceMove_;
-  int moves_ = 0;
+  bool moved_ = false;
 };
 
 }  // namespace vqad::host
