@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -158,7 +157,6 @@ HMODULE GetModuleHandle(const std::string& name) {
 namespace {
 thread_local std::string g_loadError;
 thread_local bool g_loadRefused = false;
-std::atomic<std::uint64_t> g_generation{0};
 
 std::string TakeDlError() {
     const char* e = dlerror();
@@ -181,11 +179,21 @@ HMODULE LoadLibrary(const std::string& name) {
     }
     void* h = dlopen(f.file.c_str(), RTLD_NOW);
     if (!h) g_loadError = TakeDlError();
-    else ++g_generation;
     return h;
 }
 
-std::uint64_t ModuleGeneration() { return g_generation.load(); }
+// The dynamic loader counts the objects it added and removed, whoever asked it to: the first
+// object's report carries both counts.
+std::uint64_t ModuleGeneration() {
+    std::uint64_t generation = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            *static_cast<std::uint64_t*>(out) = info->dlpi_adds + info->dlpi_subs;
+            return 1;
+        },
+        &generation);
+    return generation;
+}
 
 std::string LastLoadError() { return g_loadError; }
 bool LastLoadRefused() { return g_loadRefused; }
@@ -211,9 +219,7 @@ void* GetProcAddress(HMODULE module, const std::string& procName) {
 }
 
 void FreeLibrary(HMODULE module) {
-    if (!module) return;
-    dlclose(module);
-    ++g_generation;
+    if (module) dlclose(module);
 }
 
 std::string GetModuleFileName(HMODULE module) {

@@ -32,8 +32,8 @@ std::vector<std::string> ModuleFolders();
 // export of the mangled name itself.
 void* GetProcAddress(HMODULE module, const std::string& procName);
 void FreeLibrary(HMODULE module);
-// Counts the loads and unloads of modules: what a caller found of a module holds while the count
-// stays (a look-up costs a search through every loaded library).
+// Counts the libraries the process loaded and unloaded, by whatever way: what a caller found of a
+// module holds while the count stays (a look-up by name searches every loaded library).
 std::uint64_t ModuleGeneration();
 
 // The library file of a loaded module ("" when unknown).
