@@ -124,9 +124,10 @@ public:
         Paint();
         return ok;
     }
-    // Every view painted now.
+    // What waits to be painted, painted and shown now.
     void Paint() {
-        for (GlView* v : GlView::All()) v->repaint();
+        for (GlView* v : GlView::All())
+            if (v->PaintPending()) v->repaint();
         QCoreApplication::processEvents();
     }
     MainWindow& Window() { return window_; }

@@ -8,11 +8,12 @@ namespace vqad::host {
 
 namespace {
 
-// The image's bytes are red, green, blue, alpha: as a word on a little-endian machine.
-std::uint32_t Rgba(const std::uint8_t* rgb) {
+// A pixel of the image: alpha, red, green, blue from the high byte down (blue, green, red, alpha
+// in memory, the order the OpenGL of the display keeps its textures in).
+std::uint32_t Argb(const std::uint8_t* rgb) {
   // Colours too light for the white background are drawn black, as the vertex arrays do.
   if (rgb[0] > 235 && rgb[1] > 235 && rgb[2] > 235) return 0xFF000000u;
-  return 0xFF000000u | std::uint32_t{rgb[2]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[0];
+  return 0xFF000000u | std::uint32_t{rgb[0]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[2];
 }
 
 }  // namespace
@@ -25,7 +26,7 @@ void FineLayer::Begin(const MBRange& range, int w, int h, const Palette& palette
   if (!(scale_ > 0) || !std::isfinite(scale_)) scale_ = 1.0;
   inverse_ = 1.0 / scale_;
   palette_ = palette;
-  if (image_.width() != w_ || image_.height() != h_) image_ = QImage(w_, h_, QImage::Format_RGBA8888);
+  if (image_.width() != w_ || image_.height() != h_) image_ = QImage(w_, h_, QImage::Format_ARGB32);
   image_.fill(Qt::transparent);
   bits_ = reinterpret_cast<std::uint32_t*>(image_.bits());
   stride_ = static_cast<int>(image_.bytesPerLine() / 4);
@@ -58,7 +59,7 @@ bool FineLayer::Take(const LineWork& work) {
   if (work.mode != 0 || work.count == 0 || !bits_) return false;
   const double limit = kMaxPixels * scale_;
   if (!(work.range.xhigh - work.range.xlow <= limit) || !(work.range.yhigh - work.range.ylow <= limit)) return false;
-  const std::uint32_t argb = Rgba(&palette_[3 * std::size_t{work.color}]);
+  const std::uint32_t argb = Argb(&palette_[3 * std::size_t{work.color}]);
   const int pen = std::min(1 + (work.weight & 15), 4);
   const DPoint2d* p = work.points;
   const std::size_t n = work.count;

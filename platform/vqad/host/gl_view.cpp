@@ -201,7 +201,10 @@ void GlView::HoldAll(bool hold) {
   if (hold) return;
   for (GlView* v : Views()) {
     if (v->redrawHeld_) v->RedrawFrame();
-    if (v->paintHeld_) v->update();
+    if (v->paintHeld_ && !v->updateQueued_) {
+      v->updateQueued_ = true;
+      v->update();
+    }
     v->redrawHeld_ = v->paintHeld_ = false;
   }
 }
@@ -233,13 +236,17 @@ void GlView::LayerChanged(ViewLayer layer) {
 void GlView::RedrawSoon() {
   if (redrawSoon_) return;
   redrawSoon_ = true;
-  QTimer::singleShot(0, this, [this] {
+  QTimer::singleShot(0, this, [this, asked = redraws_] {
     redrawSoon_ = false;
-    RedrawFrame();
+    // Drawn anew meanwhile (a run ends with its own redraw): nothing left to do.
+    if (redraws_ == asked) RedrawFrame();
   });
 }
 
+// The frame draws the view anew from its first layer: what was asked for before is in it too.
 void GlView::StartFine() {
+  ++redraws_;
+  redrawHeld_ = false;
   fine_.Begin(frame_->GetWidoczny(), frame_->GetpixWidth(), frame_->GetpixHeight(), ActivePalette());
 }
 
@@ -345,10 +352,17 @@ void GlView::DrawFine(const MBRange& r) {
   glBindTexture(GL_TEXTURE_2D, fineTexture_);
   if (fine_.TakeChanged() || !fineUploaded_) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width(), image.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image.constBits());
+    // The texture keeps its room while the view keeps its size: only the pixels go over.
+    if (fineUploaded_ && fineSize_ == image.size()) {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width(), image.height(), GL_BGRA, GL_UNSIGNED_BYTE,
+                      image.constBits());
+    } else {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width(), image.height(), 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                   image.constBits());
+      fineSize_ = image.size();
+    }
     fineUploaded_ = true;
   }
   glEnable(GL_TEXTURE_2D);

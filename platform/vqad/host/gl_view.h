@@ -4,7 +4,9 @@
 
 #include <QOpenGLWidget>
 #include <QPoint>
+#include <QSize>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -83,6 +85,8 @@ class GlView : public QOpenGLWidget, public HostView {
   const FrameStats& LastFrame() const { return stats_; }
   // Paints that drew the drawing anew (its arrays rebuilt), since the view was made.
   int Paints() const { return paints_; }
+  // Whether the view waits for a paint.
+  bool PaintPending() const { return updateQueued_; }
   // Benchmarks: finish the OpenGL work inside the paint so that drawMs is the whole draw.
   void SetTimingFinish(bool on) { timingFinish_ = on; }
 
@@ -139,8 +143,10 @@ class GlView : public QOpenGLWidget, public HostView {
   FineLayer fine_;
   unsigned fineTexture_ = 0;
   bool fineUploaded_ = false;
+  QSize fineSize_;
   bool updateQueued_ = false;
   bool redrawSoon_ = false;
+  std::uint64_t redraws_ = 0;  // the frame's redraws, counted as they start
   DPoint2d builtOrigin_;
   std::vector<MBRange> previous_;
   bool zoomWindow_ = false;

@@ -35,6 +35,13 @@ void ProgressBox::Move(int position) {
   moved_ = true;
   sinceMove_.start();
   box_->setValue(position);
+  // Once the box shows, each move takes the window's events: a paint of one of the window's
+  // widgets (a dock's list, a label) would compose the whole window with its views again. The
+  // window waits for the run's end; the box, a window of its own, does not.
+  if (!windowHeld_ && owner_ && box_->isVisible()) {
+    windowHeld_ = true;
+    owner_->setUpdatesEnabled(false);
+  }
 }
 
 void ProgressBox::Text(const std::string& text) {
@@ -48,6 +55,8 @@ void ProgressBox::End() {
     box_->hide();
   }
   GlView::HoldAll(false);
+  if (windowHeld_ && owner_) owner_->setUpdatesEnabled(true);
+  windowHeld_ = false;
 }
 
 }  // namespace vqad::host

@@ -1,6 +1,6 @@
 // The progress box of a long run: shown after a moment, moved a few times a second whatever the
 // run's step rate (each move lets the window take its events, the cancel button among them), and
-// the views held still for the run: they are drawn once, when it ends.
+// the window and its views held still for the run: they are drawn once, when it ends.
 #pragma once
 
 #include <QElapsedTimer>
@@ -28,6 +28,7 @@ class ProgressBox {
   QPointer<QProgressDialog> box_;
   QElapsedTimer sinceMove_;
   bool moved_ = false;
+  bool windowHeld_ = false;  // the window's paints wait for the run's end
 };
 
 }  // namespace vqad::host

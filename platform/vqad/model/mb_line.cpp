@@ -76,7 +76,8 @@ bool TMBLineElement::IsClosed() const {
 void TMBLineElement::DrawTo(vqad::ViewBuffer& buf, int mode) const {
   const vqad::ViewLayer layer = vqad::LayerOfMode(mode);
   if (!HasHoles()) {
-    const DPoint2dVector& w = IsSegmentCoded() ? points_ : Work();
+    const bool coded = IsSegmentCoded();
+    const DPoint2dVector& w = coded ? points_ : Work();
     vqad::LineWork work;
     work.position = fpos;
     work.mode = mode;
@@ -85,7 +86,7 @@ void TMBLineElement::DrawTo(vqad::ViewBuffer& buf, int mode) const {
     work.count = w.size();
     // Other closed kinds end where they start: they have no closing segment to draw.
     work.closed = Gettype() == MBK_SHAPE || Gettype() == MBK_CMPLX_SHAPE;
-    work.segmented = IsSegmentCoded();
+    work.segmented = coded;
     work.color = color;
     work.weight = weight;
     work.style = style;
