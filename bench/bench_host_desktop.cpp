@@ -124,11 +124,20 @@ public:
         Paint();
         return ok;
     }
-    // What waits to be painted, painted and shown now.
+    // What waits to be painted (also what the events meanwhile ask for), painted and shown now.
     void Paint() {
-        for (GlView* v : GlView::All())
-            if (v->PaintPending()) v->repaint();
-        QCoreApplication::processEvents();
+        for (int round = 0; round < 10; ++round) {
+            bool painted = false;
+            for (GlView* v : GlView::All())
+                if (v->PaintPending()) {
+                    v->repaint();
+                    painted = true;
+                }
+            QCoreApplication::processEvents();
+            if (!painted && std::none_of(GlView::All().begin(), GlView::All().end(),
+                                         [](const GlView* v) { return v->PaintPending(); }))
+                break;
+        }
     }
     MainWindow& Window() { return window_; }
     GlView* View() { return window_.View(0); }
@@ -249,14 +258,18 @@ int PlaceLine(const std::string& file) {
     desk.Paint();
     const QPoint a(v->width() / 3, v->height() / 3), b(2 * v->width() / 3, v->height() / 2);
     QTest::mouseClick(v, Qt::LeftButton, {}, a);
+    QTest::mouseClick(v, Qt::LeftButton, {}, b);
     desk.Paint();
     const long base = bench::StatusKb("VmRSS");
     bench::ResetPeak();
+    const int paints = v->Paints();
     const bench::Stopwatch w;
-    QTest::mouseClick(v, Qt::LeftButton, {}, b);
+    // The reset ends the line: it is in the drawing and on the screen once the view was drawn anew.
+    QTest::mouseClick(v, Qt::RightButton, {}, b);
+    for (int i = 0; i < 1000 && v->Paints() == paints; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     desk.Paint();
     bench::EmitSince(w, base);
-    QTest::mouseClick(v, Qt::RightButton, {}, b);
+    std::fprintf(stderr, "place line: %zu elements\n", VQadGlobal().GetF()->LiveCount());
     return 0;
 }
 

@@ -25,21 +25,28 @@ void FineLayer::Begin(const MBRange& range, int w, int h, const Palette& palette
   scale_ = (range.xhigh - range.xlow) / w_;
   if (!(scale_ > 0) || !std::isfinite(scale_)) scale_ = 1.0;
   inverse_ = 1.0 / scale_;
-  palette_ = palette;
-  if (image_.width() != w_ || image_.height() != h_) image_ = QImage(w_, h_, QImage::Format_ARGB32);
-  image_.fill(Qt::transparent);
-  bits_ = reinterpret_cast<std::uint32_t*>(image_.bits());
-  stride_ = static_cast<int>(image_.bytesPerLine() / 4);
+  for (int i = 0; i < 256; ++i) colours_[static_cast<std::size_t>(i)] = Argb(&palette[3 * static_cast<std::size_t>(i)]);
+  pixels_.assign(static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_), 0);
   std::fill(held_.begin(), held_.end(), false);
   count_ = 0;
   changed_ = true;
 }
 
 void FineLayer::Clear() {
-  if (count_) image_.fill(Qt::transparent);
+  if (count_) std::fill(pixels_.begin(), pixels_.end(), std::uint16_t{0});
   std::fill(held_.begin(), held_.end(), false);
   count_ = 0;
   changed_ = true;
+}
+
+const QImage& FineLayer::Image() {
+  if (image_.width() != w_ || image_.height() != h_) image_ = QImage(w_, h_, QImage::Format_ARGB32);
+  for (int y = 0; y < h_; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(image_.scanLine(y));
+    const std::uint16_t* from = &pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w_)];
+    for (int x = 0; x < w_; ++x) row[x] = from[x] ? colours_[from[x] - 1u] : 0u;
+  }
+  return image_;
 }
 
 // Pixel column and row of a world point (rounded down, also left of and above the view).
@@ -56,34 +63,45 @@ int FineLayer::Y(double y) const {
 }
 
 bool FineLayer::Take(const LineWork& work) {
-  if (work.mode != 0 || work.count == 0 || !bits_) return false;
+  if (work.mode != 0 || work.count == 0 || pixels_.empty()) return false;
   const double limit = kMaxPixels * scale_;
   if (!(work.range.xhigh - work.range.xlow <= limit) || !(work.range.yhigh - work.range.ylow <= limit)) return false;
-  const std::uint32_t argb = Argb(&palette_[3 * std::size_t{work.color}]);
+  const std::uint16_t colour = static_cast<std::uint16_t>(work.color + 1);
   const int pen = std::min(1 + (work.weight & 15), 4);
-  const DPoint2d* p = work.points;
   const std::size_t n = work.count;
+  if (work.range.xhigh - work.range.xlow < scale_ && work.range.yhigh - work.range.ylow < scale_) {
+    // Below a pixel: its pixel, from the range alone (the vertices are not read).
+    const int cx = X(0.5 * (work.range.xlow + work.range.xhigh)), cy = Y(0.5 * (work.range.ylow + work.range.yhigh));
+    Line(cx, cy, cx, cy, colour, pen);
+    Held(work.position);
+    return true;
+  }
+  const DPoint2d* p = work.points;
   int x = X(p[0].x), y = Y(p[0].y);
   if (n == 1) {
-    Line(x, y, x, y, argb, pen);
+    Line(x, y, x, y, colour, pen);
   } else if (work.segmented) {
     for (std::size_t i = 0; i + 1 < n; i += 2)
-      Line(X(p[i].x), Y(p[i].y), X(p[i + 1].x), Y(p[i + 1].y), argb, pen);
+      Line(X(p[i].x), Y(p[i].y), X(p[i + 1].x), Y(p[i + 1].y), colour, pen);
   } else {
     const int x0 = x, y0 = y;
     for (std::size_t i = 1; i < n; ++i) {
       const int nx = X(p[i].x), ny = Y(p[i].y);
-      Line(x, y, nx, ny, argb, pen);
+      Line(x, y, nx, ny, colour, pen);
       x = nx;
       y = ny;
     }
-    if (work.closed && (p[0].x != p[n - 1].x || p[0].y != p[n - 1].y)) Line(x, y, x0, y0, argb, pen);
+    if (work.closed && (p[0].x != p[n - 1].x || p[0].y != p[n - 1].y)) Line(x, y, x0, y0, colour, pen);
   }
-  if (work.position >= held_.size()) held_.resize(std::max<std::size_t>(work.position + 1, held_.size() * 2));
-  held_[work.position] = true;
+  Held(work.position);
+  return true;
+}
+
+void FineLayer::Held(std::uint32_t position) {
+  if (position >= held_.size()) held_.resize(std::max<std::size_t>(position + 1, held_.size() * 2));
+  held_[position] = true;
   ++count_;
   changed_ = true;
-  return true;
 }
 
 bool FineLayer::Holds(std::uint32_t position) const {
@@ -97,20 +115,20 @@ bool FineLayer::TakeChanged() {
 }
 
 // Bresenham's line with a square pen; what falls outside the image is left out.
-void FineLayer::Line(int x0, int y0, int x1, int y1, std::uint32_t argb, int pen) {
-  std::uint32_t* const bits = bits_;
-  const int stride = stride_, w = w_, h = h_;
+void FineLayer::Line(int x0, int y0, int x1, int y1, std::uint16_t colour, int pen) {
+  std::uint16_t* const bits = pixels_.data();
+  const int stride = w_, w = w_, h = h_;
   const int lo = -(pen - 1) / 2;
   const auto plot = [&](int x, int y) {
     if (pen == 1) {
       if (static_cast<unsigned>(x) < static_cast<unsigned>(w) && static_cast<unsigned>(y) < static_cast<unsigned>(h))
-        bits[y * stride + x] = argb;
+        bits[y * stride + x] = colour;
       return;
     }
     for (int dy = lo; dy < lo + pen; ++dy)
       for (int dx = lo; dx < lo + pen; ++dx) {
         const int px = x + dx, py = y + dy;
-        if (px >= 0 && py >= 0 && px < w && py < h) bits[py * stride + px] = argb;
+        if (px >= 0 && py >= 0 && px < w && py < h) bits[py * stride + px] = colour;
       }
   };
   const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;

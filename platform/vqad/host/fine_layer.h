@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QImage>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -30,21 +31,24 @@ class FineLayer {
 
   bool Empty() const { return count_ == 0; }
   std::size_t Count() const { return count_; }
-  const QImage& Image() const { return image_; }
-  // True once after the image changed (for the texture that shows it).
+  // True once after the picture changed (for the texture that shows it).
   bool TakeChanged();
+  // The picture in the display's colours, transparent where nothing is drawn (made anew).
+  const QImage& Image();
 
  private:
   int X(double x) const;
   int Y(double y) const;
-  void Line(int x0, int y0, int x1, int y1, std::uint32_t argb, int pen);
+  void Held(std::uint32_t position);
+  void Line(int x0, int y0, int x1, int y1, std::uint16_t colour, int pen);
 
   MBRange range_;
   double scale_ = 1.0, inverse_ = 1.0;
   int w_ = 0, h_ = 0;
-  std::uint32_t* bits_ = nullptr;
-  int stride_ = 0;
-  Palette palette_{};
+  // The picture as colour numbers plus one (0: nothing drawn there), row by row: a quarter of
+  // the display's image, so that the random writes of a million small lines stay in the caches.
+  std::vector<std::uint16_t> pixels_;
+  std::array<std::uint32_t, 256> colours_{};
   QImage image_;
   std::vector<bool> held_;  // by position: drawn here
   std::size_t count_ = 0;

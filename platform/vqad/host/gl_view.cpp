@@ -348,9 +348,9 @@ void GlView::initializeGL() {
 // The fine layer's image over the whole view, its empty pixels left out.
 void GlView::DrawFine(const MBRange& r) {
   if (fine_.Empty() || !fineTexture_) return;
-  const QImage& image = fine_.Image();
   glBindTexture(GL_TEXTURE_2D, fineTexture_);
   if (fine_.TakeChanged() || !fineUploaded_) {
+    const QImage& image = fine_.Image();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // The texture keeps its room while the view keeps its size: only the pixels go over.
     if (fineUploaded_ && fineSize_ == image.size()) {
