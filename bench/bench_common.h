@@ -158,11 +158,13 @@ inline void EmitSince(const Stopwatch& watch, long baseKb) {
 }
 
 // One side of a comparison: a name, the arguments of its measuring child and the processors it
-// is given (one unless it runs threads).
+// is given (one unless it runs threads); the child is the bench itself unless another program
+// is named.
 struct Variant {
     std::string name;
     std::vector<std::string> args;
     int threads = 1;
+    std::string program = {};
 };
 
 struct Measured {
@@ -187,7 +189,8 @@ inline std::vector<Measured> RunInterleaved(const char* self, const std::vector<
             std::string out;
             ChildUsage usage;
             double s = NAN, mb = NAN, cpu = NAN;
-            if (RunChild(self, variants[v].args, &out, &pin, &usage) == 0) {
+            const char* program = variants[v].program.empty() ? self : variants[v].program.c_str();
+            if (RunChild(program, variants[v].args, &out, &pin, &usage) == 0) {
                 const size_t at = out.rfind("RESULT ");
                 const int got = at == std::string::npos ? 0 : std::sscanf(out.c_str() + at, "RESULT %lf %lf %lf", &s, &mb, &cpu);
                 if (got < 2) s = mb = NAN;

@@ -11,6 +11,8 @@
 //   bench_vqtool_cleanup SIDE n         one measurement: merge|linemerge|overlaps|segtree|node|dubli|sort|
 //                                       kryt|spot, whole-merge|whole-linemerge on chains of 50 lines that
 //                                       merge whole
+//   bench_vqtool_cleanup SIDE n FILE    merge|overlaps on the drawing of a .vqd file (bench_host_desktop's
+//                                       core)
 #include <geos_c.h>
 
 #include <algorithm>
@@ -176,15 +178,20 @@ struct PlainKey {
     }
 };
 
-int Measure(std::string side, std::size_t n) {
+int Measure(std::string side, std::size_t n, const char* file) {
     const bool whole = side.rfind("whole-", 0) == 0;
     if (whole) side = side.substr(6);
-    const std::vector<DPoint2dVector> lines = whole ? WholeChains(n) : Lines(n);
+    const std::vector<DPoint2dVector> lines = file ? std::vector<DPoint2dVector>{} : whole ? WholeChains(n) : Lines(n);
     if (side == "linemerge" || side == "node") return Geos(lines, side == "node");
     if (side == "segtree") return GeosSharedSegments(lines);
     TMBFile f;
     VQadGlobal().SetF(&f);
-    Fill(f, lines, side == "kryt" ? static_cast<std::uint32_t>(n) : 0);  // kryt: every id once, no reports
+    std::string why;
+    if (file && !f.LoadVqd(file, &why)) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return 1;
+    }
+    if (!file) Fill(f, lines, side == "kryt" ? static_cast<std::uint32_t>(n) : 0);  // kryt: every id once, no reports
     TCleanupRun run(&f);
     int rc = 0;
     if (side == "merge") {
@@ -237,8 +244,8 @@ int Measure(std::string side, std::size_t n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && !std::isdigit(static_cast<unsigned char>(argv[1][0])))
-        return Measure(argv[1], std::strtoul(argv[2], nullptr, 10));
+    if ((argc == 3 || argc == 4) && !std::isdigit(static_cast<unsigned char>(argv[1][0])))
+        return Measure(argv[1], std::strtoul(argv[2], nullptr, 10), argc == 4 ? argv[3] : nullptr);
     const std::size_t n = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100000;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const char* sides[] = {"merge",   "linemerge", "overlaps",    "node",            "dubli",  "sort",

@@ -168,6 +168,8 @@ bool ReadWholeFile(const std::filesystem::path& path, size_t maxBytes, std::stri
         return false;
     }
     // Read in chunks up to the cap: the size a file had when asked may not be the size it has.
+    // Room for the size it had is taken at once (a large file is not copied at every growth).
+    out.reserve(static_cast<size_t>(st.st_size) + 1);
     bool ok = true;
     for (;;) {
         const size_t at = out.size();

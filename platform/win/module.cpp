@@ -259,6 +259,19 @@ std::string ModuleRefusal(const std::string& name) {
     return f.refused ? f.error : std::string();
 }
 
+// The dynamic loader counts the objects it added and removed, whoever asked it to: the first
+// object's report carries both counts.
+std::uint64_t ModuleGeneration() {
+    std::uint64_t generation = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            *static_cast<std::uint64_t*>(out) = info->dlpi_adds + info->dlpi_subs;
+            return 1;
+        },
+        &generation);
+    return generation;
+}
+
 std::string LastLoadError() { return g_loadError; }
 
 ModuleLookup LookUpModule(const std::string& name) {

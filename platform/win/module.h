@@ -1,6 +1,7 @@
 #pragma once
 // Module handles over dlopen: "is it loaded", load, bind a procedure, unload.
 // A Windows module name "zqsm.dll" maps to "libzqsm.so".
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ std::vector<std::string> ModuleFolders();
 // export of the mangled name itself.
 void* GetProcAddress(HMODULE module, const std::string& procName);
 void FreeLibrary(HMODULE module);
+// Counts the libraries the process loaded and unloaded, by whatever way: what a caller found of a
+// module holds while the count stays (a look-up by name searches every loaded library).
+std::uint64_t ModuleGeneration();
 
 // The library file of a loaded module ("" when unknown).
 std::string GetModuleFileName(HMODULE module);

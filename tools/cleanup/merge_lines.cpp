@@ -326,6 +326,8 @@ void MergeLinearObjects(TCleanupRun& run, TProcessedPositions& processed, const 
                 " na krawędzi widoku";
     if (const int found = run.Findings().Reported() + run.Findings().Lost(); found > 0)
         said += "; na liście błędów " + FindingCountText(found);
-    if (run.WasCancelled()) said += " (przerwano)";
+    // A cancel keeps what was merged before it, as one undo step: the person is told so.
+    if (run.WasCancelled())
+        said += merged > 0 ? " (przerwano: scalone do przerwania zostaje w rysunku, \"Cofnij\" je wycofa)" : " (przerwano)";
     run.Say(said + "; " + scope + ".");
 }

@@ -54,7 +54,6 @@ void Resolve(win::HMODULE h, const char* const (&names)[N], void* (&table)[N]) {
 long g_reported = 0;
 long g_lost = 0;
 int g_runs = 0;
-
 // A finding that found no list: inside a run it is counted for the run's one box.
 constexpr const char* kWithoutAuditor = "zapisać znalezionych błędów na liście błędów";
 void NoAuditor() {

@@ -1,5 +1,6 @@
 #include "tools/selection/vqsel.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -131,8 +132,18 @@ void TvqselFrm::BuildControls() {
                                          {.name = "TxtTB", .caption = "txt", .hint = "Wybór tekstów"},
                                          {.name = "WarTB", .caption = "W", .hint = "Wybierz po warstwie obiektów"},
                                          {.name = "KrgTB", .caption = "KRG", .hint = "Wybierz po kergu"},
-                                         {.name = "selDelTB", .hint = "Kasuje wybrane obiekty", .icon = "element-delete"}};
-    buttons::Build(selekcjaTB_, kSelekcja);
+                                         {.name = "selDelTB", .hint = "Kasuje wybrane obiekty", .icon = "element-delete"},
+                                         // the buttons of the window's actions of the same name
+                                         {.name = "allTB", .hint = "Zaznacz wszystko", .icon = "select-all", .command = "allA"},
+                                         {.name = "toggleTB", .hint = "Przełącz zaznaczenie", .icon = "select-toggle",
+                                          .command = "toggleA"},
+                                         {.name = "noneTB", .hint = "Odznacz wszystko", .icon = "select-none", .command = "noneA"}};
+    buttons::Build(selekcjaTB_, kSelekcja, [this](vcl::TToolbarButton97* b, const TButtonDesc& d) {
+        if (!d.command) return;
+        b->OnClick = [this, action = QString::fromLatin1(d.command)](vcl::TToolbarButton97*) {
+            if (auto* a = findChild<QAction*>(action)) a->trigger();
+        };
+    });
     countL_ = new QLabel(this);
     countL_->setObjectName(QStringLiteral("selIloscL"));
     layout->addWidget(countL_);

@@ -288,6 +288,14 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
     return vqad::kFileCancelled;
   };
 
+  // The next part, said on the status line from the second on; false when it cannot be made.
+  const auto openPart = [&] {
+    const int index = parts.PartCount();
+    if (!seedUsable || !parts.Open()) return false;
+    if (index > 0) Status(d, "Eksport obiektów do pliku dgn/rdl (część:" + std::to_string(index + 1) + ") ...");
+    return true;
+  };
+
   Status(d, "Eksport obiektów do pliku dgn/rdl ...");
   const filefposTYP count = d.ElementCount();
   for (filefposTYP pos = 1; pos < count; ++pos) {
@@ -298,12 +306,7 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
       continue;
     }
     if (d.ProgressHook) d.ProgressHook(static_cast<double>(pos), static_cast<double>(count - 1), 0, 0);
-    if (!parts.IsOpen()) {
-      const int index = parts.PartCount();
-      if (!seedUsable || !parts.Open()) return fail(index);
-      if (index > 0)
-        Status(d, "Eksport obiektów do pliku dgn/rdl (część:" + std::to_string(index + 1) + ") ...");
-    }
+    if (!parts.IsOpen() && !openPart()) return fail(parts.PartCount());
     ctx.dgn = parts.handle();
     DgnElementList list(ctx.dgn);
     try {
@@ -314,7 +317,15 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
     } catch (const std::exception& e) {
       ctx.Log("Element nr " + std::to_string(pos) + ":" + e.what());
     }
-    for (DgnElement& out : list.Take())
+    std::vector<DgnElement> written = list.Take();
+    // A part never grows over the chosen size: an element that would take it over starts the next
+    // part (the parts share seed, units and origin). Only an element alone in its part may pass it.
+    if (parts.ElementsInPart() > 0 && parts.SizeWith(written) > params.MaxPartSize) {
+      if (!parts.Close()) return fail(parts.PartCount() - 1);
+      if (!openPart()) return fail(parts.PartCount());
+      for (DgnElement& out : written) out = DgnElement(parts.handle(), out.release());
+    }
+    for (DgnElement& out : written)
       if (!parts.Write(out)) return fail(parts.PartCount() - 1);
     // the members of a cell read from a design file went out with it
     if (const filefposTYP end = MembersEnd(*el)) pos = std::max(pos, end - 1);

@@ -1,5 +1,6 @@
 #include "part_writer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -51,6 +52,10 @@ bool DgnPartWriter::Open() {
     return false;
   }
   ++parts_;
+  elements_ = 0;
+  std::error_code sizeEc;
+  const auto seedSize = fs::file_size(replacement_->Temporary(), sizeEc);
+  seedBytes_ = sizeEc ? 0 : static_cast<long long>(seedSize);
   for (const StyleTableElement& table : styles_.Build())
     if (!writer_.WriteRaw(table.data(), table.size())) {
       Abandon();
@@ -59,7 +64,19 @@ bool DgnPartWriter::Open() {
   return true;
 }
 
-bool DgnPartWriter::Write(DgnElement& el) { return IsOpen() && writer_.Write(el); }
+bool DgnPartWriter::Write(DgnElement& el) {
+  if (!IsOpen() || !writer_.Write(el)) return false;
+  ++elements_;
+  return true;
+}
+
+long long DgnPartWriter::SizeWith(const std::vector<DgnElement>& elements) const {
+  // The library ends the file with a word of 0xFFFF after the last element appended.
+  constexpr long long kEndMark = 2;
+  long long bytes = 0;
+  for (const DgnElement& el : elements) bytes += el ? el->raw_bytes : 0;
+  return std::max(seedBytes_, WritePosition() + bytes + kEndMark);
+}
 
 bool DgnPartWriter::Close() {
   if (!replacement_) return true;

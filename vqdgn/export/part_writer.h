@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vqdgn/dgnlib/dgn_writer.h"
 #include "vqdgn/linkages/style_table.h"
@@ -39,6 +40,11 @@ class DgnPartWriter {
   bool Write(DgnElement& el);
   // Offset plus length of the last element written; 0 when no part is open.
   long long WritePosition() const { return writer_.WritePosition(); }
+  // Elements written into the open part.
+  int ElementsInPart() const { return elements_; }
+  // The open part's file size once the elements are written too (the end-of-file mark after
+  // them).
+  long long SizeWith(const std::vector<DgnElement>& elements) const;
   // Closes the open part and puts it in place; false (the temporary file removed, the file of that
   // name as it was) when it was not written whole or could not be put in place (Why says why).
   bool Close();
@@ -60,6 +66,8 @@ class DgnPartWriter {
   int parts_ = 0;
   std::unique_ptr<vcl::FileReplacement> replacement_;  // the open part's file
   std::string why_;
+  int elements_ = 0;
+  long long seedBytes_ = 0;  // the open part's file as made from the seed
 };
 
 }  // namespace vqdgn

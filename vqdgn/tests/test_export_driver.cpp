@@ -132,6 +132,29 @@ TEST(DgnExportDriver, PartsAreNumberedAndTheFirstTakesNumberZero) {
   }
 }
 
+// A part ends before the element that would take it over the chosen size, whatever that size
+// (down to the seed's own): every part at most the size, none empty, every element in one part.
+TEST(DgnExportDriver, NoPartGrowsOverTheChosenSize) {
+  for (const int maxPart : {17000, 17101, 17333, 18000, 20000, 20001, 24567}) {
+    SCOPED_TRACE(maxPart);
+    ExportRun r;
+    r.params.MaxPartSize = maxPart;
+    AddLines(r, 300);
+    Boxes boxes;
+    ASSERT_EQ(r.Run(), 0);
+    const std::vector<std::string> files = Files(r.dir.path());
+    ASSERT_GT(files.size(), 1u);
+    std::size_t total = 0;
+    for (const std::string& f : files) {
+      EXPECT_LE(fs::file_size(r.path(f)), static_cast<std::uintmax_t>(maxPart)) << f;
+      const std::size_t n = ReadBack(r.path(f)).size();
+      EXPECT_GT(n, 0u) << f;
+      total += n;
+    }
+    EXPECT_EQ(total, 300u);
+  }
+}
+
 TEST(DgnExportDriver, NothingTakingPartWritesNoFileAndSaysSo) {
   for (const bool selectedOnly : {false, true}) {
     ExportRun r;

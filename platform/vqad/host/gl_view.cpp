@@ -29,6 +29,8 @@ std::vector<GlView*>& Views() {
   return *v;
 }
 
+bool g_held = false;
+
 // Painting order of the layers.
 constexpr ViewLayer kOrder[] = {ViewLayer::Main,     ViewLayer::PersistentHighlight, ViewLayer::Highlight,
                                 ViewLayer::Dynamics, ViewLayer::Temporary,           ViewLayer::Markers,
@@ -117,12 +119,21 @@ std::uint16_t VirtualKey(int key) {
 }  // namespace
 
 void ViewLayers::Append(ViewLayer layer, DrawRecord record) {
+  if (layer == ViewLayer::Main && record.mode == 1 && owner_->Fine().Holds(record.position)) owner_->RedrawSoon();
   RecordingViewBuffer::Append(layer, std::move(record));
   owner_->LayerChanged(layer);
 }
 
+bool ViewLayers::TakeLineWork(ViewLayer layer, const LineWork& work) {
+  if (layer != ViewLayer::Main || !owner_->Fine().Take(work)) return false;
+  owner_->LayerChanged(layer);
+  return true;
+}
+
 void ViewLayers::ClearLayer(ViewLayer layer, int group) {
   RecordingViewBuffer::ClearLayer(layer, group);
+  // The main layer starts afresh at the view's present range and size.
+  if (layer == ViewLayer::Main) owner_->StartFine();
   owner_->LayerChanged(layer);
 }
 
@@ -184,15 +195,59 @@ void GlView::RedrawAll() {
   for (GlView* v : Views()) v->RedrawFrame();
 }
 
+void GlView::HoldAll(bool hold) {
+  if (hold == g_held) return;
+  g_held = hold;
+  if (hold) return;
+  for (GlView* v : Views()) {
+    if (v->redrawHeld_) v->RedrawFrame();
+    if (v->paintHeld_ && !v->updateQueued_) {
+      v->updateQueued_ = true;
+      v->update();
+    }
+    v->redrawHeld_ = v->paintHeld_ = false;
+  }
+}
+
 void GlView::RedrawFrame() {
+  if (g_held) {
+    redrawHeld_ = true;
+    return;
+  }
+  QElapsedTimer timer;
+  timer.start();
   frame_->Redraw();
+  stats_.redrawMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
   touched_ = false;
 }
 
 void GlView::LayerChanged(ViewLayer layer) {
   dirty_[static_cast<std::size_t>(layer)] = true;
   if (layer != ViewLayer::Dynamics) touched_ = true;
-  update();
+  if (g_held) {
+    paintHeld_ = true;
+  } else if (!updateQueued_) {
+    // Once until the paint: a redraw appends a record for every element it shows.
+    updateQueued_ = true;
+    update();
+  }
+}
+
+void GlView::RedrawSoon() {
+  if (redrawSoon_) return;
+  redrawSoon_ = true;
+  QTimer::singleShot(0, this, [this, asked = redraws_] {
+    redrawSoon_ = false;
+    // Drawn anew meanwhile (a run ends with its own redraw): nothing left to do.
+    if (redraws_ == asked) RedrawFrame();
+  });
+}
+
+// The frame draws the view anew from its first layer: what was asked for before is in it too.
+void GlView::StartFine() {
+  ++redraws_;
+  redrawHeld_ = false;
+  fine_.Begin(frame_->GetWidoczny(), frame_->GetpixWidth(), frame_->GetpixHeight(), ActivePalette());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -285,6 +340,50 @@ void GlView::initializeGL() {
   GLfloat range[2] = {1.0f, 1.0f};
   glGetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, range);
   lineWidthMax_ = std::max(1.0f, range[1]);
+  glGenTextures(1, &fineTexture_);
+  fine_.TakeChanged();
+  fineUploaded_ = false;
+}
+
+// The fine layer's image over the whole view, its empty pixels left out.
+void GlView::DrawFine(const MBRange& r) {
+  if (fine_.Empty() || !fineTexture_) return;
+  glBindTexture(GL_TEXTURE_2D, fineTexture_);
+  if (fine_.TakeChanged() || !fineUploaded_) {
+    const QImage& image = fine_.Image();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // The texture keeps its room while the view keeps its size: only the pixels go over.
+    if (fineUploaded_ && fineSize_ == image.size()) {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width(), image.height(), GL_BGRA, GL_UNSIGNED_BYTE,
+                      image.constBits());
+    } else {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width(), image.height(), 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                   image.constBits());
+      fineSize_ = image.size();
+    }
+    fineUploaded_ = true;
+  }
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  glEnable(GL_ALPHA_TEST);
+  glAlphaFunc(GL_GREATER, 0.5f);
+  const double w = r.xhigh - r.xlow, h = r.yhigh - r.ylow;
+  // The image's first row is the view's top.
+  glBegin(GL_QUADS);
+  glTexCoord2f(0.0f, 1.0f);
+  glVertex2d(0.0, 0.0);
+  glTexCoord2f(1.0f, 1.0f);
+  glVertex2d(w, 0.0);
+  glTexCoord2f(1.0f, 0.0f);
+  glVertex2d(w, h);
+  glTexCoord2f(0.0f, 0.0f);
+  glVertex2d(0.0, h);
+  glEnd();
+  glDisable(GL_ALPHA_TEST);
+  glDisable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void GlView::resizeGL(int w, int h) {
@@ -327,20 +426,27 @@ int GlView::RunRasterPrintPass() {
 }
 
 void GlView::paintGL() {
+  updateQueued_ = false;
   const MBRange& r = frame_->GetWidoczny();
   const DPoint2d origin(r.xlow, r.ylow);
   const Palette palette = ActivePalette();
   QElapsedTimer timer;
   timer.start();
-  // Arrays are relative to the origin they were built at; a moved view rebuilds them.
+  // Arrays are relative to the origin they were built at; a moved view rebuilds them. Held views
+  // (the window repainted during a run) show the arrays they have.
   const bool moved = origin.x != builtOrigin_.x || origin.y != builtOrigin_.y;
   for (ViewLayer layer : kOrder) {
     const auto i = static_cast<std::size_t>(layer);
-    if (!dirty_[i] && !moved) continue;
+    if ((!dirty_[i] && !moved) || g_held) continue;
     painters_[i].Build(layers_->Layer(layer), palette, ColouringOf(layer), origin);
     dirty_[i] = false;
   }
-  builtOrigin_ = origin;
+  if (g_held) {
+    paintHeld_ = true;
+  } else {
+    builtOrigin_ = origin;
+    ++paints_;
+  }
   stats_.buildMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
   timer.restart();
 
@@ -355,7 +461,8 @@ void GlView::paintGL() {
   // Rasters under the vectors; an engine's failure leaves the vectors drawn.
   DrawRasterEngines();
   LoadWorldMatrices(r);
-  stats_.records = 0;
+  DrawFine(r);
+  stats_.records = fine_.Count();
   stats_.vertices = 0;
   for (ViewLayer layer : kOrder) {
     const LayerPainter& p = painters_[static_cast<std::size_t>(layer)];

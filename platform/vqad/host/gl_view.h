@@ -4,10 +4,13 @@
 
 #include <QOpenGLWidget>
 #include <QPoint>
+#include <QSize>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "fine_layer.h"
 #include "vqad/hostview.h"
 #include "layer_painter.h"
 #include "numerix/dpoint.h"
@@ -24,6 +27,7 @@ class ViewLayers : public RecordingViewBuffer {
  public:
   explicit ViewLayers(GlView* owner) : owner_(owner) { SetLogging(false); }
   void Append(ViewLayer layer, DrawRecord record) override;
+  bool TakeLineWork(ViewLayer layer, const LineWork& work) override;
   void ClearLayer(ViewLayer layer, int group = -1) override;
   void Flush(FlushMark mark) override;
 
@@ -43,6 +47,9 @@ class GlView : public QOpenGLWidget, public HostView {
   static const std::vector<GlView*>& All();
   // Draws the active drawing anew in every window view.
   static void RedrawAll();
+  // Holds every view still (a long run): what would be drawn or painted meanwhile waits, and is
+  // drawn and painted once when the hold ends.
+  static void HoldAll(bool hold);
   // Whether the display gives an OpenGL context (asked once). Without one no view window is made.
   // The setter stands in a missing display for tests.
   static bool OpenGLAvailable();
@@ -71,14 +78,24 @@ class GlView : public QOpenGLWidget, public HostView {
   struct FrameStats {
     std::size_t records = 0;   // records of every layer
     std::size_t vertices = 0;  // vertices handed to OpenGL
+    double redrawMs = 0;       // the records drawn anew from the drawing (the last redraw)
     double buildMs = 0;        // arrays rebuilt from the records
     double drawMs = 0;         // OpenGL calls (with glFinish when timing)
   };
   const FrameStats& LastFrame() const { return stats_; }
+  // Paints that drew the drawing anew (its arrays rebuilt), since the view was made.
+  int Paints() const { return paints_; }
+  // Whether the view waits for a paint.
+  bool PaintPending() const { return updateQueued_; }
   // Benchmarks: finish the OpenGL work inside the paint so that drawMs is the whole draw.
   void SetTimingFinish(bool on) { timingFinish_ = on; }
 
   void LayerChanged(ViewLayer layer);
+  // The main layer's small line work, drawn at the view's scale into an image.
+  FineLayer& Fine() { return fine_; }
+  void StartFine();
+  // Draws the view anew after the current event (what an erase cannot take out of the image).
+  void RedrawSoon();
   // Whether something other than the cursor dynamics was drawn since the view was last drawn anew
   // (an erase or a deselection needs a redraw to show).
   bool Touched() const { return touched_; }
@@ -116,12 +133,20 @@ class GlView : public QOpenGLWidget, public HostView {
   void Remember();
   void Changed();
   void PaintTexts(const std::vector<const DrawRecord*>& texts, const Palette& palette);
+  void DrawFine(const MBRange& r);
   void PaintZoomBox(QPainter& p) const;
 
   TVFrm* frame_;
   ViewLayers* layers_;
   std::array<LayerPainter, RecordingViewBuffer::kLayerCount> painters_;
   std::array<bool, RecordingViewBuffer::kLayerCount> dirty_{};
+  FineLayer fine_;
+  unsigned fineTexture_ = 0;
+  bool fineUploaded_ = false;
+  QSize fineSize_;
+  bool updateQueued_ = false;
+  bool redrawSoon_ = false;
+  std::uint64_t redraws_ = 0;  // the frame's redraws, counted as they start
   DPoint2d builtOrigin_;
   std::vector<MBRange> previous_;
   bool zoomWindow_ = false;
@@ -130,8 +155,11 @@ class GlView : public QOpenGLWidget, public HostView {
   std::optional<QPointF> panFrom_;
   bool timingFinish_ = false;
   bool touched_ = false;
+  bool redrawHeld_ = false;  // a redraw asked for while the views were held
+  bool paintHeld_ = false;   // a paint asked for while the views were held
   float lineWidthMax_ = 1.0f;
   FrameStats stats_;
+  int paints_ = 0;
 };
 
 }  // namespace vqad::host

@@ -7,7 +7,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenuBar>
-#include <QProgressDialog>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -26,6 +25,7 @@
 #include "modules.h"
 #include "win/msgbox.h"
 #include "place_line_tool.h"
+#include "progress_box.h"
 #include "vqad/state/global.h"
 #include "vqad/tools/tool.h"
 #include "vqad/views/vfrm.h"
@@ -131,35 +131,11 @@ void MainWindow::InstallPorts() {
       }
     return false;
   };
-  ports.progressStarted = [this](int min, int max, bool cancel) {
-    if (!progress_) {
-      progress_ = new QProgressDialog(this);
-      progress_->setObjectName(QStringLiteral("progress"));
-      progress_->setWindowTitle(QStringLiteral("VQad"));
-      progress_->setWindowModality(Qt::WindowModal);
-      progress_->setAutoReset(false);
-      progress_->setAutoClose(false);
-      progress_->setMinimumDuration(300);
-      connect(progress_, &QProgressDialog::canceled, this, [] {
-        if (TVQadInterface* vqi = Vqi()) vqi->CancelProgress();
-      });
-    }
-    progress_->setCancelButtonText(cancel ? QStringLiteral("Przerwij") : QString());
-    progress_->setRange(min, max);
-    progress_->setValue(min);
-  };
-  ports.progressMoved = [this](int pos) {
-    if (progress_) progress_->setValue(pos);
-  };
-  ports.progressText = [this](const std::string& text) {
-    if (progress_) progress_->setLabelText(QString::fromStdString(text));
-  };
+  ports.progressStarted = [this](int min, int max, bool cancel) { progress_.Start(min, max, cancel); };
+  ports.progressMoved = [this](int pos) { progress_.Move(pos); };
+  ports.progressText = [this](const std::string& text) { progress_.Text(text); };
   ports.progressEnded = [this] {
-    // reset() also stops the dialog's show timer, which a hidden dialog keeps running.
-    if (progress_) {
-      progress_->reset();
-      progress_->hide();
-    }
+    progress_.End();
     if (closeAfterProgress_) QTimer::singleShot(0, this, &QWidget::close);
   };
   if (TVQadInterface* vqi = Vqi())

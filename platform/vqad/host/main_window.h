@@ -9,9 +9,10 @@
 #include <map>
 #include <memory>
 
+#include "progress_box.h"
+
 class QAction;
 class QLabel;
-class QProgressDialog;
 class QGridLayout;
 class QDockWidget;
 class TMBFile;
@@ -86,7 +87,7 @@ class MainWindow : public QMainWindow {
   QAction* layersAction_ = nullptr;
   LayersDock* layers_ = nullptr;
   QLabel* noOpenGL_ = nullptr;  // stands in place of the views when the display has no OpenGL
-  QPointer<QProgressDialog> progress_;
+  ProgressBox progress_{this};
   FormDock* DockForm(QWidget* form, Qt::DockWidgetArea area);
   void Undock(const QWidget* form);
 

@@ -423,16 +423,40 @@ class InterfaceImpl : public TVQadInterface {
     count = 0;
     const TMBFile* f = VQadGlobal().GetF();
     if (!f) return false;
-    MBRange r;
-    for (filefposTYP pos = 1; pos < f->ElementCount(); ++pos) {
-      const TMBElement* el = f->getElement(pos);
-      if (el && !el->IsDeleted() && el->Gettype() == MBK_RAMKA && !el->GetRange().isEmpty())
-        r.RangeUnion(el->GetRange());
-    }
+    const MBRange r = SectionFrames(*f);
     if (r.isEmpty()) return false;
     pts = {{r.xlow, r.ylow}, {r.xhigh, r.ylow}, {r.xhigh, r.yhigh}, {r.xlow, r.yhigh}, {r.xlow, r.ylow}};
     count = pts.count();
     return true;
+  }
+
+  // The rectangle around a drawing's section frames. The raster engines ask at every paint: the
+  // answer is kept until the drawing changes, and found through the index's kinds.
+  static MBRange SectionFrames(const TMBFile& f) {
+    struct Kept {
+      const TMBFile* file = nullptr;
+      std::uint16_t number = 0;
+      std::uint64_t changes = 0;
+      filefposTYP positions = 0;
+      MBRange range;
+    };
+    static Kept kept;
+    if (kept.file == &f && kept.number == f.Number() && kept.changes == f.ChangeCount() &&
+        kept.positions == f.ElementCount())
+      return kept.range;
+    vqad::ElementIndex::TagFilter frames{};
+    frames[MBK_RAMKA] = frames[MBK_RAMKA | 64] = 1;
+    std::vector<filefposTYP> found;
+    constexpr double kAll = 1e30;
+    f.QueryRange(MBRange(-kAll, -kAll, kAll, kAll), found, &frames);
+    MBRange r;
+    for (filefposTYP pos : found) {
+      const TMBElement* el = f.getElement(pos);
+      if (el && !el->IsDeleted() && el->Gettype() == MBK_RAMKA && !el->GetRange().isEmpty())
+        r.RangeUnion(el->GetRange());
+    }
+    kept = {&f, f.Number(), f.ChangeCount(), f.ElementCount(), r};
+    return r;
   }
 
   void ShowRange(const MBRange& range, TVFrm* view, int, int redraw, int) override {

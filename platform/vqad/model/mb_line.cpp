@@ -75,6 +75,23 @@ bool TMBLineElement::IsClosed() const {
 
 void TMBLineElement::DrawTo(vqad::ViewBuffer& buf, int mode) const {
   const vqad::ViewLayer layer = vqad::LayerOfMode(mode);
+  if (!HasHoles()) {
+    const bool coded = IsSegmentCoded();
+    const DPoint2dVector& w = coded ? points_ : Work();
+    vqad::LineWork work;
+    work.position = fpos;
+    work.mode = mode;
+    work.range = GetRange();
+    work.points = w.data();
+    work.count = w.size();
+    // Other closed kinds end where they start: they have no closing segment to draw.
+    work.closed = Gettype() == MBK_SHAPE || Gettype() == MBK_CMPLX_SHAPE;
+    work.segmented = coded;
+    work.color = color;
+    work.weight = weight;
+    work.style = style;
+    if (buf.TakeLineWork(layer, work)) return;
+  }
   if (IsSegmentCoded()) {
     for (std::size_t i = 0; i + 1 < points_.size(); i += 2) {
       vqad::DrawRecord r = Record(vqad::DrawKind::Polyline, mode);

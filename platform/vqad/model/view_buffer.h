@@ -48,10 +48,31 @@ struct DrawRecord {
 
 ViewLayer LayerOfMode(int mode);
 
+// The line work of one element handed over without a copy (the element's own points).
+struct LineWork {
+  std::uint32_t position = 0;
+  int mode = 0;
+  MBRange range;
+  const DPoint2d* points = nullptr;
+  std::size_t count = 0;
+  bool closed = false;     // a closing segment back to the first point
+  bool segmented = false;  // points in pairs, one segment each
+  std::uint8_t color = 0;
+  std::uint8_t weight = 0;
+  std::uint16_t style = 0;
+};
+
 class ViewBuffer {
  public:
   virtual ~ViewBuffer() = default;
   virtual void Append(ViewLayer layer, DrawRecord record) = 0;
+  // A buffer that draws small line work itself (a window's view, at a scale where the element
+  // covers a few pixels) takes it here; false: the element appends its records as usual.
+  virtual bool TakeLineWork(ViewLayer layer, const LineWork& work) {
+    (void)layer;
+    (void)work;
+    return false;
+  }
   // Drops a layer's records; group < 0 drops all groups of the layer.
   virtual void ClearLayer(ViewLayer layer, int group = -1) = 0;
   virtual void Flush(FlushMark mark) = 0;

@@ -98,7 +98,7 @@ std::string AttrBlob(const TVQAtryb& a) {
   return Hex(w.bytes());
 }
 
-TVQAtryb* ReadAttr(const std::string& hex) {
+TVQAtryb* ReadAttr(std::string_view hex) {
   BlobReader r(Unhex(hex));
   auto a = std::make_unique<TVQAtryb>();
   const std::uint32_t n = r.u32();
@@ -153,7 +153,7 @@ std::string ExtrasBlob(const TMBElementExtras& x) {
   return Hex(w.bytes());
 }
 
-void ReadExtras(const std::string& hex, TMBElementExtras& x) {
+void ReadExtras(std::string_view hex, TMBElementExtras& x) {
   BlobReader r(Unhex(hex));
   x.linkFlags = r.u8();
   x.hatch = r.u8();
@@ -327,15 +327,12 @@ void ReadClassFields(TMBElement& e, Tokens& tk, int depth) {
     for (auto& c : codes) c = tk.i<std::uint16_t>();
     if (!codes.empty() && codes.size() * 2 != pts.size()) throw BadInput{"kody odcinków nie pasują do punktów"};
     l->clear();
-    l->Points().reserve(pts.size());
-    for (std::size_t i = 0; i < pts.size(); i += 2) {
-      if (!codes.empty()) {
-        l->addSegment(&pts[i], codes[i / 2]);
-      } else {
-        l->add(pts[i]);
-        if (i + 1 < pts.size()) l->add(pts[i + 1]);
-      }
+    if (codes.empty()) {
+      l->Points() = std::move(pts);
+      return;
     }
+    l->Points().reserve(pts.size());
+    for (std::size_t i = 0; i < pts.size(); i += 2) l->addSegment(&pts[i], codes[i / 2]);
   } else if (auto* c = dynamic_cast<TMBCellElement*>(&e)) {
     c->origin = tk.pt();
     c->name = UnhexText(tk.next());
@@ -347,7 +344,7 @@ void ReadClassFields(TMBElement& e, Tokens& tk, int depth) {
     c->partCount = tk.i<std::uint16_t>();
     c->parts.resize(tk.count(1));
     for (auto& p : c->parts) p = tk.i<filefposTYP>();
-    const std::string& def = tk.next();
+    const std::string_view def = tk.next();
     if (def != "-") {
       if (depth > 8) throw BadInput{"za głęboko zagnieżdżone definicje komórek"};
       BlobReader r(Unhex(def));
@@ -355,7 +352,9 @@ void ReadClassFields(TMBElement& e, Tokens& tk, int depth) {
       d->name = r.str();
       d->library = r.str();
       for (std::uint32_t i = 0, n = r.u32(); i < n; ++i) {
-        std::vector<std::string> parts = Split(r.str());
+        const std::string part = r.str();
+        std::vector<std::string_view> parts;
+        Split(part, parts);
         Tokens ptk(parts, 0);
         d->parts.push_back(ReadElement(ptk, depth + 1));
       }
@@ -454,9 +453,9 @@ std::string ElementFields(const TMBElement& e) {
 }
 
 std::unique_ptr<TMBElement> ReadElement(Tokens& tk, int depth) {
-  const std::string& tag = tk.next();
+  const std::string_view tag = tk.next();
   std::unique_ptr<TMBElement> e(tag.size() == 1 ? NewOfTag(tag[0]) : nullptr);
-  if (!e) throw BadInput{"nieznana klasa elementu \"" + tag + "\""};
+  if (!e) throw BadInput{"nieznana klasa elementu \"" + std::string(tag) + "\""};
   e->typ = tk.i<std::uint8_t>();
   e->hdr1 = tk.i<std::uint8_t>();
   // (files written before kept the selection mark)
@@ -484,14 +483,15 @@ std::unique_ptr<TMBElement> ReadElement(Tokens& tk, int depth) {
   r.xhigh = tk.num();
   r.yhigh = tk.num();
   r.zhigh = tk.num();
-  const std::string& attr = tk.next();
+  const std::string_view attr = tk.next();
   if (attr != "-") e->mzatryb = ReadAttr(attr);
-  const std::string& extras = tk.next();
+  const std::string_view extras = tk.next();
   if (extras != "-") ReadExtras(extras, e->Extras());
   ReadClassFields(*e, tk, depth);
   tk.end();
-  // Derived geometry (curve strokes) from the fields; range and crc stay as saved.
-  e->Refresh();
+  // Derived geometry (curve strokes) from the fields; range and crc stay as saved. A plain line
+  // derives nothing but those two (a million lines spent a tenth of the load on them).
+  if (tag[0] != 'L' && tag[0] != 'J') e->Refresh();
   e->SetRange(r);
   e->crc = crc;
   return e;

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -56,7 +57,7 @@ inline int HexDigit(char c) {
   return -1;
 }
 
-inline std::vector<std::uint8_t> Unhex(const std::string& s) {
+inline std::vector<std::uint8_t> Unhex(std::string_view s) {
   if (s.size() % 2) throw BadInput{"nieparzysta liczba cyfr szesnastkowych"};
   std::vector<std::uint8_t> out(s.size() / 2);
   for (std::size_t i = 0; i < out.size(); ++i) {
@@ -66,36 +67,37 @@ inline std::vector<std::uint8_t> Unhex(const std::string& s) {
   }
   return out;
 }
-inline std::string UnhexText(const std::string& s) {
+inline std::string UnhexText(std::string_view s) {
   auto b = Unhex(s);
   return std::string(b.begin(), b.end());
 }
 
-inline double ParseDouble(const std::string& s) {
+inline double ParseDouble(std::string_view s) {
   double v = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   // from_chars takes "nan" and "inf"; no drawing holds them.
   if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
-    throw BadInput{"zła liczba \"" + s + "\""};
+    throw BadInput{"zła liczba \"" + std::string(s) + "\""};
   return v;
 }
 
 template <class I>
-I ParseInt(const std::string& s) {
+I ParseInt(std::string_view s) {
   long long v = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size()) throw BadInput{"zła liczba całkowita \"" + s + "\""};
+  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size())
+    throw BadInput{"zła liczba całkowita \"" + std::string(s) + "\""};
   if (v < static_cast<long long>(std::numeric_limits<I>::min()) ||
       v > static_cast<long long>(std::numeric_limits<I>::max()))
-    throw BadInput{"liczba całkowita poza zakresem \"" + s + "\""};
+    throw BadInput{"liczba całkowita poza zakresem \"" + std::string(s) + "\""};
   return static_cast<I>(v);
 }
 
-// Reads tokens in order.
+// Reads tokens in order. The tokens are views into the line they were split from.
 class Tokens {
  public:
-  Tokens(const std::vector<std::string>& t, std::size_t at) : t_(t), at_(at) {}
-  const std::string& next() {
+  Tokens(const std::vector<std::string_view>& t, std::size_t at) : t_(t), at_(at) {}
+  std::string_view next() {
     if (at_ >= t_.size()) throw BadInput{"za mało pól"};
     return t_[at_++];
   }
@@ -118,20 +120,22 @@ class Tokens {
   }
 
  private:
-  const std::vector<std::string>& t_;
+  const std::vector<std::string_view>& t_;
   std::size_t at_;
 };
 
-inline std::vector<std::string> Split(const std::string& line) {
-  std::vector<std::string> out;
+// The tab-separated fields of a line, into out (its room kept from line to line).
+inline void Split(std::string_view line, std::vector<std::string_view>& out) {
+  out.clear();
+  // One pass over the bytes: most fields are a few characters, too short for a search call each.
+  const char* const data = line.data();
   std::size_t start = 0;
-  for (;;) {
-    std::size_t tab = line.find('\t', start);
-    out.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-    if (tab == std::string::npos) break;
-    start = tab + 1;
-  }
-  return out;
+  for (std::size_t i = 0; i < line.size(); ++i)
+    if (data[i] == '\t') {
+      out.emplace_back(data + start, i - start);
+      start = i + 1;
+    }
+  out.emplace_back(data + start, line.size() - start);
 }
 
 // ---- element records

@@ -11,6 +11,7 @@
 //   G  group number and its member positions
 //   D  document id and its 36-byte record (hex)
 //   END
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -40,40 +41,48 @@ class VqdReader {
 };
 
 void VqdReader::Read(const std::string& content, TMBFile& d) {
-  std::vector<std::string> lines;
+  // The lines are views into the file's content: a million elements are not copied twice.
+  if (!content.empty() && content.back() != '\n') throw BadInput{"urwany plik (niedokończony ostatni wiersz)"};
+  const std::size_t lineCount = static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n'));
+  std::string_view rest(content);
+  const auto nextLine = [&rest] {
+    const std::size_t nl = rest.find('\n');
+    std::string_view line = rest.substr(0, nl);
+    rest.remove_prefix(nl + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+  };
+  if (lineCount == 0 || nextLine() != kMagic) throw BadInput{"to nie jest rysunek VQD 1"};
   {
-    std::size_t start = 0;
-    while (start < content.size()) {
-      std::size_t nl = content.find('\n', start);
-      if (nl == std::string::npos) throw BadInput{"urwany plik (niedokończony ostatni wiersz)"};
-      std::string line = content.substr(start, nl - start);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(std::move(line));
-      start = nl + 1;
-    }
+    std::string_view last(content);
+    last.remove_suffix(1);
+    if (!last.empty() && last.back() == '\r') last.remove_suffix(1);
+    const std::size_t nl = last.rfind('\n');
+    if (lineCount < 2 || last.substr(nl == std::string_view::npos ? 0 : nl + 1) != "END")
+      throw BadInput{"urwany plik (brak rekordu END)"};
   }
-  if (lines.empty() || lines[0] != kMagic) throw BadInput{"to nie jest rysunek VQD 1"};
-  if (lines.back() != "END") throw BadInput{"urwany plik (brak rekordu END)"};
 
   bool haveCount = false;
   filefposTYP count = 0;
   std::vector<std::pair<std::uint32_t, OperatLink>> docs;
   std::map<std::uint32_t, std::vector<filefposTYP>> groups;
   std::vector<vqad::ElementIndex::Item> live;
-  for (std::size_t ln = 1; ln + 1 < lines.size(); ++ln) {
+  std::vector<std::string_view> t;
+  for (std::size_t ln = 1; ln + 1 < lineCount; ++ln) {
     try {
-      const std::vector<std::string> t = Split(lines[ln]);
-      const std::string& rec = t[0];
+      Split(nextLine(), t);
+      const std::string_view rec = t[0];
       Tokens tk(t, 1);
       if (rec == "N") {
         if (haveCount) throw BadInput{"drugi rekord N"};
         count = tk.i<filefposTYP>();
         if (count < 1 || count > TMBFile::kPosMask + 1) throw BadInput{"liczba elementów poza zakresem"};
         // Positions run below the count; a file cannot name more of them than it has records.
-        if (count > lines.size()) throw BadInput{"liczba elementów większa niż liczba rekordów pliku"};
+        if (count > lineCount) throw BadInput{"liczba elementów większa niż liczba rekordów pliku"};
         tk.end();
         haveCount = true;
         d.slots_.resize(count);
+        live.reserve(count);
       } else if (rec == "U") {
         d.uorPerMaster = tk.num();
         d.globalOrigin.x = tk.num();
@@ -135,7 +144,7 @@ void VqdReader::Read(const std::string& content, TMBFile& d) {
         if (b.size() != OperatLink::kSize) throw BadInput{"rekord dokumentu nie ma 36 bajtów"};
         docs.emplace_back(id, OperatLink::ReadBytes(b.data(), b.size()));
       } else {
-        throw BadInput{"nieznany rekord \"" + rec + "\""};
+        throw BadInput{"nieznany rekord \"" + std::string(rec) + "\""};
       }
     } catch (const BadInput& e) {
       throw BadInput{"wiersz " + std::to_string(ln + 1) + ": " + e.what};

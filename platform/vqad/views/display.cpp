@@ -6,14 +6,37 @@
 
 namespace vqad {
 
+namespace {
+
+// The layers library's hooks, looked up again only after a module came or went: a scan per
+// segment of a clean-up run makes a filter each time.
+struct LayerHooks {
+  std::uint64_t generation = ~std::uint64_t{0};
+  void* sito = nullptr;
+  void* locate = nullptr;
+};
+
+const LayerHooks& CurrentLayerHooks() {
+  thread_local LayerHooks hooks;
+  const std::uint64_t now = win::ModuleGeneration();
+  if (hooks.generation == now) return hooks;
+  hooks = {now, nullptr, nullptr};
+  // Only a layers library the process already loaded takes part; it is never loaded here.
+  if (win::HMODULE lib = win::GetModuleHandle("veduzor.dll")) {
+    hooks.sito = win::GetProcAddress(lib, "_dllw_sito");
+    hooks.locate = win::GetProcAddress(lib, "_dllw_locate");
+  }
+  return hooks;
+}
+
+}  // namespace
+
 DisplayFilter::DisplayFilter(TVFrm* view) : view_(view) {
   if (!view_) return;
   range_ = view_->GetWidoczny();
-  // Only a layers library the process already loaded takes part; it is never loaded here.
-  if (win::HMODULE lib = win::GetModuleHandle("veduzor.dll")) {
-    sito_ = reinterpret_cast<SitoFn>(win::GetProcAddress(lib, "_dllw_sito"));
-    locate_ = reinterpret_cast<LocateFn>(win::GetProcAddress(lib, "_dllw_locate"));
-  }
+  const LayerHooks& hooks = CurrentLayerHooks();
+  sito_ = reinterpret_cast<SitoFn>(hooks.sito);
+  locate_ = reinterpret_cast<LocateFn>(hooks.locate);
 }
 
 bool DisplayFilter::Basic(const TMBElement& el) const {

@@ -1,6 +1,6 @@
 // Whether a view shows an element, and whether a locate in it may find it: not deleted, the object
 // type's display bit on, the range meets the view, and — when the layers library is loaded — its
-// layer test agrees. The library's hooks are looked up once per filter.
+// layer test agrees. The library's hooks are looked up again only after a module was loaded or unloaded.
 #pragma once
 
 #include "numerix/dpoint.h"

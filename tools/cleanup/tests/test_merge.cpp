@@ -5,6 +5,7 @@
 #include "vqad/driver.h"
 #include "vqad/views/vfrm.h"
 #include "vqad/intf/vqadintf.h"
+#include "vqad/state/global.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {
@@ -228,6 +229,13 @@ TEST_F(Merge, OneUndoStepRevertsTheRunAndACancelKeepsTheWorkDone) {
     EXPECT_EQ(Live().size(), 3u);
     EXPECT_EQ(drawing.LastUndoCaption(), "Scalanie linii");
     EXPECT_FALSE(vqad::intf::ProgressActive());
+    // The person is told that the part merged stays, and one undo takes it back.
+    ASSERT_FALSE(VQadGlobal().records().statusTexts.empty());
+    EXPECT_EQ(VQadGlobal().records().statusTexts.back(),
+              "Scalanie linii: dołączono 1 obiekt liniowy do 1 linii (przerwano: scalone do przerwania zostaje w "
+              "rysunku, \"Cofnij\" je wycofa).");
+    ASSERT_TRUE(drawing.Undo());
+    EXPECT_EQ(Live().size(), 4u);
 }
 
 // A candidate with the base's very vertices is its copy: both stay, and the pair is listed once.

@@ -1,14 +1,18 @@
 // The clean-up window in the interactive host: two lines placed with the mouse merge into one, the
-// status line says so, and undo brings both back.
+// status line says so, and undo brings both back; the overlap check and the merge over some
+// thousand lines cost about what they cost without the window.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <algorithm>
 
 #include "vcl/input_box.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
 #include "win/module.h"
 #include "vqad/host/tests/window_fixture.h"
+#include "vqad/intf/vqadintf.h"
 
 namespace vqad::host::test {
 
@@ -106,6 +110,81 @@ TEST_F(WindowTest, TwoTouchingLinesMergeFromTheCleanupWindowAndUndoSplitsThem) {
 
     KeyIn("undo");
     EXPECT_EQ(Drawing()->LiveCount(), 2u);
+}
+
+namespace {
+// Chains of four touching segments 3 apart (the merge joins each), every fifth chain drawn twice
+// (the overlap check finds its segments).
+void FillChains(TMBFile& d, int chains) {
+    d.BeginBulkLoad();
+    for (int c = 0; c < chains; ++c) {
+        const double y = 5600000.0 + 3.0 * c;
+        for (int copy = 0; copy < (c % 5 == 0 ? 2 : 1); ++copy)
+            for (int i = 0; i < 4; ++i) {
+                auto* l = new TMBLineElement(MBK_LINESTRING);
+                l->Assignp(DPoint2dVector{{7500000.0 + i, y}, {7500000.0 + i + 1, y}});
+                l->color = static_cast<std::uint8_t>(c % 8);
+                l->Refresh();
+                d.addElement(l, nullptr, false);
+            }
+    }
+    d.EndBulkLoad();
+    d.ClearUndo();
+}
+}  // namespace
+
+// The overlap check and the merge pressed in the clean-up window, the drawing shown: the view is
+// painted once, when the run ends, and the run costs at most 1.5 times the same run without the
+// window (its box and views out of the way). The quicker of two runs each side, interleaved,
+// after a first round.
+TEST_F(WindowTest, TheChecksFromTheWindowCostAtMostHalfAgainTheirRunWithoutIt) {
+    ASSERT_NE(win::LoadLibrary("resbank.dll"), nullptr);
+    KeyIn("load module vqtool.dll");
+    ASSERT_TRUE(boxes.empty()) << boxes.front();
+    FillChains(*Drawing(), 1500);
+    view->Fit();
+    QCoreApplication::processEvents();
+    QAbstractButton* narz = FindButton("NarzTB");
+    ASSERT_NE(narz, nullptr);
+    Press(narz);
+    const auto timed = [this](QAbstractButton* b, bool withWindow) {
+        const vqad::intf::HostPorts ports = vqad::intf::Ports();
+        if (!withWindow) {
+            vqad::intf::Ports() = {};
+            window->hide();
+        }
+        const int paints = view->Paints();
+        QElapsedTimer clock;
+        clock.start();
+        Press(b);
+        const double seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+        if (withWindow) {
+            EXPECT_LE(view->Paints() - paints, 1) << "painted during the run";
+        } else {
+            vqad::intf::Ports() = ports;
+            window->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        }
+        return seconds;
+    };
+    for (const char* name : {"CzKryciaObTB", "ScalajLinieTB"}) {
+        SCOPED_TRACE(name);
+        QAbstractButton* button = FindButton(name);
+        ASSERT_NE(button, nullptr);
+        double withWindow = 1e9, without = 1e9;
+        // A first round unmeasured: what a first run makes once (the box, the error's box).
+        for (int round = 0; round < 3; ++round)
+            for (const bool shown : {round % 2 == 0, round % 2 != 0}) {
+                const std::size_t live = Drawing()->LiveCount();
+                const std::size_t steps = Drawing()->UndoStepCount();
+                const double seconds = timed(button, shown);
+                if (round > 0) (shown ? withWindow : without) = std::min(shown ? withWindow : without, seconds);
+                // The merge's step taken back: every run on the same drawing.
+                if (Drawing()->UndoStepCount() > steps) KeyIn("undo");
+                ASSERT_EQ(Drawing()->LiveCount(), live);
+            }
+        EXPECT_LE(withWindow, 1.5 * without) << withWindow << " s with the window, " << without << " s without";
+    }
 }
 
 }  // namespace vqad::host::test

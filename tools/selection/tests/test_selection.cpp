@@ -450,6 +450,35 @@ TEST_F(Selection, AllNoneToggleAndTheCount) {
     EXPECT_TRUE(Selected().empty());
 }
 
+// "Zaznacz wszystko", "Przełącz zaznaczenie" and "Odznacz wszystko" are buttons of the window's
+// bar, each showing its image and doing what its action does.
+TEST_F(Selection, TheSelectAllButtonsOfTheBar) {
+    const std::uint32_t a = Line({{0, 0}, {1, 1}});
+    const std::uint32_t b = Line({{0, 0}, {2, 1}});
+    const std::uint32_t c = Line({{0, 0}, {3, 1}});
+    vqselFrm->show();
+    const struct {
+        const char* button;
+        const char* hint;
+        std::vector<filefposTYP> selected;
+    } steps[] = {{"allTB", "Zaznacz wszystko", {a, b, c}},
+                 {"toggleTB", "Przełącz zaznaczenie", {}},
+                 {"allTB", "Zaznacz wszystko", {a, b, c}},
+                 {"noneTB", "Odznacz wszystko", {}}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.button);
+        vcl::TToolbarButton97* button = vqselFrm->Button(s.button);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(s.hint));
+        EXPECT_FALSE(button->Image().isNull());
+        Press(s.button);
+        EXPECT_EQ(Selected(), s.selected);
+    }
+    drawing.setSelect(1, b);
+    Press("toggleTB");
+    EXPECT_EQ(Selected(), (std::vector<filefposTYP>{a, c}));
+}
+
 // No blank button: the deleting one shows its image, the two criteria letters have their hints.
 TEST_F(Selection, ButtonsShowWhatTheyDo) {
     EXPECT_FALSE(vqselFrm->Button("selDelTB")->Image().isNull());

@@ -7,10 +7,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QOpenGLWidget>
+#include <QElapsedTimer>
+#include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 
 #include "vqad/host/host_start.h"
+#include "vqad/host/progress_box.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/driver.h"
 #include "vqad/intf/vqadintf.h"
@@ -67,6 +71,57 @@ TEST_F(DesktopTest, TheProgressBoxLeavesWhenItsRunEnds) {
     QTest::qWait(500);
     EXPECT_FALSE(ProgressBox()->isVisible()) << "the box stays after its run";
   }
+}
+
+// A long run of many steps that draws into the view meanwhile: the box moves a few times a second
+// (each move the window's events), the drawing is not painted until the run ends and then once,
+// and the box's "Przerwij" still stops the run at its next move.
+TEST_F(DesktopTest, ARunMovesItsBoxAtItsPaceAndPaintsTheViewOnceAtItsEnd) {
+  TVQadInterface* vqi = NewTVQadInterface();
+  ASSERT_NE(vqi, nullptr);
+  PlaceLine({100, 100}, {300, 200});
+  QCoreApplication::processEvents();
+  view->repaint();
+  const int paints = view->Paints();
+  constexpr int kSteps = 1000000;
+  vqi->StartProgress(0, kSteps, true, 0);
+  QElapsedTimer clock;
+  clock.start();
+  int moved = 0;
+  bool cancelled = false;
+  qint64 clickedAt = -1, stoppedAt = -1;
+  int values = 0;
+  ASSERT_NE(ProgressBox(), nullptr);
+  auto* bar = ProgressBox()->findChild<QProgressBar*>();
+  ASSERT_NE(bar, nullptr);
+  QObject::connect(bar, &QProgressBar::valueChanged, window.get(), [&values] { ++values; });
+  QTimer::singleShot(900, window.get(), [&] {
+    auto* cancel = ProgressBox()->findChild<QPushButton*>();
+    if (!cancel || !cancel->isVisible()) return;
+    clickedAt = clock.elapsed();
+    QTest::mouseClick(cancel, Qt::LeftButton);
+  });
+  for (int i = 1; i <= kSteps && !cancelled; ++i) {
+    // A step's work, and a redraw asked for as a run's writes would.
+    QElapsedTimer busy;
+    busy.start();
+    while (busy.nsecsElapsed() < 20000) {
+    }
+    if (i % 100 == 0) view->RedrawFrame();
+    moved = i;
+    cancelled = vqi->SetProgress(i);
+  }
+  stoppedAt = clock.elapsed();
+  const int paintedDuringRun = view->Paints() - paints;
+  vqi->EndProgress("");
+  ASSERT_TRUE(cancelled) << "the box's cancel reached the run";
+  ASSERT_GE(clickedAt, 0);
+  EXPECT_LE(stoppedAt - clickedAt, 2 * vqad::host::ProgressBox::kPaceMs + 100) << "stopped at the next move of the box";
+  EXPECT_LT(moved, kSteps);
+  EXPECT_LE(values, stoppedAt / vqad::host::ProgressBox::kPaceMs + 2) << "the box moved more than its pace";
+  EXPECT_EQ(paintedDuringRun, 0) << "a step or a move of the box painted the drawing";
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(view->Paints() - paints, 1) << "once, at the run's end";
 }
 
 TEST_F(DesktopTest, UndoNamesTheStepItTakesBack) {

@@ -212,6 +212,60 @@ TEST_F(WindowTest, FitShowsALineWhereItsWorldCoordinatesSay) {
   EXPECT_EQ(view->LastFrame().records, 0u);
 }
 
+// Lines a few pixels long at the view's scale are drawn into the view's image, not as vertices: in
+// their colour where they lie; zoomed in they are vertices again; one deleted leaves the picture.
+TEST_F(WindowTest, SmallLinesAtTheViewsScaleAreDrawnInTheirColourWithoutVertices) {
+  const double x0 = 7500000.0, y0 = 5600000.0;
+  std::vector<filefposTYP> positions;
+  for (int i = 0; i < 20; ++i)
+    for (int k = 0; k < 20; ++k) {
+      auto line = std::make_unique<TMBLineElement>(MBK_LINESTRING);
+      line->color = 3;
+      const double x = x0 + 100.0 * i, y = y0 + 100.0 * k;
+      line->Assignp(DPoint2dVector{{x, y}, {x + 2.0, y + 1.0}, {x + 3.0, y}});
+      line->Refresh();
+      positions.push_back(Drawing()->addElement(line.get()));
+    }
+  window->findChild<QAction*>("actFit")->trigger();
+  QCoreApplication::processEvents();
+  view->repaint();
+  const QRgb red = qRgb(Drawing()->red[3], Drawing()->green[3], Drawing()->blue[3]);
+  auto redAt = [&](const QImage& img, double x, double y) {
+    const QPointF p = view->ToPixel(x, y) * img.devicePixelRatio();
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int px = static_cast<int>(std::floor(p.x())) + dx, py = static_cast<int>(std::floor(p.y())) + dy;
+        if (px >= 0 && py >= 0 && px < img.width() && py < img.height() && (img.pixel(px, py) & 0xFFFFFF) == (red & 0xFFFFFF))
+          return true;
+      }
+    return false;
+  };
+  QImage img = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(view->LastFrame().records, 400u);
+  EXPECT_EQ(view->LastFrame().vertices, 0u) << "a line of a pixel or two is not handed to OpenGL";
+  for (int i : {0, 7, 19})
+    for (int k : {0, 11, 19}) EXPECT_TRUE(redAt(img, x0 + 100.0 * i + 1.5, y0 + 100.0 * k + 0.5)) << i << "," << k;
+  EXPECT_FALSE(redAt(img, x0 + 50.0, y0 + 50.0)) << "between the lines";
+
+  // Deleted at this scale, the line leaves the picture at once.
+  ASSERT_NE(Drawing()->delElement(positions[7 * 20 + 11]), 0);
+  window->AfterEvent();
+  QCoreApplication::processEvents();
+  view->repaint();
+  img = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  EXPECT_FALSE(redAt(img, x0 + 700.0 + 1.5, y0 + 1100.0 + 0.5));
+  EXPECT_TRUE(redAt(img, x0 + 700.0 + 1.5, y0 + 1000.0 + 0.5));
+
+  // Zoomed in to a few lines, they are vertices again.
+  view->SetRange(MBRange(x0 - 5, y0 - 5, x0 + 105, y0 + 105));
+  QCoreApplication::processEvents();
+  view->repaint();
+  img = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  EXPECT_GT(view->LastFrame().vertices, 0u);
+  EXPECT_TRUE(redAt(img, x0 + 1.0, y0 + 0.5));
+  EXPECT_TRUE(redAt(img, x0 + 100.0 + 2.5, y0 + 0.5));
+}
+
 // A shape with holes (an outline and its holes one after another, as the DGN import makes it) is
 // drawn as its rings, each in the element's colour: no line joins the outline to a hole.
 TEST_F(WindowTest, AShapeWithHolesIsDrawnAsItsRingsInItsColour) {
