@@ -233,7 +233,7 @@ TEST_F(Merge, OneUndoStepRevertsTheRunAndACancelKeepsTheWorkDone) {
     ASSERT_FALSE(VQadGlobal().records().statusTexts.empty());
     EXPECT_EQ(VQadGlobal().records().statusTexts.back(),
               "Scalanie linii: dołączono 1 obiekt liniowy do 1 linii (przerwano: scalone do przerwania zostaje w "
-              "rysunku, \"Cofnij\" je wycofa).");
+              "rysunku, \"Cofnij\" je wycofa); w widoku: 4 obiekty liniowe, w całym rysunku: 4.");
     ASSERT_TRUE(drawing.Undo());
     EXPECT_EQ(Live().size(), 4u);
 }
