@@ -3,9 +3,9 @@
 // thousand lines cost about what they cost without the window.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <algorithm>
+#include <ctime>
 
 #include "vcl/input_box.h"
 #include "vqad/model/mb_elements.h"
@@ -135,8 +135,9 @@ void FillChains(TMBFile& d, int chains) {
 
 // The overlap check and the merge pressed in the clean-up window, the drawing shown: the view is
 // painted once, when the run ends, and the run costs at most 1.5 times the same run without the
-// window (its box and views out of the way). The quicker of two runs each side, interleaved,
-// after a first round.
+// window (its box and views out of the way). Processor seconds of the whole process (the drawing
+// threads too), so that other work on the machine does not decide; the least of four runs each
+// side, interleaved, after a first round.
 TEST_F(WindowTest, TheChecksFromTheWindowCostAtMostHalfAgainTheirRunWithoutIt) {
     ASSERT_NE(win::LoadLibrary("resbank.dll"), nullptr);
     KeyIn("load module vqtool.dll");
@@ -154,10 +155,9 @@ TEST_F(WindowTest, TheChecksFromTheWindowCostAtMostHalfAgainTheirRunWithoutIt) {
             window->hide();
         }
         const int paints = view->Paints();
-        QElapsedTimer clock;
-        clock.start();
+        const std::clock_t start = std::clock();
         Press(b);
-        const double seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+        const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
         if (withWindow) {
             EXPECT_LE(view->Paints() - paints, 1) << "painted during the run";
         } else {
@@ -173,7 +173,7 @@ TEST_F(WindowTest, TheChecksFromTheWindowCostAtMostHalfAgainTheirRunWithoutIt) {
         ASSERT_NE(button, nullptr);
         double withWindow = 1e9, without = 1e9;
         // A first round unmeasured: what a first run makes once (the box, the error's box).
-        for (int round = 0; round < 3; ++round)
+        for (int round = 0; round < 5; ++round)
             for (const bool shown : {round % 2 == 0, round % 2 != 0}) {
                 const std::size_t live = Drawing()->LiveCount();
                 const std::size_t steps = Drawing()->UndoStepCount();
@@ -183,7 +183,7 @@ TEST_F(WindowTest, TheChecksFromTheWindowCostAtMostHalfAgainTheirRunWithoutIt) {
                 if (Drawing()->UndoStepCount() > steps) KeyIn("undo");
                 ASSERT_EQ(Drawing()->LiveCount(), live);
             }
-        EXPECT_LE(withWindow, 1.5 * without) << withWindow << " s with the window, " << without << " s without";
+        EXPECT_LE(withWindow, 1.5 * without) << withWindow << " s with the window, " << without << " s without (processor)";
     }
 }
 
