@@ -510,6 +510,8 @@ TEST_F(PixoraMainTest, TagListingWritesBesideEachSelectedTiff) {
     imgftest::WriteGeoTiff(dir_ / "a.tif", 8, 4, 0.0, 10.0, 1.0);
     vqtest::WriteFile(dir_ / "bad.tif", "nie TIFF");
     AddFiles({dir_ / "a.tif", dir_ / "bad.tif"});
+    ASSERT_NE(Action("EkstrachujtagizGEOTIFF1"), nullptr);
+    EXPECT_EQ(Action("EkstrachujtagizGEOTIFF1")->text(), QStringLiteral("Ekstrahuj tagi z GEOTIFF"));
     Trigger("EkstrachujtagizGEOTIFF1");
     EXPECT_EQ(Images(), (std::vector<int>{0, 1}));
     EXPECT_TRUE(fs::exists(dir_ / "a.txt"));

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
@@ -246,6 +247,74 @@ TEST_F(DayThree, NoProgressBoxStandsOverTheGeoreferenceChooser) {
   EXPECT_FALSE(progressShown);
   EXPECT_FALSE(progressRunning);
   EXPECT_EQ(catalogue->findChild<QTreeWidget*>(QStringLiteral("tlvRast"))->topLevelItemCount(), 1);
+}
+
+// The catalogue's "Ustawienia" -> "Ustawienia ogólne" with the document-kind filter down shows
+// "Typy dokumentów" below the window; "Anuluj" (and Esc, and OK) take both away, as a person
+// clicks them, the menu popped up from the button.
+TEST_F(DayThree, TheCatalogueSettingsTakeTheDocumentKindsAlongWhenCancelled) {
+  QWidget* catalogue = OpenCatalogue();
+  ASSERT_TRUE(catalogue && catalogue->isVisible());
+  auto* settingsButton = catalogue->findChild<QToolButton*>(QStringLiteral("sbSettProp"));
+  ASSERT_NE(settingsButton, nullptr);
+  const auto kindsShown = [] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->isVisible() && top->windowTitle() == QString::fromUtf8("Typy dokumentów")) return true;
+    return false;
+  };
+  for (const char* leave : {"Anuluj", "Esc", "OK", "Anuluj"}) {
+    SCOPED_TRACE(leave);
+    bool chooserShown = false, settingsShown = false;
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [&, timer, rounds = 0]() mutable {
+      const bool late = ++rounds > 500;
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && !late) {
+        auto* item = menu->findChild<QAction*>(QStringLiteral("pmiUstawieniaOglne"));
+        // (clicked after this round: the settings run modal inside the click)
+        if (item && menu->actions().contains(item) && menu->isVisible())
+          QTimer::singleShot(0, menu, [menu, item] {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+          });
+        return;
+      }
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!late && !(modal && modal->isVisible() && modal->objectName() == QLatin1String("_msettingVQrast"))) return;
+      timer->stop();
+      timer->deleteLater();
+      if (late) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+        return;
+      }
+      settingsShown = true;
+      auto* kinds = modal->findChild<QWidget*>(QStringLiteral("_ch_doktypeVQrast"));
+      auto* filter = modal->findChild<QToolButton*>(QStringLiteral("sbFindOnlyDefDok"));
+      if (filter && filter->isEnabled() && !filter->isChecked()) filter->click();
+      chooserShown = kinds && QTest::qWaitFor([kinds] { return kinds->isVisible(); }, 1000);
+      // The person works in the chooser and opens the window's advanced part first.
+      if (kinds && chooserShown) {
+        kinds->activateWindow();
+        QTest::mouseClick(kinds->findChild<QToolButton*>(QStringLiteral("sbAllLeftRightBaza")), Qt::LeftButton);
+        QTest::mouseClick(modal->findChild<QToolButton*>(QStringLiteral("sbAdwanceed")), Qt::LeftButton);
+        modal->activateWindow();
+      }
+      if (QLatin1String(leave) == QLatin1String("Esc"))
+        QTest::keyClick(modal, Qt::Key_Escape);
+      else
+        QTest::mouseClick(modal->findChild<QPushButton*>(QLatin1String(leave) == QLatin1String("OK")
+                                                             ? QStringLiteral("btOk")
+                                                             : QStringLiteral("btCancel")),
+                          Qt::LeftButton);
+    });
+    timer->start();
+    QTest::mousePress(settingsButton, Qt::LeftButton);
+    QTest::mouseRelease(settingsButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settingsShown && !QApplication::activeModalWidget(); }, 10000));
+    EXPECT_TRUE(chooserShown) << "the document kinds never showed";
+    QTest::qWait(200);
+    EXPECT_FALSE(kindsShown());
+  }
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 // A run started from a module's window (the clean-up window's "Rozbij zaznaczone obiekty liniowe")

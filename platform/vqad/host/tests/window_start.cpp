@@ -1,9 +1,13 @@
 // The host started as the program starts it, with every module of the suite beside it: the menu
 // window, the tools window and the other docks as a person finds them.
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDockWidget>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <clocale>
 #include <cstdlib>
@@ -23,6 +27,7 @@
 #include "vqad/views/recording_buffer.h"
 #include "vqad/views/vfrm.h"
 #include "vqad/host/time_locale.h"
+#include "win/module.h"
 #include "window_start_fixture.h"
 
 namespace vqad::host::test {
@@ -259,6 +264,72 @@ TEST_F(StartTest, ModulesUnloadedAndLoadedAgainWorkAsBefore) {
     EXPECT_NE(BoundRasterEngine(), nullptr);
     boxes.clear();
   }
+}
+
+// The tools plug-in loaded again while its windows were shown, as a person reloads it: unloaded
+// with the rest and keyed in again, twice. Its windows come back with their kept places and
+// options, and the tools that show windows run as before.
+TEST_F(StartTest, TheToolsPluginLoadedAgainAfterItsWindowsWereShown) {
+  // Whatever a tool asks at its start is cancelled.
+  QTimer cancel;
+  QObject::connect(&cancel, &QTimer::timeout, [] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+  });
+  cancel.start(20);
+  const auto showWindows = [this] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String("DigitalFrm")) w->show();
+    for (const char* name : {"NarzTB", "PrzekladanieTB", "E2ATB", "PrzeliczRgRdTB", "PoleTxtOpcjeTB"})
+      if (auto* b = window->findChild<QAbstractButton*>(QString::fromLatin1(name))) b->click();
+    for (const char* name : {"ListaObiektowA", "AktOperatA", "XYA", "Uczytelnianie1", "WybWarstweA"})
+      if (auto* a = window->findChild<QAction*>(QString::fromLatin1(name))) a->trigger();
+    for (const char* tool : {"ccplace text", "atryb", "ccplace cell", "select", "measure area", "ccplace curve"})
+      KeyIn(QString::fromLatin1(tool));
+    QCoreApplication::processEvents();
+  };
+  // The options the tools window keeps, changed as a person changes them.
+  const char* const kept[] = {"curvN", "curvSegPLock", "symbKolorChB", "symbGrubChB", "symbFillChB",
+                              "rotObUseSelTB", "scaleObUseCenterTB", "scaleObUseSelTB"};
+  const auto options = [&] {
+    std::string downs;
+    for (const char* name : kept) {
+      auto* b = window->findChild<QAbstractButton*>(QString::fromLatin1(name));
+      downs += !b ? '?' : b->isChecked() ? '1' : '0';
+    }
+    return downs;
+  };
+  const auto changeOptions = [&] {
+    for (const char* name : kept)
+      if (auto* b = window->findChild<QAbstractButton*>(QString::fromLatin1(name)); b && b->isCheckable()) b->click();
+    QCoreApplication::processEvents();
+  };
+  showWindows();
+  changeOptions();
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    boxes.clear();
+    const std::string before = options();
+    ASSERT_EQ(before.find('?'), std::string::npos) << before;
+    // The second time another loader holds the plug-in's file: detached, it stays in the process
+    // and is attached again.
+    win::HMODULE held = round == 2 ? win::LoadLibrary("vqtool.dll") : nullptr;
+    UnbindRasterEngines();
+    vqad::intf::UnloadModules();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(Dock("vqtmainFrm"), nullptr);
+    if (held) ASSERT_EQ(win::GetModuleHandle("vqtool.dll"), held);
+    for (const char* m : {"vqtool.dll", "zrnmenu.dll", "vqdgn.dll", "veduzor.dll", "vqrast.dll", "auditor.dll"})
+      KeyIn(QStringLiteral("load module ") + QString::fromLatin1(m));
+    KeyIn(QStringLiteral("load module vqtool.dll"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_NE(Dock("vqtmainFrm"), nullptr);
+    EXPECT_EQ(options(), before);
+    showWindows();
+    changeOptions();
+    if (held) win::FreeLibrary(held);
+  }
+  cancel.stop();
 }
 
 }  // namespace vqad::host::test
