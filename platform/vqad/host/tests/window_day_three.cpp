@@ -44,31 +44,6 @@ class DayThree : public StartTest {
  protected:
   QLabel* Prompt() const { return window->findChild<QLabel*>(QStringLiteral("promptText")); }
 
-  // A control by its object name among every top-level window of the program.
-  template <class T>
-  static T* Find(const QString& name) {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-      if (top->objectName() == name)
-        if (auto* t = qobject_cast<T*>(top)) return t;
-      if (T* t = top->findChild<T*>(name)) return t;
-    }
-    return nullptr;
-  }
-
-  // Modal windows are played by `script` as they come, until it answers true (or ten seconds).
-  static void PlayModals(std::function<bool(QWidget&)> script) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, script, rounds = 0]() mutable {
-      QWidget* modal = QApplication::activeModalWidget();
-      const bool done = ++rounds > 500 || (modal && modal->isVisible() && script(*modal));
-      if (!done) return;
-      timer->stop();
-      timer->deleteLater();
-    });
-    timer->start();
-  }
-
   // A click on a button as a person gives it: its tab page brought forward first.
   void Click(QAbstractButton* b) {
     ASSERT_NE(b, nullptr);
