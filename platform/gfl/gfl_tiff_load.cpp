@@ -1,4 +1,5 @@
 // TIFF files through libtiff: file information and loading by scanlines or tiles, any size.
+#include <sched.h>
 #include <tiffio.h>
 #include <unistd.h>
 
@@ -457,6 +458,25 @@ int DecodeUnits(TIFF* tif, bool tiled, bool lzw, const Differencing& differencin
     return kNoError;
 }
 
+// Moves worker k onto a processor of its own among those the thread may use (the k-th after
+// `starter`, the starting thread's), then lets it run anywhere again. Left to the kernel, a new
+// worker beside a processor busy with another program is put with its starter and stays there for
+// the whole decode, as neither thread ever waits: two threads then share one processor.
+void StartApart(size_t k, int starter) {
+    cpu_set_t allowed;
+    if (starter < 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+    std::vector<int> cpus;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &allowed)) cpus.push_back(c);
+    if (cpus.size() < 2) return;
+    const auto at = std::find(cpus.begin(), cpus.end(), starter);
+    const size_t from = at == cpus.end() ? 0 : static_cast<size_t>(at - cpus.begin());
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpus[(from + k) % cpus.size()], &one);
+    if (sched_setaffinity(0, sizeof one, &one) == 0) sched_setaffinity(0, sizeof allowed, &allowed);
+}
+
 // Strips or tiles on up to WorkerThreads() threads, each with its own handle on the file; the
 // pieces a unit fills are its own, so any split gives the same bytes.
 int ReadUnits(TIFF* tif, const std::string& path, int imageWanted, const Layout& l, const PieceTarget& target) {
@@ -483,9 +503,11 @@ int ReadUnits(TIFF* tif, const std::string& path, int imageWanted, const Layout&
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     std::vector<int> results(threads, kNoError);
+    const int starter = sched_getcpu();
     auto work = [&](size_t k, TIFF* t) {
         TiffPtr own;
         if (!t) {
+            StartApart(k, starter);
             own = ReopenAt(path, imageWanted, l);
             t = own.get();
         }
