@@ -251,7 +251,7 @@ int TVQScanner::RunLimited(bool useRangeAndView) {
   // What the index gives is live and of a kind the settings take: the element itself is fetched
   // only for the tests the index cannot answer.
   const bool fetch = !box || withDeleted || view || !exactKinds || NeedsElement();
-  std::vector<filefposTYP>& positions = candidates_;
+  std::vector<filefposTYP> positions;
   for (const Source& s : SourcesOf(File(), IncludesReferences())) {
     Candidates(*s.file, box, withDeleted, positions, false, keep);
     if (!fetch) {
@@ -267,8 +267,6 @@ int TVQScanner::RunLimited(bool useRangeAndView) {
       found_.push_back({Addressed(pos, s.slot), s.file});
     }
   }
-  // The room of a large run is not kept.
-  if (positions.capacity() > kKeptCandidates) std::vector<filefposTYP>().swap(positions);
   return static_cast<int>(found_.size());
 }
 
