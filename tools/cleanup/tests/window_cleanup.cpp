@@ -12,6 +12,7 @@
 #include "vqad/model/mb_file.h"
 #include "win/module.h"
 #include "vqad/host/tests/window_fixture.h"
+#include "vqad/tests/parcel_grid.h"
 #include "vqad/intf/vqadintf.h"
 
 namespace vqad::host::test {
@@ -54,13 +55,7 @@ QString StatusText() {
 }
 
 filefposTYP AddLine(TMBFile& f, const DPoint2dVector& pts, std::uint16_t type = 1001) {
-    auto* l = new TMBLineElement(MBK_LINESTRING);
-    l->Points() = pts;
-    l->obiekt_typid = type;
-    l->Refresh();
-    const filefposTYP pos = f.addElement(l, nullptr, false);
-    if (!pos) delete l;
-    return pos;
+    return parcelgrid::AddLine(f, type, pts);
 }
 
 class CleanupWindowTest : public WindowTest {

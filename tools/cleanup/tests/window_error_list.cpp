@@ -20,6 +20,7 @@
 #include "win/module.h"
 #include "testing/test_support.h"
 #include "vqad/host/tests/window_start_fixture.h"
+#include "vqad/tests/parcel_grid.h"
 
 namespace vqad::host::test {
 
@@ -43,13 +44,7 @@ void Press(const char* name) {
 }
 
 filefposTYP AddLine(TMBFile& f, const DPoint2dVector& pts, std::uint16_t type = 1001) {
-    auto* l = new TMBLineElement(MBK_LINESTRING);
-    l->Points() = pts;
-    l->obiekt_typid = type;
-    l->Refresh();
-    const filefposTYP pos = f.addElement(l, nullptr, false);
-    if (!pos) delete l;
-    return pos;
+    return parcelgrid::AddLine(f, type, pts);
 }
 
 class ErrorListWindowTest : public WindowTest {
