@@ -247,6 +247,19 @@ void ForgetKeptEdit(const KeptEdit& kept, bool removeFile) {
     if (lines.empty() && OwnFolder(folder)) fs::remove_all(folder, ec);
 }
 
+const char* const kKeptEditChoices =
+    "zachowany plik możesz dodać do bazy jako nowy dokument albo otworzyć go z dysku";
+
+bool KeptEditHasLock(TStoredRasters& docs, const KeptEdit& kept) {
+    if (kept.documentId <= 0) return false;
+    try {
+        const LockRow lock = docs.NewestLock(kept.documentId);
+        return lock.Active && docs.HeldByCurrentUser(lock);
+    } catch (const std::exception&) {
+        return false;  // the save-back says why
+    }
+}
+
 int SaveBackKeptEdit(TStoredRasters& docs, const KeptEdit& kept, MessageList& report) {
     const std::string subject = ", plik: " + kept.file;
     if (kept.documentId <= 0) {
@@ -258,9 +271,13 @@ int SaveBackKeptEdit(TStoredRasters& docs, const KeptEdit& kept, MessageList& re
         if (docs.TakeOverLock(kept.documentId, lock.LockId, report) != 0) return -100;
         lock = docs.NewestLock(kept.documentId);
     }
-    if (!lock.Active || !docs.HeldByCurrentUser(lock)) {
+    if (!KeptEditHasLock(docs, kept)) {
+        const SaveBackRow saved = docs.LastSaveBack(kept.documentId);
+        const bool newer = kept.version >= 0 && saved.Number > kept.version;
         ReportMessages({"E Zmian nie zapisano do bazy: raster nie jest zablokowany przez Ciebie" +
-                        (lock.Active ? " (" + docs.LockHolderText(lock) + ")" : std::string()) + subject},
+                        (lock.Active ? " (" + docs.LockHolderText(lock) + ")" : std::string()) +
+                        (newer ? "; w bazie jest nowsza wersja rastra (" + docs.SaverText(saved) + ")" : std::string()) +
+                        "; " + kKeptEditChoices + subject},
                        &report);
         return -100;
     }

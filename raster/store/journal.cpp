@@ -25,7 +25,7 @@ long long NextDocumentId(TOracleDataSet& ds) {
 }
 
 long long NextRunningNumber(TOracleDataSet& ds, int year) {
-    ds.SQL = "SELECT COALESCE(MAX(NR_KOL), 0) + 1 AS NR FROM ULMA4.ARKV_DZIENNIK WHERE ROK = :ROK";
+    ds.SQL = "SELECT COALESCE(CAST(MAX(NR_KOL) AS BIGINT), 0) + 1 AS NR FROM ULMA4.ARKV_DZIENNIK WHERE ROK = :ROK";
     ds.SetVariable("ROK", year);
     ds.Open();
     const long long nr = ds.FieldAsInteger("NR");
@@ -136,13 +136,13 @@ int TRasterStore::InsertJournalEntry(GFLIMG& raster, MessageList* report, const 
     const int year = attributes.Date.year();
     const std::string date = DayText(attributes.Date);
     const std::string today = DayText(QDate::currentDate());
-    long long id = 0, nr = 0;
-    {
-        ClearSql clear{eODSStru};
-        id = NextDocumentId(*eODSStru);
-        nr = NextRunningNumber(*eODSStru, year);
-    }
     try {
+        long long id = 0, nr = 0;
+        {
+            ClearSql clear{eODSStru};
+            id = NextDocumentId(*eODSStru);
+            nr = NextRunningNumber(*eODSStru, year);
+        }
         ClearSql clear{eODSStru};
         const doa::Dialect& d = eODSStru->Session->Dialect();
         const std::string signature = signatureOverride.empty() ? attributes.Signature : signatureOverride;

@@ -276,7 +276,13 @@ long long TStoredRasters::MarkSavedBack(long long lockId) {
     ClearSql clear{store_.eODSBlock};
     TOracleDataSet& ds = *store_.eODSBlock;
     if (ds.Session->Backend() == doa::Backend::PostgreSQL) {
-        ds.SQL = "SELECT ulma4.pixora_zapis_blokady(:ID) AS NR";
+        // The BIGINT form where the database has it: lock ids outgrow INTEGER.
+        ds.SQL = "SELECT CASE WHEN to_regprocedure('ulma4.pixora_zapis_blokady(bigint)') IS NULL THEN 0 ELSE 1 END AS WIDE";
+        ds.Open();
+        const bool wide = ds.FieldAsInteger("WIDE") != 0;
+        ds.Close();
+        ds.SQL = wide ? "SELECT ulma4.pixora_zapis_blokady(CAST(:ID AS BIGINT)) AS NR"
+                      : "SELECT ulma4.pixora_zapis_blokady(:ID) AS NR";
         ds.SetVariable("ID", lockId);
         ds.Open();
         return ds.FieldAsInteger("NR");

@@ -418,6 +418,29 @@ TEST_P(Refusals, TheBusyBoxNamesNoEmptyTransaction) {
     EXPECT_TRUE(store_->RollbackTransaction(kSaveRasterInBase.Name));
 }
 
+// The journal cannot give the import its numbers (the document sequence at its end): the import
+// is refused naming its file and stores nothing; once the numbers come again it goes through.
+TEST_P(Refusals, AnImportThatGetsNoNumbersNamesItsFile) {
+    const std::string path = File("numbers.tif", "a raster");
+    if (Pg()) {
+        Sql("SELECT setval('ulma4.arkv_dzienniksq', 5)");
+        Run("ALTER SEQUENCE ULMA4.ARKV_DZIENNIKSQ MAXVALUE 5");
+    }
+    else
+        Run("CREATE TRIGGER ULMA4.VQ_NO_NUMBER BEFORE UPDATE ON ARKV_DZIENNIKSQ BEGIN SELECT RAISE(ABORT, "
+            "'database or disk is full'); END");
+    const int before = std::stoi(Sql("SELECT COUNT(*) FROM ULMA4.ARKV_DZIENNIK"));
+    int value = 1, group = -1;
+    report_.clear();
+    EXPECT_NE(docs_->StoreRasterFile({-1, -1, "", 0, "", path}, value, "NULL", &group, report_,
+                                     {QDate(2024, 3, 1), "", "opis"}, Loader()),
+              0);
+    EXPECT_TRUE(Has(Joined(report_), "raster: " + path)) << Joined(report_);
+    EXPECT_EQ(std::stoi(Sql("SELECT COUNT(*) FROM ULMA4.ARKV_DZIENNIK")), before);
+    Run(Pg() ? "ALTER SEQUENCE ULMA4.ARKV_DZIENNIKSQ NO MAXVALUE" : "DROP TRIGGER ULMA4.VQ_NO_NUMBER");
+    EXPECT_GT(StoreFile(path), 0);
+}
+
 VQ_BOTH_BACKENDS(Refusals);
 
 }  // namespace refusaltest

@@ -92,10 +92,35 @@ GRANT EXECUTE ON FUNCTION ulma4.yq_uzytkownik_id() TO pixora_uzytkownik, pixora_
 
 -- The schema's functions that write for the caller (rules.sql): the save-back mark and the
 -- transaction's row.
-REVOKE ALL ON FUNCTION ulma4.pixora_zapis_blokady(integer), ulma4.zqsm_transakcja_zacznij(text, text, text),
-  ulma4.zqsm_transakcja_zakoncz() FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION ulma4.pixora_zapis_blokady(integer), ulma4.zqsm_transakcja_zacznij(text, text, text),
-  ulma4.zqsm_transakcja_zakoncz() TO pixora_uzytkownik, pixora_administrator;
+REVOKE ALL ON FUNCTION ulma4.pixora_zapis_blokady(bigint), ulma4.pixora_zapis_blokady(integer),
+  ulma4.zqsm_transakcja_zacznij(text, text, text), ulma4.zqsm_transakcja_zakoncz() FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION ulma4.pixora_zapis_blokady(bigint), ulma4.pixora_zapis_blokady(integer),
+  ulma4.zqsm_transakcja_zacznij(text, text, text), ulma4.zqsm_transakcja_zakoncz() TO pixora_uzytkownik,
+  pixora_administrator;
+
+-- The suite's transaction lock is the server's advisory lock of one key: only the schema's
+-- function takes it (and names its holder), no one's psql. Taking the right away from PUBLIC
+-- needs a superuser; run by anyone else the rest holds and a warning says what is missing.
+DO $$
+DECLARE
+  f text;
+  owner name := (SELECT pg_get_userbyid(proowner) FROM pg_proc
+                 WHERE oid = 'ulma4.zqsm_transakcja_zacznij(text, text, text)'::regprocedure);
+BEGIN
+  IF NOT COALESCE((SELECT rolsuper FROM pg_roles WHERE rolname = current_user), false) THEN
+    RAISE WARNING 'roles.sql nie uruchomiony przez superużytkownika: blokady doradcze serwera zostają dostępne '
+      'dla każdego, kto może przerwać transakcje pakietu; uruchom roles.sql ponownie jako superużytkownik';
+    RETURN;
+  END IF;
+  FOREACH f IN ARRAY ARRAY['pg_advisory_lock', 'pg_advisory_lock_shared', 'pg_try_advisory_lock',
+                           'pg_try_advisory_lock_shared', 'pg_advisory_xact_lock', 'pg_advisory_xact_lock_shared',
+                           'pg_try_advisory_xact_lock', 'pg_try_advisory_xact_lock_shared']
+  LOOP
+    EXECUTE format('REVOKE EXECUTE ON FUNCTION pg_catalog.%I(bigint) FROM PUBLIC', f);
+    EXECUTE format('GRANT EXECUTE ON FUNCTION pg_catalog.%I(bigint) TO %I', f, owner);
+  END LOOP;
+END
+$$;
 
 -- Refuses a change of a raster another user holds locked.
 CREATE OR REPLACE FUNCTION ulma4.pixora_sprawdz_blokade(raster integer) RETURNS void
@@ -200,3 +225,139 @@ CREATE TRIGGER pixora_raster BEFORE INSERT OR UPDATE OR DELETE ON ulma4.arkv_wsk
 DROP TRIGGER IF EXISTS pixora_raster ON blob.arkv_pliki;
 CREATE TRIGGER pixora_raster BEFORE INSERT OR UPDATE OR DELETE ON blob.arkv_pliki
   FOR EACH ROW EXECUTE FUNCTION ulma4.pixora_raster_trg('id_file');
+
+-- Whether the row version was written by the running transaction (a journal row it imports).
+CREATE OR REPLACE FUNCTION ulma4.pixora_tej_transakcji(x xid) RETURNS boolean
+  LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
+  SELECT x = pg_current_xact_id()::xid
+$$;
+
+-- The stored raster, its range, areas, links and file change only in the transaction that imports
+-- it, under the changer's own active lock, or by an administrator; a raster gone meanwhile (deleted
+-- in this transaction) has nothing left to guard. A change of the file under a lock the save-back
+-- did not number yet is numbered here, so that older copies are refused after it.
+CREATE OR REPLACE FUNCTION ulma4.pixora_sprawdz_zmiane(raster integer, plik boolean) RETURNS void
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  doc record;
+  held record;
+BEGIN
+  IF raster IS NULL OR ulma4.pixora_jest_administratorem() THEN
+    RETURN;
+  END IF;
+  SELECT xmin INTO doc FROM ulma4.arkv_dziennik WHERE rdok_id = raster;
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
+  SELECT blokada_id, xmin, data_zap INTO held FROM ulma4.arkv_blokady
+    WHERE raster_id = raster AND data_kas IS NULL AND useru_id = ulma4.yq_biezacy_id();
+  IF FOUND THEN
+    IF plik AND NOT (ulma4.pixora_tej_transakcji(held.xmin) AND held.data_zap = LOCALTIMESTAMP(0)) THEN
+      PERFORM ulma4.pixora_zapis_blokady(held.blokada_id);
+    END IF;
+    RETURN;
+  END IF;
+  -- Without the lock only a user's own import writes the journal row (see pixora_wpis_trg).
+  IF NOT ulma4.pixora_tej_transakcji(doc.xmin) THEN
+    RAISE EXCEPTION 'Raster % można zmienić tylko pod własną aktywną blokadą', raster
+      USING ERRCODE = 'insufficient_privilege';
+  END IF;
+END
+$$;
+REVOKE ALL ON FUNCTION ulma4.pixora_sprawdz_zmiane(integer, boolean) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION ulma4.pixora_sprawdz_zmiane(integer, boolean) TO pixora_uzytkownik, pixora_administrator;
+
+-- Checked at commit, when the rows are final: a file's chunks belong to the file's document, and
+-- a chunk no link names does not outlive its transaction.
+CREATE OR REPLACE FUNCTION ulma4.pixora_zmiana_trg() RETURNS trigger
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  r record;
+  doc integer;
+BEGIN
+  IF ulma4.pixora_jest_administratorem() THEN
+    RETURN NULL;
+  END IF;
+  FOR r IN SELECT * FROM (SELECT to_jsonb(OLD) AS j WHERE TG_OP <> 'INSERT'
+                          UNION ALL SELECT to_jsonb(NEW) WHERE TG_OP <> 'DELETE') rows
+  LOOP
+    IF TG_TABLE_NAME = 'arkv_pliki' THEN
+      SELECT id_gr INTO doc FROM ulma4.arkv_wsk WHERE id_file = (r.j ->> 'id_file')::integer;
+      IF doc IS NULL THEN
+        IF EXISTS (SELECT 1 FROM blob.arkv_pliki WHERE id_file = (r.j ->> 'id_file')::integer
+                                                   AND nr = (r.j ->> 'nr')::integer) THEN
+          RAISE EXCEPTION 'Część % pliku % nie należy do żadnego dokumentu: plik zapisuje się razem z jego dowiązaniem',
+            r.j ->> 'nr', r.j ->> 'id_file' USING ERRCODE = 'foreign_key_violation';
+        END IF;
+        CONTINUE;
+      END IF;
+    ELSE
+      doc := (r.j ->> TG_ARGV[0])::integer;
+    END IF;
+    PERFORM ulma4.pixora_sprawdz_zmiane(doc, TG_TABLE_NAME <> 'arkv_dz_obszary');
+  END LOOP;
+  RETURN NULL;
+END
+$$;
+DROP TRIGGER IF EXISTS pixora_zmiana ON ulma4.arkv_dz_obszary;
+CREATE CONSTRAINT TRIGGER pixora_zmiana AFTER INSERT OR UPDATE OR DELETE ON ulma4.arkv_dz_obszary
+  DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION ulma4.pixora_zmiana_trg('rdok_id');
+DROP TRIGGER IF EXISTS pixora_zmiana ON ulma4.arkv_wsk;
+CREATE CONSTRAINT TRIGGER pixora_zmiana AFTER INSERT OR UPDATE OR DELETE ON ulma4.arkv_wsk
+  DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION ulma4.pixora_zmiana_trg('id_gr');
+DROP TRIGGER IF EXISTS pixora_zmiana ON blob.arkv_pliki;
+CREATE CONSTRAINT TRIGGER pixora_zmiana AFTER INSERT OR UPDATE OR DELETE ON blob.arkv_pliki
+  DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION ulma4.pixora_zmiana_trg('id_file');
+
+-- Numbers a user writes: a new journal row or file link takes the id this session has just taken
+-- from its sequence (no row ahead of the sequence to collide with a later import), the journal row
+-- the year's next running number; neither changes afterwards. A journal row's range changes like
+-- its file.
+CREATE OR REPLACE FUNCTION ulma4.pixora_wpis_trg() RETURNS trigger
+  LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  seq text := CASE TG_TABLE_NAME WHEN 'arkv_dziennik' THEN 'ulma4.arkv_dzienniksq' ELSE 'blob.arkv_plikisq' END;
+  id bigint := (to_jsonb(NEW) ->> TG_ARGV[0])::bigint;
+  taken bigint;
+  next_nr bigint;
+BEGIN
+  IF ulma4.pixora_jest_administratorem() THEN
+    RETURN NEW;
+  END IF;
+  IF TG_OP = 'UPDATE' THEN
+    IF id IS DISTINCT FROM (to_jsonb(OLD) ->> TG_ARGV[0])::bigint
+       OR (to_jsonb(NEW) ->> 'rok', to_jsonb(NEW) ->> 'nr_kol') IS DISTINCT FROM
+          (to_jsonb(OLD) ->> 'rok', to_jsonb(OLD) ->> 'nr_kol') THEN
+      RAISE EXCEPTION 'Identyfikatorów i numerów kolejnych dokumentów się nie zmienia (%)', TG_TABLE_NAME
+        USING ERRCODE = 'insufficient_privilege';
+    END IF;
+    IF TG_TABLE_NAME = 'arkv_dziennik' THEN
+      PERFORM ulma4.pixora_sprawdz_zmiane(OLD.rdok_id, false);
+    END IF;
+    RETURN NEW;
+  END IF;
+  BEGIN
+    taken := currval(seq);
+  EXCEPTION WHEN object_not_in_prerequisite_state THEN
+    taken := NULL;
+  END;
+  IF id IS DISTINCT FROM taken THEN
+    RAISE EXCEPTION 'Identyfikator % nadaje sekwencja % (nextval w tej sesji)', id, seq
+      USING ERRCODE = 'insufficient_privilege';
+  END IF;
+  IF TG_TABLE_NAME = 'arkv_dziennik' THEN
+    SELECT COALESCE(MAX(nr_kol)::bigint, 0) + 1 INTO next_nr FROM ulma4.arkv_dziennik WHERE rok = NEW.rok;
+    IF NEW.nr_kol IS DISTINCT FROM next_nr THEN
+      RAISE EXCEPTION 'Numer kolejny dokumentu roku % nadaje serwer: następny jest %', NEW.rok, next_nr
+        USING ERRCODE = 'insufficient_privilege';
+    END IF;
+  END IF;
+  RETURN NEW;
+END
+$$;
+DROP TRIGGER IF EXISTS pixora_wpis ON ulma4.arkv_dziennik;
+CREATE TRIGGER pixora_wpis BEFORE INSERT OR UPDATE ON ulma4.arkv_dziennik
+  FOR EACH ROW EXECUTE FUNCTION ulma4.pixora_wpis_trg('rdok_id');
+DROP TRIGGER IF EXISTS pixora_wpis ON ulma4.arkv_wsk;
+CREATE TRIGGER pixora_wpis BEFORE INSERT OR UPDATE ON ulma4.arkv_wsk
+  FOR EACH ROW EXECUTE FUNCTION ulma4.pixora_wpis_trg('id_file');

@@ -43,10 +43,10 @@ CREATE TRIGGER pixora_blokada_stan BEFORE INSERT OR UPDATE ON ulma4.arkv_blokady
 
 -- Marks a save-back under an active lock: the next number of the lock sequence and the server's
 -- time. The lock checks of roles.sql still see the caller (session_user).
-CREATE OR REPLACE FUNCTION ulma4.pixora_zapis_blokady(blokada integer) RETURNS integer
+CREATE OR REPLACE FUNCTION ulma4.pixora_zapis_blokady(blokada bigint) RETURNS bigint
   LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
-  nr integer;
+  nr bigint;
 BEGIN
   UPDATE ulma4.arkv_blokady SET zapis_nr = nextval('ulma4.arkv_blokadysq'), data_zap = LOCALTIMESTAMP(0)
     WHERE blokada_id = blokada AND data_kas IS NULL RETURNING zapis_nr INTO nr;
@@ -55,6 +55,12 @@ BEGIN
   END IF;
   RETURN nr;
 END
+$$;
+
+-- The form of earlier versions, for their programs.
+CREATE OR REPLACE FUNCTION ulma4.pixora_zapis_blokady(blokada integer) RETURNS integer
+  LANGUAGE sql SET search_path = pg_catalog, pg_temp AS $$
+  SELECT ulma4.pixora_zapis_blokady(blokada::bigint)::integer
 $$;
 
 -- The suite's transaction: its advisory lock and the row that names it, taken together; the row

@@ -88,8 +88,9 @@ CREATE TABLE ulma4.arkv_wsk (
 CREATE INDEX arkv_wsk_gr ON ulma4.arkv_wsk (id_gr, wl);
 
 -- A lock row outlives its raster: the history of who held it stays.
+-- Lock ids and save-back numbers come from one sequence that every user advances: BIGINT.
 CREATE TABLE ulma4.arkv_blokady (
-  blokada_id INTEGER PRIMARY KEY,
+  blokada_id BIGINT PRIMARY KEY,
   operat_id INTEGER,
   raster_id INTEGER NOT NULL,
   raster_h_id INTEGER REFERENCES ulma4.arkv_dziennik ON DELETE SET NULL,
@@ -99,7 +100,7 @@ CREATE TABLE ulma4.arkv_blokady (
   data_kas TIMESTAMP(0),
   powod_kas VARCHAR(255),
   sesja VARCHAR(255),
-  zapis_nr INTEGER,
+  zapis_nr BIGINT,
   data_zap TIMESTAMP(0)
 );
 CREATE INDEX arkv_blokady_raster ON ulma4.arkv_blokady (raster_id);

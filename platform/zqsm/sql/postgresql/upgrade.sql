@@ -7,6 +7,8 @@
 ALTER TABLE ulma4.arkv_blokady ADD COLUMN IF NOT EXISTS sesja VARCHAR(255),
   ADD COLUMN IF NOT EXISTS zapis_nr INTEGER, ADD COLUMN IF NOT EXISTS data_zap TIMESTAMP(0);
 ALTER TABLE ulma4.zqsm_transakcja ADD COLUMN IF NOT EXISTS pid INTEGER;
+-- The lock sequence outruns INTEGER: its numbers are BIGINT.
+ALTER TABLE ulma4.arkv_blokady ALTER COLUMN blokada_id TYPE BIGINT, ALTER COLUMN zapis_nr TYPE BIGINT;
 
 -- Earlier versions took a raster's newest lock row for its lock: older rows left open are history.
 UPDATE ulma4.arkv_blokady b SET data_kas = LOCALTIMESTAMP(0), powod_kas = 'ZASTĄPIONA NOWSZĄ BLOKADĄ'
