@@ -269,16 +269,15 @@ void OfferKeptEdits(CatalogueStoreContext& store) {
     for (const KeptEdit& kept : KeptEditsOfEndedRuns()) {
         const std::string name = std::filesystem::path(kept.file).filename().string();
         const bool documented = kept.documentId > 0;
-        // Only under the person's own lock can they go back to their document.
-        const bool known = documented && KeptEditHasLock(storedRasters, kept);
+        // Offered for saving back only where the store would take them.
+        const std::string refusal = documented ? KeptEditRefusal(storedRasters, kept) : std::string();
+        const bool known = documented && refusal.empty();
         const std::string text =
             "Po przerwanej pracy programu zostały zmiany rastra, których nie zapisano w bazie:\nraster: " + name +
             "\ndokument: " + (documented ? std::to_string(kept.documentId) : std::string("nieznany")) + "\nfolder: " +
             kept.folder +
             (known ? "\n\nTak - zapisz je do bazy pod Twoją blokadą, Nie - usuń je, Anuluj - zostaw je na dysku."
-                   : (documented ? "\n\nRaster nie jest zablokowany przez Ciebie, zmian nie można zapisać do tego "
-                                   "dokumentu; " + std::string(kKeptEditChoices) + "."
-                                 : std::string()) +
+                   : (refusal.empty() ? std::string() : "\n\nZmian nie można zapisać do tego dokumentu: " + refusal + ".") +
                          "\n\nTak - usuń je, Nie - zostaw je na dysku.");
         const int answer = known ? QuestionYesNoCancelBox(text, "VADuravo", BoxScope::Plain)
                                  : YesNoBox(text, "VADuravo", win::MB_ICONQUESTION, BoxScope::Plain);

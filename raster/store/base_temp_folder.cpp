@@ -49,10 +49,20 @@ struct UnsavedLine {
         std::getline(in, l.name, '\t');
         in >> l.documentId >> l.lockId >> l.fileId >> l.version >> l.georef.X >> l.georef.Y >> l.georef.Width >>
             l.georef.Height >> l.georef.AngleW >> l.georef.AngleH;
-        if (!in) l = UnsavedLine{l.name};
-        return l;
+        if (in) return l;
+        UnsavedLine nameOnly;
+        nameOnly.name = l.name;
+        return nameOnly;
     }
 };
+
+// Only names inside the folder count: relative, and no part of them climbs out ("plan..tif" is a
+// name like any other).
+bool InsideFolder(const std::string& name) {
+    const fs::path path(name);
+    if (name.empty() || !path.is_relative() || path.has_root_name()) return false;
+    return std::none_of(path.begin(), path.end(), [](const fs::path& part) { return part == ".."; });
+}
 
 std::vector<UnsavedLine> ReadList(const fs::path& folder) {
     std::ifstream in(folder / kUnsavedList);
@@ -60,10 +70,7 @@ std::vector<UnsavedLine> ReadList(const fs::path& folder) {
     std::error_code ec;
     for (std::string text; std::getline(in, text);) {
         UnsavedLine line = UnsavedLine::Parse(text);
-        // Only names inside the folder count.
-        if (!line.name.empty() && fs::path(line.name).is_relative() && line.name.find("..") == std::string::npos &&
-            fs::exists(folder / line.name, ec))
-            lines.push_back(std::move(line));
+        if (InsideFolder(line.name) && fs::exists(folder / line.name, ec)) lines.push_back(std::move(line));
     }
     return lines;
 }
@@ -247,17 +254,23 @@ void ForgetKeptEdit(const KeptEdit& kept, bool removeFile) {
     if (lines.empty() && OwnFolder(folder)) fs::remove_all(folder, ec);
 }
 
-const char* const kKeptEditChoices =
-    "zachowany plik możesz dodać do bazy jako nowy dokument albo otworzyć go z dysku";
-
-bool KeptEditHasLock(TStoredRasters& docs, const KeptEdit& kept) {
-    if (kept.documentId <= 0) return false;
+std::string KeptEditRefusal(TStoredRasters& docs, const KeptEdit& kept) {
+    std::vector<std::string> why;
     try {
         const LockRow lock = docs.NewestLock(kept.documentId);
-        return lock.Active && docs.HeldByCurrentUser(lock);
-    } catch (const std::exception&) {
-        return false;  // the save-back says why
+        if (!lock.Active || !docs.HeldByCurrentUser(lock))
+            why.push_back("raster nie jest zablokowany przez Ciebie" +
+                          (lock.Active ? " (" + docs.LockHolderText(lock) + ")" : std::string()));
+        // A version saved after the edits were fetched would be overwritten by them.
+        if (const SaveBackRow saved = docs.LastSaveBack(kept.documentId); kept.version >= 0 && saved.Number > kept.version)
+            why.push_back("w bazie jest nowsza wersja rastra (" + docs.SaverText(saved) + ")");
+    } catch (const std::exception& e) {
+        why.push_back(std::string("nie można sprawdzić blokady rastra w bazie (") + e.what() + ")");
     }
+    if (why.empty()) return {};
+    std::string text;
+    for (const std::string& w : why) text += w + "; ";
+    return text + "zachowany plik możesz dodać do bazy jako nowy dokument albo otworzyć go z dysku";
 }
 
 int SaveBackKeptEdit(TStoredRasters& docs, const KeptEdit& kept, MessageList& report) {
@@ -266,20 +279,14 @@ int SaveBackKeptEdit(TStoredRasters& docs, const KeptEdit& kept, MessageList& re
         ReportMessages({"E Nie wiadomo, do którego dokumentu należą te zmiany" + subject}, &report);
         return -100;
     }
+    if (const std::string refusal = KeptEditRefusal(docs, kept); !refusal.empty()) {
+        ReportMessages({"E Zmian nie zapisano do bazy: " + refusal + subject}, &report);
+        return -100;
+    }
     LockRow lock = docs.NewestLock(kept.documentId);
     if (docs.HeldByEndedSession(lock)) {
         if (docs.TakeOverLock(kept.documentId, lock.LockId, report) != 0) return -100;
         lock = docs.NewestLock(kept.documentId);
-    }
-    if (!KeptEditHasLock(docs, kept)) {
-        const SaveBackRow saved = docs.LastSaveBack(kept.documentId);
-        const bool newer = kept.version >= 0 && saved.Number > kept.version;
-        ReportMessages({"E Zmian nie zapisano do bazy: raster nie jest zablokowany przez Ciebie" +
-                        (lock.Active ? " (" + docs.LockHolderText(lock) + ")" : std::string()) +
-                        (newer ? "; w bazie jest nowsza wersja rastra (" + docs.SaverText(saved) + ")" : std::string()) +
-                        "; " + kKeptEditChoices + subject},
-                       &report);
-        return -100;
     }
     GFLIMG raster;
     raster.Path = kept.file;

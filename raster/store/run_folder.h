@@ -32,11 +32,11 @@ std::vector<KeptEdit> KeptEditsOfEndedRuns();
 // program of this workstation is taken over first): 0, or -100 (reported). Saved, they leave
 // their folder, which goes when nothing unsaved is left in it.
 int SaveBackKeptEdit(TStoredRasters& docs, const KeptEdit& kept, MessageList& report);
-// Whether this user holds the active lock of the kept edits' document (one of an ended program of
-// this workstation counts: it is taken over at the save-back).
-bool KeptEditHasLock(TStoredRasters& docs, const KeptEdit& kept);
-// What the person may do with kept edits the store will not take.
-extern const char* const kKeptEditChoices;
+// Why the kept edits cannot go back to their document now, "" when they can (the user holds its
+// active lock, one of an ended program of this workstation counting, and no newer version was
+// saved since they were fetched): who holds the lock or saved the newer version, and what the
+// person can do instead.
+std::string KeptEditRefusal(TStoredRasters& docs, const KeptEdit& kept);
 // Forgets kept edits (removeFile: the file goes too); their folder goes with its last ones.
 void ForgetKeptEdit(const KeptEdit& kept, bool removeFile);
 

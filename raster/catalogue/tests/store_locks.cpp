@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 #include "raster/catalogue/blockbaza_vqrast.h"
 #include "zqsm/tests/dbtest_support.h"
@@ -26,6 +27,8 @@
 #include "zqsm/zqsm_schema.h"
 #include "raster/catalogue/tree_locks.h"
 #include "raster/catalogue/tree_store_load.h"
+#include "raster/store/run_folder.h"
+#include "testing/test_support.h"
 
 namespace {
 
@@ -65,7 +68,84 @@ protected:
         if (!q.exec(QString::fromStdString(sql))) ADD_FAILURE() << sql << ": " << q.lastError().text().toStdString();
     }
 
+    // While on, the database refuses every save-back (the stored file's link cannot be updated).
+    void SaveBacksRefused(bool on) {
+        if (on && Pg())
+            Script("CREATE OR REPLACE FUNCTION ulma4.vq_full() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE "
+                   "EXCEPTION 'No space left on device' USING ERRCODE = 'disk_full'; END$$");
+        if (on)
+            Script(Pg() ? "CREATE TRIGGER vq_fault BEFORE UPDATE ON ulma4.arkv_wsk FOR EACH ROW EXECUTE FUNCTION "
+                          "ulma4.vq_full()"
+                        : "CREATE TRIGGER ULMA4.VQ_FAULT BEFORE UPDATE ON ARKV_WSK BEGIN SELECT RAISE(ABORT, 'database "
+                          "or disk is full'); END");
+        else
+            Script(Pg() ? "DROP TRIGGER vq_fault ON ulma4.arkv_wsk" : "DROP TRIGGER ULMA4.VQ_FAULT");
+    }
+    // A program of this user fetched each document into its run folder, locked it, wrote the
+    // edits there as the given name (a copy of the given file), had the save-back refused by the
+    // database and was killed: its run folder, which keeps the edits.
+    std::string KilledRunKeeping(const std::vector<std::tuple<int, std::string, std::string>>& edits) {
+        storetest::StoreSession killed(db_.IniFile());
+        const std::string run = killed.Ask("runfolder").substr(std::string("RUNFOLDER ").size());
+        EXPECT_FALSE(run.empty());
+        SaveBacksRefused(true);
+        for (const auto& [doc, name, source] : edits) {
+            const std::string d = std::to_string(doc);
+            EXPECT_EQ(killed.Ask("fetch " + d + " " + run).rfind("FETCH 0 ", 0), 0u) << killed.Ask("report");
+            EXPECT_EQ(killed.Ask("lock " + d), "LOCK 0") << killed.Ask("report");
+            std::filesystem::copy_file(source, std::filesystem::path(run) / name);
+            EXPECT_EQ(killed.Ask("savecopy " + d + " " + NewestLockOf(doc) + " " + run + "/" + name), "SAVEBACK -100");
+        }
+        SaveBacksRefused(false);
+        killed.Kill();
+        return run;
+    }
+    std::string NewestLockOf(int doc) {
+        return One("SELECT MAX(BLOKADA_ID) AS V FROM ULMA4.ARKV_BLOKADY WHERE RASTER_ID = " + std::to_string(doc));
+    }
+    // A second stored raster beside the plan: its document id.
+    int StoredRoad() {
+        const std::string path = MonoTiff("road.tif", 32, 16);
+        WriteGeo(path, 100, 0, 132, 16);
+        Import(path);
+        for (int row = 0; row < List().topLevelItemCount(); ++row)
+            if (Raster(row)->Path == path) {
+                Select({row});
+                return StoreSelectedRow(row);
+            }
+        return -1;
+    }
+    // The bytes of the document's stored file.
+    std::string StoredBytes(int doc) {
+        FetchedRaster fetched;
+        MessageList report;
+        const std::filesystem::path folder = dir_ / ("stored-" + std::to_string(++fetches_));
+        std::filesystem::create_directories(folder);
+        if (Tree().storedRasters->FetchStoredRaster(doc, folder.string(), fetched, report) != 0) return "<not fetched>";
+        return vqtest::ReadFile(fetched.Path);
+    }
+    // "zapisał go użytkownik <name> <date>" of the document's last save-back, read from its rows.
+    std::string LastSaverOf(int doc) {
+        const std::string last = "(SELECT MAX(ZAPIS_NR) FROM ULMA4.ARKV_BLOKADY WHERE RASTER_ID = " +
+                                 std::to_string(doc) + ")";
+        return "zapisał go użytkownik " +
+               One("SELECT U.USER_NAME AS V FROM ULMA4.ARKV_BLOKADY B JOIN ULMA4.YQ_USER U ON U.ID = B.USERU_ID "
+                   "WHERE B.ZAPIS_NR = " + last) +
+               " " + One("SELECT DATA_ZAP AS V FROM ULMA4.ARKV_BLOKADY WHERE ZAPIS_NR = " + last);
+    }
+    // Boxes recorded and answered in turn (IDOK once the answers run out).
+    void AnswerInTurn(std::vector<int> answers) {
+        boxes_.clear();
+        answers_ = std::move(answers);
+        win::SetMessageBoxAnswerer([this](const win::MessageBoxCall& box) {
+            boxes_.push_back(box);
+            return boxes_.size() <= answers_.size() ? answers_[boxes_.size() - 1] : win::IDOK;
+        });
+    }
+
     dbtest::TestDatabase db_{GetParam()};
+    int fetches_ = 0;
+    std::vector<int> answers_;
 };
 
 TEST_P(StoredCatalogue, IntergraphRasterIsArchivedSavedBackAsTiffAndUnlocked) {
@@ -309,6 +389,144 @@ TEST_P(StoredCatalogue, AKilledProgramsLockAndKeptEditsGoOnInTheNextOne) {
     ASSERT_EQ(List().topLevelItemCount(), 1) << Texts();
     EXPECT_NE(Pixels(0), edited);
     EXPECT_EQ(vqtest::ReadFile(Raster(0)->Path), vqtest::ReadFile(kept));
+}
+
+constexpr const char* kKeptHead = "Po przerwanej pracy programu zostały zmiany rastra, których nie zapisano w bazie:\n";
+constexpr const char* kKeptChoices =
+    "zachowany plik możesz dodać do bazy jako nowy dokument albo otworzyć go z dysku";
+
+// A killed program kept the edits of two rasters in its one folder: answering one (removed) leaves
+// the other and the folder as they were, a cancelled one is asked again at the next start, and
+// saved back the folder goes with its last edits.
+TEST_P(StoredCatalogue, EveryKeptEditOfAKilledRunStaysUntilItIsAnswered) {
+    const int plan = StoredPlan();
+    ASSERT_GT(plan, 0) << Texts();
+    const int road = StoredRoad();
+    ASSERT_GT(road, 0) << Texts();
+    const std::string planStored = StoredBytes(plan);
+    const std::string planEdits = MonoTiff("plan-edits.tif", 16, 16), roadEdits = MonoTiff("road-edits.tif", 32, 8);
+    const std::filesystem::path run =
+        KilledRunKeeping({{plan, "a-plan.tif", planEdits}, {road, "b-road.tif", roadEdits}});
+    ASSERT_TRUE(std::filesystem::exists(run / "a-plan.tif") && std::filesystem::exists(run / "b-road.tif"));
+
+    AnswerInTurn({win::IDNO, win::IDCANCEL});  // the plan's edits removed, the road's left on disk
+    OfferKeptEdits(Tree());
+    ASSERT_EQ(boxes_.size(), 2u) << Texts();
+    EXPECT_NE(boxes_[0].text.find("raster: a-plan.tif\n"), std::string::npos) << boxes_[0].text;
+    EXPECT_NE(boxes_[1].text.find("raster: b-road.tif\n"), std::string::npos) << boxes_[1].text;
+    EXPECT_FALSE(std::filesystem::exists(run / "a-plan.tif"));
+    EXPECT_EQ(vqtest::ReadFile(run / "b-road.tif"), vqtest::ReadFile(roadEdits));
+
+    // The next start asks about the road's edits only; saved back, they leave and the folder goes.
+    AnswerInTurn({win::IDYES});
+    OfferKeptEdits(Tree());
+    ASSERT_EQ(boxes_.size(), 1u) << Texts();
+    EXPECT_EQ(boxes_[0].text, kKeptHead + std::string("raster: b-road.tif\ndokument: ") + std::to_string(road) +
+                                  "\nfolder: " + run.string() +
+                                  "\n\nTak - zapisz je do bazy pod Twoją blokadą, Nie - usuń je, Anuluj - zostaw je "
+                                  "na dysku.");
+    EXPECT_EQ(StatusLine(), "Zapisano do bazy zmiany zachowane po przerwanej pracy: b-road.tif") << ReportText();
+    EXPECT_FALSE(std::filesystem::exists(run));
+    EXPECT_EQ(StoredBytes(road), vqtest::ReadFile(roadEdits));
+    EXPECT_EQ(StoredBytes(plan), planStored);
+}
+
+// Kept edits go back only over the version they were fetched at, under the person's own lock.
+// The plan: this program took the killed one's lock over and saved a version back. The road: its
+// lock was taken off meanwhile, another program saved a version and unlocked. Neither is offered
+// for saving back; each question and each refused save-back says why, who saved the newer
+// version and what the person can do; the edits stay and the store keeps the newer versions.
+TEST_P(StoredCatalogue, KeptEditsGoBackOnlyOverTheirOwnVersionUnderTheUsersLock) {
+    const int plan = StoredPlan();
+    ASSERT_GT(plan, 0) << Texts();
+    const int road = StoredRoad();
+    ASSERT_GT(road, 0) << Texts();
+    const std::string planEdits = MonoTiff("plan-edits.tif", 16, 16), roadEdits = MonoTiff("road-edits.tif", 32, 8);
+    const std::filesystem::path run =
+        KilledRunKeeping({{plan, "a-plan.tif", planEdits}, {road, "b-road.tif", roadEdits}});
+
+    const int row = RowOfDocument(plan);
+    ASSERT_GE(row, 0);
+    Select({row});
+    gfl::GflBitmap& bitmap = *Raster(row)->Bitmaps.at(0);
+    std::fill(bitmap.Data, bitmap.Data + bitmap.DataSize(), uint8_t{0});
+    AnswerInTurn({win::IDYES});  // take the killed program's lock over
+    UnlockDialog(true, false);
+    ASSERT_EQ(StatusLine(), "Zapisano raster do bazy: plan.tif") << Texts() << ReportText();
+    const std::string planNewer = StoredBytes(plan);
+
+    const std::string r = std::to_string(road);
+    const std::string fileId = One("SELECT ID_FILE AS V FROM ULMA4.ARKV_WSK WHERE ID_GR = " + r);
+    const std::string theirs = MonoTiff("theirs.tif", 24, 16);
+    {
+        storetest::StoreSession other(db_.IniFile());
+        ASSERT_EQ(other.Ask("cancel " + r + " " + NewestLockOf(road)), "CANCEL 0");
+        ASSERT_EQ(other.Ask("lock " + r), "LOCK 0");
+        ASSERT_EQ(other.Ask("saveback " + r + " " + NewestLockOf(road) + " " + theirs + " 100 0 32 16 " + fileId),
+                  "SAVEBACK 0")
+            << other.Ask("report");
+        ASSERT_EQ(other.Ask("cancel " + r + " " + NewestLockOf(road)), "CANCEL 0");
+    }
+    const std::string planWhy = "w bazie jest nowsza wersja rastra (" + LastSaverOf(plan) + "); " + kKeptChoices;
+    const std::string roadWhy = "raster nie jest zablokowany przez Ciebie; w bazie jest nowsza wersja rastra (" +
+                                LastSaverOf(road) + "); " + kKeptChoices;
+
+    AnswerInTurn({win::IDNO, win::IDNO});  // both left on disk
+    OfferKeptEdits(Tree());
+    ASSERT_EQ(boxes_.size(), 2u) << Texts();
+    const std::string tail = "\nfolder: " + run.string() + "\n\nZmian nie można zapisać do tego dokumentu: ";
+    EXPECT_EQ(boxes_[0].text, kKeptHead + std::string("raster: a-plan.tif\ndokument: ") + std::to_string(plan) + tail +
+                                  planWhy + ".\n\nTak - usuń je, Nie - zostaw je na dysku.");
+    EXPECT_EQ(boxes_[1].text, kKeptHead + std::string("raster: b-road.tif\ndokument: ") + r + tail + roadWhy +
+                                  ".\n\nTak - usuń je, Nie - zostaw je na dysku.");
+    for (const win::MessageBoxCall& box : boxes_) EXPECT_EQ(box.text.find("pod Twoją blokadą"), std::string::npos);
+
+    // The lock gone or a newer version saved between the question and the save-back: refused alike.
+    const std::vector<KeptEdit> kept = KeptEditsOfEndedRuns();
+    ASSERT_EQ(kept.size(), 2u);
+    for (const KeptEdit& edit : kept) {
+        SCOPED_TRACE(edit.file);
+        MessageList report;
+        EXPECT_EQ(SaveBackKeptEdit(*Tree().storedRasters, edit, report), -100);
+        ASSERT_EQ(report.size(), 1u);
+        EXPECT_EQ(report[0], "E Zmian nie zapisano do bazy: " + (edit.documentId == plan ? planWhy : roadWhy) +
+                                 ", plik: " + edit.file);
+        EXPECT_TRUE(std::filesystem::exists(edit.file));
+    }
+    EXPECT_EQ(StoredBytes(plan), planNewer);
+    EXPECT_EQ(StoredBytes(road), vqtest::ReadFile(theirs));
+    EXPECT_EQ(KeptEditsOfEndedRuns().size(), 2u);
+}
+
+// A kept-edits list names files of its own folder only: a line climbing out of it or naming a
+// path elsewhere is not offered (nor is that file removed); a name with two dots in it is one.
+TEST_P(StoredCatalogue, AKeptEditsListLineOutsideItsRunFolderIsRefused) {
+    std::filesystem::path run;
+    {
+        storetest::StoreSession killed(db_.IniFile());
+        run = killed.Ask("runfolder").substr(std::string("RUNFOLDER ").size());
+        killed.Kill();
+    }
+    ASSERT_TRUE(std::filesystem::is_directory(run));
+    const std::filesystem::path outside = run.parent_path() / "outside.tif";
+    vqtest::WriteFile(outside, "not the run's");
+    std::filesystem::create_directories(run / "sub");
+    vqtest::WriteFile(run / "plan..tif", "kept");
+    const char* const climbing[] = {"../outside.tif", "sub/../../outside.tif", "sub/..", ".."};
+    std::string list;
+    for (const char* line : climbing) list += std::string(line) + "\n";
+    list += outside.string() + "\nplan..tif\n";
+    vqtest::WriteFile(run / ".niezapisane-w-bazie", list);
+
+    const std::vector<KeptEdit> kept = KeptEditsOfEndedRuns();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].file, (run / "plan..tif").string());
+    AnswerInTurn({win::IDYES});  // remove them
+    OfferKeptEdits(Tree());
+    ASSERT_EQ(boxes_.size(), 1u) << Texts();
+    EXPECT_NE(boxes_[0].text.find("raster: plan..tif\ndokument: nieznany\n"), std::string::npos) << boxes_[0].text;
+    EXPECT_EQ(vqtest::ReadFile(outside), "not the run's");
+    EXPECT_FALSE(std::filesystem::exists(run));
 }
 
 // The office's roles on the server: the catalogue runs as an ordinary user, "ewa"; "jan" holds the
