@@ -32,6 +32,10 @@ int _TransakcjaInfo(char* module, int moduleSize, char* name, int nameSize, char
 // Who runs the transaction going on (the database login, or the OS account on SQLite): 1 when one
 // runs and its holder is known.
 int zqsm_TransakcjaHolder(char* user, int size);
+// The same with the holder's program and since when it holds the transaction (the server's time,
+// "YYYY-MM-DD HH:MM:SS"), each "" when not known. On PostgreSQL a login that took the
+// transaction's lock outside the suite (psql by hand) is named too.
+int zqsm_TransakcjaHolderInfo(char* user, int userSize, char* program, int programSize, char* since, int sinceSize);
 // 0 when this process's transaction of that module and name was committed / rolled back.
 int _TransakcjaCommit(const char* module, const char* name, std::uint8_t flag);
 int _TransakcjaRollback(const char* module, const char* name, std::uint8_t flag);
@@ -48,6 +52,7 @@ using WybierzOperatSimplFn = int (*)(int*, char*, int, int, const char*);
 using TransakcjaFn = int (*)(const char*, const char*, const char*, std::uint8_t, std::uint8_t, std::int64_t);
 using TransakcjaInfoFn = int (*)(char*, int, char*, int, char*, int, std::uint8_t*, std::uint8_t*);
 using TransakcjaHolderFn = int (*)(char*, int);
+using TransakcjaHolderInfoFn = int (*)(char*, int, char*, int, char*, int);
 using TransakcjaEndFn = int (*)(const char*, const char*, std::uint8_t);
 
 // The suite's temporary directory (a private folder of this process, ending in '/'): 0 done,

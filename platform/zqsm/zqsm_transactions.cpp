@@ -95,6 +95,21 @@ Running ReadOthers(TOracleSession& s) {
     return r;
 }
 
+struct Holder {
+    std::string user, program, since;
+};
+
+// PostgreSQL: the holder of the suite's lock as the schema's function names it, whether the
+// transaction's row names it or not.
+Holder ReadPgHolder(TOracleSession& s) {
+    TOracleQuery q;
+    q.Session = &s;
+    q.SQL = "SELECT UZYTKOWNIK, PROGRAM, OD FROM ulma4.zqsm_transakcja_posiadacz()";
+    q.Execute();
+    if (q.Eof()) return {};
+    return {q.FieldAsString("UZYTKOWNIK"), q.FieldAsString("PROGRAM"), q.FieldAsString("OD")};
+}
+
 void WriteInfoFile(TOracleSession& s, const Running& r) {
     QSaveFile f(QString::fromStdString(InfoFile(s).string()));
     if (!f.open(QIODevice::WriteOnly)) return;  // the name is a courtesy; the lock is what counts
@@ -225,28 +240,37 @@ extern "C" int _TransakcjaInfo(char* module, int moduleSize, char* name, int nam
     }
 }
 
-extern "C" int zqsm_TransakcjaHolder(char* user, int size) {
+extern "C" int zqsm_TransakcjaHolderInfo(char* user, int userSize, char* program, int programSize, char* since,
+                                         int sinceSize) {
     try {
         TOracleSession* s = HostSession();
         if (!s || !s->Connected()) return 0;
-        std::string holder;
+        Holder holder;
         if (g_own) {
-            holder = SessionUserName(*s);
+            holder.user = SessionUserName(*s);
+        } else if (s->Backend() == doa::Backend::PostgreSQL) {
+            if (!PgLockHeldByAnyone(*s)) return 0;
+            holder = ReadPgHolder(*s);
+            if (holder.user.empty()) holder.user = ReadOthers(*s).user;
         } else {
-            if (s->Backend() == doa::Backend::PostgreSQL) {
-                if (!PgLockHeldByAnyone(*s)) return 0;
-            } else if (TrySqliteWriteLock(*s)) {
+            if (TrySqliteWriteLock(*s)) {
                 Exec(*s, QStringLiteral("ROLLBACK"));
                 return 0;
             }
-            holder = ReadOthers(*s).user;
+            holder.user = ReadOthers(*s).user;
         }
-        CopyText(holder, user, size);
-        return holder.empty() ? 0 : 1;
+        CopyText(holder.user, user, userSize);
+        CopyText(holder.program, program, programSize);
+        CopyText(holder.since, since, sinceSize);
+        return holder.user.empty() ? 0 : 1;
     } catch (const std::exception& e) {
         SetLastError(e.what());
         return 0;
     }
+}
+
+extern "C" int zqsm_TransakcjaHolder(char* user, int size) {
+    return zqsm_TransakcjaHolderInfo(user, size, nullptr, 0, nullptr, 0);
 }
 
 // Only this process's own transaction of that name ends: a refused caller's commit or

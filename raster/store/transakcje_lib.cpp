@@ -61,8 +61,15 @@ int CallTransakcjaRollback(const std::string& module, const std::string& name, b
 }
 
 std::string CallTransakcjaHolder() {
+    char user[256] = "", program[256] = "", since[64] = "";
+    if (const auto info = Entry<TransakcjaHolderInfoFn>("zqsm_TransakcjaHolderInfo")) {
+        if (info(user, sizeof user, program, sizeof program, since, sizeof since) == 0) return {};
+        std::string about;
+        if (*program) about = std::string("program ") + program;
+        if (*since) about += (about.empty() ? "od " : ", od ") + std::string(since);
+        return about.empty() ? std::string(user) : std::string(user) + " (" + about + ")";
+    }
     const auto fn = Entry<TransakcjaHolderFn>("zqsm_TransakcjaHolder");
-    char user[256] = "";
     return fn && fn(user, sizeof user) != 0 ? std::string(user) : std::string();
 }
 

@@ -10,7 +10,8 @@ int CallTransakcja(const std::string& module, const std::string& description, co
 // Non-zero while another transaction runs; the out values change only when the library answers.
 int CallTransakcjaInfo(std::string& module, std::string& name, std::string& description, std::uint8_t& flag1,
                        std::uint8_t& flag2);
-// Who runs the transaction now going on ("" when none runs or the holder is not known).
+// Who runs the transaction now going on: "<login> (program <name>, od <time>)", the parts in
+// brackets where the library knows them; "" when none runs or the holder is not known.
 std::string CallTransakcjaHolder();
 // The session library's text of its last failure ("" without the library).
 std::string CallZqsmLastError();

@@ -4,7 +4,8 @@
 //   lock <doc>                            -> LOCK <rc>
 //   saveback <doc> <lock> <file> <x> <y> <w> <h> <file id> -> SAVEBACK <rc>
 //   cancel <doc> <lock>                   -> CANCEL <rc>
-//   hold / release                        -> HOLD <rc> / RELEASE <rc> (a named transaction kept open)
+//   hold / release                        -> HOLD <rc> [why refused] / RELEASE <rc> (a named
+//                                            transaction kept open)
 //   fetch <doc> <folder>                  -> FETCH <rc> <path> (the copy is kept for savecopy)
 //   savecopy <doc> <lock> <file>          -> SAVEBACK <rc> (the fetched copy, with the version it holds)
 //   report                                -> REPORT <last line of the previous command's report>
@@ -76,9 +77,8 @@ int main(int argc, char** argv) {
                 in >> doc >> lock;
                 std::cout << "CANCEL " << docs.CancelLock(doc, lock, "koniec", report) << std::endl;
             } else if (command == "hold") {
-                std::cout << "HOLD "
-                          << (store.StartTransaction(kUpdateRasterInBase.Name, kUpdateRasterInBase.Description) ? 0 : 1)
-                          << std::endl;
+                const bool held = store.StartTransaction(kUpdateRasterInBase.Name, kUpdateRasterInBase.Description);
+                std::cout << "HOLD " << (held ? "0" : "1 " + store.TransactionFailure()) << std::endl;
             } else if (command == "release") {
                 std::cout << "RELEASE " << (store.CommitTransaction(kUpdateRasterInBase.Name) ? 0 : 1) << std::endl;
             } else if (command == "fetch") {

@@ -1,5 +1,8 @@
 // The office's rules held by the server itself, for users who type SQL in psql: on a database made
 // now and on one of the previous release brought up to date by upgrade.sql and roles.sql alike.
+#include <QThread>
+#include <regex>
+
 #include "zqsm/tests/dbtest_support.h"
 #include "store_session_client.h"
 #include "testing/test_support.h"
@@ -230,6 +233,66 @@ TEST_P(ServerRules, EveryChangeOfTheStoredFileAdvancesItsSaveBackNumber) {
     EXPECT_TRUE(Has(session.Ask("report"), "nowszy")) << session.Ask("report");
     EXPECT_EQ(Content(file), "by hand\n");
     EXPECT_TRUE(session.Quit());
+}
+
+// Ewa's program cannot start its transaction while another holds the suite's transaction lock,
+// and is told who, with the program and since when: Jan's program, or an administrator who took
+// the key by hand in psql, for the session or inside a transaction left open.
+TEST_P(ServerRules, TheTransactionLocksHolderIsNamedWhoeverTookIt) {
+    const auto iniOf = [&](const std::string& role) {
+        doa::DatabaseSettings settings = db_->Settings();
+        settings.User = role;
+        const fs::path ini = db_->Folder() / (role + ".ini");
+        doa::WriteDatabaseSettings(ini, settings);
+        return ini;
+    };
+    storetest::StoreSession ewa(iniOf(Ewa())), jan(iniOf(Jan()));
+    const std::string held = "SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND granted AND objid = "
+                             "1515279181;";
+    const struct {
+        const char* what;
+        const char* psql;  // typed by the administrator, else Jan's program holds it
+        std::string named;
+    } cases[] = {
+        {"Jan's program", nullptr, "\"VQrast_UpdateRasterInBase\" użytkownika " + Jan() + " (od "},
+        {"psql, for the session", "SELECT pg_advisory_lock(1515279181);", "użytkownika postgres (program psql, od "},
+        {"psql, in an open transaction", "BEGIN; SELECT pg_advisory_xact_lock(1515279181);",
+         "użytkownika postgres (program psql, od "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string since = Admin("SELECT to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS');");
+        since.pop_back();
+        QProcess psql;
+        if (c.psql) {
+            psql.start(QStringLiteral("psql"), {"-X", "-q", "-At", "-h", QString::fromStdString(db_->Settings().Host),
+                                                "-U", "postgres", "-d", QString::fromStdString(db_->Settings().Name)});
+            ASSERT_TRUE(psql.waitForStarted(5000));
+            psql.write(QByteArray(c.psql) + "\n");
+            ASSERT_TRUE(psql.waitForBytesWritten(5000));
+        } else {
+            ASSERT_EQ(jan.Ask("hold"), "HOLD 0");
+        }
+        for (int i = 0; i < 400 && Admin(held) != "1\n"; ++i) QThread::msleep(25);
+        ASSERT_EQ(Admin(held), "1\n");
+
+        const std::string refused = ewa.Ask("hold");
+        const std::string head = "HOLD 1 trwa inna transakcja " + c.named;
+        ASSERT_EQ(refused.rfind(head, 0), 0u) << refused;
+        const std::string time = refused.substr(head.size());
+        EXPECT_TRUE(std::regex_match(time, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\))"))) << refused;
+        EXPECT_GE(time, since) << refused;
+
+        if (c.psql) {
+            psql.closeWriteChannel();
+            EXPECT_TRUE(psql.waitForFinished(10000));
+        } else {
+            EXPECT_EQ(jan.Ask("release"), "RELEASE 0");
+        }
+        for (int i = 0; i < 400 && Admin(held) != "0\n"; ++i) QThread::msleep(25);
+        EXPECT_EQ(ewa.Ask("hold"), "HOLD 0");
+        EXPECT_EQ(ewa.Ask("release"), "RELEASE 0");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ServerRules, ::testing::Values(Made::Now, Made::Upgraded), MadeName);

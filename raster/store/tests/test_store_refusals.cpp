@@ -12,6 +12,7 @@
 #include "raster/store/stored_rasters.h"
 #include "testing/test_support.h"
 #include "zqsm/zqsm_schema.h"
+#include "zqsm/zqsm_schema.h"
 
 namespace refusaltest {
 
@@ -399,7 +400,7 @@ TEST_P(Refusals, EveryRefusalSaysWhatFailedAndWhy) {
 }
 
 // A database held by a writer outside the named transactions: the box does not name an empty
-// transaction.
+// transaction. On PostgreSQL the writer's login is named, and since when it holds the lock.
 TEST_P(Refusals, TheBusyBoxNamesNoEmptyTransaction) {
     std::unique_ptr<TOracleSession> writer = db_.Connect();
     ASSERT_TRUE(writer && writer->Connected());
@@ -409,10 +410,16 @@ TEST_P(Refusals, TheBusyBoxNamesNoEmptyTransaction) {
         << hold.lastError().text().toStdString();
     EXPECT_FALSE(store_->StartTransaction(kSaveRasterInBase.Name, kSaveRasterInBase.Description));
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text,
-              "Nie można teraz załadować rastrów do bazy, ponieważ trwa inna transakcja.\nMusisz "
-              "poczekać aż inna osoba dokończy rozpoczęte zmiany w bazie.");
-    EXPECT_EQ(store_->TransactionFailure(), "trwa inna transakcja");
+    const std::string cause = store_->TransactionFailure();
+    EXPECT_EQ(boxes_[0].text, "Nie można teraz załadować rastrów do bazy, ponieważ " + cause +
+                                  ".\nMusisz poczekać aż inna osoba dokończy rozpoczęte zmiany w bazie.");
+    EXPECT_FALSE(Has(cause, "\"")) << cause;
+    if (Pg())
+        EXPECT_EQ(cause.rfind("trwa inna transakcja użytkownika " + zqsm::SessionUserName(*GetHostSession()) + " (od ", 0),
+                  0u)
+            << cause;
+    else
+        EXPECT_EQ(cause, "trwa inna transakcja");
     hold.exec(Pg() ? QStringLiteral("SELECT pg_advisory_unlock(1515279181)") : QStringLiteral("ROLLBACK"));
     EXPECT_TRUE(store_->StartTransaction(kSaveRasterInBase.Name, kSaveRasterInBase.Description));
     EXPECT_TRUE(store_->RollbackTransaction(kSaveRasterInBase.Name));

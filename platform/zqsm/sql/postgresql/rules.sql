@@ -89,3 +89,21 @@ BEGIN
   END IF;
 END
 $$;
+
+-- Who holds the suite's transaction lock, through the suite's functions or not (a login that took
+-- the key by hand): the login (the transaction row's, else the session's), its program and since
+-- when it holds it, at most of its session. Run with the owner's rights: a user's own read of the
+-- server's activity hides the times of other logins' sessions.
+CREATE OR REPLACE FUNCTION ulma4.zqsm_transakcja_posiadacz()
+  RETURNS TABLE (uzytkownik text, program text, od text)
+  LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+  SELECT COALESCE(t.user_name::text, a.usename::text), NULLIF(a.application_name, ''),
+         to_char(COALESCE(a.xact_start, a.state_change, a.backend_start), 'YYYY-MM-DD HH24:MI:SS')
+    FROM pg_locks l
+    JOIN pg_stat_activity a ON a.pid = l.pid
+    LEFT JOIN ulma4.zqsm_transakcja t ON t.id = 1 AND t.pid = l.pid
+   WHERE l.locktype = 'advisory' AND l.granted AND l.classid = 0 AND l.objid = 1515279181 AND l.objsubid = 1
+     AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())
+   ORDER BY t.pid IS NULL, a.backend_start
+   LIMIT 1
+$$;
