@@ -185,24 +185,40 @@ void EnsureSqliteDatabase(const std::filesystem::path& folder, const std::string
 
 namespace {
 
-// What this version needs of a database that an earlier one may lack.
+// What this version needs of a database that an earlier one may lack. A table is of ulma4 unless
+// it names its schema. The pieces of roles.sql are needed only where the office's roles are set up.
 struct Piece {
-    enum Kind { Column, Index, Function, Trigger } kind;
+    enum Kind { Column, ColumnType, Index, Function, Trigger } kind;
     const char* table;  // the column's or trigger's table
     const char* name;   // column, index, function (with its arguments) or trigger
     const char* sqliteType;
+    const char* pgType = nullptr;  // ColumnType: the column's type there
+    bool roles = false;
 };
 constexpr Piece kPieces[] = {
     {Piece::Column, "ARKV_BLOKADY", "SESJA", "TEXT"},
     {Piece::Column, "ARKV_BLOKADY", "ZAPIS_NR", "INTEGER"},
     {Piece::Column, "ARKV_BLOKADY", "DATA_ZAP", "TEXT"},
     {Piece::Column, "ZQSM_TRANSAKCJA", "PID", nullptr},  // PostgreSQL only
+    {Piece::ColumnType, "ARKV_BLOKADY", "BLOKADA_ID", nullptr, "bigint"},
+    {Piece::ColumnType, "ARKV_BLOKADY", "ZAPIS_NR", nullptr, "bigint"},
     {Piece::Index, "ARKV_BLOKADY", "ARKV_BLOKADY_AKTYWNA", ""},
     {Piece::Trigger, "ARKV_BLOKADY", "ARKV_BLOKADY_NA_RASTRZE", ""},  // SQLite only
     {Piece::Trigger, "ARKV_BLOKADY", "PIXORA_BLOKADA_STAN", nullptr},
     {Piece::Function, nullptr, "pixora_zapis_blokady(integer)", nullptr},
+    {Piece::Function, nullptr, "pixora_zapis_blokady(bigint)", nullptr},
     {Piece::Function, nullptr, "zqsm_transakcja_zacznij(text, text, text)", nullptr},
     {Piece::Function, nullptr, "zqsm_transakcja_zakoncz()", nullptr},
+    {Piece::Function, nullptr, "zqsm_transakcja_posiadacz()", nullptr},
+    {Piece::Function, nullptr, "pixora_tej_transakcji(xid)", nullptr, nullptr, true},
+    {Piece::Function, nullptr, "pixora_sprawdz_zmiane(integer, boolean)", nullptr, nullptr, true},
+    {Piece::Function, nullptr, "pixora_zmiana_trg()", nullptr, nullptr, true},
+    {Piece::Function, nullptr, "pixora_wpis_trg()", nullptr, nullptr, true},
+    {Piece::Trigger, "ARKV_DZ_OBSZARY", "PIXORA_ZMIANA", nullptr, nullptr, true},
+    {Piece::Trigger, "ARKV_WSK", "PIXORA_ZMIANA", nullptr, nullptr, true},
+    {Piece::Trigger, "BLOB.ARKV_PLIKI", "PIXORA_ZMIANA", nullptr, nullptr, true},
+    {Piece::Trigger, "ARKV_DZIENNIK", "PIXORA_WPIS", nullptr, nullptr, true},
+    {Piece::Trigger, "ARKV_WSK", "PIXORA_WPIS", nullptr, nullptr, true},
 };
 constexpr const char* kSqliteOnly = "ARKV_BLOKADY_NA_RASTRZE";
 
@@ -216,22 +232,35 @@ bool One(QSqlDatabase& db, const QString& sql, const std::vector<QString>& value
     return q.next() && q.value(0).toBool();
 }
 
+// "ulma4.<table>" or the table as its schema names it, in lower case.
+std::string Qualified(const char* table) {
+    const std::string t = Lower(table ? table : "");
+    return t.find('.') == std::string::npos ? "ulma4." + t : t;
+}
+
 bool PgHas(QSqlDatabase& db, const Piece& p) {
-    const QString table = QString::fromStdString(Lower(p.table ? p.table : ""));
+    const std::string qualified = Qualified(p.table);
+    const QString schema = QString::fromStdString(qualified.substr(0, qualified.find('.')));
+    const QString table = QString::fromStdString(qualified.substr(qualified.find('.') + 1));
     const QString name = QString::fromStdString(Lower(p.name));
     switch (p.kind) {
     case Piece::Column:
         return One(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM information_schema.columns WHERE table_schema = "
-                                      "'ulma4' AND table_name = ? AND column_name = ?)"),
-                   {table, name});
+                                      "? AND table_name = ? AND column_name = ?)"),
+                   {schema, table, name});
+    case Piece::ColumnType:
+        // A column that is missing is a piece of its own.
+        return One(db, QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM information_schema.columns WHERE table_schema "
+                                      "= ? AND table_name = ? AND column_name = ? AND data_type <> ?)"),
+                   {schema, table, name, QLatin1String(p.pgType)});
     case Piece::Index:
         return One(db, QStringLiteral("SELECT to_regclass('ulma4.' || ?) IS NOT NULL"), {name});
     case Piece::Function:
         return One(db, QStringLiteral("SELECT to_regprocedure('ulma4.' || ?) IS NOT NULL"), {name});
     case Piece::Trigger:
         return One(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_trigger WHERE tgname = ? AND tgrelid = "
-                                      "to_regclass('ulma4.' || ?))"),
-                   {name, table});
+                                      "to_regclass(?))"),
+                   {name, QString::fromStdString(qualified)});
     }
     return true;
 }
@@ -249,21 +278,27 @@ bool SqliteHas(QSqlDatabase& db, const Piece& p) {
                {p.kind == Piece::Index ? QStringLiteral("index") : QStringLiteral("trigger"), QLatin1String(p.name)});
 }
 
-bool Applies(const Piece& p, bool pg) {
-    if (pg) return p.name != std::string(kSqliteOnly);
+bool Applies(const Piece& p, bool pg, bool roles) {
+    if (pg) return p.name != std::string(kSqliteOnly) && (roles || !p.roles);
     return p.sqliteType != nullptr;
+}
+
+bool PgHasRoles(QSqlDatabase& db) {
+    return One(db, QStringLiteral("SELECT to_regprocedure('ulma4.yq_uzytkownik_id()') IS NOT NULL"), {});
 }
 
 std::string Describe(const Piece& p) {
     switch (p.kind) {
     case Piece::Column:
-        return "kolumny ulma4." + Lower(p.table) + "." + Lower(p.name);
+        return "kolumny " + Qualified(p.table) + "." + Lower(p.name);
+    case Piece::ColumnType:
+        return "kolumny " + Qualified(p.table) + "." + Lower(p.name) + " typu " + p.pgType;
     case Piece::Index:
         return "indeksu ulma4." + Lower(p.name);
     case Piece::Function:
         return "funkcji ulma4." + std::string(p.name);
     case Piece::Trigger:
-        return "wyzwalacza " + Lower(p.name) + " tabeli ulma4." + Lower(p.table);
+        return "wyzwalacza " + Lower(p.name) + " tabeli " + Qualified(p.table);
     }
     return {};
 }
@@ -271,9 +306,10 @@ std::string Describe(const Piece& p) {
 std::vector<const Piece*> Missing(TOracleSession& session) {
     const bool pg = session.Backend() == doa::Backend::PostgreSQL;
     QSqlDatabase db = session.Database();
+    const bool roles = pg && PgHasRoles(db);
     std::vector<const Piece*> missing;
     for (const Piece& p : kPieces)
-        if (Applies(p, pg) && !(pg ? PgHas(db, p) : SqliteHas(db, p))) missing.push_back(&p);
+        if (Applies(p, pg, roles) && !(pg ? PgHas(db, p) : SqliteHas(db, p))) missing.push_back(&p);
     return missing;
 }
 
@@ -313,7 +349,7 @@ void UpgradePg(TOracleSession& session, const std::vector<const Piece*>& missing
             " i ponownie nadać uprawnienia skryptem roles.sql (psql -v ON_ERROR_STOP=1 -d " + name +
             " -f upgrade.sql -f roles.sql); do tego czasu program nie pracuje na tej bazie.");
     }
-    const bool roles = One(db, QStringLiteral("SELECT to_regprocedure('ulma4.yq_uzytkownik_id()') IS NOT NULL"), {});
+    const bool roles = PgHasRoles(db);
     session.StartTransaction();
     try {
         RunPg(session, PgScript(QStringLiteral("upgrade.sql")), kPgUpgradeFile);

@@ -1,6 +1,9 @@
 // A database made by the previous release (its schema and roles kept in data/previous-release):
 // a user who does not own it is told at start what it lacks and who must run which file; after
 // its owner ran upgrade.sql and roles.sql, the locks made before work for their holder.
+#include <map>
+#include <sstream>
+
 #include "zqsm/tests/dbtest_support.h"
 #include "store_session_client.h"
 #include "testing/test_support.h"
@@ -38,20 +41,27 @@ protected:
 
     dbtest::TestDatabase db_{doa::Backend::PostgreSQL, {},
                              {kPrevious / "schema.sql", kSql / "seed.sql", kPrevious / "roles.sql"}};
+    // Ewa, an ordinary user of the office: her INI file.
+    fs::path Ewa() {
+        role_ = db_.Settings().Name + "_ewa";
+        int status = -1;
+        Psql("-c 'CREATE ROLE " + role_ + " LOGIN IN ROLE pixora_uzytkownik'", "postgres", &status);
+        EXPECT_EQ(status, 0);
+        doa::DatabaseSettings ewa = db_.Settings();
+        ewa.User = role_;
+        const fs::path ini = dir_ / "ewa.ini";
+        doa::WriteDatabaseSettings(ini, ewa);
+        return ini;
+    }
+
     std::string role_;
     vqtest::TempDir dir_;
 };
 
 TEST_F(PreviousRelease, ItsUsersAreToldWhatItLacksAndItsLocksWorkAfterTheUpgrade) {
     VQ_REQUIRE_DB(db_);
-    role_ = db_.Settings().Name + "_ewa";
+    const fs::path ini = Ewa();
     int status = -1;
-    Psql("-c 'CREATE ROLE " + role_ + " LOGIN IN ROLE pixora_uzytkownik'", "postgres", &status);
-    ASSERT_EQ(status, 0);
-    doa::DatabaseSettings ewa = db_.Settings();
-    ewa.User = role_;
-    const fs::path ini = dir_ / "ewa.ini";
-    doa::WriteDatabaseSettings(ini, ewa);
 
     // What the previous release left: a stored raster, and the lock Ewa's program took on it then.
     Psql("-c \"INSERT INTO ulma4.arkv_dziennik (rdok_id, sygnatura, rok, nr_kol, data_upraw, low_x, low_y, high_x, "
@@ -103,6 +113,63 @@ TEST_F(PreviousRelease, ItsUsersAreToldWhatItLacksAndItsLocksWorkAfterTheUpgrade
     EXPECT_EQ(session.Ask("lock 1"), "LOCK 0");
     EXPECT_EQ(Psql("-c \"SELECT count(*) FROM ulma4.arkv_blokady WHERE raster_id = 1 AND data_kas IS NULL\""), "1\n");
     EXPECT_TRUE(session.Quit());
+}
+
+// The upgrade of an earlier version of this release (data/earlier-upgrade) was run on the previous
+// release's database: Ewa's start says what that upgrade did not bring (every function, trigger and
+// column type the current upgrade.sql and roles.sql add) and changes nothing; once the owner has
+// run the current ones, she starts.
+TEST_F(PreviousRelease, ADatabaseOfAnEarlierUpgradeIsToldToRunTheCurrentOne) {
+    VQ_REQUIRE_DB(db_);
+    const fs::path ini = Ewa();
+    const auto runAsOwner = [&](const fs::path& folder) {
+        int status = -1;
+        const std::string out = Psql("-f '" + (folder / "upgrade.sql").string() + "' -f '" +
+                                         (folder / "roles.sql").string() + "'",
+                                     "postgres", &status);
+        EXPECT_EQ(status, 0) << out;
+    };
+    // The database's functions, triggers and column types, one "<what>|<detail>" a line.
+    const auto catalogue = [&] {
+        std::map<std::string, std::string> objects;
+        std::istringstream lines(Psql(
+            "-c \"SELECT 'funkcji ulma4.' || proname || '(' || oidvectortypes(proargtypes) || ')|' FROM pg_proc "
+            "WHERE pronamespace = 'ulma4'::regnamespace UNION ALL SELECT 'wyzwalacza ' || t.tgname || ' tabeli ' || "
+            "n.nspname || '.' || c.relname || '|' FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid JOIN "
+            "pg_namespace n ON n.oid = c.relnamespace WHERE NOT t.tgisinternal AND n.nspname IN ('ulma4', 'blob') "
+            "UNION ALL SELECT 'kolumny ' || table_schema || '.' || table_name || '.' || column_name || '|typu ' || "
+            "data_type FROM information_schema.columns WHERE table_schema IN ('ulma4', 'blob')\""));
+        for (std::string line; std::getline(lines, line);) {
+            const size_t bar = line.find('|');
+            if (bar != std::string::npos) objects[line.substr(0, bar)] = line.substr(bar + 1);
+        }
+        return objects;
+    };
+    runAsOwner(fs::path(VQ_TEST_DATA_DIR) / "earlier-upgrade");
+    const std::map<std::string, std::string> earlier = catalogue();
+    ASSERT_FALSE(earlier.empty());
+
+    ASSERT_NE(zqsm_Start(ini.c_str()), 0);
+    const std::string why = LastError();
+    zqsm_Stop();
+    EXPECT_TRUE(Has(why, zqsm::kPgUpgradeFile)) << why;
+    EXPECT_TRUE(Has(why, "roles.sql")) << why;
+    EXPECT_EQ(catalogue(), earlier);
+
+    runAsOwner(kSql);
+    std::vector<std::string> added;
+    for (const auto& [what, detail] : catalogue()) {
+        const auto before = earlier.find(what);
+        if (before == earlier.end())
+            added.push_back(what);
+        else if (before->second != detail)
+            added.push_back(what + " " + detail);
+    }
+    EXPECT_FALSE(added.empty());
+    for (const std::string& piece : added) EXPECT_TRUE(Has(why, piece)) << piece << " in: " << why;
+
+    EXPECT_EQ(zqsm_Start(ini.c_str()), 0) << LastError();
+    zqsm_Stop();
 }
 
 }  // namespace upgradetest
