@@ -211,6 +211,12 @@ double StrToFloat(const std::string& s) {
     return v;
 }
 
+bool TryTypedToFloat(const std::string& s, double& value) {
+    std::string t = s;
+    std::replace_if(t.begin(), t.end(), [](char c) { return c == '.' || c == ','; }, DecimalSeparator());
+    return TryStrToFloat(t, value);
+}
+
 bool TryStrToInt(const std::string& s, int& value) {
     std::string_view t = StripBlanks(s);
     if (!t.empty() && t.front() == '+') {

@@ -38,6 +38,9 @@ std::string PolishNumber(double value, int decimals);
 // floating point value".
 double StrToFloat(const std::string& s);
 bool TryStrToFloat(const std::string& s, double& value);
+// A number as a person types it into a number field: '.' and ',' both the decimal separator,
+// else as TryStrToFloat.
+bool TryTypedToFloat(const std::string& s, double& value);
 // Decimal integers in the int range, optional sign, blanks around allowed. StrToInt throws
 // EConvertError "'<s>' is not a valid integer value".
 int StrToInt(const std::string& s);

@@ -7,6 +7,8 @@
 #include <QFocusEvent>
 #include <QDialog>
 #include <QPushButton>
+#include <QToolTip>
+#include <QtTest/QTest>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -51,18 +53,22 @@ TEST(FloatEdit, ValueThroughTheFormatUnderEitherSeparator) {
     EXPECT_EQ(e.GetFloatValue(), 0.0) << "no number reads 0";
 }
 
-// What a number edit lets through as it is typed: whole numbers, their beginnings, nothing else.
+// What a number edit lets through as it is typed: whole numbers, their beginnings, nothing else;
+// either separator stands for the user's.
 TEST(FloatEdit, TypingLetsThroughNumbersAndTheirBeginningsOnly) {
     struct Case {
         char sep;
         const char* text;
         QValidator::State state;
+        const char* kept;  // the text as the edit then shows it
     } const cases[] = {
-        {',', "12,5", QValidator::Acceptable},   {'.', "-12.5e3", QValidator::Acceptable},
-        {',', "", QValidator::Intermediate},     {',', "-", QValidator::Intermediate},
-        {',', "12,", QValidator::Acceptable},    {'.', "1e-", QValidator::Intermediate},
-        {',', "abc12,x", QValidator::Invalid},   {'.', "12,5", QValidator::Invalid},
-        {'.', "1.2.3", QValidator::Invalid},     {',', "12 5", QValidator::Invalid},
+        {',', "12,5", QValidator::Acceptable, "12,5"},       {'.', "-12.5e3", QValidator::Acceptable, "-12.5e3"},
+        {',', "", QValidator::Intermediate, ""},             {',', "-", QValidator::Intermediate, "-"},
+        {',', "12,", QValidator::Acceptable, "12,"},         {'.', "1e-", QValidator::Intermediate, "1e-"},
+        {',', "abc12,x", QValidator::Invalid, nullptr},      {'.', "12,5", QValidator::Acceptable, "12.5"},
+        {',', "-12.5e3", QValidator::Acceptable, "-12,5e3"}, {',', "1234.", QValidator::Acceptable, "1234,"},
+        {'.', "1.2.3", QValidator::Invalid, nullptr},        {'.', "1,2.3", QValidator::Invalid, nullptr},
+        {',', "12 5", QValidator::Invalid, nullptr},
     };
     vcl::TRsFloatEdit e;
     ASSERT_NE(e.validator(), nullptr);
@@ -71,7 +77,57 @@ TEST(FloatEdit, TypingLetsThroughNumbersAndTheirBeginningsOnly) {
         QString text = QString::fromLatin1(c.text);
         int pos = 0;
         EXPECT_EQ(e.validator()->validate(text, pos), c.state) << c.sep << " " << c.text;
+        if (c.kept) {
+            EXPECT_EQ(text.toStdString(), c.kept) << c.sep << " " << c.text;
+        }
     }
+}
+
+// Typed key by key as a person types under a locale of either separator: both separators give
+// the decimal point, the value read is the one shown, and a refused key is heard and explained.
+TEST(FloatEdit, EitherSeparatorTypedKeyByKeyUnderEitherLocale) {
+    struct Case {
+        const char* locale;
+        char sep;
+        const char* keys;
+        const char* shown;
+        double value;
+        int refused;
+    } const cases[] = {
+        {"C", '.', "1234,5", "1234.5", 1234.5, 0},      {"C", '.', "1234.5", "1234.5", 1234.5, 0},
+        {"pl_PL", ',', "1234,5", "1234,5", 1234.5, 0},  {"pl_PL", ',', "1234.5", "1234,5", 1234.5, 0},
+        {"C", '.', "-0,25e2", "-0.25e2", -25, 0},       {"pl_PL", ',', "12,3,4", "12,34", 12.34, 1},
+        {"C", '.', "12x.5", "12.5", 12.5, 1},           {"pl_PL", ',', "1 234,5", "1234,5", 1234.5, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " \"" + c.keys + "\"");
+        Separator sep(c.sep);
+        QWidget form;
+        auto* e = new vcl::TRsFloatEdit(&form, QStringLiteral("_136"));
+        e->setToolTip(QStringLiteral("Powierzchnia"));
+        e->Format = "0.00";
+        form.show();
+        int refused = 0;
+        QString hint;
+        QObject::connect(e, &QLineEdit::inputRejected, [&] {
+            ++refused;
+            hint = QToolTip::text();
+        });
+        QTest::keyClicks(e, QString::fromLatin1(c.keys));
+        EXPECT_EQ(e->text().toStdString(), c.shown);
+        EXPECT_DOUBLE_EQ(e->GetFloatValue(), c.value);
+        EXPECT_EQ(refused, c.refused);
+        if (c.refused) {
+            EXPECT_TRUE(hint.startsWith(QStringLiteral("Powierzchnia: tu wpisuje się liczbę"))) << hint.toStdString();
+            EXPECT_TRUE(QToolTip::isVisible());
+        }
+        QToolTip::hideText();
+    }
+    // Put there with the other separator, the value shown is still the value read.
+    Separator sep(',');
+    vcl::TRsFloatEdit e;
+    e.setText(QStringLiteral("1234.5"));
+    EXPECT_DOUBLE_EQ(e.GetFloatValue(), 1234.5);
 }
 
 // The edit as the user leaves it.
