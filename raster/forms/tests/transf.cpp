@@ -364,7 +364,7 @@ TEST_F(TransfWindowTest, TypedPointIsAddedCheckedAndBadNumbersKeepTheDialogOpen)
     });
     Click("sbAddFromFinger");
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text.rfind("Nieprawidłowe wartości współrzędnych lub ich brak, ERROR: ", 0), 0u);
+    EXPECT_EQ(boxes_[0].text, "Nieprawidłowe wartości współrzędnych lub ich brak, ERROR: \"2x\" nie jest liczbą");
     EXPECT_EQ(boxes_[0].caption, "VADuravo");
     ASSERT_EQ(List().count(), 1);
     EXPECT_TRUE(Checks()[0]);
