@@ -24,10 +24,10 @@ QValidator::State TNumberValidator::validate(QString& input, int&) const {
     return Invalid;
 }
 
-QString RefusedKeyHint(const QLineEdit* edit) {
+QString RefusedKeyHint(const QWidget* field) {
     const QString takes = QStringLiteral("tu wpisuje się liczbę: cyfry, znak, przecinek lub kropka dziesiętna, "
                                          "wykładnik e (np. 1234,5)");
-    const QString own = edit ? edit->toolTip().trimmed() : QString();
+    const QString own = field ? field->toolTip().trimmed() : QString();
     if (own.isEmpty()) return takes.at(0).toUpper() + takes.mid(1);
     return own + QStringLiteral(": ") + takes;
 }

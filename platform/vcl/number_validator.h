@@ -5,6 +5,7 @@
 #include <QValidator>
 
 class QLineEdit;
+class QWidget;
 
 namespace vcl {
 
@@ -16,7 +17,7 @@ public:
 };
 
 // What a number field shows when a key is refused: its own hint (tool tip) first, if it has one.
-QString RefusedKeyHint(const QLineEdit* edit);
+QString RefusedKeyHint(const QWidget* field);
 
 // Puts a number validator on the edit (owned by it), and the beep and hint on a refused key.
 void AcceptOnlyNumbers(QLineEdit* edit);

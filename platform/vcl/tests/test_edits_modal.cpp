@@ -15,6 +15,7 @@
 #include "vcl/float_edit.h"
 #include "vcl/mask_edit.h"
 #include "vcl/modal.h"
+#include "vcl/spin_edit.h"
 #include "vcl/vcl.h"
 
 namespace {
@@ -128,6 +129,53 @@ TEST(FloatEdit, EitherSeparatorTypedKeyByKeyUnderEitherLocale) {
     vcl::TRsFloatEdit e;
     e.setText(QStringLiteral("1234.5"));
     EXPECT_DOUBLE_EQ(e.GetFloatValue(), 1234.5);
+}
+
+// The spin edits of the tool bars and windows, typed into as the number edit is: either separator
+// under either locale, the value the one shown, no key dropped without a word.
+TEST(SpinEdit, EitherSeparatorTypedKeyByKeyUnderEitherLocale) {
+    struct Case {
+        const char* locale;
+        char sep;
+        int decimals;
+        double min;
+        const char* keys;
+        const char* shown;
+        double value;
+        int refused;
+    } const cases[] = {
+        {"C", '.', 3, -1e9, "1234,5", "1234.5", 1234.5, 0},   {"C", '.', 3, -1e9, "1234.5", "1234.5", 1234.5, 0},
+        {"pl_PL", ',', 3, -1e9, "1234.5", "1234,5", 1234.5, 0}, {"pl_PL", ',', 3, -1e9, "1234,5", "1234,5", 1234.5, 0},
+        {"C", '.', 2, -1e9, "-0,25", "-0.25", -0.25, 0},      {"pl_PL", ',', 2, -1e9, "1,2345", "1,23", 1.23, 2},
+        {"C", '.', 0, 3, "12,5", "125", 125, 1},              {"pl_PL", ',', 0, 3, "-7", "7", 7, 1},
+        {"C", '.', 3, -1e9, "1 2x", "12", 12, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " \"" + c.keys + "\"");
+        Separator sep(c.sep);
+        vcl::TRxSpinEdit e(nullptr, QStringLiteral("odc"), 0, 1, c.decimals, c.min, 1e9);
+        e.setLocale(c.sep == ',' ? QLocale(QLocale::Polish, QLocale::Poland) : QLocale::c());
+        e.setToolTip(QStringLiteral("Odcinek"));
+        e.show();
+        int refused = 0;
+        QString hint;
+        QObject::connect(e.lineEdit(), &QLineEdit::inputRejected, [&] {
+            ++refused;
+            hint = QToolTip::text();
+        });
+        e.lineEdit()->selectAll();
+        QTest::keyClicks(&e, QString::fromLatin1(c.keys));
+        EXPECT_EQ(e.lineEdit()->text().toStdString(), c.shown);
+        EXPECT_DOUBLE_EQ(e.value(), c.value);
+        EXPECT_EQ(refused, c.refused);
+        if (c.refused) {
+            EXPECT_TRUE(hint.startsWith(QStringLiteral("Odcinek: tu wpisuje się liczbę"))) << hint.toStdString();
+        }
+        QToolTip::hideText();
+        e.interpretText();
+        EXPECT_DOUBLE_EQ(e.value(), c.value) << "as the edit is left";
+        EXPECT_EQ(e.Text().toStdString(), vcl::FormatFloat(c.decimals ? "0." + std::string(static_cast<size_t>(c.decimals), '0') : "0", c.value));
+    }
 }
 
 // The edit as the user leaves it.
