@@ -50,7 +50,8 @@ QValidator::State TRxSpinEdit::validate(QString& input, int&) const {
     if (point >= 0 && input.size() - point - 1 > decimals()) return QValidator::Invalid;
     const std::string text = input.toStdString();
     double v = 0;
-    if (TryStrToFloat(text, v)) return v >= minimum() && v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
+    if (TryStrToFloat(text, v))
+        return v >= minimum() && v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
     // A beginning of a number ("", "-", "12,") becomes one with a digit more.
     if (TryStrToFloat(text + "0", v)) return QValidator::Intermediate;
     return QValidator::Invalid;
@@ -65,7 +66,8 @@ double TRxSpinEdit::valueFromText(const QString& text) const {
 }
 
 QString TRxSpinEdit::textFromValue(double v) const {
-    return QString::fromStdString(FormatFloat(decimals() ? "0." + std::string(static_cast<size_t>(decimals()), '0') : "0", v));
+    const std::string format = decimals() ? "0." + std::string(static_cast<size_t>(decimals()), '0') : "0";
+    return QString::fromStdString(FormatFloat(format, v));
 }
 
 }  // namespace vcl

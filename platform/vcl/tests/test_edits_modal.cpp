@@ -174,7 +174,8 @@ TEST(SpinEdit, EitherSeparatorTypedKeyByKeyUnderEitherLocale) {
         QToolTip::hideText();
         e.interpretText();
         EXPECT_DOUBLE_EQ(e.value(), c.value) << "as the edit is left";
-        EXPECT_EQ(e.Text().toStdString(), vcl::FormatFloat(c.decimals ? "0." + std::string(static_cast<size_t>(c.decimals), '0') : "0", c.value));
+        const std::string format = c.decimals ? "0." + std::string(static_cast<size_t>(c.decimals), '0') : "0";
+        EXPECT_EQ(e.Text().toStdString(), vcl::FormatFloat(format, c.value));
     }
 }
 
