@@ -56,6 +56,7 @@ DgnElementFault ElementFault(const std::string& gdalText) {
       {"numverts <= 0", "element nie ma wierzchołków"},
       {"numelems < 1", "element złożony nie ma elementów składowych"},
       {"nDataOffset >=", "dane elementu wychodzą poza jego długość"},
+      {"Zero primary or secondary axis", "łuk ma oś długości 0"},
   };
   for (const auto& c : kChecks)
     if (text.find(c.condition) != std::string::npos) return {c.ours, {}};

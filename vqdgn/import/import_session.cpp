@@ -150,6 +150,7 @@ void ImportSession::Rewind() {
 }
 
 void ImportSession::GoTo(int elementId) {
+  if (!faults.empty()) SayFaults(lastId, lastType, true);
   DGNGotoElement(dgn, elementId);
   lastId = elementId - 1;
   nextOffset = -1;

@@ -450,4 +450,17 @@ TEST(DgnBadInput, TheLogSaysOfEachDamagedElementWhatWasDoneWithIt) {
     // (a record among linkages the library left out gives no type)
     EXPECT_EQ(els[0]->Getobiekt_typid(), c.type) << c.what;
   }
+  // an arc of a chain the library cannot stroke leaves the chain (it once gave ten points at 0, 0)
+  Fixture f;
+  std::vector<DgnElement> cx;
+  cx.push_back(f.w.MultiPoint(DGNT_LINE, {P(10, 10), P(14, 10)}));
+  cx.push_back(f.w.Arc(DGNT_ARC, 14, 12, 0, 0, 0, -90, 180));
+  auto chain = f.w.ComplexHeader(DGNT_COMPLEX_CHAIN_HEADER, cx);
+  f.w.WriteGroup(chain, cx);
+  Imported r = ImportFixture(f);
+  EXPECT_EQ(r.log, std::vector<std::string>{"Element nr " + std::to_string(first + 2) +
+                                            ":element typu 16 pominięty: łuk ma oś długości 0"});
+  const auto els = r.Elements();
+  ASSERT_EQ(els.size(), 1u);
+  EXPECT_EQ(As<TMBLineElement>(els[0])->Points(), (DPoint2dVector{{10, 10}, {14, 10}}));
 }
