@@ -404,6 +404,14 @@ std::vector<std::uint8_t> OwnRecord(std::uint16_t layer) {
           0xF4, 0x01, 7, 0, 0, 0};
 }
 
+// A dictionary that knows the K1 codes of three types (one with bits past the code's 11) and works
+// in 1:500.
+struct KnownCodes : rsc::TRscDictionary {
+  int GetK1Code(std::uint16_t type) override { return type == 1001 ? 0x800 | 402 : type == 1006 ? 405 : 0; }
+  bool IsScaleDefined() override { return true; }
+  int GetScale() override { return 500; }
+};
+
 std::unique_ptr<TMBFile> ThroughVqd(const TMBFile& d, const std::string& path) {
   std::string error;
   EXPECT_TRUE(d.SaveVqd(path, &error)) << error;
@@ -421,7 +429,7 @@ std::unique_ptr<TMBFile> ThroughVqd(const TMBFile& d, const std::string& path) {
 TEST(DgnExportRoundTrip, ObjectTypesComeBackFromADesignFileWithTheirRecordsAttributesAndDocuments) {
   VQadGlobal().styleName = [](int id) { return id == 12 ? std::string("X12") : std::string(); };
   VQadGlobal().styleId = [](const std::string& name) { return name == "X12" ? 12 : 0; };
-  rsc::TRscDictionary dictionary;
+  KnownCodes dictionary;  // (it decodes the survey-document linkage too)
   rscLib = &dictionary;
   const TypedCase cases[] = {
       {"parcel boundary, no record", 1001, -1, 1001},
@@ -508,6 +516,12 @@ TEST(DgnExportRoundTrip, ObjectTypesComeBackFromADesignFileWithTheirRecordsAttri
     }
     if (c.record == c.type) {
       EXPECT_EQ(std::vector<std::uint8_t>(rec, rec + 12), OwnRecord(c.type)) << c.what << ": its own, byte for byte";
+    } else if (c.wantLayer) {
+      // made from the type: the dictionary's K1 code and map scale, nothing of a record it had
+      const int k1 = c.type == 1001 ? 402 : c.type == 1006 ? 405 : 0;
+      EXPECT_EQ(Read16(rec + 2), k1) << c.what;
+      EXPECT_EQ(Read16(rec + 6), 500) << c.what;
+      EXPECT_EQ(Read16(rec + 4) | Read32(rec + 8), 0u) << c.what;
     }
     for (const auto& [id, text] : std::vector<std::pair<std::uint16_t, std::string>>{
              {109, std::to_string(1 + i)}, {110, "517"}, {111, "-2"}, {112, "4"}}) {
