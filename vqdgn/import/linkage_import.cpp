@@ -61,7 +61,8 @@ std::size_t AttrBytes(const DGNElemCore& el) { return el.attr_data && el.attr_by
 void RestorePointAttributes(const Linkage& l, TMBElement& host) {
   const auto m = MzAttributesFromData(l.data, l.dataBytes);
   if (!m) return;
-  const std::pair<std::uint16_t, std::int16_t> values[] = {{109, m->a109}, {110, m->a110}, {111, m->a111}, {112, m->a112}};
+  const std::pair<std::uint16_t, std::int16_t> values[] = {
+      {109, m->a109}, {110, m->a110}, {111, m->a111}, {112, m->a112}};
   for (const auto& [id, value] : values) {
     if (value == 0) continue;
     TVQAtryb* set = host.Getmzatryb() ? host.Getmzatryb() : host.Createmzatryb();
