@@ -43,8 +43,9 @@ RowImage TransformGeorefOnly(const std::string& path, const std::string& targetF
         notes.Messages = messages;
         if (ConverterFindGeoref(path, opt, g, info, &notes) != 0) {
             if (!notes.TurningCompanion.empty())
-                Say(messages, {kNotTransformed + path, "I " + MonoTurnCause(notes.TurningCompanion) +
-                                                           ", a takiego rastra się nie umieszcza; nie zapisano pliku GEO"});
+                Say(messages, {kNotTransformed + path,
+                               "I " + MonoTurnCause(notes.TurningCompanion) +
+                                   ", a takiego rastra się nie umieszcza; nie zapisano pliku GEO"});
             return RowImage::Failed;
         }
         double X[4], Y[4], tX[4], tY[4];

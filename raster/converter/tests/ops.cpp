@@ -390,7 +390,8 @@ TEST_F(ConverterTransformTest, AOneBitRasterIsNeverWrittenTurnedNorAsItsBox) {
     std::string turnedGeo;
     const double corners[8] = {0, 0, -100 * s, 100 * c, 200 * c - 100 * s, 200 * s + 100 * c, 200 * c, 200 * s};
     for (int i = 0; i < 8; i += 2)
-        turnedGeo += vcl::FormatFloat("0.000000", corners[i]) + " " + vcl::FormatFloat("0.000000", corners[i + 1]) + "\n";
+        turnedGeo +=
+            vcl::FormatFloat("0.000000", corners[i]) + " " + vcl::FormatFloat("0.000000", corners[i + 1]) + "\n";
     MakeMonoTiff(dir_ / "turned.tif", 2000, 1000);
     Write("turned.geo", turnedGeo);
     MakeMonoTiff(dir_ / "upright.tif", 2000, 1000);
@@ -429,7 +430,8 @@ TEST_F(ConverterTransformTest, AOneBitRasterIsNeverWrittenTurnedNorAsItsBox) {
     // The colour raster's GEO keeps its four turned corners.
     const std::vector<double> got = Numbers(out_ / "colour.GEO");
     ASSERT_EQ(got.size(), 8u);
-    for (int i = 0; i < 8; ++i) EXPECT_NEAR(got[static_cast<size_t>(i)], corners[i] + (i % 2 ? 2000 : 1000), 1e-3) << i;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NEAR(got[static_cast<size_t>(i)], corners[i] + (i % 2 ? 2000 : 1000), 1e-3) << i;
 }
 
 // A GeoTIFF naming no system read under "TIFF skalibrowany w ZUD7" is placed by a guess: its moved
