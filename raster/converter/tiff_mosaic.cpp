@@ -483,8 +483,13 @@ bool WriteStripTiffHeader(const TiffHeaderValues& values, TIFF* out, uint32_t wi
 
 void BlockPointToWorld(const GEOREF_& g, double imageWidth, double imageLength, double py, double px, double& x,
                        double& y) {
-    x = g.X + (imageWidth > 0.0 ? g.Width / imageWidth * px : 0.0);
-    y = g.Y + (imageLength > 0.0 ? g.Height / imageLength * py : 0.0);
+    // Along the raster's own edges: the lower one from corner 0 to 3, the left one from 0 to 1.
+    double X[4], Y[4];
+    ConverterGeorefToCorners(g, X, Y);
+    const double u = imageWidth > 0.0 ? px / imageWidth : 0.0;
+    const double v = imageLength > 0.0 ? py / imageLength : 0.0;
+    x = g.X + u * (X[3] - X[0]) + v * (X[1] - X[0]);
+    y = g.Y + u * (Y[3] - Y[0]) + v * (Y[1] - Y[0]);
 }
 
 bool WriteBlockGeoFile(const std::string& sourcePath, const std::string& folder, uint32_t column, uint32_t row,
@@ -506,6 +511,13 @@ bool WriteBlockGeoFile(const std::string& sourcePath, const std::string& folder,
         block.Y = y1;
         block.Width = x2 - x1;
         block.Height = y2 - y1;
+        if (g.AngleW != 0.0 || g.AngleH != 0.0) {
+            // A turned block keeps the source's turn and its share of the source's sides.
+            block.Width = W > 0.0 ? g.Width * (px2 - px1) / W : 0.0;
+            block.Height = H > 0.0 ? g.Height * (py2 - py1) / H : 0.0;
+            block.AngleW = g.AngleW;
+            block.AngleH = g.AngleH;
+        }
         const fs::path file = fs::path(folder) / (MosaicBaseName(sourcePath) + "_" + std::to_string(row) + "_" +
                                                   std::to_string(column) + ".geo");
         if (ConverterWriteGeoFile(block, file.string()) != 0) throw std::runtime_error(file.string());
@@ -549,8 +561,13 @@ int CutTiffMosaic(const std::string& path, const std::string& folder, const Conv
         if (TIFFIsTiled(src.get())) return CutTiles(src, values, folder, base);
         // Tiles get no GEO files: only a strip source needs its georeference.
         GEOREF_ g;
-        double X[4], Y[4];
-        const bool georefKnown = FindGeorefAndCorners(path, opt, g, X, Y) == 0;
+        gfl::GflFileInfo info;
+        HeaderReadNotes notes;
+        const bool georefKnown = ConverterFindGeoref(path, opt, g, info, &notes) == 0;
+        if (!notes.TurningCompanion.empty())
+            WarningBox(MonoTurnCause(notes.TurningCompanion) + ", a takiego rastra się nie umieszcza: bloki rastra " +
+                           path + " zostaną zapisane bez plików GEO",
+                       kCaption, BoxScope::Plain);
         return CutStrips(src, values, path, folder, base, georefKnown, g);
     } catch (const std::bad_alloc&) {
         Fail(kNoMemory);

@@ -194,8 +194,11 @@ void T_PixoraMain::TransfRastKolorOnlyGEOClick() {
     BatchFrame frame;
     frame.markUnselected = true;
     MessageList messages;
-    RunBatch(frame,
-             [&](const std::string& path) { return TransformGeorefOnly(path, *folder, opt, Mrdns, &messages); });
+    std::optional<bool> answer;
+    const GuessConsent consent = AskOncePerRun(answer);
+    RunBatch(frame, [&](const std::string& path) {
+        return TransformGeorefOnly(path, *folder, opt, Mrdns, &messages, consent);
+    });
     ShowBatchReport(Transf, kTransformReportQuestion, messages);
 }
 

@@ -472,6 +472,48 @@ TEST_F(PixoraMainTest, ColourTransformationOfAKeylessGeoTiffSaysWhyItIsCrossed) 
     win::FreeLibrary(meridian);
 }
 
+// The same keyless GeoTIFF through the header-only transformation with one system on both sides:
+// the guessed placement is written only on the person's yes to the question the extraction asks.
+TEST_F(PixoraMainTest, ColourTransformationOfAKeylessGeoTiffAsksBeforeWritingTheGuess) {
+    const win::HMODULE meridian = win::LoadLibrary("meridian.dll");
+    if (!meridian) GTEST_SKIP() << "libmeridian.so is not built beside the tests";
+    const auto setAnswerer =
+        reinterpret_cast<MrdnSetChoiceAnswererFn>(win::GetProcAddress(meridian, "mrdn_SetChoiceAnswerer"));
+    ASSERT_NE(setAnswerer, nullptr);
+    setAnswerer(
+        [](void*, int* source, int* target) {
+            *source = *target = 2178;
+            return 0;
+        },
+        nullptr);
+    imgftest::WriteGeoTiff(dir_ / "plan.tif", 20, 10, 7500000.0, 5600100.0, 0.5);
+    AddFiles({dir_ / "plan.tif"});
+    ASSERT_TRUE(Settings().chbTIFFMSV7->isChecked());
+    const fs::path target = dir_ / "out";
+    fs::create_directory(target);
+    for (const int reply : {win::IDNO, win::IDYES}) {
+        SCOPED_TRACE(reply);
+        int answer = reply;
+        boxes_.clear();
+        vqtest::RecordMessageBoxes(boxes_, &answer);
+        Trigger("Zaznacz1");
+        answers_.push_back(target.string());
+        Trigger("TransfRastKolorOnlyGEO");
+        ASSERT_GE(boxes_.size(), 1u);
+        EXPECT_NE(boxes_[0].text.find("Raster TIF nie podaje własnego układu współrzędnych: " +
+                                      (dir_ / "plan.tif").string()),
+                  std::string::npos)
+            << boxes_[0].text;
+        EXPECT_NE(boxes_[0].text.find("Czy zapisać " + (target / "plan.GEO").string()), std::string::npos)
+            << boxes_[0].text;
+        EXPECT_EQ(Images(), (std::vector<int>{reply == win::IDYES ? 0 : 1}));
+        EXPECT_EQ(fs::exists(target / "plan.GEO"), reply == win::IDYES);
+    }
+    setAnswerer(nullptr, nullptr);
+    CloseWindow();
+    win::FreeLibrary(meridian);
+}
+
 TEST_F(PixoraMainTest, MosaicWithoutAnExistingExportFolderShowsTheSettingsMessageOnce) {
     AddFiles(PlainFiles(3));
     for (const std::string& folder : {std::string(), (dir_ / "brak").string()}) {
