@@ -39,7 +39,7 @@ doa::ServerError Classify(const QSqlError& e, const QSqlDatabase& db) {
     }
     bool ok = false;
     const int code = e.nativeErrorCode().toInt(&ok);
-    return doa::ClassifySqlite(ok ? code : SQLITE_ERROR, text);
+    return doa::ClassifySqlite(ok ? code : 0, text);
 }
 
 // The frame (what failed, where) with the cause in Polish; the server's words go to the log.

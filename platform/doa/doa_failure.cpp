@@ -98,10 +98,11 @@ ServerError ClassifyPostgres(std::string_view sqlstate, std::string_view text, b
 
 ServerError ClassifySqlite(int code, std::string_view text) {
     ServerError e;
-    e.code = std::to_string(code);
+    e.code = code > 0 ? std::to_string(code) : std::string();
     e.server = std::string(text);
-    e.kind = FromSqliteCode(code);
-    if (e.kind != Failure::Constraint) return e;
+    e.kind = code > 0 ? FromSqliteCode(code) : Failure::Other;
+    // The driver gives no code for a refused commit: its text is SQLite's then.
+    if (code > 0 && e.kind != Failure::Constraint) return e;
     // A constraint's message is SQLite's fixed form; a trigger's RAISE gives its own text, which
     // may also be one of SQLite's texts for another result (a full disk played by a trigger).
     static const std::array<std::pair<std::string_view, Failure>, 5> forms{{
@@ -121,7 +122,7 @@ ServerError ClassifySqlite(int code, std::string_view text) {
             e.kind = FromSqliteCode(k);
             return e;
         }
-    e.own = std::string(text);
+    if (code > 0) e.own = std::string(text);
     return e;
 }
 

@@ -41,7 +41,8 @@ struct ServerError {
 // PostgreSQL: the error's SQLSTATE (empty when libpq gave none), its whole text as the driver
 // passed it, and whether the connection is gone.
 ServerError ClassifyPostgres(std::string_view sqlstate, std::string_view text, bool connectionBad);
-// SQLite: the result code of the failed call (primary or extended) and its message.
+// SQLite: the result code of the failed call (primary or extended; 0 when the driver gave none)
+// and its message.
 ServerError ClassifySqlite(int code, std::string_view text);
 
 // The cause in Polish, for a person.

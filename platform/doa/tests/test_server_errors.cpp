@@ -86,6 +86,9 @@ TEST(ServerErrorCauses, SqliteByResultCodeAndFixedForms) {
         {13, "database or disk is full", doa::Failure::DiskFull, false},
         {26, "file is not a database", doa::Failure::Corrupt, false},
         {1, "no such table: X", doa::Failure::Statement, false},
+        {0, "FOREIGN KEY constraint failed", doa::Failure::ForeignKey, false},
+        {0, "database is locked", doa::Failure::LockWait, false},
+        {0, "something unforeseen", doa::Failure::Other, false},
     };
     for (const Case& c : cases) {
         const doa::ServerError e = doa::ClassifySqlite(c.code, c.text);
