@@ -143,16 +143,17 @@ TEST_F(WriteRaster, BadInputGivesOneErrorLineAndKeepsExistingFiles) {
         std::string target;
         bool withBitmap;
         bool withFormat;
-        std::string error;  // the library's text closing the line
+        std::string error;  // the reason closing the line
     };
     const Case cases[] = {
-        {"folder under a regular file", (plain / "sub" / "out.tif").string(), true, true, "File create error"},
-        {"missing folder", P("brak/out.tif").string(), true, true, "File create error"},
-        {"read-only target", readOnly.string(), true, true, "File create error"},
-        {"raster without bitmap", existing.string(), false, true, "Bad bitmap"},
-        {"no format to write", existing.string(), true, false, "Bad format index"},
-        {"overlong name", P(longName).string(), true, true, "File create error"},
-        {"target is a folder", dir_.path().string(), true, true, "File write error"},
+        {"folder under a regular file", (plain / "sub" / "out.tif").string(), true, true,
+         "nie można utworzyć pliku: część ścieżki nie jest folderem"},
+        {"missing folder", P("brak/out.tif").string(), true, true, "nie można utworzyć pliku: brak pliku lub folderu"},
+        {"read-only target", readOnly.string(), true, true, "plik docelowy jest tylko do odczytu"},
+        {"raster without bitmap", existing.string(), false, true, "nieprawidłowa bitmapa"},
+        {"no format to write", existing.string(), true, false, "nieprawidłowy numer formatu"},
+        {"overlong name", P(longName).string(), true, true, "nie można utworzyć pliku: nazwa pliku jest za długa"},
+        {"target is a folder", dir_.path().string(), true, true, "błąd zapisu pliku: to jest folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,7 +183,7 @@ TEST_F(WriteRaster, WithoutAListTheLineIsShownInABox) {
     EXPECT_EQ(WriteRasterFile(record, record.SaveOptions.get(), target, nullptr, *raster), -100);
     ASSERT_EQ(boxes.calls.size(), 1u);
     EXPECT_EQ(boxes.calls[0].text, "E Nie można zapisać rastra: src.tif do pliku: " + target +
-                                       ", ERROR: File create error\n");
+                                       ", ERROR: nie można utworzyć pliku: brak pliku lub folderu\n");
     EXPECT_EQ(boxes.calls[0].caption, "VAduravo");
 }
 
@@ -206,8 +207,8 @@ TEST_F(WriteRaster, FullDiskKeepsTheOldFile) {
 
     EXPECT_EQ(result, -100);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(StartsWith(lines[0], "E Nie można zapisać rastra: src.tif do pliku: " + target.string() + ", ERROR: "))
-        << lines[0];
+    EXPECT_EQ(lines[0], "E Nie można zapisać rastra: src.tif do pliku: " + target.string() +
+                            ", ERROR: błąd zapisu pliku: plik jest za duży");
     EXPECT_EQ(vqtest::ReadFile(target), kOld);
     EXPECT_EQ(FileNames(dir_.path()), (std::set<std::string>{"src.tif"}));
 }
