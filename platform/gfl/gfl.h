@@ -55,7 +55,7 @@ Failure LastFailure();
 // create or a write), else the text of its code.
 std::string FailureText(const Failure& failure);
 // Polish text of a code: FailureText of this thread's last failure when it has this code, else
-// the code's own text. Valid until the thread's next call.
+// the code's own text; asked right after the failed call. Valid until the thread's next call.
 const char* GetErrorString(int code);
 
 // Pixel layouts a bitmap can have. Palette images arrive as RGB.

@@ -132,16 +132,14 @@ int FileInformation(const std::string& path, int formatIndex, GflFileInfo* info,
     if (!f || f->backend != Backend::Tiff) close(file.fd);
     if (e != kNoError) return e;
     GflFileInfo out;
-    if (!f) {
-        e = GdalFileInformation(path, -1, &out);
-        // No reader knows it: a file named as a TIFF is said to be none.
-        const int tiff = GetFormatIndexByName("tiff");
-        if (e == kUnknownFormat && tiff >= 0 && GetFormatIndexByExtension(path) == tiff)
-            RecordFailure(kUnknownFormat, Cause::NotTiff);
-    }
+    if (!f) e = GdalFileInformation(path, -1, &out);
     else if (f->backend == Backend::Tiff) e = TiffFileInformation(path, &out, visit ? &visit : nullptr, &file);
     else if (f->backend == Backend::Ingr) e = IngrFileInformation(path, &out);
     else e = GdalFileInformation(path, index, &out);
+    // No reader knows it: a file named as a TIFF is said to be none.
+    const int tiff = GetFormatIndexByName("tiff");
+    if (!f && e == kUnknownFormat && tiff >= 0 && GetFormatIndexByExtension(path) == tiff)
+        RecordFailure(kUnknownFormat, Cause::NotTiff);
     if (e != kNoError) return e;
     const FormatEntry* of = Format(out.FormatIndex);
     if (of) {
