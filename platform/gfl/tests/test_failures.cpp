@@ -1,11 +1,9 @@
 // A failed read or write says why in Polish: the system's error of a create or a write, or what is
 // wrong with the file, through GetErrorString and the failure the library keeps.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <tiffio.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -13,6 +11,7 @@
 
 #include "gfl/gfl.h"
 #include "helper_images.h"
+#include "testing/small_disk.h"
 #include "testing/test_support.h"
 
 using namespace gfl;
@@ -170,36 +169,17 @@ TEST(Failures, WritesSayTheSystemsReason) {
     EXPECT_EQ(vqtest::ReadFile(dir / "stary.tif"), "stara zawartość");
 }
 
-// A small file system of its own, mounted for the test (only root may mount one).
-class SmallDisk {
-public:
-    SmallDisk(const fs::path& at, unsigned long flags) : at_(at) {
-        fs::create_directory(at_);
-        mounted_ = mount("tmpfs", at_.c_str(), "tmpfs", flags, "size=64k") == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) umount2(at_.c_str(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool Mounted() const { return mounted_; }
-
-private:
-    fs::path at_;
-    bool mounted_ = false;
-};
-
 TEST(Failures, AFullOrReadOnlyDiskIsNamed) {
-    if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    if (!vqtest::SmallDisk::Possible()) GTEST_SKIP() << "mounting a small file system needs root";
     vqtest::TempDir dir;
     {
-        SmallDisk full(dir / "pelny", 0);
+        vqtest::SmallDisk full(dir / "pelny", 64 << 10);
         ASSERT_TRUE(full.Mounted());
         ExpectSaveFails(dir / "pelny" / "out.tif", kFileWrite, "błąd zapisu pliku: brak miejsca na dysku");
         EXPECT_TRUE(fs::is_empty(dir / "pelny"));  // no temporary left behind
     }
     {
-        SmallDisk readOnly(dir / "tylko_odczyt", MS_RDONLY);
+        vqtest::SmallDisk readOnly(dir / "tylko_odczyt", 64 << 10, vqtest::SmallDisk::Access::ReadOnly);
         ASSERT_TRUE(readOnly.Mounted());
         ExpectSaveFails(dir / "tylko_odczyt" / "out.tif", kFileCreate,
                         "nie można utworzyć pliku: system plików jest tylko do odczytu");

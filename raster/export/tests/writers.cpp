@@ -11,6 +11,7 @@
 
 #include "raster/tests/core_export_support.h"
 #include "raster/export/raster_writers.h"
+#include "testing/small_disk.h"
 
 namespace {
 
@@ -211,6 +212,28 @@ TEST_F(WriteRaster, FullDiskKeepsTheOldFile) {
                             ", ERROR: błąd zapisu pliku: plik jest za duży");
     EXPECT_EQ(vqtest::ReadFile(target), kOld);
     EXPECT_EQ(FileNames(dir_.path()), (std::set<std::string>{"src.tif"}));
+}
+
+// On a disk that is full the line says so twice over: the room the folder has and the raster needs,
+// and the system's reason for the failed write; the old file stays and no temporary is left.
+TEST_F(WriteRaster, AFullDiskGivesTheSystemsReason) {
+    if (!vqtest::SmallDisk::Possible()) GTEST_SKIP() << "mounting a small file system needs root";
+    const fs::path folder = P("dysk");
+    vqtest::SmallDisk disk(folder, 64 << 10);
+    ASSERT_TRUE(disk.Mounted());
+    const fs::path target = folder / "out.tif";
+    vqtest::WriteFile(target, kOld);
+    auto raster = Raster(Picture(gfl::BitmapType::RGB, 300, 200), P("src.tif").string());
+    EKSP_ record = Record(kWriteOverwrite, gfl::TiffCompression::None);
+    MessageList lines;
+    EXPECT_EQ(WriteRasterFile(record, record.SaveOptions.get(), target.string(), &lines, *raster), -100);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(StartsWith(lines[0], "E Nie można zapisać rastra: src.tif do pliku: " + target.string() +
+                                         ": za mało miejsca na dysku (w folderze " + folder.string() + " wolne "))
+        << lines[0];
+    EXPECT_TRUE(lines[0].ends_with(", ERROR: błąd zapisu pliku: brak miejsca na dysku")) << lines[0];
+    EXPECT_EQ(vqtest::ReadFile(target), kOld);
+    EXPECT_EQ(FileNames(folder), (std::set<std::string>{"out.tif"}));
 }
 
 // A failed write on a disk without room for the raster names the folder, what is free and what the
