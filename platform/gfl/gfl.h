@@ -49,7 +49,8 @@ struct Failure {
     int64_t value = 0, limit = 0;
 };
 
-// The failure of this thread's last operation; code kNoError when it did not fail.
+// The failure of this thread's last operation on a file (Crop, Resize, the flips and Negative
+// forget it too); code kNoError when it did not fail.
 Failure LastFailure();
 // The failure in Polish: its cause when known ("plik jest ucięty", the system's error for a
 // create or a write), else the text of its code.

@@ -108,11 +108,16 @@ TEST(Failures, ReadsSayWhatIsWrongWithTheFile) {
         }
         EXPECT_EQ(Reason(c.code), c.reason);
     }
-    // A read that works forgets the failure before it.
+    // A read that works forgets the failure before it, and so does a bitmap operation: its code
+    // is not given the cause of a file it never read.
     GflFileInfo info;
     ASSERT_EQ(GetFileInformation((dir / "whole.tif").string(), -1, &info), kNoError);
     EXPECT_EQ(LastFailure().code, kNoError);
     EXPECT_STREQ(GetErrorString(kFileRead), "błąd odczytu pliku");
+    ASSERT_EQ(GetFileInformation((dir / "szeroki.tif").string(), -1, &info), kBadParameters);
+    BitmapPtr small(AllocBitmap(BitmapType::Grey, 4, 4));
+    EXPECT_EQ(Crop(small.get(), GflRect{10, 10, 2, 2}), kBadParameters);
+    EXPECT_STREQ(GetErrorString(kBadParameters), "nieprawidłowe parametry");
 }
 
 // Pixels that no format compresses, so that a small disk runs out.
