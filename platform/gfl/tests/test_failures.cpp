@@ -54,11 +54,11 @@ std::string Reason(int code) {
 
 TEST(Failures, ReadsSayWhatIsWrongWithTheFile) {
     vqtest::TempDir dir;
-    gfltest::TiffSpec spec;
-    spec.width = 64;
-    spec.height = 40;
-    spec.value = [](uint32_t x, uint32_t y, uint16_t) { return (x + y) % 256; };
-    gfltest::WriteTiff((dir / "whole.tif").string(), spec);
+    gfltest::TiffSpec picture;
+    picture.width = 64;
+    picture.height = 40;
+    picture.value = [](uint32_t x, uint32_t y, uint16_t) { return (x + y) % 256; };
+    gfltest::WriteTiff((dir / "whole.tif").string(), picture);
     const std::string whole = vqtest::ReadFile(dir / "whole.tif");
     const int tiff = GetFormatIndexByName("tiff");
 
