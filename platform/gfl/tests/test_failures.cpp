@@ -181,6 +181,16 @@ TEST(Failures, AFullOrReadOnlyDiskIsNamed) {
         vqtest::SmallDisk full(dir / "pelny", 64 << 10);
         ASSERT_TRUE(full.Mounted());
         ExpectSaveFails(dir / "pelny" / "out.tif", kFileWrite, "błąd zapisu pliku: brak miejsca na dysku");
+        // Strips compressed on several threads and written by one: its write has the reason.
+        BitmapPtr big(AllocBitmap(BitmapType::RGB, 1500, 1000));
+        std::mt19937 rng(9);
+        for (int32_t y = 0; y < big->Height; ++y)
+            for (int32_t x = 0; x < big->BytesPerLine; ++x) big->Row(y)[x] = static_cast<uint8_t>(rng());
+        GflSaveParams lzw;
+        lzw.FormatIndex = GetFormatIndexByName("tiff");
+        lzw.Compression = TiffCompression::LZW;
+        EXPECT_EQ(SaveBitmap((dir / "pelny" / "lzw.tif").string(), big.get(), lzw), kFileWrite);
+        EXPECT_EQ(Reason(kFileWrite), "błąd zapisu pliku: brak miejsca na dysku");
         EXPECT_TRUE(fs::is_empty(dir / "pelny"));  // no temporary left behind
     }
     {
