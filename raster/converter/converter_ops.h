@@ -3,6 +3,7 @@
 // file's row shows afterwards.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "converter_files.h"
 
@@ -47,8 +48,10 @@ RowImage TransformGeorefOnly(const std::string& path, const std::string& targetF
                              const GuessConsent& consent = {});
 
 // TIFF mosaic: 0 when cut completely; -1 not a TIFF; -2 a line not read; -3 a piece not created;
-// -4 missing source/folder or no memory. Messages go to error boxes (caption "Pixora").
-int CutTiffMosaic(const std::string& path, const std::string& folder, const ConverterReadOptions& opt);
+// -4 missing source/folder or no memory. Each failure names its file; the failures go to
+// `failures` when it is given (a run's one box), else each to an error box (caption "Pixora").
+int CutTiffMosaic(const std::string& path, const std::string& folder, const ConverterReadOptions& opt,
+                  std::vector<std::string>* failures = nullptr);
 // Tag listing beside the source ("txt" extension); progress(percent) as it walks the tags.
 bool ListTiffTags(const std::string& path, const std::string& folder,
                   const std::function<void(int)>& progress = {});

@@ -253,7 +253,15 @@ void T_PixoraMain::MozaikHeaderRasterClick() {
     const ConverterReadOptions opt = ReadOptions();
     BatchFrame frame;
     frame.progress = false;
-    RunBatch(frame, [&](const std::string& path) { return DoneOrFailed(CutTiffMosaic(path, folder, opt) == 0); });
+    // The failures of every file of the run, each naming its file, in one box at the end.
+    std::vector<std::string> failures;
+    RunBatch(frame, [&](const std::string& path) {
+        return DoneOrFailed(CutTiffMosaic(path, folder, opt, &failures) == 0);
+    });
+    if (failures.empty()) return;
+    std::string text;
+    for (const std::string& line : failures) text += (text.empty() ? "" : "\n") + line;
+    ErrorBox(text, kCaption, BoxScope::Plain);
 }
 
 void T_PixoraMain::EkstrachujtagizGEOTIFF1Click() {

@@ -467,21 +467,22 @@ TEST(TiffMosaic, FailuresShowTheirMessage) {
         const char* what;
         int code;
         std::string message;  // beginning of the one message shown
+        std::string names;    // the file it names, in the test's folder
     };
     const Case cases[] = {
-        {"missing source", -4, "Nie można odnaleźć pliku: "},
-        {"missing folder", -4, "Nie można odnaleźć katalogu: "},
-        {"folder is a file", -4, "Nie można odnaleźć katalogu: "},
-        {"not a tiff", -1, "Nie można otworzyć wskazanego pliku tif"},
-        {"empty file", -1, "Nie można otworzyć wskazanego pliku tif"},
-        {"corrupt strips", -2, "Nie można przeczytać strip-a z pliku tif"},
-        {"corrupt tiles", -2, "Nie można przeczytać strip-a z pliku tif"},
-        {"subsampled chroma", -2, "Nie można przeczytać strip-a z pliku tif"},
+        {"missing source", -4, "Nie można odnaleźć pliku: ", "ark.tif"},
+        {"missing folder", -4, "Nie można odnaleźć katalogu: ", "nowhere"},
+        {"folder is a file", -4, "Nie można odnaleźć katalogu: ", "plik"},
+        {"not a tiff", -1, "Nie można otworzyć wskazanego pliku tif", "ark.tif"},
+        {"empty file", -1, "Nie można otworzyć wskazanego pliku tif", "ark.tif"},
+        {"corrupt strips", -2, "Nie można przeczytać strip-a z pliku tif", "ark.tif"},
+        {"corrupt tiles", -2, "Nie można przeczytać strip-a z pliku tif", "ark.tif"},
+        {"subsampled chroma", -2, "Nie można przeczytać strip-a z pliku tif", "ark.tif"},
         // 8 bytes of group 4 data cannot hold 100000 rows: refused before any buffer or piece.
-        {"strips short of the image", -2, "Nie można przeczytać strip-a z pliku tif"},
-        {"pipe", -1, "Nie można otworzyć wskazanego pliku tif"},
-        {"block cannot be created", -3, "Nie można otworzyć pliku do zapisu rastra"},
-        {"tile cannot be created", -3, "Nie można otworzyć pliku do zapisu rastra taliowanego"},
+        {"strips short of the image", -2, "Nie można przeczytać strip-a z pliku tif", "ark.tif"},
+        {"pipe", -1, "Nie można otworzyć wskazanego pliku tif", "ark.tif"},
+        {"block cannot be created", -3, "Nie można otworzyć pliku do zapisu rastra", "out/ark_0_0.tif"},
+        {"tile cannot be created", -3, "Nie można otworzyć pliku do zapisu rastra taliowanego", "out/ark_t0_t0.tif"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -522,6 +523,7 @@ TEST(TiffMosaic, FailuresShowTheirMessage) {
         EXPECT_EQ(CutTiffMosaic(source.string(), out.string(), {}), c.code);
         ASSERT_EQ(boxes.calls.size(), 1u) << boxes.Texts();
         EXPECT_EQ(boxes.calls[0].text.rfind(c.message, 0), 0u) << boxes.calls[0].text;
+        EXPECT_NE(boxes.calls[0].text.find((dir / c.names).string()), std::string::npos) << boxes.calls[0].text;
         EXPECT_EQ(boxes.calls[0].caption, "Pixora");
         EXPECT_EQ(boxes.calls[0].style & win::MB_ICONERROR, win::MB_ICONERROR);
         if (fs::is_regular_file(source)) {
