@@ -153,7 +153,7 @@ int LoadModuleDll(ModuleHost& window, const std::string& fileIn, const std::stri
     if (QAction* item = LoadedItemOf(window, base)) {
         auto h = reinterpret_cast<win::HMODULE>(static_cast<intptr_t>(ModuleHost::Tag(item)));
         if (!Proc<DllActivateFn>(h, "_dllActivate")) {
-            ErrorBox("Moduł " + file + " został juz załadowany !", kLoadCaption, BoxScope::Plain);
+            ErrorBox("Moduł " + file + " został już załadowany !", kLoadCaption, BoxScope::Plain);
             return 999;
         }
         CallDllActivate(h, parameter);

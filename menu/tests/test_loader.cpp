@@ -145,7 +145,7 @@ TEST_F(Loader, SecondLoadActivatesOrRefuses) {
     ASSERT_EQ(LoadModuleDll(w, "menutestinit.dll", ""), 0);
     EXPECT_EQ(LoadModuleDll(w, "menutestinit.dll", ""), 999);
     ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(boxes.calls[0].text, "Moduł menutestinit.dll został juz załadowany !");
+    EXPECT_EQ(boxes.calls[0].text, "Moduł menutestinit.dll został już załadowany !");
     EXPECT_EQ(w.ModuleItems().size(), 2u);
     // "Wyłącz wszystko" unloads every module.
     w.Item("Wyczwszystko1")->trigger();

@@ -2,6 +2,10 @@
 
 #include <QSqlDriver>
 #include <libpq-fe.h>
+#include <sqlite3.h>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QRegularExpression>
@@ -17,10 +21,36 @@ namespace {
 
 constexpr unsigned kApplicationId = 0x50584f52;  // marks the suite's SQLite files
 
-std::string Text(const QSqlError& e) {
+PGconn* PgConnection(const QSqlDatabase& db) {
+    if (!db.driver()) return nullptr;
+    const QVariant handle = db.driver()->handle();
+    // The driver hands out its connection as "PGconn*" (the struct is pg_conn).
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0) return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
+doa::ServerError Classify(const QSqlError& e, const QSqlDatabase& db) {
     QString t = e.databaseText().trimmed();
     if (t.isEmpty()) t = e.driverText().trimmed();
-    return t.toStdString();
+    const std::string text = t.toStdString();
+    if (db.driverName() == QLatin1String("QPSQL")) {
+        PGconn* conn = PgConnection(db);
+        return doa::ClassifyPostgres(e.nativeErrorCode().toStdString(), text, !conn || PQstatus(conn) == CONNECTION_BAD);
+    }
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok);
+    return doa::ClassifySqlite(ok ? code : 0, text);
+}
+
+// The frame (what failed, where) with the cause in Polish; the server's words go to the log.
+[[noreturn]] void Fail(const std::string& frame, const doa::ServerError& e, const std::string& tail = {}) {
+    doa::LogServerText(frame + ": [" + e.code + "] " + e.server + tail);
+    throw doa::EOracleError(frame + ": " + doa::Describe(e) + tail, e.kind);
+}
+
+[[noreturn]] void Fail(const std::string& frame, const QSqlError& error, const QSqlDatabase& db,
+                       const std::string& tail = {}) {
+    Fail(frame, Classify(error, db), tail);
 }
 
 QString NewConnectionName() {
@@ -78,11 +108,8 @@ bool InsideTriggerBody(const std::string& statement) {
 // result comes binary and the first row's first value lands there; otherwise no rows are kept.
 int ExecWithBinary(QSqlDatabase& db, const std::string& sql, const std::vector<QVariant>& values,
                    const std::string& target, QByteArray* firstValue) {
-    const QVariant handle = db.driver()->handle();
-    // The driver hands out its connection as "PGconn*" (the struct is pg_conn).
-    if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
-        throw doa::EOracleError("Brak połączenia (" + target + "): " + (handle.typeName() ? handle.typeName() : "?"));
-    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    PGconn* conn = PgConnection(db);
+    if (!conn) throw doa::EOracleError("Brak połączenia (" + target + ")", doa::Failure::ConnectionLost);
     std::vector<QByteArray> texts(values.size());
     std::vector<const char*> data(values.size());
     std::vector<int> lengths(values.size()), formats(values.size());
@@ -104,9 +131,11 @@ int ExecWithBinary(QSqlDatabase& db, const std::string& sql, const std::vector<Q
                                lengths.data(), formats.data(), firstValue ? 1 : 0);
     const ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        const std::string why = PQresultErrorMessage(r);
+        const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        const doa::ServerError e =
+            doa::ClassifyPostgres(state ? state : "", PQresultErrorMessage(r), PQstatus(conn) == CONNECTION_BAD);
         PQclear(r);
-        throw doa::EOracleError("Błąd bazy danych (" + target + "): " + why);
+        Fail("Błąd bazy danych (" + target + ")", e);
     }
     const int rows = status == PGRES_TUPLES_OK ? PQntuples(r) : std::atoi(PQcmdTuples(r));
     if (firstValue && rows > 0 && PQnfields(r) > 0 && !PQgetisnull(r, 0, 0))
@@ -139,7 +168,7 @@ namespace {
 
 void Exec(QSqlDatabase& db, const QString& sql, const std::string& target) {
     QSqlQuery q(db);
-    if (!q.exec(sql)) throw doa::EOracleError("Błąd bazy danych (" + target + "): " + Text(q.lastError()));
+    if (!q.exec(sql)) Fail("Błąd bazy danych (" + target + ")", q.lastError(), db);
 }
 
 // Refuses a file that is not a database of the suite, naming it.
@@ -147,16 +176,17 @@ void CheckSqliteFile(QSqlDatabase& db, const std::string& schema, const std::fil
     QSqlQuery q(db);
     const QString sql = QStringLiteral("PRAGMA %1.application_id").arg(QString::fromStdString(schema));
     if (!q.exec(sql) || !q.next())
-        throw doa::EOracleError("Plik " + file.string() + " nie jest bazą danych lub jest uszkodzony: " +
-                                Text(q.lastError()));
+        Fail("Plik " + file.string() + " nie jest bazą danych lub jest uszkodzony", q.lastError(), db);
     if (q.value(0).toLongLong() != kApplicationId)
         throw doa::EOracleError("Plik " + file.string() + " nie jest bazą danych tego programu");
     QSqlQuery check(db);
     if (!check.exec(QStringLiteral("PRAGMA %1.quick_check").arg(QString::fromStdString(schema))) || !check.next() ||
-        check.value(0).toString() != QLatin1String("ok"))
-        throw doa::EOracleError("Plik " + file.string() + " jest uszkodzony: " +
-                                (check.lastError().isValid() ? Text(check.lastError())
-                                                             : check.value(0).toString().toStdString()));
+        check.value(0).toString() != QLatin1String("ok")) {
+        if (check.lastError().isValid()) Fail("Plik " + file.string() + " jest uszkodzony", check.lastError(), db);
+        doa::LogServerText("Plik " + file.string() + ": " + check.value(0).toString().toStdString());
+        throw doa::EOracleError("Plik " + file.string() + " jest uszkodzony: " + doa::Describe(doa::Failure::Corrupt),
+                                doa::Failure::Corrupt);
+    }
 }
 
 }  // namespace
@@ -178,10 +208,14 @@ void TOracleSession::Open(const doa::DatabaseSettings& settings) {
                                         : options + QStringLiteral(";connect_timeout=5");
         db.setConnectOptions(options);
         if (!db.open()) {
-            const std::string why = Text(db.lastError());
+            const doa::ServerError why = Classify(db.lastError(), db);
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(connection_);
-            throw doa::EOracleError("Nie można połączyć się z bazą danych (" + target + "): " + why);
+            doa::LogServerText("Nie można połączyć się z bazą danych (" + target + "): " + why.server);
+            throw doa::EOracleError("Nie można połączyć się z bazą danych (" + target +
+                                        "): serwer jest nieosiągalny albo odrzucił logowanie (szczegóły w dzienniku " +
+                                        doa::LogFile().string() + ")",
+                                    doa::Failure::ConnectionLost);
         }
         return;
     }
@@ -195,8 +229,7 @@ void TOracleSession::Open(const doa::DatabaseSettings& settings) {
     db.setDatabaseName(QString::fromStdString(main.string()));
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     try {
-        if (!db.open()) throw doa::EOracleError("Nie można otworzyć pliku bazy danych " + main.string() + ": " +
-                                                Text(db.lastError()));
+        if (!db.open()) Fail("Nie można otworzyć pliku bazy danych " + main.string(), db.lastError(), db);
         CheckSqliteFile(db, "main", main);
         for (const char* schema : doa::kSchemas) {
             const std::filesystem::path file = doa::SchemaFile(settings.Folder, schema);
@@ -206,8 +239,7 @@ void TOracleSession::Open(const doa::DatabaseSettings& settings) {
             attach.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(QLatin1String(schema)));
             attach.addBindValue(QString::fromStdString(file.string()));
             if (!attach.exec())
-                throw doa::EOracleError("Nie można dołączyć pliku bazy danych " + file.string() + ": " +
-                                        Text(attach.lastError()));
+                Fail("Nie można dołączyć pliku bazy danych " + file.string(), attach.lastError(), db);
             CheckSqliteFile(db, schema, file);
             // A rollback journal keeps a commit over several files atomic.
             Exec(db, QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(QLatin1String(schema)), target);
@@ -234,19 +266,19 @@ void TOracleSession::Close() {
 }
 
 void TOracleSession::StartTransaction(bool snapshot) {
-    if (!Connected()) throw doa::EOracleError("Sesja bazy danych nie jest połączona");
+    if (!Connected()) throw doa::EOracleError("Sesja bazy danych nie jest połączona", doa::Failure::ConnectionLost);
     if (inTransaction_) throw doa::EOracleError("Transakcja bazy danych już trwa (" + Target() + ")");
     QSqlDatabase db = Database();
     if (!db.transaction())
-        throw doa::EOracleError("Nie można rozpocząć transakcji (" + Target() + "): " + Text(db.lastError()));
+        Fail("Nie można rozpocząć transakcji (" + Target() + ")", db.lastError(), db);
     inTransaction_ = true;
     // SQLite's transaction reads one state anyway once it has read.
     if (snapshot && Backend() == doa::Backend::PostgreSQL) {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"))) {
-            const std::string why = Text(q.lastError());
+            const doa::ServerError why = Classify(q.lastError(), db);
             Rollback();
-            throw doa::EOracleError("Nie można rozpocząć transakcji (" + Target() + "): " + why);
+            Fail("Nie można rozpocząć transakcji (" + Target() + ")", why);
         }
     }
 }
@@ -256,9 +288,9 @@ void TOracleSession::Commit() {
     QSqlDatabase db = Database();
     inTransaction_ = false;
     if (!db.commit()) {
-        const std::string why = Text(db.lastError());
+        const doa::ServerError why = Classify(db.lastError(), db);
         db.rollback();  // SQLite keeps a refused transaction open
-        throw doa::EOracleError("Baza danych odrzuciła zatwierdzenie transakcji (" + Target() + "): " + why);
+        Fail("Baza danych odrzuciła zatwierdzenie transakcji (" + Target() + ")", why);
     }
 }
 
@@ -267,7 +299,7 @@ void TOracleSession::Rollback() {
     inTransaction_ = false;
     QSqlDatabase db = Database();
     if (!db.rollback())
-        throw doa::EOracleError("Nie można wycofać transakcji (" + Target() + "): " + Text(db.lastError()));
+        Fail("Nie można wycofać transakcji (" + Target() + ")", db.lastError(), db);
 }
 
 // ---------------------------------------------------------------- statements
@@ -347,7 +379,7 @@ std::pair<std::string, std::vector<QVariant>> Statement::Translate() const {
 
 void Statement::Run() {
     Finish();
-    if (!Session || !Session->Connected()) throw EOracleError("Sesja bazy danych nie jest połączona");
+    if (!Session || !Session->Connected()) throw EOracleError("Sesja bazy danych nie jest połączona", Failure::ConnectionLost);
     const bool pg = Session->Backend() == Backend::PostgreSQL;
     const auto [sql, values] = Translate();
     QSqlDatabase db = Session->Database();
@@ -365,9 +397,9 @@ void Statement::Run() {
     // each open statement keeps its own. SQLite keeps several readers on one connection.
     q.setForwardOnly(!pg && !scrollable_);
     if (!q.prepare(QString::fromStdString(sql)))
-        throw EOracleError("Błąd bazy danych (" + Session->Target() + "): " + Text(q.lastError()));
+        Fail("Błąd bazy danych (" + Session->Target() + ")", q.lastError(), db);
     for (const QVariant& v : values) q.addBindValue(v);
-    if (!q.exec()) throw EOracleError("Błąd bazy danych (" + Session->Target() + "): " + Text(q.lastError()));
+    if (!q.exec()) Fail("Błąd bazy danych (" + Session->Target() + ")", q.lastError(), db);
     if (q.isSelect()) {
         rows_ = 0;
         eof_ = !q.next();
@@ -425,12 +457,12 @@ bool NamesAdvisoryLock(const std::string& sql) {
 }  // namespace
 
 void Statement::RunReadOnly(int timeoutMs) {
-    if (!Session || !Session->Connected()) throw EOracleError("Sesja bazy danych nie jest połączona");
+    if (!Session || !Session->Connected()) throw EOracleError("Sesja bazy danych nie jest połączona", Failure::ConnectionLost);
     QSqlDatabase db = Session->Database();
     const auto exec = [&](const QString& command) {
         QSqlQuery q(db);
         if (!q.exec(command))
-            throw EOracleError("Błąd bazy danych (" + Session->Target() + "): " + Text(q.lastError()));
+            Fail("Błąd bazy danych (" + Session->Target() + ")", q.lastError(), db);
     };
     const bool pg = Session->Backend() == Backend::PostgreSQL;
     // The suite's transactions wait on an advisory lock: a read never takes one.
@@ -485,7 +517,7 @@ void Statement::RunReadOnly(int timeoutMs) {
 bool Statement::SelectBytes(QByteArray& out) {
     Finish();
     out.clear();
-    if (!Session || !Session->Connected()) throw EOracleError("Sesja bazy danych nie jest połączona");
+    if (!Session || !Session->Connected()) throw EOracleError("Sesja bazy danych nie jest połączona", Failure::ConnectionLost);
     if (Session->Backend() != Backend::PostgreSQL) {
         Run();
         if (eof_) return false;
@@ -516,7 +548,7 @@ bool Statement::SeekRow(int index) {
     eof_ = index < 0 || !q.seek(index);
     if (!eof_) rows_ = std::max(rows_, index + 1);
     if (eof_ && q.lastError().isValid())
-        throw EOracleError("Błąd bazy danych (" + Session->Target() + "): " + Text(q.lastError()));
+        Fail("Błąd bazy danych (" + Session->Target() + ")", q.lastError(), Session->Database());
     return !eof_;
 }
 
@@ -553,7 +585,7 @@ void Statement::Next() {
     eof_ = !d_->query->next();
     if (!eof_) ++rows_;
     if (eof_ && d_->query->lastError().isValid())
-        throw EOracleError("Błąd bazy danych (" + Session->Target() + "): " + Text(d_->query->lastError()));
+        Fail("Błąd bazy danych (" + Session->Target() + ")", d_->query->lastError(), Session->Database());
 }
 
 QVariant Statement::Field(const std::string& name) const {
@@ -639,12 +671,34 @@ std::vector<std::string> SplitStatements(const std::string& script) {
 }  // namespace doa
 
 void TOracleScript::Execute() {
-    if (!Session || !Session->Connected()) throw doa::EOracleError("Sesja bazy danych nie jest połączona");
+    if (!Session || !Session->Connected()) throw doa::EOracleError("Sesja bazy danych nie jest połączona", doa::Failure::ConnectionLost);
     QSqlDatabase db = Session->Database();
     for (const std::string& statement : doa::SplitStatements(Lines)) {
         QSqlQuery q(db);
         if (!q.exec(QString::fromStdString(statement)))
-            throw doa::EOracleError("Błąd bazy danych (" + Session->Target() + "): " + Text(q.lastError()) +
-                                    "\nw poleceniu: " + statement.substr(0, 200));
+            Fail("Błąd bazy danych (" + Session->Target() + ")", q.lastError(), db,
+                 "\nw poleceniu: " + statement.substr(0, 200));
     }
 }
+
+namespace doa {
+
+std::filesystem::path LogFile() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const std::filesystem::path base = state && *state ? std::filesystem::path(state)
+                                                       : std::filesystem::path(QDir::homePath().toStdString()) /
+                                                             ".local" / "state";
+    return base / "zrn" / "doa.log";
+}
+
+void LogServerText(const std::string& line) {
+    const std::filesystem::path file = LogFile();
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    QFile out(QString::fromStdString(file.string()));
+    if (!out.open(QIODevice::Append | QIODevice::WriteOnly)) return;
+    const QByteArray stamp = QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8();
+    out.write(stamp + ' ' + QByteArray::fromStdString(line) + "\r\n");
+}
+
+}  // namespace doa

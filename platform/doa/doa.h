@@ -11,16 +11,27 @@
 #include <string>
 
 #include "doa_dialect.h"
+#include "doa_failure.h"
 #include "doa_settings.h"
 #include "vcl/vcl.h"
 
 namespace doa {
 
-// Any failure of the access layer; the text names the server or file, never a password.
+// Any failure of the access layer; the text names the server or file, never a password, and is
+// Polish: a server's failure carries its cause, the server's own words go to the log.
 class EOracleError : public vcl::Exception {
 public:
-    using vcl::Exception::Exception;
+    explicit EOracleError(const std::string& text, Failure kind = Failure::Other)
+        : vcl::Exception(text), kind_(kind) {}
+    Failure Kind() const { return kind_; }
+
+private:
+    Failure kind_;
 };
+
+// The database log ($XDG_STATE_HOME/zrn/doa.log) and a line appended to it.
+std::filesystem::path LogFile();
+void LogServerText(const std::string& line);
 
 }  // namespace doa
 

@@ -9,7 +9,7 @@
 
 namespace gfl {
 
-// Result codes of the library's operations; GetErrorString gives their texts.
+// Result codes of the library's operations; GetErrorString gives their texts, with their cause.
 enum Error : int {
     kNoError = 0,
     kFileOpen = 1,
@@ -24,6 +24,39 @@ enum Error : int {
     kUnknownError = 255,
 };
 
+// Why an operation failed beyond its code; the library keeps the failure of each thread's last
+// operation (LastFailure) and says it in Polish in one place (FailureText).
+enum class Cause : uint8_t {
+    None,            // the code says all that is known
+    System,          // the system refused a call: `system` holds its errno
+    ReadOnlyTarget,  // the file to be written over is read-only
+    NotAFile,        // a pipe, a device or another thing that is not a plain file
+    Empty,           // the file is empty
+    NotTiff,         // a TIFF was asked for (by the format or the file's name) and the file is none
+    Truncated,       // the file ends before what its header places in it
+    DamagedHeader,   // the header or its directory cannot be read
+    ShortData,       // the strips or tiles are too short for the image the header declares
+    TooWide,         // `value` pixels across, more than `limit`
+    TooHigh,         // `value` rows, more than `limit`
+    Compression,     // `value` is a compression this library does not decode
+    DamagedData,     // the image data cannot be decoded
+};
+
+struct Failure {
+    int code = kNoError;
+    Cause cause = Cause::None;
+    int system = 0;  // errno of Cause::System
+    int64_t value = 0, limit = 0;
+};
+
+// The failure of this thread's last operation on a file (Crop, Resize, the flips and Negative
+// forget it too); code kNoError when it did not fail.
+Failure LastFailure();
+// The failure in Polish: its cause when known ("plik jest ucięty", the system's error for a
+// create or a write), else the text of its code.
+std::string FailureText(const Failure& failure);
+// Polish text of a code: FailureText of this thread's last failure when it has this code, else
+// the code's own text; asked right after the failed call. Valid until the thread's next call.
 const char* GetErrorString(int code);
 
 // Pixel layouts a bitmap can have. Palette images arrive as RGB.

@@ -414,6 +414,7 @@ int BitBlt(const GflBitmap* src, const GflRect& rect, GflBitmap* dst, int32_t x,
 }
 
 int Crop(GflBitmap* bitmap, const GflRect& rect) {
+    detail::ClearFailure();
     if (!IsValidBitmap(bitmap)) return kBadBitmap;
     GflRect r = rect;
     if (!Clip(r, bitmap->Width, bitmap->Height)) return kBadParameters;
@@ -519,6 +520,7 @@ void ResizeBilinear(const GflBitmap* src, GflBitmap* out) {
 }  // namespace
 
 int Resize(GflBitmap* src, GflBitmap** dst, int32_t width, int32_t height, ResizeMethod method) {
+    detail::ClearFailure();
     if (dst) *dst = nullptr;
     if (!IsValidBitmap(src)) return kBadBitmap;
     if (width <= 0 || height <= 0) return kBadParameters;
@@ -533,6 +535,7 @@ int Resize(GflBitmap* src, GflBitmap** dst, int32_t width, int32_t height, Resiz
 }
 
 int FlipHorizontal(GflBitmap* bitmap) {
+    detail::ClearFailure();
     if (!IsValidBitmap(bitmap)) return kBadBitmap;
     const int32_t w = bitmap->Width;
     if (bitmap->Type == BitmapType::Binary) {
@@ -560,6 +563,7 @@ int FlipHorizontal(GflBitmap* bitmap) {
 }
 
 int FlipVertical(GflBitmap* bitmap) {
+    detail::ClearFailure();
     if (!IsValidBitmap(bitmap)) return kBadBitmap;
     const size_t n = static_cast<size_t>(bitmap->BytesPerLine);
     std::vector<uint8_t> tmp(n);
@@ -572,6 +576,7 @@ int FlipVertical(GflBitmap* bitmap) {
 }
 
 int Negative(GflBitmap* bitmap) {
+    detail::ClearFailure();
     if (!IsValidBitmap(bitmap)) return kBadBitmap;
     const size_t rb = RowBytes(bitmap->Type, bitmap->Width);
     for (int32_t y = 0; y < bitmap->Height; ++y) {

@@ -1,6 +1,6 @@
 // The format table: one row a format with everything the library knows of it (names, extensions,
 // GDAL drivers, creation options, resolution in its header, its own world file), the pieces of a
-// format the rows name, start-up, error texts and default parameters.
+// format the rows name, start-up and default parameters.
 #include <gdal_priv.h>
 
 #include <algorithm>
@@ -196,22 +196,6 @@ bool HeaderResolution(const std::string& path, const std::string& format, int32_
 }  // namespace detail
 
 using namespace detail;
-
-const char* GetErrorString(int code) {
-    switch (code) {
-        case kNoError: return "No error";
-        case kFileOpen: return "File open error";
-        case kFileRead: return "File read error";
-        case kFileCreate: return "File create error";
-        case kFileWrite: return "File write error";
-        case kNoMemory: return "No memory";
-        case kUnknownFormat: return "Unknown format";
-        case kBadBitmap: return "Bad bitmap";
-        case kBadFormatIndex: return "Bad format index";
-        case kBadParameters: return "Bad parameters";
-        default: return "Unknown error";
-    }
-}
 
 int LibraryInit() {
     EnsureGdal();

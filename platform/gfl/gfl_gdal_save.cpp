@@ -6,6 +6,7 @@
 #include <gdal_alg.h>
 #include <gdal_priv.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -116,6 +117,16 @@ DatasetPtr ToPalette(GDALDataset* rgb) {
     return out;
 }
 
+// GDAL probes files as it writes (a missing side file is no failure), so only the errno of a
+// failed write or create is taken as the cause.
+int WriteFailure(int error) {
+    switch (error) {
+        case ENOSPC: case EDQUOT: case EFBIG: case EIO: case EROFS: case EACCES: case EPERM:
+            return RecordSystemFailure(kFileWrite, error);
+        default: return kFileWrite;
+    }
+}
+
 }  // namespace
 
 int GdalSave(const std::string& path, const GflBitmap* bitmap, int formatIndex, const GflSaveParams& params) {
@@ -143,10 +154,12 @@ int GdalSave(const std::string& path, const GflBitmap* bitmap, int formatIndex, 
     }
     return WriteReplacing(path, [&](const std::string& temp) {
         CPLErrorReset();
+        errno = 0;
         DatasetPtr out(driver->CreateCopy(temp.c_str(), from, FALSE, options.List(), nullptr, nullptr));
-        if (!out) return static_cast<int>(kFileWrite);
-        out.reset();
-        return CPLGetLastErrorType() >= CE_Failure ? static_cast<int>(kFileWrite) : static_cast<int>(kNoError);
+        const bool made = out != nullptr;
+        out.reset();  // the close writes what is left
+        if (made && CPLGetLastErrorType() < CE_Failure) return static_cast<int>(kNoError);
+        return WriteFailure(errno);
     });
 }
 

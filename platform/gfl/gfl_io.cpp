@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <thread>
 #include <cstdio>
@@ -28,7 +29,7 @@ bool IsTiffMagic(const uint8_t* h, size_t n) {
 // The format of a file from its first bytes: the caller's index when it fits the file, else the
 // one the file shows.
 int IdentifyHead(const uint8_t* head, size_t n, int formatIndex, int* found) {
-    if (n == 0) return kUnknownFormat;
+    if (n == 0) return RecordFailure(kUnknownFormat, Cause::Empty);
     const int tiff = GetFormatIndexByName("tiff");
     const int ingr = GetFormatIndexByName("ingr");
     const bool isTiff = IsTiffMagic(head, n);
@@ -36,7 +37,8 @@ int IdentifyHead(const uint8_t* head, size_t n, int formatIndex, int* found) {
     if (formatIndex >= 0) {
         const FormatEntry* f = Format(formatIndex);
         if (!f) return kBadFormatIndex;
-        if ((f->backend == Backend::Tiff && !isTiff) || (f->backend == Backend::Ingr && !isIngr)) return kUnknownFormat;
+        if (f->backend == Backend::Tiff && !isTiff) return RecordFailure(kUnknownFormat, Cause::NotTiff);
+        if (f->backend == Backend::Ingr && !isIngr) return kUnknownFormat;
         *found = formatIndex;
         return kNoError;
     }
@@ -49,6 +51,14 @@ int IdentifyHead(const uint8_t* head, size_t n, int formatIndex, int* found) {
 bool IsRegularFile(const std::string& path) {
     std::error_code ec;
     return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+int NotARegularFile(const std::string& path) {
+    struct stat st {};
+    if (path.empty()) return RecordSystemFailure(kFileOpen, ENOENT);
+    if (::stat(path.c_str(), &st) != 0) return RecordSystemFailure(kFileOpen, errno);
+    if (S_ISDIR(st.st_mode)) return RecordSystemFailure(kFileOpen, EISDIR);
+    return RecordFailure(kFileOpen, Cause::NotAFile);
 }
 
 bool IsValidBitmap(const GflBitmap* b) {
@@ -69,7 +79,7 @@ int MakeTempBeside(const std::string& target, std::string* tempPath) {
     const std::filesystem::path dir = t.has_parent_path() ? t.parent_path() : std::filesystem::path(".");
     std::string tmpl = (dir / ("." + t.filename().string() + ".XXXXXX")).string();
     const int fd = mkstemp(tmpl.data());
-    if (fd < 0) return kFileCreate;
+    if (fd < 0) return RecordSystemFailure(kFileCreate, errno);
     close(fd);
     *tempPath = tmpl;
     return kNoError;
@@ -79,8 +89,9 @@ int CommitTemp(const std::string& tempPath, const std::string& target) {
     // After the write: a library may have made the temporary anew.
     win::GiveModeOf(tempPath, target);
     if (std::rename(tempPath.c_str(), target.c_str()) != 0) {
+        const int error = errno;
         std::remove(tempPath.c_str());
-        return kFileWrite;
+        return RecordSystemFailure(kFileWrite, error);
     }
     return kNoError;
 }
@@ -91,24 +102,25 @@ void DropTemp(const std::string& tempPath) { std::remove(tempPath.c_str()); }
 
 using namespace detail;
 
-int GetFileInformation(const std::string& path, int formatIndex, GflFileInfo* info) {
-    return GetFileInformation(path, formatIndex, info, std::function<void(TIFF*)>());
-}
+namespace {
 
-int GetFileInformation(const std::string& path, int formatIndex, GflFileInfo* info,
-                       const std::function<void(TIFF*)>& visit) {
+int FileInformation(const std::string& path, int formatIndex, GflFileInfo* info,
+                    const std::function<void(TIFF*)>& visit) {
     if (!info) return kBadParameters;
     *info = GflFileInfo{};
     // One opening serves the format check and, for a TIFF, the header. A pipe or a device is no
     // raster: opened without waiting for a writer, then refused.
-    if (path.empty()) return kFileOpen;
+    if (path.empty()) return RecordSystemFailure(kFileOpen, ENOENT);
     OpenedFile file;
     file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (file.fd < 0) return kFileOpen;
+    if (file.fd < 0) return RecordSystemFailure(kFileOpen, errno);
     struct stat st {};
-    if (fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool statted = fstat(file.fd, &st) == 0;
+    if (!statted || !S_ISREG(st.st_mode)) {
+        const int error = errno;
         close(file.fd);
-        return kFileOpen;
+        if (!statted) return RecordSystemFailure(kFileOpen, error);
+        return S_ISDIR(st.st_mode) ? RecordSystemFailure(kFileOpen, EISDIR) : RecordFailure(kFileOpen, Cause::NotAFile);
     }
     file.size = static_cast<uint64_t>(st.st_size);
     file.head.resize(16384);
@@ -124,6 +136,10 @@ int GetFileInformation(const std::string& path, int formatIndex, GflFileInfo* in
     else if (f->backend == Backend::Tiff) e = TiffFileInformation(path, &out, visit ? &visit : nullptr, &file);
     else if (f->backend == Backend::Ingr) e = IngrFileInformation(path, &out);
     else e = GdalFileInformation(path, index, &out);
+    // No reader knows it: a file named as a TIFF is said to be none.
+    const int tiff = GetFormatIndexByName("tiff");
+    if (!f && e == kUnknownFormat && tiff >= 0 && GetFormatIndexByExtension(path) == tiff)
+        RecordFailure(kUnknownFormat, Cause::NotTiff);
     if (e != kNoError) return e;
     const FormatEntry* of = Format(out.FormatIndex);
     if (of) {
@@ -134,12 +150,12 @@ int GetFileInformation(const std::string& path, int formatIndex, GflFileInfo* in
     return kNoError;
 }
 
-int LoadBitmap(const std::string& path, GflBitmap** bitmap, const GflLoadParams& params, GflFileInfo* info) {
+int LoadFile(const std::string& path, GflBitmap** bitmap, const GflLoadParams& params, GflFileInfo* info) {
     if (!bitmap) return kBadParameters;
     *bitmap = nullptr;
     if (params.Origin != kOriginTopLeft && params.Origin != kOriginBottomLeft) return kBadParameters;
     GflFileInfo fi;
-    if (int e = GetFileInformation(path, params.FormatIndex, &fi)) return e;
+    if (int e = FileInformation(path, params.FormatIndex, &fi, {})) return e;
     if (params.ImageWanted < 1 || params.ImageWanted > std::max(1, fi.NumberOfImages)) return kBadParameters;
     const FormatEntry* f = Format(fi.FormatIndex);
     if (!f) return kUnknownFormat;
@@ -153,21 +169,84 @@ int LoadBitmap(const std::string& path, GflBitmap** bitmap, const GflLoadParams&
     return e;
 }
 
-int LoadTiffBitmap(const std::string& path, GflBitmap** bitmap, uint16_t origin) {
+int LoadTiffFile(const std::string& path, GflBitmap** bitmap, uint16_t origin) {
     if (!bitmap) return kBadParameters;
     *bitmap = nullptr;
     if (origin != kOriginTopLeft && origin != kOriginBottomLeft) return kBadParameters;
-    if (!IsRegularFile(path)) return kFileOpen;
+    if (!IsRegularFile(path)) return NotARegularFile(path);
     return TiffLoad(path, 1, origin, bitmap);
+}
+
+int LoadTiffFilePieces(const std::string& path, uint16_t origin, int32_t pieceWidth, int32_t pieceHeight, int padding,
+                       std::vector<BitmapPtr>* pieces, PieceGrid* grid) {
+    if (!pieces || pieceWidth < 1 || pieceHeight < 1 || padding < 1 || padding > 4096) return kBadParameters;
+    pieces->clear();
+    if (origin != kOriginTopLeft && origin != kOriginBottomLeft) return kBadParameters;
+    if (!IsRegularFile(path)) return NotARegularFile(path);
+    return TiffLoadPieces(path, origin, pieceWidth, pieceHeight, padding, pieces, grid);
+}
+
+int SaveRows(const std::string& path, BitmapType type, int32_t width, int32_t height, const GflSaveParams& params,
+             const TiffRowFiller& fill, const GflTiffGeoTags* geoTags) {
+    if (!fill || RowBytes(type, width) == 0 || height <= 0 || type == BitmapType{}) return kBadBitmap;
+    if (type != BitmapType::Binary && type != BitmapType::Grey && type != BitmapType::RGB && type != BitmapType::RGBA)
+        return kBadBitmap;
+    const int index = params.FormatIndex >= 0 ? params.FormatIndex : GetFormatIndexByExtension(path);
+    const FormatEntry* f = Format(index);
+    if (!f || !f->writable || f->backend != Backend::Tiff) return kBadFormatIndex;
+    return TiffSaveRows(path, type, width, height, params, fill, geoTags);
+}
+
+int SaveFile(const std::string& path, const GflBitmap* bitmap, const GflSaveParams& params,
+             const GflTiffGeoTags* geoTags) {
+    if (!IsValidBitmap(bitmap)) return kBadBitmap;
+    const int index = params.FormatIndex >= 0 ? params.FormatIndex : GetFormatIndexByExtension(path);
+    const FormatEntry* f = Format(index);
+    if (!f || !f->writable) return kBadFormatIndex;
+    if (f->backend == Backend::Tiff) return TiffSave(path, bitmap, params, geoTags);
+    return GdalSave(path, bitmap, index, params);
+}
+
+}  // namespace
+
+// Each operation starts with no failure and ends with its own: the cause where the point that
+// failed knew it, else the code alone.
+int GetFileInformation(const std::string& path, int formatIndex, GflFileInfo* info) {
+    return GetFileInformation(path, formatIndex, info, std::function<void(TIFF*)>());
+}
+
+int GetFileInformation(const std::string& path, int formatIndex, GflFileInfo* info,
+                       const std::function<void(TIFF*)>& visit) {
+    ClearFailure();
+    return Finished(FileInformation(path, formatIndex, info, visit));
+}
+
+int LoadBitmap(const std::string& path, GflBitmap** bitmap, const GflLoadParams& params, GflFileInfo* info) {
+    ClearFailure();
+    return Finished(LoadFile(path, bitmap, params, info));
+}
+
+int LoadTiffBitmap(const std::string& path, GflBitmap** bitmap, uint16_t origin) {
+    ClearFailure();
+    return Finished(LoadTiffFile(path, bitmap, origin));
 }
 
 int LoadTiffPieces(const std::string& path, uint16_t origin, int32_t pieceWidth, int32_t pieceHeight, int padding,
                    std::vector<BitmapPtr>* pieces, PieceGrid* grid) {
-    if (!pieces || pieceWidth < 1 || pieceHeight < 1 || padding < 1 || padding > 4096) return kBadParameters;
-    pieces->clear();
-    if (origin != kOriginTopLeft && origin != kOriginBottomLeft) return kBadParameters;
-    if (!IsRegularFile(path)) return kFileOpen;
-    return TiffLoadPieces(path, origin, pieceWidth, pieceHeight, padding, pieces, grid);
+    ClearFailure();
+    return Finished(LoadTiffFilePieces(path, origin, pieceWidth, pieceHeight, padding, pieces, grid));
+}
+
+int SaveTiffRows(const std::string& path, BitmapType type, int32_t width, int32_t height, const GflSaveParams& params,
+                 const TiffRowFiller& fill, const GflTiffGeoTags* geoTags) {
+    ClearFailure();
+    return Finished(SaveRows(path, type, width, height, params, fill, geoTags));
+}
+
+int SaveBitmap(const std::string& path, const GflBitmap* bitmap, const GflSaveParams& params,
+               const GflTiffGeoTags* geoTags) {
+    ClearFailure();
+    return Finished(SaveFile(path, bitmap, params, geoTags));
 }
 
 namespace {
@@ -180,27 +259,6 @@ int WorkerThreads() {
     const int n = workerThreads.load();
     if (n > 0) return n;
     return static_cast<int>(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, 8u));
-}
-
-int SaveTiffRows(const std::string& path, BitmapType type, int32_t width, int32_t height, const GflSaveParams& params,
-                 const TiffRowFiller& fill, const GflTiffGeoTags* geoTags) {
-    if (!fill || RowBytes(type, width) == 0 || height <= 0 || type == BitmapType{}) return kBadBitmap;
-    if (type != BitmapType::Binary && type != BitmapType::Grey && type != BitmapType::RGB && type != BitmapType::RGBA)
-        return kBadBitmap;
-    const int index = params.FormatIndex >= 0 ? params.FormatIndex : GetFormatIndexByExtension(path);
-    const FormatEntry* f = Format(index);
-    if (!f || !f->writable || f->backend != Backend::Tiff) return kBadFormatIndex;
-    return TiffSaveRows(path, type, width, height, params, fill, geoTags);
-}
-
-int SaveBitmap(const std::string& path, const GflBitmap* bitmap, const GflSaveParams& params,
-               const GflTiffGeoTags* geoTags) {
-    if (!IsValidBitmap(bitmap)) return kBadBitmap;
-    const int index = params.FormatIndex >= 0 ? params.FormatIndex : GetFormatIndexByExtension(path);
-    const FormatEntry* f = Format(index);
-    if (!f || !f->writable) return kBadFormatIndex;
-    if (f->backend == Backend::Tiff) return TiffSave(path, bitmap, params, geoTags);
-    return GdalSave(path, bitmap, index, params);
 }
 
 }  // namespace gfl

@@ -15,6 +15,18 @@ struct TIFFOpenOptions;
 
 namespace gfl::detail {
 
+// The failure of the running operation (LastFailure): every public operation that reads or
+// writes a file starts with none, and the point that fails records why and returns the code.
+void ClearFailure();
+int RecordFailure(int code, Cause cause, int64_t value = 0, int64_t limit = 0);
+// A system call's failure with its errno; without one (0) only the code is known.
+int RecordSystemFailure(int code, int error);
+// A failure of this code is recorded: a caller's general cause would hide a deeper one.
+bool FailureRecorded(int code);
+// The result of a public operation, recorded as its failure (the code alone) when no point
+// recorded why.
+int Finished(int code);
+
 // Which reader handles a format.
 enum class Backend { Tiff, Ingr, Gdal };
 
@@ -94,6 +106,10 @@ constexpr uint32_t kMaxFaxWidth = 1u << 17;
 // libtiff options that keep its errors and warnings off the console and bound its allocations;
 // owned by the library.
 TIFFOpenOptions* QuietTiffOptions();
+// Why a TIFF's data cannot be read as its header declares (kFileRead and a cause), or no failure.
+Failure TiffDataProblem(TIFF* tif);
+// Why libtiff could not open the file at path: cut short before its directory, or damaged.
+Cause TiffOpenCause(const std::string& path);
 // libtiff with those options; null when it cannot open the file.
 TIFF* OpenTiff(const std::string& path, const char* mode);
 
@@ -125,6 +141,8 @@ bool TiffGeoTagsToWrite(const std::string& path, int32_t width, int32_t height, 
 
 // A regular file (not a folder, pipe or device that would block or never end).
 bool IsRegularFile(const std::string& path);
+// kFileOpen for a path that is no regular file, recorded with why (missing, a folder, a pipe).
+int NotARegularFile(const std::string& path);
 
 bool LooksLikeIngr(const uint8_t* head, size_t size);
 int IngrFileInformation(const std::string& path, GflFileInfo* info);

@@ -72,7 +72,9 @@ bool TiffGeoTagsToWrite(const std::string& path, int32_t width, int32_t height, 
         return true;
     }
     int32_t w = 0, h = 0;
-    return ReadTiffGeoTags(path, out, &w, &h) == kNoError && w == width && h == height;
+    const bool read = ReadTiffGeoTags(path, out, &w, &h) == kNoError;
+    ClearFailure();  // no file to take them from is no failure of the write
+    return read && w == width && h == height;
 }
 
 }  // namespace gfl::detail
@@ -101,13 +103,14 @@ bool TiffTagArray(TIFF* tif, uint32_t tag, int type, const void** data, uint32_t
 
 int ReadTiffGeoTags(const std::string& path, GflTiffGeoTags* tags, int32_t* width, int32_t* height) {
     using namespace detail;
-    if (!tags) return kBadParameters;
+    ClearFailure();
+    if (!tags) return Finished(kBadParameters);
     *tags = GflTiffGeoTags{};
-    if (!IsRegularFile(path)) return kFileOpen;
+    if (!IsRegularFile(path)) return NotARegularFile(path);
     DeclareGeoTiffTags();
     std::unique_ptr<TIFF, void (*)(TIFF*)> tif(OpenTiff(path, "rm"), TIFFClose);
-    if (!tif) return kFileRead;
-    return ReadTiffGeoTags(tif.get(), tags, width, height);
+    if (!tif) return RecordFailure(kFileRead, TiffOpenCause(path));
+    return Finished(ReadTiffGeoTags(tif.get(), tags, width, height));
 }
 
 int ReadTiffGeoTags(TIFF* t, GflTiffGeoTags* tags, int32_t* width, int32_t* height) {

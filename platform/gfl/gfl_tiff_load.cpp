@@ -142,6 +142,13 @@ bool Describe(TIFF* tif, Layout* l) {
     return true;
 }
 
+// A bitmap's sides are 32-bit numbers: a larger image fails with `code`, saying which side.
+int SidesFit(const Layout& l, int code) {
+    if (l.width > INT32_MAX) return RecordFailure(code, Cause::TooWide, l.width, INT32_MAX);
+    if (l.height > INT32_MAX) return RecordFailure(code, Cause::TooHigh, l.height, INT32_MAX);
+    return kNoError;
+}
+
 uint16_t CompressionCode(TIFF* tif, uint16_t compression) {
     switch (compression) {
         case COMPRESSION_PACKBITS: return static_cast<uint16_t>(TiffCompression::PackBits);
@@ -580,10 +587,10 @@ TIFF* OpenTiff(const std::string& path, const char* mode) { return TIFFOpenExt(p
 int TiffFileInformation(const std::string& path, GflFileInfo* info, const std::function<void(TIFF*)>* visit,
                         OpenedFile* file) {
     TiffPtr tif(file ? OpenTiffWindowed(file->fd, path, std::move(file->head), file->size) : OpenTiff(path, "rm"));
-    if (!tif) return kFileRead;
+    if (!tif) return RecordFailure(kFileRead, TiffOpenCause(path));
     Layout l;
-    if (!Describe(tif.get(), &l)) return kFileRead;
-    if (l.width > INT32_MAX || l.height > INT32_MAX) return kBadParameters;
+    if (!Describe(tif.get(), &l)) return RecordFailure(kFileRead, Cause::DamagedHeader);
+    if (int e = SidesFit(l, kBadParameters)) return e;
     info->Width = static_cast<int32_t>(l.width);
     info->Height = static_cast<int32_t>(l.height);
     info->FormatIndex = GetFormatIndexByName("tiff");
@@ -616,13 +623,17 @@ int OpenImage(const std::string& path, int imageWanted, OpenedImage* o) {
     // Plain reads rather than a memory map: the file's pages stay out of the process's memory.
     o->tif.reset(OpenTiff(path, "rm"));
     TIFF* tif = o->tif.get();
-    if (!tif) return kFileRead;
+    if (!tif) return RecordFailure(kFileRead, TiffOpenCause(path));
     if (imageWanted > 1 && !TIFFSetDirectory(tif, static_cast<tdir_t>(imageWanted - 1))) return kBadParameters;
-    if (!Describe(tif, &o->l)) return kFileRead;
+    if (!Describe(tif, &o->l)) return RecordFailure(kFileRead, Cause::DamagedHeader);
     // A raster beyond memory says so; one its file cannot carry is a read error.
     uint64_t line = 0, size = 0;
-    if (int e = BitmapShape(o->l.type, o->l.width, o->l.height, 4, &line, &size)) return e;
-    if (!TiffDataCanHoldImage(tif)) return kFileRead;
+    if (int e = BitmapShape(o->l.type, o->l.width, o->l.height, 4, &line, &size)) {
+        const int side = e == kNoMemory ? SidesFit(o->l, e) : kNoError;
+        return side ? side : e;
+    }
+    const Failure problem = TiffDataProblem(tif);
+    if (problem.cause != Cause::None) return RecordFailure(problem.code, problem.cause, problem.value, problem.limit);
     if (o->l.photometric == PHOTOMETRIC_YCBCR && o->l.compression == COMPRESSION_JPEG && o->l.source == Source::RGB)
         TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
     return kNoError;
@@ -637,6 +648,12 @@ int NewPieces(const Layout& l, const PieceGrid& g, int padding, uint16_t origin,
             shapes.emplace_back(c == g.across - 1 ? int64_t{l.width} - int64_t{c} * g.pieceWidth : g.pieceWidth,
                                 r == g.down - 1 ? int64_t{l.height} - int64_t{r} * g.pieceHeight : g.pieceHeight);
     return NewBitmaps(l.type, shapes, padding, origin, pieces);
+}
+
+// A read that failed while decoding, without a cause of its own: the data is damaged.
+int DecodeFailure(int e) {
+    if (e == kFileRead && !FailureRecorded(e)) return RecordFailure(e, Cause::DamagedData);
+    return e;
 }
 
 // Decodes the image into pieces made for the grid.
@@ -669,7 +686,7 @@ int TiffLoad(const std::string& path, int imageWanted, uint16_t origin, GflBitma
     if (int e = OpenImage(path, imageWanted, &o)) return e;
     const PieceGrid whole{static_cast<int32_t>(o.l.width), static_cast<int32_t>(o.l.height), 1, 1};
     std::vector<BitmapPtr> pieces;
-    if (int e = DecodeInto(path, imageWanted, o, origin, whole, 4, &pieces)) return e;
+    if (int e = DecodeInto(path, imageWanted, o, origin, whole, 4, &pieces)) return DecodeFailure(e);
     GflBitmap* b = pieces[0].get();
     for (int32_t y = 0; y < b->Height; ++y) ClearRowTail(b, b->Row(y));
     *bitmap = pieces[0].release();
@@ -686,7 +703,7 @@ int TiffLoadPieces(const std::string& path, uint16_t origin, int32_t pieceWidth,
     PieceGrid g{pieceWidth, pieceHeight, static_cast<int32_t>((l.width + pieceWidth - 1) / static_cast<uint32_t>(pieceWidth)),
                 static_cast<int32_t>((l.height + pieceHeight - 1) / static_cast<uint32_t>(pieceHeight))};
     std::vector<BitmapPtr> out;
-    if (int e = DecodeInto(path, 1, o, origin, g, padding, &out)) return e;
+    if (int e = DecodeInto(path, 1, o, origin, g, padding, &out)) return DecodeFailure(e);
     for (auto& p : out) SetRowPadding(p.get());
     *pieces = std::move(out);
     if (grid) *grid = g;

@@ -4,6 +4,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -319,8 +320,9 @@ int WriteTiff(const std::string& file, BitmapType type, int32_t width, int32_t h
     const size_t rowBytes = RowBytes(type, width);
     // Classic TIFF offsets end at 4 GiB; big images (and worst-case compression) go to BigTIFF.
     const bool big = static_cast<double>(rowBytes) * height > 2.0e9;
+    errno = 0;
     TIFF* raw = TIFFOpenExt(file.c_str(), big ? "w8" : "w", QuietTiffOptions());
-    if (!raw) return kFileCreate;
+    if (!raw) return RecordSystemFailure(kFileCreate, errno);
     std::unique_ptr<TIFF, void (*)(TIFF*)> tif(raw, TIFFClose);
     Tags g{type, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0, 0, 0};
     g.compression = LibtiffCompression(type, params.Compression, &g.group3);
@@ -331,8 +333,10 @@ int WriteTiff(const std::string& file, BitmapType type, int32_t width, int32_t h
         static_cast<uint32_t>(std::clamp<size_t>((size_t{256} << 10) / rowBytes, 1, static_cast<size_t>(height)));
     g.rowsPerStrip = std::clamp<uint32_t>(TIFFDefaultStripSize(raw, rowsPerStrip), 1, g.height);
     TIFFSetField(raw, TIFFTAG_ROWSPERSTRIP, g.rowsPerStrip);
-    if (int e = WriteStrips(raw, g, rowBytes, fill)) return e;
-    if (!TIFFFlush(raw)) return kFileWrite;
+    // A write the system refused leaves its errno on this thread, the one that writes the file.
+    errno = 0;
+    if (int e = WriteStrips(raw, g, rowBytes, fill)) return e == kFileWrite ? RecordSystemFailure(e, errno) : e;
+    if (!TIFFFlush(raw)) return RecordSystemFailure(kFileWrite, errno);
     return kNoError;
 }
 

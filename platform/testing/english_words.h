@@ -15,7 +15,10 @@ inline std::string EnglishWord(const std::string& text) {
         "entries", "error",     "failed",  "file",   "floating",    "found",     "integer",  "invalid",
         "is",      "missing",   "not",     "number", "of",          "open",      "operation", "pixels",
         "please",  "point",     "range",   "read",   "select",      "size",      "the",      "transformed",
-        "truncated", "unable",  "valid",   "value",  "with",        "write",     "wrong"};
+        "truncated", "unable",  "valid",   "value",  "with",        "write",     "wrong",
+        // the database server's and the system's words
+        "closed", "connection", "constraint", "denied", "device", "directory", "duplicate", "permission",
+        "server", "such", "terminated", "unexpectedly", "violates"};
     std::string word;
     bool lower = false;  // the word has a small letter
     for (std::size_t i = 0; i <= text.size(); ++i) {
@@ -32,6 +35,31 @@ inline std::string EnglishWord(const std::string& text) {
         lower = false;
     }
     return {};
+}
+
+// The first English word of a text a person reads, its file names, paths and code names left out
+// (a file may be called anything).
+inline std::string EnglishWordOutsideNames(const std::string& text) {
+    std::string words;
+    std::string token;
+    const auto flush = [&] {
+        const bool path = token.find_first_of("/\\_") != std::string::npos || token.find("::") != std::string::npos;
+        const size_t dot = token.find('.');
+        const bool named = dot != std::string::npos && dot > 0 && dot + 1 < token.size() &&
+                           std::isalnum(static_cast<unsigned char>(token[dot + 1]));
+        if (!path && !named) words += token;
+        words += ' ';
+        token.clear();
+    };
+    for (char c : text) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            flush();
+            continue;
+        }
+        token += c;
+    }
+    flush();
+    return EnglishWord(words);
 }
 
 }  // namespace vqtest

@@ -15,5 +15,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     vqtest::FailUnansweredBoxes();
+    vqtest::FailEnglishInBoxes();
     return RUN_ALL_TESTS();
 }

@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "english_words.h"
 #include "win/msgbox.h"
 
 namespace vqtest {
@@ -259,6 +260,18 @@ void FailUnansweredBoxes() {
         return std::nullopt;
     });
 }
+
+void FailEnglishInBoxes() {
+    win::SetMessageBoxObserver([](const win::MessageBoxCall& c) {
+        for (const std::string* part : {&c.caption, &c.text, &c.detail})
+            if (const std::string word = EnglishWordOutsideNames(*part); !word.empty())
+                ADD_FAILURE() << "A box carries English (\"" << word << "\"): \"" << c.caption << "\": " << c.text
+                              << (c.detail.empty() ? "" : "\n") << c.detail;
+    });
+}
+
+AllowEnglishInBoxes::AllowEnglishInBoxes() { win::SetMessageBoxObserver({}); }
+AllowEnglishInBoxes::~AllowEnglishInBoxes() { FailEnglishInBoxes(); }
 
 RealBoxes::RealBoxes() {
     win::SetUnansweredBoxAnswerer({});

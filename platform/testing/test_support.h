@@ -97,6 +97,14 @@ void ExpectSharedFilesKept(const std::string& fileName,
 // Every test program's main: a box or file dialog that no answerer takes fails the running test
 // at once, naming it, and is answered as Escape answers it; no test waits on a window nobody clicks.
 void FailUnansweredBoxes();
+// Fails the running test when a box shows an English word outside file names (a library's or the
+// server's text passed on to a person).
+void FailEnglishInBoxes();
+// For its life, a box may carry English: for tests of the box itself, which hand it a library's text.
+struct AllowEnglishInBoxes {
+    AllowEnglishInBoxes();
+    ~AllowEnglishInBoxes();
+};
 
 // For its life, boxes and file dialogs that no answerer takes are the real windows, for a test that
 // drives them itself.

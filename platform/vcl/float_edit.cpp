@@ -15,7 +15,7 @@ TRsFloatEdit::TRsFloatEdit(QWidget* parent, const QString& name) : QLineEdit(par
 
 double TRsFloatEdit::GetFloatValue() const {
     double v = 0;
-    return TryStrToFloat(text().toStdString(), v) ? v : 0.0;
+    return TryTypedToFloat(text().toStdString(), v) ? v : 0.0;
 }
 
 std::string TRsFloatEdit::FormatValue(double v) const {
@@ -35,7 +35,7 @@ void TRsFloatEdit::SetFloatValue(double v) {
 
 void TRsFloatEdit::focusOutEvent(QFocusEvent* e) {
     double v = 0;
-    if (FormatOnExit && TryStrToFloat(text().toStdString(), v)) {
+    if (FormatOnExit && TryTypedToFloat(text().toStdString(), v)) {
         const bool changed = isModified();
         setText(QString::fromStdString(FormatValue(v)));
         setModified(changed);

@@ -15,7 +15,7 @@ public:
     std::string Format;
     bool FormatOnExit = false;
 
-    // The text read with the user's decimal separator; 0 when it is no number.
+    // The text read with '.' or ',' as the decimal separator; 0 when it is no number.
     double GetFloatValue() const;
     // The value shown with the format.
     void SetFloatValue(double v);

@@ -66,9 +66,10 @@ std::string RichTextDocument(const std::string& text, const std::string& font, i
     return out;
 }
 
-bool SaveRichEditText(const std::string& path, const std::string& text, bool rich, const std::string& font, int points) {
+bool SaveRichEditText(const std::string& path, const std::string& text, bool rich, const std::string& font, int points,
+                      std::string* why) {
     const std::string body = rich ? RichTextDocument(text, font, points) : EncodeWindows1250(PlainLines(text));
-    return WriteFileReplacing(path, body);
+    return WriteFileReplacing(path, body, why);
 }
 
 }  // namespace vcl

@@ -7,8 +7,9 @@ namespace vcl {
 
 // The text (UTF-8, lines ending in "\n" or "\r\n") as an RTF document in the given font and size.
 std::string RichTextDocument(const std::string& text, const std::string& font, int points);
-// Writes the text to the file, as rich text or plain; false when the file cannot be written.
+// Writes the text to the file, as rich text or plain; false when the file cannot be written, with
+// the reason (Polish, naming the file) in *why when given.
 bool SaveRichEditText(const std::string& path, const std::string& text, bool rich, const std::string& font = "Courier New",
-                      int points = 8);
+                      int points = 8, std::string* why = nullptr);
 
 }  // namespace vcl

@@ -1,6 +1,8 @@
 #pragma once
 // The class library's spin edit: a number edit with up/down buttons whose text a form storage
-// may set; a text that is no number leaves the value as it is.
+// may set; a text that is no number leaves the value as it is. It shows the user's decimal
+// separator and takes '.' and ',' alike for it, as the number edit does; a refused key beeps and
+// shows what the field takes.
 #include <QDoubleSpinBox>
 
 namespace vcl {
@@ -15,6 +17,11 @@ public:
     QString Text() const;
     using QDoubleSpinBox::lineEdit;
     void SetText(const QString& text);
+
+    QValidator::State validate(QString& input, int& pos) const override;
+    void fixup(QString& input) const override;
+    double valueFromText(const QString& text) const override;
+    QString textFromValue(double value) const override;
 };
 
 }  // namespace vcl

@@ -207,8 +207,14 @@ bool TryStrToFloat(const std::string& s, double& value) {
 
 double StrToFloat(const std::string& s) {
     double v = 0;
-    if (!TryStrToFloat(s, v)) throw EConvertError("'" + s + "' is not a valid floating point value");
+    if (!TryStrToFloat(s, v)) throw EConvertError("\"" + s + "\" nie jest liczbą");
     return v;
+}
+
+bool TryTypedToFloat(const std::string& s, double& value) {
+    std::string t = s;
+    std::replace_if(t.begin(), t.end(), [](char c) { return c == '.' || c == ','; }, DecimalSeparator());
+    return TryStrToFloat(t, value);
 }
 
 bool TryStrToInt(const std::string& s, int& value) {
@@ -227,8 +233,16 @@ bool TryStrToInt(const std::string& s, int& value) {
 
 int StrToInt(const std::string& s) {
     int v = 0;
-    if (!TryStrToInt(s, v)) throw EConvertError("'" + s + "' is not a valid integer value");
-    return v;
+    if (TryStrToInt(s, v)) return v;
+    // Digits beyond the int range are a number still, only too large.
+    const std::string_view t = StripBlanks(s);
+    const size_t digits = !t.empty() && (t.front() == '+' || t.front() == '-') ? 1 : 0;
+    const bool integer = t.size() > digits && t.find_first_not_of("0123456789", digits) == std::string_view::npos;
+    if (integer)
+        throw EConvertError("\"" + s + "\" jest poza zakresem liczb całkowitych (od " +
+                            std::to_string(std::numeric_limits<int>::min()) + " do " +
+                            std::to_string(std::numeric_limits<int>::max()) + ")");
+    throw EConvertError("\"" + s + "\" nie jest liczbą całkowitą");
 }
 
 std::string TrimLeft(const std::string& s) {

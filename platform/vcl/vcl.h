@@ -34,12 +34,15 @@ std::string FormatFloat(const std::string& pattern, double value);
 std::string PolishNumber(double value, int decimals);
 
 // Parses a decimal number with the user's separator; optional sign and exponent, blanks around
-// allowed, no thousands separators. Throws EConvertError with the text "'<s>' is not a valid
-// floating point value".
+// allowed, no thousands separators. Throws EConvertError with the text "\"<s>\" nie jest liczbą".
 double StrToFloat(const std::string& s);
 bool TryStrToFloat(const std::string& s, double& value);
+// A number as a person types it into a number field: '.' and ',' both the decimal separator,
+// else as TryStrToFloat.
+bool TryTypedToFloat(const std::string& s, double& value);
 // Decimal integers in the int range, optional sign, blanks around allowed. StrToInt throws
-// EConvertError "'<s>' is not a valid integer value".
+// EConvertError naming the text: "\"<s>\" nie jest liczbą całkowitą", or for digits beyond the
+// range "\"<s>\" jest poza zakresem liczb całkowitych (od ... do ...)".
 int StrToInt(const std::string& s);
 bool TryStrToInt(const std::string& s, int& value);
 

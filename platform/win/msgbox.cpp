@@ -99,7 +99,13 @@ void SetUnansweredFileDialogAnswerer(FileDialogAnswerer answerer) { UnansweredDi
 
 namespace {
 
+MessageBoxObserver& Observer() {
+    static MessageBoxObserver observer;
+    return observer;
+}
+
 int ShowBox(const MessageBoxCall& call) {
+    if (Observer()) Observer()(call);
     const std::string& text = call.text;
     const std::string& caption = call.caption;
     const unsigned style = call.style;
@@ -153,6 +159,8 @@ std::string WithoutFileName(std::string detail, const std::string& file) {
 }
 
 }  // namespace
+
+void SetMessageBoxObserver(MessageBoxObserver observer) { Observer() = std::move(observer); }
 
 int MessageBox(const std::string& text, const std::string& caption, unsigned style) {
     return ShowBox(MessageBoxCall{text, caption, style, {}});

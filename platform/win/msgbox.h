@@ -45,6 +45,9 @@ void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
 // What answers a box or a file dialog when no answerer is installed (empty: the real window). The
 // test programs' main installs one that fails the running test, so that no test waits on a click.
 void SetUnansweredBoxAnswerer(MessageBoxAnswerer answerer);
+// Sees every box before it is answered or shown (the test programs check what a person reads).
+using MessageBoxObserver = std::function<void(const MessageBoxCall&)>;
+void SetMessageBoxObserver(MessageBoxObserver observer);
 
 enum class FileDialogKind { Open, Save, Folder };
 struct FileDialogCall {

@@ -18,6 +18,7 @@
 #include "import_systems.h"
 #include "raster/forms/chgeoref_vqrast.h"
 #include "raster/core/folder_listing.h"
+#include "raster/core/georef_readers.h"
 #include "raster/core/georef_readers_util.h"
 #include "raster/core/gflimg.h"
 #include "raster/forms/imgf_vqrast.h"
@@ -51,6 +52,21 @@ std::vector<GFLIMG*> RastersOfRows(QTreeWidget& list, int from) {
     std::vector<GFLIMG*> rasters;
     for (int i = from; i < list.topLevelItemCount(); ++i) rasters.push_back(RasterOfRow(list.topLevelItem(i)));
     return rasters;
+}
+
+// 1-bit rasters lie upright only: a GEO or world file that turns one was not used, said in one
+// box for the import, not only in its report.
+void TellTurnedMonoCompanions(const std::vector<GFLIMG*>& rasters) {
+    std::string causes;
+    for (const GFLIMG* raster : rasters) {
+        if (!raster || !raster->IsMonochrome()) continue;
+        const std::string turning = CompanionTurningMonoRaster(raster->Path, raster->FileInfo);
+        if (!turning.empty()) causes += MonoTurnCause(turning) + "\n";
+    }
+    if (causes.empty()) return;
+    WarningBox("Raster monochromatyczny leży zawsze prosto, więc tych plików georeferencji nie użyto:\n" + causes +
+                   "Rastry położono według ich innej georeferencji albo w położeniu domyślnym.",
+               kCatalogueCaption, BoxScope::Plain);
 }
 
 }  // namespace
@@ -94,6 +110,7 @@ void CatalogueWindow::ImportRasterFiles(const std::vector<std::string>& files, M
             // Nor over the report's question.
             host->EndProgress("");
         }
+        TellTurnedMonoCompanions(RastersOfRows(*tlvRast, rowsBefore));
         const int grid = DrawingGrid(*imgfVQrast);
         const RasterSettings* settings = SettingValues();
         if (OfferMoveIntoDrawingGrid(RastersInOtherGrid(RastersOfRows(*tlvRast, rowsBefore), grid), grid, host,

@@ -63,16 +63,6 @@ RowImage Refused(const std::string& kind, const std::string& output, MessageList
     return RowImage::Failed;
 }
 
-// A companion that could not be written is a failed row with its cause (full disk, no write right).
-RowImage Written(int writeResult, const std::string& output, MessageList* messages) {
-    if (writeResult == 0) return RowImage::Done;
-    const int error = errno;
-    if (messages)
-        messages->push_back("E Nie zapisano pliku " + output + ": " +
-                            (error ? vcl::SysErrorMessage(error) : "błąd zapisu"));
-    return RowImage::Failed;
-}
-
 bool HasCitExtension(const std::string& path) {
     const std::string name = std::filesystem::path(path).filename().string();
     const size_t dot = name.rfind('.');
@@ -85,10 +75,10 @@ RowImage WriteGeoOfCorners(const GEOREF_& g, const RasterCorners& c, const gfl::
                            const std::string& output, MessageList* messages) {
     if (info.BitsPerComponent == 1) {
         if (!AxisParallel(c)) return Refused("GEO", output, messages);
-        return Written(ConverterWriteGeoFile(BoundingBox(c), output), output, messages);
+        return CompanionWritten(ConverterWriteGeoFile(BoundingBox(c), output), output, messages);
     }
-    if (GeorefHoldsCorners(g, c)) return Written(ConverterWriteGeoFile(g, output), output, messages);
-    return Written(ConverterWriteGeoCorners(c.X, c.Y, output), output, messages);
+    if (GeorefHoldsCorners(g, c)) return CompanionWritten(ConverterWriteGeoFile(g, output), output, messages);
+    return CompanionWritten(ConverterWriteGeoCorners(c.X, c.Y, output), output, messages);
 }
 
 // TFW of the six terms the corners give; none for a turned 1-bit raster, which no reader takes.
@@ -97,10 +87,26 @@ RowImage WriteTfwOfCorners(const RasterCorners& c, const gfl::GflFileInfo& info,
     WorldFileTerms t;
     if (!WorldFileTermsFromCorners(c.X, c.Y, info.Width, info.Height, t)) return RowImage::Failed;
     if (info.BitsPerComponent == 1 && WorldTermsTurned(t.D, t.B)) return Refused("TFW", output, messages);
-    return Written(ConverterWriteWorldTerms(t, output), output, messages);
+    return CompanionWritten(ConverterWriteWorldTerms(t, output), output, messages);
 }
 
 }  // namespace
+
+RowImage CompanionWritten(int writeResult, const std::string& output, MessageList* messages) {
+    if (writeResult == 0) return RowImage::Done;
+    const int error = errno;
+    if (messages)
+        messages->push_back("E Nie zapisano pliku " + output + ": " +
+                            (error ? vcl::SysErrorMessage(error) : "błąd zapisu"));
+    return RowImage::Failed;
+}
+
+RowImage GuessNotConfirmed(const std::string& output, MessageList* messages) {
+    if (messages)
+        messages->push_back("W Nie zapisano pliku " + output +
+                            ": georeferencji przeliczonej jak \"TIFF ZUD7\" nie potwierdzono");
+    return RowImage::Failed;
+}
 
 RowImage ExtractHeaderGeoref(const std::string& path, int tag, const ConverterReadOptions& opt,
                              MessageList* messages, const GuessConsent& consent) {
@@ -118,12 +124,7 @@ RowImage ExtractHeaderGeoref(const std::string& path, int tag, const ConverterRe
             return RowImage::Failed;
         if (tag != kExtractGeo && tag != kExtractTfw) return RowImage::Unchanged;  // properties only
         const std::string output = ConverterCompanionTarget(path, tag == kExtractGeo ? "GEO" : "TFW");
-        if (notes.PlacedByGuess && !(consent && consent(path, g, output))) {
-            if (messages)
-                messages->push_back("W Nie zapisano pliku " + output +
-                                    ": georeferencji przeliczonej jak \"TIFF ZUD7\" nie potwierdzono");
-            return RowImage::Failed;
-        }
+        if (notes.PlacedByGuess && !(consent && consent(path, g, output))) return GuessNotConfirmed(output, messages);
         return tag == kExtractGeo ? WriteGeoOfCorners(g, corners, info, output, messages)
                                   : WriteTfwOfCorners(corners, info, output, messages);
     } catch (const std::exception&) {
@@ -139,7 +140,7 @@ RowImage ExtractGeoFromCit(const std::string& path, const ConverterReadOptions& 
         GEOREF_ g;
         if (!ReadHeader(path, info, opt, g)) return RowImage::Failed;
         const std::string output = ConverterCompanionTarget(path, "GEO");
-        return Written(ConverterWriteGeoFile(g, output), output, messages);
+        return CompanionWritten(ConverterWriteGeoFile(g, output), output, messages);
     } catch (const std::exception&) {
         return RowImage::Failed;
     }

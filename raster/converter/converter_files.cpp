@@ -123,6 +123,7 @@ int ConverterFindGeoref(const std::string& path, const ConverterReadOptions& opt
             result =
                 ConverterReadHeaderGeoref(path, fi, found, matrix, opt, nullptr, haveTags ? &tags : nullptr, notes);
         }
+        if ((result != 0 || !HasExtent(found)) && notes) notes->TurningCompanion = CompanionTurningMonoRaster(path, fi);
         if (result != 0) return result < 0 ? result : kNotFound;
         if (!HasExtent(found)) return kNotFound;
         g = found;

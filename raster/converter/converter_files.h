@@ -30,7 +30,8 @@ int ConverterWriteWorldFile(const GEOREF_& g, const std::string& path, const gfl
 int ConverterWriteWorldTerms(const WorldFileTerms& t, const std::string& path);
 
 // Georeference lookup: file information, then GEO, (JGW of a JPEG), TFW, DAN beside the raster,
-// then its header (notes: what the header reading tells).
+// then its header (notes: what the header reading tells, and a companion passed over for turning a
+// 1-bit raster when nothing placed it).
 // 0 when found (g and info filled), negative otherwise.
 int ConverterFindGeoref(const std::string& path, const ConverterReadOptions& opt, GEOREF_& g,
                         gfl::GflFileInfo& info, HeaderReadNotes* notes = nullptr);

@@ -13,12 +13,9 @@
 #include "raster/export/raster_part.h"
 #include "raster/export/raster_writers.h"
 #include "vcl/vq_boxes.h"
-#include "win/files.h"
 #include "vcl/file_replace.h"
 
 namespace {
-
-const char* const kNotTransformed = "E Nie udało się przetransformować rastra: ";
 
 // The system a row is read in: the file's own national system when its header places it (the
 // coordinate object set to it for the row, and the chosen pair put back after), else the chosen
@@ -77,21 +74,15 @@ struct RecordGuard {
 };
 
 // A raster placed by none of its own files (its companion or header refused) lies where the loader
-// put it by default: nothing to transform from. The refusal says why, a turned world file of a
-// 1-bit raster by name.
+// put it by default: nothing to transform from. The refusal says why, a GEO or world file that
+// turns a 1-bit raster by name.
 bool PlacedByDefault(const GFLIMG& raster, const std::string& path, MessageList& messages) {
     if (raster.GeorefKindChosen == kGeorefHeader || raster.GeorefKindChosen == kGeorefCompanion) return false;
     std::string why = "I Raster nie ma własnej georeferencji (pliku GEO, TFW, DAN ani nagłówka); położenia "
                       "domyślnego nie przeliczono i nie zapisano";
-    for (const std::string& ext : {OwnWorldFileExtension(path, raster.FileInfo), std::string("TFW")}) {
-        if (ext.empty()) continue;
-        const auto world = win::FindFileNoCase(ConverterOutputName(path, ext));
-        if (world && WorldFileTurnsMonoRaster(world->string(), raster.FileInfo)) {
-            why = "I Plik " + world->string() + " obraca raster monochromatyczny (niezerowe wyrazy skręcenia), a "
-                  "takiego rastra transformacja nie umieszcza; położenia domyślnego nie przeliczono i nie zapisano";
-            break;
-        }
-    }
+    if (const std::string turning = CompanionTurningMonoRaster(path, raster.FileInfo); !turning.empty())
+        why = "I " + MonoTurnCause(turning) +
+              ", a takiego rastra transformacja nie umieszcza; położenia domyślnego nie przeliczono i nie zapisano";
     ReportMessages({kNotTransformed + path, why}, &messages);
     return true;
 }

@@ -39,7 +39,34 @@ constexpr uint64_t kMaxBufferBytes = 1ull << 30;
 // Pieces whose raw data could pass the classic TIFF limit are written as BigTIFF.
 constexpr uint64_t kClassicTiffRawLimit = 3ull << 30;
 
-void Fail(const std::string& text) { ErrorBox(text, kCaption, BoxScope::Plain); }
+// The source being cut and where its failures go: into a run's list, shown as one box when the
+// run ends, or each into a box of its own.
+struct MosaicRun {
+    std::string source;
+    std::vector<std::string>* failures = nullptr;
+};
+thread_local const MosaicRun* currentRun = nullptr;
+
+class RunScope {
+public:
+    explicit RunScope(const MosaicRun& run) : before_(currentRun) { currentRun = &run; }
+    ~RunScope() { currentRun = before_; }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+private:
+    const MosaicRun* before_;
+};
+
+void Fail(const std::string& text, const char* caption = kCaption) {
+    if (currentRun && currentRun->failures)
+        currentRun->failures->push_back(text);
+    else
+        ErrorBox(text, caption, BoxScope::Plain);
+}
+
+// A failure of the source itself: the words, then the source.
+void FailOnSource(const char* text) { Fail(std::string(text) + ": " + (currentRun ? currentRun->source : "")); }
 
 int KeepError(TIFF*, void* user, const char* module, const char* fmt, va_list ap) {
     char text[1024];
@@ -152,10 +179,10 @@ bool WritePieceHeader(const TiffHeaderValues& v, TIFF* out, uint32_t width, uint
         if (v.YCbCrSubsamplingH > 0 && v.YCbCrSubsamplingV > 0) {
             set(TIFFTAG_YCBCRSUBSAMPLING, static_cast<int>(v.YCbCrSubsamplingH), static_cast<int>(v.YCbCrSubsamplingV));
         }
-        if (!ok) ErrorBox(failText + LastTiffError(out), kHelperCaption, BoxScope::Plain);
+        if (!ok) Fail(failText + LastTiffError(out), kHelperCaption);
         return ok;
     } catch (const std::exception& e) {
-        ErrorBox(failText + std::string(e.what()), kHelperCaption, BoxScope::Plain);
+        Fail(failText + std::string(e.what()), kHelperCaption);
         return false;
     }
 }
@@ -265,13 +292,13 @@ int CutTiles(TiffFile& src, const TiffHeaderValues& v, const fs::path& folder, c
     uint32_t tw = 0, th = 0;
     if (!ReadLayout(tif, s) || !TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw) ||
         !TIFFGetField(tif, TIFFTAG_TILELENGTH, &th) || tw == 0 || th == 0) {
-        Fail(kSourceNotTiff);
+        FailOnSource(kSourceNotTiff);
         return -1;
     }
     const uint64_t tileBytes = TIFFTileSize64(tif);
     std::vector<uint8_t> tile, raw;
     if (tileBytes == 0 || !AllocateZeroed(tile, tileBytes)) {
-        Fail(kNoMemory);
+        FailOnSource(kNoMemory);
         return -4;
     }
     const RawTiles rawTiles = RawTilesOf(tif);
@@ -283,7 +310,7 @@ int CutTiles(TiffFile& src, const TiffHeaderValues& v, const fs::path& folder, c
             const std::string name = base + "_t" + std::to_string(x / tw) + "_t" + std::to_string(y / th) + ".tif";
             TiffFile piece((folder / name).string(), mode);
             if (!piece.get()) {
-                Fail("Nie można otworzyć pliku do zapisu rastra taliowanego");
+                Fail(std::string("Nie można otworzyć pliku do zapisu rastra taliowanego: ") + (folder / name).string());
                 return -3;
             }
             const auto w = static_cast<uint32_t>(std::min<uint64_t>(tw, s.width - x));
@@ -300,13 +327,13 @@ int CutTiles(TiffFile& src, const TiffHeaderValues& v, const fs::path& folder, c
                 const auto tx = static_cast<uint32_t>(x), ty = static_cast<uint32_t>(y);
                 if (copyRaw) {
                     const int copied = CopyRawTile(tif, piece.get(), tx, ty, sample, raw, tile);
-                    if (copied == -2) Fail(kLineNotRead);
+                    if (copied == -2) FailOnSource(kLineNotRead);
                     if (copied == -3) Fail(kLineNotWritten + piece.LastError());
                     if (copied < 0) return copied;
                     if (copied == 0) continue;
                 }
                 if (TIFFReadTile(tif, tile.data(), tx, ty, 0, sample) < 0) {
-                    Fail(kLineNotRead);
+                    FailOnSource(kLineNotRead);
                     return -2;
                 }
                 if (TIFFWriteTile(piece.get(), tile.data(), 0, 0, 0, sample) < 0) {
@@ -331,7 +358,7 @@ int CutStrips(TiffFile& src, const TiffHeaderValues& v, const std::string& path,
     TIFF* tif = src.get();
     SourceLayout s;
     if (!ReadLayout(tif, s)) {
-        Fail(kSourceNotTiff);
+        FailOnSource(kSourceNotTiff);
         return -1;
     }
     // Subsampled chroma packs several lines into one unit, which cannot be cut by columns. JPEG
@@ -344,7 +371,7 @@ int CutStrips(TiffFile& src, const TiffHeaderValues& v, const std::string& path,
         TIFFGetFieldDefaulted(tif, TIFFTAG_YCBCRSUBSAMPLING, &sh, &sv);
         rgbLines = compression == COMPRESSION_JPEG && s.planes == 1;
         if ((sh != 1 || sv != 1) && !rgbLines) {
-            Fail(kLineNotRead);
+            FailOnSource(kLineNotRead);
             return -2;
         }
         if (rgbLines) TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
@@ -354,7 +381,7 @@ int CutStrips(TiffFile& src, const TiffHeaderValues& v, const std::string& path,
     const uint64_t pieceLineBytes = (s.pixelBits * std::min(s.width, kMosaicBlockSide) + 7) / 8;
     std::vector<uint8_t> line, pieceLine;
     if (!AllocateZeroed(line, lineBytes) || !AllocateZeroed(pieceLine, pieceLineBytes)) {
-        Fail(kNoMemory);
+        FailOnSource(kNoMemory);
         return -4;
     }
     const uint64_t down = (static_cast<uint64_t>(s.length) + kMosaicBlockSide - 1) / kMosaicBlockSide;
@@ -376,7 +403,7 @@ int CutStrips(TiffFile& src, const TiffHeaderValues& v, const std::string& path,
             const uint64_t pieceLineSize = (s.pixelBits * w + 7) / 8;
             auto piece = std::make_unique<TiffFile>((folder / name).string(), WriteMode(pieceLineSize * h * s.planes));
             if (!piece->get()) {
-                Fail("Nie można otworzyć pliku do zapisu rastra");
+                Fail(std::string("Nie można otworzyć pliku do zapisu rastra: ") + (folder / name).string());
                 return -3;
             }
             WriteStripTiffHeader(v, piece->get(), w, h);
@@ -393,7 +420,7 @@ int CutStrips(TiffFile& src, const TiffHeaderValues& v, const std::string& path,
             for (uint32_t k = 0; k < h; ++k) {
                 const auto row = static_cast<uint32_t>(i * kMosaicBlockSide + k);
                 if (TIFFReadScanline(tif, line.data(), row, sample) < 0) {
-                    Fail(kLineNotRead);
+                    FailOnSource(kLineNotRead);
                     return -2;
                 }
                 for (uint64_t j = 0; j < across; ++j) {
@@ -465,8 +492,7 @@ int ReadTiffHeader(TIFF* tif, TiffHeaderValues& v) {
         }
         return 0;
     } catch (const std::exception& e) {
-        ErrorBox(std::string("Nastapił wyjątek przy odczycie nagłówka TIFF, ERROR: ") + e.what(),
-                 kHelperCaption, BoxScope::Plain);
+        Fail(std::string("Nastapił wyjątek przy odczycie nagłówka TIFF, ERROR: ") + e.what(), kHelperCaption);
         return -1;
     }
 }
@@ -483,8 +509,13 @@ bool WriteStripTiffHeader(const TiffHeaderValues& values, TIFF* out, uint32_t wi
 
 void BlockPointToWorld(const GEOREF_& g, double imageWidth, double imageLength, double py, double px, double& x,
                        double& y) {
-    x = g.X + (imageWidth > 0.0 ? g.Width / imageWidth * px : 0.0);
-    y = g.Y + (imageLength > 0.0 ? g.Height / imageLength * py : 0.0);
+    // Along the raster's own edges: the lower one from corner 0 to 3, the left one from 0 to 1.
+    double X[4], Y[4];
+    ConverterGeorefToCorners(g, X, Y);
+    const double u = imageWidth > 0.0 ? px / imageWidth : 0.0;
+    const double v = imageLength > 0.0 ? py / imageLength : 0.0;
+    x = g.X + u * (X[3] - X[0]) + v * (X[1] - X[0]);
+    y = g.Y + u * (Y[3] - Y[0]) + v * (Y[1] - Y[0]);
 }
 
 bool WriteBlockGeoFile(const std::string& sourcePath, const std::string& folder, uint32_t column, uint32_t row,
@@ -506,6 +537,13 @@ bool WriteBlockGeoFile(const std::string& sourcePath, const std::string& folder,
         block.Y = y1;
         block.Width = x2 - x1;
         block.Height = y2 - y1;
+        if (g.AngleW != 0.0 || g.AngleH != 0.0) {
+            // A turned block keeps the source's turn and its share of the source's sides.
+            block.Width = W > 0.0 ? g.Width * (px2 - px1) / W : 0.0;
+            block.Height = H > 0.0 ? g.Height * (py2 - py1) / H : 0.0;
+            block.AngleW = g.AngleW;
+            block.AngleH = g.AngleH;
+        }
         const fs::path file = fs::path(folder) / (MosaicBaseName(sourcePath) + "_" + std::to_string(row) + "_" +
                                                   std::to_string(column) + ".geo");
         if (ConverterWriteGeoFile(block, file.string()) != 0) throw std::runtime_error(file.string());
@@ -517,7 +555,10 @@ bool WriteBlockGeoFile(const std::string& sourcePath, const std::string& folder,
     }
 }
 
-int CutTiffMosaic(const std::string& path, const std::string& folder, const ConverterReadOptions& opt) {
+int CutTiffMosaic(const std::string& path, const std::string& folder, const ConverterReadOptions& opt,
+                  std::vector<std::string>* failures) {
+    const MosaicRun run{path, failures};
+    const RunScope scope(run);
     try {
         std::error_code ec;
         if (!fs::exists(path, ec)) {
@@ -533,14 +574,14 @@ int CutTiffMosaic(const std::string& path, const std::string& folder, const Conv
         std::unique_ptr<TiffFile> opened;
         if (vcl::IsRegularFile(path)) opened = std::make_unique<TiffFile>(path, "rm");
         if (!opened || !opened->get()) {
-            Fail(kSourceNotTiff);
+            FailOnSource(kSourceNotTiff);
             return -1;
         }
         TiffFile& src = *opened;
         // Strips or tiles that cannot hold the image they declare fail as an unreadable line would,
         // before line and tile buffers are made for it.
         if (!gfl::TiffDataCanHoldImage(src.get())) {
-            Fail(kLineNotRead);
+            FailOnSource(kLineNotRead);
             return -2;
         }
         TiffHeaderValues values;
@@ -549,11 +590,16 @@ int CutTiffMosaic(const std::string& path, const std::string& folder, const Conv
         if (TIFFIsTiled(src.get())) return CutTiles(src, values, folder, base);
         // Tiles get no GEO files: only a strip source needs its georeference.
         GEOREF_ g;
-        double X[4], Y[4];
-        const bool georefKnown = FindGeorefAndCorners(path, opt, g, X, Y) == 0;
+        gfl::GflFileInfo info;
+        HeaderReadNotes notes;
+        const bool georefKnown = ConverterFindGeoref(path, opt, g, info, &notes) == 0;
+        if (!notes.TurningCompanion.empty())
+            WarningBox(MonoTurnCause(notes.TurningCompanion) + ", a takiego rastra się nie umieszcza: bloki rastra " +
+                           path + " zostaną zapisane bez plików GEO",
+                       kCaption, BoxScope::Plain);
         return CutStrips(src, values, path, folder, base, georefKnown, g);
     } catch (const std::bad_alloc&) {
-        Fail(kNoMemory);
+        FailOnSource(kNoMemory);
         return -4;
     } catch (const std::exception& e) {
         Fail(std::string("Nastapił wyjątek: ") + e.what());

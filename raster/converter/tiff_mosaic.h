@@ -48,12 +48,13 @@ int ReadTiffHeader(TIFF* tif, TiffHeaderValues& values);
 bool WriteTiledTiffHeader(const TiffHeaderValues& values, TIFF* out, uint32_t width, uint32_t height);
 bool WriteStripTiffHeader(const TiffHeaderValues& values, TIFF* out, uint32_t width, uint32_t height);
 
-// World point of a pixel position of the whole image (rows from the bottom).
+// World point of a pixel position of the whole image (rows from the bottom), through the turn of
+// the georeference.
 void BlockPointToWorld(const GEOREF_& g, double imageWidth, double imageLength, double py, double px, double& x,
                        double& y);
 
 // GEO file of block (row, column) in folder: base_row_column.geo, lower-left and upper-right of
-// the block. False after a failure (shown, caption "VADuravo").
+// the block, or its four corners when the source is turned. False after a failure (shown, caption "VADuravo").
 bool WriteBlockGeoFile(const std::string& sourcePath, const std::string& folder, uint32_t column, uint32_t row,
                        uint64_t imageWidth, uint64_t imageLength, uint32_t blockWidth, uint32_t blockHeight,
                        const GEOREF_& g);

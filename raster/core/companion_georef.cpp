@@ -162,3 +162,28 @@ int CompanionGeorefHitsPoint(const CompanionFolderIndex& folder, const std::stri
     }
     return -9;
 }
+
+std::string CompanionTurningMonoRaster(const std::string& rasterPath, const gfl::GflFileInfo& info) {
+    if (info.BitsPerComponent != 1 || vcl::Trim(rasterPath).empty()) return {};
+    const auto folder = FolderListing(FolderOf(rasterPath));
+    // GEO, then the world files in the order the search reads them; one that places the raster
+    // ends the search before any later one is read.
+    for (const int kind : SearchOrder(rasterPath, info)) {
+        if (kind > 2) break;
+        const auto found = folder->Find(CompanionName(rasterPath, kind));
+        if (!found) continue;
+        const std::string file = found->string();
+        if (kind == 0 ? GeoFileTurnsMonoRaster(file, info) : WorldFileTurnsMonoRaster(file, info)) return file;
+        GEOREF_ g;
+        const int read = kind == 0 ? ConverterReadGeoFile(file, g, info, ConverterReadOptions{})
+                                   : ConverterReadWorldFile(file, g, info, ConverterReadOptions{});
+        if (Usable(read, g)) return {};
+    }
+    return {};
+}
+
+std::string MonoTurnCause(const std::string& companion) {
+    const bool geo = CompanionFileKind(companion) == 0;
+    return "Plik " + companion + " obraca raster monochromatyczny (" +
+           (geo ? "narożniki obróconego prostokąta" : "niezerowe wyrazy skręcenia") + ")";
+}

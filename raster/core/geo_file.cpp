@@ -56,6 +56,11 @@ GEOREF_ BoundingBox(const GeoPairs& p) {
     return g;
 }
 
+// Four corners of a turned rectangle for a raster that is drawn and cut upright only (1 bit).
+bool TurnsMonoRaster(const GeoPairs& p, const gfl::GflFileInfo& info) {
+    return info.BitsPerComponent == 1 && p.Count == 4 && !CornersUpright(p.X, p.Y);
+}
+
 double Distance(const GeoPairs& p, int i, int j) { return std::hypot(p.X[j] - p.X[i], p.Y[j] - p.Y[i]); }
 
 void CheckRectangle(const GeoPairs& p, const std::string& file, MessageList* messages) {
@@ -84,6 +89,14 @@ int GeoFromPairs(const GeoPairs& p, const std::string& file, MessageList* messag
                         "I Zmień ustawienia GEO lub sprawdź plik GEO!", "I Przyjęto georeferencję domyślną."},
                        messages);
         return -5;
+    }
+    if (TurnsMonoRaster(p, info)) {
+        ReportMessages({"W Nieprawidłowe wartości georeferencji GEO, wykryto obrót narożników dla rastra "
+                        "monochromatycznego: " +
+                            file,
+                        "I Przyjęto georeferencję domyślną."},
+                       messages);
+        return -3;
     }
     if (p.Count < 4 || info.BitsPerComponent == 1) {
         const GEOREF_ r = BoundingBox(p);
@@ -122,6 +135,18 @@ int GeoFromPairs(const GeoPairs& p, const std::string& file, MessageList* messag
 }
 
 }  // namespace
+
+bool CornersUpright(const double X[4], const double Y[4]) {
+    const auto [minX, maxX] = std::minmax_element(X, X + 4);
+    const auto [minY, maxY] = std::minmax_element(Y, Y + 4);
+    const auto near = [](double a, double b) { return std::fabs(a - b) <= kRectangleTolerance; };
+    for (int i = 0; i < 4; ++i) {
+        const bool onX = near(X[i], *minX) || near(X[i], *maxX);
+        const bool onY = near(Y[i], *minY) || near(Y[i], *maxY);
+        if (!onX || !onY) return false;
+    }
+    return true;
+}
 
 int ReadGeoFile(const std::string& file, MessageList* messages, GeoTexts* texts, GEOREF_& g, bool checkProportions,
                 const gfl::GflFileInfo& info, const CompanionReadOptions& opt) {
@@ -162,7 +187,7 @@ int ConverterReadGeoFile(const std::string& file, GEOREF_& g, const gfl::GflFile
         ReadPairs(reader, kConverterGeoLinesExamined, opt.SwapXY, p);
     }
     try {
-        if (p.Count < 2) return -1;
+        if (p.Count < 2 || TurnsMonoRaster(p, info)) return -1;
         if (p.Count < 4 || info.BitsPerComponent == 1) {
             const GEOREF_ r = BoundingBox(p);
             if (r.Width == 0.0 || r.Height == 0.0) return -1;
@@ -178,5 +203,18 @@ int ConverterReadGeoFile(const std::string& file, GEOREF_& g, const gfl::GflFile
         return 0;
     } catch (const std::exception&) {
         return -1;
+    }
+}
+
+bool GeoFileTurnsMonoRaster(const std::string& file, const gfl::GflFileInfo& info) {
+    try {
+        GeoPairs p;
+        vcl::TextReader reader;
+        if (!OpenTextFile(file, reader)) return false;
+        // Either reader's lines: the converter examines more of them.
+        ReadPairs(reader, kConverterGeoLinesExamined, false, p);
+        return TurnsMonoRaster(p, info);
+    } catch (const std::exception&) {
+        return false;
     }
 }

@@ -130,6 +130,16 @@ int ConverterReadWorldFile(const std::string& file, GEOREF_& g, const gfl::GflFi
 bool WorldTermsTurned(double d, double b);
 // The world file is refused for the 1-bit raster of info by its rotation terms alone.
 bool WorldFileTurnsMonoRaster(const std::string& file, const gfl::GflFileInfo& info);
+// Each of the four corners lies on a corner of their axis-parallel box, to a millimetre.
+bool CornersUpright(const double X[4], const double Y[4]);
+// The GEO file names four corners of a turned rectangle for the 1-bit raster of info, which the
+// readers refuse: a 1-bit raster is placed upright only.
+bool GeoFileTurnsMonoRaster(const std::string& file, const gfl::GflFileInfo& info);
+// The companion (GEO or world file) beside a 1-bit raster that the search refused for turning it,
+// before any companion placed it; empty when none.
+std::string CompanionTurningMonoRaster(const std::string& rasterPath, const gfl::GflFileInfo& info);
+// "Plik ... obraca raster monochromatyczny (...)": that companion and how it turns the raster.
+std::string MonoTurnCause(const std::string& companion);
 int ConverterReadDanFile(const std::string& file, GEOREF_& g, const ConverterReadOptions& opt);
 // What the converter's header reading tells besides the georeference: a GeoTIFF naming no system
 // of its own read on the design-file axes ("TIFF skalibrowany w ZUD7") is placed by a guess, told
@@ -137,6 +147,9 @@ int ConverterReadDanFile(const std::string& file, GEOREF_& g, const ConverterRea
 struct HeaderReadNotes {
     MessageList* Messages = nullptr;
     bool PlacedByGuess = false;
+    // Filled by the converter's lookup: the GEO or world file it passed over for turning a 1-bit
+    // raster, when nothing after it placed the raster.
+    std::string TurningCompanion;
 };
 // -100 for a missing file, another format or a georeference of zero size; reader codes otherwise
 // (-4, -6, -8).

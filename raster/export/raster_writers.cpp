@@ -29,21 +29,22 @@ bool HasLevel0Tiles(const GFLIMG& raster) {
     return false;
 }
 
-// A write that failed on a disk without room for the raster says so before the library's word.
-std::string SaveFailure(const std::string& rasterFile, const std::string& target, int code, std::uintmax_t bytes = 0) {
+// A write that failed on a disk without room for the raster says so before the library's reason.
+std::string SaveFailure(const std::string& rasterFile, const std::string& target, const gfl::Failure& failure,
+                        std::uintmax_t bytes = 0) {
     const std::string full =
-        code == gfl::kFileWrite || code == gfl::kFileCreate
+        failure.code == gfl::kFileWrite || failure.code == gfl::kFileCreate
             ? NoSpaceText(std::filesystem::path(target).parent_path().string(), bytes)
             : std::string();
     return "E Nie można zapisać rastra: " + rasterFile + " do pliku: " + target + (full.empty() ? "" : ": " + full) +
-           ", ERROR: " + gfl::GetErrorString(code);
+           ", ERROR: " + gfl::FailureText(failure);
 }
 
-// Library code of a save that cannot start: no format to write, a read-only target.
-int PreSaveCheck(const gfl::GflSaveParams* options, const std::string& target) {
-    if (!options || options->FormatIndex < 0) return gfl::kBadFormatIndex;
-    if (IsReadOnlyFile(target)) return gfl::kFileCreate;
-    return gfl::kNoError;
+// Why a save cannot start (no format to write, a read-only target); code kNoError when it can.
+gfl::Failure PreSaveCheck(const gfl::GflSaveParams* options, const std::string& target) {
+    if (!options || options->FormatIndex < 0) return {.code = gfl::kBadFormatIndex};
+    if (IsReadOnlyFile(target)) return {.code = gfl::kFileCreate, .cause = gfl::Cause::ReadOnlyTarget};
+    return {};
 }
 
 void ReportExportException(const std::string& target, const std::exception& e, MessageList* messages) {
@@ -53,10 +54,11 @@ void ReportExportException(const std::string& target, const std::exception& e, M
 // Saves bitmap (a TIFF with geoTags), or reports why not; 0 or -100.
 int Save(const gfl::GflBitmap* bitmap, const gfl::GflSaveParams* options, const std::string& target,
          const std::string& rasterFile, MessageList* messages, const gfl::GflTiffGeoTags& geoTags) {
-    int code = PreSaveCheck(options, target);
-    if (code == gfl::kNoError) code = gfl::SaveBitmap(target, bitmap, *options, &geoTags);
-    if (code == gfl::kNoError) return 0;
-    ReportMessages({SaveFailure(rasterFile, target, code, bitmap ? bitmap->DataSize() : 0)}, messages);
+    gfl::Failure failure = PreSaveCheck(options, target);
+    if (failure.code == gfl::kNoError && gfl::SaveBitmap(target, bitmap, *options, &geoTags) != gfl::kNoError)
+        failure = gfl::LastFailure();
+    if (failure.code == gfl::kNoError) return 0;
+    ReportMessages({SaveFailure(rasterFile, target, failure, bitmap ? bitmap->DataSize() : 0)}, messages);
     return kExportFailed;
 }
 
@@ -129,8 +131,8 @@ int WriteRasterFile(EKSP_& record, const gfl::GflSaveParams* options, const std:
     }
     const std::string rasterFile = FileNameOf(raster.Path);
     try {
-        if (const int code = PreSaveCheck(options, targetPath)) {
-            ReportMessages({SaveFailure(rasterFile, targetPath, code)}, messages);
+        if (const gfl::Failure refused = PreSaveCheck(options, targetPath); refused.code != gfl::kNoError) {
+            ReportMessages({SaveFailure(rasterFile, targetPath, refused)}, messages);
             return kExportFailed;
         }
         const gfl::GflTiffGeoTags geoTags = RasterTiffGeoTags(raster);
@@ -146,7 +148,7 @@ int WriteRasterFile(EKSP_& record, const gfl::GflSaveParams* options, const std:
                                                &geoTags);
             if (code != gfl::kNoError) {
                 const std::uintmax_t bytes = std::uintmax_t(raster.PixelWidth) * std::uintmax_t(raster.PixelHeight) * 3u;
-                ReportMessages({SaveFailure(rasterFile, targetPath, code, bytes)}, messages);
+                ReportMessages({SaveFailure(rasterFile, targetPath, gfl::LastFailure(), bytes)}, messages);
                 return kExportFailed;
             }
             Saved(raster, targetPath, written);

@@ -38,7 +38,7 @@ const char* const T_transfVQrast::kToolBarSection = "ToolBaryTransformacja";
 namespace {
 
 const char kFitQuestion[] =
-    "Wystapiły błedy w obliczaniu współczynników transformacji, czy chcesz je zobaczyć?";
+    "Wystąpiły błędy w obliczaniu współczynników transformacji, czy chcesz je zobaczyć?";
 
 QFont PointFont() {
     QFont font(QStringLiteral("Courier New"));

@@ -194,8 +194,11 @@ void T_PixoraMain::TransfRastKolorOnlyGEOClick() {
     BatchFrame frame;
     frame.markUnselected = true;
     MessageList messages;
-    RunBatch(frame,
-             [&](const std::string& path) { return TransformGeorefOnly(path, *folder, opt, Mrdns, &messages); });
+    std::optional<bool> answer;
+    const GuessConsent consent = AskOncePerRun(answer);
+    RunBatch(frame, [&](const std::string& path) {
+        return TransformGeorefOnly(path, *folder, opt, Mrdns, &messages, consent);
+    });
     ShowBatchReport(Transf, kTransformReportQuestion, messages);
 }
 
@@ -250,7 +253,15 @@ void T_PixoraMain::MozaikHeaderRasterClick() {
     const ConverterReadOptions opt = ReadOptions();
     BatchFrame frame;
     frame.progress = false;
-    RunBatch(frame, [&](const std::string& path) { return DoneOrFailed(CutTiffMosaic(path, folder, opt) == 0); });
+    // The failures of every file of the run, each naming its file, in one box at the end.
+    std::vector<std::string> failures;
+    RunBatch(frame, [&](const std::string& path) {
+        return DoneOrFailed(CutTiffMosaic(path, folder, opt, &failures) == 0);
+    });
+    if (failures.empty()) return;
+    std::string text;
+    for (const std::string& line : failures) text += (text.empty() ? "" : "\n") + line;
+    ErrorBox(text, kCaption, BoxScope::Plain);
 }
 
 void T_PixoraMain::EkstrachujtagizGEOTIFF1Click() {

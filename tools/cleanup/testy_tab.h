@@ -5,7 +5,9 @@
 
 class TCleanupRun;
 
-// False with the error box when positions 1 and 2 do not hold closed shapes. One undo step.
+// False with the error box when positions 1 and 2 do not hold closed shapes. An element at
+// position 3 that is no line is replaced only when the person says so; else the result is added
+// and the status line says where. One undo step.
 bool AreaDiff(TCleanupRun& run, const std::string& caption);
 // Selects (in place) every element carrying attribute data 31225; their number, also said on the
 // status line after the caption.

@@ -274,7 +274,7 @@ void TObiektowanieFrm::DodajTBClick() {
 
 void TObiektowanieFrm::EdytujTBClick() {
     if (lv_->selectedItems().size() != 1) {
-        InfoBox("Wybierz tylko jedną linię w liscie !", "");
+        InfoBox("Wybierz tylko jedną linię w liście !", "");
         return;
     }
     if (ObiektParFrm) ObiektParFrm->show();

@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kAcceptQuestion =
     "Akceptujesz scalenie ?\nUwaga !\nW przypadku obiektów z atrybutami, priorytet mają te, które były w obiekcie "
-    "wskazanym wczesniej\n(inaczej - priorytet zależy od kolejności wskazywania).\nZ pozostałych zostaną przejęte "
+    "wskazanym wcześniej\n(inaczej - priorytet zależy od kolejności wskazywania).\nZ pozostałych zostaną przejęte "
     "TYLKO punkty wstawienia.";
 }  // namespace
 

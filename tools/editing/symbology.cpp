@@ -24,6 +24,7 @@
 #include "vcl/vq_boxes.h"
 #include "tools/core/plugin_windows.h"
 #include "tools/core/tools_window.h"
+#include "tools/editing/style_combo.h"
 #include "tools/pickers/wyborgrubosci.h"
 
 namespace {
@@ -157,8 +158,7 @@ void TMBToolSymb::DataPoint(DPoint3d* /*p*/) {
 void TMBToolSymb::TakeOver(const TMBElement& el) {
     if (auto* kolor = Control<TPaletaKolorow>("symbKolor")) kolor->SetKolor(el.Getcolor());
     if (auto* grub = Control<TWyborGrubosci>("symbGrub")) grub->SetGrubosc(el.weight);
-    if (auto* style = Control<QComboBox>("symbStyleCmB"))
-        style->setEditText(QString::fromStdString(VQadGlobal().StylID2Nazwa(el.style)));
+    stylecombo::Show(Control<QComboBox>("symbStyleCmB"), el.style);
     if (el.Gettype() == 6 && ToolsWindow()) {
         toolopt::SetDown("symbFill", HasFill(el));
         ToolsWindow()->symbFillClick(nullptr);
@@ -186,8 +186,8 @@ void TMBToolSymb::ApplySymbology(filefposTYP position, bool drawEach) {
             if (const auto* grub = Control<TWyborGrubosci>("symbGrub"))
                 copy->weight = static_cast<std::uint8_t>(grub->GetGrubosc());
         if (Checked("symbStyleChB"))
-            if (const auto* style = Control<QComboBox>("symbStyleCmB"); style && !style->currentText().isEmpty())
-                copy->style = static_cast<std::uint16_t>(VQadGlobal().Nazwa2StylID(style->currentText().toStdString()));
+            if (const int style = stylecombo::Shown(Control<QComboBox>("symbStyleCmB")); style >= 0)
+                copy->style = static_cast<std::uint16_t>(style);
         if (kind == 6 && Checked("symbFillChB")) {
             const auto* fill = Control<TPaletaKolorow>("symbFillKolor");
             // The new fill replaces the old one, so what is shown is what was chosen.

@@ -258,7 +258,10 @@ void TvqtInfoFrm::Zapiszdopliku1Click() {
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     // An answerer that names no filter chooses by the file's extension.
     const bool rich = filter == 2 || (filter == 0 && ext == ".rtf");
-    vcl::SaveRichEditText(*path, PktM->toPlainText().toStdString(), rich);
+    std::string why;
+    if (!vcl::SaveRichEditText(*path, PktM->toPlainText().toStdString(), rich, "Courier New", 8, &why))
+        ErrorBox("Nie zapisano listy punktów.\n" + (why.empty() ? *path + ": nie można zapisać pliku" : why),
+                 "Informacja", BoxScope::Plain);
 }
 
 void TvqtInfoFrm::PrintPoints2FileTBClick() {

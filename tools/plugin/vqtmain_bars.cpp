@@ -341,15 +341,23 @@ void TvqtmainFrm::BuildBars() {
         c->setObjectName(QString::fromLatin1(name));
         add(symb, c);
     };
+    // The pickers place their parts themselves: the bar gives them the size they were made at.
+    auto keepSize = [](QWidget* picker) {
+        picker->setMinimumSize(picker->size());
+        picker->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    };
     auto* kolor = new TPaletaKolorow(symb);
+    keepSize(kolor);
     kolor->setObjectName(QStringLiteral("symbKolor"));
     add(symb, kolor);
     check("symbKolorChB");
     auto* grub = new TWyborGrubosci(symb);
+    keepSize(grub);
     grub->setObjectName(QStringLiteral("symbGrub"));
     add(symb, grub);
     check("symbGrubChB");
     auto* fill = new TPaletaKolorow(symb);
+    keepSize(fill);
     fill->setObjectName(QStringLiteral("symbFillKolor"));
     add(symb, fill);
     check("symbFillChB");

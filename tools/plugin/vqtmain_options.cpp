@@ -8,6 +8,7 @@
 
 #include "tools/text/af_setjust.h"
 #include "tools/drawing/mbtoolskarpa.h"
+#include "tools/editing/style_combo.h"
 #include "tools/core/mbvqtool.h"
 #include "tools/text/mbwstawopis.h"
 #include "vqad/model/mb_file.h"
@@ -75,19 +76,7 @@ void TvqtmainFrm::symbFillClick(QObject* /*sender*/) {
     findChild<QWidget*>(QStringLiteral("symbFillKolor"))->setVisible(!fill->isHidden() && fill->Down());
 }
 
-void TvqtmainFrm::symbStyleCmBDropDown() {
-    auto* box = findChild<QComboBox*>(QStringLiteral("symbStyleCmB"));
-    const QSignalBlocker update(box);
-    const int oldCount = box->count();
-    const int oldIndex = box->currentIndex();
-    box->clear();
-    for (int id = 0; id <= 999; ++id) {
-        const std::string name = VQadGlobal().StylID2Nazwa(id);
-        if (name.empty()) break;
-        box->addItem(QString::fromStdString(name));
-    }
-    if (box->count() == oldCount && oldIndex >= 0) box->setCurrentIndex(oldIndex);
-}
+void TvqtmainFrm::symbStyleCmBDropDown() { stylecombo::Fill(findChild<QComboBox*>(QStringLiteral("symbStyleCmB"))); }
 
 void TvqtmainFrm::TxtHSEDblClick() { Edit(this, "TxtHSE")->setValue(Edit(this, "TxtWSE")->value() * 1.1111111111111112); }
 

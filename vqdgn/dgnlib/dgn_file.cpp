@@ -1,6 +1,8 @@
 #include "dgn_file.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -30,6 +32,37 @@ std::string ScopedDgnErrors::Words(const std::string& file, const std::string& g
   return named + "błąd biblioteki DGN (GDAL): " + gdalText;
 }
 
+bool ScopedDgnErrors::IsFileFault(const std::string& gdalText) {
+  for (const OurWords& w : kOurWords)
+    if (gdalText.find(w.gdal) != std::string::npos) return true;
+  return false;
+}
+
+DgnElementFault ElementFault(const std::string& gdalText) {
+  std::string text = gdalText;
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  int read = 0, claimed = 0, bytes = 0;
+  if (std::sscanf(text.c_str(), "Trimming multipoint vertices to %d from %d", &read, &claimed) == 2)
+    return {"element jest za krótki na liczbę wierzchołków, którą podaje (" + std::to_string(claimed) + ")",
+            "wczytano " + std::to_string(read) + " z " + std::to_string(claimed) + " wierzchołków"};
+  if (std::sscanf(text.c_str(), "Computed %d bytes for attribute info", &bytes) == 1)
+    return {"początek danych dodatkowych elementu (linkage) leży poza elementem", "bez danych dodatkowych"};
+  // the library's checks of counts, by the condition it names
+  const struct {
+    const char* condition;
+    const char* ours;
+  } kChecks[] = {
+      {"count < 2", "linia ma mniej niż dwa wierzchołki"},
+      {"numverts <= 0", "element nie ma wierzchołków"},
+      {"numelems < 1", "element złożony nie ma elementów składowych"},
+      {"nDataOffset >=", "dane elementu wychodzą poza jego długość"},
+      {"Zero primary or secondary axis", "łuk ma oś długości 0"},
+  };
+  for (const auto& c : kChecks)
+    if (text.find(c.condition) != std::string::npos) return {c.ours, {}};
+  return {"nierozpoznany błąd biblioteki DGN (GDAL: \"" + text + "\")", {}};
+}
+
 namespace {
 
 void CPL_STDCALL Forward(CPLErr level, CPLErrorNum, const char* msg) {
@@ -37,13 +70,15 @@ void CPL_STDCALL Forward(CPLErr level, CPLErrorNum, const char* msg) {
   if (level == CE_Debug || !target || !target->sink) return;
   std::string text = msg ? msg : "";
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  if (target->element && !ScopedDgnErrors::IsFileFault(text) && target->element(text)) return;
   target->sink(ScopedDgnErrors::Words(target->file, text));
 }
 
 }  // namespace
 
-ScopedDgnErrors::ScopedDgnErrors(std::function<void(const std::string&)> sink, std::string file)
-    : target_{std::move(sink), std::move(file)} {
+ScopedDgnErrors::ScopedDgnErrors(std::function<void(const std::string&)> sink, std::string file,
+                                 std::function<bool(const std::string&)> element)
+    : target_{std::move(sink), std::move(file), std::move(element)} {
   CPLPushErrorHandlerEx(Forward, &target_);
 }
 

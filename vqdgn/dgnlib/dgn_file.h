@@ -62,26 +62,41 @@ class DgnElement {
 inline DgnElement ReadElement(DGNHandle dgn) { return DgnElement(dgn, DGNReadElement(dgn)); }
 
 // GDAL's errors and warnings go to the sink while the scope lives (not to stderr), each naming the
-// file: the texts a person meets in our words, the others as GDAL gives them.
+// file: the texts a person meets in our words, the others as GDAL gives them. An element handler,
+// when given, is offered every text about no fault of the file itself first, as GDAL gives it, and
+// keeps it from the sink by answering true.
 class ScopedDgnErrors {
  public:
-  ScopedDgnErrors(std::function<void(const std::string&)> sink, std::string file);
+  ScopedDgnErrors(std::function<void(const std::string&)> sink, std::string file,
+                  std::function<bool(const std::string&)> element = nullptr);
   ~ScopedDgnErrors();
   ScopedDgnErrors(const ScopedDgnErrors&) = delete;
   ScopedDgnErrors& operator=(const ScopedDgnErrors&) = delete;
 
   // One of GDAL's texts as the sink gets it.
   static std::string Words(const std::string& file, const std::string& gdalText);
+  // True for a text about the file as a whole (no design file, no control block).
+  static bool IsFileFault(const std::string& gdalText);
 
   // What GDAL's handler is given.
   struct Target {
     std::function<void(const std::string&)> sink;
     std::string file;
+    std::function<bool(const std::string&)> element;
   };
 
  private:
   Target target_;
 };
+
+// What is wrong with an element as one of GDAL's texts about the element it reads says it, in our
+// words, and what the library left out of it when it still gave the element (empty when the text
+// does not tell). A text we do not know is named as GDAL's, quoted.
+struct DgnElementFault {
+  std::string cause;
+  std::string leftOut;
+};
+DgnElementFault ElementFault(const std::string& gdalText);
 
 // Units and origin of a file, from its control block (the first element).
 struct DgnUnits {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 #include "element_list.h"
@@ -10,6 +11,8 @@
 #include "vqdgn/linkages/user_linkages.h"
 #include "vqad/vqmodel/operatlink.h"
 #include "vqad/vqmodel/vqatryb.h"
+#include "vqshared/host_binding.h"
+#include "resbank/rsc_abstract.h"
 
 namespace vqdgn {
 
@@ -31,7 +34,27 @@ std::int16_t Attribute(const TVQAtryb& set, std::uint16_t id) {
   return v ? AttributeNumber(v->text) : 0;
 }
 
+// The dictionary's K1 code of the type (11 bits) and the map scale it works in; 0 for either when
+// it has none.
+void FillFromDictionary(std::uint16_t type, std::uint8_t (&record)[12]) {
+  if (!rscLib) return;
+  Write16(record + 2, static_cast<std::uint16_t>(rscLib->GetK1Code(type) & 0x7FF));
+  if (rscLib->IsScaleDefined()) Write16(record + 6, static_cast<std::uint16_t>(rscLib->GetScale()));
+}
+
 }  // namespace
+
+bool LayerRecordOf(const TMBElement& host, std::uint8_t (&record)[12]) {
+  const std::uint16_t type = host.Getobiekt_typid();
+  if (type == 0) return false;
+  // An element's own record counts while it names the element's type (a type changed since
+  // leaves it naming the old one).
+  if (host.GetCCElem(record) && Read16(record) == type) return true;
+  std::memset(record, 0, sizeof record);
+  Write16(record, type);
+  FillFromDictionary(type, record);
+  return true;
+}
 
 std::int16_t AttributeNumber(const std::string& text) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(ParseLong(text, 0) & 0xFFFF));
@@ -68,7 +91,7 @@ void ApplySymbologyAndLinkages(const DgnExportContext& ctx, DgnElementList* list
     AddLinkage(ctx, list, el, link.data(), link.size());
   }
   std::uint8_t record[12];
-  if (host.Getobiekt_typid() != 0 && ctx.attachLayerRecord && host.GetCCElem(record)) {
+  if (ctx.attachLayerRecord && LayerRecordOf(host, record)) {
     const auto link = LayerRecordLinkage(record);
     AddLinkage(ctx, list, el, link.data(), link.size());
   }

@@ -31,6 +31,11 @@ void ApplySymbologyAndLinkages(const DgnExportContext& ctx, DgnElementList* list
 // The host element's fill (its first filled entry) as the fill linkage of a closed element.
 void ApplyFill(const DgnExportContext& ctx, DgnElementList* list, DGNElemCore* el, const TMBElement& host);
 
+// The 12-byte layer record an element of an object type goes out with: its own while it names
+// that type, else one made from the type (with the dictionary's K1 code and map scale when there
+// is a dictionary). False for an element of no object type.
+bool LayerRecordOf(const TMBElement& host, std::uint8_t (&record)[12]);
+
 // An attribute text as a 16-bit number: 0 when it is not a whole number.
 std::int16_t AttributeNumber(const std::string& text);
 

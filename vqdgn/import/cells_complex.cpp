@@ -277,7 +277,11 @@ std::unique_ptr<TMBElement> ImportComplex(ImportSession& s, DgnElement& el) {
       if (const std::uint16_t style = GetVQadLineStyleId(s, *hand.get(), *result)) componentStyle = style;
     } else if (type == DGNT_ARC && hand->stype == DGNST_ARC) {
       std::array<DGNPoint, 10> pts{};
-      DGNStrokeArc(s.dgn, hand.as<DGNElemArc>(), static_cast<int>(pts.size()), pts.data());
+      // An arc the library cannot stroke (an axis 0) leaves the chain, not ten points at 0, 0.
+      if (!DGNStrokeArc(s.dgn, hand.as<DGNElemArc>(), static_cast<int>(pts.size()), pts.data())) {
+        s.SayFaults(hand->element_id, type, false);
+        continue;
+      }
       for (const DGNPoint& p : pts) slot.pts.push_back(XY(p));
       slot.kind = kArc;
       ++arcs;

@@ -176,11 +176,17 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
   ImportSession s;
   s.drawing = drawing;
   s.rsc = rscLib;
-  ScopedDgnErrors errors([&s](const std::string& text) { s.Log(text); }, fileName);
+  ScopedDgnErrors errors([&s](const std::string& text) { s.Log(text); }, fileName,
+                         [&s](const std::string& text) { return s.NoteFault(text); });
 
   DgnFile file;
   // Only regular files: a folder or a pipe is no design file (and a pipe would block).
   const bool regular = vcl::IsRegularFile(fileName);
+  if (regular && d.size == 0) {
+    s.Log(fileName + ": plik jest pusty");
+    Status(d, "Błąd otwarcia pliku ...");
+    return kDgnNotOpened;
+  }
   if (regular && d.size > kMaxDgnBytes) {
     s.Log(fileName + ": plik jest za duży (" + std::to_string(static_cast<std::uint64_t>(d.size)) +
           " bajtów; plik DGN V7 ma najwyżej 2 GB)");
@@ -281,6 +287,7 @@ int DgnImport(TMBFile* drawing, const std::string& fileName) {
     s.Log(std::string("UstawIlKomponentow:\n") + e.what());
   }
   d.EndBulkLoad();
+  if (!s.faults.empty()) s.SayFaults(s.lastId, s.lastType, true);
   s.styles.Clear();
   file.reset();
   TellUnits(conversion, fileName);

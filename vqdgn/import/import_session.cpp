@@ -36,6 +36,13 @@ bool IsZeroWord(const DGNElemCore& el) {
   return el.type == 0 && el.level == 0 && el.size == 4 && !el.complex && !el.deleted;
 }
 
+// An element the library measured but did not give: why, when the library said it.
+void Skipped(ImportSession& s, int elementId, int type) {
+  if (s.faults.empty() && s.logSkipped)
+    s.LogElement(elementId, "element typu " + std::to_string(type) + " pominięty: biblioteka DGN go nie odczytała");
+  s.SayFaults(elementId, type, false);
+}
+
 }  // namespace
 
 void ImportSession::Log(const std::string& text) const { VQadGlobal().LogFileError(text); }
@@ -44,7 +51,33 @@ void ImportSession::LogElement(int elementId, const std::string& reason) const {
   Log("Element nr " + std::to_string(elementId) + ":" + reason);
 }
 
+bool ImportSession::NoteFault(const std::string& gdalText) {
+  // before the file is open the text is of the file, not of an element
+  if (!dgn) return false;
+  faults.push_back(gdalText);
+  return true;
+}
+
+void ImportSession::SayFaults(int elementId, int type, bool read) {
+  const std::vector<std::string> said = std::move(faults);
+  faults.clear();
+  if (!logSkipped) return;  // a pass that reads the file again says them
+  const std::string what = "element typu " + std::to_string(type);
+  for (const std::string& text : said) {
+    if (!saidFaults.emplace(elementId, text).second) continue;
+    const DgnElementFault f = ElementFault(text);
+    if (!read)
+      LogElement(elementId, what + " pominięty: " + f.cause);
+    else if (f.leftOut.empty())
+      LogElement(elementId, what + " wczytany, być może niecały: " + f.cause);
+    else
+      LogElement(elementId, what + " wczytany częściowo (" + f.leftOut + "): " + f.cause);
+  }
+}
+
 DgnElement ImportSession::Read() {
+  // said while the element read last was converted
+  if (!faults.empty()) SayFaults(lastId, lastType, true);
   DgnElement el = ReadElement(dgn);
   if (el && IsZeroWord(*el.get())) {
     // Gigabytes of padding would be read a word at a time.
@@ -65,8 +98,7 @@ DgnElement ImportSession::Read() {
       if (vcl::FirstNonZeroByte(path, end) < 0) {
         if (end - nextOffset >= kElementHeaderBytes && end <= static_cast<std::int64_t>(vcl::RegularFileSize(path))) {
           ++lastId;
-          if (logSkipped) LogElement(lastId, "element typu " + std::to_string(ElementType(path, nextOffset)) +
-                                                 " pominięty: biblioteka DGN go nie odczytała");
+          Skipped(*this, lastId, ElementType(path, nextOffset));
           readEnd = std::max(readEnd, end);
         }
         break;
@@ -85,17 +117,19 @@ DgnElement ImportSession::Read() {
     // (an element shorter than an element header is damage, not an element)
     const std::int64_t end = ElementEnd(path, index[refused].offset);
     if (end - index[refused].offset < kElementHeaderBytes) break;
-    if (logSkipped)
-      LogElement(refused, "element typu " + std::to_string(index[refused].type) +
-                            " pominięty: biblioteka DGN go nie odczytała");
+    Skipped(*this, refused, index[refused].type);
     lastId = refused;
     readEnd = std::max(readEnd, end);
     if (refused + 1 >= count) break;
     DGNGotoElement(dgn, refused + 1);
     el = ReadElement(dgn);
   }
+  // what the library said of the element the reading stopped at
+  if (!el && !faults.empty()) SayFaults(lastId + 1, nextOffset >= 0 ? ElementType(path, nextOffset) : 0, false);
   if (el) {
     lastId = el->element_id;
+    lastType = el->type;
+    if (!faults.empty()) SayFaults(lastId, lastType, true);
     nextOffset = std::int64_t{el->offset} + std::max(el->size, 0);
     readEnd = std::max(readEnd, nextOffset);
   }
@@ -109,12 +143,14 @@ void ImportSession::PushBack(DgnElement& el) {
 }
 
 void ImportSession::Rewind() {
+  faults.clear();
   DGNRewind(dgn);
   lastId = -1;
   nextOffset = 0;
 }
 
 void ImportSession::GoTo(int elementId) {
+  if (!faults.empty()) SayFaults(lastId, lastType, true);
   DGNGotoElement(dgn, elementId);
   lastId = elementId - 1;
   nextOffset = -1;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vqdgn/dgnlib/dgn_file.h"
@@ -34,6 +36,7 @@ struct ImportSession {
   // The end of the last element read from the file, and its id.
   std::int64_t readEnd = 0;
   int lastId = -1;
+  int lastType = 0;
   bool logSkipped = true;
   // Zero padding: where the zeros up to the end of the file begin (-1 not met), and the first
   // byte known not to be zero past a zero word read before.
@@ -43,6 +46,10 @@ struct ImportSession {
   std::int64_t nextOffset = 0;
   // Where the zeros that end the file begin; -2 until asked.
   std::int64_t zeroTailStart = -2;
+  // GDAL's texts about the element being read or converted, not said yet, and those said (an
+  // element read again says nothing again).
+  std::vector<std::string> faults;
+  std::set<std::pair<int, std::string>> saidFaults;
 
   // True when the element is a component of the open cell (its flag set, inside the cell's bytes).
   bool InOpenCell(const DGNElemCore& el) const { return el.complex != 0 && el.offset < cellGroupEnd; }
@@ -51,6 +58,11 @@ struct ImportSession {
   void Log(const std::string& text) const;
   // "Element nr <id>:<reason>".
   void LogElement(int elementId, const std::string& reason) const;
+  // Keeps one of GDAL's texts about the element in hand (true: taken).
+  bool NoteFault(const std::string& gdalText);
+  // One line for each fault in hand, of the element of that id and type: what is wrong with it
+  // and whether it was read in part or passed over. Nothing is said while logSkipped is off.
+  void SayFaults(int elementId, int type, bool read);
   // Reads the next element and notes how far the file was read. An element the library measures
   // but refuses (a line string of fewer than two vertices) is passed over with a log line. Zeros
   // to the end of the file end the reading at their first word.

@@ -9,6 +9,7 @@
 #include "vqad/model/mb_element.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/vqmodel/operatlink.h"
+#include "vqad/vqmodel/vqatryb.h"
 #include "resbank/rsc_abstract.h"
 #include "vqad/state/global.h"
 #include "vqdgn/linkages/user_linkages.h"
@@ -55,6 +56,20 @@ namespace {
 
 std::size_t AttrBytes(const DGNElemCore& el) { return el.attr_data && el.attr_bytes > 0 ? el.attr_bytes : 0; }
 
+// Attributes 109-112 of the point-attribute linkage, those the element does not have yet. A 0 is
+// what the linkage holds for a missing attribute too: it gives none.
+void RestorePointAttributes(const Linkage& l, TMBElement& host) {
+  const auto m = MzAttributesFromData(l.data, l.dataBytes);
+  if (!m) return;
+  const std::pair<std::uint16_t, std::int16_t> values[] = {
+      {109, m->a109}, {110, m->a110}, {111, m->a111}, {112, m->a112}};
+  for (const auto& [id, value] : values) {
+    if (value == 0) continue;
+    TVQAtryb* set = host.Getmzatryb() ? host.Getmzatryb() : host.Createmzatryb();
+    if (!set->get(id)) set->Add(id, std::to_string(value));
+  }
+}
+
 }  // namespace
 
 std::optional<std::uint8_t> FillColourFromLinkage(const DGNElemCore& el) {
@@ -93,6 +108,13 @@ void ApplyElementLinkages(ImportSession& s, const DGNElemCore& el, TMBElement& h
       case kLinkDrawingData:
         if (s.drawing) s.drawing->linkageBlock.assign(l.data, l.data + l.dataBytes);
         continue;
+      // The two below stay with the element as they are, too.
+      case kLinkLayerRecord:
+        if (l.dataBytes >= 2 && Read16(l.data) != 0) host.obiekt_typid = Read16(l.data);
+        break;
+      case kLinkMzAttributes:
+        RestorePointAttributes(l, host);
+        break;
       default:
         break;
     }

@@ -3,6 +3,8 @@
 // letters, fills and styles arrive with the geometry types and coordinates the host has.
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QStringList>
 #include <cmath>
 #include <filesystem>
 
@@ -169,5 +171,50 @@ TEST(DgnRoundTripPeer, MalformedElementsOfOtherWritersComeBackAsTheyWere) {
       if (!row.geometry.empty()) rows.push_back(std::move(row));
     ASSERT_EQ(rows.size(), c.out.size()) << c.what;
     for (std::size_t i = 0; i < rows.size(); ++i) ExpectPoints(rows[i].pts, c.out[i], std::string(c.what) + " " + std::to_string(i));
+  }
+}
+
+// Elements of an object type, with a layer record of their own or none, reach GDAL's driver with
+// the record naming their type: ogrinfo lists linkage 18126 on each, and nothing on an element of
+// no type.
+TEST(DgnRoundTripPeer, EveryElementOfAnObjectTypeCarriesItsLayerRecord) {
+  const struct {
+    std::uint16_t type;
+    bool own;  // a record of its own, naming the type
+  } cases[] = {{1001, false}, {1060, true}, {1073, false}, {0, false}};
+  ExportRun r;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const double y = 5912000 + 20.0 * static_cast<double>(i);
+    auto* l = r.Add(Line(MBK_LINESTRING, {{7501000, y}, {7501010, y + 5}, {7501020, y}}));
+    l->obiekt_typid = cases[i].type;
+    if (cases[i].own) {
+      const std::uint8_t rec[12] = {static_cast<std::uint8_t>(cases[i].type & 0xFF),
+                                    static_cast<std::uint8_t>(cases[i].type >> 8), 0x11, 0x02, 0, 0, 0xF4, 0x01, 7};
+      l->AppendAttrib(MBElementStru::CC_ELEM_ID, rec, sizeof rec);
+    }
+  }
+  const auto rows = ExportAndRead(r);
+  const auto [rc, text] = OgrInfo(r.path());
+  ASSERT_EQ(rc, 0) << text;
+  std::size_t listed = 0;
+  for (std::size_t at = text.find("\"18126\""); at != std::string::npos; at = text.find("\"18126\"", at + 1)) ++listed;
+  EXPECT_EQ(listed, 3u) << text;
+  ASSERT_EQ(rows.size(), std::size(cases));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const QJsonArray links = rows[i].ulink.value(QString::number(kLinkLayerRecord)).toArray();
+    if (cases[i].type == 0) {
+      EXPECT_TRUE(links.isEmpty()) << i;
+      continue;
+    }
+    ASSERT_EQ(links.size(), 1) << i;
+    QStringList words;
+    for (const auto& w : links[0].toObject().value("raw").toArray()) words << w.toString();
+    ASSERT_EQ(words.size(), 8) << words.join(' ').toStdString();
+    EXPECT_EQ(words[0], "0x1007");
+    EXPECT_EQ(words[1], "0x46ce");
+    EXPECT_EQ(words[2].toUInt(nullptr, 16), cases[i].type) << words.join(' ').toStdString();
+    if (cases[i].own) {
+      EXPECT_EQ(words.mid(3), (QStringList{"0x0211", "0x0000", "0x01f4", "0x0007", "0x0000"}));
+    }
   }
 }

@@ -388,3 +388,79 @@ TEST(DgnBadInput, ACellWithoutComponentsIsSaidWhenTheExportPassesItOver) {
   EXPECT_NE(boxes.calls[0].text.find("Liczba celek pominiętych w eksporcie"), std::string::npos) << boxes.calls[0].text;
   EXPECT_EQ(x.Read().size(), 1u);
 }
+
+// What the library says of a damaged element reaches the log as one line of ours: the element's
+// number, what was done with it (read in part, passed over) and why, with none of the library's
+// English; the elements after it are read.
+TEST(DgnBadInput, TheLogSaysOfEachDamagedElementWhatWasDoneWithIt) {
+  int first = -1;  // the number of the first element after the seed's
+  {
+    Fixture g;
+    auto ls = g.w.MultiPoint(DGNT_LINE_STRING, {P(0, 0), P(1, 1)});
+    g.w.Write(ls);
+    g.Close();
+    DgnFile h(DGNOpen(g.path().c_str(), 0));
+    for (DgnElement e = ReadElement(h.get()); e && first < 0; e = ReadElement(h.get()))
+      if (e->type == DGNT_LINE_STRING) first = e->element_id;
+  }
+  ASSERT_GT(first, 0);
+  const std::string id = "Element nr " + std::to_string(first) + ":element typu 4 ";
+  const struct {
+    const char* what;
+    bool record;  // the element carries a layer record
+    void (*damage)(DgnElement&);
+    std::size_t read;      // elements of the drawing
+    std::size_t vertices;  // of the first one
+    std::uint16_t type;    // of the first one
+    std::string said;
+  } cases[] = {
+      {"vertex count past the element's end", false, [](DgnElement& e) { e->raw_data[36] = 10; }, 2, 3, 0,
+       id + "wczytany częściowo (wczytano 3 z 10 wierzchołków): element jest za krótki na liczbę wierzchołków, "
+            "którą podaje (10)"},
+      {"linkages said to begin past the element's end", true,
+       [](DgnElement& e) {
+         e->raw_data[30] = 0xFF;
+         e->raw_data[31] = 0x7F;
+       },
+       2, 3, 0,
+       id + "wczytany częściowo (bez danych dodatkowych): początek danych dodatkowych elementu (linkage) leży poza "
+            "elementem"},
+      {"no vertices", false, [](DgnElement& e) { e->raw_data[36] = e->raw_data[37] = 0; }, 1, 2, 0,
+       id + "pominięty: linia ma mniej niż dwa wierzchołki"},
+      {"undamaged, with its record", true, [](DgnElement&) {}, 2, 3, 1001, ""},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    auto ls = f.w.MultiPoint(DGNT_LINE_STRING, {P(0, 0), P(1, 1), P(2, 0)});
+    const std::uint8_t rec[12] = {0xE9, 0x03};
+    const auto layer = LayerRecordLinkage(rec);
+    if (c.record) f.w.AddLinkage(ls, layer.data(), layer.size());
+    c.damage(ls);
+    f.w.Write(ls);
+    auto after = f.w.MultiPoint(DGNT_LINE_STRING, {P(5, 5), P(6, 6)});
+    f.w.Write(after);
+    Boxes boxes;
+    Imported r = ImportFixture(f);
+    EXPECT_EQ(r.rc, kDgnRead) << c.what;
+    EXPECT_TRUE(boxes.calls.empty()) << c.what;
+    EXPECT_EQ(r.log, c.said.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.said}) << c.what;
+    const auto els = r.Elements();
+    ASSERT_EQ(els.size(), c.read) << c.what;
+    EXPECT_EQ(As<TMBLineElement>(els[0])->Points().size(), c.vertices) << c.what;
+    // (a record among linkages the library left out gives no type)
+    EXPECT_EQ(els[0]->Getobiekt_typid(), c.type) << c.what;
+  }
+  // an arc of a chain the library cannot stroke leaves the chain (it once gave ten points at 0, 0)
+  Fixture f;
+  std::vector<DgnElement> cx;
+  cx.push_back(f.w.MultiPoint(DGNT_LINE, {P(10, 10), P(14, 10)}));
+  cx.push_back(f.w.Arc(DGNT_ARC, 14, 12, 0, 0, 0, -90, 180));
+  auto chain = f.w.ComplexHeader(DGNT_COMPLEX_CHAIN_HEADER, cx);
+  f.w.WriteGroup(chain, cx);
+  Imported r = ImportFixture(f);
+  EXPECT_EQ(r.log, std::vector<std::string>{"Element nr " + std::to_string(first + 2) +
+                                            ":element typu 16 pominięty: łuk ma oś długości 0"});
+  const auto els = r.Elements();
+  ASSERT_EQ(els.size(), 1u);
+  EXPECT_EQ(As<TMBLineElement>(els[0])->Points(), (DPoint2dVector{{10, 10}, {14, 10}}));
+}

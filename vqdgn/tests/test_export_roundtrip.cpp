@@ -388,3 +388,177 @@ TEST(DgnExportRoundTrip, CellsReadFromADesignFileGoBackAsCellsWithTheirMembers) 
   ASSERT_EQ(all.size(), 6u);
   ExpectSamePoints(As<TMBLineElement>(all[4])->Points(), {{110, 105}, {130, 101}, {131, 140}}, "last member");
 }
+
+namespace {
+
+struct TypedCase {
+  const char* what;
+  std::uint16_t type;
+  int record;  // -1 none; else the layer its own record names
+  std::uint16_t wantLayer;  // of the record in the file; 0 none
+};
+
+// The 12 bytes of a record an element brings from an earlier import.
+std::vector<std::uint8_t> OwnRecord(std::uint16_t layer) {
+  return {static_cast<std::uint8_t>(layer & 0xFF), static_cast<std::uint8_t>(layer >> 8), 0x11, 0x02, 0x05, 0x00,
+          0xF4, 0x01, 7, 0, 0, 0};
+}
+
+// A dictionary that knows the K1 codes of three types (one with bits past the code's 11) and works
+// in 1:500.
+struct KnownCodes : rsc::TRscDictionary {
+  int GetK1Code(std::uint16_t type) override { return type == 1001 ? 0x800 | 402 : type == 1006 ? 405 : 0; }
+  bool IsScaleDefined() override { return true; }
+  int GetScale() override { return 500; }
+};
+
+std::unique_ptr<TMBFile> ThroughVqd(const TMBFile& d, const std::string& path) {
+  std::string error;
+  EXPECT_TRUE(d.SaveVqd(path, &error)) << error;
+  auto back = std::make_unique<TMBFile>();
+  EXPECT_TRUE(back->LoadVqd(path, &error)) << error;
+  return back;
+}
+
+}  // namespace
+
+// A drawing saved as a design file and read back keeps every element's object type, its layer
+// record, attributes 109-112, survey document and symbology, through our own file on either side:
+// an element of an object type goes out with a record naming that type (its own when it has one
+// naming it), and comes back with the type its record names.
+TEST(DgnExportRoundTrip, ObjectTypesComeBackFromADesignFileWithTheirRecordsAttributesAndDocuments) {
+  VQadGlobal().styleName = [](int id) { return id == 12 ? std::string("X12") : std::string(); };
+  VQadGlobal().styleId = [](const std::string& name) { return name == "X12" ? 12 : 0; };
+  KnownCodes dictionary;  // (it decodes the survey-document linkage too)
+  rscLib = &dictionary;
+  const TypedCase cases[] = {
+      {"parcel boundary, no record", 1001, -1, 1001},
+      {"parcel of 150 vertices, no record", 1006, -1, 1006},
+      {"building with its own record", 1060, 1060, 1060},
+      {"type changed since its record was made", 1073, 1001, 1073},
+      {"parcel number text, no record", 1006, -1, 1006},
+      {"no object type, no record", 0, -1, 0},
+  };
+  OperatLink doc;
+  doc.SetYear(2019);
+  doc.SetNumber(311);
+  doc.SetMainPart("P.1465.2019");
+  TMBFile drawn;
+  std::vector<TMBElement*> made;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const TypedCase& c = cases[i];
+    TMBElement* e = nullptr;
+    if (i == 4) {
+      auto* t = new TMBTextElement;
+      t->text = "123/4";
+      t->origin = DPoint2d(150, 120);
+      t->height = 2;
+      t->width = 1;
+      e = t;
+    } else {
+      auto pts = Zigzag(i == 1 ? 150 : 12, true);
+      for (DPoint2d& p : pts) p.y += 10.0 * static_cast<double>(i);
+      e = Line(i == 0 ? MBK_LINESTRING : MBK_SHAPE, pts);
+    }
+    e->obiekt_typid = c.type;
+    e->level = static_cast<std::uint16_t>(10 + i);
+    e->color = static_cast<std::uint8_t>(3 + i);
+    e->weight = static_cast<std::uint8_t>(1 + i);
+    e->style = i % 2 ? 12 : 2;
+    if (c.record >= 0) {
+      const auto rec = OwnRecord(static_cast<std::uint16_t>(c.record));
+      e->AppendAttrib(MBElementStru::CC_ELEM_ID, rec.data(), rec.size());
+    }
+    TVQAtryb* a = e->Createmzatryb();
+    a->Add(109, std::to_string(1 + i));
+    a->Add(110, "517");
+    a->Add(111, "-2");
+    a->Add(112, "4");
+    if (i != 2) e->SetDokSygn(doc, 'K');
+    e->Refresh();
+    drawn.addElement(e, nullptr, false);
+    made.push_back(e);
+  }
+  ExportRun r;
+  r.drawing = ThroughVqd(drawn, r.path("rysunek.vqd"));
+  ASSERT_EQ(r.Run(), 0);
+  // the file: a record on each element of a type, naming it
+  std::vector<std::uint16_t> layers;
+  for (const Out& o : r.Read()) {
+    auto data = FindUserLinkage(kLinkLayerRecord, o.attr.data(), o.attr.size(), 12);
+    if (!o.complex) layers.push_back(data ? Read16(data->data()) : 0);
+  }
+  std::vector<std::uint16_t> want;
+  for (const TypedCase& c : cases) want.push_back(c.wantLayer);
+  EXPECT_EQ(layers, want);
+
+  Imported imported = ImportFile(r.path());
+  ASSERT_EQ(imported.rc, 0);
+  const auto reread = ThroughVqd(imported.d(), r.path("z_dgn.vqd"));
+  std::vector<TMBElement*> back;
+  for (filefposTYP p = 1; p < reread->ElementCount(); ++p)
+    if (TMBElement* e = reread->getElement(p); e && !e->IsComplexComponent()) back.push_back(e);
+  ASSERT_EQ(back.size(), std::size(cases));
+  for (std::size_t i = 0; i < back.size(); ++i) {
+    const TypedCase& c = cases[i];
+    const TMBElement& got = *back[i];
+    const TMBElement& src = *made[i];
+    EXPECT_EQ(got.Gettype(), src.Gettype()) << c.what;
+    EXPECT_EQ(got.Getobiekt_typid(), c.type) << c.what;
+    EXPECT_EQ(got.level, src.level) << c.what;
+    EXPECT_EQ(got.color, src.color) << c.what;
+    EXPECT_EQ(got.weight, src.weight) << c.what;
+    EXPECT_EQ(got.style, src.style) << c.what;
+    std::uint8_t rec[12] = {};
+    EXPECT_EQ(got.GetCCElem(rec), c.wantLayer != 0) << c.what;
+    if (c.wantLayer) {
+      EXPECT_EQ(Read16(rec), c.wantLayer) << c.what;
+    }
+    if (c.record == c.type) {
+      EXPECT_EQ(std::vector<std::uint8_t>(rec, rec + 12), OwnRecord(c.type)) << c.what << ": its own, byte for byte";
+    } else if (c.wantLayer) {
+      // made from the type: the dictionary's K1 code and map scale, nothing of a record it had
+      const int k1 = c.type == 1001 ? 402 : c.type == 1006 ? 405 : 0;
+      EXPECT_EQ(Read16(rec + 2), k1) << c.what;
+      EXPECT_EQ(Read16(rec + 6), 500) << c.what;
+      EXPECT_EQ(Read16(rec + 4) | Read32(rec + 8), 0u) << c.what;
+    }
+    for (const auto& [id, text] : std::vector<std::pair<std::uint16_t, std::string>>{
+             {109, std::to_string(1 + i)}, {110, "517"}, {111, "-2"}, {112, "4"}}) {
+      const TVQAtrybValue* v = got.Getmzatryb() ? got.Getmzatryb()->get(id) : nullptr;
+      ASSERT_NE(v, nullptr) << c.what << ": attribute " << id;
+      EXPECT_EQ(v->text, text) << c.what << ": attribute " << id;
+    }
+    OperatLink gotDoc;
+    EXPECT_EQ(got.GetDokSygn(&gotDoc, 'K'), i != 2) << c.what;
+    if (i != 2) {
+      EXPECT_EQ(gotDoc, doc) << c.what;
+    }
+  }
+
+  // and out again: the same linkages, nothing lost on the second way
+  ExportRun again;
+  again.drawing = ThroughVqd(*reread, again.path("drugi.vqd"));
+  ASSERT_EQ(again.Run(), 0);
+  rscLib = nullptr;
+  VQadGlobal().styleName = nullptr;
+  VQadGlobal().styleId = nullptr;
+  const auto first = r.Read(), second = again.Read();
+  ASSERT_EQ(second.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(second[i].attr, first[i].attr) << "element " << i;
+}
+
+// Without "Dołączaj atrybuty z warstwą obiektu" no element carries a record, whatever it brings.
+TEST(DgnExportRoundTrip, NoRecordGoesOutWhenTheExportIsToldSo) {
+  ExportRun r;
+  r.params.AttachLayerRecord = 0;
+  auto* own = r.Add(Line(MBK_LINESTRING, {{1, 1}, {2, 2}}));
+  own->obiekt_typid = 1060;
+  const auto rec = OwnRecord(1060);
+  own->AppendAttrib(MBElementStru::CC_ELEM_ID, rec.data(), rec.size());
+  r.Add(Line(MBK_LINESTRING, {{3, 3}, {4, 4}}))->obiekt_typid = 1001;
+  ASSERT_EQ(r.Run(), 0);
+  const auto els = r.Read();
+  ASSERT_EQ(els.size(), 2u);
+  for (const Out& o : els) EXPECT_FALSE(FindUserLinkage(kLinkLayerRecord, o.attr.data(), o.attr.size(), 12));
+}

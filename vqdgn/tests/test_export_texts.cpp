@@ -178,7 +178,9 @@ TEST(DgnExportTexts, TextSizesPastWhatTheFileHoldsAreRefusedVerticesPastItPassed
     }
     ASSERT_EQ(rc, 0) << c.what;
     ASSERT_EQ(boxes.calls.size(), c.box ? 1u : 0u) << c.what;
-    if (c.box) EXPECT_EQ(boxes.calls[0].text, c.box);
+    if (c.box) {
+      EXPECT_EQ(boxes.calls[0].text, c.box);
+    }
     const auto els = r.Read();
     ASSERT_EQ(els.size(), c.box ? 1u : 2u) << c.what;
     EXPECT_NEAR(els[0].heightMult, c.height, 1e-3) << c.what;

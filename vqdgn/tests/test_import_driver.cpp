@@ -109,6 +109,7 @@ TEST(DgnImportDriver, AbsurdFilesAreRefusedAtOnceAndAFileOfNothingSaysSo) {
   const std::string tooBig = "plik jest za duży (4294967296 bajtów; plik DGN V7 ma najwyżej 2 GB)";
   const std::string nothing = " nie zawiera elementów rysunku: po bloku sterującym nie ma nic do wczytania.";
   const Case cases[] = {
+      {"an empty file", "", 0, kDgnNotOpened, 0, "plik jest pusty"},
       {"a 4 GiB seed", gdalSeed, 4 * kGiB, kDgnNotOpened, 0, tooBig.c_str()},
       {"a control block and 4 GiB of zeros", controlBlock, 4 * kGiB, kDgnNotOpened, 0, tooBig.c_str()},
       {"a control block and 2 GiB of zeros less a byte", controlBlock, 2 * kGiB - 1, kDgnRead, 0, nothing.c_str()},
@@ -169,7 +170,7 @@ TEST(DgnImportDriver, DataMode1ConvertsTheFilesMasterUnitsIntoTheDrawings) {
     f.w.Write(text);
     std::vector<DgnElement> parts;
     parts.push_back(f.w.MultiPoint(DGNT_LINE, {P(7.25, 5.25), P(7.5, 5.5)}));
-    auto cell = f.w.CellHeader("KAM", parts, 7.25, 5.25, 2, 2);
+    auto cell = f.w.CellHeader("KAM", parts, 7.25, 5.25, 2, 3);
     f.w.WriteGroup(cell, parts);
     const std::size_t statusBefore = VQadGlobal().records().statusTexts.size();
     Imported r = ImportFixture(f);
@@ -192,7 +193,9 @@ TEST(DgnImportDriver, DataMode1ConvertsTheFilesMasterUnitsIntoTheDrawings) {
     const auto* h = As<TMBCellElement>(els[2]);
     ASSERT_NE(h, nullptr);
     EXPECT_NEAR(h->origin.x, 7.25 * k, tol) << c.master;
+    EXPECT_NEAR(h->origin.y, 5.25 * k, tol) << c.master;
     EXPECT_NEAR(h->scaleX, 2.0, 1e-9) << c.master << ": the members carry the size";
+    EXPECT_NEAR(h->scaleY, 3.0, 1e-9) << c.master << ": the members carry the size";
     EXPECT_EQ(h->partCount, 2) << c.master;
     EXPECT_NEAR(h->GetRange().xhigh, 7.5 * k, tol) << c.master;
     const auto* m = As<TMBLineElement>(els[3]);

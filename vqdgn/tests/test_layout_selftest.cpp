@@ -16,7 +16,7 @@ TEST(DgnLibrary, LayoutSelfTestPasses) {
   ASSERT_TRUE(vqdgn::SeedDgn::WriteTo(seed));
   EXPECT_TRUE(vqdgn::DgnLayoutSelfTest(dir.path().string(), why, seed)) << why;
   EXPECT_FALSE(vqdgn::DgnLayoutSelfTest(dir.path().string(), why, (dir / "brak.dgn").string()));
-  EXPECT_NE(why.find("DGNCreate failed"), std::string::npos);
+  EXPECT_NE(why.find("nie powstał plik próbny"), std::string::npos) << why;
 }
 
 TEST(DgnLibrary, CellNamesAreRad50) {

@@ -160,7 +160,7 @@ TEST(DgnStartup, ADgnLibraryOfAnotherLayoutRefusesTheLoadNamingTheGdalVersion) {
   };
   for (const Case& c : {Case{false, 0}, Case{true, 1}}) {
     SetDgnLayoutCheck([&](std::string& why) {
-      if (!c.layoutOk) why = "vertex x: 1 instead of 2";
+      if (!c.layoutOk) why = "wierzchołek x: 1 zamiast 2";
       return c.layoutOk;
     });
     Boxes boxes;
@@ -170,7 +170,7 @@ TEST(DgnStartup, ADgnLibraryOfAnotherLayoutRefusesTheLoadNamingTheGdalVersion) {
     } else {
       ASSERT_EQ(boxes.calls.size(), 1u);
       EXPECT_EQ(boxes.calls[0].text, "Biblioteka DGN z GDAL " + std::string(GDALVersionInfo("RELEASE_NAME")) +
-                                         " zapisuje elementy inaczej, niż moduł je czyta (vertex x: 1 instead of "
+                                         " zapisuje elementy inaczej, niż moduł je czyta (wierzchołek x: 1 zamiast "
                                          "2).\nModuł nie może współpracować z tą wersją GDAL.");
       EXPECT_EQ(boxes.calls[0].caption, LibraryFileName());
       EXPECT_EQ(boxes.calls[0].style, 16u);

@@ -147,7 +147,7 @@ TEST_P(ServerReadOnly, StatementsTakeNoAdvisoryLockAndEndInTime) {
         {"quoted", "SELECT \"PG_ADVISORY_LOCK\"(1) AS V", "blokad doradczych"},
         {"shared", "SELECT pg_catalog.pg_try_advisory_lock_shared(5) AS V", "blokad doradczych"},
         {"inside a function", "SELECT ulma4.hidden_lock() AS V", "zwolniono"},
-        {"sleeping", "SELECT pg_sleep(20) AS V", "statement timeout"},
+        {"sleeping", "SELECT pg_sleep(20) AS V", "przekroczony czas"},
     };
     for (const bool inTransaction : {false, true}) {
         if (inTransaction) session_->StartTransaction();

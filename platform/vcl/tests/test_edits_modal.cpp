@@ -7,12 +7,15 @@
 #include <QFocusEvent>
 #include <QDialog>
 #include <QPushButton>
+#include <QToolTip>
+#include <QtTest/QTest>
 #include <QVBoxLayout>
 #include <QValidator>
 
 #include "vcl/float_edit.h"
 #include "vcl/mask_edit.h"
 #include "vcl/modal.h"
+#include "vcl/spin_edit.h"
 #include "vcl/vcl.h"
 
 namespace {
@@ -51,18 +54,22 @@ TEST(FloatEdit, ValueThroughTheFormatUnderEitherSeparator) {
     EXPECT_EQ(e.GetFloatValue(), 0.0) << "no number reads 0";
 }
 
-// What a number edit lets through as it is typed: whole numbers, their beginnings, nothing else.
+// What a number edit lets through as it is typed: whole numbers, their beginnings, nothing else;
+// either separator stands for the user's.
 TEST(FloatEdit, TypingLetsThroughNumbersAndTheirBeginningsOnly) {
     struct Case {
         char sep;
         const char* text;
         QValidator::State state;
+        const char* kept;  // the text as the edit then shows it
     } const cases[] = {
-        {',', "12,5", QValidator::Acceptable},   {'.', "-12.5e3", QValidator::Acceptable},
-        {',', "", QValidator::Intermediate},     {',', "-", QValidator::Intermediate},
-        {',', "12,", QValidator::Acceptable},    {'.', "1e-", QValidator::Intermediate},
-        {',', "abc12,x", QValidator::Invalid},   {'.', "12,5", QValidator::Invalid},
-        {'.', "1.2.3", QValidator::Invalid},     {',', "12 5", QValidator::Invalid},
+        {',', "12,5", QValidator::Acceptable, "12,5"},       {'.', "-12.5e3", QValidator::Acceptable, "-12.5e3"},
+        {',', "", QValidator::Intermediate, ""},             {',', "-", QValidator::Intermediate, "-"},
+        {',', "12,", QValidator::Acceptable, "12,"},         {'.', "1e-", QValidator::Intermediate, "1e-"},
+        {',', "abc12,x", QValidator::Invalid, nullptr},      {'.', "12,5", QValidator::Acceptable, "12.5"},
+        {',', "-12.5e3", QValidator::Acceptable, "-12,5e3"}, {',', "1234.", QValidator::Acceptable, "1234,"},
+        {'.', "1.2.3", QValidator::Invalid, nullptr},        {'.', "1,2.3", QValidator::Invalid, nullptr},
+        {',', "12 5", QValidator::Invalid, nullptr},
     };
     vcl::TRsFloatEdit e;
     ASSERT_NE(e.validator(), nullptr);
@@ -71,6 +78,104 @@ TEST(FloatEdit, TypingLetsThroughNumbersAndTheirBeginningsOnly) {
         QString text = QString::fromLatin1(c.text);
         int pos = 0;
         EXPECT_EQ(e.validator()->validate(text, pos), c.state) << c.sep << " " << c.text;
+        if (c.kept) {
+            EXPECT_EQ(text.toStdString(), c.kept) << c.sep << " " << c.text;
+        }
+    }
+}
+
+// Typed key by key as a person types under a locale of either separator: both separators give
+// the decimal point, the value read is the one shown, and a refused key is heard and explained.
+TEST(FloatEdit, EitherSeparatorTypedKeyByKeyUnderEitherLocale) {
+    struct Case {
+        const char* locale;
+        char sep;
+        const char* keys;
+        const char* shown;
+        double value;
+        int refused;
+    } const cases[] = {
+        {"C", '.', "1234,5", "1234.5", 1234.5, 0},      {"C", '.', "1234.5", "1234.5", 1234.5, 0},
+        {"pl_PL", ',', "1234,5", "1234,5", 1234.5, 0},  {"pl_PL", ',', "1234.5", "1234,5", 1234.5, 0},
+        {"C", '.', "-0,25e2", "-0.25e2", -25, 0},       {"pl_PL", ',', "12,3,4", "12,34", 12.34, 1},
+        {"C", '.', "12x.5", "12.5", 12.5, 1},           {"pl_PL", ',', "1 234,5", "1234,5", 1234.5, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " \"" + c.keys + "\"");
+        Separator sep(c.sep);
+        QWidget form;
+        auto* e = new vcl::TRsFloatEdit(&form, QStringLiteral("_136"));
+        e->setToolTip(QStringLiteral("Powierzchnia"));
+        e->Format = "0.00";
+        form.show();
+        int refused = 0;
+        QString hint;
+        QObject::connect(e, &QLineEdit::inputRejected, [&] {
+            ++refused;
+            hint = QToolTip::text();
+        });
+        QTest::keyClicks(e, QString::fromLatin1(c.keys));
+        EXPECT_EQ(e->text().toStdString(), c.shown);
+        EXPECT_DOUBLE_EQ(e->GetFloatValue(), c.value);
+        EXPECT_EQ(refused, c.refused);
+        if (c.refused) {
+            EXPECT_TRUE(hint.startsWith(QStringLiteral("Powierzchnia: tu wpisuje się liczbę"))) << hint.toStdString();
+            EXPECT_TRUE(QToolTip::isVisible());
+        }
+        QToolTip::hideText();
+    }
+    // Put there with the other separator, the value shown is still the value read.
+    Separator sep(',');
+    vcl::TRsFloatEdit e;
+    e.setText(QStringLiteral("1234.5"));
+    EXPECT_DOUBLE_EQ(e.GetFloatValue(), 1234.5);
+}
+
+// The spin edits of the tool bars and windows, typed into as the number edit is: either separator
+// under either locale, the value the one shown, no key dropped without a word.
+TEST(SpinEdit, EitherSeparatorTypedKeyByKeyUnderEitherLocale) {
+    struct Case {
+        const char* locale;
+        char sep;
+        int decimals;
+        double min;
+        const char* keys;
+        const char* shown;
+        double value;
+        int refused;
+    } const cases[] = {
+        {"C", '.', 3, -1e9, "1234,5", "1234.5", 1234.5, 0},   {"C", '.', 3, -1e9, "1234.5", "1234.5", 1234.5, 0},
+        {"pl_PL", ',', 3, -1e9, "1234.5", "1234,5", 1234.5, 0}, {"pl_PL", ',', 3, -1e9, "1234,5", "1234,5", 1234.5, 0},
+        {"C", '.', 2, -1e9, "-0,25", "-0.25", -0.25, 0},      {"pl_PL", ',', 2, -1e9, "1,2345", "1,23", 1.23, 2},
+        {"C", '.', 0, 3, "12,5", "125", 125, 1},              {"pl_PL", ',', 0, 3, "-7", "7", 7, 1},
+        {"C", '.', 3, -1e9, "1 2x", "12", 12, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " \"" + c.keys + "\"");
+        Separator sep(c.sep);
+        vcl::TRxSpinEdit e(nullptr, QStringLiteral("odc"), 0, 1, c.decimals, c.min, 1e9);
+        e.setLocale(c.sep == ',' ? QLocale(QLocale::Polish, QLocale::Poland) : QLocale::c());
+        e.setToolTip(QStringLiteral("Odcinek"));
+        e.show();
+        int refused = 0;
+        QString hint;
+        QObject::connect(e.lineEdit(), &QLineEdit::inputRejected, [&] {
+            ++refused;
+            hint = QToolTip::text();
+        });
+        e.lineEdit()->selectAll();
+        QTest::keyClicks(&e, QString::fromLatin1(c.keys));
+        EXPECT_EQ(e.lineEdit()->text().toStdString(), c.shown);
+        EXPECT_DOUBLE_EQ(e.value(), c.value);
+        EXPECT_EQ(refused, c.refused);
+        if (c.refused) {
+            EXPECT_TRUE(hint.startsWith(QStringLiteral("Odcinek: tu wpisuje się liczbę"))) << hint.toStdString();
+        }
+        QToolTip::hideText();
+        e.interpretText();
+        EXPECT_DOUBLE_EQ(e.value(), c.value) << "as the edit is left";
+        const std::string format = c.decimals ? "0." + std::string(static_cast<size_t>(c.decimals), '0') : "0";
+        EXPECT_EQ(e.Text().toStdString(), vcl::FormatFloat(format, c.value));
     }
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <limits>
 #include <utility>
 
+#include "testing/english_words.h"
 #include "vcl/sys_error.h"
 #include "vcl/vcl.h"
 
@@ -134,15 +136,33 @@ TEST(StrToFloat, PointIsTheSeparatorWhenTheUserHasIt) {
     EXPECT_FALSE(vcl::TryStrToFloat("1,5", v));
 }
 
-TEST(StrToFloat, ErrorNamesTheText) {
+// A text that is no number is named in a Polish sentence a person can read in a box.
+TEST(NumberConversions, ErrorsArePolishAndNameTheText) {
     SeparatorScope sep(',');
-    try {
-        vcl::StrToFloat("abc");
-        FAIL() << "no exception";
-    } catch (const vcl::EConvertError& e) {
-        EXPECT_STREQ(e.what(), "'abc' is not a valid floating point value");
+    struct Case {
+        std::function<void()> convert;
+        const char* text;
+    } const cases[] = {
+        {[] { vcl::StrToFloat("2x"); }, "\"2x\" nie jest liczbą"},
+        {[] { vcl::StrToFloat("1.5"); }, "\"1.5\" nie jest liczbą"},
+        {[] { vcl::StrToFloat(""); }, "\"\" nie jest liczbą"},
+        {[] { vcl::StrToInt("x"); }, "\"x\" nie jest liczbą całkowitą"},
+        {[] { vcl::StrToInt("1,5"); }, "\"1,5\" nie jest liczbą całkowitą"},
+        {[] { vcl::StrToInt("+-1"); }, "\"+-1\" nie jest liczbą całkowitą"},
+        {[] { vcl::StrToInt("2147483648"); },
+         "\"2147483648\" jest poza zakresem liczb całkowitych (od -2147483648 do 2147483647)"},
+        {[] { vcl::StrToInt(" -99999999999"); },
+         "\" -99999999999\" jest poza zakresem liczb całkowitych (od -2147483648 do 2147483647)"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.convert();
+            ADD_FAILURE() << "no exception for " << c.text;
+        } catch (const vcl::EConvertError& e) {
+            EXPECT_EQ(std::string(e.what()), c.text);
+            EXPECT_EQ(vqtest::EnglishWord(e.what()), "") << e.what();
+        }
     }
-    EXPECT_THROW(vcl::StrToFloat("1.5"), vcl::Exception);
 }
 
 TEST(StrToInt, ParsesDecimalIntegers) {

@@ -1,6 +1,7 @@
 #include "vqad/model/mb_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 
@@ -11,7 +12,12 @@
 
 // ---- drawing
 
-TMBFile::TMBFile(std::uint8_t kind) : number_(vqad::TakeDrawingNumber(this)), kind_(kind) {
+namespace {
+std::atomic<std::uint64_t> g_serials{0};
+}  // namespace
+
+TMBFile::TMBFile(std::uint8_t kind)
+    : number_(vqad::TakeDrawingNumber(this)), serial_(++g_serials), kind_(kind) {
   slots_.resize(1);
   SetDefaultPalette();
 }

@@ -136,6 +136,8 @@ class TMBFile {
   TMBFile& operator=(const TMBFile&) = delete;
   // Number the drawing's elements know it by (see drawing_numbers.h).
   std::uint16_t Number() const { return number_; }
+  // Never the same for two drawings of one run, as the address and the number may be.
+  std::uint64_t Serial() const { return serial_; }
 
   // Stored element (no copy); null for 0, out of range or an emptied slot. A position with a slot
   // number in the high byte addresses that reference drawing.
@@ -332,6 +334,7 @@ class TMBFile {
   static bool ChangesDrawing(const std::vector<UndoEntry>& entries);
 
   const std::uint16_t number_;
+  const std::uint64_t serial_;
 
   bool Refused();
   int Fail(const std::string& text);

@@ -23,13 +23,13 @@ void TPointNumberIndex::Rebuild(const TMBFile& f) {
   byNumber_.clear();
   for (filefposTYP p = 1; p < f.ElementCount(); ++p)
     if (const std::string* n = NumberOf(f.getElement(p))) byNumber_[Key(*n)].push_back(p);
-  file_ = &f;
+  file_ = f.Serial();
   changes_ = f.ChangeCount();
   count_ = f.ElementCount();
 }
 
 std::vector<filefposTYP> TPointNumberIndex::Find(const TMBFile& f, const std::string& number) {
-  if (file_ != &f || changes_ != f.ChangeCount() || count_ != f.ElementCount()) Rebuild(f);
+  if (file_ != f.Serial() || changes_ != f.ChangeCount() || count_ != f.ElementCount()) Rebuild(f);
   std::vector<filefposTYP> out;
   auto it = byNumber_.find(Key(number));
   if (it == byNumber_.end()) return out;

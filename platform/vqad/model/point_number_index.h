@@ -21,7 +21,7 @@ class TPointNumberIndex {
 
  private:
   void Rebuild(const TMBFile& f);
-  const TMBFile* file_ = nullptr;
+  std::uint64_t file_ = 0;  // the drawing's serial: a later drawing may take its address
   std::uint64_t changes_ = 0;
   filefposTYP count_ = 0;
   std::unordered_map<std::string, std::vector<filefposTYP>> byNumber_;

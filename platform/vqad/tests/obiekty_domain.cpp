@@ -1,5 +1,6 @@
 // The object operations on points, frames, arc marks, land use and description layout, and the
 // register helpers of the clean-up tools.
+#include <new>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -98,6 +99,37 @@ TEST_F(ObiektyDomain, FindPointsByNumberInOneDocument) {
   EXPECT_TRUE(o.FindPointsByNumber("5", &unknown).empty());
   EXPECT_TRUE(o.FindPointsByNumber("", nullptr).empty());
   EXPECT_TRUE(o.FindPointsByNumber("7", nullptr).empty());
+}
+
+// A drawing made where a searched one was freed, with as many elements and changes, is searched
+// anew: the point numbered elsewhere in it is found.
+TEST_F(ObiektyDomain, FindPointsByNumberInADrawingMadeInTheFreedOnesPlace) {
+  alignas(TMBFile) unsigned char room[sizeof(TMBFile)];
+  const auto make = [&](const char* first, const char* second) {
+    auto* d = new (room) TMBFile;
+    for (const char* n : {first, second}) {
+      TMBPunktElement p;
+      p.Createmzatryb()->Add(103, n);
+      p.Refresh();
+      d->addElement(&p);
+    }
+    return d;
+  };
+  TMBFile* a = make("1", "2");
+  VQadGlobal().SetF(a);
+  ASSERT_EQ(o.FindPointsByNumber("2", nullptr).size(), 1u);
+  const std::uint64_t changes = a->ChangeCount();
+  VQadGlobal().SetF(nullptr);
+  a->~TMBFile();
+  TMBFile* b = make("2", "3");
+  ASSERT_EQ(b->ChangeCount(), changes);
+  VQadGlobal().SetF(b);
+  EXPECT_EQ(o.FindPointsByNumber("3", nullptr).size(), 1u);
+  const auto two = o.FindPointsByNumber("2", nullptr);
+  ASSERT_EQ(two.size(), 1u);
+  EXPECT_EQ(two[0]->GetFpos(), 1u);
+  VQadGlobal().SetF(&f);
+  b->~TMBFile();
 }
 
 // The number index follows the drawing between searches: renumbered, added, deleted and a number

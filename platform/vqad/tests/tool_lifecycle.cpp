@@ -43,7 +43,7 @@ class ScriptTool : public TMBTool {
   }
   int Restart() override {
     log_.push_back(name + ".Restart");
-    if (throwOnRestart) VQadThrow("restart failed");
+    if (throwOnRestart) VQadThrow("ponowny start nie powiódł się");
     return 0;
   }
   void CleanUp() override { log_.push_back(name + ".CleanUp"); }
@@ -278,7 +278,7 @@ TEST_F(ToolLifecycle, ThrownErrorsBecomeABoxAndTheToolRestarts) {
   drv::dataPoint(1, 1);
   ASSERT_EQ(boxes.size(), 3u);
   EXPECT_EQ(boxes[1].text, "inne");
-  EXPECT_EQ(boxes[2].text, "restart failed");
+  EXPECT_EQ(boxes[2].text, "ponowny start nie powiódł się");
   EXPECT_EQ(drv::activeTool(), VQadGlobal().DefaultTool());
 }
 

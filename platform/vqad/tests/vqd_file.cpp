@@ -310,7 +310,7 @@ TEST(VqdFile, BadFilesGiveAClearErrorAndLeaveTheDrawingAlone) {
   EXPECT_EQ(err, (dir / "missing.vqd").string() + ": brak pliku");
   EXPECT_FALSE(a.SaveVqd((dir / "no" / "such" / "dir.vqd").string(), &err));
   EXPECT_NE(err.find("nie można utworzyć pliku w folderze"), std::string::npos) << err;
-  EXPECT_EQ(vqtest::EnglishWord(err), "") << err;
+  EXPECT_EQ(vqtest::EnglishWordOutsideNames(err), "") << err;
 }
 
 // A selection belongs to the session: the file holds no mark of it (a mark in an older file is not

@@ -47,7 +47,19 @@ TEST(MessageBox, AnswererGetsTheCallAndAnswers) {
 }
 
 // The detail of an error box keeps the library's words without the file the message names.
+// Every test program fails a test whose boxes carry a library's English; names and paths may.
+TEST(MessageBox, AnEnglishWordInABoxFailsTheRunningTest) {
+    win::SetMessageBoxAnswerer([](const win::MessageBoxCall&) { return win::IDOK; });
+    EXPECT_NONFATAL_FAILURE(win::MessageBox("Nie można zapisać pliku: permission denied", "VQad", win::MB_OK),
+                            "A box carries English (\"permission\")");
+    EXPECT_NONFATAL_FAILURE(win::ErrorBox("Nie można otworzyć pliku a.dgn", "File does not have expected DGN header"),
+                            "A box carries English (\"file\")");
+    win::MessageBox("Plik /dane/open file/the.tif, read_only.tif i TMBPomiar::point_1 - tryb = 7", "VQad", win::MB_OK);
+    win::SetMessageBoxAnswerer({});
+}
+
 TEST(MessageBox, ErrorBoxDetailDropsTheFileTheMessageNames) {
+    const vqtest::AllowEnglishInBoxes libraryTexts;
     const std::string file = "/dane/plan 1.dgn";
     const struct {
         const char* detail;

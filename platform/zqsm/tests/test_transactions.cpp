@@ -95,11 +95,8 @@ TEST_P(Transactions, CommitRefusedByTheDatabaseAnswersNonZeroAndFreesTheLock) {
     q.SQL = "INSERT INTO ULMA4.ARKV_WSK (ID_FILE, ID_GR, WL, NAZWA) VALUES (1, 999, 'dok.rast.', 'a.tif')";
     q.Execute();  // a link to no document: refused at commit
     EXPECT_NE(_TransakcjaCommit("VQRast", "T", 0), 0);
-    // The driver's words reach the caller.
-    EXPECT_NE(LastError().find(GetParam() == doa::Backend::PostgreSQL ? "violates foreign key constraint"
-                                                                      : "FOREIGN KEY constraint failed"),
-              std::string::npos)
-        << LastError();
+    // The cause reaches the caller in Polish.
+    EXPECT_NE(LastError().find(doa::Describe(doa::Failure::ForeignKey)), std::string::npos) << LastError();
     EXPECT_EQ(RunningName(), "");
     EXPECT_EQ(_Transakcja("VQRast", "", "T", 1, 0, 0), 0);
     EXPECT_EQ(_TransakcjaCommit("VQRast", "T", 0), 0);

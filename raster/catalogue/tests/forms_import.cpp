@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cfloat>
 #include <cstdio>
 #include <sstream>
@@ -82,6 +84,52 @@ TEST_F(CatalogueImport, RejectedFileShowsNoDialogAndReportsItsLines) {
     // The report question was asked (answered OK) and the lines reached the report window.
     EXPECT_NE(Texts().find("importu rastrów"), std::string::npos);
     EXPECT_NE(Report().find("bad.tif"), std::string::npos);
+}
+
+// 1-bit scans placed by a GEO of a turned rectangle's corners and by a turned world file: neither is
+// read as its bounding box; one box of the import names both files, and an upright four-corner GEO
+// of a third places it without a word.
+TEST_F(CatalogueImport, TurnedCompanionsOfMonochromeRastersAreToldInOneBox) {
+    const std::string geo = MonoTiff("geo.tif", 20, 10), tfw = MonoTiff("tfw.tif", 20, 10);
+    const std::string upright = MonoTiff("prosty.tif", 20, 10);
+    const double c = std::cos(30 * kPi / 180), s = std::sin(30 * kPi / 180);
+    char corners[300];
+    std::snprintf(corners, sizeof corners, "%.6f %.6f\n%.6f %.6f\n%.6f %.6f\n%.6f %.6f\n", 1000.0, 2000.0,
+                  1000 - 100 * s, 2000 + 100 * c, 1000 + 200 * c - 100 * s, 2000 + 200 * s + 100 * c, 1000 + 200 * c,
+                  2000 + 200 * s);
+    vqtest::WriteFile(dir_ / "geo.geo", corners);
+    vqtest::WriteFile(dir_ / "tfw.tfw", "8.66\n5\n5\n-8.66\n1000\n2000\n");
+    vqtest::WriteFile(dir_ / "prosty.geo", "100 210\n120 210\n120 200\n100 200\n");
+    ImportFromDisk({geo, tfw, upright});
+    ASSERT_EQ(List().topLevelItemCount(), 3);
+    const auto told = std::count_if(boxes_.begin(), boxes_.end(), [](const win::MessageBoxCall& b) {
+        return b.text.find("leży zawsze prosto") != std::string::npos;
+    });
+    ASSERT_EQ(told, 1) << Texts();
+    const std::string box = std::find_if(boxes_.begin(), boxes_.end(), [](const win::MessageBoxCall& b) {
+                                return b.text.find("leży zawsze prosto") != std::string::npos;
+                            })->text;
+    EXPECT_NE(box.find("Plik " + (dir_ / "geo.geo").string() +
+                       " obraca raster monochromatyczny (narożniki obróconego prostokąta)"),
+              std::string::npos)
+        << box;
+    EXPECT_NE(box.find("Plik " + (dir_ / "tfw.tfw").string() +
+                       " obraca raster monochromatyczny (niezerowe wyrazy skręcenia)"),
+              std::string::npos)
+        << box;
+    EXPECT_EQ(box.find("prosty"), std::string::npos) << box;
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_NE(Raster(row)->GeorefKindChosen, kGeorefCompanion);
+        // not the turned rectangle's bounding box
+        EXPECT_GT(std::fabs(Raster(row)->Georef.Width - (200 * c + 100 * s)), 1.0);
+    }
+    EXPECT_EQ(Raster(2)->GeorefKindChosen, kGeorefCompanion);
+    const GEOREF_& g = Raster(2)->Georef;
+    EXPECT_DOUBLE_EQ(g.X, 100.0);
+    EXPECT_DOUBLE_EQ(g.Y, 200.0);
+    EXPECT_DOUBLE_EQ(g.Width, 20.0);
+    EXPECT_DOUBLE_EQ(g.Height, 10.0);
 }
 
 TEST_F(CatalogueImport, DroppedFilesAreImportedAlsoAfterTheWindowClosed) {

@@ -4,6 +4,7 @@
 // existing file as it was.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "raster/converter/converter_ops.h"
 #include "raster/tests/core_georef_support.h"
 #include "mrdn/mrdn_binding.h"
+#include "vcl/sys_error.h"
 #include "win/msgbox.h"
 
 using namespace georef_test;
@@ -176,7 +178,7 @@ protected:
             case kFromTfw: return ExtractGeoFromTfw(path, opt_, &messages_) == RowImage::Done;
             case kTransform: {
                 AbstractMRDNS mrdns(new SameMrdn);
-                return TransformGeorefOnly(path, target.string(), opt_, mrdns) == RowImage::Done;
+                return TransformGeorefOnly(path, target.string(), opt_, mrdns, &messages_) == RowImage::Done;
             }
             case kMosaic: {
                 boxes_.clear();
@@ -349,9 +351,13 @@ TEST_F(ConverterBadInputTest, TargetsThatCannotBeWritten) {
     };
     const Case cases[] = {{kGeo, "ark.tif"},     {kTfw, "bez.tif"},      {kCit, "ark.cit"},    {kFromTfw, "ark.tif"},
                           {kTransform, "ark.tif"}, {kMosaic, "ark.tif"}, {kTags, "ark.tif"}};
-    // The extractions name the companion they could not write (the row's cross alone says nothing).
-    const std::map<Op, const char*> companion = {
-        {kGeo, "ark.GEO"}, {kTfw, "bez.TFW"}, {kCit, "ark.GEO"}, {kFromTfw, "ark.GEO"}};
+    // The extractions and the header-only transformation name the file they could not write and
+    // why (the row's cross alone says nothing).
+    const std::map<Op, fs::path> companion = {{kGeo, dir / "ark.GEO"},
+                                              {kTfw, dir / "bez.TFW"},
+                                              {kCit, dir / "ark.GEO"},
+                                              {kFromTfw, dir / "ark.GEO"},
+                                              {kTransform, underFile / "ark.GEO"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(kOpNames[c.op]);
         messages_.clear();
@@ -359,8 +365,13 @@ TEST_F(ConverterBadInputTest, TargetsThatCannotBeWritten) {
         const auto named = companion.find(c.op);
         if (named == companion.end()) continue;
         ASSERT_EQ(messages_.size(), 1u);
-        EXPECT_EQ(messages_[0].rfind("E Nie zapisano pliku " + (dir / named->second).string() + ": ", 0), 0u)
+        EXPECT_EQ(messages_[0].rfind("E Nie zapisano pliku " + named->second.string() + ": ", 0), 0u)
             << messages_[0];
+        // the cause in Polish words, never the C library's text
+        if (c.op == kTransform) {
+            EXPECT_EQ(messages_[0],
+                      "E Nie zapisano pliku " + named->second.string() + ": " + vcl::SysErrorMessage(ENOTDIR));
+        }
     }
     for (const char* taken : {"ark.GEO", "ark.TFW", "ark.txt", "bez.TFW"}) {
         EXPECT_EQ(vqtest::ReadFile(dir / taken / "w_srodku"), "y") << taken;

@@ -1,5 +1,6 @@
 // The converter's per-file steps: extraction of GEO and TFW files, the georeference lookup and the
 // header-only transformation through a stand-in coordinate object.
+#include <cpl_string.h>
 #include <gdal.h>
 
 #include <algorithm>
@@ -24,6 +25,15 @@ void MakeTiff(const fs::path& path, int w, int h, std::vector<double> gt = {}) {
     GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), w, h, 1, GDT_Byte, nullptr);
     ASSERT_NE(ds, nullptr);
     if (!gt.empty()) GDALSetGeoTransform(ds, gt.data());
+    GDALClose(ds);
+}
+
+// A 1-bit TIFF of w x h pixels, without georeference of its own.
+void MakeMonoTiff(const fs::path& path, int w, int h) {
+    char** options = CSLSetNameValue(nullptr, "NBITS", "1");
+    GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), w, h, 1, GDT_Byte, options);
+    CSLDestroy(options);
+    ASSERT_NE(ds, nullptr);
     GDALClose(ds);
 }
 
@@ -259,7 +269,7 @@ TEST_F(ConverterOpsTest, LookupTakesGeoThenTfwThenDanThenHeader) {
 // Moves every point by +1000 east and +2000 north; can fail or throw at a chosen call.
 class ShiftMrdn : public AbstractMRDN {
 public:
-    enum class Mode { Shift, FailThird, ThrowThird, Collapse };
+    enum class Mode { Shift, FailThird, ThrowThird, Collapse, Turn };
     explicit ShiftMrdn(Mode mode) : mode_(mode) {}
     int SetSystems(int, int) override { return 0; }
     int TransformPoint(double first, double second, double* outFirst, double* outSecond) override {
@@ -268,6 +278,11 @@ public:
         if (calls_ == 3 && mode_ == Mode::ThrowThird) throw std::runtime_error("poza układem");
         *outFirst = first + 2000;
         *outSecond = mode_ == Mode::Collapse ? 5.0 : second + 1000;
+        // A grid turned by a hundredth of a radian about the origin, then shifted.
+        if (mode_ == Mode::Turn) {
+            *outFirst = std::sin(0.01) * second + std::cos(0.01) * first + 2000;
+            *outSecond = std::cos(0.01) * second - std::sin(0.01) * first + 1000;
+        }
         return 0;
     }
     void ChosenSystems(int* source, int* target) const override { *source = *target = 0; }
@@ -281,9 +296,10 @@ private:
 class ConverterTransformTest : public ConverterOpsTest {
 protected:
     ConverterTransformTest() { fs::create_directory(out_); }
-    RowImage Transform(const std::string& raster, ShiftMrdn::Mode mode, const fs::path& folder) {
+    RowImage Transform(const std::string& raster, ShiftMrdn::Mode mode, const fs::path& folder,
+                       MessageList* messages = nullptr, const GuessConsent& consent = {}) {
         AbstractMRDNS mrdns(new ShiftMrdn(mode));
-        return TransformGeorefOnly(Path(raster), folder.string(), opt_, mrdns);
+        return TransformGeorefOnly(Path(raster), folder.string(), opt_, mrdns, messages, consent);
     }
     // Corner lines of a GEO file as numbers.
     static std::vector<double> Numbers(const fs::path& geo) {
@@ -364,6 +380,87 @@ TEST_F(ConverterTransformTest, FailuresWriteNothing) {
     EXPECT_TRUE(fs::is_empty(out_));
     // The run goes on after a failed row.
     EXPECT_EQ(RowImage::Done, Transform("a.tif", ShiftMrdn::Mode::Shift, out_));
+}
+
+// A 1-bit raster lies upright only: one whose GEO names a turned rectangle's corners, or whose
+// corners the systems turn, is crossed with the reason and gets no GEO; an upright one moved
+// without a turn is written. A turned colour raster keeps its turn.
+TEST_F(ConverterTransformTest, AOneBitRasterIsNeverWrittenTurnedNorAsItsBox) {
+    const double t = 30 * 3.141592653589793 / 180, c = std::cos(t), s = std::sin(t);
+    std::string turnedGeo;
+    const double corners[8] = {0, 0, -100 * s, 100 * c, 200 * c - 100 * s, 200 * s + 100 * c, 200 * c, 200 * s};
+    for (int i = 0; i < 8; i += 2)
+        turnedGeo +=
+            vcl::FormatFloat("0.000000", corners[i]) + " " + vcl::FormatFloat("0.000000", corners[i + 1]) + "\n";
+    MakeMonoTiff(dir_ / "turned.tif", 2000, 1000);
+    Write("turned.geo", turnedGeo);
+    MakeMonoTiff(dir_ / "upright.tif", 2000, 1000);
+    Write("upright.GEO", "10 20\n10 30\n30 30\n30 20\n");
+    MakeTiff(dir_ / "colour.tif", 2000, 1000);
+    Write("colour.geo", turnedGeo);
+    struct Case {
+        const char* Raster;
+        ShiftMrdn::Mode Mode;
+        RowImage Image;
+        std::string Cause;  // the row's second line
+    };
+    const Case cases[] = {
+        {"turned.tif", ShiftMrdn::Mode::Shift, RowImage::Failed,
+         "I Plik " + Path("turned.geo") + " obraca raster monochromatyczny (narożniki obróconego prostokąta)"},
+        {"upright.tif", ShiftMrdn::Mode::Turn, RowImage::Failed,
+         "I W układzie docelowym raster monochromatyczny byłby obrócony"},
+        {"upright.tif", ShiftMrdn::Mode::Shift, RowImage::Done, ""},
+        {"colour.tif", ShiftMrdn::Mode::Shift, RowImage::Done, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Raster);
+        fs::remove_all(out_);
+        fs::create_directory(out_);
+        MessageList messages;
+        EXPECT_EQ(k.Image, Transform(k.Raster, k.Mode, out_, &messages));
+        if (k.Image == RowImage::Failed) {
+            EXPECT_TRUE(fs::is_empty(out_));
+            ASSERT_EQ(messages.size(), 2u);
+            EXPECT_EQ(messages[0], "E Nie udało się przetransformować rastra: " + Path(k.Raster));
+            EXPECT_EQ(messages[1].rfind(k.Cause, 0), 0u) << messages[1];
+        } else {
+            EXPECT_TRUE(messages.empty());
+        }
+    }
+    // The colour raster's GEO keeps its four turned corners.
+    const std::vector<double> got = Numbers(out_ / "colour.GEO");
+    ASSERT_EQ(got.size(), 8u);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NEAR(got[static_cast<size_t>(i)], corners[i] + (i % 2 ? 2000 : 1000), 1e-3) << i;
+}
+
+// A GeoTIFF naming no system read under "TIFF skalibrowany w ZUD7" is placed by a guess: its moved
+// GEO is written only on the consent's yes, a no leaves the W line and no file.
+TEST_F(ConverterTransformTest, AGuessedHeaderIsWrittenOnlyOnAYes) {
+    opt_.Design.TiffZud7 = true;
+    MakeTiff(dir_ / "plan.tif", 8, 4, kPlainGt);
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        MessageList messages;
+        std::vector<std::string> asked;
+        const GuessConsent consent = [&](const std::string& path, const GEOREF_&, const std::string& output) {
+            asked.push_back(path + " -> " + output);
+            return yes;
+        };
+        EXPECT_EQ(yes ? RowImage::Done : RowImage::Failed,
+                  Transform("plan.tif", ShiftMrdn::Mode::Shift, out_, &messages, consent));
+        EXPECT_EQ(asked, std::vector<std::string>{Path("plan.tif") + " -> " + (out_ / "plan.GEO").string()});
+        EXPECT_EQ(fs::exists(out_ / "plan.GEO"), yes);
+        const std::string said = messages.empty() ? "" : messages.back();
+        if (!yes) {
+            EXPECT_EQ(said, "W Nie zapisano pliku " + (out_ / "plan.GEO").string() +
+                                ": georeferencji przeliczonej jak \"TIFF ZUD7\" nie potwierdzono");
+        }
+    }
+    // Without anyone to ask, nothing guessed is written.
+    fs::remove(out_ / "plan.GEO");
+    EXPECT_EQ(RowImage::Failed, Transform("plan.tif", ShiftMrdn::Mode::Shift, out_));
+    EXPECT_TRUE(fs::is_empty(out_));
 }
 
 TEST_F(ConverterTransformTest, ExistingTargetIsReplaced) {

@@ -451,56 +451,78 @@ TEST(MonoAffineBatchPeer, AFolderInEveryNationalGridIsOneRunEachReadInItsOwnSyst
     vcl::SetProgramIniFile(iniBefore);
 }
 
-// A 1-bit scan with a world file turned by 0.01 (GDAL reads it so): the converter cannot place a
-// turned 1-bit raster, so the row is refused naming the rotation, and the default placement (here
-// the host's view) is not transformed nor written.
-TEST(MonoAffineBatchPeer, ATurnedWorldFileOfAOneBitScanIsRefusedForItsRotation) {
+// A 1-bit scan with a world file turned by 0.01 (GDAL reads it so), or with a GEO naming the four
+// corners of a rectangle turned by 30 degrees: the converter cannot place a turned 1-bit raster, so
+// the row is refused naming the file that turns it, and neither the default placement (here the
+// host's view) nor the corners' bounding box is transformed or written.
+TEST(MonoAffineBatchPeer, ATurnedCompanionOfAOneBitScanIsRefusedForItsRotation) {
     GDALAllRegister();
-    vqtest::TempDir dir;
-    georef_test::DecimalSeparatorGuard separator{'.'};
-    BoxRecorder boxes;
-    const fs::path iniBefore = vcl::ProgramIniFile();
-    vcl::SetProgramIniFile(dir / "pixora.ini");
-    const fs::path out = dir / "out", src = dir / "skan.tif";
-    fs::create_directory(out);
-    {
-        char** options = CSLSetNameValue(nullptr, "NBITS", "1");
-        Dataset ds(GetGDALDriverManager()->GetDriverByName("GTiff")->Create(src.c_str(), kW, kH, 1, GDT_Byte, options));
-        CSLDestroy(options);
-        ASSERT_TRUE(ds);
-        ds->GetRasterBand(1)->Fill(1);
-    }
-    vqtest::WriteFile(dir / "skan.tfw", "0.5\n0.01\n0.01\n-0.5\n637000.25\n486149.75\n");
-    {
-        Dataset ds(GDALDataset::Open(src.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
-        ASSERT_TRUE(ds);
-        double gt[6];
-        ASSERT_EQ(ds->GetGeoTransform(gt), CE_None);
-        EXPECT_DOUBLE_EQ(gt[2], 0.01);
-        EXPECT_DOUBLE_EQ(gt[4], 0.01);
-    }
-    T_imgfVQrast imgf;
-    imgf.DesignOverride = DesignFileParams{};
-    // Inside a host: the view is the default placement.
-    imgf.ViewWindow = {637000, 486000, 637200, 486150};
-    imgf.ViewWindowPresent = true;
-    MonoAffineSteps steps;
-    steps.Load = [&](const std::string& path, MessageList* m, GFLIMG& r) { return imgf.LoadRasterRecord(path, m, r); };
-    steps.Calibrate = [](GFLIMG* r, MessageList* m, const TRF_* trf, int n, int k) {
-        return CalibrateRaster(r, m, trf, n, k, CalibrationOptions{});
+    const double c = std::cos(30 * 3.141592653589793 / 180), s = 0.5;
+    char corners[300];
+    std::snprintf(corners, sizeof corners, "%.6f %.6f\n%.6f %.6f\n%.6f %.6f\n%.6f %.6f\n", 637000.0, 486000.0,
+                  637000 - 75 * s, 486000 + 75 * c, 637000 + 100 * c - 75 * s, 486000 + 100 * s + 75 * c,
+                  637000 + 100 * c, 486000 + 100 * s);
+    struct Case {
+        const char* companion;
+        std::string text;
+        const char* how;
     };
-    steps.ChosenFormat = [] { return gfl::GetFormatIndexByName("tiff"); };
-    AbstractMRDNS mrdns(new ShiftMrdn(100, 100));
-    MessageList messages;
-    EXPECT_EQ(TransformMonoAffine(src.string(), out.string(), mrdns, steps, messages, 1, 1), RowImage::Failed);
-    std::string said;
-    for (const std::string& l : messages) said += l + "\n";
-    EXPECT_NE(said.find("E Nie udało się przetransformować rastra: " + src.string()), std::string::npos) << said;
-    EXPECT_NE(said.find("I Plik " + (dir / "skan.tfw").string() + " obraca raster monochromatyczny"), std::string::npos)
-        << said;
-    EXPECT_EQ(said.find("Przypuszczalnie"), std::string::npos) << said;
-    EXPECT_TRUE(fs::is_empty(out));
-    vcl::SetProgramIniFile(iniBefore);
+    const Case cases[] = {
+        {"skan.tfw", "0.5\n0.01\n0.01\n-0.5\n637000.25\n486149.75\n", "(niezerowe wyrazy skręcenia)"},
+        {"skan.geo", corners, "(narożniki obróconego prostokąta)"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.companion);
+        vqtest::TempDir dir;
+        georef_test::DecimalSeparatorGuard separator{'.'};
+        BoxRecorder boxes;
+        const fs::path iniBefore = vcl::ProgramIniFile();
+        vcl::SetProgramIniFile(dir / "pixora.ini");
+        const fs::path out = dir / "out", src = dir / "skan.tif";
+        fs::create_directory(out);
+        {
+            char** options = CSLSetNameValue(nullptr, "NBITS", "1");
+            Dataset ds(
+                GetGDALDriverManager()->GetDriverByName("GTiff")->Create(src.c_str(), kW, kH, 1, GDT_Byte, options));
+            CSLDestroy(options);
+            ASSERT_TRUE(ds);
+            ds->GetRasterBand(1)->Fill(1);
+        }
+        vqtest::WriteFile(dir / k.companion, k.text);
+        if (fs::path(k.companion).extension() == ".tfw") {
+            Dataset ds(GDALDataset::Open(src.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
+            ASSERT_TRUE(ds);
+            double gt[6];
+            ASSERT_EQ(ds->GetGeoTransform(gt), CE_None);
+            EXPECT_DOUBLE_EQ(gt[2], 0.01);
+            EXPECT_DOUBLE_EQ(gt[4], 0.01);
+        }
+        T_imgfVQrast imgf;
+        imgf.DesignOverride = DesignFileParams{};
+        // Inside a host: the view is the default placement.
+        imgf.ViewWindow = {637000, 486000, 637200, 486150};
+        imgf.ViewWindowPresent = true;
+        MonoAffineSteps steps;
+        steps.Load = [&](const std::string& path, MessageList* m, GFLIMG& r) {
+            return imgf.LoadRasterRecord(path, m, r);
+        };
+        steps.Calibrate = [](GFLIMG* r, MessageList* m, const TRF_* trf, int n, int i) {
+            return CalibrateRaster(r, m, trf, n, i, CalibrationOptions{});
+        };
+        steps.ChosenFormat = [] { return gfl::GetFormatIndexByName("tiff"); };
+        AbstractMRDNS mrdns(new ShiftMrdn(100, 100));
+        MessageList messages;
+        EXPECT_EQ(TransformMonoAffine(src.string(), out.string(), mrdns, steps, messages, 1, 1), RowImage::Failed);
+        std::string said;
+        for (const std::string& l : messages) said += l + "\n";
+        EXPECT_NE(said.find("E Nie udało się przetransformować rastra: " + src.string()), std::string::npos) << said;
+        EXPECT_NE(said.find("I Plik " + (dir / k.companion).string() + " obraca raster monochromatyczny " + k.how),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("Przypuszczalnie"), std::string::npos) << said;
+        EXPECT_TRUE(fs::is_empty(out));
+        vcl::SetProgramIniFile(iniBefore);
+    }
 }
 
 // A 16-bit GeoTIFF (UInt16, 1992 system) in the batch: as TIFF it is written unchanged, as GDAL

@@ -348,6 +348,70 @@ TEST_F(MosaicBlocks, BlocksGetGeoFilesWhenTheGeoreferenceIsKnown) {
     ExpectGeo(dir / "out" / "ark_0_0.geo", 1000.0, 2180.8, 1819.2, 3000.0);
 }
 
+// A source turned by 30 degrees: each block's GEO names the four world corners of its own pixels
+// (lower-left, upper-left, upper-right, lower-right), where the source's turn puts them.
+TEST(TiffMosaic, BlocksOfATurnedSourceLieOnTheirPixels) {
+    const double a = 30 * 3.141592653589793 / 180;
+    // 0.1 per pixel, lower-left corner (1000, 2000) of a 20000 x 10000 raster.
+    const GEOREF_ g{1000.0, 2000.0, 2000.0, 1000.0, 30.0, 30.0};
+    const auto world = [&](double px, double py) {
+        return std::pair{1000 + 0.1 * px * std::cos(a) - 0.1 * py * std::sin(a),
+                         2000 + 0.1 * px * std::sin(a) + 0.1 * py * std::cos(a)};
+    };
+    struct Block {
+        uint32_t column, row;
+        double px1, py1, px2, py2;  // pixel columns and rows from the bottom
+    };
+    const Block blocks[] = {{2, 1, 16384, 0, 20000, 1808}, {0, 0, 0, 1808, 8192, 10000}};
+    vqtest::TempDir dir;
+    Boxes boxes;
+    for (const Block& b : blocks) {
+        ASSERT_TRUE(WriteBlockGeoFile("/data/ark.tif", dir.path().string(), b.column, b.row, 20000, 10000, 8192, 8192,
+                                      g));
+        const fs::path file = dir / ("ark_" + std::to_string(b.row) + "_" + std::to_string(b.column) + ".geo");
+        SCOPED_TRACE(file.filename().string());
+        const auto v = GeoNumbers(file);
+        ASSERT_EQ(v.size(), 8u) << vqtest::ReadFile(file);
+        const std::pair<double, double> corners[4] = {world(b.px1, b.py1), world(b.px1, b.py2), world(b.px2, b.py2),
+                                                      world(b.px2, b.py1)};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(v[2 * i], corners[i].first, 1e-3) << i;
+            EXPECT_NEAR(v[2 * i + 1], corners[i].second, 1e-3) << i;
+        }
+    }
+    EXPECT_TRUE(boxes.calls.empty()) << boxes.Texts();
+}
+
+// A 1-bit source whose GEO names the corners of a turned rectangle: a 1-bit raster is not placed
+// turned, so its blocks get no GEO files (not its bounding box's), and one box says which file and why.
+TEST_F(MosaicBlocks, ATurnedGeoOfAOneBitSourceIsToldAndGivesNoBlockGeo) {
+    vqtest::TempDir dir;
+    fs::copy_file(SourcePath(), dir / "ark.tif");
+    const double c = std::cos(30 * 3.141592653589793 / 180), s = 0.5;
+    std::ostringstream geo;
+    geo.precision(12);
+    geo << 1000.0 << " " << 2000.0 << "\n"
+        << 1000 - 1000 * s << " " << 2000 + 1000 * c << "\n"
+        << 1000 + 2000 * c - 1000 * s << " " << 2000 + 2000 * s + 1000 * c << "\n"
+        << 1000 + 2000 * c << " " << 2000 + 2000 * s << "\n";
+    std::string text = geo.str();
+    std::replace(text.begin(), text.end(), '.', vcl::DecimalSeparator());
+    vqtest::WriteFile(dir / "ark.geo", text);
+    fs::create_directory(dir / "out");
+    Boxes boxes;
+    ASSERT_EQ(CutTiffMosaic((dir / "ark.tif").string(), (dir / "out").string(), {}), 0) << boxes.Texts();
+    const auto files = FilesIn(dir / "out");
+    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& n) { return n.ends_with(".geo"); }), 0);
+    EXPECT_EQ(files.size(), 6u);
+    ASSERT_EQ(boxes.calls.size(), 1u) << boxes.Texts();
+    EXPECT_EQ(boxes.calls[0].text.rfind("Plik " + (dir / "ark.geo").string() +
+                                            " obraca raster monochromatyczny (narożniki obróconego prostokąta)",
+                                        0),
+              0u)
+        << boxes.calls[0].text;
+    EXPECT_NE(boxes.calls[0].text.find("bez plików GEO"), std::string::npos) << boxes.calls[0].text;
+}
+
 TEST(TiffMosaic, NoGeoFilesWithoutAGeoreference) {
     const Source f{"Small", 100, 50, 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, kContig, 0, 50};
     vqtest::TempDir dir;
@@ -403,21 +467,22 @@ TEST(TiffMosaic, FailuresShowTheirMessage) {
         const char* what;
         int code;
         std::string message;  // beginning of the one message shown
+        std::string names;    // the file it names, in the test's folder
     };
     const Case cases[] = {
-        {"missing source", -4, "Nie można odnaleźć pliku: "},
-        {"missing folder", -4, "Nie można odnaleźć katalogu: "},
-        {"folder is a file", -4, "Nie można odnaleźć katalogu: "},
-        {"not a tiff", -1, "Nie można otworzyć wskazanego pliku tif"},
-        {"empty file", -1, "Nie można otworzyć wskazanego pliku tif"},
-        {"corrupt strips", -2, "Nie można przeczytać strip-a z pliku tif"},
-        {"corrupt tiles", -2, "Nie można przeczytać strip-a z pliku tif"},
-        {"subsampled chroma", -2, "Nie można przeczytać strip-a z pliku tif"},
+        {"missing source", -4, "Nie można odnaleźć pliku: ", "ark.tif"},
+        {"missing folder", -4, "Nie można odnaleźć katalogu: ", "nowhere"},
+        {"folder is a file", -4, "Nie można odnaleźć katalogu: ", "plik"},
+        {"not a tiff", -1, "Nie można otworzyć wskazanego pliku tif", "ark.tif"},
+        {"empty file", -1, "Nie można otworzyć wskazanego pliku tif", "ark.tif"},
+        {"corrupt strips", -2, "Nie można przeczytać strip-a z pliku tif", "ark.tif"},
+        {"corrupt tiles", -2, "Nie można przeczytać strip-a z pliku tif", "ark.tif"},
+        {"subsampled chroma", -2, "Nie można przeczytać strip-a z pliku tif", "ark.tif"},
         // 8 bytes of group 4 data cannot hold 100000 rows: refused before any buffer or piece.
-        {"strips short of the image", -2, "Nie można przeczytać strip-a z pliku tif"},
-        {"pipe", -1, "Nie można otworzyć wskazanego pliku tif"},
-        {"block cannot be created", -3, "Nie można otworzyć pliku do zapisu rastra"},
-        {"tile cannot be created", -3, "Nie można otworzyć pliku do zapisu rastra taliowanego"},
+        {"strips short of the image", -2, "Nie można przeczytać strip-a z pliku tif", "ark.tif"},
+        {"pipe", -1, "Nie można otworzyć wskazanego pliku tif", "ark.tif"},
+        {"block cannot be created", -3, "Nie można otworzyć pliku do zapisu rastra", "out/ark_0_0.tif"},
+        {"tile cannot be created", -3, "Nie można otworzyć pliku do zapisu rastra taliowanego", "out/ark_t0_t0.tif"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -458,6 +523,7 @@ TEST(TiffMosaic, FailuresShowTheirMessage) {
         EXPECT_EQ(CutTiffMosaic(source.string(), out.string(), {}), c.code);
         ASSERT_EQ(boxes.calls.size(), 1u) << boxes.Texts();
         EXPECT_EQ(boxes.calls[0].text.rfind(c.message, 0), 0u) << boxes.calls[0].text;
+        EXPECT_NE(boxes.calls[0].text.find((dir / c.names).string()), std::string::npos) << boxes.calls[0].text;
         EXPECT_EQ(boxes.calls[0].caption, "Pixora");
         EXPECT_EQ(boxes.calls[0].style & win::MB_ICONERROR, win::MB_ICONERROR);
         if (fs::is_regular_file(source)) {

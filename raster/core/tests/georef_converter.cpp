@@ -111,6 +111,7 @@ TEST_F(ConverterReaderTest, GeoFile) {
         {"PairsOnLines20And21", nineteen + "10 20\n30 60\n", 8, false, 0, Georef(10, 20, 20, 40)},
         {"FourPairsCornerFit", turned, 8, false, 0, Georef(1000, 2000, 200, 100, 30, 30)},
         {"FourPairsOfOneBitRasterAreBox", "0 0\n0 10\n20 10\n20 0\n", 1, false, 0, Georef(0, 0, 20, 10)},
+        {"FourTurnedPairsOfOneBitRasterRefused", turned, 1, false, -1, GEOREF_{}},
         {"DegenerateCornersRefused", "5 1\n5 2\n5 3\n5 4\n", 8, false, -1, GEOREF_{}},
         {"SwapAxes", "20 10\n60 30\n", 8, true, 0, Georef(10, 20, 20, 40)},
         {"ZeroWidth", "10 20\n10 60\n", 8, false, -1, GEOREF_{}},

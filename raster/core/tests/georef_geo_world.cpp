@@ -70,6 +70,9 @@ std::vector<GeoCase> GeoCases() {
     for (int i = 0; i < 12; ++i) twelve += "tekst\n";
     std::string eleven;
     for (int i = 0; i < 11; ++i) eleven += "\n";
+    const std::vector<std::string> monoTurned = {
+        "W Nieprawidłowe wartości georeferencji GEO, wykryto obrót narożników dla rastra monochromatycznego: %s",
+        kDefault};
     const std::vector<std::string> tooFew = {
         "W Nieprawidłowa struktura pliku GEO, wczytano mniej niż 2 pary współrzędnych: %s",
         "I Zmień ustawienia GEO lub sprawdź plik GEO!", kDefault};
@@ -87,15 +90,27 @@ std::vector<GeoCase> GeoCases() {
          {}},
         {"FourPairsTurned", r.Text(ccw), 8, false, 0, false, 0, turned, {}},
         {"FourPairsClockwiseOrder", r.Text(cw), 8, false, 1, false, 0, turned, {}},
+        // A 1-bit raster is drawn and cut upright only: its upright corners are its box, turned ones
+        // are refused with the reason, never read as their box.
         {"FourPairsOfOneBitRasterAreBox",
-         r.Text(ccw),
+         "100 500\n300 500\n300 200\n100.0004 200\n",
          1,
          false,
          0,
          false,
          0,
-         Georef(r.X[1], r.Y[0], r.X[3] - r.X[1], r.Y[2] - r.Y[0]),
+         Georef(100, 200, 200, 300),
          {}},
+        {"FourTurnedPairsOfOneBitRasterRefused", r.Text(ccw), 1, false, 0, false, -3, GEOREF_{}, monoTurned},
+        {"FourPairsOfOneBitRasterOffByTwoMillimetresRefused",
+         "100 200\n100 500\n300 500.002\n300 200\n",
+         1,
+         false,
+         0,
+         false,
+         -3,
+         GEOREF_{},
+         monoTurned},
         {"OppositeSidesDiffer",
          "100 200\n100 500\n300.01 500\n300 200\n",
          8,

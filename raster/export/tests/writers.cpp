@@ -11,6 +11,7 @@
 
 #include "raster/tests/core_export_support.h"
 #include "raster/export/raster_writers.h"
+#include "testing/small_disk.h"
 
 namespace {
 
@@ -143,16 +144,17 @@ TEST_F(WriteRaster, BadInputGivesOneErrorLineAndKeepsExistingFiles) {
         std::string target;
         bool withBitmap;
         bool withFormat;
-        std::string error;  // the library's text closing the line
+        std::string error;  // the reason closing the line
     };
     const Case cases[] = {
-        {"folder under a regular file", (plain / "sub" / "out.tif").string(), true, true, "File create error"},
-        {"missing folder", P("brak/out.tif").string(), true, true, "File create error"},
-        {"read-only target", readOnly.string(), true, true, "File create error"},
-        {"raster without bitmap", existing.string(), false, true, "Bad bitmap"},
-        {"no format to write", existing.string(), true, false, "Bad format index"},
-        {"overlong name", P(longName).string(), true, true, "File create error"},
-        {"target is a folder", dir_.path().string(), true, true, "File write error"},
+        {"folder under a regular file", (plain / "sub" / "out.tif").string(), true, true,
+         "nie można utworzyć pliku: część ścieżki nie jest folderem"},
+        {"missing folder", P("brak/out.tif").string(), true, true, "nie można utworzyć pliku: brak pliku lub folderu"},
+        {"read-only target", readOnly.string(), true, true, "plik docelowy jest tylko do odczytu"},
+        {"raster without bitmap", existing.string(), false, true, "nieprawidłowa bitmapa"},
+        {"no format to write", existing.string(), true, false, "nieprawidłowy numer formatu"},
+        {"overlong name", P(longName).string(), true, true, "nie można utworzyć pliku: nazwa pliku jest za długa"},
+        {"target is a folder", dir_.path().string(), true, true, "błąd zapisu pliku: to jest folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,7 +184,7 @@ TEST_F(WriteRaster, WithoutAListTheLineIsShownInABox) {
     EXPECT_EQ(WriteRasterFile(record, record.SaveOptions.get(), target, nullptr, *raster), -100);
     ASSERT_EQ(boxes.calls.size(), 1u);
     EXPECT_EQ(boxes.calls[0].text, "E Nie można zapisać rastra: src.tif do pliku: " + target +
-                                       ", ERROR: File create error\n");
+                                       ", ERROR: nie można utworzyć pliku: brak pliku lub folderu\n");
     EXPECT_EQ(boxes.calls[0].caption, "VAduravo");
 }
 
@@ -206,10 +208,32 @@ TEST_F(WriteRaster, FullDiskKeepsTheOldFile) {
 
     EXPECT_EQ(result, -100);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(StartsWith(lines[0], "E Nie można zapisać rastra: src.tif do pliku: " + target.string() + ", ERROR: "))
-        << lines[0];
+    EXPECT_EQ(lines[0], "E Nie można zapisać rastra: src.tif do pliku: " + target.string() +
+                            ", ERROR: błąd zapisu pliku: plik jest za duży");
     EXPECT_EQ(vqtest::ReadFile(target), kOld);
     EXPECT_EQ(FileNames(dir_.path()), (std::set<std::string>{"src.tif"}));
+}
+
+// On a disk that is full the line says so twice over: the room the folder has and the raster needs,
+// and the system's reason for the failed write; the old file stays and no temporary is left.
+TEST_F(WriteRaster, AFullDiskGivesTheSystemsReason) {
+    if (!vqtest::SmallDisk::Possible()) GTEST_SKIP() << "mounting a small file system needs root";
+    const fs::path folder = P("dysk");
+    vqtest::SmallDisk disk(folder, 64 << 10);
+    ASSERT_TRUE(disk.Mounted());
+    const fs::path target = folder / "out.tif";
+    vqtest::WriteFile(target, kOld);
+    auto raster = Raster(Picture(gfl::BitmapType::RGB, 300, 200), P("src.tif").string());
+    EKSP_ record = Record(kWriteOverwrite, gfl::TiffCompression::None);
+    MessageList lines;
+    EXPECT_EQ(WriteRasterFile(record, record.SaveOptions.get(), target.string(), &lines, *raster), -100);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(StartsWith(lines[0], "E Nie można zapisać rastra: src.tif do pliku: " + target.string() +
+                                         ": za mało miejsca na dysku (w folderze " + folder.string() + " wolne "))
+        << lines[0];
+    EXPECT_TRUE(lines[0].ends_with(", ERROR: błąd zapisu pliku: brak miejsca na dysku")) << lines[0];
+    EXPECT_EQ(vqtest::ReadFile(target), kOld);
+    EXPECT_EQ(FileNames(folder), (std::set<std::string>{"out.tif"}));
 }
 
 // A failed write on a disk without room for the raster names the folder, what is free and what the

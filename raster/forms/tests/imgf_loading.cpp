@@ -172,11 +172,22 @@ TEST_F(ImgfLoadTest, FilesThatAreNoRasterAreRefused) {
     WriteText(dir_ / "empty.tif", "");
     WriteText(dir_ / "text.tif", "this is no raster at all\n");
     vqtest::WriteFile(dir_ / "binary.cit", std::string("\x01\x02\x03\x04\xff\xfe", 6));
-    for (const char* name : {"empty.tif", "text.tif", "binary.cit", "missing.tif"}) {
+    WriteTiff(dir_ / "whole.tif", {.width = 64, .height = 40, .mono = false});
+    const std::string whole = vqtest::ReadFile(dir_ / "whole.tif");
+    vqtest::WriteFile(dir_ / "cut.tif", whole.substr(0, whole.size() / 2));
+    // Each line says why, in the library's Polish words.
+    const std::pair<const char*, const char*> cases[] = {
+        {"empty.tif", "plik jest pusty"},
+        {"text.tif", "plik nie jest plikiem TIFF"},
+        {"binary.cit", "nieznany format pliku"},
+        {"missing.tif", "nie można otworzyć pliku: brak pliku lub folderu"},
+        {"cut.tif", "plik jest ucięty"},
+    };
+    for (const auto& [name, reason] : cases) {
         MessageList messages;
         EXPECT_EQ(Form().LoadRaster(Path(name), &list_, -1.0, 0, "", -1, &messages), -5) << name;
         ASSERT_EQ(messages.size(), 1u) << name;
-        EXPECT_EQ(messages[0].rfind("E Nieznany format pliku: " + Path(name) + ", ERROR: ", 0), 0u) << messages[0];
+        EXPECT_EQ(messages[0], "E Nieznany format pliku: " + Path(name) + ", ERROR: " + reason);
     }
     EXPECT_EQ(list_.topLevelItemCount(), 0);
 

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -472,6 +473,48 @@ TEST_F(PixoraMainTest, ColourTransformationOfAKeylessGeoTiffSaysWhyItIsCrossed) 
     win::FreeLibrary(meridian);
 }
 
+// The same keyless GeoTIFF through the header-only transformation with one system on both sides:
+// the guessed placement is written only on the person's yes to the question the extraction asks.
+TEST_F(PixoraMainTest, ColourTransformationOfAKeylessGeoTiffAsksBeforeWritingTheGuess) {
+    const win::HMODULE meridian = win::LoadLibrary("meridian.dll");
+    if (!meridian) GTEST_SKIP() << "libmeridian.so is not built beside the tests";
+    const auto setAnswerer =
+        reinterpret_cast<MrdnSetChoiceAnswererFn>(win::GetProcAddress(meridian, "mrdn_SetChoiceAnswerer"));
+    ASSERT_NE(setAnswerer, nullptr);
+    setAnswerer(
+        [](void*, int* source, int* target) {
+            *source = *target = 2178;
+            return 0;
+        },
+        nullptr);
+    imgftest::WriteGeoTiff(dir_ / "plan.tif", 20, 10, 7500000.0, 5600100.0, 0.5);
+    AddFiles({dir_ / "plan.tif"});
+    ASSERT_TRUE(Settings().chbTIFFMSV7->isChecked());
+    const fs::path target = dir_ / "out";
+    fs::create_directory(target);
+    for (const int reply : {win::IDNO, win::IDYES}) {
+        SCOPED_TRACE(reply);
+        int answer = reply;
+        boxes_.clear();
+        vqtest::RecordMessageBoxes(boxes_, &answer);
+        Trigger("Zaznacz1");
+        answers_.push_back(target.string());
+        Trigger("TransfRastKolorOnlyGEO");
+        ASSERT_GE(boxes_.size(), 1u);
+        EXPECT_NE(boxes_[0].text.find("Raster TIF nie podaje własnego układu współrzędnych: " +
+                                      (dir_ / "plan.tif").string()),
+                  std::string::npos)
+            << boxes_[0].text;
+        EXPECT_NE(boxes_[0].text.find("Czy zapisać " + (target / "plan.GEO").string()), std::string::npos)
+            << boxes_[0].text;
+        EXPECT_EQ(Images(), (std::vector<int>{reply == win::IDYES ? 0 : 1}));
+        EXPECT_EQ(fs::exists(target / "plan.GEO"), reply == win::IDYES);
+    }
+    setAnswerer(nullptr, nullptr);
+    CloseWindow();
+    win::FreeLibrary(meridian);
+}
+
 TEST_F(PixoraMainTest, MosaicWithoutAnExistingExportFolderShowsTheSettingsMessageOnce) {
     AddFiles(PlainFiles(3));
     for (const std::string& folder : {std::string(), (dir_ / "brak").string()}) {
@@ -504,6 +547,40 @@ TEST_F(PixoraMainTest, MosaicCutsSelectedTiffsIntoTheExportFolder) {
     // The file that is not a TIFF is reported by the cutting, once.
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].caption, "Pixora");
+}
+
+TEST_F(PixoraMainTest, MosaicOfSeveralDamagedTiffsListsEachInOneBox) {
+    imgftest::TiffSpec mono;
+    imgftest::WriteTiff(dir_ / "ark.tif", mono);
+    const std::string whole = vqtest::ReadFile(dir_ / "ark.tif");
+    std::vector<fs::path> files{dir_ / "ark.tif"};
+    for (int i = 0; i < 6; ++i) {
+        files.push_back(dir_ / ("zly" + std::to_string(i) + ".tif"));
+        // Text, nothing, or a TIFF cut short.
+        vqtest::WriteFile(files.back(), i % 3 == 0 ? "nie TIFF" : i % 3 == 1 ? "" : whole.substr(0, whole.size() / 2));
+    }
+    AddFiles(files);
+    List().selectAll();
+    const fs::path folder = dir_ / "export";
+    fs::create_directory(folder);
+    Settings().deExport->setText(QString::fromStdString(folder.string()));
+    Trigger("MozaikHeaderRaster");
+    EXPECT_EQ(Images(), (std::vector<int>{0, 1, 1, 1, 1, 1, 1}));
+    EXPECT_TRUE(fs::exists(folder / "ark_0_0.tif"));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].caption, "Pixora");
+    EXPECT_EQ(boxes_[0].style & win::MB_ICONERROR, win::MB_ICONERROR);
+    // A line a damaged file, in the list's order, each with its reason and its name.
+    std::vector<std::string> lines;
+    std::istringstream text(boxes_[0].text);
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 6u) << boxes_[0].text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(lines[i].starts_with("Nie można otworzyć wskazanego pliku tif: ") ||
+                    lines[i].starts_with("Nie można przeczytać strip-a z pliku tif: "))
+            << lines[i];
+        EXPECT_TRUE(lines[i].ends_with(": " + files[i + 1].string())) << lines[i];
+    }
 }
 
 TEST_F(PixoraMainTest, TagListingWritesBesideEachSelectedTiff) {

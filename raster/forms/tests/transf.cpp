@@ -322,7 +322,7 @@ TEST_F(TransfWindowTest, FailedFitStaysUncomputedAndReportsTheSolverLine) {
     EXPECT_EQ(Label("Lbm0"), QStringLiteral("0.000m"));
     EXPECT_TRUE(RedRows().empty());
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text, "Wystapiły błedy w obliczaniu współczynników transformacji, czy chcesz je zobaczyć?");
+    EXPECT_EQ(boxes_[0].text, "Wystąpiły błędy w obliczaniu współczynników transformacji, czy chcesz je zobaczyć?");
     EXPECT_EQ(boxes_[0].caption, "VAduravo");
     EXPECT_TRUE(W().raportVQrast->isVisible());
     EXPECT_TRUE(ReportPane().contains(QStringLiteral("E Dzielisz przez zero!!!")));
@@ -364,7 +364,7 @@ TEST_F(TransfWindowTest, TypedPointIsAddedCheckedAndBadNumbersKeepTheDialogOpen)
     });
     Click("sbAddFromFinger");
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text.rfind("Nieprawidłowe wartości współrzędnych lub ich brak, ERROR: ", 0), 0u);
+    EXPECT_EQ(boxes_[0].text, "Nieprawidłowe wartości współrzędnych lub ich brak, ERROR: \"2x\" nie jest liczbą");
     EXPECT_EQ(boxes_[0].caption, "VADuravo");
     ASSERT_EQ(List().count(), 1);
     EXPECT_TRUE(Checks()[0]);

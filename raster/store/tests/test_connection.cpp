@@ -72,7 +72,7 @@ TEST_P(Connection, BadStoredTypesFailActivationButKeepTheBinding) {
                                    "z bazy, ERROR: ",
                                    0),
               0u);
-    EXPECT_NE(boxes_[0].text.find("'x' is not a valid integer value\n"), std::string::npos) << boxes_[0].text;
+    EXPECT_NE(boxes_[0].text.find("\"x\" nie jest liczbą całkowitą\n"), std::string::npos) << boxes_[0].text;
 }
 
 TEST_P(Connection, StoredChoiceComesBackLastFirstAndRefreshReconciles) {

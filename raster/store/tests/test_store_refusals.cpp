@@ -320,11 +320,11 @@ TEST_P(Refusals, EveryRefusalSaysWhatFailedAndWhy) {
                         "'disk_full'; END$$");
                     Sql(std::string("CREATE TRIGGER vq_fault BEFORE ") + target.event + " ON ulma4." + target.table +
                         " FOR EACH ROW EXECUTE FUNCTION ulma4.vq_full()");
-                    cause = "No space left on device";
+                    cause = "brak miejsca na dysku";
                 } else {
                     Sql(std::string("CREATE TRIGGER ULMA4.VQ_FAULT BEFORE ") + target.event + " ON " + target.table +
                         " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
-                    cause = "database or disk is full";
+                    cause = "brak miejsca na dysku";
                 }
                 break;
             case Fault::RaceLost:
@@ -341,14 +341,14 @@ TEST_P(Refusals, EveryRefusalSaysWhatFailedAndWhy) {
                         "INSERT INTO ulma4.vq_child VALUES (-1); RETURN NULL; END$$");
                     Sql(std::string("CREATE TRIGGER vq_fault AFTER ") + target.event + " ON ulma4." + target.table +
                         " FOR EACH ROW EXECUTE FUNCTION ulma4.vq_orphan()");
-                    cause = "violates foreign key constraint";
+                    cause = "odwołuje się do danych, których nie ma";
                 } else {
                     Sql("CREATE TABLE IF NOT EXISTS ULMA4.VQ_PARENT (ID INTEGER PRIMARY KEY)");
                     Sql("CREATE TABLE IF NOT EXISTS ULMA4.VQ_CHILD (P INTEGER REFERENCES VQ_PARENT (ID) "
                         "DEFERRABLE INITIALLY DEFERRED)");
                     Sql(std::string("CREATE TRIGGER ULMA4.VQ_FAULT AFTER ") + target.event + " ON " + target.table +
                         " BEGIN INSERT INTO VQ_CHILD VALUES (-1); END");
-                    cause = "FOREIGN KEY constraint failed";
+                    cause = "odwołuje się do danych, których nie ma";
                 }
                 break;
             }

@@ -513,10 +513,10 @@ TEST_P(ServerLocks, OnlyTheHoldersLoginRoleChangesALockedRaster) {
         std::string sql;
         const char* error;
     } cases[] = {
-        {"swap the users' names", "UPDATE ulma4.yq_user SET user_name = user_name || 'x'", "permission denied"},
-        {"add a user", "INSERT INTO ulma4.yq_user (id, user_name) VALUES (99, 'x')", "permission denied"},
+        {"swap the users' names", "UPDATE ulma4.yq_user SET user_name = user_name || 'x'", "brak uprawnień"},
+        {"add a user", "INSERT INTO ulma4.yq_user (id, user_name) VALUES (99, 'x')", "brak uprawnień"},
         {"write the dictionary", "INSERT INTO ulma4.arkv_rodz (id_rodz_dok, opis) VALUES (99, 'x')",
-         "permission denied"},
+         "brak uprawnień"},
         {"take the lock over", "UPDATE ulma4.arkv_blokady SET useru_id = ulma4.yq_biezacy_id() WHERE blokada_id = " + l,
          "może zdjąć tylko"},
         {"unlock", "UPDATE ulma4.arkv_blokady SET data_kas = LOCALTIMESTAMP(0), userk_id = ulma4.yq_biezacy_id() "
@@ -632,12 +632,12 @@ TEST_P(ServerLocks, NoWayRoundTheServersRulesLetsAnOlderCopyBack) {
                                         "LOCALTIMESTAMP(0) WHERE blokada_id = " + janOther,
          "nadaje serwer"},
         {"a save-back marked under her lock", "SELECT ulma4.pixora_zapis_blokady(" + e + ")", "może zdjąć tylko"},
-        {"the lock sequence set back", "SELECT setval('ulma4.arkv_blokadysq', 1)", "permission denied"},
-        {"the transaction row rewritten", "UPDATE ulma4.zqsm_transakcja SET user_name = 'jan'", "permission denied"},
+        {"the lock sequence set back", "SELECT setval('ulma4.arkv_blokadysq', 1)", "brak uprawnień"},
+        {"the transaction row rewritten", "UPDATE ulma4.zqsm_transakcja SET user_name = 'jan'", "brak uprawnień"},
         {"the transaction row written", "INSERT INTO ulma4.zqsm_transakcja (id, nazwa, user_name) VALUES (1, 'x', 'y') "
                                         "ON CONFLICT (id) DO UPDATE SET user_name = 'y'",
-         "permission denied"},
-        {"the transaction row deleted", "DELETE FROM ulma4.zqsm_transakcja", "permission denied"},
+         "brak uprawnień"},
+        {"the transaction row deleted", "DELETE FROM ulma4.zqsm_transakcja", "brak uprawnień"},
         {"a lock on a deleted raster", "INSERT INTO ulma4.arkv_blokady (blokada_id, raster_id, useru_id) VALUES "
                                        "(nextval('ulma4.arkv_blokadysq'), " + g + ", ulma4.yq_biezacy_id())",
          "nie istnieje"},

@@ -12,6 +12,7 @@
 #include "tools/core/add_element.h"
 #include "tools/digitising/digitalfrm.h"
 #include "vcl/mask_edit.h"
+#include "vcl/vcl.h"
 #include "tools/core/register_lists.h"
 #include <QAction>
 #include <QCheckBox>
@@ -188,6 +189,48 @@ TEST_P(AttrWindow, ShippedSeedOffersTheParcelAndItsShapeTakesAttributes) {
     EXPECT_EQ(set->get(136)->text.rfind("12", 0), 0u) << set->get(136)->text;
     delete DigitalFrm;
     DigitalFrm = nullptr;
+}
+
+// The parcel's area typed key by key with either decimal separator, under a locale of either: the
+// number stored is the one typed, no digit run on after a dropped separator.
+TEST_P(AttrWindow, ParcelAreaTypedWithEitherSeparatorUnderEitherLocale) {
+    struct Case {
+        const char* locale;
+        char sep;
+        const char* keys;
+        const char* stored;
+    } const cases[] = {
+        {"C", '.', "1234,5", "1234.50"},
+        {"C", '.', "1234.5", "1234.50"},
+        {"pl_PL", ',', "1234,5", "1234,50"},
+        {"pl_PL", ',', "1234.5", "1234,50"},
+    };
+    const char before = vcl::DecimalSeparator();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " \"" + c.keys + "\"");
+        vcl::SetDecimalSeparator(c.sep);
+        const filefposTYP pos = Shape(1001);
+        QString shown;
+        vcl::ScopedModalScript script([&](QDialog& f) {
+            auto* area = f.findChild<QLineEdit*>(QStringLiteral("_136"));
+            ASSERT_NE(area, nullptr);
+            area->setFocus();
+            area->selectAll();
+            QTest::keyClick(area, Qt::Key_Delete);
+            QTest::keyClicks(area, QString::fromLatin1(c.keys));
+            shown = area->text();
+            ASSERT_TRUE(vcl::ClickButton(f, QStringLiteral("OkBB")));
+        });
+        EXPECT_EQ(drv::keyIn("atryb"), 0);
+        Pick(pos);
+        double typed = 0;
+        EXPECT_TRUE(vcl::TryStrToFloat(shown.toStdString(), typed)) << shown.toStdString();
+        EXPECT_DOUBLE_EQ(typed, 1234.5) << "shown " << shown.toStdString();
+        const TVQAtryb* set = drawing.getElement(pos)->Getmzatryb();
+        ASSERT_TRUE(set && set->get(136));
+        EXPECT_EQ(set->get(136)->text, c.stored);
+    }
+    vcl::SetDecimalSeparator(before);
 }
 
 // Picking the parcel in the tree starts the polyline, whose sides then are the parcel's.

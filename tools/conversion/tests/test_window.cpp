@@ -224,7 +224,7 @@ TEST_F(ConvWindow, OrderingEditingDeletingAndSorting) {
     boxes.clear();
     Click("EdytujTB");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Wybierz tylko jedną linię w liscie !");
+    EXPECT_EQ(boxes[0].text, "Wybierz tylko jedną linię w liście !");
     Click("ToolbarButton973");
     EXPECT_EQ(Captions(9), (std::vector<std::string>{"3"}));
     // Identical rules: the ordering stops and selects the first of them.

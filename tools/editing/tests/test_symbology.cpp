@@ -2,10 +2,15 @@
 // over, the removal modes and one repaint for a large selection.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <utility>
 
 #include "vqad/driver.h"
 #include "vqad/model/mb_elements.h"
 #include "tools/pickers/paletakolorow.h"
+#include "vcl/spin_edit.h"
 #include "tools/tests/plugin_fixture.h"
 #include "tools/editing/symbology.h"
 #include "tools/core/tool_options.h"
@@ -132,7 +137,7 @@ TEST_F(Symbology, TakeOverFillsTheBarAndAnEmptyStyleKeepsTheStyle) {
     toolopt::SetDown("symbUzgTB", false);
     ASSERT_EQ(drv::keyIn("change symb"), 0);
     Check("symbStyleChB", true);
-    vqtmainFrm->findChild<QComboBox*>(QStringLiteral("symbStyleCmB"))->setEditText({});
+    vqtmainFrm->findChild<QComboBox*>(QStringLiteral("symbStyleCmB"))->setCurrentIndex(-1);
     Check("symbFillChB", true);
     vqtmainFrm->findChild<TPaletaKolorow*>(QStringLiteral("symbFillKolor"))->SetKolor(12);
     ASSERT_TRUE(drv::acceptLocate(shape, 0, {5, 0}));
@@ -141,6 +146,95 @@ TEST_F(Symbology, TakeOverFillsTheBarAndAnEmptyStyleKeepsTheStyle) {
     ASSERT_NE(after->GetFill(), nullptr);
     ASSERT_EQ(after->GetFill()->fills().size(), 1u);  // the new fill replaces the old one
     EXPECT_EQ(after->GetFill()->fills().front().color, 12);
+}
+
+TEST_F(Symbology, TheLookTakenOverFromOneElementIsGivenToTheNext) {
+    // Styles 0-7 by their numbers, 12 named by the dictionary, 13 named by none.
+    VQadGlobal().styleName = [](int id) { return id == 8 ? std::string("kreska") : id == 12 ? "za luką" : ""; };
+    auto* combo = vqtmainFrm->findChild<QComboBox*>(QStringLiteral("symbStyleCmB"));
+    struct Case {
+        std::uint16_t style;
+        const char* shown;
+        int pickedBefore;  // an item chosen from the list before the take-over, -1 none
+    };
+    const Case cases[] = {{3, "3", -1}, {5, "5", 8}, {12, "za luką", 2}, {13, "13", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        const filefposTYP a = Line(0);
+        const filefposTYP b = Line(20);
+        auto* look = drawing.getElement(a)->Clone();
+        look->color = 6;
+        look->weight = 4;
+        look->style = c.style;
+        drawing.updateElement(a, look, false);
+        combo->showPopup();
+        combo->hidePopup();
+        if (c.pickedBefore >= 0) combo->setCurrentIndex(c.pickedBefore);
+
+        toolopt::SetDown("symbUzgTB", true);
+        ASSERT_EQ(drv::keyIn("change symb uzg"), 0);
+        ASSERT_TRUE(drv::acceptLocate(a, 0, {5, 0}));
+        EXPECT_EQ(combo->currentText().toStdString(), c.shown);
+        combo->showPopup();  // the list made anew keeps the style shown
+        combo->hidePopup();
+        EXPECT_EQ(combo->currentText().toStdString(), c.shown);
+
+        toolopt::SetDown("symbUzgTB", false);
+        ASSERT_EQ(drv::keyIn("change symb"), 0);
+        for (const char* box : {"symbKolorChB", "symbGrubChB", "symbStyleChB"}) Check(box, true);
+        ASSERT_TRUE(drv::acceptLocate(b, 0, {5, 20}));
+        const TMBElement* after = drawing.getElement(b);
+        EXPECT_EQ(after->Getcolor(), 6);
+        EXPECT_EQ(after->weight, 4);
+        EXPECT_EQ(after->style, c.style);
+        for (const char* box : {"symbKolorChB", "symbGrubChB", "symbStyleChB"}) Check(box, false);
+    }
+    VQadGlobal().styleName = nullptr;
+}
+
+// The colour and weight are set by hand on the bar: both pickers stand on it whole, beside the
+// check boxes, and what is typed into them reaches the element.
+TEST_F(Symbology, TheBarOffersTheColourAndWeightPickers) {
+    auto* bar = vqtmainFrm->findChild<QWidget*>(QStringLiteral("symbTB"));
+    ASSERT_NE(bar, nullptr);
+    // Laid out at the size it asks for, as its dock gives it.
+    bar->resize(bar->layout()->sizeHint());
+    bar->layout()->setGeometry(bar->rect());
+    std::vector<QWidget*> shown;
+    for (QWidget* w : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisibleTo(bar)) shown.push_back(w);
+    // Each picker with the part that shows its value: the colour's button, the weight's bar.
+    for (const auto& [name, part] : {std::pair{"symbKolor", "Button"}, std::pair{"symbGrub", "Shape"}}) {
+        SCOPED_TRACE(name);
+        auto* picker = bar->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(picker, nullptr);
+        EXPECT_TRUE(picker->isVisibleTo(bar));
+        const auto* value = picker->findChild<QWidget*>(QString::fromLatin1(part));
+        ASSERT_NE(value, nullptr);
+        EXPECT_TRUE(picker->rect().contains(value->geometry()));
+        EXPECT_GE(picker->width(), 60);
+        EXPECT_TRUE(bar->rect().contains(picker->geometry()));
+        for (QWidget* other : shown)
+            if (other != picker) {
+                EXPECT_FALSE(other->geometry().intersects(picker->geometry())) << other->objectName().toStdString();
+            }
+    }
+    auto* kolor = bar->findChild<TPaletaKolorow*>(QStringLiteral("symbKolor"));
+    QLineEdit* number = kolor->SpinEdit()->lineEdit();
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("17"));
+    EXPECT_EQ(kolor->GetKolor(), 17);
+    auto* grub = bar->findChild<TWyborGrubosci*>(QStringLiteral("symbGrub"));
+    QTimer::singleShot(0, grub->Popup(), [grub] { grub->Popup()->Panel1MouseDown(9 * 16 + 3); });
+    QTest::mouseClick(grub, Qt::LeftButton);  // the popup's row 9 taken
+    EXPECT_EQ(grub->GetGrubosc(), 9);
+    const filefposTYP line = Line(0);
+    ASSERT_EQ(drv::keyIn("change symb"), 0);
+    Check("symbKolorChB", true);
+    Check("symbGrubChB", true);
+    ASSERT_TRUE(drv::acceptLocate(line, 0, {5, 0}));
+    EXPECT_EQ(drawing.getElement(line)->Getcolor(), 17);
+    EXPECT_EQ(drawing.getElement(line)->weight, 9);
 }
 
 TEST_F(Symbology, RemovalModesPickOnlyFilledShapesButChangeSelectedLines) {

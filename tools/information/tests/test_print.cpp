@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <utility>
 #include <optional>
@@ -17,6 +19,7 @@
 #include "vqad/model/mb_line.h"
 #include "tools/information/object_info.h"
 #include "tools/tests/plugin_fixture.h"
+#include "vcl/sys_error.h"
 #include "win/printer.h"
 #include "testing/when_shown.h"
 
@@ -117,6 +120,34 @@ TEST_F(InfoPrintTest, SaveFollowsTheChosenFilter) {
             EXPECT_EQ(bytes.rfind("Dzia\xb3ka \xbf\xf3\xb3ta\r\n", 0), 0u);
         }
     }
+}
+
+// A target that cannot be written: no file, and one box naming the file and why.
+TEST_F(InfoPrintTest, AFailedSaveSaysWhy) {
+    TvqtInfoFrm* w = ShowLine();
+    ASSERT_NE(w, nullptr);
+    std::filesystem::create_directory(dir / "folder.txt");
+    struct Case {
+        std::filesystem::path target;
+        std::string why;
+    };
+    const std::filesystem::path missing = dir / "brak" / "punkty.txt";
+    const Case cases[] = {
+        {missing, missing.string() + ": nie można utworzyć pliku w folderze " + (dir / "brak").string() + " (" +
+                      vcl::SysErrorMessage(ENOENT) + ")"},
+        {dir / "folder.txt", (dir / "folder.txt").string() + ": to nie jest zwykły plik"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.string());
+        boxes.clear();
+        win::SetFileDialogAnswerer([&](const win::FileDialogCall&) -> std::optional<std::string> { return c.target.string(); });
+        w->Zapiszdopliku1Click();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Nie zapisano listy punktów.\n" + c.why);
+        EXPECT_EQ(boxes[0].caption, "Informacja");
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.txt"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The number fields of the tools windows take only numbers: letters typed among the digits are
-// refused as they are typed, so nothing that is no number reaches the value that is saved.
+// refused as they are typed, so nothing that is no number reaches the value that is saved; '.' and
+// ',' both give the user's decimal separator.
 #include <QLineEdit>
 #include <QtTest/QTest>
 #include <functional>
@@ -39,7 +40,8 @@ TEST_F(NumberFields, LettersTypedIntoANumberFieldAreRefused) {
         char separator;
         const char* keys;
         const char* kept;
-    } const typed[] = {{',', "abc12,x", "12,"}, {'.', "abc12,x", "12"}, {',', "-3,5e2", "-3,5e2"}, {'.', "1.2.3", "1.23"}};
+    } const typed[] = {{',', "abc12,x", "12,"},     {'.', "abc12,x", "12."}, {',', "-3,5e2", "-3,5e2"},
+                       {'.', "-3,5e2", "-3.5e2"},   {',', "1234.5", "1234,5"}, {'.', "1.2.3", "1.23"}};
     const char before = vcl::DecimalSeparator();
     for (const Window& w : windows) {
         QWidget* window = w.open();
