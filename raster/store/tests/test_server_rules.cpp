@@ -248,7 +248,8 @@ TEST_P(ServerRules, TheTransactionLocksHolderIsNamedWhoeverTookIt) {
     };
     storetest::StoreSession ewa(iniOf(Ewa())), jan(iniOf(Jan()));
     const std::string held = "SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND granted AND objid = "
-                             "1515279181;";
+                             "1515279181 AND database = (SELECT oid FROM pg_database WHERE datname = "
+                             "current_database());";
     const struct {
         const char* what;
         const char* psql;  // typed by the administrator, else Jan's program holds it
