@@ -38,7 +38,7 @@ bool Finite(const PJ_COORD& c) { return std::isfinite(c.xy.x) && std::isfinite(c
 // The inner box is sought this far inside the checked bounds, and its edges are proven point by
 // point at this many steps an edge (a step of a few hundred metres on a national zone).
 constexpr double kInnerRoomDeg = 0.05;
-constexpr int kEdgeSteps = 2000;
+constexpr int kEdgeSteps = 500;
 
 }  // namespace
 
