@@ -109,11 +109,11 @@ void TimeTallDefinition() {
     std::string out;
     bench::Stopwatch t;
     systems.okresl_sekcje_w_randze(range, static_cast<const TzqDPoint3d*>(nullptr), 0, out, 12, 500, 12);
-    const double s = t.Seconds();
+    const double s = t.Seconds(), cpu = t.Cpu();
     std::size_t count = 0;
     for (std::size_t p = out.find("\r\n"); p != std::string::npos; p = out.find("\r\n", p + 2)) ++count;
-    std::printf("definition 1:50 4000 x 50200 m, its 1:12 sheets: %.3f s (%zu sheets, %ld reads)\n", s, count,
-                systems.reads);
+    std::printf("definition 1:50 4000 x 50200 m, its 1:12 sheets: %.3f s, cpu %.3f s (%zu sheets, %ld reads)\n", s,
+                cpu, count, systems.reads);
 }
 
 }  // namespace
