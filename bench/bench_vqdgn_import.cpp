@@ -101,7 +101,9 @@ int MeasureOurs(const std::string& path) {
   TMBFile drawing;
   const int rc = vqdgn::DgnImport(&drawing, path);
   bench::EmitSince(watch, base);
-  std::fprintf(stderr, "ours: %u drawing elements\n", drawing.ElementCount() - 1);
+  const MBRange r = drawing.Lar();
+  std::fprintf(stderr, "ours: %u drawing elements in %.3f %.3f .. %.3f %.3f\n", drawing.ElementCount() - 1, r.xlow,
+               r.ylow, r.xhigh, r.yhigh);
   return rc == 0 ? 0 : 1;
 }
 
@@ -164,6 +166,7 @@ int main(int argc, char** argv) {
     if (!keep) std::filesystem::remove(path);
   }
   bench::Summary summary;
+  summary.Ratio("import / OGR into Memory (" + std::to_string(n) + ")", at[0][0], at[0][1], "<= 1");
   summary.Ratio("import / OGR into Memory (" + std::to_string(10 * n) + ")", at[1][0], at[1][1], "<= 1");
   summary.Ratio("growth 10n / n: ours", at[1][0], at[0][0], "~10");
   summary.Ratio("growth 10n / n: ogr", at[1][1], at[0][1]);
