@@ -1,7 +1,9 @@
 // Map sheets: naming 10^6 random points per scheme, and listing the 1:500 sheets of a county-size
 // polygon (30 km x 30 km, 1,000 vertices) in the 2000 system beside a GEOS prepared-geometry
-// query of the same sheet rectangles. Goals: 10^6 names in under a second per scheme; the county
-// listing in under a second, its time linear in samples x vertices.
+// query of the same sheet rectangles; and the 1:12 sheets of a definition system whose 1:50
+// primary sheet is 4000 x 50200 m, listed over that whole sheet. Goals: 10^6 names in under a
+// second per scheme; the county listing and the definition listing in under a second each, the
+// county's time linear in samples x vertices.
 #include <geos_c.h>
 
 #include <cmath>
@@ -86,9 +88,38 @@ void GeosQuery(const std::vector<TzqDPoint3d>& ring) {
     GEOS_finish_r(h);
 }
 
+// A definition system read from memory, counting its reads.
+struct MemoryDefinition : SheetSystems {
+    std::string param;
+    long reads = 0;
+    std::string DajParamUkladuMapy(unsigned) override {
+        ++reads;
+        return param;
+    }
+    bool DefinitionsAvailable() override { return true; }
+};
+
+// A 1:50 primary sheet of 4000 x 50200 m cut twice into 2 x 2, down to 1:12: the standard step of
+// 9.6 x 6 m samples it some 3.5 million times.
+void TimeTallDefinition() {
+    MemoryDefinition systems;
+    systems.param = "1:50\n50200\n4000\n/2/2\n.\nA B\nC D\n.\nA B\nC D\n/\nP 0 0\n";
+    SheetSystems::ForgetLoadedDefinitions();
+    const double range[] = {0, 0, 4000, 50200};
+    std::string out;
+    bench::Stopwatch t;
+    systems.okresl_sekcje_w_randze(range, static_cast<const TzqDPoint3d*>(nullptr), 0, out, 12, 500, 12);
+    const double s = t.Seconds(), cpu = t.Cpu();
+    std::size_t count = 0;
+    for (std::size_t p = out.find("\r\n"); p != std::string::npos; p = out.find("\r\n", p + 2)) ++count;
+    std::printf("definition 1:50 4000 x 50200 m, its 1:12 sheets: %.3f s, cpu %.3f s (%zu sheets, %ld reads)\n", s,
+                cpu, count, systems.reads);
+}
+
 }  // namespace
 
 int main() {
+    TimeTallDefinition();
     TimeNames("1965", SheetName1965, 500, 4352000, 5280000, 640000, 400000);
     TimeNames("2000", SheetNameOfPoint2000, 500, 6332000, 5000000, 664000, 2000000);
     TimeNames("local 99", SheetNameLocal, 500, -305600, 20000, 32000, 20000);

@@ -12,6 +12,7 @@
 #include <ogrsf_frmts.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,13 +27,26 @@
 
 namespace {
 
-// Thirds of line strings, texts and cells of two lines; the count of elements written.
-long Generate(const std::string& path, long n) {
+// Where the elements are put: rows of 1000 places 10 m apart from (kX0, kY0) to the north-east.
+constexpr double kX0 = 500000, kY0 = 5000000;
+
+// The corners of what was written.
+struct Extent {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+};
+
+// Thirds of line strings, texts and cells of two lines; the count of elements written. The file's
+// global origin takes the places to storage units from 0 up (coordinate + origin, in master units
+// of 1000 storage units), well inside the design plane, so that every element lies where it was
+// put.
+long Generate(const std::string& path, long n, Extent* extent) {
   vqdgn::DgnWriter w;
-  if (!w.Create(path, 500000, 5000000, 1, 1000)) return 0;
+  if (!w.Create(path, -kX0, -kY0, 1, 1000)) return 0;
   long written = 0;
   for (long i = 0; written < n; ++i) {
-    const double x = 500000 + (i % 1000) * 10.0, y = 5000000 + (i / 1000) * 10.0;
+    const double x = kX0 + (i % 1000) * 10.0, y = kY0 + (i / 1000) * 10.0;
+    extent->x0 = std::min(extent->x0, x), extent->y0 = std::min(extent->y0, y);
+    extent->x1 = std::max(extent->x1, x + 8), extent->y1 = std::max(extent->y1, y + 4);
     switch (i % 3) {
       case 0: {
         auto ls = w.MultiPoint(DGNT_LINE_STRING, {{x, y, 0}, {x + 3, y + 1, 0}, {x + 5, y + 4, 0}, {x + 8, y, 0}});
@@ -59,6 +73,27 @@ long Generate(const std::string& path, long n) {
   return written;
 }
 
+// Whether OGR reads the file's elements back where they were put (within two places, 20 m: the
+// texts reach past their place).
+bool ReadBackInPlace(const std::string& path, const Extent& written) {
+  GDALAllRegister();
+  std::unique_ptr<GDALDataset> src(
+      GDALDataset::FromHandle(GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
+  if (!src) return false;
+  Extent read;
+  for (int i = 0; i < src->GetLayerCount(); ++i) {
+    OGREnvelope e;
+    if (src->GetLayer(i)->GetExtent(&e, TRUE) != OGRERR_NONE) continue;
+    read.x0 = std::min(read.x0, e.MinX), read.y0 = std::min(read.y0, e.MinY);
+    read.x1 = std::max(read.x1, e.MaxX), read.y1 = std::max(read.y1, e.MaxY);
+  }
+  std::printf("written %.3f %.3f .. %.3f %.3f, read back by OGR %.3f %.3f .. %.3f %.3f\n", written.x0, written.y0,
+              written.x1, written.y1, read.x0, read.y0, read.x1, read.y1);
+  const auto near = [](double a, double b) { return std::abs(a - b) <= 20.0; };
+  return near(read.x0, written.x0) && near(read.y0, written.y0) && near(read.x1, written.x1) &&
+         near(read.y1, written.y1);
+}
+
 int MeasureOurs(const std::string& path) {
   const long base = bench::StatusKb("VmRSS");
   bench::ResetPeak();
@@ -66,7 +101,9 @@ int MeasureOurs(const std::string& path) {
   TMBFile drawing;
   const int rc = vqdgn::DgnImport(&drawing, path);
   bench::EmitSince(watch, base);
-  std::fprintf(stderr, "ours: %u drawing elements\n", drawing.ElementCount() - 1);
+  const MBRange r = drawing.Lar();
+  std::fprintf(stderr, "ours: %u drawing elements in %.3f %.3f .. %.3f %.3f\n", drawing.ElementCount() - 1, r.xlow,
+               r.ylow, r.xhigh, r.yhigh);
   return rc == 0 ? 0 : 1;
 }
 
@@ -111,9 +148,15 @@ int main(int argc, char** argv) {
   for (int k = 0; k < 2; ++k) {
     const long count = k ? 10 * n : n;
     const std::string path = (folder / ("bench_vqdgn_" + std::to_string(count) + ".dgn")).string();
-    const long written = Generate(path, count);
+    Extent extent;
+    const long written = Generate(path, count, &extent);
     if (written == 0) {
       std::fprintf(stderr, "bench_vqdgn_import: cannot write %s\n", path.c_str());
+      return 2;
+    }
+    if (!ReadBackInPlace(path, extent)) {
+      std::fprintf(stderr, "bench_vqdgn_import: the elements of %s are not read back where they were put\n",
+                   path.c_str());
       return 2;
     }
     std::printf("%ld elements, %.1f MB\n", written, static_cast<double>(std::filesystem::file_size(path)) / 1e6);
@@ -123,6 +166,7 @@ int main(int argc, char** argv) {
     if (!keep) std::filesystem::remove(path);
   }
   bench::Summary summary;
+  summary.Ratio("import / OGR into Memory (" + std::to_string(n) + ")", at[0][0], at[0][1], "<= 1");
   summary.Ratio("import / OGR into Memory (" + std::to_string(10 * n) + ")", at[1][0], at[1][1], "<= 1");
   summary.Ratio("growth 10n / n: ours", at[1][0], at[0][0], "~10");
   summary.Ratio("growth 10n / n: ogr", at[1][1], at[0][1]);

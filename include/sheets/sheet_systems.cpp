@@ -33,6 +33,35 @@ constexpr double kShrink = 0.001;
 
 }  // namespace
 
+// The corners of named sheets over one run: a definition system's text is read and parsed on the
+// first name and kept to the run's end; the built-in schemes answer as DajWspSekcji does.
+class SheetSystems::RunCorners {
+public:
+    RunCorners(SheetSystems& systems, int system) : systems_(systems), system_(system) {}
+
+    int Of(DPoint3d* corner, DPoint3d* size, int* scale, std::string& name) {
+        if (SchemeOf(system_) != SheetScheme::Definition) return systems_.DajWspSekcji(corner, size, scale, name, system_);
+        if (system_ == 0 || name.empty()) return 1;
+        const std::size_t bracket = name.find('[');
+        if (bracket != std::string::npos) name = vcl::Trim(name.substr(0, bracket));
+        if (!read_) {
+            read_ = true;
+            const std::string param = systems_.DajParamUkladuMapy(static_cast<unsigned>(system_));
+            if (param.empty()) return 1;
+            definition_ = std::make_unique<UkladWsp>("");
+            definition_->SetDefinition(param);
+        }
+        if (!definition_) return 1;
+        return definition_->SheetCorners(name, corner, size, scale);
+    }
+
+private:
+    SheetSystems& systems_;
+    int system_;
+    bool read_ = false;
+    std::unique_ptr<UkladWsp> definition_;
+};
+
 SheetScheme SchemeOf(int system) {
     if (system >= 1 && system <= 5) return SheetScheme::System1965;
     if (system >= 6 && system <= 9) return SheetScheme::System2000;
@@ -134,13 +163,16 @@ void SheetSystems::okresl_sekcje_w_randze(const double* range, const TzqDPoint3d
     xh -= kShrink;
     yh -= kShrink;
 
+    // A definition system's corners come from one parse of its definition for the whole run.
+    RunCorners corners(*this, system);
+
     // Snap both corners to the corners of their sheets.
     auto snap = [&](double& x, double& y) {
         std::string name;
         DPoint3d c, s;
         if (DajNazweSekcji(name, &c, &s, DPoint3d(x, y), snapScale, system) != 0) return false;
         int sc = 0;
-        if (DajWspSekcji(&c, &s, &sc, name, system) != 0) return false;
+        if (corners.Of(&c, &s, &sc, name) != 0) return false;
         x = c.x;
         y = c.y;
         return true;
@@ -164,6 +196,8 @@ void SheetSystems::okresl_sekcje_w_randze(const double* range, const TzqDPoint3d
 
     std::unordered_set<std::string> listed;
     for (const std::string& line : sheets::SplitLines(out)) listed.insert(line);
+    // Names already weighed in this run: each sheet is found again by every sample inside it.
+    std::unordered_set<std::string> weighed;
 
     TzqPoligonEx cell(6), sheet(6);
     std::string names;
@@ -178,10 +212,10 @@ void SheetSystems::okresl_sekcje_w_randze(const double* range, const TzqDPoint3d
             }
             DajNazwySekcji(names, at, sheetScale, system);
             for (std::string& name : sheets::SplitLines(names)) {
-                if (name.empty()) continue;
+                if (name.empty() || !weighed.insert(name).second) continue;
                 DPoint3d c, s;
                 int sc = 0;
-                if (DajWspSekcji(&c, &s, &sc, name, system) != 0) continue;
+                if (corners.Of(&c, &s, &sc, name) != 0) continue;
                 sheet.Rectangle(c.x, c.y, s.x, s.y, kShrink);
                 if (!PolygonsTouch(sheet, area)) continue;
                 if (SchemeOf(system) == SheetScheme::System1965) {

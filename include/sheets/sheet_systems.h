@@ -39,6 +39,8 @@ public:
     static void ForgetLoadedDefinitions();
 
 private:
+    class RunCorners;
+
     // The library-wide object of an operation, loaded with the system's definition unless it
     // holds that system already.
     UkladWsp& Definition(std::unique_ptr<UkladWsp>& slot, int& held, int system);

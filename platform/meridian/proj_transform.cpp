@@ -1,5 +1,6 @@
 #include "proj_transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -34,6 +35,11 @@ PJ* Normalized(PJ_CONTEXT* ctx, PJ* op) {
 
 bool Finite(const PJ_COORD& c) { return std::isfinite(c.xy.x) && std::isfinite(c.xy.y); }
 
+// The inner box is sought this far inside the checked bounds, and its edges are proven point by
+// point at this many steps an edge (a step of a few hundred metres on a national zone).
+constexpr double kInnerRoomDeg = 0.05;
+constexpr int kEdgeSteps = 500;
+
 }  // namespace
 
 ProjTransform::ProjTransform() {
@@ -51,6 +57,8 @@ void ProjTransform::Clear() {
     if (op_) proj_destroy(op_);
     if (toGeog_) proj_destroy(toGeog_);
     op_ = toGeog_ = nullptr;
+    innerWest_ = innerSouth_ = 1;
+    innerEast_ = innerNorth_ = 0;
     source_ = target_ = 0;
     identity_ = false;
 }
@@ -73,6 +81,7 @@ bool ProjTransform::Build(int sourceEpsg, int targetEpsg) {
             Clear();
             return false;
         }
+        FindInnerBox();
     }
     source_ = sourceEpsg;
     target_ = targetEpsg;
@@ -93,6 +102,39 @@ bool ProjTransform::InSourceArea(double easting, double northing) const {
            lat <= north_ + kAreaMarginDeg;
 }
 
+void ProjTransform::FindInnerBox() {
+    const double w = west_ - kAreaMarginDeg + kInnerRoomDeg, e = east_ + kAreaMarginDeg - kInnerRoomDeg;
+    const double s = south_ - kAreaMarginDeg + kInnerRoomDeg, n = north_ + kAreaMarginDeg - kInnerRoomDeg;
+    if (!(w < e) || !(s < n)) return;
+    // The bounds' edges in source coordinates: the box lies east of the whole west edge, west of
+    // the east edge, north of the south edge and south of the north edge.
+    double bw = -HUGE_VAL, be = HUGE_VAL, bs = -HUGE_VAL, bn = HUGE_VAL;
+    proj_errno_reset(toGeog_);
+    for (int i = 0; i <= kEdgeSteps; ++i) {
+        const double lat = s + (n - s) * i / kEdgeSteps, lon = w + (e - w) * i / kEdgeSteps;
+        const PJ_COORD pw = proj_trans(toGeog_, PJ_INV, proj_coord(w, lat, 0, 0));
+        const PJ_COORD pe = proj_trans(toGeog_, PJ_INV, proj_coord(e, lat, 0, 0));
+        const PJ_COORD ps = proj_trans(toGeog_, PJ_INV, proj_coord(lon, s, 0, 0));
+        const PJ_COORD pn = proj_trans(toGeog_, PJ_INV, proj_coord(lon, n, 0, 0));
+        if (!Finite(pw) || !Finite(pe) || !Finite(ps) || !Finite(pn)) return;
+        bw = std::max(bw, pw.xy.x);
+        be = std::min(be, pe.xy.x);
+        bs = std::max(bs, ps.xy.y);
+        bn = std::min(bn, pn.xy.y);
+    }
+    if (proj_errno(toGeog_) != 0 || !(bw < be) || !(bs < bn)) return;
+    // Proven only if the box's whole outline passes the check: the outline's image then encloses
+    // the image of the box.
+    for (int i = 0; i <= kEdgeSteps; ++i) {
+        const double x = bw + (be - bw) * i / kEdgeSteps, y = bs + (bn - bs) * i / kEdgeSteps;
+        if (!InSourceArea(x, bs) || !InSourceArea(x, bn) || !InSourceArea(bw, y) || !InSourceArea(be, y)) return;
+    }
+    innerWest_ = bw;
+    innerEast_ = be;
+    innerSouth_ = bs;
+    innerNorth_ = bn;
+}
+
 int ProjTransform::Transform(double first, double second, double* outFirst, double* outSecond) const {
     if (source_ == 0) return kNoSystems;
     if (!std::isfinite(first) || !std::isfinite(second)) return kBadPoint;
@@ -102,7 +144,7 @@ int ProjTransform::Transform(double first, double second, double* outFirst, doub
         return kTransformOk;
     }
     // first is the northing, second the easting; the operations take easting first.
-    if (!InSourceArea(second, first)) return kBadPoint;
+    if (!InInnerBox(second, first) && !InSourceArea(second, first)) return kBadPoint;
     proj_errno_reset(op_);
     const PJ_COORD t = proj_trans(op_, PJ_FWD, proj_coord(second, first, 0, 0));
     if (proj_errno(op_) != 0 || !Finite(t)) return kProjFailure;

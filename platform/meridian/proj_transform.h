@@ -30,11 +30,18 @@ public:
 private:
     void Clear();
     bool InSourceArea(double easting, double northing) const;
+    // A box of source coordinates wholly inside the area check's bounds, so that points in it
+    // need no check; left empty when it cannot be proven.
+    void FindInnerBox();
+    bool InInnerBox(double easting, double northing) const {
+        return easting >= innerWest_ && easting <= innerEast_ && northing >= innerSouth_ && northing <= innerNorth_;
+    }
 
     PJ_CONTEXT* ctx_ = nullptr;
     PJ* op_ = nullptr;      // source -> target, easting/northing order
     PJ* toGeog_ = nullptr;  // source -> its geographic system, longitude/latitude in degrees
     double west_ = 0, south_ = 0, east_ = 0, north_ = 0;  // source area of use, degrees
+    double innerWest_ = 1, innerEast_ = 0, innerSouth_ = 1, innerNorth_ = 0;  // source coordinates
     int source_ = 0;
     int target_ = 0;
     bool identity_ = false;

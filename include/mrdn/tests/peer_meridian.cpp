@@ -1,5 +1,6 @@
 // Our transformations between the national systems against PROJ's cs2cs, within a millimetre.
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -110,6 +111,71 @@ std::vector<PeerCase> Cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(NationalSystems, MeridianPeer, ::testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<PeerCase>& info) {
+                             return "EPSG" + std::to_string(info.param.source) + "_to_" +
+                                    std::to_string(info.param.target);
+                         });
+
+// The area of use PROJ gives a system (south, west, north, east in degrees), from projinfo.
+struct Area {
+    double south = 0, west = 0, north = 0, east = 0;
+};
+Area AreaOf(int epsg) {
+    Area a;
+    const std::string cmd = "projinfo -q -o WKT2_2019 EPSG:" + std::to_string(epsg) + " 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return a;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe))
+        if (const char* b = std::strstr(line, "BBOX["))
+            std::sscanf(b, "BBOX[%lf,%lf,%lf,%lf", &a.south, &a.west, &a.north, &a.east);
+    pclose(pipe);
+    return a;
+}
+
+class MeridianAreaPeer : public ::testing::TestWithParam<PeerCase> {};
+
+// A point is refused as lying outside its source system when it lies more than 2 degrees outside
+// the system's area of use: probes just inside and outside those bounds along every edge and by
+// the corners, and deep inside, must get the same answer whatever shortcut the check takes.
+TEST_P(MeridianAreaPeer, RefusesExactlyThePointsOutsideTheArea) {
+    const PeerCase c = GetParam();
+    ASSERT_NE(win::LoadLibrary("meridian.dll"), nullptr);
+    AbstractMRDNS m;
+    ASSERT_NE(m.Object(), nullptr);
+    ASSERT_EQ(m.Object()->SetSystems(c.source, c.target), 0);
+    const Area a = AreaOf(c.source);
+    ASSERT_LT(a.west, a.east) << "is projinfo (proj-bin) installed?";
+    const double w = a.west - 2, e = a.east + 2, s = a.south - 2, n = a.north + 2;
+    const double midLat = (s + n) / 2, midLon = (w + e) / 2;
+    std::vector<Coord> probes;  // latitude, longitude
+    std::vector<bool> inside;
+    // Outside by half a degree too: the zones' meridians converge to the north and their parallels
+    // bow, so such points lie within the projected extent of the bounds.
+    for (const double d : {-0.02, 0.02, 0.5}) {
+        for (const double along : {0.02, 0.5, 0.98}) {
+            const double lat = s + (n - s) * along, lon = w + (e - w) * along;
+            probes.insert(probes.end(), {{lat, w - d}, {lat, e + d}, {s - d, lon}, {n + d, lon}});
+            inside.insert(inside.end(), 4, d < 0);
+        }
+        probes.insert(probes.end(), {{s - d, w - d}, {n + d, e + d}, {s - d, e + d}, {n + d, w - d}});
+        inside.insert(inside.end(), 4, d < 0);
+    }
+    probes.push_back({midLat, midLon});
+    inside.push_back(true);
+    const std::vector<Coord> points = Cs2cs(4326, c.source, probes);
+    ASSERT_EQ(points.size(), probes.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "latitude " << probes[i].first << ", longitude " << probes[i].second);
+        double first = 0, second = 0;
+        const int got = m.Object()->TransformPoint(points[i].first, points[i].second, &first, &second);
+        EXPECT_EQ(got, inside[i] ? 0 : 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(NationalSystems, MeridianAreaPeer,
+                         ::testing::Values(PeerCase{2178, 2180, 2178}, PeerCase{2180, 2176, 2180},
+                                           PeerCase{2172, 2180, 2172}, PeerCase{3120, 2178, 3120}),
                          [](const testing::TestParamInfo<PeerCase>& info) {
                              return "EPSG" + std::to_string(info.param.source) + "_to_" +
                                     std::to_string(info.param.target);

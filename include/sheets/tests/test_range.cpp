@@ -1,6 +1,8 @@
 // The system dispatch and the sheets a range or polygon touches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "sheets/sheet_systems.h"
 #include "sheets/ukladwsp.h"
 
@@ -117,6 +119,28 @@ TEST(SheetsInRange, DefinitionSheetsSmallerThanTheStepAreAllListed) {
     for (std::size_t p = out.find("\r\n"); p != std::string::npos; p = out.find("\r\n", p + 2)) ++lines;
     EXPECT_EQ(lines, 25) << out;
     EXPECT_NE(out.find("S44\r\n"), std::string::npos);
+}
+
+TEST(SheetsInRange, DefinitionIsReadOnceARun) {
+    // 25 sheets of 200 x 200 m, each found by many samples of a range and of a polygon.
+    DefinitionSystems s;
+    s.param = "1:1000\n200\n200\n/\n";
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j)
+            s.param += "S" + std::to_string(i) + std::to_string(j) + " " + std::to_string(j * 200) + " " +
+                       std::to_string(i * 200) + "\n";
+    const double range[] = {0, 0, 1000, 1000};
+    for (const bool byPolygon : {false, true}) {
+        SCOPED_TRACE(byPolygon ? "polygon" : "range");
+        SheetSystems::ForgetLoadedDefinitions();
+        s.reads = 0;
+        std::string out;
+        if (byPolygon) out = List(s, Ring({{10, 10}, {990, 10}, {990, 990}, {10, 990}}), 500, 1000);
+        else s.okresl_sekcje_w_randze(range, static_cast<const TzqDPoint3d*>(nullptr), 0, out, 1000, 500, 1000);
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 25) << out;
+        // The names, the single-name and the corner operations read it once each.
+        EXPECT_EQ(s.reads, 3);
+    }
 }
 
 TEST(SheetDispatch, DefinitionSystemsAndTheirCaching) {

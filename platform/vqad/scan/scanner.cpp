@@ -251,13 +251,15 @@ int TVQScanner::RunLimited(bool useRangeAndView) {
   // What the index gives is live and of a kind the settings take: the element itself is fetched
   // only for the tests the index cannot answer.
   const bool fetch = !box || withDeleted || view || !exactKinds || NeedsElement();
-  std::vector<filefposTYP> positions;
-  for (const Source& s : SourcesOf(File(), IncludesReferences())) {
+  std::vector<filefposTYP>& positions = candidates_;
+  const auto runOver = [&](const Source& s) {
     Candidates(*s.file, box, withDeleted, positions, false, keep);
     if (!fetch) {
-      found_.reserve(found_.size() + positions.size());
-      for (filefposTYP pos : positions) found_.push_back({Addressed(pos, s.slot), s.file});
-      continue;
+      const std::size_t at = found_.size();
+      found_.resize(at + positions.size());
+      TVQScanHit* out = found_.data() + at;
+      for (filefposTYP pos : positions) *out++ = {Addressed(pos, s.slot), s.file};
+      return;
     }
     for (filefposTYP pos : positions) {
       const TMBElement* el = s.file->getElement(pos);
@@ -266,7 +268,15 @@ int TVQScanner::RunLimited(bool useRangeAndView) {
       if (byRange && view && !range_.intersects(el->GetRange())) continue;
       found_.push_back({Addressed(pos, s.slot), s.file});
     }
+  };
+  // The drawing alone asks the heap for no list of sources.
+  if (IncludesReferences()) {
+    for (const Source& s : SourcesOf(File(), true)) runOver(s);
+  } else if (TMBFile* f = File()) {
+    runOver({f, 0});
   }
+  // The room of a large run is not kept.
+  if (positions.capacity() > kKeptCandidates) std::vector<filefposTYP>().swap(positions);
   return static_cast<int>(found_.size());
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -153,6 +154,12 @@ class TVQScanner : public TVQScanFilter {
   int RunLimited(bool useRangeAndView);
   std::vector<TVQScanHit> found_;
   bool runArg_ = true;
+
+ private:
+  // A run's candidate positions; the room is kept from run to run up to kKeptCandidates, so that a
+  // small run asks the heap for none.
+  static constexpr std::size_t kKeptCandidates = std::size_t{1} << 16;
+  std::vector<filefposTYP> candidates_;
 };
 
 // The host's shared scanner; _NewTVQStaticScanner(1) gives it back reset.

@@ -265,6 +265,7 @@ TEST(ScanRandom, RangeScansEqualABruteForceWalk) {
     if (i % 7 == 0) f.delElement(pos);
   }
   VQadGlobal().SetF(&f);
+  TVQScanner shared;  // one scanner for every round, as the host's shared one is used
   for (int round = 0; round < 40; ++round) {
     const double x = xy(rng), y = xy(rng), w = len(rng) * 5, h = len(rng) * 5;
     const MBRange r(x, y, x + w, y + h);
@@ -281,6 +282,20 @@ TEST(ScanRandom, RangeScansEqualABruteForceWalk) {
       if (r.intersects(e->GetRange())) expected.push_back(p);
     }
     ASSERT_EQ(s.GetPositions(), expected) << "round " << round;
+    shared.SetRange(r);
+    shared.SetOptionFlag(3, deleted);
+    shared.SetObjectTypeList({1, 2});
+    shared.Run();
+    ASSERT_EQ(shared.GetPositions(), expected) << "round " << round << ", the scanner of the rounds before";
+    if (round % 10 == 9) {
+      // A run over the whole drawing in between: the next rounds start after a large run.
+      int all = 0;
+      for (filefposTYP p = 1; p < f.ElementCount(); ++p) {
+        const TMBElement* e = f.getElement(p);
+        all += e && !e->IsDeleted() && e->Getobiekt_typid() != 0;
+      }
+      EXPECT_EQ(shared.RunAll(), all) << "round " << round;
+    }
   }
   VQadGlobal().SetF(nullptr);
 }

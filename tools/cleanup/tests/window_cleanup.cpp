@@ -129,12 +129,14 @@ void FillChains(TMBFile& d, int chains) {
 }  // namespace
 
 // The overlap check and the merge pressed in the clean-up window, the drawing shown: the view is
-// painted once, when the run ends, and the run stays near the same run without the window (its box
-// and views out of the way). A repaint at each progress step cost a hundred times the run; on this
-// small drawing the one redraw and composition at the end is a good part of the run, so the bound
-// here is 2.5 (bench_host_desktop holds the 1.5 of 10^5 lines in a Release build). Processor
-// seconds of the whole process (the drawing threads too), the least of four runs each side,
-// interleaved, after a first round.
+// painted once, when the run ends, and the window adds to the same run without it (its box and
+// views out of the way) no more than about that one redraw and composition of the window, measured
+// here. Each side has a bound of its own, so that neither a faster nor a slower core moves the
+// window's: the run without the window within its budget for this drawing (a few times what it
+// takes in a Debug+ASan build), the window's addition within two frames and 50 ms. A repaint at
+// each progress step cost a hundred times the run (bench_host_desktop holds the 1.5x of 10^5 lines
+// in a Release build). Processor seconds of the whole process (the drawing threads too), the least
+// of four runs each side, interleaved, after a first round.
 TEST_F(WindowTest, TheChecksFromTheWindowPaintOnceAndStayNearTheirRunWithoutIt) {
     ASSERT_NE(win::LoadLibrary("resbank.dll"), nullptr);
     KeyIn("load module vqtool.dll");
@@ -145,6 +147,15 @@ TEST_F(WindowTest, TheChecksFromTheWindowPaintOnceAndStayNearTheirRunWithoutIt) 
     QAbstractButton* narz = FindButton("NarzTB");
     ASSERT_NE(narz, nullptr);
     Press(narz);
+    // One redraw of the view and composition of the window, the least of three.
+    double frame = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const std::clock_t start = std::clock();
+        view->update();
+        window->repaint();
+        QCoreApplication::processEvents();
+        frame = std::min(frame, static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
+    }
     const auto timed = [this](QAbstractButton* b, bool withWindow) {
         const vqad::intf::HostPorts ports = vqad::intf::Ports();
         if (!withWindow) {
@@ -164,7 +175,11 @@ TEST_F(WindowTest, TheChecksFromTheWindowPaintOnceAndStayNearTheirRunWithoutIt) 
         }
         return seconds;
     };
-    for (const char* name : {"CzKryciaObTB", "ScalajLinieTB"}) {
+    const struct {
+        const char* name;
+        double budget;  // processor seconds of the run without the window on this drawing
+    } checks[] = {{"CzKryciaObTB", 1.0}, {"ScalajLinieTB", 2.5}};
+    for (const auto& [name, budget] : checks) {
         SCOPED_TRACE(name);
         QAbstractButton* button = FindButton(name);
         ASSERT_NE(button, nullptr);
@@ -180,7 +195,9 @@ TEST_F(WindowTest, TheChecksFromTheWindowPaintOnceAndStayNearTheirRunWithoutIt) 
                 if (Drawing()->UndoStepCount() > steps) KeyIn("undo");
                 ASSERT_EQ(Drawing()->LiveCount(), live);
             }
-        EXPECT_LE(withWindow, 2.5 * without) << withWindow << " s with the window, " << without << " s without (processor)";
+        EXPECT_LE(without, budget) << without << " s without the window (processor)";
+        EXPECT_LE(withWindow - without, 2 * frame + 0.05)
+            << withWindow << " s with the window, " << without << " s without, " << frame << " s a frame (processor)";
     }
 }
 
