@@ -275,9 +275,7 @@ TEST(DgnExportDriver, ARunWithoutRoomLeavesEveryOldFileAsItWas) {
     for (int i = 0; i < 400; ++i) r.Add(Line(MBK_LINESTRING, Zigzag(40)))->Move(i % 20, i / 20);
     Boxes boxes;
     EXPECT_EQ(r.Run((disk / "plan.dgn").string()), 999);
-    std::map<std::string, std::string> now;
-    for (const auto& e : fs::directory_iterator(disk.path())) now[e.path().filename().string()] = vqtest::ReadFile(e);
-    EXPECT_EQ(now, old) << "the old files, byte for byte, and nothing else";
+    EXPECT_EQ(vqtest::FolderChanges(disk.path(), old), "") << "the old files, byte for byte, and nothing else";
     ASSERT_EQ(boxes.calls.size(), 1u);
     const std::string& text = boxes.calls[0].text;
     EXPECT_EQ(text.rfind(c.box + (disk / "plan.dgn").string() + "' !\n", 0), 0u) << text;

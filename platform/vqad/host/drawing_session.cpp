@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "vqad/exports/temporary_graphics.h"
 #include "vqad/exports/vqad_formats.h"
@@ -107,6 +108,7 @@ bool DrawingSession::Replace(TMBFile* next) {
   vqad::Temporary().EndWithDrawing();
   g.SetF(next);
   if (old && old != next) vqad::FileObject().FreeDrawing(old);
+  partsShown_.clear();
   MarkSaved();
   GlView::RedrawAll();
   return true;
@@ -146,11 +148,19 @@ bool DrawingSession::SaveTo(const std::string& path) {
   const fs::path target(path);
   const std::size_t before = VQadGlobal().records().log.size();
   std::string why, written = path;  // the file the save's log lines name
+  std::vector<std::string> parts;
   TVQadFormat* handler = vqad::FormatForFile(path);
   if (!handler || handler->ReplacesFilesItself()) {
     // The host's own format and a handler that puts its files in place itself get the person's
     // name: a design file split into parts names them after it.
-    if (vqad::SaveDrawingFile(*f, path) != vqad::kFileOk) why = RefusalSince(before);
+    const int rc = vqad::SaveDrawingFile(*f, path);
+    // Such a handler said why in its own box (or the person cancelled its settings).
+    if (rc != vqad::kFileOk) {
+      if (handler) return false;
+      why = RefusalSince(before);
+    } else if (handler) {
+      parts = handler->writtenFiles;
+    }
   } else {
     // The format is chosen by the extension: the temporary file keeps it.
     vcl::FileReplacement replacement(target, true);
@@ -162,17 +172,31 @@ bool DrawingSession::SaveTo(const std::string& path) {
       const int rc = vqad::SaveDrawingFile(*f, written);
       handler->PassFileName({});
       if (rc != vqad::kFileOk) why = RefusalSince(before);
-      else replacement.Commit(&why);
+      else if (!replacement.Commit(&why) && why.empty()) why = "zapis odrzucony";
     }
   }
   if (!why.empty()) {
     win::ErrorBox("Nie można zapisać pliku " + path, why, written);
     return false;
   }
+  // A drawing written in parts keeps the name it was saved under ("Zapisz" writes the parts
+  // again); the window shows the parts, the files on the disk.
+  partsShown_.clear();
+  if (parts.size() > 1) {
+    partsShown_ = fs::path(parts.front()).filename().string() + " ... " + fs::path(parts.back()).filename().string();
+    VQadGlobal().SBI("Zapisano rysunek w częściach (" + std::to_string(parts.size()) + "): " + partsShown_);
+  }
   f->name = path;
   SetLastFolder(target.parent_path().string());
   MarkSaved();
   return true;
+}
+
+std::string DrawingSession::ShownName() {
+  const TMBFile* f = Drawing();
+  if (f->name.empty()) return "bez nazwy";
+  if (!partsShown_.empty()) return partsShown_;
+  return fs::path(f->name).filename().string();
 }
 
 bool DrawingSession::Save() {
