@@ -9,6 +9,7 @@
 #include "vqad/exports/temporary_graphics.h"
 #include "vqad/exports/vqad_formats.h"
 #include "vcl/file_replace.h"
+#include "file_progress.h"
 #include "gl_view.h"
 #include "vqad/model/mb_file.h"
 #include "win/msgbox.h"
@@ -52,6 +53,13 @@ std::optional<std::string> AskDrawing(win::FileDialogKind kind, const std::strin
   call.defaultExt = "vqd";
   call.proposedName = proposed;
   return win::ShowFileDialog(call);
+}
+
+// The save of a drawing, a long one with the progress box.
+// (`shown`: the file the person chose, when the save writes a temporary one)
+int Saved(TMBFile& drawing, const std::string& path, const std::string& shown) {
+  FileProgress progress(drawing, "Zapisywanie rysunku " + fs::path(shown).filename().string() + " ...");
+  return vqad::SaveDrawingFile(drawing, path);
 }
 
 }  // namespace
@@ -127,7 +135,12 @@ bool DrawingSession::Open(const std::string& name) {
   if (ec) path = name;
   TMBFile* d = vqad::FileObject().NewDrawing();
   const std::size_t before = VQadGlobal().records().log.size();
-  if (vqad::OpenDrawingFile(*d, path) != vqad::kFileOk) {
+  int rc = vqad::kFileNotOpened;
+  {
+    FileProgress progress(*d, "Wczytywanie rysunku " + fs::path(path).filename().string() + " ...");
+    rc = vqad::OpenDrawingFile(*d, path);
+  }
+  if (rc != vqad::kFileOk) {
     vqad::FileObject().FreeDrawing(d);
     win::ErrorBox("Nie można otworzyć pliku " + path, LastLogLine(before), path);
     return false;
@@ -153,7 +166,7 @@ bool DrawingSession::SaveTo(const std::string& path) {
   if (!handler || handler->ReplacesFilesItself()) {
     // The host's own format and a handler that puts its files in place itself get the person's
     // name: a design file split into parts names them after it.
-    const int rc = vqad::SaveDrawingFile(*f, path);
+    const int rc = Saved(*f, path, path);
     // Such a handler said why in its own box (or the person cancelled its settings).
     if (rc != vqad::kFileOk) {
       if (handler) return false;
@@ -169,7 +182,7 @@ bool DrawingSession::SaveTo(const std::string& path) {
       written = replacement.Temporary().string();
       // The handler's boxes name the file the person chose, not the temporary one.
       handler->PassFileName(path);
-      const int rc = vqad::SaveDrawingFile(*f, written);
+      const int rc = Saved(*f, written, path);
       handler->PassFileName({});
       if (rc != vqad::kFileOk) why = RefusalSince(before);
       else if (!replacement.Commit(&why) && why.empty()) why = "zapis odrzucony";
