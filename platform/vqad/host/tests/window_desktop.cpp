@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "vqad/host/host_start.h"
+#include "vqad/host/modules.h"
 #include "vqad/host/progress_box.h"
 #include "vqad/model/mb_file.h"
 #include "vqad/model/mb_line.h"
@@ -31,6 +32,23 @@ class DesktopTest : public WindowTest {
   QProgressDialog* ProgressBox() { return window->findChild<QProgressDialog*>(QStringLiteral("progress")); }
   QAction* Action(const char* name) { return window->findChild<QAction*>(QString::fromLatin1(name)); }
 };
+
+// The design-file export's settings window, when it comes, is left as it stands ("Ok").
+void TakeTheExportSettings() {
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [timer, rounds = 0]() mutable {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* ok = modal && modal->objectName() == QLatin1String("dgnustFrm")
+                   ? modal->findChild<QPushButton*>(QStringLiteral("BitBtn1"))
+                   : nullptr;
+    if (ok) ok->click();
+    if (!ok && ++rounds < 500) return;
+    timer->stop();
+    timer->deleteLater();
+  });
+  timer->start();
+}
 
 // A window of a module that asks before it closes, as the raster catalogue does.
 class AskingWindow : public QWidget {
@@ -124,8 +142,17 @@ TEST_F(DesktopTest, ALongOpenAndSaveShowTheProgressBox) {
     const char* what;
     std::function<bool()> run;
   };
+  // The design files: through the module, its settings window taken as it stands.
+  ASSERT_TRUE(LoadModuleWithMessage("vqdgn.dll")) << boxes.front();
+  const std::string dgn = (dir / "duzy.dgn").string();
   for (const Step& step : {Step{"open", [&] { return Session().Open(read); }},
-                           Step{"save", [&] { return Session().SaveTo(saved); }}}) {
+                           Step{"save", [&] { return Session().SaveTo(saved); }},
+                           Step{"save as a design file",
+                                [&] {
+                                  TakeTheExportSettings();
+                                  return Session().SaveTo(dgn);
+                                }},
+                           Step{"open a design file", [&] { return Session().Open(dgn); }}}) {
     SCOPED_TRACE(step.what);
     QElapsedTimer clock;
     qint64 shownAt = -1;
@@ -148,6 +175,7 @@ TEST_F(DesktopTest, ALongOpenAndSaveShowTheProgressBox) {
     EXPECT_EQ(Drawing()->LiveCount(), kLines);
   }
   EXPECT_TRUE(boxes.empty()) << boxes.front();
+  vqad::intf::UnloadModules();
 }
 
 // A long run of many steps that draws into the view meanwhile: the box moves a few times a second
