@@ -23,23 +23,6 @@ private:
     std::filesystem::path path_;
 };
 
-// A fresh folder on a file system of its own with room for `bytes` only (a tmpfs mounted for the
-// life of the object, root only); Mounted() is false where it could not be mounted.
-class SmallDisk {
-public:
-    explicit SmallDisk(std::uintmax_t bytes);
-    ~SmallDisk();
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool Mounted() const { return mounted_; }
-    const std::filesystem::path& path() const { return dir_.path(); }
-    std::filesystem::path operator/(const std::string& name) const { return dir_ / name; }
-
-private:
-    TempDir dir_;
-    bool mounted_ = false;
-};
-
 // What a folder holds now against the files (name and bytes) it should hold: "" when the same,
 // else the names of the files changed, missing and added.
 std::string FolderChanges(const std::filesystem::path& dir, const std::map<std::string, std::string>& want);

@@ -16,6 +16,7 @@
 #include "vqdgn/export/seed_dgn.h"
 #include "vqdgn/linkages/style_table.h"
 #include "vqdgn/linkages/user_linkages.h"
+#include "testing/small_disk.h"
 #include "vcl/text_file.h"
 #include "vcl/vcl.h"
 #include "vqad/model/mb_frame_field_tie.h"
@@ -264,8 +265,9 @@ TEST(DgnExportDriver, ARunWithoutRoomLeavesEveryOldFileAsItWas) {
                         Case{"one file larger than the room", 0x2000000, "Nie udało się utworzyć pliku '"}}) {
     SCOPED_TRACE(c.what);
     // room for the old files and one part
-    vqtest::SmallDisk disk(64 * 1024);
-    if (!disk.Mounted()) GTEST_SKIP() << "a small file system is mounted by root only";
+    vqtest::TempDir disk;
+    const vqtest::SmallDisk small(disk.path(), 64 * 1024);
+    if (!small.Mounted()) GTEST_SKIP() << "a small file system is mounted by root only";
     const std::map<std::string, std::string> old = {{"plan.dgn", std::string(20000, 'p')},
                                                     {"plan000.dgn", "część 0 z poprzedniego zapisu"},
                                                     {"plan001.dgn", "część 1 z poprzedniego zapisu"}};

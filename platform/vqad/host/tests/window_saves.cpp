@@ -15,6 +15,7 @@
 #include "win/module.h"
 #include "vqad/host/modules.h"
 #include "vqad/model/mb_line.h"
+#include "testing/small_disk.h"
 #include "testing/test_support.h"
 #include "vqad/exports/vqad_formats.h"
 #include "vqad/model/mb_file.h"
@@ -142,8 +143,9 @@ TEST_F(WindowTest, ASaveWithoutRoomLeavesTheOldFilesAndSaysWhyInOneBox) {
   for (const Case& c : {Case{"in parts", 1}, Case{"one file", 32768}}) {
     SCOPED_TRACE(c.what);
     // room for the old files and one part
-    vqtest::SmallDisk disk(64 * 1024);
-    if (!disk.Mounted()) GTEST_SKIP() << "a small file system is mounted by root only";
+    vqtest::TempDir disk;
+    const vqtest::SmallDisk small(disk.path(), 64 * 1024);
+    if (!small.Mounted()) GTEST_SKIP() << "a small file system is mounted by root only";
     const std::map<std::string, std::string> old = {{"plan.dgn", std::string(20000, 'p')},
                                                     {"plan000.dgn", "część 0 z poprzedniego zapisu"},
                                                     {"plan001.dgn", "część 1 z poprzedniego zapisu"}};
