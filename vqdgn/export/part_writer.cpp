@@ -133,7 +133,7 @@ bool DgnPartWriter::Close() {
   // The library reports no failure of its own writes: a short file is a failed part.
   const auto size = fs::file_size(temporary, ec);
   if (ec) return Failed(names_.back(), ec.value());
-  if (static_cast<long long>(size) < written) return Failed(names_.back(), ENOSPC);
+  if (static_cast<long long>(size) < written) return Failed(names_.back(), 0);
   if (const int error = Sync(temporary)) return Failed(names_.back(), error);
   return true;
 }
@@ -145,7 +145,7 @@ bool DgnPartWriter::Commit() {
     if (!parts_[i]->Commit(&why_)) {
       const auto file = [&](std::size_t n) { return fs::path(names_[n]).filename().string(); };
       if (i > 0)
-        why_ += "\nCzęści zapisane przed nią: " + file(0) + (i > 1 ? " ... " + file(i - 1) : std::string()) + ".";
+        why_ += "\nZapisano już części: " + file(0) + (i > 1 ? " ... " + file(i - 1) : std::string()) + ".";
       return false;
     }
     written_.push_back(names_[i]);
