@@ -32,6 +32,20 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
+std::string FolderChanges(const std::filesystem::path& dir, const std::map<std::string, std::string>& want) {
+    std::string out;
+    std::map<std::string, std::string> have;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) have[e.path().filename().string()] = ReadFile(e);
+    for (const auto& [name, bytes] : want) {
+        const auto it = have.find(name);
+        if (it == have.end()) out += " missing " + name;
+        else if (it->second != bytes) out += " changed " + name;
+    }
+    for (const auto& [name, bytes] : have)
+        if (!want.count(name)) out += " added " + name;
+    return out;
+}
+
 void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream f(p, std::ios::binary | std::ios::trunc);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace vqtest {
@@ -21,6 +22,10 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// What a folder holds now against the files (name and bytes) it should hold: "" when the same,
+// else the names of the files changed, missing and added.
+std::string FolderChanges(const std::filesystem::path& dir, const std::map<std::string, std::string>& want);
 
 // Writes bytes to a file as they are (no line-end translation).
 void WriteFile(const std::filesystem::path& p, const std::string& bytes);

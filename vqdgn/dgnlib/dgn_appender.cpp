@@ -14,7 +14,11 @@ bool WriteAt(int fd, const unsigned char* bytes, std::size_t n, long long offset
   while (n > 0) {
     const ssize_t done = pwrite(fd, bytes, n, static_cast<off_t>(offset));
     if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
+    if (done <= 0) {
+      // a write that took nothing: no room for it
+      if (done == 0) errno = ENOSPC;
+      return false;
+    }
     bytes += done;
     n -= static_cast<std::size_t>(done);
     offset += done;
@@ -46,6 +50,7 @@ std::size_t StoredSize(const unsigned char* header) {
 bool DgnAppender::Open(const std::string& path, DGNHandle dgn) {
   Close();
   failed_ = appended_ = false;
+  error_ = 0;
   int count = 0;
   const DGNElementInfo* index = dgn ? DGNGetElementIndex(dgn, &count) : nullptr;
   if (!index || count <= 0) return false;
@@ -77,7 +82,10 @@ bool DgnAppender::Append(const unsigned char* bytes, std::size_t n) {
 
 bool DgnAppender::Flush() {
   if (pending_.empty()) return !failed_;
-  if (!WriteAt(fd_, pending_.data(), pending_.size(), base_)) failed_ = true;
+  if (!WriteAt(fd_, pending_.data(), pending_.size(), base_)) {
+    if (!failed_) error_ = errno;
+    failed_ = true;
+  }
   base_ += static_cast<long long>(pending_.size());
   pending_.clear();
   return !failed_;
@@ -94,7 +102,10 @@ bool DgnAppender::Close() {
     ok = Flush();
     base_ -= 2;
   }
-  ok = close(fd_) == 0 && ok;
+  if (close(fd_) != 0) {
+    if (ok) error_ = errno;
+    ok = false;
+  }
   fd_ = -1;
   std::vector<unsigned char>().swap(pending_);
   return ok;

@@ -34,6 +34,8 @@ class DgnAppender {
   // Writes what is pending and the end-of-design mark, and closes the file. False when a write
   // failed on the way (the file is then not whole); true when nothing was open.
   bool Close();
+  // The errno of the first failed write or close since Open; 0 when none failed.
+  int Error() const { return error_; }
 
   // Bytes kept in hand before they are written.
   static constexpr std::size_t kBlock = std::size_t{1} << 20;
@@ -44,6 +46,7 @@ class DgnAppender {
   long long base_ = 0;  // where pending_ goes in the file
   int count_ = 0;
   bool failed_ = false;
+  int error_ = 0;
   bool appended_ = false;
   std::vector<unsigned char> pending_;
 };

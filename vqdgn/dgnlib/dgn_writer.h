@@ -37,6 +37,8 @@ class DgnWriter {
   DGNHandle handle() const { return file_.get(); }
   // Closes the file (written so far); false when a write failed on the way.
   bool Close();
+  // The errno of the write that failed since the file was made (kept after Close); 0 when none.
+  int Error() const { return out_.Error(); }
 
   DgnElement MultiPoint(int type, const std::vector<DGNPoint>& pts, const DgnSymbology& s = {});
   DgnElement Arc(int type, double x, double y, double primary, double secondary, double rotation, double start = 0,

@@ -207,6 +207,7 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
   // pass the chosen name before.
   const std::string shown = handler.passedName.empty() ? fileName : handler.passedName;
   handler.passedName.clear();
+  handler.writtenFiles.clear();
   const std::string caption = handler.caption.empty() ? std::string(kExportCaption) : handler.caption;
   if (!drawing || !request) return vqad::kFileCancelled;
   TMBFile& d = *drawing;
@@ -278,10 +279,10 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
   ScopedDgnErrors errors(ctx.log, fileName);
 
   DgnPartWriter parts(fileName, seed, params.GlobalOrigin[0], params.GlobalOrigin[1], ExportLineStyles());
+  // A failed run puts no part in place: every file under a part's name is as it was.
   auto fail = [&](int partIndex) {
-    parts.Abandon();
-    // the reason of the file system, when it gave one, below
     const std::string why = parts.Why().empty() ? std::string() : "\n" + parts.Why();
+    parts.Abandon();
     ErrorBox(partIndex == 0 ? "Nie udało się utworzyć pliku '" + shown + "' !" + why
                             : "Nie udało się utworzyć części pliku '" + shown + "' !" + why,
              caption);
@@ -331,11 +332,10 @@ int DgnExport(TVQadFormat& handler, TVQadSaveDgnExParams& params, const std::str
     if (const filefposTYP end = MembersEnd(*el)) pos = std::max(pos, end - 1);
     if (parts.WritePosition() > params.MaxPartSize && !parts.Close()) return fail(parts.PartCount() - 1);
   }
-  if (parts.IsOpen() && !parts.Close()) return fail(parts.PartCount() - 1);
-  if (parts.PartCount() > 1) {
-    parts.FinishSplit();
-    InfoBox(SplitText(fileName, parts.PartCount()), caption);
-  }
+  const int partCount = parts.PartCount();
+  if (!parts.Commit()) return fail(partCount - 1);
+  handler.writtenFiles = parts.Written();
+  if (partCount > 1) InfoBox(SplitText(fileName, partCount), caption);
   skipped.Log(ErrorLog);
   if (skipped.Count() > 0) InfoBox(skipped.Summary(), caption);
   if (ctx.textsWithQuestionMarks > 0)

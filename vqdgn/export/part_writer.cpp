@@ -1,9 +1,15 @@
 #include "part_writer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "vcl/sys_error.h"
 #include "vcl/vcl.h"
 
 namespace vqdgn {
@@ -20,6 +26,16 @@ std::string Numbered(const std::string& name, int number) {
   return out.string();
 }
 
+// The file's bytes on the disk: a disk that takes them only at the sync says so here, before any
+// part goes in place. The errno of the failure; 0 when synced.
+int Sync(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int error = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return error;
+}
+
 }  // namespace
 
 DgnPartWriter::DgnPartWriter(std::string requestedName, std::string seed, double originX, double originY,
@@ -29,43 +45,72 @@ DgnPartWriter::DgnPartWriter(std::string requestedName, std::string seed, double
 
 DgnPartWriter::~DgnPartWriter() { Abandon(); }
 
-std::string DgnPartWriter::PartName(const std::string& requested, int number) {
-  return number <= 0 ? requested : Numbered(requested, number);
-}
-
 std::string DgnPartWriter::FinalPartName(const std::string& requested, int number, int count) {
   return count <= 1 ? requested : Numbered(requested, number);
 }
 
+bool DgnPartWriter::Failed(const std::string& name, int error) {
+  failed_ = true;
+  why_ = name + ": " + (error ? "nie można zapisać pliku (" + vcl::SysErrorMessage(error) + ")"
+                              : std::string("plik nie został zapisany w całości"));
+  return false;
+}
+
+// A second part makes the export a split one: the first part, written for the requested name,
+// takes the temporary file of the name with the number 0.
+bool DgnPartWriter::RenameFirstPart() {
+  const std::string name = Numbered(requested_, 0);
+  auto first = std::make_unique<vcl::FileReplacement>(name);
+  if (!first->Refusal().empty()) {
+    why_ = first->Refusal();
+    failed_ = true;
+    return false;
+  }
+  std::error_code ec;
+  fs::rename(parts_.front()->Temporary(), first->Temporary(), ec);
+  if (ec) return Failed(name, ec.value());
+  parts_.front() = std::move(first);
+  names_.front() = name;
+  return true;
+}
+
 bool DgnPartWriter::Open() {
-  Abandon();
+  writer_.Close();
   why_.clear();
-  replacement_ = std::make_unique<vcl::FileReplacement>(PartName(requested_, parts_));
-  if (!replacement_->Refusal().empty()) {
-    why_ = replacement_->Refusal();
-    replacement_.reset();
+  const int number = PartCount();
+  if (number == 1 && !RenameFirstPart()) return false;
+  const std::string name = number == 0 ? requested_ : Numbered(requested_, number);
+  auto part = std::make_unique<vcl::FileReplacement>(name);
+  if (!part->Refusal().empty()) {
+    why_ = part->Refusal();
+    failed_ = true;
     return false;
   }
-  if (!writer_.CreateFromSeed(replacement_->Temporary().string(), seed_, DGNCF_COPY_WHOLE_SEED_FILE, originX_,
-                              originY_, 1000, 1, "m", "mm")) {
-    Abandon();
-    return false;
+  errno = 0;
+  if (!writer_.CreateFromSeed(part->Temporary().string(), seed_, DGNCF_COPY_WHOLE_SEED_FILE, originX_, originY_,
+                              1000, 1, "m", "mm")) {
+    const int error = errno;
+    writer_.Close();
+    return Failed(name, error);
   }
-  ++parts_;
   elements_ = 0;
   std::error_code sizeEc;
-  const auto seedSize = fs::file_size(replacement_->Temporary(), sizeEc);
+  const auto seedSize = fs::file_size(part->Temporary(), sizeEc);
   seedBytes_ = sizeEc ? 0 : static_cast<long long>(seedSize);
+  parts_.push_back(std::move(part));
+  names_.push_back(name);
   for (const StyleTableElement& table : styles_.Build())
     if (!writer_.WriteRaw(table.data(), table.size())) {
-      Abandon();
-      return false;
+      const int error = writer_.Error();
+      writer_.Close();
+      return Failed(name, error);
     }
   return true;
 }
 
 bool DgnPartWriter::Write(DgnElement& el) {
-  if (!IsOpen() || !writer_.Write(el)) return false;
+  if (!IsOpen()) return false;
+  if (!writer_.Write(el)) return Failed(names_.back(), writer_.Error());
   ++elements_;
   return true;
 }
@@ -79,29 +124,43 @@ long long DgnPartWriter::SizeWith(const std::vector<DgnElement>& elements) const
 }
 
 bool DgnPartWriter::Close() {
-  if (!replacement_) return true;
+  if (!IsOpen()) return true;
   const long long written = writer_.WritePosition();
   const bool whole = writer_.Close();
+  const fs::path& temporary = parts_.back()->Temporary();
+  if (!whole) return Failed(names_.back(), writer_.Error());
   std::error_code ec;
-  // The library reports no failure of its last writes: a short file is a failed part.
-  const auto size = fs::file_size(replacement_->Temporary(), ec);
-  if (!whole || ec || static_cast<long long>(size) < written || !replacement_->Commit(&why_)) {
-    Abandon();
-    return false;
+  // The library reports no failure of its own writes: a short file is a failed part.
+  const auto size = fs::file_size(temporary, ec);
+  if (ec) return Failed(names_.back(), ec.value());
+  if (static_cast<long long>(size) < written) return Failed(names_.back(), 0);
+  if (const int error = Sync(temporary)) return Failed(names_.back(), error);
+  return true;
+}
+
+bool DgnPartWriter::Commit() {
+  if (failed_ || (IsOpen() && !Close())) return false;
+  written_.clear();
+  for (std::size_t i = 0; i < parts_.size(); ++i) {
+    if (!parts_[i]->Commit(&why_)) {
+      const auto file = [&](std::size_t n) { return fs::path(names_[n]).filename().string(); };
+      if (i > 0)
+        why_ += "\nZapisano już części: " + file(0) + (i > 1 ? " ... " + file(i - 1) : std::string()) + ".";
+      return false;
+    }
+    written_.push_back(names_[i]);
   }
-  replacement_.reset();
+  parts_.clear();
+  names_.clear();
   return true;
 }
 
 void DgnPartWriter::Abandon() {
   writer_.Close();
-  replacement_.reset();
-}
-
-void DgnPartWriter::FinishSplit() {
-  if (parts_ <= 1) return;
-  std::error_code ec;
-  fs::rename(requested_, Numbered(requested_, 0), ec);
+  failed_ = false;
+  // (an uncommitted replacement removes its temporary file)
+  parts_.clear();
+  names_.clear();
 }
 
 }  // namespace vqdgn

@@ -5,6 +5,7 @@
 #include "design_plane.h"
 #include "vqad/model/mb_arc.h"
 #include "vqad/model/mb_line.h"
+#include "vqad/model/mb_text.h"
 
 namespace vqdgn {
 
@@ -30,6 +31,8 @@ constexpr ReasonText kTexts[] = {
      "łuk lub elipsa o zerowej lub zbyt małej osi - pominięty"},
     {"Liczba elementów pominiętych w eksporcie (współrzędne poza zasięgiem pliku DGN)",
      "współrzędne poza zasięgiem pliku DGN - element pominięty"},
+    {"Liczba tekstów pominiętych w eksporcie (zerowa wysokość lub szerokość)",
+     "tekst o zerowej wysokości lub szerokości - pominięty"},
 };
 static_assert(std::size(kTexts) == static_cast<std::size_t>(SkipReason::kCount));
 
@@ -59,6 +62,8 @@ std::optional<SkipReason> UnwritableReason(const TMBElement& el, double metres) 
     for (const double axis : {arc->primary, arc->secondary})
       if (!(std::fabs(axis) * scale >= kSmallestVaxDouble)) return SkipReason::FlatAxis;
   }
+  if (const auto* text = dynamic_cast<const TMBTextElement*>(&el); text && (text->width == 0 || text->height == 0))
+    return SkipReason::FlatText;
   return std::nullopt;
 }
 

@@ -19,6 +19,7 @@ enum class SkipReason {
   TooFewPoints,        // a line of fewer than two points (segment lines: no segment)
   FlatAxis,            // an arc or ellipse whose axis the file keeps as zero
   BeyondFile,          // a coordinate past the largest global origin a file holds, or not a number
+  FlatText,            // a text of width or height 0 (a text element keeps no such size)
   kCount
 };
 

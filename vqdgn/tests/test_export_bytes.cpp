@@ -259,6 +259,7 @@ TEST(DgnExportBytes, AFileThatCannotGrowFailsItsPartAndLeavesNothing) {
   std::signal(SIGXFSZ, signal);
   EXPECT_EQ(rc, 999);
   ASSERT_EQ(boxes.calls.size(), 1u);
-  EXPECT_EQ(boxes.calls[0].text, "Nie udało się utworzyć pliku '" + r.path() + "' !");
+  EXPECT_EQ(boxes.calls[0].text, "Nie udało się utworzyć pliku '" + r.path() + "' !\n" + r.path() +
+                                     ": nie można zapisać pliku (plik jest za duży)");
   EXPECT_TRUE(std::filesystem::is_empty(r.dir.path()));
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "dgn_fixture.h"
 #include "export_fixture.h"
@@ -15,6 +16,7 @@
 #include "vqdgn/export/seed_dgn.h"
 #include "vqdgn/linkages/style_table.h"
 #include "vqdgn/linkages/user_linkages.h"
+#include "testing/small_disk.h"
 #include "vcl/text_file.h"
 #include "vcl/vcl.h"
 #include "vqad/model/mb_frame_field_tie.h"
@@ -221,8 +223,7 @@ TEST(DgnExportDriver, FailedPartsShowTheirBoxAndLeaveNoHalfFile) {
                                        r.path("brak") + " (brak pliku lub folderu)");
     EXPECT_EQ(boxes.calls[0].style & 0xF0, 16u);
   }
-  // the second part cannot take its name (a folder has it): the first part stays, nothing is moved,
-  // no half-written part is left
+  // the second part cannot take its name (a folder has it): no part is put in place, none is left
   {
     ExportRun r;
     r.handler.caption = "Zapis";
@@ -237,8 +238,7 @@ TEST(DgnExportDriver, FailedPartsShowTheirBoxAndLeaveNoHalfFile) {
     EXPECT_EQ(boxes.calls[0].text, "Nie udało się utworzyć części pliku '" + r.path() + "' !\n" +
                                        r.path("plan001.dgn") + ": to nie jest zwykły plik");
     EXPECT_EQ(boxes.calls[0].caption, "Zapis");
-    EXPECT_EQ(Files(r.dir.path()), (std::vector<std::string>{"plan.dgn", "plan001.dgn"}));
-    EXPECT_EQ(ReadBack(r.path()).size(), 1u);
+    EXPECT_EQ(Files(r.dir.path()), (std::vector<std::string>{"plan001.dgn"}));
     EXPECT_TRUE(fs::exists(inside / "cudzy.txt"));
   }
   // an existing file is replaced only by a whole part
@@ -250,6 +250,38 @@ TEST(DgnExportDriver, FailedPartsShowTheirBoxAndLeaveNoHalfFile) {
     EXPECT_EQ(r.Run(), 0);
     EXPECT_EQ(ReadBack(r.path()).size(), 1u);
     EXPECT_EQ(Files(r.dir.path()), (std::vector<std::string>{"plan.dgn"}));
+  }
+}
+
+// A save over the files of earlier saves onto a disk without room for what it writes: no part goes
+// in place, every old file keeps its bytes, no temporary file stays, and the one box says why.
+TEST(DgnExportDriver, ARunWithoutRoomLeavesEveryOldFileAsItWas) {
+  struct Case {
+    const char* what;
+    std::int32_t maxPartSize;
+    const char* box;
+  };
+  for (const Case& c : {Case{"split, the second part finds no room", 0, "Nie udało się utworzyć części pliku '"},
+                        Case{"one file larger than the room", 0x2000000, "Nie udało się utworzyć pliku '"}}) {
+    SCOPED_TRACE(c.what);
+    // room for the old files and one part
+    vqtest::TempDir disk;
+    const vqtest::SmallDisk small(disk.path(), 64 * 1024);
+    if (!small.Mounted()) GTEST_SKIP() << "a small file system is mounted by root only";
+    const std::map<std::string, std::string> old = {{"plan.dgn", std::string(20000, 'p')},
+                                                    {"plan000.dgn", "część 0 z poprzedniego zapisu"},
+                                                    {"plan001.dgn", "część 1 z poprzedniego zapisu"}};
+    for (const auto& [name, bytes] : old) vqtest::WriteFile(disk / name, bytes);
+    ExportRun r;
+    r.params.MaxPartSize = c.maxPartSize;
+    for (int i = 0; i < 400; ++i) r.Add(Line(MBK_LINESTRING, Zigzag(40)))->Move(i % 20, i / 20);
+    Boxes boxes;
+    EXPECT_EQ(r.Run((disk / "plan.dgn").string()), 999);
+    EXPECT_EQ(vqtest::FolderChanges(disk.path(), old), "") << "the old files, byte for byte, and nothing else";
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    const std::string& text = boxes.calls[0].text;
+    EXPECT_EQ(text.rfind(c.box + (disk / "plan.dgn").string() + "' !\n", 0), 0u) << text;
+    EXPECT_NE(text.find(": nie można zapisać pliku (brak miejsca na dysku)"), std::string::npos) << text;
   }
 }
 

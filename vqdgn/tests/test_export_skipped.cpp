@@ -20,6 +20,7 @@ const std::string kLines = "Liczba linii pominiętych w eksporcie (mniej niż dw
 const std::string kArcs = "Liczba łuków i elips pominiętych w eksporcie (zerowa lub zbyt mała oś): ";
 const std::string kBeyond = "Liczba elementów pominiętych w eksporcie (współrzędne poza zasięgiem pliku DGN): ";
 const std::string kCells = "Liczba celek pominiętych w eksporcie (bez definicji i elementów składowych): ";
+const std::string kTexts = "Liczba tekstów pominiętych w eksporcie (zerowa wysokość lub szerokość): ";
 const std::string kWhere = "; ich numery są w dzienniku błędów.";
 
 TMBElement* Ellipse(double primary, double secondary, double x = 100, bool arc = false) {
@@ -31,11 +32,12 @@ TMBElement* Ellipse(double primary, double secondary, double x = 100, bool arc =
   return e;
 }
 
-TMBElement* Text(double x) {
+TMBElement* Text(double x, double height = 1, double width = 1) {
   auto* t = new TMBTextElement;
   t->text = "opis";
   t->origin = DPoint2d(x, 100);
-  t->height = t->width = 1;
+  t->height = height;
+  t->width = width;
   return t;
 }
 
@@ -51,6 +53,7 @@ std::vector<Unwritable> Cases() {
   const char* line = "linia o mniej niż dwóch punktach - pominięta";
   const char* arc = "łuk lub elipsa o zerowej lub zbyt małej osi - pominięty";
   const char* beyond = "współrzędne poza zasięgiem pliku DGN - element pominięty";
+  const char* text = "tekst o zerowej wysokości lub szerokości - pominięty";
   return {
       {"a line string of one point", [] { return Line(MBK_LINESTRING, {{100, 100}}); }, kLines, line},
       {"a line string of no point", [] { return Line(MBK_LINESTRING, {}); }, kLines, line},
@@ -65,6 +68,8 @@ std::vector<Unwritable> Cases() {
       {"an ellipse beyond any design plane", [] { return Ellipse(5, 3, kFar); }, kBeyond, beyond},
       {"a line with a point that is no number", [] { return Line(MBK_LINESTRING, {{100, 100}, {kNaN, 200}}); },
        kBeyond, beyond},
+      {"a text of height 0", [] { return Text(100, 0, 1); }, kTexts, text},
+      {"a text of width 0", [] { return Text(100, 1, 0); }, kTexts, text},
   };
 }
 
@@ -121,7 +126,7 @@ TEST(DgnExportSkipped, OneBoxCountsEachReasonAndADrawingOfNothingElseMakesNoFile
     Boxes boxes;
     ASSERT_EQ(r.Run(), alone ? 999 : 0);
     ASSERT_EQ(boxes.calls.size(), 1u);
-    const std::string counts = kLines + "4\n" + kArcs + "3\n" + kBeyond + "4" + kWhere;
+    const std::string counts = kLines + "4\n" + kArcs + "3\n" + kBeyond + "4\n" + kTexts + "2" + kWhere;
     EXPECT_EQ(boxes.calls[0].text,
               alone ? "Brak elementów do zapisania w pliku '" + r.path() + "' - plik nie został utworzony.\n" + counts
                     : kCells + "1\n" + counts);

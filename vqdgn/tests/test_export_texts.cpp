@@ -43,7 +43,7 @@ TEST(DgnExportTexts, FontJustificationSizeAndEncoding) {
       {"abc", 15, 2, false, true, 2, "abc"},
       {"abc", 7, 2, false, true, 7, "abc"},
       {"abc", 14, 2, true, true, 14, "abc"},
-      {"abc", 2, 0, false, false, 0, ""},
+      // (a text of height 0: DgnExportSkipped)
       {"", 2, 2, false, false, 0, ""},
       {"Łódź żółć", 2, 2, false, true, 2, "\xA3\xF3\x64\x9F \xBF\xF3\xB3\xE6"},
       {std::string(300, 'x'), 2, 2, false, true, 2, std::string(255, 'x')},

@@ -53,6 +53,9 @@ class TVQadFormat {
   TMBFile* targetDrawing = nullptr;  // set by the handler at the start of Import and Export
   std::string caption;
   std::string passedName;
+  // The files the last Export put in place, set by a handler that may write other names than the
+  // one it was given (a drawing split into parts); empty otherwise.
+  std::vector<std::string> writtenFiles;
 };
 
 namespace vqad {

@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "vqad/exports/temporary_graphics.h"
 #include "vqad/exports/vqad_formats.h"
 #include "vcl/file_replace.h"
+#include "file_progress.h"
 #include "gl_view.h"
 #include "vqad/model/mb_file.h"
 #include "win/msgbox.h"
@@ -51,6 +53,13 @@ std::optional<std::string> AskDrawing(win::FileDialogKind kind, const std::strin
   call.defaultExt = "vqd";
   call.proposedName = proposed;
   return win::ShowFileDialog(call);
+}
+
+// The save of a drawing, a long one with the progress box.
+// (`shown`: the file the person chose, when the save writes a temporary one)
+int Saved(TMBFile& drawing, const std::string& path, const std::string& shown) {
+  FileProgress progress(drawing, "Zapisywanie rysunku " + fs::path(shown).filename().string() + " ...");
+  return vqad::SaveDrawingFile(drawing, path);
 }
 
 }  // namespace
@@ -107,6 +116,7 @@ bool DrawingSession::Replace(TMBFile* next) {
   vqad::Temporary().EndWithDrawing();
   g.SetF(next);
   if (old && old != next) vqad::FileObject().FreeDrawing(old);
+  partsShown_.clear();
   MarkSaved();
   GlView::RedrawAll();
   return true;
@@ -125,7 +135,12 @@ bool DrawingSession::Open(const std::string& name) {
   if (ec) path = name;
   TMBFile* d = vqad::FileObject().NewDrawing();
   const std::size_t before = VQadGlobal().records().log.size();
-  if (vqad::OpenDrawingFile(*d, path) != vqad::kFileOk) {
+  int rc = vqad::kFileNotOpened;
+  {
+    FileProgress progress(*d, "Wczytywanie rysunku " + fs::path(path).filename().string() + " ...");
+    rc = vqad::OpenDrawingFile(*d, path);
+  }
+  if (rc != vqad::kFileOk) {
     vqad::FileObject().FreeDrawing(d);
     win::ErrorBox("Nie można otworzyć pliku " + path, LastLogLine(before), path);
     return false;
@@ -146,11 +161,19 @@ bool DrawingSession::SaveTo(const std::string& path) {
   const fs::path target(path);
   const std::size_t before = VQadGlobal().records().log.size();
   std::string why, written = path;  // the file the save's log lines name
+  std::vector<std::string> parts;
   TVQadFormat* handler = vqad::FormatForFile(path);
   if (!handler || handler->ReplacesFilesItself()) {
     // The host's own format and a handler that puts its files in place itself get the person's
     // name: a design file split into parts names them after it.
-    if (vqad::SaveDrawingFile(*f, path) != vqad::kFileOk) why = RefusalSince(before);
+    const int rc = Saved(*f, path, path);
+    // Such a handler said why in its own box (or the person cancelled its settings).
+    if (rc != vqad::kFileOk) {
+      if (handler) return false;
+      why = RefusalSince(before);
+    } else if (handler) {
+      parts = handler->writtenFiles;
+    }
   } else {
     // The format is chosen by the extension: the temporary file keeps it.
     vcl::FileReplacement replacement(target, true);
@@ -159,20 +182,34 @@ bool DrawingSession::SaveTo(const std::string& path) {
       written = replacement.Temporary().string();
       // The handler's boxes name the file the person chose, not the temporary one.
       handler->PassFileName(path);
-      const int rc = vqad::SaveDrawingFile(*f, written);
+      const int rc = Saved(*f, written, path);
       handler->PassFileName({});
       if (rc != vqad::kFileOk) why = RefusalSince(before);
-      else replacement.Commit(&why);
+      else if (!replacement.Commit(&why) && why.empty()) why = "zapis odrzucony";
     }
   }
   if (!why.empty()) {
     win::ErrorBox("Nie można zapisać pliku " + path, why, written);
     return false;
   }
+  // A drawing written in parts keeps the name it was saved under ("Zapisz" writes the parts
+  // again); the window shows the parts, the files on the disk.
+  partsShown_.clear();
+  if (parts.size() > 1) {
+    partsShown_ = fs::path(parts.front()).filename().string() + " ... " + fs::path(parts.back()).filename().string();
+    VQadGlobal().SBI("Zapisano rysunek w częściach (" + std::to_string(parts.size()) + "): " + partsShown_);
+  }
   f->name = path;
   SetLastFolder(target.parent_path().string());
   MarkSaved();
   return true;
+}
+
+std::string DrawingSession::ShownName() {
+  const TMBFile* f = Drawing();
+  if (f->name.empty()) return "bez nazwy";
+  if (!partsShown_.empty()) return partsShown_;
+  return fs::path(f->name).filename().string();
 }
 
 bool DrawingSession::Save() {

@@ -30,9 +30,13 @@ class DrawingSession {
   // Writes through a temporary file put in place when whole (the format's own, or the host's for a
   // format that writes its file directly), as vcl::FileReplacement puts it: a link written
   // through, owner, group, mode and links kept, a file the person may not write refused. The
-  // drawing then takes the name. A failure says why and leaves the drawing marked changed under
-  // its old name.
+  // drawing then takes the name; a save in parts names them on the status line. A failure says
+  // why in one box (the handler's own, for a handler that puts its files in place itself) and
+  // leaves the drawing marked changed under its old name.
   bool SaveTo(const std::string& path);
+  // The drawing's file name as the window shows it: "plan000.dgn ... plan003.dgn" after a save
+  // that wrote it in parts, "bez nazwy" before it has one.
+  std::string ShownName();
   // Before the drawing closes: false when the person cancelled (or the save failed).
   bool ConfirmClose();
 
@@ -43,6 +47,7 @@ class DrawingSession {
   bool Replace(TMBFile* next);
   std::uint64_t savedCount_ = 0;
   const TMBFile* savedDrawing_ = nullptr;
+  std::string partsShown_;  // the parts of the last save, when it wrote more than one
 };
 
 // The process's session.

@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <filesystem>
 
 #include "vqad/driver.h"
 #include "drawing_session.h"
@@ -483,8 +482,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::UpdateCaption() {
   const TMBFile* f = VQadGlobal().GetF();
-  QString name = QStringLiteral("bez nazwy");
-  if (f && !f->name.empty()) name = QString::fromStdString(std::filesystem::path(f->name).filename().string());
+  const QString name = QString::fromStdString(f ? Session().ShownName() : std::string("bez nazwy"));
   const bool changed = f && Session().IsChanged();
   // The caption and the active-layer text a module gave the interface.
   QString caption = QStringLiteral("VQad");

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -37,10 +38,18 @@ constexpr const char* kMagic = "VQD 1";
 // Builds a drawing from file lines; every check passes before the target changes.
 class VqdReader {
  public:
-  static void Read(const std::string& content, TMBFile& into);
+  // `tick` (may be empty) gets the lines read and the file's line count now and then.
+  static void Read(const std::string& content, TMBFile& into, const std::function<void(double, double, int, int)>& tick);
 };
 
-void VqdReader::Read(const std::string& content, TMBFile& d) {
+namespace {
+
+// Lines or elements between two ticks of the progress hook.
+constexpr std::size_t kTickEvery = 4096;
+
+}  // namespace
+
+void VqdReader::Read(const std::string& content, TMBFile& d, const std::function<void(double, double, int, int)>& tick) {
   // The lines are views into the file's content: a million elements are not copied twice.
   if (!content.empty() && content.back() != '\n') throw BadInput{"urwany plik (niedokończony ostatni wiersz)"};
   const std::size_t lineCount = static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n'));
@@ -52,6 +61,7 @@ void VqdReader::Read(const std::string& content, TMBFile& d) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line;
   };
+  if (content.empty()) throw BadInput{"plik jest pusty"};
   if (lineCount == 0 || nextLine() != kMagic) throw BadInput{"to nie jest rysunek VQD 1"};
   {
     std::string_view last(content);
@@ -69,6 +79,7 @@ void VqdReader::Read(const std::string& content, TMBFile& d) {
   std::vector<vqad::ElementIndex::Item> live;
   std::vector<std::string_view> t;
   for (std::size_t ln = 1; ln + 1 < lineCount; ++ln) {
+    if (tick && ln % kTickEvery == 0) tick(static_cast<double>(ln), static_cast<double>(lineCount), 0, 0);
     try {
       Split(nextLine(), t);
       const std::string_view rec = t[0];
@@ -191,7 +202,10 @@ bool TMBFile::SaveVqd(const std::string& path, std::string* error) const {
          std::to_string(w.feature.weight) + "\t" + std::to_string(w.feature.style) + "\t" +
          std::to_string(w.feature.level));
   std::set<std::uint32_t> docIds;
+  if (ProgressHook) ProgressHook(0, 1, 0, 0);
   for (filefposTYP p = 1; p < slots_.size(); ++p) {
+    if (ProgressHook && p % kTickEvery == 0)
+      ProgressHook(static_cast<double>(p), static_cast<double>(slots_.size()), 0, 0);
     const TMBElement* e = slots_[p].get();
     if (!e) continue;
     line("E\t" + std::to_string(p) + "\t" + ElementFields(*e));
@@ -217,7 +231,9 @@ bool TMBFile::SaveVqd(const std::string& path, std::string* error) const {
   line("END");
 
   std::string why;
-  if (!vcl::WriteFileReplacing(path, out, &why)) {
+  const bool written = vcl::WriteFileReplacing(path, out, &why);
+  if (ProgressHook) ProgressHook(1, 1, 0, 0);
+  if (!written) {
     if (error) *error = why;
     return false;
   }
@@ -237,16 +253,18 @@ bool TMBFile::LoadVqd(const std::string& path, std::string* error) {
   if (vcl::ReadFileHead(path, 5, head) && vcl::RegularFileSize(path) <= kMaxVqdBytes && !head.empty() &&
       head != std::string(kMagic).substr(0, head.size()))
     return refuse("to nie jest rysunek VQD 1");
+  // (a long read shows its progress from its start)
+  if (ProgressHook) ProgressHook(0, 1, 0, 0);
   std::string content;
   if (!vcl::ReadWholeFile(path, kMaxVqdBytes, content)) return refuse(vcl::ReadRefusal(path, kMaxVqdBytes));
   TMBFile loaded(kind_);
   try {
-    VqdReader::Read(content, loaded);
+    VqdReader::Read(content, loaded, ProgressHook);
   } catch (const BadInput& e) {
     if (error) *error = path + ": " + e.what;
     return false;
   } catch (const std::bad_alloc&) {
-    if (error) *error = path + ": out of memory";
+    if (error) *error = path + ": za mało pamięci, by odczytać rysunek";
     return false;
   }
   Swap(loaded);

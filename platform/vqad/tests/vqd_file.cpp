@@ -264,7 +264,7 @@ TEST(VqdFile, BadFilesGiveAClearErrorAndLeaveTheDrawingAlone) {
   const Case cases[] = {
       {"attribute set cut short", cutBlock(28), "urwany blok danych"},
       {"extras cut short", cutBlock(29), "urwany blok danych"},
-      {"empty", "", "to nie jest rysunek VQD 1"},
+      {"empty", "", "bad.vqd: plik jest pusty"},
       {"other magic", replace("VQD 1", "VQD 2"), "to nie jest rysunek VQD 1"},
       {"truncated in a line", good.substr(0, good.size() / 2), "urwany plik"},
       {"truncated at a line end", good.substr(0, good.find("\r\nE\t3\t") + 2), "brak rekordu END"},

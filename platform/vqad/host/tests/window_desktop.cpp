@@ -12,10 +12,13 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 
 #include "vqad/host/host_start.h"
+#include "vqad/host/modules.h"
 #include "vqad/host/progress_box.h"
 #include "vqad/model/mb_file.h"
+#include "vqad/model/mb_line.h"
 #include "vqad/driver.h"
 #include "vqad/intf/vqadintf.h"
 #include "window_fixture.h"
@@ -29,6 +32,23 @@ class DesktopTest : public WindowTest {
   QProgressDialog* ProgressBox() { return window->findChild<QProgressDialog*>(QStringLiteral("progress")); }
   QAction* Action(const char* name) { return window->findChild<QAction*>(QString::fromLatin1(name)); }
 };
+
+// The design-file export's settings window, when it comes, is left as it stands ("Ok").
+void TakeTheExportSettings() {
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [timer, rounds = 0]() mutable {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* ok = modal && modal->objectName() == QLatin1String("dgnustFrm")
+                   ? modal->findChild<QPushButton*>(QStringLiteral("BitBtn1"))
+                   : nullptr;
+    if (ok) ok->click();
+    if (!ok && ++rounds < 500) return;
+    timer->stop();
+    timer->deleteLater();
+  });
+  timer->start();
+}
 
 // A window of a module that asks before it closes, as the raster catalogue does.
 class AskingWindow : public QWidget {
@@ -71,6 +91,91 @@ TEST_F(DesktopTest, TheProgressBoxLeavesWhenItsRunEnds) {
     QTest::qWait(500);
     EXPECT_FALSE(ProgressBox()->isVisible()) << "the box stays after its run";
   }
+}
+
+// A run started right after another shows its first step, though the run before moved its box a
+// moment ago.
+TEST_F(DesktopTest, ARunStartedRightAfterAnotherShowsItsFirstStep) {
+  TVQadInterface* vqi = NewTVQadInterface();
+  ASSERT_NE(vqi, nullptr);
+  vqi->StartProgress(0, 100, true, 0);
+  QTest::qWait(400);
+  vqi->SetProgress(40);
+  ASSERT_TRUE(ProgressBox()->isVisible());
+  vqi->EndProgress("");
+  for (const int first : {30, 70}) {
+    vqi->StartProgress(0, 100, true, 0);
+    vqi->SetProgress(first);
+    EXPECT_EQ(ProgressBox()->value(), first) << "the first step of the run after";
+    vqi->EndProgress("");
+  }
+}
+
+// Opening and saving a large drawing show the progress box from the first second and take it away
+// at their end; the drawing is the one read.
+TEST_F(DesktopTest, ALongOpenAndSaveShowTheProgressBox) {
+  vqtest::TempDir dir;
+  const std::string read = (dir / "duzy.vqd").string(), saved = (dir / "zapis.vqd").string();
+  constexpr std::size_t kLines = 150000;
+  {
+    // one line's record, written by the drawing, repeated at every position
+    TMBFile one;
+    auto* line = new TMBLineElement(MBK_LINE);
+    line->add(DPoint2d(10, 10));
+    line->add(DPoint2d(20, 15));
+    line->Refresh();
+    one.addElement(line, nullptr, false);
+    std::string why;
+    ASSERT_TRUE(one.SaveVqd(read, &why)) << why;
+    const std::string text = vqtest::ReadFile(read);
+    const std::size_t at = text.find("\r\nE\t1\t"), end = text.find("\r\n", at + 2);
+    ASSERT_NE(end, std::string::npos);
+    const std::string fields = text.substr(at + 6, end - at - 6);
+    std::string head = text.substr(0, at + 2);
+    head.replace(head.find("N\t2\r\n"), 5, "N\t" + std::to_string(kLines + 1) + "\r\n");
+    std::string out = head;
+    for (std::size_t p = 1; p <= kLines; ++p) out += "E\t" + std::to_string(p) + "\t" + fields + "\r\n";
+    out += text.substr(end + 2);
+    vqtest::WriteFile(read, out);
+  }
+  struct Step {
+    const char* what;
+    std::function<bool()> run;
+  };
+  // The design files: through the module, its settings window taken as it stands.
+  ASSERT_TRUE(LoadModuleWithMessage("vqdgn.dll")) << boxes.front();
+  const std::string dgn = (dir / "duzy.dgn").string();
+  for (const Step& step : {Step{"open", [&] { return Session().Open(read); }},
+                           Step{"save", [&] { return Session().SaveTo(saved); }},
+                           Step{"save as a design file",
+                                [&] {
+                                  TakeTheExportSettings();
+                                  return Session().SaveTo(dgn);
+                                }},
+                           Step{"open a design file", [&] { return Session().Open(dgn); }}}) {
+    SCOPED_TRACE(step.what);
+    QElapsedTimer clock;
+    qint64 shownAt = -1;
+    // (a shown box lets the window take its events: the timer runs then)
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (shownAt < 0 && ProgressBox() && ProgressBox()->isVisible()) shownAt = clock.elapsed();
+    });
+    poll.start();
+    clock.start();
+    ASSERT_TRUE(step.run()) << (boxes.empty() ? "" : boxes.back());
+    const qint64 took = clock.elapsed();
+    poll.stop();
+    ASSERT_GT(took, 1000) << "the run is too short to show its box";
+    EXPECT_GE(shownAt, 0) << "no box in a run of " << took << " ms";
+    EXPECT_LE(shownAt, 1000);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ProgressBox()->isVisible()) << "the box stays after the run";
+    EXPECT_EQ(Drawing()->LiveCount(), kLines);
+  }
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  vqad::intf::UnloadModules();
 }
 
 // A long run of many steps that draws into the view meanwhile: the box moves a few times a second

@@ -3,16 +3,19 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "win/module.h"
 #include "vqad/host/modules.h"
 #include "vqad/model/mb_line.h"
+#include "testing/small_disk.h"
 #include "testing/test_support.h"
 #include "vqad/exports/vqad_formats.h"
 #include "vqad/model/mb_file.h"
@@ -110,6 +113,53 @@ TEST_F(WindowTest, ASplitDesignFileIsNamedAfterTheDrawingAndSavedAgainUnderItsNa
     EXPECT_EQ(Drawing()->name, dgn);
     EXPECT_FALSE(Session().IsChanged());
     for (const std::string& part : step.parts) EXPECT_EQ(ElementsIn((dir / part).string()), 1u) << part;
+    // the status line and the title name the files on the disk, not plan.dgn
+    const std::string shown = "plan000.dgn ... " + step.parts.back();
+    EXPECT_EQ(window->findChild<QLabel*>("statusText")->text().toStdString(),
+              "Zapisano rysunek w częściach (" + n + "): " + shown);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(400, 400));
+    QCoreApplication::processEvents();
+    EXPECT_NE(window->windowTitle().toStdString().find(" - " + shown), std::string::npos)
+        << window->windowTitle().toStdString();
+  }
+  vqad::intf::UnloadModules();
+}
+
+// "Zapisz jako" over the files of earlier saves onto a disk without room for the new ones, split
+// and as one file: one box, saying why; every old file keeps its bytes and nothing else is left;
+// the drawing stays changed under its old name.
+TEST_F(WindowTest, ASaveWithoutRoomLeavesTheOldFilesAndSaysWhyInOneBox) {
+  ASSERT_TRUE(LoadModuleWithMessage("vqdgn.dll")) << boxes.front();
+  for (int i = 0; i < 400; ++i) {
+    auto* line = new TMBLineElement(MBK_LINESTRING);
+    for (int k = 0; k < 40; ++k) line->add(DPoint2d(100 + k + i % 20, 100 + (k % 2) + i / 20));
+    line->Refresh();
+    Drawing()->addElement(line, nullptr, false);
+  }
+  struct Case {
+    const char* what;
+    int partKb;
+  };
+  for (const Case& c : {Case{"in parts", 1}, Case{"one file", 32768}}) {
+    SCOPED_TRACE(c.what);
+    // room for the old files and one part
+    vqtest::TempDir disk;
+    const vqtest::SmallDisk small(disk.path(), 64 * 1024);
+    if (!small.Mounted()) GTEST_SKIP() << "a small file system is mounted by root only";
+    const std::map<std::string, std::string> old = {{"plan.dgn", std::string(20000, 'p')},
+                                                    {"plan000.dgn", "część 0 z poprzedniego zapisu"},
+                                                    {"plan001.dgn", "część 1 z poprzedniego zapisu"}};
+    for (const auto& [name, bytes] : old) vqtest::WriteFile(disk / name, bytes);
+    boxes.clear();
+    SettingsWindowWithPartSize(c.partKb);
+    fileAnswer = (disk / "plan.dgn").string();
+    window->findChild<QAction*>("actSaveAs")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vqtest::FolderChanges(disk.path(), old), "") << "the old files, byte for byte, and nothing else";
+    ASSERT_EQ(boxes.size(), 1u) << boxes.back();
+    EXPECT_NE(boxes[0].find("nie można zapisać pliku (brak miejsca na dysku)"), std::string::npos) << boxes[0];
+    EXPECT_NE(Drawing()->name, *fileAnswer);
+    EXPECT_TRUE(Session().IsChanged());
   }
   vqad::intf::UnloadModules();
 }
