@@ -274,7 +274,7 @@ int ReadTiffGeoTags(const std::string& path, GflTiffGeoTags* tags, int32_t* widt
 
 // A TIFF is written with geoTags when they are given; without them a TIFF written over a TIFF of
 // the same size keeps that file's GeoTIFF tags and resolution. Other formats take no tags.
-int SaveBitmap(const std::string& path, const GflBitmap* bitmap, const GflSaveParams& params,
+[[nodiscard]] int SaveBitmap(const std::string& path, const GflBitmap* bitmap, const GflSaveParams& params,
                const GflTiffGeoTags* geoTags = nullptr);
 
 // Rows y0 .. y0 + rows - 1 of an image (0 = top) into band, stride bytes a row, as a bitmap of the
@@ -283,7 +283,7 @@ int SaveBitmap(const std::string& path, const GflBitmap* bitmap, const GflSavePa
 using TiffRowFiller = std::function<bool(int32_t y0, int32_t rows, uint8_t* band, size_t stride)>;
 // SaveBitmap of a TIFF (TIFF's save parameters) whose rows come from `fill`: no whole bitmap is
 // needed, and the file is the one SaveBitmap writes for a bitmap of the same pixels.
-int SaveTiffRows(const std::string& path, BitmapType type, int32_t width, int32_t height, const GflSaveParams& params,
+[[nodiscard]] int SaveTiffRows(const std::string& path, BitmapType type, int32_t width, int32_t height, const GflSaveParams& params,
                  const TiffRowFiller& fill, const GflTiffGeoTags* geoTags = nullptr);
 
 // Painting. Rows and columns as in GetColorAt.

@@ -156,13 +156,13 @@ int GdalLoad(const std::string& path, int formatIndex, uint16_t origin, GflBitma
 int GdalSave(const std::string& path, const GflBitmap* bitmap, int formatIndex, const GflSaveParams& params);
 
 int MakeTempBeside(const std::string& target, std::string* tempPath);
-int CommitTemp(const std::string& tempPath, const std::string& target);
+[[nodiscard]] int CommitTemp(const std::string& tempPath, const std::string& target);
 void DropTemp(const std::string& tempPath);
 
 // Writes a file through a temporary beside the target: `write` fills the temporary path, and
 // on success it replaces the target; on failure the temporary is removed and the target kept.
 template <typename F>
-int WriteReplacing(const std::string& target, F&& write) {
+[[nodiscard]] int WriteReplacing(const std::string& target, F&& write) {
     std::string temp;
     if (int e = MakeTempBeside(target, &temp)) return e;
     int e = write(temp);

@@ -30,11 +30,11 @@ public:
     // Where the writer puts the new bytes (by Write or by name); empty after a refusal.
     const std::filesystem::path& Temporary() const { return temporary_; }
     // Appends bytes to the temporary file; false with the reason in *why.
-    bool Write(std::string_view bytes, std::string* why = nullptr);
+    [[nodiscard]] bool Write(std::string_view bytes, std::string* why = nullptr);
     // Puts the temporary file's bytes in place of the target. False with the reason in *why: the
     // target is then as it was, or, when its old bytes could not be put back, the reason names the
     // copy that holds them.
-    bool Commit(std::string* why = nullptr);
+    [[nodiscard]] bool Commit(std::string* why = nullptr);
 
 private:
     bool Fail(std::string* why, const std::string& text, int error);

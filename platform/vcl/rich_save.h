@@ -9,7 +9,7 @@ namespace vcl {
 std::string RichTextDocument(const std::string& text, const std::string& font, int points);
 // Writes the text to the file, as rich text or plain; false when the file cannot be written, with
 // the reason (Polish, naming the file) in *why when given.
-bool SaveRichEditText(const std::string& path, const std::string& text, bool rich, const std::string& font = "Courier New",
+[[nodiscard]] bool SaveRichEditText(const std::string& path, const std::string& text, bool rich, const std::string& font = "Courier New",
                       int points = 8, std::string* why = nullptr);
 
 }  // namespace vcl

@@ -67,12 +67,12 @@ std::string EncodeWindows1250(const std::string& utf8);
 // at path is written through to its file, and the file keeps its owner, group, mode and other
 // links (a new one: mode 0666 less the umask); a file the writer may not write is refused. False
 // on failure, with the reason (Polish) in *why when given.
-bool WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes, std::string* why = nullptr);
+[[nodiscard]] bool WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes, std::string* why = nullptr);
 
 // Writes lines joined by CR LF (lineEndAfterLast: also after the last line); UTF-8. The file is
 // written beside the target under a temporary name and then renamed over it, so a failed write
 // leaves the old file as it was.
-bool WriteTextLines(const std::filesystem::path& path, const std::vector<std::string>& lines,
+[[nodiscard]] bool WriteTextLines(const std::filesystem::path& path, const std::vector<std::string>& lines,
                     bool lineEndAfterLast);
 
 }  // namespace vcl

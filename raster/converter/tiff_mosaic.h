@@ -45,8 +45,8 @@ int ReadTiffHeader(TIFF* tif, TiffHeaderValues& values);
 
 // Set the piece's tags from the source's values; width and height are the piece's own. A tag
 // the library refuses is shown (caption "VADuravo") and the others are still set; false then.
-bool WriteTiledTiffHeader(const TiffHeaderValues& values, TIFF* out, uint32_t width, uint32_t height);
-bool WriteStripTiffHeader(const TiffHeaderValues& values, TIFF* out, uint32_t width, uint32_t height);
+[[nodiscard]] bool WriteTiledTiffHeader(const TiffHeaderValues& values, TIFF* out, uint32_t width, uint32_t height);
+[[nodiscard]] bool WriteStripTiffHeader(const TiffHeaderValues& values, TIFF* out, uint32_t width, uint32_t height);
 
 // World point of a pixel position of the whole image (rows from the bottom), through the turn of
 // the georeference.
@@ -55,7 +55,7 @@ void BlockPointToWorld(const GEOREF_& g, double imageWidth, double imageLength, 
 
 // GEO file of block (row, column) in folder: base_row_column.geo, lower-left and upper-right of
 // the block, or its four corners when the source is turned. False after a failure (shown, caption "VADuravo").
-bool WriteBlockGeoFile(const std::string& sourcePath, const std::string& folder, uint32_t column, uint32_t row,
+[[nodiscard]] bool WriteBlockGeoFile(const std::string& sourcePath, const std::string& folder, uint32_t column, uint32_t row,
                        uint64_t imageWidth, uint64_t imageLength, uint32_t blockWidth, uint32_t blockHeight,
                        const GEOREF_& g);
 

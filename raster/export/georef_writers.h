@@ -32,10 +32,10 @@ void WriteGeoFile(const GFLIMG& raster, const std::string& path, int headerSourc
 void WriteTfwFile(const GFLIMG& raster, const std::string& path, int writeMode, MessageList* messages);
 // GEO of a cut part: corner lines only. False when it could not be written (reported); an
 // existing file kept by the write mode is no failure.
-bool WriteGeoFilePart(const GEOREF_& georef, const std::string& path, int writeMode, MessageList* messages,
+[[nodiscard]] bool WriteGeoFilePart(const GEOREF_& georef, const std::string& path, int writeMode, MessageList* messages,
                       const GeoWriteOptions& options);
 // TFW of a cut part of the given pixel size; false as above.
-bool WriteTfwFilePart(const GEOREF_& georef, int width, int height, int writeMode, MessageList* messages,
+[[nodiscard]] bool WriteTfwFilePart(const GEOREF_& georef, int width, int height, int writeMode, MessageList* messages,
                       const std::string& path);
 // GEO beside a raster fetched from the database: the header lines the boxes ask for (file name,
 // "jak w rysunku", "----", "----") and the four corners LD, LG, PG, PD, the last without a line

@@ -50,5 +50,5 @@ std::string SaveRasterPart(const gfl::GflBitmap* bitmap, const GEOREF_& georef, 
 // The GEO (corner lines) and TFW files of the raster written at target, beside it with its
 // extension replaced, as asked, replacing files of those names; a file that could not be written
 // is reported with the raster's. True when every one asked for was written.
-bool WriteRasterCompanions(const std::string& target, const GEOREF_& georef, int width, int height,
+[[nodiscard]] bool WriteRasterCompanions(const std::string& target, const GEOREF_& georef, int width, int height,
                            MessageList* messages, bool writeGeo, bool writeTfw, const GeoWriteOptions& geoOptions);

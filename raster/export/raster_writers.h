@@ -45,11 +45,11 @@ const gfl::GflBitmap* WholeRasterBitmap(GFLIMG& raster, gfl::BitmapPtr& slot, Me
 // longer modified. An existing target is replaced only when the new file is complete. A TIFF
 // carries the raster's GeoTIFF tags and resolution (RasterTiffGeoTags).
 // written (optional) tells whether a file was written.
-int WriteRasterFile(EKSP_& record, const gfl::GflSaveParams* options, const std::string& targetPath,
+[[nodiscard]] int WriteRasterFile(EKSP_& record, const gfl::GflSaveParams* options, const std::string& targetPath,
                     MessageList* messages, GFLIMG& raster, bool* written = nullptr);
 
 // A bitmap cut by the caller, written as it is (its rows carry their own order); 0 or -100. A
 // TIFF carries the part's place when georef is given, and no GeoTIFF tags otherwise.
-int WriteRasterPartFile(EKSP_& record, const gfl::GflSaveParams* options, const std::string& targetPath,
+[[nodiscard]] int WriteRasterPartFile(EKSP_& record, const gfl::GflSaveParams* options, const std::string& targetPath,
                         MessageList* messages, const gfl::GflBitmap* bitmap, bool* written = nullptr,
                         const GEOREF_* georef = nullptr);

@@ -6,9 +6,9 @@
 class TCleanupRun;
 
 // Each returns false when the file could not be opened (an error box names it, nothing written).
-bool ExportSelectionIds(TCleanupRun& run, const std::string& path);
-bool ExportBuildingNumbers(TCleanupRun& run, const std::string& path);
-bool ExportGeneratedIdsScript(TCleanupRun& run, const std::string& path);
+[[nodiscard]] bool ExportSelectionIds(TCleanupRun& run, const std::string& path);
+[[nodiscard]] bool ExportBuildingNumbers(TCleanupRun& run, const std::string& path);
+[[nodiscard]] bool ExportGeneratedIdsScript(TCleanupRun& run, const std::string& path);
 
 // The file of the selection's ids: in the host's work directory.
 std::string SelectionIdsPath();

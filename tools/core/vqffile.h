@@ -20,7 +20,7 @@ public:
     // Writes one line ending in CR LF, as every text file of the suite; false when it failed.
     bool Line(const std::string& text);
     // Writes the text as it stands.
-    bool Write(const std::string& text);
+    [[nodiscard]] bool Write(const std::string& text);
 
 private:
     FILE* f_ = nullptr;
@@ -29,4 +29,4 @@ private:
 };
 
 // Creates or truncates the file and writes the text; false when it cannot be created or written.
-bool WriteTextFile(const std::string& path, const std::string& text);
+[[nodiscard]] bool WriteTextFile(const std::string& path, const std::string& text);

@@ -9,4 +9,4 @@ std::string HistoryDebugPath();
 // The file for a copy of an information page ($XDG_STATE_HOME/vqtool/historiainfo_info_test.html).
 std::string InfoDebugPath();
 // Writes the page (UTF-8) in Windows-1250; false when the file cannot be written.
-bool WriteDebugCopy(const std::string& path, const std::string& page);
+[[nodiscard]] bool WriteDebugCopy(const std::string& path, const std::string& page);

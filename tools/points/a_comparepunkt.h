@@ -40,7 +40,7 @@ public:
     TMBElement* target = nullptr;
 
 private:
-    bool Write();
+    [[nodiscard]] bool Write();
 };
 
 extern TComparePunktFrm* ComparePunktFrm;  // while a comparison runs

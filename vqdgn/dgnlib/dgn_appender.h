@@ -33,7 +33,7 @@ class DgnAppender {
   int Count() const { return count_; }
   // Writes what is pending and the end-of-design mark, and closes the file. False when a write
   // failed on the way (the file is then not whole); true when nothing was open.
-  bool Close();
+  [[nodiscard]] bool Close();
   // The errno of the first failed write or close since Open; 0 when none failed.
   int Error() const { return error_; }
 
@@ -41,7 +41,7 @@ class DgnAppender {
   static constexpr std::size_t kBlock = std::size_t{1} << 20;
 
  private:
-  bool Flush();
+  [[nodiscard]] bool Flush();
   int fd_ = -1;
   long long base_ = 0;  // where pending_ goes in the file
   int count_ = 0;

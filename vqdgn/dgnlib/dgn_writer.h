@@ -36,7 +36,7 @@ class DgnWriter {
   // of this handle does not see it).
   DGNHandle handle() const { return file_.get(); }
   // Closes the file (written so far); false when a write failed on the way.
-  bool Close();
+  [[nodiscard]] bool Close();
   // The errno of the write that failed since the file was made (kept after Close); 0 when none.
   int Error() const { return out_.Error(); }
 
@@ -59,11 +59,11 @@ class DgnWriter {
 
   // Appends an element (its offset and number set as the library sets them); false when it
   // cannot be written (its length word not its size, or a failed write).
-  bool Write(DgnElement& el);
+  [[nodiscard]] bool Write(DgnElement& el);
   // Writes a header and then its parts.
-  bool WriteGroup(DgnElement& header, std::vector<DgnElement>& parts);
+  [[nodiscard]] bool WriteGroup(DgnElement& header, std::vector<DgnElement>& parts);
   // Appends an element of raw bytes (a design-file element as stored) through a core element.
-  bool WriteRaw(const std::uint8_t* bytes, std::size_t n);
+  [[nodiscard]] bool WriteRaw(const std::uint8_t* bytes, std::size_t n);
 
  private:
   void Apply(DgnElement& el, const DgnSymbology& s);

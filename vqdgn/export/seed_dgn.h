@@ -17,7 +17,7 @@ class SeedDgn {
   // The seed's bytes; empty when the stored stream does not unpack.
   static std::vector<std::uint8_t> Bytes();
   // Writes the seed to a file; false when it cannot be written.
-  static bool WriteTo(const std::string& path);
+  [[nodiscard]] static bool WriteTo(const std::string& path);
 };
 
 // A seed the library can create files from: a regular file that starts with a control block

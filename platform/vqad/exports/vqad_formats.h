@@ -83,7 +83,7 @@ enum : int { kFileOk = 0, kFileNotOpened = 2, kFileCancelled = 999 };
 // unless a handler took it): 0 read, 2 not opened (no handler, the handler refused, a bad file).
 int OpenDrawingFile(TMBFile& drawing, const std::string& fileName);
 // Writes the drawing: 0 written, 999 cancelled or not written.
-int SaveDrawingFile(TMBFile& drawing, const std::string& fileName, TVQadSaveRequest* request = nullptr);
+[[nodiscard]] int SaveDrawingFile(TMBFile& drawing, const std::string& fileName, TVQadSaveRequest* request = nullptr);
 
 }  // namespace vqad
 

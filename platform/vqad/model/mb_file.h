@@ -304,7 +304,7 @@ class TMBFile {
   void Swap(TMBFile& o);
 
   // Saving and loading the ".vqd" drawing file; false with an error text, the drawing unchanged.
-  bool SaveVqd(const std::string& path, std::string* error = nullptr) const;
+  [[nodiscard]] bool SaveVqd(const std::string& path, std::string* error = nullptr) const;
   bool LoadVqd(const std::string& path, std::string* error = nullptr);
 
  private:
