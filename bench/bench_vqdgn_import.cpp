@@ -50,13 +50,13 @@ long Generate(const std::string& path, long n, Extent* extent) {
     switch (i % 3) {
       case 0: {
         auto ls = w.MultiPoint(DGNT_LINE_STRING, {{x, y, 0}, {x + 3, y + 1, 0}, {x + 5, y + 4, 0}, {x + 8, y, 0}});
-        w.Write(ls);
+        if (!w.Write(ls)) throw std::runtime_error("zapis pliku DGN nie powiódł się");
         written += 1;
         break;
       }
       case 1: {
         auto t = w.Text("dz. " + std::to_string(i), x + 1, y + 1, 1.5, 1.2);
-        w.Write(t);
+        if (!w.Write(t)) throw std::runtime_error("zapis pliku DGN nie powiódł się");
         written += 1;
         break;
       }
@@ -65,7 +65,7 @@ long Generate(const std::string& path, long n, Extent* extent) {
         parts.push_back(w.MultiPoint(DGNT_LINE, {{x, y, 0}, {x + 1, y + 1, 0}}));
         parts.push_back(w.MultiPoint(DGNT_LINE, {{x + 1, y, 0}, {x, y + 1, 0}}));
         auto h = w.CellHeader("KRZ", parts, x, y);
-        w.WriteGroup(h, parts);
+        if (!w.WriteGroup(h, parts)) throw std::runtime_error("zapis pliku DGN nie powiódł się");
         written += 3;
       }
     }

@@ -20,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!live && !e->IsDeleted()) live = pos;
     }
     if (live) drawing.delElement(live);
-    drawing.SaveVqd(vqfuzz::OutputFolder() + "/saved.vqd", &error);
+    if (!drawing.SaveVqd(vqfuzz::OutputFolder() + "/saved.vqd", &error)) return 0;
     return 0;
 }

@@ -65,8 +65,9 @@ void RunRasterExport(T_eksportVQrast& dialog, T_geoVQrast* geo, const std::vecto
         const std::string path = RecordTargetPath(*record);
         HostProgressText("Eksport do pliku: " + path);
         bool written = false;
-        WriteRasterFile(*record, record->SaveOptions.get(), path, &list, raster, &written);
-        if (written) WriteCompanions(*record, geo, raster, path, list);
+        // A failure is a line of the list; companions go only beside a file written.
+        if (WriteRasterFile(*record, record->SaveOptions.get(), path, &list, raster, &written) == 0 && written)
+            WriteCompanions(*record, geo, raster, path, list);
     }
     if (HostServices* host = Host()) {
         host->SetProgress(0);

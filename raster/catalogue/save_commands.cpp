@@ -105,7 +105,7 @@ bool WriteEachInOwnFormat(const std::vector<GFLIMG*>& selected, MessageList& lis
         OldCompanions before;
         NoteCompanions(*raster, target, before);
         // The writer goes through a temporary file: a failed write leaves the original whole.
-        WriteRasterFile(record, record.SaveOptions.get(), target, &list, *raster, &done);
+        done = WriteRasterFile(record, record.SaveOptions.get(), target, &list, *raster, &done) == 0 && done;
         if (done) KeepStoredEdits(*raster, target);
         if (done) old.insert(old.end(), before.begin(), before.end());
         written = written || done;
@@ -129,7 +129,7 @@ bool WriteOneAsChosen(CatalogueContext& context, GFLIMG& raster, MessageList& li
     bool done = false;
     OldCompanions before;
     NoteCompanions(raster, target, before);
-    WriteRasterFile(record, record.SaveOptions.get(), target, &list, raster, &done);
+    done = WriteRasterFile(record, record.SaveOptions.get(), target, &list, raster, &done) == 0 && done;
     if (done) KeepStoredEdits(raster, target);
     if (done) old.insert(old.end(), before.begin(), before.end());
     return done;

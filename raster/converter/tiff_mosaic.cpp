@@ -315,7 +315,7 @@ int CutTiles(TiffFile& src, const TiffHeaderValues& v, const fs::path& folder, c
             }
             const auto w = static_cast<uint32_t>(std::min<uint64_t>(tw, s.width - x));
             const auto h = static_cast<uint32_t>(std::min<uint64_t>(th, s.length - y));
-            WriteTiledTiffHeader(v, piece.get(), w, h);
+            if (!WriteTiledTiffHeader(v, piece.get(), w, h)) return -3;  // said by the header's writer
             // The piece must take the source's tile as it is, byte for byte.
             if (!TIFFIsTiled(piece.get()) || TIFFTileSize64(piece.get()) != tileBytes) {
                 Fail(kLineNotWritten + name);
@@ -395,10 +395,11 @@ int CutStrips(TiffFile& src, const TiffHeaderValues& v, const std::string& path,
         std::vector<std::unique_ptr<TiffFile>> pieces;
         for (uint64_t j = 0; j < across; ++j) {
             const uint32_t w = widths[j];
-            if (georefKnown) {
-                WriteBlockGeoFile(path, folder.string(), static_cast<uint32_t>(j), static_cast<uint32_t>(i), s.width,
-                                  s.length, kMosaicBlockSide, kMosaicBlockSide, g);
-            }
+            // A GEO that cannot be written is told once; the blocks go on without theirs.
+            if (georefKnown && !WriteBlockGeoFile(path, folder.string(), static_cast<uint32_t>(j),
+                                                  static_cast<uint32_t>(i), s.width, s.length, kMosaicBlockSide,
+                                                  kMosaicBlockSide, g))
+                georefKnown = false;
             const std::string name = base + "_" + std::to_string(i) + "_" + std::to_string(j) + ".tif";
             const uint64_t pieceLineSize = (s.pixelBits * w + 7) / 8;
             auto piece = std::make_unique<TiffFile>((folder / name).string(), WriteMode(pieceLineSize * h * s.planes));
@@ -406,7 +407,7 @@ int CutStrips(TiffFile& src, const TiffHeaderValues& v, const std::string& path,
                 Fail(std::string("Nie można otworzyć pliku do zapisu rastra: ") + (folder / name).string());
                 return -3;
             }
-            WriteStripTiffHeader(v, piece->get(), w, h);
+            if (!WriteStripTiffHeader(v, piece->get(), w, h)) return -3;  // said by the header's writer
             if (rgbLines) TIFFSetField(piece->get(), TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
             // The piece must take exactly the bytes of its columns as one line.
             if (TIFFScanlineSize64(piece->get()) != pieceLineSize) {

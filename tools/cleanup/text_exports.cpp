@@ -14,7 +14,7 @@
 #include "tools/core/scanners.h"
 #include "vcl/vq_boxes.h"
 #include "vqad/intf/vqadintf.h"
-#include "tools/core/vqffile.h"
+#include "vcl/text_file.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {
@@ -27,11 +27,22 @@ std::string Fixed6(double v) {
     return std::string(buf, r.ptr);
 }
 
-bool Opened(const TVQffile& f, const std::string& path) {
-    if (f.IsOpen()) return true;
-    ErrorBox("Nie można utworzyć pliku: " + path, "");
-    return false;
-}
+// The lines of an export, kept in hand and written at once: a write that fails (no room, no such
+// folder) is told with its reason and leaves the old file as it was.
+class ExportText {
+public:
+    void Line(const std::string& text) { text_ += text + "\r\n"; }
+    void Write(const std::string& text) { text_ += text; }
+    bool Save(const std::string& path) const {
+        std::string why;
+        if (vcl::WriteFileReplacing(path, text_, &why)) return true;
+        ErrorBox("Nie można utworzyć pliku: " + path + "\n" + why, "");
+        return false;
+    }
+
+private:
+    std::string text_;
+};
 
 }  // namespace
 
@@ -45,8 +56,7 @@ bool ExportSelectionIds(TCleanupRun& run, const std::string& path) {
     TMBFile* d = run.Drawing();
     std::vector<filefposTYP> selected;
     if (d) d->getSelect(selected, 1, true, false);
-    TVQffile f(path.c_str(), "w");
-    if (!Opened(f, path)) return false;
+    ExportText f;
     f.Line("Lista obiekt_id obiektów mz dla selekcji z rysunku: " + (d ? d->name : std::string()));
     for (filefposTYP pos : selected) {
         const TMBElement* e = d->getElement(pos);
@@ -55,13 +65,13 @@ bool ExportSelectionIds(TCleanupRun& run, const std::string& path) {
         std::snprintf(line, sizeof line, "%2u %u", static_cast<unsigned>(e->obiekt_id.kind), e->obiekt_id.id);
         f.Line(line);
     }
+    if (!f.Save(path)) return false;
     InfoBox("Zapisano w pliku: " + path + ".", "");
     return true;
 }
 
 bool ExportBuildingNumbers(TCleanupRun& run, const std::string& path) {
-    TVQffile f(path.c_str(), "wt");
-    if (!Opened(f, path)) return false;
+    ExportText f;
     TVQStaticScanner& s = run.Scanner(true);
     s.SetAllTypes(false);
     s.SetType(255, true);
@@ -76,7 +86,7 @@ bool ExportBuildingNumbers(TCleanupRun& run, const std::string& path) {
         f.Line(std::to_string(t->obiekt_id.kind) + ";" + std::to_string(t->obiekt_id.id) + ";" + t->text + ";" +
                Fixed6(anchor.x) + ";" + Fixed6(anchor.y) + ";\"" + (opis ? opis->text : std::string()) + "\"");
     }
-    return true;
+    return f.Save(path);
 }
 
 bool ExportGeneratedIdsScript(TCleanupRun& run, const std::string& path) {
@@ -86,10 +96,10 @@ bool ExportGeneratedIdsScript(TCleanupRun& run, const std::string& path) {
     s->SetView(nullptr);
     s->SetDbKind(51, true);
     s->SetDbKind(255, true);
-    TVQffile f(path.c_str(), "w");
-    if (!Opened(f, path)) return false;
+    ExportText f;
     const int n = s->Run(false);
     if (n == 0) {
+        if (!f.Save(path)) return false;  // the file is left empty, as the person asked for it
         InfoBox("Nie znaleziono żadnych obiektów wygenerowanych z bazy !", "");
         return true;
     }
@@ -101,5 +111,5 @@ bool ExportGeneratedIdsScript(TCleanupRun& run, const std::string& path) {
         if (i > 0 && i % 100 == 0) f.Line("end;\r\n/\r\nbegin");
     }
     f.Write("end;");
-    return true;
+    return f.Save(path);
 }

@@ -88,7 +88,7 @@ void TvqselNarzFrm::BezKERGTBClick(QObject* /*sender*/) {
 
 void TvqselNarzFrm::SelObiektID2PlikTBClick(QObject* /*sender*/) {
     TCleanupRun run;
-    ExportSelectionIds(run, SelectionIdsPath());
+    static_cast<void>(ExportSelectionIds(run, SelectionIdsPath()));  // a failure is told in its box
 }
 
 void TvqselNarzFrm::ToolbarButton976Click(QObject* /*sender*/) {
@@ -105,7 +105,7 @@ void TvqselNarzFrm::ToolbarButton9710Click(QObject* /*sender*/) {
     if (!vcl::PromptForFileName(name, "", "", "", "", false)) return;
     fs_->WriteString(key, QString::fromStdString(name));
     TCleanupRun run;
-    ExportGeneratedIdsScript(run, name);
+    static_cast<void>(ExportGeneratedIdsScript(run, name));  // a failure is told in its box
 }
 
 void TvqselNarzFrm::RozetnijWarstwiceTBClick(QObject* /*sender*/) {

@@ -8,5 +8,6 @@
 std::string HistoryDebugPath();
 // The file for a copy of an information page ($XDG_STATE_HOME/vqtool/historiainfo_info_test.html).
 std::string InfoDebugPath();
-// Writes the page (UTF-8) in Windows-1250; false when the file cannot be written.
-[[nodiscard]] bool WriteDebugCopy(const std::string& path, const std::string& page);
+// Writes the page (UTF-8) in Windows-1250; false when the file cannot be written (a copy for
+// debugging: the window goes on without it).
+bool WriteDebugCopy(const std::string& path, const std::string& page);

@@ -22,7 +22,7 @@ public:
     void OpenFile(const std::string& name = {});
     // Saves the open drawing under its path, making the "tmp" folder when missing, then closes
     // it. False, with an error box and a log line, when the file could not be written.
-    [[nodiscard]] bool SaveFile();
+    bool SaveFile();
     void CloseFile();
     // Path of the open drawing ("" when none).
     std::string OpenPath() const;

@@ -48,7 +48,7 @@ std::size_t StoredSize(const unsigned char* header) {
 }  // namespace
 
 bool DgnAppender::Open(const std::string& path, DGNHandle dgn) {
-  Close();
+  static_cast<void>(Close());  // a file still open from before is let go as it is
   failed_ = appended_ = false;
   error_ = 0;
   int count = 0;

@@ -15,7 +15,8 @@ namespace vqdgn {
 class DgnAppender {
  public:
   DgnAppender() = default;
-  ~DgnAppender() { Close(); }
+  // A writer that did not close its file loses what failed unseen: Close first where it matters.
+  ~DgnAppender() { static_cast<void>(Close()); }
   DgnAppender(const DgnAppender&) = delete;
   DgnAppender& operator=(const DgnAppender&) = delete;
 

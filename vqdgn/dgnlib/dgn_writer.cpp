@@ -15,7 +15,7 @@ bool DgnWriter::Create(const std::string& path, double originX, double originY, 
 bool DgnWriter::CreateFromSeed(const std::string& path, const std::string& seed, int flags, double originX,
                                double originY, int subPerMaster, int uorPerSub, const char* masterName,
                                const char* subName) {
-  Close();
+  static_cast<void>(Close());  // a file still open from before is let go as it is
   file_.reset(DGNCreate(path.c_str(), seed.c_str(), flags, originX, originY, 0.0, subPerMaster, uorPerSub,
                         masterName, subName));
   if (file_ && !out_.Open(path, file_.get())) file_.reset();

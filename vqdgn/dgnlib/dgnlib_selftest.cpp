@@ -71,23 +71,27 @@ bool DgnLayoutSelfTest(const std::string& folder, std::string& why, const std::s
     }
     DgnElement ls = w.MultiPoint(DGNT_LINE_STRING, {{1001, 2002, 0}, {1003, 2004, 0}, {1005, 2007, 0}}, sym);
     w.AddLinkage(ls, link, sizeof link);
-    w.Write(ls);
+    bool written = w.Write(ls);
     DgnElement arc = w.Arc(DGNT_ARC, 1010, 2020, 3, 2, 45, 90, 180, sym);
-    w.Write(arc);
+    written = w.Write(arc) && written;
     DgnElement text = w.Text("Abc", 1030, 2040, 2.5, 1.5, 30, 27, 2, sym);
-    w.Write(text);
+    written = w.Write(text) && written;
     std::vector<DgnElement> parts;
     parts.push_back(w.MultiPoint(DGNT_LINE, {{1001, 2001, 0}, {1002, 2002, 0}}, sym));
     parts.push_back(w.MultiPoint(DGNT_LINE, {{1002, 2002, 0}, {1003, 2001, 0}}, sym));
     DgnElement cell = w.CellHeader("AB1", parts, 1001, 2001, 2, 3, 30);
-    w.WriteGroup(cell, parts);
+    written = w.WriteGroup(cell, parts) && written;
     std::vector<DgnElement> chain;
     chain.push_back(w.MultiPoint(DGNT_LINE_STRING, {{1001, 2001, 0}, {1002, 2002, 0}, {1003, 2001, 0}}, sym));
     chain.push_back(w.MultiPoint(DGNT_LINE, {{1003, 2001, 0}, {1001, 2001, 0}}, sym));
     DgnElement complex = w.ComplexHeader(DGNT_COMPLEX_SHAPE_HEADER, chain);
-    w.WriteGroup(complex, chain);
+    written = w.WriteGroup(complex, chain) && written;
     DgnElement table = w.ColourTable(rgb);
-    w.Write(table);
+    written = w.Write(table) && written;
+    if (!w.Close() || !written) {
+      why = "nie można zapisać pliku próbnego " + path;
+      return false;
+    }
   }
 
   Checker c(why);

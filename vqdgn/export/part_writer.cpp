@@ -75,7 +75,7 @@ bool DgnPartWriter::RenameFirstPart() {
 }
 
 bool DgnPartWriter::Open() {
-  writer_.Close();
+  static_cast<void>(writer_.Close());  // the part before was closed and checked by Close
   why_.clear();
   const int number = PartCount();
   if (number == 1 && !RenameFirstPart()) return false;
@@ -90,7 +90,7 @@ bool DgnPartWriter::Open() {
   if (!writer_.CreateFromSeed(part->Temporary().string(), seed_, DGNCF_COPY_WHOLE_SEED_FILE, originX_, originY_,
                               1000, 1, "m", "mm")) {
     const int error = errno;
-    writer_.Close();
+    static_cast<void>(writer_.Close());  // failed already: its reason is the create's
     return Failed(name, error);
   }
   elements_ = 0;
@@ -102,7 +102,7 @@ bool DgnPartWriter::Open() {
   for (const StyleTableElement& table : styles_.Build())
     if (!writer_.WriteRaw(table.data(), table.size())) {
       const int error = writer_.Error();
-      writer_.Close();
+      static_cast<void>(writer_.Close());  // failed already: its reason is the write's
       return Failed(name, error);
     }
   return true;
@@ -156,7 +156,7 @@ bool DgnPartWriter::Commit() {
 }
 
 void DgnPartWriter::Abandon() {
-  writer_.Close();
+  static_cast<void>(writer_.Close());  // its temporary file goes with it
   failed_ = false;
   // (an uncommitted replacement removes its temporary file)
   parts_.clear();

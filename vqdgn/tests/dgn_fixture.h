@@ -28,7 +28,7 @@ class Fixture {
   }
   const std::string& path() const { return path_; }
   const vqtest::TempDir& dir() const { return dir_; }
-  void Close() { w.Close(); }
+  void Close() { EXPECT_TRUE(w.Close()); }
 
   DgnWriter w;
 

@@ -25,7 +25,7 @@ inline std::vector<MalformedCase> MalformedCases() {
       {"ring missing closure by one storage unit",
        [](DgnWriter& w) {
          auto s = w.MultiPoint(DGNT_SHAPE, {P(0, 0), P(10, 0), P(10, 10), P(0, 10), P(0.001, 0)});
-         w.Write(s);
+         EXPECT_TRUE(w.Write(s));
        },
        {{MBK_SHAPE, false}},
        {{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0.001, 0}}},
@@ -38,7 +38,7 @@ inline std::vector<MalformedCase> MalformedCases() {
          rings[1]->raw_data[33] |= 0x80;
          rings[1]->properties |= 0x8000;
          auto c = w.CellHeader("", rings, 5, 5);
-         w.WriteGroup(c, rings);
+         EXPECT_TRUE(w.WriteGroup(c, rings));
        },
        {{MBK_CELL, false}, {MBK_SHAPE, false}, {MBK_SHAPE, false}},
        {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{2, 2}, {4, 2}, {4, 4}, {2, 4}, {2, 2}}},
@@ -51,7 +51,7 @@ inline std::vector<MalformedCase> MalformedCases() {
          rings[1]->raw_data[33] |= 0x80;
          rings[1]->properties |= 0x8000;
          auto c = w.CellHeader("", rings, 5, 5);
-         w.WriteGroup(c, rings);
+         EXPECT_TRUE(w.WriteGroup(c, rings));
        },
        {{MBK_CELL, false}, {MBK_SHAPE, false}, {MBK_SHAPE, false}},
        {{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, {{2, 2}, {4, 2}, {4, 4}, {2, 4}}},
@@ -60,7 +60,7 @@ inline std::vector<MalformedCase> MalformedCases() {
        [](DgnWriter& w) {
          auto s = w.MultiPoint(DGNT_LINE_STRING, {P(0, 0), P(1, 1), P(2, 0)});
          DgnWriter::SetComplex(s, true);
-         w.Write(s);
+         EXPECT_TRUE(w.Write(s));
        },
        {{MBK_LINESTRING, false}},
        {{{0, 0}, {1, 1}, {2, 0}}},
@@ -69,9 +69,9 @@ inline std::vector<MalformedCase> MalformedCases() {
        [](DgnWriter& w) {
          auto s = w.MultiPoint(DGNT_LINE_STRING, {P(0, 0), P(1, 1)});
          s->raw_data[36] = s->raw_data[37] = 0;  // its vertex count
-         w.Write(s);
+         EXPECT_TRUE(w.Write(s));
          auto after = w.MultiPoint(DGNT_LINE_STRING, {P(5, 5), P(6, 6)});
-         w.Write(after);
+         EXPECT_TRUE(w.Write(after));
        },
        {{MBK_LINESTRING, false}},
        {{{5, 5}, {6, 6}}},

@@ -171,11 +171,11 @@ TEST(DgnPeer, OurFixturesAgreeOnCoordinatesAndRawLinkages) {
   auto ls = f.w.MultiPoint(DGNT_LINE_STRING, {P(1001.25, 2002.5), P(1010, 2003.125), P(1020.5, 2010)}, {4, 3, 0, 0});
   f.w.AddLinkage(ls, layer.data(), layer.size());
   f.w.AddLinkage(ls, attrs.data(), attrs.size());
-  f.w.Write(ls);
+  EXPECT_TRUE(f.w.Write(ls));
   auto sh = f.w.MultiPoint(DGNT_SHAPE, {P(1000, 2000), P(1005, 2000), P(1005, 2005), P(1000, 2000)}, {9, 2, 0, 0});
-  f.w.Write(sh);
+  EXPECT_TRUE(f.w.Write(sh));
   auto t = f.w.Text("opis", 1003.5, 2004.25, 1, 1, 0, 0, 2, {2, 1, 0, 0});
-  f.w.Write(t);
+  EXPECT_TRUE(f.w.Write(t));
   Imported r = ImportFixture(f);
   const auto theirs = ReadWithOgr(f.path(), true);
   auto ours = r.Elements();

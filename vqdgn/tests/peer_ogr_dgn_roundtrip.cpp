@@ -104,7 +104,7 @@ TEST(DgnRoundTripPeer, CellsReadFromADesignFileKeepTheirMembers) {
   parts.push_back(f.w.MultiPoint(DGNT_SHAPE, {P(120, 120), P(125, 120), P(125, 125), P(120, 120)}, {5, 3, 2, 0}));
   auto header = f.w.CellHeader("ABC", parts, 105, 102);
   DGNUpdateElemCore(f.w.handle(), header.get(), 5, 0, 3, 2, 0);
-  f.w.WriteGroup(header, parts);
+  EXPECT_TRUE(f.w.WriteGroup(header, parts));
   Imported first = ImportFixture(f);
   ExportRun r;
   r.drawing = std::move(first.drawing);

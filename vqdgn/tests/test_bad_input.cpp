@@ -33,31 +33,31 @@ void WriteAll(const std::filesystem::path& path, const std::string& bytes) {
 std::string RichFile(Fixture& f) {
   LineStyleTableBuilder b;
   b.Add(20, "styl");
-  for (const auto& e : b.Build()) f.w.WriteRaw(e.data(), e.size());
+  for (const auto& e : b.Build()) EXPECT_TRUE(f.w.WriteRaw(e.data(), e.size()));
   auto ls = f.w.MultiPoint(DGNT_LINE_STRING, {P(0, 0), P(1, 1), P(2, 0)});
   const auto st = LineStyleLinkage(20);
   f.w.AddLinkage(ls, st.data(), st.size());
-  f.w.Write(ls);
+  EXPECT_TRUE(f.w.Write(ls));
   auto t = f.w.Text("tekst", 1, 1, 1, 1);
   const auto mk = TextMarkerLinkage();
   f.w.AddLinkage(t, mk.data(), mk.size());
-  f.w.Write(t);
+  EXPECT_TRUE(f.w.Write(t));
   auto a = f.w.Arc(DGNT_ARC, 0, 0, 2, 1, 10, 0, 90);
-  f.w.Write(a);
+  EXPECT_TRUE(f.w.Write(a));
   std::vector<DgnElement> parts;
   parts.push_back(f.w.Text("a", 0, 5, 1, 1));
   parts.push_back(f.w.MultiPoint(DGNT_LINE_STRING, {P(0, 0), P(2, 2), P(3, 2)}));
   auto odn = f.w.CellHeader("ODN", parts, 0, 0);
-  f.w.WriteGroup(odn, parts);
+  EXPECT_TRUE(f.w.WriteGroup(odn, parts));
   std::vector<DgnElement> cx;
   cx.push_back(f.w.MultiPoint(DGNT_LINE, {P(0, 0), P(4, 0)}));
   cx.push_back(f.w.Arc(DGNT_ARC, 4, 2, 2, 2, 0, -90, 180));
   auto chain = f.w.ComplexHeader(DGNT_COMPLEX_CHAIN_HEADER, cx);
-  f.w.WriteGroup(chain, cx);
+  EXPECT_TRUE(f.w.WriteGroup(chain, cx));
   std::vector<DgnElement> cp;
   cp.push_back(f.w.MultiPoint(DGNT_LINE, {P(9, 9), P(8, 8)}));
   auto cell = f.w.CellHeader("ABC", cp, 9, 9);
-  f.w.WriteGroup(cell, cp);
+  EXPECT_TRUE(f.w.WriteGroup(cell, cp));
   f.Close();
   return ReadAll(f.path());
 }
@@ -106,31 +106,31 @@ TEST(DgnBadInput, LengthsAndCountsThatLie) {
   // the header counts 65535 members
   chain->raw_data[38] = 0xFF;
   chain->raw_data[39] = 0xFF;
-  f.w.WriteGroup(chain, cx);
+  EXPECT_TRUE(f.w.WriteGroup(chain, cx));
   std::vector<DgnElement> cp;
   cp.push_back(f.w.MultiPoint(DGNT_LINE, {P(9, 9), P(8, 8)}));
   auto cell = f.w.CellHeader("ABC", cp, 9, 9);
   // the cell's length runs far past the file
   cell->raw_data[36] = 0xFF;
   cell->raw_data[37] = 0x7F;
-  f.w.WriteGroup(cell, cp);
+  EXPECT_TRUE(f.w.WriteGroup(cell, cp));
   // a linkage longer than its element
   auto ls = f.w.MultiPoint(DGNT_LINE_STRING, {P(0, 0), P(1, 1)});
   const std::uint8_t link[8] = {0x03, 0x10, 0xCE, 0x46, 1, 2, 3, 4};
   f.w.AddLinkage(ls, link, sizeof link);
   ls->raw_data[ls->raw_bytes - 8] = 0xF0;  // now 242 words long
-  f.w.Write(ls);
+  EXPECT_TRUE(f.w.Write(ls));
   // a style table whose name runs to its end without a zero byte
   StyleTableElement table{};
   LineStyleTableBuilder b;
   b.Add(20, std::string(63, 'n'));
   table = b.Build()[0];
   for (std::size_t i = 40 + 4; i < table.size(); ++i) table[i] = 'n';
-  f.w.WriteRaw(table.data(), table.size());
+  EXPECT_TRUE(f.w.WriteRaw(table.data(), table.size()));
   auto styled = f.w.MultiPoint(DGNT_LINE_STRING, {P(0, 0), P(1, 1)});
   const auto st = LineStyleLinkage(20);
   f.w.AddLinkage(styled, st.data(), st.size());
-  f.w.Write(styled);
+  EXPECT_TRUE(f.w.Write(styled));
   Imported r = ImportFixture(f);
   EXPECT_EQ(r.rc, 0);
   auto els = r.Elements();
@@ -154,10 +154,10 @@ TEST(DgnBadInput, CellsNestedTenThousandDeep) {
     cell->raw_data[36] = static_cast<unsigned char>(total & 0xFF);
     cell->raw_data[37] = static_cast<unsigned char>((total >> 8) & 0x7F);
     DgnWriter::SetComplex(cell, i > 0);
-    f.w.Write(cell);
+    EXPECT_TRUE(f.w.Write(cell));
   }
   DgnWriter::SetComplex(cp[0], true);
-  f.w.Write(cp[0]);
+  EXPECT_TRUE(f.w.Write(cp[0]));
   Imported r = ImportFixture(f);
   EXPECT_EQ(r.rc, 0);
   auto els = r.Elements();
@@ -172,7 +172,7 @@ namespace {
 void WriteFourLineStrings(Fixture& f) {
   for (int k = 0; k < 4; ++k) {
     auto ls = f.w.MultiPoint(DGNT_LINE_STRING, {P(k, 0), P(k + 1, 1), P(k + 2, 0)});
-    f.w.Write(ls);
+    EXPECT_TRUE(f.w.Write(ls));
   }
   f.Close();
 }
@@ -369,9 +369,9 @@ TEST(DgnBadInput, ACellWithoutComponentsIsSaidWhenTheExportPassesItOver) {
   const int words = (cell->raw_bytes - 38) / 2;  // the header's own words only
   cell->raw_data[36] = static_cast<unsigned char>(words & 0xFF);
   cell->raw_data[37] = static_cast<unsigned char>(words >> 8);
-  f.w.Write(cell);
+  EXPECT_TRUE(f.w.Write(cell));
   auto after = f.w.MultiPoint(DGNT_LINE_STRING, {P(5, 5), P(6, 6)});
-  f.w.Write(after);
+  EXPECT_TRUE(f.w.Write(after));
   Boxes boxes;
   Imported r = ImportFixture(f);
   ASSERT_EQ(r.rc, kDgnRead);
@@ -397,7 +397,7 @@ TEST(DgnBadInput, TheLogSaysOfEachDamagedElementWhatWasDoneWithIt) {
   {
     Fixture g;
     auto ls = g.w.MultiPoint(DGNT_LINE_STRING, {P(0, 0), P(1, 1)});
-    g.w.Write(ls);
+    EXPECT_TRUE(g.w.Write(ls));
     g.Close();
     DgnFile h(DGNOpen(g.path().c_str(), 0));
     for (DgnElement e = ReadElement(h.get()); e && first < 0; e = ReadElement(h.get()))
@@ -436,9 +436,9 @@ TEST(DgnBadInput, TheLogSaysOfEachDamagedElementWhatWasDoneWithIt) {
     const auto layer = LayerRecordLinkage(rec);
     if (c.record) f.w.AddLinkage(ls, layer.data(), layer.size());
     c.damage(ls);
-    f.w.Write(ls);
+    EXPECT_TRUE(f.w.Write(ls));
     auto after = f.w.MultiPoint(DGNT_LINE_STRING, {P(5, 5), P(6, 6)});
-    f.w.Write(after);
+    EXPECT_TRUE(f.w.Write(after));
     Boxes boxes;
     Imported r = ImportFixture(f);
     EXPECT_EQ(r.rc, kDgnRead) << c.what;
@@ -456,7 +456,7 @@ TEST(DgnBadInput, TheLogSaysOfEachDamagedElementWhatWasDoneWithIt) {
   cx.push_back(f.w.MultiPoint(DGNT_LINE, {P(10, 10), P(14, 10)}));
   cx.push_back(f.w.Arc(DGNT_ARC, 14, 12, 0, 0, 0, -90, 180));
   auto chain = f.w.ComplexHeader(DGNT_COMPLEX_CHAIN_HEADER, cx);
-  f.w.WriteGroup(chain, cx);
+  EXPECT_TRUE(f.w.WriteGroup(chain, cx));
   Imported r = ImportFixture(f);
   EXPECT_EQ(r.log, std::vector<std::string>{"Element nr " + std::to_string(first + 2) +
                                             ":element typu 16 pominięty: łuk ma oś długości 0"});

@@ -24,12 +24,12 @@ std::vector<DgnElement> Lines(DgnWriter& w, const std::vector<std::pair<DGNPoint
 
 void Cell(DgnWriter& w, const std::string& name, std::vector<DgnElement> parts, double ox = 0, double oy = 0) {
   auto h = w.CellHeader(name, parts, ox, oy);
-  w.WriteGroup(h, parts);
+  EXPECT_TRUE(w.WriteGroup(h, parts));
 }
 
 void Follower(DgnWriter& w) {
   auto t = w.Text("po", 50, 50, 1, 1);
-  w.Write(t);
+  EXPECT_TRUE(w.Write(t));
 }
 
 }  // namespace
@@ -127,7 +127,7 @@ TEST(DgnCells, OrdinaryCellsCountAndRangeTheirComponents) {
   for (auto& e : inner) outerParts.push_back(std::move(e));
   outerParts.push_back(f.w.MultiPoint(DGNT_LINE, {P(20, 20), P(21, 21)}));
   auto outer = f.w.CellHeader("OUT", outerParts, 30, 30);
-  f.w.WriteGroup(outer, outerParts);
+  EXPECT_TRUE(f.w.WriteGroup(outer, outerParts));
   Follower(f.w);
   Imported r = ImportFixture(f);
   auto els = r.Elements();
@@ -174,7 +174,7 @@ TEST(DgnCells, CellsDefinedInTheHostsLibrary) {
     std::vector<DgnElement> parts = Lines(f.w, {{P(1, 1), P(2, 2)}});
     auto h = f.w.CellHeader(name, parts, 5, 6);
     f.w.AddLinkage(h, layer.data(), layer.size());
-    f.w.WriteGroup(h, parts);
+    EXPECT_TRUE(f.w.WriteGroup(h, parts));
   }
   // without a layer the library is not asked
   Cell(f.w, "KAM", Lines(f.w, {{P(1, 1), P(2, 2)}}), 7, 7);
@@ -201,13 +201,13 @@ TEST(DgnComplex, ShapesChainsAndCurves) {
   auto shape = f.w.ComplexHeader(DGNT_COMPLEX_SHAPE_HEADER, sq);
   const std::vector<std::uint8_t> fill = {0x07, 0x10, 0x41, 0x00, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0};
   f.w.AddLinkage(shape, fill.data(), fill.size());
-  f.w.WriteGroup(shape, sq);
+  EXPECT_TRUE(f.w.WriteGroup(shape, sq));
   // A chain of a line and an arc.
   std::vector<DgnElement> la;
   la.push_back(f.w.MultiPoint(DGNT_LINE, {P(0, 0), P(10, 0)}, {1, 0, 0, 2}));
   la.push_back(f.w.Arc(DGNT_ARC, 10, 5, 5, 5, 0, -90, 180));
   auto chain = f.w.ComplexHeader(DGNT_COMPLEX_CHAIN_HEADER, la);
-  f.w.WriteGroup(chain, la);
+  EXPECT_TRUE(f.w.WriteGroup(chain, la));
   // A chain of two curves.
   std::vector<DgnElement> cc;
   std::vector<DGNPoint> c1, c2;
@@ -216,7 +216,7 @@ TEST(DgnComplex, ShapesChainsAndCurves) {
   cc.push_back(f.w.MultiPoint(DGNT_CURVE, c1));
   cc.push_back(f.w.MultiPoint(DGNT_CURVE, c2));
   auto curves = f.w.ComplexHeader(DGNT_COMPLEX_CHAIN_HEADER, cc);
-  f.w.WriteGroup(curves, cc);
+  EXPECT_TRUE(f.w.WriteGroup(curves, cc));
   Follower(f.w);
   Imported r = ImportFixture(f);
   auto els = r.Elements();
@@ -262,7 +262,7 @@ TEST(DgnComplex, PartsJoinOnOneVertexWhenTheyShareItExactly) {
     std::vector<DgnElement> parts;
     for (const auto& p : c.parts) parts.push_back(f.w.MultiPoint(DGNT_LINE_STRING, p));
     auto chain = f.w.ComplexHeader(DGNT_COMPLEX_CHAIN_HEADER, parts);
-    f.w.WriteGroup(chain, parts);
+    EXPECT_TRUE(f.w.WriteGroup(chain, parts));
     Imported r = ImportFixture(f);
     auto els = r.Elements();
     ASSERT_EQ(els.size(), 1u) << c.what;
@@ -297,7 +297,7 @@ TEST(DgnComplex, MergedElementsArePlainUnlessTheyBelongToACell) {
   auto first = chainOf(0);
   auto head = f.w.ComplexHeader(DGNT_COMPLEX_CHAIN_HEADER, first);
   DgnWriter::SetComplex(head, true);
-  f.w.WriteGroup(head, first);
+  EXPECT_TRUE(f.w.WriteGroup(head, first));
   // a cell of a marked complex shape and a line
   std::vector<DgnElement> ring;
   ring.push_back(f.w.MultiPoint(DGNT_LINE_STRING, {P(10, 10), P(14, 10), P(14, 14)}));
@@ -309,11 +309,11 @@ TEST(DgnComplex, MergedElementsArePlainUnlessTheyBelongToACell) {
   cellParts.push_back(f.w.MultiPoint(DGNT_LINE, {P(20, 20), P(21, 21)}));
   auto cell = f.w.CellHeader("ABC", cellParts, 10, 10);
   for (auto& e : cellParts) DgnWriter::SetComplex(e, true);
-  f.w.WriteGroup(cell, cellParts);
+  EXPECT_TRUE(f.w.WriteGroup(cell, cellParts));
   auto last = chainOf(5);
   auto lastHead = f.w.ComplexHeader(DGNT_COMPLEX_CHAIN_HEADER, last);
   DgnWriter::SetComplex(lastHead, true);
-  f.w.WriteGroup(lastHead, last);
+  EXPECT_TRUE(f.w.WriteGroup(lastHead, last));
   Imported r = ImportFixture(f);
   auto els = r.Elements();
   ASSERT_EQ(els.size(), 5u);
@@ -347,13 +347,13 @@ std::vector<std::uint8_t> RawElement(int type, std::size_t bytes, bool complex =
 TEST(DgnCells, SharedCellDefinitionsAreSkippedWithTheirComponents) {
   Fixture f;
   const auto def = RawElement(DGNT_SHARED_CELL_DEFN, 80);
-  f.w.WriteRaw(def.data(), def.size());
+  EXPECT_TRUE(f.w.WriteRaw(def.data(), def.size()));
   auto a = f.w.MultiPoint(DGNT_LINE, {P(0, 0), P(1, 1)});
   DgnWriter::SetComplex(a, true);
-  f.w.Write(a);
+  EXPECT_TRUE(f.w.Write(a));
   auto b = f.w.Text("w definicji", 0, 0, 1, 1);
   DgnWriter::SetComplex(b, true);
-  f.w.Write(b);
+  EXPECT_TRUE(f.w.Write(b));
   Follower(f.w);
   Imported r = ImportFixture(f);
   auto els = r.Elements();
@@ -365,11 +365,11 @@ TEST(DgnCells, TextNodesGiveNothingAndTheirTextsArriveAsComponents) {
   Fixture f;
   auto node = RawElement(DGNT_TEXT_NODE, 72);
   node[38] = 2;  // two texts
-  f.w.WriteRaw(node.data(), node.size());
+  EXPECT_TRUE(f.w.WriteRaw(node.data(), node.size()));
   for (const char* t : {"jeden", "dwa"}) {
     auto e = f.w.Text(t, 1, 1, 1, 1);
     DgnWriter::SetComplex(e, true);
-    f.w.Write(e);
+    EXPECT_TRUE(f.w.Write(e));
   }
   Imported r = ImportFixture(f);
   auto els = r.Elements();
@@ -392,7 +392,7 @@ TEST(DgnComplex, SymbologyOnHeadersAndStylesOfArcsEllipsesAndTexts) {
   rings[1]->properties |= 0x8000;
   auto cell = f.w.CellHeader("", rings, 5, 5);
   DGNUpdateElemCore(f.w.handle(), cell.get(), 6, 0, 5, 2, 3);
-  f.w.WriteGroup(cell, rings);
+  EXPECT_TRUE(f.w.WriteGroup(cell, rings));
   // a chain right after it, marked as a component the way GDAL writes its headers
   std::vector<DgnElement> parts;
   parts.push_back(f.w.MultiPoint(DGNT_LINE_STRING, {P(20, 0), P(21, 1), P(22, 0)}, none));
@@ -400,13 +400,13 @@ TEST(DgnComplex, SymbologyOnHeadersAndStylesOfArcsEllipsesAndTexts) {
   auto chain = f.w.ComplexHeader(DGNT_COMPLEX_CHAIN_HEADER, parts);
   DGNUpdateElemCore(f.w.handle(), chain.get(), 7, 0, 4, 1, 2);
   DgnWriter::SetComplex(chain, true);
-  f.w.WriteGroup(chain, parts);
+  EXPECT_TRUE(f.w.WriteGroup(chain, parts));
   auto arc = f.w.Arc(DGNT_ARC, 30, 0, 2, 2, 0, 0, 90, {1, 0, 0, 4});
-  f.w.Write(arc);
+  EXPECT_TRUE(f.w.Write(arc));
   auto ellipse = f.w.Arc(DGNT_ELLIPSE, 40, 0, 3, 2, 0, 0, 360, {1, 0, 0, 5});
-  f.w.Write(ellipse);
+  EXPECT_TRUE(f.w.Write(ellipse));
   auto text = f.w.Text("opis", 50, 0, 1, 1, 0, 0, 2, {1, 0, 0, 6});
-  f.w.Write(text);
+  EXPECT_TRUE(f.w.Write(text));
   Imported r = ImportFixture(f);
   auto els = r.Elements();
   ASSERT_EQ(els.size(), 5u);

@@ -127,7 +127,7 @@ void EveryKind(ExportRun& r) {
 void WriteMix(DgnWriter& w, int count, std::vector<DgnElement>* library) {
   const auto put = [&](DgnElement el) {
     if (library) library->push_back(std::move(el));
-    else w.Write(el);
+    else EXPECT_TRUE(w.Write(el));
   };
   for (int i = 0; i < count; ++i) {
     const double x = 100 + (i % 300) * 3.5, y = 200 + (i / 300) * 2.25;

@@ -319,9 +319,9 @@ TEST(DgnExportRoundTrip, CellsReadFromADesignFileGoBackAsCellsWithTheirMembers) 
   parts.push_back(f.w.MultiPoint(DGNT_LINE_STRING, {P(110, 105), P(130, 101), P(131, 140)}, {5, 3, 2, 0}));
   auto header = f.w.CellHeader("ABC", parts, 105, 102, 2, 3, 30);
   DGNUpdateElemCore(f.w.handle(), header.get(), 5, 0, 3, 2, 0);
-  f.w.WriteGroup(header, parts);
+  EXPECT_TRUE(f.w.WriteGroup(header, parts));
   auto after = f.w.MultiPoint(DGNT_LINE, {P(200, 200), P(210, 210)}, {7, 0, 0, 0});
-  f.w.Write(after);
+  EXPECT_TRUE(f.w.Write(after));
   Imported first = ImportFixture(f);
   ASSERT_EQ(first.rc, 0);
 

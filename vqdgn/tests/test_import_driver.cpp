@@ -78,9 +78,9 @@ TEST(DgnImportDriver, AbsurdFilesAreRefusedAtOnceAndAFileOfNothingSaysSo) {
   ASSERT_TRUE(vcl::ReadWholeFile(SeedFile2d(), 1 << 20, gdalSeed));
   Fixture f;
   auto ls = f.w.MultiPoint(DGNT_LINE_STRING, {P(0, 0), P(1, 1), P(2, 0)});
-  f.w.Write(ls);
+  EXPECT_TRUE(f.w.Write(ls));
   auto line = f.w.MultiPoint(DGNT_LINE_STRING, {P(5, 5), P(6, 6)});
-  f.w.Write(line);
+  EXPECT_TRUE(f.w.Write(line));
   f.Close();
   std::string drawing;
   ASSERT_TRUE(vcl::ReadWholeFile(f.path(), 1 << 20, drawing));
@@ -165,13 +165,13 @@ TEST(DgnImportDriver, DataMode1ConvertsTheFilesMasterUnitsIntoTheDrawings) {
     Fixture f("plan.dgn", 0, 0, 100, c.subPerMaster);
     f.w.Create(f.path(), 0, 0, 100, c.subPerMaster, c.master, c.sub);
     auto line = f.w.MultiPoint(DGNT_LINE_STRING, {P(7.5, 5.625), P(7.75, 5.875)});
-    f.w.Write(line);
+    EXPECT_TRUE(f.w.Write(line));
     auto text = f.w.Text("dz. 1", 7.375, 5.5, 0.125, 0.0625);
-    f.w.Write(text);
+    EXPECT_TRUE(f.w.Write(text));
     std::vector<DgnElement> parts;
     parts.push_back(f.w.MultiPoint(DGNT_LINE, {P(7.25, 5.25), P(7.5, 5.5)}));
     auto cell = f.w.CellHeader("KAM", parts, 7.25, 5.25, 2, 3);
-    f.w.WriteGroup(cell, parts);
+    EXPECT_TRUE(f.w.WriteGroup(cell, parts));
     const std::size_t statusBefore = VQadGlobal().records().statusTexts.size();
     Imported r = ImportFixture(f);
     ASSERT_EQ(r.rc, 0) << c.master;
@@ -225,7 +225,7 @@ TEST(DgnImportDriver, UnitsAndOriginFollowTheFileUnlessInDataMode1) {
   // (national coordinates need coarse storage units: the origin in them must fit 32 bits)
   Fixture f("plan.dgn", 5500000, 4500000, 1, 100);
   auto t = f.w.Text("x", 5500001, 4500002, 1, 1);
-  f.w.Write(t);
+  EXPECT_TRUE(f.w.Write(t));
   f.Close();
   rsc::TRscDictionary dictionary;
   for (int mode : {0, 1, 2}) {  // 0: no dictionary at all
@@ -293,9 +293,9 @@ TEST(DgnImportDriver, StorageUnitsOfImportedVerticesAreTheFilesOwn) {
     Fixture f;
     ASSERT_TRUE(f.w.Create(f.path(), c.ox, c.oy, c.uorPerSub, c.subPerMaster, c.master, c.sub)) << c.what;
     auto ls = f.w.MultiPoint(DGNT_LINE_STRING, c.pts);
-    f.w.Write(ls);
+    EXPECT_TRUE(f.w.Write(ls));
     auto l = f.w.MultiPoint(DGNT_LINE, {c.pts[1], c.pts[0]});
-    f.w.Write(l);
+    EXPECT_TRUE(f.w.Write(l));
     Imported r = ImportFixture(f);
     ASSERT_EQ(r.rc, 0) << c.what;
     const std::vector<DPoint2d> stored = StoredVertices(f.path());
@@ -334,11 +334,11 @@ TEST(DgnImportDriver, ThreeDimensionalFilesWarnOnceAndImportInPlan) {
 TEST(DgnImportDriver, RefusedElementsLeaveThePositionsAligned) {
   Fixture f;
   auto first = f.w.MultiPoint(DGNT_LINE, {P(0, 0), P(1, 1)});
-  f.w.Write(first);
+  EXPECT_TRUE(f.w.Write(first));
   std::vector<DgnElement> parts;
   parts.push_back(f.w.MultiPoint(DGNT_LINE, {P(5, 5), P(6, 7)}));
   auto h = f.w.CellHeader("ABC", parts, 5, 5);
-  f.w.WriteGroup(h, parts);
+  EXPECT_TRUE(f.w.WriteGroup(h, parts));
   f.Close();
   Imported r;
   r.d().RefuseNextWrites(1);

@@ -170,7 +170,7 @@ struct StyleFile : Fixture {
     LineStyleTableBuilder b;
     b.Add(20, "znany");
     b.Add(21, "nieznany");
-    for (const auto& e : b.Build()) w.WriteRaw(e.data(), e.size());
+    for (const auto& e : b.Build()) EXPECT_TRUE(w.WriteRaw(e.data(), e.size()));
   }
   void Line(int dgnStyle, std::optional<std::uint16_t> code) {
     auto el = w.MultiPoint(DGNT_LINE_STRING, {P(0, 0), P(1, 1), P(2, 0)}, {1, 0, 0, dgnStyle});
@@ -178,7 +178,7 @@ struct StyleFile : Fixture {
       const auto l = LineStyleLinkage(*code);
       w.AddLinkage(el, l.data(), l.size());
     }
-    w.Write(el);
+    EXPECT_TRUE(w.Write(el));
   }
 };
 
@@ -222,12 +222,12 @@ TEST(DgnLinkages, OperatLinksDrawingDataAndRawLinkages) {
   f.w.AddLinkage(a, op.data(), op.size());
   f.w.AddLinkage(a, layer.data(), layer.size());
   f.w.AddLinkage(a, attrs.data(), attrs.size());
-  f.w.Write(a);
+  EXPECT_TRUE(f.w.Write(a));
   for (int v : {1, 2}) {
     auto d = f.w.MultiPoint(DGNT_LINE, {P(0, 0), P(1, 1)});
     const auto block = Bytes({0x03, 0x10, 0xD1, 0x46, v, v, v, v});
     f.w.AddLinkage(d, block.data(), block.size());
-    f.w.Write(d);
+    EXPECT_TRUE(f.w.Write(d));
   }
   f.Close();
 

@@ -35,20 +35,20 @@ std::vector<std::uint8_t> SlantLinkage(std::uint16_t flags, std::uint32_t value)
 TEST(DgnSimpleElements, LinesShapesCurvesAndTheirSymbology) {
   Fixture f;
   auto line = f.w.MultiPoint(DGNT_LINE, {P(1, 2), P(3, 4)}, {5, 3, 2, 1});
-  f.w.Write(line);
+  EXPECT_TRUE(f.w.Write(line));
   auto ls = f.w.MultiPoint(DGNT_LINE_STRING, {P(0, 0), P(1, 0), P(1, 1)}, {6, 7, 1, 7});
   auto fill = FillLinkage(9);
   f.w.AddLinkage(ls, fill.data(), fill.size());  // a fill on an open line string counts too
-  f.w.Write(ls);
+  EXPECT_TRUE(f.w.Write(ls));
   auto shape = f.w.MultiPoint(DGNT_SHAPE, {P(0, 0), P(2, 0), P(2, 2), P(0, 0)}, {1, 1, 0, 2});
-  f.w.Write(shape);
+  EXPECT_TRUE(f.w.Write(shape));
   std::vector<DGNPoint> five, six;
   for (int i = 0; i < 5; ++i) five.push_back(P(i, i % 2));
   for (int i = 0; i < 6; ++i) six.push_back(P(i, i % 2));
   auto c5 = f.w.MultiPoint(DGNT_CURVE, five);
-  f.w.Write(c5);
+  EXPECT_TRUE(f.w.Write(c5));
   auto c6 = f.w.MultiPoint(DGNT_CURVE, six, {1, 1, 1, 2});
-  f.w.Write(c6);
+  EXPECT_TRUE(f.w.Write(c6));
   Imported r = ImportFixture(f);
   ASSERT_EQ(r.rc, 0);
   auto els = r.Elements();
@@ -87,15 +87,15 @@ TEST(DgnSimpleElements, EllipsesArcsAndTheRotationRule) {
   auto e0 = f.w.Arc(DGNT_ELLIPSE, 10, 20, 5, 3, 0);
   auto fill = FillLinkage(4);
   f.w.AddLinkage(e0, fill.data(), fill.size());
-  f.w.Write(e0);
+  EXPECT_TRUE(f.w.Write(e0));
   auto e360 = f.w.Arc(DGNT_ELLIPSE, 10, 20, 5, 3, 360);
-  f.w.Write(e360);
+  EXPECT_TRUE(f.w.Write(e360));
   auto arc = f.w.Arc(DGNT_ARC, 1, 2, 4, 4, 30, 90, 180);
-  f.w.Write(arc);
+  EXPECT_TRUE(f.w.Write(arc));
   auto flat = f.w.Arc(DGNT_ELLIPSE, 0, 0, 5, 0, 0);
-  f.w.Write(flat);
+  EXPECT_TRUE(f.w.Write(flat));
   auto flatArc = f.w.Arc(DGNT_ARC, 0, 0, 0, 2, 0, 0, 90);
-  f.w.Write(flatArc);
+  EXPECT_TRUE(f.w.Write(flatArc));
   Imported r = ImportFixture(f);
   auto els = r.Elements();
   ASSERT_EQ(els.size(), 3u);
@@ -145,10 +145,10 @@ TEST(DgnSimpleElements, TextsFontsJustificationAndSlant) {
   for (const Case& c : cases) {
     auto t = f.w.Text("Ab", 100, 200, 2.5, 1.5, 0, c.font, 8);
     if (!c.link.empty()) f.w.AddLinkage(t, c.link.data(), c.link.size());
-    f.w.Write(t);
+    EXPECT_TRUE(f.w.Write(t));
   }
   auto empty = f.w.Text("", 0, 0, 1, 1);
-  f.w.Write(empty);
+  EXPECT_TRUE(f.w.Write(empty));
   Imported r = ImportFixture(f);
   auto els = r.Elements();
   ASSERT_EQ(els.size(), cases.size());
@@ -172,7 +172,7 @@ TEST(DgnSimpleElements, TextsFontsJustificationAndSlant) {
 TEST(DgnSimpleElements, WindowsTextsBecomeUtf8) {
   Fixture f;
   auto t = f.w.Text("\xA3\xF3\x64\x9F", 0, 0, 1, 1);  // "Łódź" in Windows-1250
-  f.w.Write(t);
+  EXPECT_TRUE(f.w.Write(t));
   Imported r = ImportFixture(f);
   auto els = r.Elements();
   ASSERT_EQ(els.size(), 1u);
@@ -188,10 +188,10 @@ TEST(DgnSimpleElements, ColourTableGoesToThePaletteAndDeletedElementsAreSkipped)
     rgb[i][2] = 200;
   }
   auto ct = f.w.ColourTable(rgb);
-  f.w.Write(ct);
+  EXPECT_TRUE(f.w.Write(ct));
   auto gone = f.w.MultiPoint(DGNT_LINE, {P(0, 0), P(1, 1)});
   DgnWriter::SetDeleted(gone, true);
-  f.w.Write(gone);
+  EXPECT_TRUE(f.w.Write(gone));
   Imported r = ImportFixture(f);
   EXPECT_TRUE(r.Elements().empty());
   EXPECT_EQ(r.d().red[255], 255);

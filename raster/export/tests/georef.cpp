@@ -113,7 +113,7 @@ TEST_F(GeoExport, RotatedWorldFileTerms) {
     // 200 x 100 pixels of 0.5, turned 30 degrees about the lower-left corner (1000, 2000).
     const GEOREF_ g = georef_test::Georef(1000, 2000, 100, 50, 30, 30);
     MessageList lines;
-    WriteTfwFilePart(g, 200, 100, kWriteOverwrite, &lines, P("r.tfw").string());
+    EXPECT_TRUE(WriteTfwFilePart(g, 200, 100, kWriteOverwrite, &lines, P("r.tfw").string()));
     ASSERT_TRUE(lines.empty());
     const Lines_ tfw = Lines(P("r.tfw"));
     ASSERT_EQ(tfw.size(), 6u);
@@ -134,7 +134,7 @@ TEST_F(GeoExport, PartWritersAndTheDatabaseRasterGeo) {
     o.HeaderOn = {true, true, true, true};
     o.HeaderEdits = {"nie", "pisać", "w", "pliku"};
     MessageList lines;
-    WriteGeoFilePart(kPlain, P("cut.GEO").string(), kWriteOverwrite, &lines, o);
+    EXPECT_TRUE(WriteGeoFilePart(kPlain, P("cut.GEO").string(), kWriteOverwrite, &lines, o));
     EXPECT_EQ(Lines(P("cut.GEO")), (Lines_{"100.000 200.000", "100.000 205.000", "110.000 205.000", "110.000 200.000"}));
 
     // From the database: fixed header lines, the four corners in fixed order whatever the
@@ -195,8 +195,8 @@ TEST_F(GeoExport, BadTargetsGiveTheWritersLineAndKeepTheOldFile) {
         MessageList lines;
         WriteGeoFile(*raster, target, 0, kWriteOverwrite, &lines, {});
         WriteTfwFile(*raster, target, kWriteOverwrite, &lines);
-        WriteGeoFilePart(kPlain, target, kWriteOverwrite, &lines, {});
-        WriteTfwFilePart(kPlain, 10, 10, kWriteOverwrite, &lines, target);
+        EXPECT_FALSE(WriteGeoFilePart(kPlain, target, kWriteOverwrite, &lines, {}));
+        EXPECT_FALSE(WriteTfwFilePart(kPlain, 10, 10, kWriteOverwrite, &lines, target));
         ASSERT_EQ(lines.size(), 4u);
         EXPECT_TRUE(StartsWith(lines[0], "E Nastąpił wyjątek przy zapisie GEO dla rastra: " + target + ", treść: "));
         EXPECT_TRUE(StartsWith(lines[1], "E Nastąpił wyjątek przy zapisie TFW dla rastra: " + target + ", ERROR: "));
@@ -212,7 +212,7 @@ TEST_F(GeoExport, BadTargetsGiveTheWritersLineAndKeepTheOldFile) {
 
     // A raster without a pixel size gets no world file.
     lines.clear();
-    WriteTfwFilePart(kPlain, 0, 10, kWriteOverwrite, &lines, P("zero.TFW").string());
+    EXPECT_FALSE(WriteTfwFilePart(kPlain, 0, 10, kWriteOverwrite, &lines, P("zero.TFW").string()));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_FALSE(fs::exists(P("zero.TFW")));
     EXPECT_TRUE(boxes_.calls.empty());

@@ -8,6 +8,7 @@
 #include "tools/tests/test_cleanup_fixture.h"
 #include "vqad/intf/vqadintf.h"
 #include "tools/core/vqffile.h"
+#include "testing/small_disk.h"
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {
@@ -138,6 +139,30 @@ TEST_F(Exports, NoDatabaseObjectsLeaveAnEmptyScriptAndAnUnwritablePathWritesNoth
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find(bad.string()), std::string::npos);
     EXPECT_EQ(boxes[0].style & 0xF0, 0x10u);  // an error box
+}
+
+// A disk that fills up under the export: the box names the file and the cause, the old file stays.
+TEST_F(Exports, AnExportThatRunsOutOfRoomSaysWhyAndKeepsTheOldFile) {
+    if (!vqtest::SmallDisk::Possible()) GTEST_SKIP() << "mounting a small file system needs root";
+    const vqtest::SmallDisk disk(dir / "pelny", 64 << 10);
+    ASSERT_TRUE(disk.Mounted());
+    const auto out = dir / "pelny" / "ids.sql";
+    {
+        std::ofstream old(out, std::ios::binary);
+        old << "stary skrypt";
+    }
+    {
+        std::ofstream filler(dir / "pelny" / "zapchajdziura", std::ios::binary);
+        filler << std::string(60 << 10, 'x');
+    }
+    for (int i = 0; i < 2000; ++i) AddObject(static_cast<std::uint32_t>(i + 1), 51, i);
+    answer = out.string();
+    Click("ToolbarButton9710");
+    EXPECT_EQ(Read(out), "stary skrypt");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(out.string()), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("brak miejsca na dysku"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(boxes[0].style & 0xF0, 0x10u);
 }
 
 TEST(CleanupVqffile, OwnsItsStreamAndKnowsWhenItHasNone) {
