@@ -393,14 +393,17 @@ public:
         source.size = kWindow;
         source.read = &File::Read;
         source.context = &file;
-        uint8_t* data = out_.get() + kLzwHeadRoom;
-        if (DecodeTiffLzw(source, data, decoded) != LzwResult::Done) return false;
-        for (uint32_t r = 0; r < u.rows; ++r) {
-            uint8_t* row = data + static_cast<size_t>(r) * static_cast<size_t>(rowSize);
-            UndoDifferencing(differencing, row, static_cast<size_t>(rowSize));
-            target.Put(u.y0 + r, u.x0, u.cols, row, u.plane);
-        }
-        return true;
+        if (differencing.On() && !Fit(row_, rowCap_, static_cast<size_t>(rowSize))) return false;
+        // Each row put while the decode goes on, undifferenced into a row of its own first (later
+        // codes copy from the decoded rows as they stand). Rows put before a failure are put again
+        // by libtiff.
+        Rows put{row_.get(), static_cast<size_t>(rowSize), &u, &differencing, &target};
+        LzwRows each;
+        each.rowBytes = static_cast<size_t>(rowSize);
+        each.count = u.rows;
+        each.done = &Rows::Done;
+        each.context = &put;
+        return DecodeTiffLzw(source, out_.get() + kLzwHeadRoom, decoded, &each) == LzwResult::Done;
     }
 
 private:
@@ -427,8 +430,24 @@ private:
         cap = b ? need : 0;
         return b != nullptr;
     }
-    std::unique_ptr<uint8_t[]> out_, window_;
-    size_t outCap_ = 0;
+    struct Rows {
+        uint8_t* undone;  // the row undifferenced
+        size_t rowBytes;
+        const Unit* u;
+        const Differencing* differencing;
+        const PieceTarget* target;
+        static void Done(void* context, const uint8_t* row, size_t k) {
+            const auto* r = static_cast<const Rows*>(context);
+            const Unit& u = *r->u;
+            if (r->differencing->On()) {
+                UndoDifferencing(*r->differencing, row, r->undone, r->rowBytes);
+                row = r->undone;
+            }
+            r->target->Put(u.y0 + static_cast<uint32_t>(k), u.x0, u.cols, row, u.plane);
+        }
+    };
+    std::unique_ptr<uint8_t[]> out_, window_, row_;
+    size_t outCap_ = 0, rowCap_ = 0;
 };
 
 // Decodes the units taken from `next`, `band` at a time, until none is left or one fails. A strip
