@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
 #endif
 
 namespace gfl {
@@ -22,7 +22,7 @@ void AccumulateFrom(const uint8_t* src, uint8_t* dst, size_t from, size_t count,
     }
 }
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) || defined(__i386__)
 
 template <typename T>
 __m128i Add(__m128i a, __m128i b) {
@@ -30,29 +30,26 @@ __m128i Add(__m128i a, __m128i b) {
     else return _mm_add_epi16(a, b);
 }
 
-// Bytes [0, S) of v repeated over the whole register.
-template <size_t S>
-__m128i Repeat(__m128i v) {
-    __m128i t = _mm_and_si128(v, _mm_srli_si128(_mm_set1_epi8(-1), 16 - S));
-    t = _mm_or_si128(t, _mm_slli_si128(t, S));
-    if constexpr (2 * S < 16) t = _mm_or_si128(t, _mm_slli_si128(t, 2 * S));
-    if constexpr (4 * S < 16) t = _mm_or_si128(t, _mm_slli_si128(t, 4 * S));
-    if constexpr (8 * S < 16) t = _mm_or_si128(t, _mm_slli_si128(t, 8 * S));
-    return t;
-}
-
 // A block of whole pixels (B of the register's 16 bytes) a step: the sums within the block in
-// log steps, plus the last pixel of the block before, kept repeated in `carry`. The bytes of the
-// register past the block are stored back as they were read, so src may be dst.
-template <typename T, unsigned Stride>
-void AccumulateWide(const uint8_t* src, uint8_t* dst, size_t count) {
+// log steps, plus the last pixel of the block before, kept repeated over the register in `carry`.
+// In place, the bytes of the register past the block are stored back as they were read.
+template <typename T, unsigned Stride, bool InPlace>
+__attribute__((target("ssse3"))) void AccumulateWide(const uint8_t* src, uint8_t* dst, size_t count) {
     constexpr size_t S = Stride * sizeof(T), B = 16 / S * S;
-    const size_t bytes = count * sizeof(T);
+    alignas(16) uint8_t pick[16], pickLast[16], past[16];
+    for (size_t j = 0; j < 16; ++j) {
+        pick[j] = static_cast<uint8_t>(j % S);
+        pickLast[j] = static_cast<uint8_t>(B - S + j % S);
+        past[j] = j < B ? 0 : 0xFF;
+    }
+    const __m128i last = _mm_load_si128(reinterpret_cast<const __m128i*>(pickLast));
+    const __m128i keep = _mm_load_si128(reinterpret_cast<const __m128i*>(past));
     uint8_t first[16] = {};
     std::memcpy(first, src, S);
-    if (dst != src) std::memcpy(dst, src, S);
-    __m128i carry = Repeat<S>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first)));
-    const __m128i past = _mm_slli_si128(_mm_set1_epi8(-1), B == 16 ? 15 : B);
+    if constexpr (!InPlace) std::memcpy(dst, src, S);
+    __m128i carry = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first)),
+                                     _mm_load_si128(reinterpret_cast<const __m128i*>(pick)));
+    const size_t bytes = count * sizeof(T);
     size_t at = S;
     for (; at + 16 <= bytes; at += B) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
@@ -61,26 +58,40 @@ void AccumulateWide(const uint8_t* src, uint8_t* dst, size_t count) {
         if constexpr (4 * S < 16) p = Add<T>(p, _mm_slli_si128(p, 4 * S));
         if constexpr (8 * S < 16) p = Add<T>(p, _mm_slli_si128(p, 8 * S));
         __m128i y = Add<T>(p, carry);
-        if constexpr (B < 16) y = _mm_or_si128(_mm_andnot_si128(past, y), _mm_and_si128(past, x));
+        if constexpr (InPlace && B < 16) y = _mm_or_si128(_mm_andnot_si128(keep, y), _mm_and_si128(keep, x));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at), y);
-        carry = Add<T>(carry, Repeat<S>(_mm_srli_si128(p, B - S)));
+        carry = Add<T>(carry, _mm_shuffle_epi8(p, last));
     }
     AccumulateFrom<T>(src, dst, at / sizeof(T), count, Stride);
+}
+
+template <typename T, unsigned Stride>
+bool Wide(const uint8_t* src, uint8_t* dst, size_t count) {
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (!ssse3) return false;
+    if (src == dst) AccumulateWide<T, Stride, true>(src, dst, count);
+    else AccumulateWide<T, Stride, false>(src, dst, count);
+    return true;
+}
+
+#else
+
+template <typename T, unsigned Stride>
+bool Wide(const uint8_t*, uint8_t*, size_t) {
+    return false;
 }
 
 #endif
 
 template <typename T>
 void Undo(const uint8_t* src, uint8_t* dst, size_t count, unsigned stride) {
-#if defined(__SSE2__)
     switch (stride) {
-        case 1: return AccumulateWide<T, 1>(src, dst, count);
-        case 2: return AccumulateWide<T, 2>(src, dst, count);
-        case 3: return AccumulateWide<T, 3>(src, dst, count);
-        case 4: return AccumulateWide<T, 4>(src, dst, count);
+        case 1: if (Wide<T, 1>(src, dst, count)) return; break;
+        case 2: if (Wide<T, 2>(src, dst, count)) return; break;
+        case 3: if (Wide<T, 3>(src, dst, count)) return; break;
+        case 4: if (Wide<T, 4>(src, dst, count)) return; break;
         default: break;
     }
-#endif
     if (dst != src) std::memcpy(dst, src, stride * sizeof(T));
     AccumulateFrom<T>(src, dst, stride, count, stride);
 }
