@@ -393,17 +393,25 @@ public:
         source.size = kWindow;
         source.read = &File::Read;
         source.context = &file;
-        if (differencing.On() && !Fit(row_, rowCap_, static_cast<size_t>(rowSize))) return false;
-        // Each row put while the decode goes on, undifferenced into a row of its own first (later
-        // codes copy from the decoded rows as they stand). Rows put before a failure are put again
-        // by libtiff.
+        uint8_t* data = out_.get() + kLzwHeadRoom;
+        if (!differencing.On()) {
+            if (DecodeTiffLzw(source, data, decoded) != LzwResult::Done) return false;
+            for (uint32_t r = 0; r < u.rows; ++r)
+                target.Put(u.y0 + r, u.x0, u.cols, data + static_cast<size_t>(r) * static_cast<size_t>(rowSize),
+                           u.plane);
+            return true;
+        }
+        // Each row undifferenced while the decode goes on, still in the cache, into a row of its
+        // own (later codes copy from the decoded rows as they stand), and put. Rows put before a
+        // failure are put again by libtiff.
+        if (!Fit(row_, rowCap_, static_cast<size_t>(rowSize))) return false;
         Rows put{row_.get(), static_cast<size_t>(rowSize), &u, &differencing, &target};
         LzwRows each;
         each.rowBytes = static_cast<size_t>(rowSize);
         each.count = u.rows;
         each.done = &Rows::Done;
         each.context = &put;
-        return DecodeTiffLzw(source, out_.get() + kLzwHeadRoom, decoded, &each) == LzwResult::Done;
+        return DecodeTiffLzw(source, data, decoded, &each) == LzwResult::Done;
     }
 
 private:
@@ -439,11 +447,8 @@ private:
         static void Done(void* context, const uint8_t* row, size_t k) {
             const auto* r = static_cast<const Rows*>(context);
             const Unit& u = *r->u;
-            if (r->differencing->On()) {
-                UndoDifferencing(*r->differencing, row, r->undone, r->rowBytes);
-                row = r->undone;
-            }
-            r->target->Put(u.y0 + static_cast<uint32_t>(k), u.x0, u.cols, row, u.plane);
+            UndoDifferencing(*r->differencing, row, r->undone, r->rowBytes);
+            r->target->Put(u.y0 + static_cast<uint32_t>(k), u.x0, u.cols, r->undone, u.plane);
         }
     };
     std::unique_ptr<uint8_t[]> out_, window_, row_;
