@@ -85,13 +85,9 @@ bool Wide(const uint8_t*, uint8_t*, size_t) {
 
 template <typename T>
 void Undo(const uint8_t* src, uint8_t* dst, size_t count, unsigned stride) {
-    switch (stride) {
-        case 1: if (Wide<T, 1>(src, dst, count)) return; break;
-        case 2: if (Wide<T, 2>(src, dst, count)) return; break;
-        case 3: if (Wide<T, 3>(src, dst, count)) return; break;
-        case 4: if (Wide<T, 4>(src, dst, count)) return; break;
-        default: break;
-    }
+    const bool wide = (stride == 1 && Wide<T, 1>(src, dst, count)) || (stride == 2 && Wide<T, 2>(src, dst, count)) ||
+                      (stride == 3 && Wide<T, 3>(src, dst, count)) || (stride == 4 && Wide<T, 4>(src, dst, count));
+    if (wide) return;
     if (dst != src) std::memcpy(dst, src, stride * sizeof(T));
     AccumulateFrom<T>(src, dst, stride, count, stride);
 }
