@@ -322,6 +322,73 @@ TEST(LzwStrips, HandsOnTheRowsDecodedBeforeAFailure) {
     }
 }
 
+// A predictor-2 strip whose data goes on past its rows (it was made for a taller strip): ours gives
+// it up after putting some of its rows, libtiff decodes the rows it holds, and the loaded bitmap
+// is libtiff's.
+TEST(LzwStrips, StripGivenUpAfterSomeRowsLoadsAsLibtiffReadsIt) {
+    vqtest::TempDir dir;
+    const std::string tall = (dir / "tall.tif").string(), cut = (dir / "cut.tif").string();
+    gfltest::TiffSpec spec;
+    spec.width = 97;
+    spec.height = spec.rowsPerStrip = 9;
+    spec.spp = 3;
+    spec.photometric = PHOTOMETRIC_RGB;
+    spec.compression = COMPRESSION_LZW;
+    spec.predictor = PREDICTOR_HORIZONTAL;
+    spec.value = Smooth;
+    gfltest::WriteTiff(tall, spec);
+    std::vector<uint8_t> raw;
+    {
+        const TiffPtr t(TIFFOpen(tall.c_str(), "r"));
+        ASSERT_NE(t, nullptr);
+        raw.resize(static_cast<size_t>(TIFFGetStrileByteCount(t.get(), 0)) + 8);
+        ASSERT_GT(TIFFReadRawStrip(t.get(), 0, raw.data(), static_cast<tmsize_t>(raw.size() - 8)), 0);
+    }
+    const uint32_t rows = spec.height - 1;
+    {
+        const TiffPtr t(TIFFOpen(cut.c_str(), "w"));
+        ASSERT_NE(t, nullptr);
+        TIFFSetField(t.get(), TIFFTAG_IMAGEWIDTH, spec.width);
+        TIFFSetField(t.get(), TIFFTAG_IMAGELENGTH, rows);
+        TIFFSetField(t.get(), TIFFTAG_ROWSPERSTRIP, rows);
+        TIFFSetField(t.get(), TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(t.get(), TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(t.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(t.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(t.get(), TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+        TIFFSetField(t.get(), TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+        ASSERT_GT(TIFFWriteRawStrip(t.get(), 0, raw.data(), static_cast<tmsize_t>(raw.size() - 8)), 0);
+    }
+    // Our decoder stops short of the last rows (the last string runs past the strip's end).
+    const size_t bytes = static_cast<size_t>(spec.width) * 3 * rows;
+    std::vector<uint8_t> out(kLzwHeadRoom + bytes + kLzwTailRoom);
+    size_t handed = 0;
+    gfl::detail::LzwRows each;
+    each.rowBytes = bytes / rows;
+    each.count = rows;
+    each.done = [](void* c, const uint8_t*, size_t) { ++*static_cast<size_t*>(c); };
+    each.context = &handed;
+    gfl::detail::LzwSource whole;
+    whole.window = raw.data();
+    whole.size = raw.size() - 8;
+    ASSERT_EQ(DecodeTiffLzw(whole, out.data() + kLzwHeadRoom, bytes, &each), LzwResult::Short);
+    EXPECT_GT(handed, 0u);
+    EXPECT_LT(handed, size_t{rows});
+
+    const std::vector<uint8_t> want = LibtiffPixels(cut);
+    for (uint32_t y = 0; y < rows; ++y)
+        for (uint32_t i = 0; i < spec.width * 3; ++i)
+            ASSERT_EQ(want[y * spec.width * 3 + i], static_cast<uint8_t>(Smooth(i / 3, y, static_cast<uint16_t>(i % 3))))
+                << "libtiff, row " << y;
+    GflBitmap* b = nullptr;
+    ASSERT_EQ(LoadTiffBitmap(cut, &b, kOriginTopLeft), kNoError);
+    BitmapPtr loaded(b);
+    for (uint32_t y = 0; y < rows; ++y)
+        ASSERT_EQ(0, std::memcmp(loaded->Data + y * static_cast<size_t>(loaded->BytesPerLine),
+                                 want.data() + y * spec.width * 3, spec.width * 3))
+            << "row " << y;
+}
+
 // The undifferencing in wide steps against one sample at a time, for every stride of 8 and 16 bits,
 // rows of every length about the steps' width, in place and into another row.
 TEST(Differencing, UndoneAsOneSampleAtATime) {
