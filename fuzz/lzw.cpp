@@ -72,11 +72,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> a(kLzwHeadRoom + outSize + kLzwTailRoom), b(a.size());
     const LzwResult whole = DecodeTiffLzw(input.data(), inSize, a.data() + kLzwHeadRoom, outSize);
 
+    // The windowed decode hands its rows on (of 1 to 64 bytes, the fourth byte says): each as it
+    // stays, in order, every row of a whole decode.
     std::vector<uint8_t> window(64 + 8);
     Chunks chunks{in, inSize, 0};
     LzwSource source{window.data(), 64, ReadSome, &chunks};
-    const LzwResult windowed = DecodeTiffLzw(source, b.data() + kLzwHeadRoom, outSize);
+    struct Handed {
+        const uint8_t* out;
+        size_t rowBytes, next;
+        std::vector<uint8_t> rows;
+        static void Done(void* c, const uint8_t* row, size_t k) {
+            auto* h = static_cast<Handed*>(c);
+            if (k != h->next++ || row != h->out + k * h->rowBytes) __builtin_trap();
+            h->rows.insert(h->rows.end(), row, row + h->rowBytes);
+        }
+    } handed{b.data() + kLzwHeadRoom, size_t{data[3]} % 64 + 1, 0, {}};
+    LzwRows rows;
+    rows.rowBytes = handed.rowBytes;
+    rows.count = outSize / handed.rowBytes;
+    rows.done = &Handed::Done;
+    rows.context = &handed;
+    const LzwResult windowed = DecodeTiffLzw(source, b.data() + kLzwHeadRoom, outSize, &rows);
     if (whole != windowed) __builtin_trap();
+    if (windowed == LzwResult::Done && handed.next != rows.count) __builtin_trap();
+    if (!handed.rows.empty() && std::memcmp(handed.rows.data(), handed.out, handed.rows.size()) != 0)
+        __builtin_trap();
     if (whole == LzwResult::Done &&
         std::memcmp(a.data() + kLzwHeadRoom, b.data() + kLzwHeadRoom, outSize) != 0)
         __builtin_trap();

@@ -32,7 +32,7 @@ LzwResult DecodeTiffLzw(const uint8_t* in, size_t inSize, uint8_t* out, size_t o
     return DecodeTiffLzw(whole, out, outSize);
 }
 
-LzwResult DecodeTiffLzw(LzwSource& source, uint8_t* out, size_t outSize) {
+LzwResult DecodeTiffLzw(LzwSource& source, uint8_t* out, size_t outSize, const LzwRows* rows) {
     const uint8_t* const in = source.window;
     // Bytes of the window that hold input, and whether the input ends with them.
     const auto fill = [&source](size_t from) {
@@ -74,6 +74,21 @@ LzwResult DecodeTiffLzw(LzwSource& source, uint8_t* out, size_t outSize) {
     size_t prevAt = 0;  // where the previous code's string was put
     bool fresh = true;      // after a clear code: no previous code
     bool cleared = false;   // libtiff takes no code but the end before the first clear code
+    // The end of the next row to hand on (past every position when none is left).
+    size_t handed = 0;
+    const bool handing = rows && rows->done && rows->rowBytes && rows->count &&
+                         rows->count <= outSize / rows->rowBytes;
+    size_t mark = handing ? kLzwHeadRoom + rows->rowBytes : SIZE_MAX;
+    const auto hand = [&] {
+        while (mark <= pos) {
+            rows->done(rows->context, base + mark - rows->rowBytes, handed);
+            mark = ++handed < rows->count ? mark + rows->rowBytes : SIZE_MAX;
+        }
+    };
+    const auto finish = [&](LzwResult r) {
+        if (mark <= pos) hand();
+        return r;
+    };
     while (pos < end) {
         if ((bit >> 3) + 8 > have && !last) [[unlikely]] {
             // The unread bytes to the window's start, the rest of it read again.
@@ -84,8 +99,9 @@ LzwResult DecodeTiffLzw(LzwSource& source, uint8_t* out, size_t outSize) {
             last = have < source.size;
             totalBits = have * 8;
         }
+        if (mark <= pos) [[unlikely]] hand();
         uint32_t code = read(width);
-        if (bit > totalBits) return LzwResult::Short;
+        if (bit > totalBits) return finish(LzwResult::Short);
         if (code == kClear || code == kEnd || fresh) [[unlikely]] {
             if (code == kEnd) break;
             if (code == kClear) {
@@ -96,7 +112,7 @@ LzwResult DecodeTiffLzw(LzwSource& source, uint8_t* out, size_t outSize) {
                 cleared = true;
                 continue;
             }
-            if (code > 255 || !cleared) return LzwResult::Corrupt;
+            if (code > 255 || !cleared) return finish(LzwResult::Corrupt);
             base[pos] = static_cast<uint8_t>(code);
             prev = code;
             prevAt = pos++;
@@ -127,7 +143,7 @@ LzwResult DecodeTiffLzw(LzwSource& source, uint8_t* out, size_t outSize) {
             std::memcpy(base + pos, base + prevAt, n - 1);
             base[pos + n - 1] = base[prevAt];
         } else {
-            return LzwResult::Corrupt;
+            return finish(LzwResult::Corrupt);
         }
         if (next < kCodes) [[likely]] {
             offset[next] = static_cast<uint32_t>(prevAt);
@@ -141,7 +157,7 @@ LzwResult DecodeTiffLzw(LzwSource& source, uint8_t* out, size_t outSize) {
         prevAt = pos;
         pos += n;
     }
-    return pos >= end ? LzwResult::Done : LzwResult::Short;
+    return finish(pos >= end ? LzwResult::Done : LzwResult::Short);
 }
 
 }  // namespace detail

@@ -30,7 +30,18 @@ struct LzwSource {
     size_t (*read)(void* context, uint8_t* dst, size_t n) = nullptr;  // null: the window is all
     void* context = nullptr;
 };
-LzwResult DecodeTiffLzw(LzwSource& source, uint8_t* out, size_t outSize);
+
+// Rows handed on while the decode goes, each as soon as its last byte is out (still in the cache):
+// done(context, row, k) for rows k = 0 .. count - 1 of rowBytes bytes from out, the rows of a
+// failed decode up to where it failed. A row must not be changed where it lies: later codes copy
+// from it.
+struct LzwRows {
+    size_t rowBytes = 0;
+    size_t count = 0;
+    void (*done)(void* context, const uint8_t* row, size_t k) = nullptr;
+    void* context = nullptr;
+};
+LzwResult DecodeTiffLzw(LzwSource& source, uint8_t* out, size_t outSize, const LzwRows* rows = nullptr);
 
 }  // namespace detail
 }  // namespace gfl

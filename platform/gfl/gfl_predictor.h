@@ -19,6 +19,8 @@ struct Differencing {
 // Adds every sample of the row of `bytes` bytes to the one `stride` samples after it, left to
 // right, modulo its bits (a row of whole pixels).
 void UndoDifferencing(const Differencing& d, uint8_t* row, size_t bytes);
+// The same from src into dst (which may be src); a copy when d is off.
+void UndoDifferencing(const Differencing& d, const uint8_t* src, uint8_t* dst, size_t bytes);
 
 }  // namespace detail
 }  // namespace gfl

@@ -394,13 +394,24 @@ public:
         source.read = &File::Read;
         source.context = &file;
         uint8_t* data = out_.get() + kLzwHeadRoom;
-        if (DecodeTiffLzw(source, data, decoded) != LzwResult::Done) return false;
-        for (uint32_t r = 0; r < u.rows; ++r) {
-            uint8_t* row = data + static_cast<size_t>(r) * static_cast<size_t>(rowSize);
-            UndoDifferencing(differencing, row, static_cast<size_t>(rowSize));
-            target.Put(u.y0 + r, u.x0, u.cols, row, u.plane);
+        if (!differencing.On()) {
+            if (DecodeTiffLzw(source, data, decoded) != LzwResult::Done) return false;
+            for (uint32_t r = 0; r < u.rows; ++r)
+                target.Put(u.y0 + r, u.x0, u.cols, data + static_cast<size_t>(r) * static_cast<size_t>(rowSize),
+                           u.plane);
+            return true;
         }
-        return true;
+        // Each row undifferenced while the decode goes on, still in the cache, into a row of its
+        // own (later codes copy from the decoded rows as they stand), and put. Rows put before a
+        // failure are put again by libtiff.
+        if (!Fit(row_, rowCap_, static_cast<size_t>(rowSize))) return false;
+        Rows put{row_.get(), static_cast<size_t>(rowSize), &u, &differencing, &target};
+        LzwRows each;
+        each.rowBytes = static_cast<size_t>(rowSize);
+        each.count = u.rows;
+        each.done = &Rows::Done;
+        each.context = &put;
+        return DecodeTiffLzw(source, data, decoded, &each) == LzwResult::Done;
     }
 
 private:
@@ -427,8 +438,21 @@ private:
         cap = b ? need : 0;
         return b != nullptr;
     }
-    std::unique_ptr<uint8_t[]> out_, window_;
-    size_t outCap_ = 0;
+    struct Rows {
+        uint8_t* undone;  // the row undifferenced
+        size_t rowBytes;
+        const Unit* u;
+        const Differencing* differencing;
+        const PieceTarget* target;
+        static void Done(void* context, const uint8_t* row, size_t k) {
+            const auto* r = static_cast<const Rows*>(context);
+            const Unit& u = *r->u;
+            UndoDifferencing(*r->differencing, row, r->undone, r->rowBytes);
+            r->target->Put(u.y0 + static_cast<uint32_t>(k), u.x0, u.cols, r->undone, u.plane);
+        }
+    };
+    std::unique_ptr<uint8_t[]> out_, window_, row_;
+    size_t outCap_ = 0, rowCap_ = 0;
 };
 
 // Decodes the units taken from `next`, `band` at a time, until none is left or one fails. A strip

@@ -86,9 +86,34 @@ void ExpectStripsAsLibtiff(const std::string& path) {
             for (size_t at = 0; at < static_cast<size_t>(n); at += rowSize)
                 UndoDifferencing(differencing, ours.data() + kLzwHeadRoom + at, rowSize);
         };
-        ASSERT_EQ(DecodeTiffLzw(raw.data(), count, ours.data() + kLzwHeadRoom, static_cast<size_t>(n)),
-                  LzwResult::Done)
+        // Rows handed on during the decode, undifferenced into rows of their own.
+        struct Handed {
+            gfl::detail::Differencing d;
+            size_t rowSize;
+            std::vector<uint8_t> rows;
+            size_t next = 0;
+            bool inOrder = true;
+            static void Done(void* c, const uint8_t* row, size_t k) {
+                auto* h = static_cast<Handed*>(c);
+                h->inOrder = h->inOrder && k == h->next++;
+                std::vector<uint8_t> undone(h->rowSize);
+                UndoDifferencing(h->d, row, undone.data(), h->rowSize);
+                h->rows.insert(h->rows.end(), undone.begin(), undone.end());
+            }
+        } handed{differencing, rowSize, {}};
+        gfl::detail::LzwRows each;
+        each.rowBytes = rowSize;
+        each.count = static_cast<size_t>(n) / rowSize;
+        each.done = &Handed::Done;
+        each.context = &handed;
+        gfl::detail::LzwSource whole;
+        whole.window = raw.data();
+        whole.size = static_cast<size_t>(count);
+        ASSERT_EQ(DecodeTiffLzw(whole, ours.data() + kLzwHeadRoom, static_cast<size_t>(n), &each), LzwResult::Done)
             << "unit " << s;
+        ASSERT_TRUE(handed.inOrder) << "unit " << s;
+        ASSERT_EQ(handed.rows.size(), static_cast<size_t>(n)) << "unit " << s;
+        ASSERT_EQ(0, std::memcmp(theirs.data(), handed.rows.data(), static_cast<size_t>(n))) << "unit " << s;
         undo();
         ASSERT_EQ(0, std::memcmp(theirs.data(), ours.data() + kLzwHeadRoom, static_cast<size_t>(n))) << "unit " << s;
         // The same data read through a window of a few dozen bytes, in reads of odd sizes.
@@ -253,6 +278,149 @@ TEST(LzwStrips, RefusesWhatItCannotDecode) {
     // An end code first is no code: the strip is only short.
     const uint8_t endFirst[] = {0x80, 0x80, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(DecodeTiffLzw(endFirst, 2, o, 4), LzwResult::Short);
+}
+
+// Rows handed on stop where the data fails: the rows wholly decoded, none after.
+TEST(LzwStrips, HandsOnTheRowsDecodedBeforeAFailure) {
+    std::vector<uint8_t> out(kLzwHeadRoom + 64 + kLzwTailRoom);
+    uint8_t* o = out.data() + kLzwHeadRoom;
+    std::vector<std::string> rows;
+    const auto collect = [](void* c, const uint8_t* row, size_t k) {
+        static_cast<std::vector<std::string>*>(c)->push_back(std::to_string(k) + ":" +
+                                                            std::string(reinterpret_cast<const char*>(row), 1));
+    };
+    gfl::detail::LzwRows each;
+    each.rowBytes = 1;
+    each.done = collect;
+    each.context = &rows;
+    // clear, 'A', 'B', end; then 'A', 'B', 'AB' (258), end.
+    const uint8_t two[] = {0x80, 0x10, 0x48, 0x50, 0x10, 0, 0, 0, 0, 0, 0, 0};
+    const uint8_t four[] = {0x80, 0x10, 0x48, 0x50, 0x28, 0x08, 0, 0, 0, 0, 0, 0, 0, 0};
+    // 'A', then 300, a code not yet made.
+    const uint8_t future[] = {0x80, 0x10, 0x65, 0x80, 0, 0, 0, 0, 0, 0, 0, 0};
+    const struct {
+        const uint8_t* data;
+        size_t size, out, count;
+        LzwResult result;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {two, 5, 4, 4, LzwResult::Short, {"0:A", "1:B"}},
+        {two, 5, 2, 2, LzwResult::Done, {"0:A", "1:B"}},
+        {two, 5, 2, 1, LzwResult::Done, {"0:A"}},  // the rows asked for, not the output
+        {four, 6, 4, 4, LzwResult::Done, {"0:A", "1:B", "2:A", "3:B"}},
+        {future, 4, 8, 8, LzwResult::Corrupt, {"0:A"}},
+        {two, 5, 2, 3, LzwResult::Done, {}},  // more rows than the output holds: none
+    };
+    for (const auto& c : cases) {
+        rows.clear();
+        each.count = c.count;
+        gfl::detail::LzwSource whole;
+        whole.window = const_cast<uint8_t*>(c.data);
+        whole.size = c.size;
+        EXPECT_EQ(DecodeTiffLzw(whole, o, c.out, &each), c.result) << c.count << " of " << c.out;
+        EXPECT_EQ(rows, c.rows) << c.count << " of " << c.out;
+    }
+}
+
+// A predictor-2 strip whose data goes on past its rows (it was made for a taller strip): ours gives
+// it up after putting some of its rows, libtiff decodes the rows it holds, and the loaded bitmap
+// is libtiff's.
+TEST(LzwStrips, StripGivenUpAfterSomeRowsLoadsAsLibtiffReadsIt) {
+    vqtest::TempDir dir;
+    const std::string tall = (dir / "tall.tif").string(), cut = (dir / "cut.tif").string();
+    gfltest::TiffSpec spec;
+    spec.width = 97;
+    spec.height = spec.rowsPerStrip = 9;
+    spec.spp = 3;
+    spec.photometric = PHOTOMETRIC_RGB;
+    spec.compression = COMPRESSION_LZW;
+    spec.predictor = PREDICTOR_HORIZONTAL;
+    spec.value = Smooth;
+    gfltest::WriteTiff(tall, spec);
+    std::vector<uint8_t> raw;
+    {
+        const TiffPtr t(TIFFOpen(tall.c_str(), "r"));
+        ASSERT_NE(t, nullptr);
+        raw.resize(static_cast<size_t>(TIFFGetStrileByteCount(t.get(), 0)) + 8);
+        ASSERT_GT(TIFFReadRawStrip(t.get(), 0, raw.data(), static_cast<tmsize_t>(raw.size() - 8)), 0);
+    }
+    const uint32_t rows = spec.height - 1;
+    {
+        const TiffPtr t(TIFFOpen(cut.c_str(), "w"));
+        ASSERT_NE(t, nullptr);
+        TIFFSetField(t.get(), TIFFTAG_IMAGEWIDTH, spec.width);
+        TIFFSetField(t.get(), TIFFTAG_IMAGELENGTH, rows);
+        TIFFSetField(t.get(), TIFFTAG_ROWSPERSTRIP, rows);
+        TIFFSetField(t.get(), TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(t.get(), TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(t.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(t.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(t.get(), TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+        TIFFSetField(t.get(), TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+        ASSERT_GT(TIFFWriteRawStrip(t.get(), 0, raw.data(), static_cast<tmsize_t>(raw.size() - 8)), 0);
+    }
+    // Our decoder stops short of the last rows (the last string runs past the strip's end).
+    const size_t bytes = static_cast<size_t>(spec.width) * 3 * rows;
+    std::vector<uint8_t> out(kLzwHeadRoom + bytes + kLzwTailRoom);
+    size_t handed = 0;
+    gfl::detail::LzwRows each;
+    each.rowBytes = bytes / rows;
+    each.count = rows;
+    each.done = [](void* c, const uint8_t*, size_t) { ++*static_cast<size_t*>(c); };
+    each.context = &handed;
+    gfl::detail::LzwSource whole;
+    whole.window = raw.data();
+    whole.size = raw.size() - 8;
+    ASSERT_EQ(DecodeTiffLzw(whole, out.data() + kLzwHeadRoom, bytes, &each), LzwResult::Short);
+    EXPECT_GT(handed, 0u);
+    EXPECT_LT(handed, size_t{rows});
+
+    const std::vector<uint8_t> want = LibtiffPixels(cut);
+    for (uint32_t y = 0; y < rows; ++y)
+        for (uint32_t i = 0; i < spec.width * 3; ++i)
+            ASSERT_EQ(want[y * spec.width * 3 + i], static_cast<uint8_t>(Smooth(i / 3, y, static_cast<uint16_t>(i % 3))))
+                << "libtiff, row " << y;
+    GflBitmap* b = nullptr;
+    ASSERT_EQ(LoadTiffBitmap(cut, &b, kOriginTopLeft), kNoError);
+    BitmapPtr loaded(b);
+    for (uint32_t y = 0; y < rows; ++y)
+        ASSERT_EQ(0, std::memcmp(loaded->Data + y * static_cast<size_t>(loaded->BytesPerLine),
+                                 want.data() + y * spec.width * 3, spec.width * 3))
+            << "row " << y;
+}
+
+// The undifferencing in wide steps against one sample at a time, for every stride of 8 and 16 bits,
+// rows of every length about the steps' width, in place and into another row.
+TEST(Differencing, UndoneAsOneSampleAtATime) {
+    std::mt19937 random(77);
+    for (const unsigned bits : {8u, 16u})
+        for (unsigned stride = 1; stride <= 6; ++stride)
+            for (size_t count = 0; count < 90; ++count) {
+                const size_t size = bits / 8, bytes = count * size;
+                std::vector<uint8_t> row(bytes + 16);
+                for (auto& v : row) v = static_cast<uint8_t>(random());
+                std::vector<uint8_t> want(row);
+                for (size_t i = stride; i < count; ++i) {
+                    if (bits == 8) {
+                        want[i] = static_cast<uint8_t>(want[i] + want[i - stride]);
+                        continue;
+                    }
+                    uint16_t a, b;
+                    std::memcpy(&a, &want[(i - stride) * 2], 2);
+                    std::memcpy(&b, &want[i * 2], 2);
+                    b = static_cast<uint16_t>(a + b);
+                    std::memcpy(&want[i * 2], &b, 2);
+                }
+                const gfl::detail::Differencing d{stride, bits};
+                std::vector<uint8_t> into(row.size(), 0xA5);
+                UndoDifferencing(d, row.data(), into.data(), bytes);
+                for (size_t i = bytes; i < into.size(); ++i) want[i] = 0xA5;  // nothing written past the row
+                EXPECT_EQ(into, want) << bits << " bits, stride " << stride << ", " << count << " samples, into";
+                std::copy(row.begin() + static_cast<std::ptrdiff_t>(bytes), row.end(),
+                          want.begin() + static_cast<std::ptrdiff_t>(bytes));
+                UndoDifferencing(d, row.data(), bytes);
+                EXPECT_EQ(row, want) << bits << " bits, stride " << stride << ", " << count << " samples, in place";
+            }
 }
 
 // Strips with predictor 2 (our decoder) and strips of bits in the other order (left to libtiff)
