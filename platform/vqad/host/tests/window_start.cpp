@@ -317,7 +317,9 @@ TEST_F(StartTest, TheToolsPluginLoadedAgainAfterItsWindowsWereShown) {
     vqad::intf::UnloadModules();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(Dock("vqtmainFrm"), nullptr);
-    if (held) ASSERT_EQ(win::GetModuleHandle("vqtool.dll"), held);
+    if (held) {
+      ASSERT_EQ(win::GetModuleHandle("vqtool.dll"), held);
+    }
     for (const char* m : {"vqtool.dll", "zrnmenu.dll", "vqdgn.dll", "veduzor.dll", "vqrast.dll", "auditor.dll"})
       KeyIn(QStringLiteral("load module ") + QString::fromLatin1(m));
     KeyIn(QStringLiteral("load module vqtool.dll"));
