@@ -13,14 +13,15 @@ bool TileTextureFormat(const gfl::GflBitmap& tile, int& internalFormat, unsigned
     }
 }
 
-unsigned TextureCache::Bind(const GFLIMG& raster, int level, int column, int row, uint64_t effectKey,
+unsigned TextureCache::Bind(const GFLIMG& raster, int level, int column, int row, int shift, uint64_t effectKey,
                             TextureUploadStats& stats) {
     const gfl::GflBitmap* source = TextureTileSource(raster, level, column, row);
     int internalFormat = 0;
     unsigned format = 0;
     if (!source || !TileTextureFormat(*source, internalFormat, format) || !source->Data) return 0;
-    const TileSize size = raster.TileSizes.at(static_cast<size_t>(level)).at(static_cast<size_t>(column)).at(
-        static_cast<size_t>(row));
+    const TileSize size = ReducedTileSize(
+        raster.TileSizes.at(static_cast<size_t>(level)).at(static_cast<size_t>(column)).at(static_cast<size_t>(row)),
+        shift);
     if (size.Width < 1 || size.Height < 1) return 0;
     Tile& t = rasters_[&raster][Key{level, column, row}];
     // A name the current context does not know (the host made a new context) is made afresh.
@@ -31,7 +32,7 @@ unsigned TextureCache::Bind(const GFLIMG& raster, int level, int column, int row
                        t.Height == size.Height && t.EffectKey == effectKey;
     if (!fresh) {
         gfl::BitmapPtr made;
-        const gfl::GflBitmap& tile = *TextureTile(raster, level, column, row, made);
+        const gfl::GflBitmap& tile = *TextureTile(raster, level, column, row, shift, made);
         glPixelStorei(GL_UNPACK_ALIGNMENT, tile.LinePadding > 0 ? tile.LinePadding : 1);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, tile.Width, tile.Height, 0, format, GL_UNSIGNED_BYTE,

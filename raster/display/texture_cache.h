@@ -24,7 +24,9 @@ public:
     // uploaded now when it has none or when it is stale (a tile made from an edge strip is made
     // only then). effectKey identifies the pixel transfer set by the caller. 0 when the raster
     // has no such tile or its pixel format is one OpenGL does not take.
-    unsigned Bind(const GFLIMG& raster, int level, int column, int row, uint64_t effectKey, TextureUploadStats& stats);
+    // shift > 0 uploads the tile halved that many times (ReducedTileSize).
+    unsigned Bind(const GFLIMG& raster, int level, int column, int row, int shift, uint64_t effectKey,
+                  TextureUploadStats& stats);
     void Forget(const GFLIMG* raster);  // its textures are remade at the next draw
     void ForgetAll();
     void Prune(const std::set<const GFLIMG*>& drawn);  // deletes the textures of the others

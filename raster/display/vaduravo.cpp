@@ -77,7 +77,12 @@ TVADuravo& VADuravo() {
 TVADuravo::TVADuravo() : LastViewRange{DBL_MIN, DBL_MIN, DBL_MAX, DBL_MAX} {}
 
 int ChooseResolutionLevel(const GFLIMG& raster, double viewWidth, int windowWidth, double factor) {
-    if (raster.LevelCount <= 1 || windowWidth <= 0 || raster.Georef.Width == 0.0) return 0;
+    if (raster.LevelCount <= 1) return 0;
+    return std::min(ViewResolutionLevel(raster, viewWidth, windowWidth, factor), raster.LevelCount - 1);
+}
+
+int ViewResolutionLevel(const GFLIMG& raster, double viewWidth, int windowWidth, double factor) {
+    if (windowWidth <= 0 || raster.Georef.Width == 0.0) return 0;
     // Near a quarter turn the cosine vanishes; the raster's own pixel size still holds.
     double c = std::fabs(std::cos(raster.Georef.AngleW * kPi / 180.0));
     if (c < 1e-6) c = 1.0;
@@ -86,7 +91,7 @@ int ChooseResolutionLevel(const GFLIMG& raster, double viewWidth, int windowWidt
     const double ratio = raster.PixelWidth * viewWidth / (c * std::fabs(raster.Georef.Width)) / windowWidth;
     if (!(ratio > factor)) return 0;
     const double level = std::ceil(std::log2(ratio / factor) - 1e-9);
-    return static_cast<int>(std::clamp(level, 0.0, static_cast<double>(raster.LevelCount - 1)));
+    return static_cast<int>(std::clamp(level, 0.0, 30.0));
 }
 
 void TVADuravo::RasterChanged(GFLIMG* raster) {
@@ -183,8 +188,12 @@ void TVADuravo::DrawColour(HostView& view, GFLIMG& raster, const DrawOptions& op
     }
     if (raster.TextureTiles.empty() || raster.TileCorners.empty()) return;
     try {
-        int level = ChooseResolutionLevel(raster, v[2] - v[0], view.PixelWidth(), 2.0);
-        level = std::min(level, static_cast<int>(raster.TextureTiles.size()) - 1);
+        // A view coarser than the top level gets that level's tiles reduced to what it shows:
+        // the textures stay near the window's size whatever the raster's.
+        const int wanted = ViewResolutionLevel(raster, v[2] - v[0], view.PixelWidth(), 2.0);
+        const int level = std::min({wanted, std::max(raster.LevelCount, 1) - 1,
+                                    static_cast<int>(raster.TextureTiles.size()) - 1});
+        const int shift = wanted - level;
         const uint64_t effectKey = ApplyEffects(raster, options.EffectsApplied);
         const GLboolean blendWas = glIsEnabled(GL_BLEND);
         glEnable(GL_BLEND);
@@ -210,7 +219,7 @@ void TVADuravo::DrawColour(HostView& view, GFLIMG& raster, const DrawOptions& op
                 glEnable(GL_TEXTURE_2D);
                 if (raster.Negative == 1) glBlendFunc(GL_ONE_MINUS_SRC_COLOR, GL_ONE);
                 else if (raster.Negative == 0) glBlendFunc(GL_ONE, GL_ZERO);
-                const unsigned name = textures_.Bind(raster, level, i, j, effectKey, stats);
+                const unsigned name = textures_.Bind(raster, level, i, j, shift, effectKey, stats);
                 if (const GLenum error = glGetError(); error != GL_NO_ERROR)
                     WriteTextureLog(reinterpret_cast<const char*>(gluErrorString(error)));
                 if (name == 0) {
