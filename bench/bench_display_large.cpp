@@ -6,7 +6,8 @@
 // size. Every measurement runs in a child of its own, one thread each, the sides interleaved.
 //
 //   bench_display_large [folder [runs [sides]]]   default: a temporary folder, 3 rounds, "16000,32000"
-//   bench_display_large ours|load|gdal FILE       one measurement ("load": ours without the draw)
+//   bench_display_large ours|load|redraw|gdal FILE  one measurement ("load": ours without the draw;
+//                                                 "redraw": a second draw in a fresh context alone)
 #include <GL/gl.h>
 #include <GL/osmesa.h>
 
@@ -90,7 +91,9 @@ public:
     }
 };
 
-int MeasureOurs(const std::string& file, bool draw) {
+// draw: the first display after the load; redraw: besides, the clock on a draw in a fresh context
+// alone (a view made anew, as a new drawing makes it: every texture uploaded again).
+int MeasureOurs(const std::string& file, bool draw, bool redraw = false) {
     int argc = 1;
     char name[] = "bench";
     char* argv[] = {name, nullptr};
@@ -117,10 +120,25 @@ int MeasureOurs(const std::string& file, bool draw) {
         glFinish();
         if (engine.LastStats.TilesDrawn == 0) code = 1;
     }
-    const double s = watch.Seconds(), cpu = watch.Cpu();
+    double s = watch.Seconds(), cpu = watch.Cpu();
     const long peak = bench::StatusKb("VmHWM");
     std::printf("  load %.3f s, draw %.3f s, %d tiles, %zu bytes uploaded\n", loaded, s - loaded,
                 engine.LastStats.TilesDrawn, engine.LastStats.BytesUploaded);
+    if (code == 0 && redraw) {
+        std::vector<uint8_t> other(buffer.size());
+        OSMesaContext fresh = OSMesaCreateContextExt(OSMESA_RGBA, 0, 0, 0, nullptr);
+        if (!fresh || !OSMesaMakeCurrent(fresh, other.data(), GL_UNSIGNED_BYTE, kW, kH)) return 1;
+        const bench::Stopwatch again;
+        view.Fit(raster->Georef);
+        glClear(GL_COLOR_BUFFER_BIT);
+        engine.DrawRows(view, {{raster, false}}, {}, messages);
+        glFinish();
+        s = again.Seconds();
+        cpu = again.Cpu();
+        std::printf("  redraw %.3f s, %zu bytes uploaded\n", s, engine.LastStats.BytesUploaded);
+        OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, kW, kH);
+        OSMesaDestroyContext(fresh);
+    }
     for (const auto& m : messages) std::printf("  %s\n", m.c_str());
     DeleteRasterRecord(raster);
     OSMesaDestroyContext(context);
@@ -151,6 +169,7 @@ int MeasureGdal(const std::string& file) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "ours") return MeasureOurs(argv[2], true);
     if (argc == 3 && std::string(argv[1]) == "load") return MeasureOurs(argv[2], false);
+    if (argc == 3 && std::string(argv[1]) == "redraw") return MeasureOurs(argv[2], true, true);
     if (argc == 3 && std::string(argv[1]) == "gdal") {
         setenv("GDAL_NUM_THREADS", "1", 1);
         return MeasureGdal(argv[2]);
@@ -173,15 +192,18 @@ int main(int argc, char** argv) {
         if (!fs::exists(file)) WriteOrtho(file, side);
         const std::vector<bench::Variant> v = {{"ours: load + first display", {"ours", file.string()}},
                                                {"ours: load alone", {"load", file.string()}},
+                                               {"ours: a view made anew", {"redraw", file.string()}},
                                                {"GDAL: window to the view's pixels", {"gdal", file.string()}}};
         const auto m = bench::RunInterleaved(argv[0], v, runs);
         const std::string title = "RGB LZW " + std::to_string(side) + "^2, fitted into 1920 x 1200";
-        bench::Report(title.c_str(), v, m, {{0, 2}, {1, 2}});
+        bench::Report(title.c_str(), v, m, {{0, 3}, {1, 3}});
         const double decodedMb = static_cast<double>(side) * side * 3 / (1024.0 * 1024.0);
-        summary.Ratio("first display " + std::to_string(side) + "^2 / GDAL's window read", m[0], m[2], "<= 2");
+        summary.Ratio("first display " + std::to_string(side) + "^2 / GDAL's window read", m[0], m[3], "<= 2");
         summary.Figure("peak memory " + std::to_string(side) + "^2 / decoded size (" +
                            std::to_string(static_cast<int>(decodedMb)) + " MB)",
                        bench::Median(m[0].peakMb) / decodedMb, "<= 1.05");
+        summary.Add("a view made anew " + std::to_string(side) + "^2, seconds", bench::Median(m[2].seconds),
+                    bench::Median(m[2].cpuSeconds), "a frame");
     }
     summary.Print();
     if (temporary) fs::remove_all(dir);
