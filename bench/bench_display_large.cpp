@@ -6,8 +6,9 @@
 // size. Every measurement runs in a child of its own, one thread each, the sides interleaved.
 //
 //   bench_display_large [folder [runs [sides]]]   default: a temporary folder, 3 rounds, "16000,32000"
-//   bench_display_large ours|load|redraw|gdal FILE  one measurement ("load": ours without the draw;
-//                                                 "redraw": a second draw in a fresh context alone)
+//   bench_display_large ours|load|redraw|steps|gdal FILE  one measurement ("load": ours without the
+//                                                 draw; "redraw": a second draw in a fresh context
+//                                                 alone; "steps": the slowest view step after it)
 #include <GL/gl.h>
 #include <GL/osmesa.h>
 
@@ -79,9 +80,10 @@ public:
     double ViewX(double x) const override { return x - kX0; }
     double ViewY(double y) const override { return y - kY0; }
     // The raster's range fitted into the window.
-    void Fit(const GEOREF_& g) {
-        const double perPixel = std::max(g.Width / kW, g.Height / kH);
-        Range = {g.X, g.Y, g.X + kW * perPixel, g.Y + kH * perPixel};
+    void Fit(const GEOREF_& g) { Show(g.X, g.Y, std::max(g.Width / kW, g.Height / kH)); }
+    // Lower-left corner and world units a window pixel.
+    void Show(double x0, double y0, double perPixel) {
+        Range = {x0, y0, x0 + kW * perPixel, y0 + kH * perPixel};
         glViewport(0, 0, kW, kH);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -92,8 +94,10 @@ public:
 };
 
 // draw: the first display after the load; redraw: besides, the clock on a draw in a fresh context
-// alone (a view made anew, as a new drawing makes it: every texture uploaded again).
-int MeasureOurs(const std::string& file, bool draw, bool redraw = false) {
+// alone (a view made anew, as a new drawing makes it: every texture uploaded again); steps: the
+// slowest of the view steps after the first display (zooming in about the middle to 1:1 and
+// further, panning there, zooming out to the whole again).
+int MeasureOurs(const std::string& file, bool draw, bool redraw = false, bool steps = false) {
     int argc = 1;
     char name[] = "bench";
     char* argv[] = {name, nullptr};
@@ -139,6 +143,35 @@ int MeasureOurs(const std::string& file, bool draw, bool redraw = false) {
         OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, kW, kH);
         OSMesaDestroyContext(fresh);
     }
+    if (code == 0 && steps) {
+        const GEOREF_& g = raster->Georef;
+        const double fit = std::max(g.Width / kW, g.Height / kH);
+        const double cx = g.X + g.Width / 2, cy = g.Y + g.Height / 2;
+        std::vector<double> scales;
+        for (double k = fit / 2; k > kPixel / 4; k /= 2) scales.push_back(k);
+        for (size_t i = scales.size(); i-- > 0;) scales.push_back(scales[i]);
+        scales.push_back(fit);
+        double slowest = 0, slowestCpu = 0;
+        auto step = [&](double x0, double y0, double perPixel) {
+            const bench::Stopwatch one;
+            view.Show(x0, y0, perPixel);
+            glClear(GL_COLOR_BUFFER_BIT);
+            engine.DrawRows(view, {{raster, false}}, {}, messages);
+            glFinish();
+            std::printf("  step %.4f m a pixel: %.3f s, %zu bytes uploaded\n", perPixel, one.Seconds(),
+                        engine.LastStats.BytesUploaded);
+            slowest = std::max(slowest, one.Seconds());
+            slowestCpu = std::max(slowestCpu, one.Cpu());
+        };
+        for (size_t i = 0; i < scales.size(); ++i) {
+            step(cx - kW / 2.0 * scales[i], cy - kH / 2.0 * scales[i], scales[i]);
+            if (i + 1 == scales.size() / 2)  // at the finest: pans of a fifth of the window
+                for (int k = 1; k <= 5; ++k)
+                    step(cx - kW / 2.0 * scales[i] + k * kW / 5.0 * scales[i], cy - kH / 2.0 * scales[i], scales[i]);
+        }
+        s = slowest;
+        cpu = slowestCpu;
+    }
     for (const auto& m : messages) std::printf("  %s\n", m.c_str());
     DeleteRasterRecord(raster);
     OSMesaDestroyContext(context);
@@ -170,6 +203,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "ours") return MeasureOurs(argv[2], true);
     if (argc == 3 && std::string(argv[1]) == "load") return MeasureOurs(argv[2], false);
     if (argc == 3 && std::string(argv[1]) == "redraw") return MeasureOurs(argv[2], true, true);
+    if (argc == 3 && std::string(argv[1]) == "steps") return MeasureOurs(argv[2], true, false, true);
     if (argc == 3 && std::string(argv[1]) == "gdal") {
         setenv("GDAL_NUM_THREADS", "1", 1);
         return MeasureGdal(argv[2]);
@@ -193,17 +227,20 @@ int main(int argc, char** argv) {
         const std::vector<bench::Variant> v = {{"ours: load + first display", {"ours", file.string()}},
                                                {"ours: load alone", {"load", file.string()}},
                                                {"ours: a view made anew", {"redraw", file.string()}},
+                                               {"ours: slowest view step", {"steps", file.string()}},
                                                {"GDAL: window to the view's pixels", {"gdal", file.string()}}};
         const auto m = bench::RunInterleaved(argv[0], v, runs);
         const std::string title = "RGB LZW " + std::to_string(side) + "^2, fitted into 1920 x 1200";
-        bench::Report(title.c_str(), v, m, {{0, 3}, {1, 3}});
+        bench::Report(title.c_str(), v, m, {{0, 4}, {1, 4}});
         const double decodedMb = static_cast<double>(side) * side * 3 / (1024.0 * 1024.0);
-        summary.Ratio("first display " + std::to_string(side) + "^2 / GDAL's window read", m[0], m[3], "<= 2");
+        summary.Ratio("first display " + std::to_string(side) + "^2 / GDAL's window read", m[0], m[4], "<= 2");
         summary.Figure("peak memory " + std::to_string(side) + "^2 / decoded size (" +
                            std::to_string(static_cast<int>(decodedMb)) + " MB)",
                        bench::Median(m[0].peakMb) / decodedMb, "<= 1.05");
         summary.Add("a view made anew " + std::to_string(side) + "^2, seconds", bench::Median(m[2].seconds),
                     bench::Median(m[2].cpuSeconds), "a frame");
+        summary.Add("slowest view step " + std::to_string(side) + "^2, seconds", bench::Median(m[3].seconds),
+                    bench::Median(m[3].cpuSeconds), "< 0.3");
     }
     summary.Print();
     if (temporary) fs::remove_all(dir);
