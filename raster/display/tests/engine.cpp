@@ -271,6 +271,62 @@ TEST_F(DrawingEngine, ACoarseViewUploadsReducedTilesOfTheTopLevel) {
     }
 }
 
+// Tiles of 2048 texels: a 1:1 view goes up in the 1024-texel blocks it shows, not whole tiles,
+// and shows the exact pixels across the blocks' and the tiles' seams; a turned raster's blocks lie
+// on its tiles. A view left and come back to uploads nothing new.
+TEST_F(DrawingEngine, AOneToOneViewOfLargeTilesUploadsTheBlocksItShows) {
+    GFLIMG raster;
+    // Two full tile columns and an edge strip of 904; a full tile row and an edge strip of 512.
+    MakeColourRaster(raster, 5000, 2560, 1, 2048, kX0, kY0);
+    ASSERT_EQ(raster.TilesAcross, 3);
+    ASSERT_EQ(raster.TilesDown, 2);
+    constexpr size_t kBlockBytes = size_t{1024} * 1024 * 3;
+    struct Case {
+        double x, y;  // the view's lower-left corner in raster pixels
+        int uploads;
+        size_t maxBytes;
+    };
+    const Case cases[] = {
+        {100, 100, 1, kBlockBytes},       // inside one block
+        {900, 100, 2, 2 * kBlockBytes},   // across a block seam
+        {1900, 900, 4, 4 * kBlockBytes},  // across the tile seam and a block seam
+        // A block, and the edge tiles whole (stretched from their strips): 1024 x 2048,
+        // 2048 x 512 and 1024 x 512.
+        {3900, 1900, 4, kBlockBytes + kBlockBytes * 2 + kBlockBytes + kBlockBytes / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        engine.RasterChanged(&raster);
+        Show(kX0 + c.x, kY0 + c.y, 256);
+        DrawNow({{&raster, false}});
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(engine.LastStats.TextureUploads, c.uploads);
+        EXPECT_LE(engine.LastStats.BytesUploaded, c.maxBytes);
+        int wrong = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const int rx = static_cast<int>(c.x) + x, ry = static_cast<int>(c.y) + y;
+                const uint8_t* p = gl.Pixel(x, y);
+                if (rx >= raster.PixelWidth || ry >= raster.PixelHeight) {
+                    wrong += (p[0] || p[1] || p[2]) ? 1 : 0;
+                    continue;
+                }
+                // The edge tiles are stretched: a neighbour's pixel there.
+                const int slackX = rx >= 4096 ? 2 : 0, slackY = ry >= 2048 ? 2 : 0;
+                wrong += (ChannelDistance(p[0], rx % 256) > slackX || ChannelDistance(p[1], ry % 256) > slackY ||
+                          p[2] != 77)
+                             ? 1
+                             : 0;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+    Show(kX0 + 100, kY0 + 100, 256);
+    DrawNow({{&raster, false}});
+    EXPECT_EQ(engine.LastStats.TextureUploads, 1);
+    DrawNow({{&raster, false}});
+    EXPECT_EQ(engine.LastStats.TextureUploads, 0);
+}
+
 TEST(ResolutionLevel, GuardsQuarterTurnsAndHugeRatios) {
     GFLIMG raster;
     raster.PixelWidth = 1000;
