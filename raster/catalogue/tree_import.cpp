@@ -20,6 +20,7 @@
 #include "raster/core/folder_listing.h"
 #include "raster/core/georef_readers.h"
 #include "raster/core/georef_readers_util.h"
+#include "raster/core/host_progress.h"
 #include "raster/core/gflimg.h"
 #include "raster/forms/imgf_vqrast.h"
 #include "raster/forms/msetting_vqrast.h"
@@ -86,10 +87,14 @@ void CatalogueWindow::ImportRasterFiles(const std::vector<std::string>& files, M
         const int rowsBefore = tlvRast->topLevelItemCount();
         const size_t n = files.size();
         for (size_t j = 0; j < n; ++j) {
+            const int from = static_cast<int>(std::trunc(100.0 * static_cast<double>(j) / n));
+            const int to = static_cast<int>(std::trunc(100.0 * static_cast<double>(j + 1) / n));
             if (host) {
-                host->SetProgress(static_cast<int>(std::trunc(100.0 * static_cast<double>(j + 1) / n)));
                 host->SetProgressText("Import rastra: " + files[j]);
+                host->SetProgress(from);
             }
+            // A long read moves the box through this file's part of the bar.
+            SetHostProgressSpan(from, to);
             const int code = imgfVQrast->LoadRaster(files[j], tlvRast, -1.0, 0, "", -1, &messages);
             if (n == 1 && code >= 0 && tlvRast->topLevelItemCount() > 0) {
                 QTreeWidgetItem* row = tlvRast->topLevelItem(tlvRast->topLevelItemCount() - 1);
@@ -98,12 +103,16 @@ void CatalogueWindow::ImportRasterFiles(const std::vector<std::string>& files, M
                     imgfVQrast->EnableGeorefButtons(raster->VariantPresent);
                     // The file is read: its progress box goes before the question comes up.
                     if (host) host->EndProgress("");
-                    if (imgfVQrast->chGeoRefVQrast && imgfVQrast->chGeoRefVQrast->exec() == QDialog::Accepted)
+                    if (imgfVQrast->chGeoRefVQrast && imgfVQrast->chGeoRefVQrast->exec() == QDialog::Accepted) {
+                        // The chooser's place on the screen drawn again before the raster is placed.
+                        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                         ApplyChosenGeoref(row, *raster);
+                    }
                 }
             }
             tlvRast->viewport()->update();
         }
+        SetHostProgressSpan(0, 100);
         if (host) {
             host->SetProgress(0);
             host->SetProgressText("");
@@ -123,6 +132,7 @@ void CatalogueWindow::ImportRasterFiles(const std::vector<std::string>& files, M
         RefreshHostView(false, false);
     } catch (const std::exception& e) {
         Busy = false;
+        SetHostProgressSpan(0, 100);
         ErrorBox(std::string("Nastąpił wyjątek w imporcie rastrów, ERROR: ") + e.what(), kCaption, BoxScope::Plain);
     }
 }
@@ -130,6 +140,8 @@ void CatalogueWindow::ImportRasterFiles(const std::vector<std::string>& files, M
 void sbImportRastKatalClick(CatalogueContext& catalogue) {
     const std::vector<std::string> files = win::ShowOpenFilesDialog(catalogue.OpenDialog());
     if (files.empty()) return;
+    // The closed dialog's place on the screen drawn again before the files are read.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     HourglassCursor hourglass;
     catalogue.ReadHostExtents();
     MessageList messages;

@@ -129,6 +129,8 @@ HostSetProgressFn g_hostProgress = nullptr;
 
 void SetHostProgressHook(HostSetProgressFn fn) { g_hostProgress = fn; }
 
+bool HostProgressHooked() { return g_hostProgress != nullptr; }
+
 void HostProgressStep(int value, int decimals) {
     if (!g_hostProgress) return;
     const double scale = std::pow(10.0, decimals);

@@ -82,6 +82,7 @@ void HostProgressStep(int value, int decimals);
 // Hook the host binding installs; null while running alone.
 using HostSetProgressFn = bool (*)(int percent);
 void SetHostProgressHook(HostSetProgressFn fn);
+bool HostProgressHooked();  // whether a host takes the steps
 
 // Clears a list (of lines, or of check-list items) that holds entries; with del set also deletes
 // it and nulls the caller's pointer. Nothing for a null pointer.

@@ -57,6 +57,13 @@ int AssembleRasterBitmap(GFLIMG& raster, gfl::BitmapPtr& slot, MessageList* mess
 // strips hold the pixels): such a tile is stretched from its strip into `made`, which keeps it
 // for the caller. nullptr when there is no such tile; throws when memory runs out.
 const gfl::GflBitmap* TextureTile(const GFLIMG& raster, int level, int column, int row, gfl::BitmapPtr& made);
+// The same tile halved `shift` times (ReducedTileSize), made into `made` straight from the held
+// bitmap with the levels' quick resize: what a view too coarse for the raster's top level shows,
+// at the cost of the reduced tile alone. shift 0 is TextureTile.
+const gfl::GflBitmap* TextureTile(const GFLIMG& raster, int level, int column, int row, int shift,
+                                  gfl::BitmapPtr& made);
+// A tile size halved `shift` times as the levels halve it, never below one pixel.
+TileSize ReducedTileSize(TileSize size, int shift);
 // The held bitmap that tile comes from (the tile, or a level-0 edge tile's strip): a tile stays
 // the same while this bitmap and its pixels do. nullptr when there is no such tile.
 const gfl::GflBitmap* TextureTileSource(const GFLIMG& raster, int level, int column, int row);

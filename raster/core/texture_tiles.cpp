@@ -648,6 +648,22 @@ const gfl::GflBitmap* TextureTile(const GFLIMG& raster, int level, int column, i
     return MadeTile(raster, static_cast<size_t>(level), column, row, made);
 }
 
+TileSize ReducedTileSize(TileSize size, int shift) {
+    shift = std::clamp(shift, 0, 30);
+    return TileSize{std::max(1, size.Width >> shift), std::max(1, size.Height >> shift)};
+}
+
+const gfl::GflBitmap* TextureTile(const GFLIMG& raster, int level, int column, int row, int shift,
+                                  gfl::BitmapPtr& made) {
+    if (shift <= 0) return TextureTile(raster, level, column, row, made);
+    made.reset();
+    const gfl::GflBitmap* source = TextureTileSource(raster, level, column, row);
+    TileSize size;
+    if (!source || !TileSizeAt(raster, level, column, row, size)) return nullptr;
+    made = Resized(*source, ReducedTileSize(size, shift));
+    return made.get();
+}
+
 bool TextureTileColour(const GFLIMG& raster, int level, int column, int row, int x, int y, gfl::GflColor* colour) {
     const gfl::GflBitmap* source = TextureTileSource(raster, level, column, row);
     TileSize size;

@@ -13,14 +13,15 @@ bool TileTextureFormat(const gfl::GflBitmap& tile, int& internalFormat, unsigned
     }
 }
 
-unsigned TextureCache::Bind(const GFLIMG& raster, int level, int column, int row, uint64_t effectKey,
+unsigned TextureCache::Bind(const GFLIMG& raster, int level, int column, int row, int shift, uint64_t effectKey,
                             TextureUploadStats& stats) {
     const gfl::GflBitmap* source = TextureTileSource(raster, level, column, row);
     int internalFormat = 0;
     unsigned format = 0;
     if (!source || !TileTextureFormat(*source, internalFormat, format) || !source->Data) return 0;
-    const TileSize size = raster.TileSizes.at(static_cast<size_t>(level)).at(static_cast<size_t>(column)).at(
-        static_cast<size_t>(row));
+    const TileSize size = ReducedTileSize(
+        raster.TileSizes.at(static_cast<size_t>(level)).at(static_cast<size_t>(column)).at(static_cast<size_t>(row)),
+        shift);
     if (size.Width < 1 || size.Height < 1) return 0;
     Tile& t = rasters_[&raster][Key{level, column, row}];
     // A name the current context does not know (the host made a new context) is made afresh.
@@ -31,7 +32,7 @@ unsigned TextureCache::Bind(const GFLIMG& raster, int level, int column, int row
                        t.Height == size.Height && t.EffectKey == effectKey;
     if (!fresh) {
         gfl::BitmapPtr made;
-        const gfl::GflBitmap& tile = *TextureTile(raster, level, column, row, made);
+        const gfl::GflBitmap& tile = *TextureTile(raster, level, column, row, shift, made);
         glPixelStorei(GL_UNPACK_ALIGNMENT, tile.LinePadding > 0 ? tile.LinePadding : 1);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, tile.Width, tile.Height, 0, format, GL_UNSIGNED_BYTE,
@@ -39,6 +40,41 @@ unsigned TextureCache::Bind(const GFLIMG& raster, int level, int column, int row
         t = Tile{t.Name, source->Generation, size.Width, size.Height, effectKey, true};
         ++stats.Uploads;
         stats.Bytes += tile.DataSize();
+    }
+    return t.Name;
+}
+
+unsigned TextureCache::Bind(const GFLIMG& raster, int level, int column, int row, const TexturePart& part,
+                            uint64_t effectKey, TextureUploadStats& stats) {
+    const gfl::GflBitmap* source = TextureTileSource(raster, level, column, row);
+    int internalFormat = 0;
+    unsigned format = 0;
+    if (!source || !TileTextureFormat(*source, internalFormat, format) || !source->Data) return 0;
+    // Only a held tile of its own size has its texels in place.
+    const TileSize size =
+        raster.TileSizes.at(static_cast<size_t>(level)).at(static_cast<size_t>(column)).at(static_cast<size_t>(row));
+    if (source->Width != size.Width || source->Height != size.Height || part.Width < 1 || part.Height < 1 ||
+        part.X < 0 || part.Y < 0 || part.X + part.Width > source->Width || part.Y + part.Height > source->Height)
+        return 0;
+    Tile& t = rasters_[&raster][Key{level, column, row, part.X, part.Y}];
+    if (t.Name != 0 && !glIsTexture(t.Name)) t = Tile{};
+    if (t.Name == 0) glGenTextures(1, &t.Name);
+    glBindTexture(GL_TEXTURE_2D, t.Name);
+    const bool fresh = t.Valid && t.Source == source->Generation && t.Width == part.Width &&
+                       t.Height == part.Height && t.EffectKey == effectKey;
+    if (!fresh) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, source->LinePadding > 0 ? source->LinePadding : 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, source->Width);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, part.X);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, part.Y);
+        glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, part.Width, part.Height, 0, format, GL_UNSIGNED_BYTE,
+                     source->Data);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        t = Tile{t.Name, source->Generation, part.Width, part.Height, effectKey, true};
+        ++stats.Uploads;
+        stats.Bytes += static_cast<size_t>(part.Width) * static_cast<size_t>(part.Height) * source->BytesPerPixel;
     }
     return t.Name;
 }

@@ -18,13 +18,25 @@ struct TextureUploadStats {
     size_t Bytes = 0;
 };
 
+// A part of a held tile in its texels (X, Y from its first row); Width 0: the whole tile.
+struct TexturePart {
+    int X = 0, Y = 0, Width = 0, Height = 0;
+};
+// Edge of the blocks a large held tile goes up in.
+constexpr int kTextureBlock = 1024;
+
 class TextureCache {
 public:
     // The texture name for tile [level][column][row] of the raster, bound to GL_TEXTURE_2D;
     // uploaded now when it has none or when it is stale (a tile made from an edge strip is made
     // only then). effectKey identifies the pixel transfer set by the caller. 0 when the raster
     // has no such tile or its pixel format is one OpenGL does not take.
-    unsigned Bind(const GFLIMG& raster, int level, int column, int row, uint64_t effectKey, TextureUploadStats& stats);
+    // shift > 0 uploads the tile halved that many times (ReducedTileSize).
+    unsigned Bind(const GFLIMG& raster, int level, int column, int row, int shift, uint64_t effectKey,
+                  TextureUploadStats& stats);
+    // A part of held tile [level][column][row], uploaded straight from the tile's pixels.
+    unsigned Bind(const GFLIMG& raster, int level, int column, int row, const TexturePart& part, uint64_t effectKey,
+                  TextureUploadStats& stats);
     void Forget(const GFLIMG* raster);  // its textures are remade at the next draw
     void ForgetAll();
     void Prune(const std::set<const GFLIMG*>& drawn);  // deletes the textures of the others
@@ -40,6 +52,7 @@ private:
     };
     struct Key {
         int Level, Column, Row;
+        int PartX = -1, PartY = -1;  // -1: the whole tile
         auto operator<=>(const Key&) const = default;
     };
     std::map<const GFLIMG*, std::map<Key, Tile>> rasters_;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <exception>
 #include <set>
+#include <vector>
 
 #include "gl_api.h"
 #include "raster/forms/imgf_vqrast.h"
@@ -77,7 +78,12 @@ TVADuravo& VADuravo() {
 TVADuravo::TVADuravo() : LastViewRange{DBL_MIN, DBL_MIN, DBL_MAX, DBL_MAX} {}
 
 int ChooseResolutionLevel(const GFLIMG& raster, double viewWidth, int windowWidth, double factor) {
-    if (raster.LevelCount <= 1 || windowWidth <= 0 || raster.Georef.Width == 0.0) return 0;
+    if (raster.LevelCount <= 1) return 0;
+    return std::min(ViewResolutionLevel(raster, viewWidth, windowWidth, factor), raster.LevelCount - 1);
+}
+
+int ViewResolutionLevel(const GFLIMG& raster, double viewWidth, int windowWidth, double factor) {
+    if (windowWidth <= 0 || raster.Georef.Width == 0.0) return 0;
     // Near a quarter turn the cosine vanishes; the raster's own pixel size still holds.
     double c = std::fabs(std::cos(raster.Georef.AngleW * kPi / 180.0));
     if (c < 1e-6) c = 1.0;
@@ -86,7 +92,7 @@ int ChooseResolutionLevel(const GFLIMG& raster, double viewWidth, int windowWidt
     const double ratio = raster.PixelWidth * viewWidth / (c * std::fabs(raster.Georef.Width)) / windowWidth;
     if (!(ratio > factor)) return 0;
     const double level = std::ceil(std::log2(ratio / factor) - 1e-9);
-    return static_cast<int>(std::clamp(level, 0.0, static_cast<double>(raster.LevelCount - 1)));
+    return static_cast<int>(std::clamp(level, 0.0, 30.0));
 }
 
 void TVADuravo::RasterChanged(GFLIMG* raster) {
@@ -167,6 +173,64 @@ void TVADuravo::DrawRows(HostView& view, const std::vector<DrawRow>& rows, const
     }
 }
 
+namespace {
+
+// World corners of a part of a tile: the tile's corners run from its first texel (0) up its rows
+// (1), to the far corner (2) and along its first row (3).
+void PartQuad(const Point2 tile[4], const gfl::GflBitmap& held, const TexturePart& part, Point2 out[4]) {
+    const auto at = [&](double u, double v) {
+        return Point2{tile[0].x + u * (tile[3].x - tile[0].x) + v * (tile[1].x - tile[0].x),
+                      tile[0].y + u * (tile[3].y - tile[0].y) + v * (tile[1].y - tile[0].y)};
+    };
+    const double u0 = static_cast<double>(part.X) / held.Width, u1 = static_cast<double>(part.X + part.Width) / held.Width;
+    const double v0 = static_cast<double>(part.Y) / held.Height,
+                 v1 = static_cast<double>(part.Y + part.Height) / held.Height;
+    out[0] = at(u0, v0);
+    out[1] = at(u0, v1);
+    out[2] = at(u1, v1);
+    out[3] = at(u1, v0);
+}
+
+// One texture over one quad: bind() binds it (0: nothing to draw), the raster's blend and filter.
+template <class BindFn>
+void DrawTexturedQuad(HostView& view, const GFLIMG& raster, const Point2 quad[4], BindFn bind) {
+    const GLboolean textureWas = glIsEnabled(GL_TEXTURE_2D);
+    glEnable(GL_TEXTURE_2D);
+    if (raster.Negative == 1) glBlendFunc(GL_ONE_MINUS_SRC_COLOR, GL_ONE);
+    else if (raster.Negative == 0) glBlendFunc(GL_ONE, GL_ZERO);
+    const unsigned name = bind();
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR)
+        WriteTextureLog(reinterpret_cast<const char*>(gluErrorString(error)));
+    if (name == 0) {
+        if (!textureWas) glDisable(GL_TEXTURE_2D);
+        return;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    if (raster.Quality == 0 || raster.Quality == 1) {
+        const GLint filter = raster.Quality == 0 ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    }
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    GLint modes[2] = {GL_FILL, GL_FILL};
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    glPolygonMode(GL_FRONT, GL_FILL);
+    glPolygonMode(GL_BACK, GL_FILL);
+    static constexpr double kTex[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    glBegin(GL_QUADS);
+    for (int k = 0; k < 4; ++k) {
+        glTexCoord2d(kTex[k][0], kTex[k][1]);
+        glVertex2d(view.ViewX(quad[k].x), view.ViewY(quad[k].y));
+    }
+    glEnd();
+    glPolygonMode(GL_FRONT, static_cast<GLenum>(modes[0]));
+    glPolygonMode(GL_BACK, static_cast<GLenum>(modes[1]));
+    if (!textureWas) glDisable(GL_TEXTURE_2D);
+}
+
+}  // namespace
+
 void TVADuravo::DrawColour(HostView& view, GFLIMG& raster, const DrawOptions& options, MessageList& messages) {
     WorldRange v{};
     view.GetViewRange(v[0], v[1], v[2], v[3]);
@@ -183,8 +247,12 @@ void TVADuravo::DrawColour(HostView& view, GFLIMG& raster, const DrawOptions& op
     }
     if (raster.TextureTiles.empty() || raster.TileCorners.empty()) return;
     try {
-        int level = ChooseResolutionLevel(raster, v[2] - v[0], view.PixelWidth(), 2.0);
-        level = std::min(level, static_cast<int>(raster.TextureTiles.size()) - 1);
+        // A view coarser than the top level gets that level's tiles reduced to what it shows:
+        // the textures stay near the window's size whatever the raster's.
+        const int wanted = ViewResolutionLevel(raster, v[2] - v[0], view.PixelWidth(), 2.0);
+        const int level = std::min({wanted, std::max(raster.LevelCount, 1) - 1,
+                                    static_cast<int>(raster.TextureTiles.size()) - 1});
+        const int shift = wanted - level;
         const uint64_t effectKey = ApplyEffects(raster, options.EffectsApplied);
         const GLboolean blendWas = glIsEnabled(GL_BLEND);
         glEnable(GL_BLEND);
@@ -206,39 +274,31 @@ void TVADuravo::DrawColour(HostView& view, GFLIMG& raster, const DrawOptions& op
                                        ", ERROR: " + e.what());
                     continue;
                 }
-                const GLboolean textureWas = glIsEnabled(GL_TEXTURE_2D);
-                glEnable(GL_TEXTURE_2D);
-                if (raster.Negative == 1) glBlendFunc(GL_ONE_MINUS_SRC_COLOR, GL_ONE);
-                else if (raster.Negative == 0) glBlendFunc(GL_ONE, GL_ZERO);
-                const unsigned name = textures_.Bind(raster, level, i, j, effectKey, stats);
-                if (const GLenum error = glGetError(); error != GL_NO_ERROR)
-                    WriteTextureLog(reinterpret_cast<const char*>(gluErrorString(error)));
-                if (name == 0) {
-                    if (!textureWas) glDisable(GL_TEXTURE_2D);
-                    continue;
+                // A large held tile goes up in blocks, the ones the view shows: a step in to 1:1
+                // uploads about the window, not every tile it touches whole.
+                const gfl::GflBitmap* held = tiles[static_cast<size_t>(i)][static_cast<size_t>(j)].get();
+                std::vector<TexturePart> parts;
+                if (shift == 0 && held && (held->Width > kTextureBlock || held->Height > kTextureBlock)) {
+                    for (int by = 0; by < held->Height; by += kTextureBlock)
+                        for (int bx = 0; bx < held->Width; bx += kTextureBlock) {
+                            const TexturePart part{bx, by, std::min(kTextureBlock, held->Width - bx),
+                                                   std::min(kTextureBlock, held->Height - by)};
+                            Point2 block[4];
+                            PartQuad(quad, *held, part, block);
+                            if (QuadsOverlap(block, viewQuad)) parts.push_back(part);
+                        }
+                } else {
+                    parts.push_back(TexturePart{});
                 }
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-                if (raster.Quality == 0 || raster.Quality == 1) {
-                    const GLint filter = raster.Quality == 0 ? GL_NEAREST : GL_LINEAR;
-                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+                for (const TexturePart& part : parts) {
+                    Point2 partQuad[4];
+                    if (part.Width > 0) PartQuad(quad, *held, part, partQuad);
+                    else std::copy(quad, quad + 4, partQuad);
+                    DrawTexturedQuad(view, raster, partQuad, [&] {
+                        return part.Width > 0 ? textures_.Bind(raster, level, i, j, part, effectKey, stats)
+                                              : textures_.Bind(raster, level, i, j, shift, effectKey, stats);
+                    });
                 }
-                glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-                GLint modes[2] = {GL_FILL, GL_FILL};
-                glGetIntegerv(GL_POLYGON_MODE, modes);
-                glPolygonMode(GL_FRONT, GL_FILL);
-                glPolygonMode(GL_BACK, GL_FILL);
-                static constexpr double kTex[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-                glBegin(GL_QUADS);
-                for (int k = 0; k < 4; ++k) {
-                    glTexCoord2d(kTex[k][0], kTex[k][1]);
-                    glVertex2d(view.ViewX(quad[k].x), view.ViewY(quad[k].y));
-                }
-                glEnd();
-                glPolygonMode(GL_FRONT, static_cast<GLenum>(modes[0]));
-                glPolygonMode(GL_BACK, static_cast<GLenum>(modes[1]));
-                if (!textureWas) glDisable(GL_TEXTURE_2D);
                 ++LastStats.TilesDrawn;
             }
         }

@@ -74,6 +74,9 @@ TVADuravo& VADuravo();
 // Resolution level for a view of viewWidth world units over windowWidth pixels; factor 1 for
 // monochrome and 2 for colour rasters.
 int ChooseResolutionLevel(const GFLIMG& raster, double viewWidth, int windowWidth, double factor);
+// The level a view would take were the raster's levels unlimited (ChooseResolutionLevel before
+// it is bounded by the level count).
+int ViewResolutionLevel(const GFLIMG& raster, double viewWidth, int windowWidth, double factor);
 
 // Viewport of the current context: x, y, width, height.
 struct Viewport {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <new>
 #include <random>
 #include <stdexcept>
@@ -17,6 +18,7 @@
 #include "win/files.h"
 #include "raster/core/folder_listing.h"
 #include "raster/core/georef_readers_util.h"
+#include "raster/core/host_progress.h"
 #include "imgf_vqrast.h"
 #include "raster/core/pixel_world.h"
 #include "proper_vqrast.h"
@@ -81,13 +83,30 @@ bool ReadsIntoPieces(const GFLIMG& raster) {
            raster.LoadParams.ImageWanted <= 1;
 }
 
+// A read of the library's off the window thread while the host's progress box moves; the
+// failure's text is taken on the reading thread, where the library keeps it.
+int ReadPixels(const GFLIMG& raster, const std::function<int()>& read, std::string& error) {
+    // The decoded size at the loader's usual pace.
+    const double expected = RasterSizeBits(raster.FileInfo) / 8.0 / 300e6;
+    return RunWithHostProgress(
+        [&] {
+            const int code = read();
+            error = ErrorText(code);
+            return code;
+        },
+        expected);
+}
+
 // The pieces into Level0Pieces (Bitmaps[0] left empty); the library's code, the image's size.
-int LoadLevel0Pieces(GFLIMG& raster, const std::string& path, uint16_t origin, int* width, int* height) {
+int LoadLevel0Pieces(GFLIMG& raster, const std::string& path, uint16_t origin, int* width, int* height,
+                     std::string& error) {
     int tw = 0, th = 0;
     Level0TileEdges(raster.FileInfo.Width, raster.FileInfo.Height, tw, th);
     gfl::PieceGrid grid;
     std::vector<gfl::BitmapPtr> pieces;
-    const int code = gfl::LoadTiffPieces(path, origin, tw, th, 4, &pieces, &grid);
+    const int code =
+        ReadPixels(raster, [&] { return gfl::LoadTiffPieces(path, origin, tw, th, 4, &pieces, &grid); }, error);
+    if (code == 0 && pieces.empty()) error = ErrorText(gfl::kFileRead);
     if (code != 0 || pieces.empty()) return code != 0 ? code : gfl::kFileRead;
     *width = (grid.across - 1) * tw + pieces.back()->Width;
     *height = (grid.down - 1) * th + pieces.back()->Height;
@@ -123,15 +142,18 @@ int LoadVeryLargeTiffPixels(GFLIMG& raster, const std::string& path, MessageList
         gfl::GflBitmap* loaded = nullptr;
         int width = 0, height = 0;
         const bool pieces = ReadsIntoPieces(raster);
-        const int code = pieces ? LoadLevel0Pieces(raster, path, gfl::kOriginBottomLeft, &width, &height)
-                                : gfl::LoadTiffBitmap(path, &loaded, gfl::kOriginBottomLeft);
+        std::string error;
+        const int code =
+            pieces ? LoadLevel0Pieces(raster, path, gfl::kOriginBottomLeft, &width, &height, error)
+                   : ReadPixels(raster, [&] { return gfl::LoadTiffBitmap(path, &loaded, gfl::kOriginBottomLeft); },
+                                error);
         gfl::BitmapPtr bitmap(loaded);
         if (code == gfl::kNoMemory) {
             Report(&messages, {noMemory, kLowMemoryLine});
             return -4;
         }
         if (code != 0 || (!bitmap && !pieces)) {
-            Report(&messages, {"E Nie udało się wczytać pliku: " + path + ", ERROR: " + ErrorText(code)});
+            Report(&messages, {"E Nie udało się wczytać pliku: " + path + ", ERROR: " + error});
             return -4;
         }
         if (bitmap) {
@@ -186,12 +208,18 @@ int T_imgfVQrast::LoadLevel0(GFLIMG& raster, const std::string& path, bool compa
     // A TIFF's information is known: its pixels without a second look at the header.
     const int tiff = gfl::GetFormatIndexByName("tiff");
     const bool tiffFirstImage = tiff >= 0 && raster.FileInfo.FormatIndex == tiff && raster.LoadParams.ImageWanted <= 1;
-    const int code = pieces           ? LoadLevel0Pieces(raster, path, raster.LoadParams.Origin, &width, &height)
-                     : tiffFirstImage ? gfl::LoadTiffBitmap(path, &loaded, raster.LoadParams.Origin)
-                                      : gfl::LoadBitmap(path, &loaded, raster.LoadParams, nullptr);
+    std::string error;
+    const int code =
+        pieces ? LoadLevel0Pieces(raster, path, raster.LoadParams.Origin, &width, &height, error)
+               : ReadPixels(raster,
+                            [&] {
+                                return tiffFirstImage ? gfl::LoadTiffBitmap(path, &loaded, raster.LoadParams.Origin)
+                                                      : gfl::LoadBitmap(path, &loaded, raster.LoadParams, nullptr);
+                            },
+                            error);
     gfl::BitmapPtr bitmap(loaded);
     if (code != 0 || (!bitmap && !pieces)) {
-        Report(&messages, {"E Nie udało się wczytać pliku: " + path + ", ERROR: " + ErrorText(code)});
+        Report(&messages, {"E Nie udało się wczytać pliku: " + path + ", ERROR: " + error});
         return -4;
     }
     if (bitmap) {

@@ -1,6 +1,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 
 #include "display_support.h"
 #include "raster/display/mono_draw.h"
@@ -207,6 +209,122 @@ TEST_F(DrawingEngine, ZoomingOutSwitchesTheColourLevel) {
     EXPECT_TRUE(messages.empty());
     // Window pixel 40 shows raster columns 320..327 of level 0, averaged.
     EXPECT_NEAR(gl.Pixel(40, 10)[0], 324 % 256, 4);
+}
+
+// Circular distance of two 8-bit channel values (the test pattern wraps at 256).
+int ChannelDistance(int a, int b) {
+    const int d = std::abs(a - b) % 256;
+    return std::min(d, 256 - d);
+}
+
+// A view far coarser than the raster's top level: its tiles go up reduced to about what the
+// window shows, never the whole level 0 again; the pixels and the raster's edges stay where they
+// belong, and zooming back in to 1:1 gives the exact pixels.
+TEST_F(DrawingEngine, ACoarseViewUploadsReducedTilesOfTheTopLevel) {
+    struct Case {
+        int width, height, levels;
+        double view;  // world units (raster pixels) across the 256-pixel window
+    };
+    const Case cases[] = {
+        {2048, 2048, 1, 2048},  // 8 raster pixels a window pixel, one level
+        {2000, 1800, 1, 2048},  // edge strips stretched and reduced
+        {2048, 2048, 2, 2048},  // level 1 reduced once more
+        {4096, 1024, 1, 4096},  // 16 a pixel
+    };
+    const size_t windowBytes = size_t{256} * 256 * 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " levels " + std::to_string(c.levels));
+        GFLIMG raster;
+        MakeColourRaster(raster, c.width, c.height, c.levels, 256, kX0, kY0);
+        Show(kX0, kY0, c.view);
+        DrawNow({{&raster, false}});
+        EXPECT_TRUE(messages.empty());
+        // At most two texels a window pixel each way, a power-of-two edge tile at most doubling it.
+        EXPECT_LE(engine.LastStats.BytesUploaded, 4 * 2 * windowBytes);
+        const double ratio = c.view / 256.0;
+        const int litX = static_cast<int>(std::lround(c.width / ratio));
+        const int litY = static_cast<int>(std::lround(c.height / ratio));
+        int wrong = 0, outside = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const uint8_t* p = gl.Pixel(x, y);
+                const bool lit = p[0] || p[1] || p[2];
+                // The raster's right and top edges within a window pixel.
+                if (x < litX - 1 && y < litY - 1) {
+                    wrong += !lit || p[2] != 77 ||
+                             ChannelDistance(p[0], static_cast<int>((x + 0.5) * ratio)) > ratio ||
+                             ChannelDistance(p[1], static_cast<int>((y + 0.5) * ratio)) > ratio;
+                } else if (x > litX || y > litY) {
+                    outside += lit ? 1 : 0;
+                }
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(outside, 0);
+        // An unchanged view uploads nothing; 1:1 uploads the tiles shown whole and exact.
+        DrawNow({{&raster, false}});
+        EXPECT_EQ(engine.LastStats.TextureUploads, 0);
+        Show(kX0, kY0, 256);
+        DrawNow({{&raster, false}});
+        EXPECT_EQ(engine.LastStats.BytesUploaded, size_t{256} * 256 * 3);
+        EXPECT_EQ(gl.Pixel(200, 100)[0], 200);
+        EXPECT_EQ(gl.Pixel(200, 100)[1], 100);
+    }
+}
+
+// Tiles of 2048 texels: a 1:1 view goes up in the 1024-texel blocks it shows, not whole tiles,
+// and shows the exact pixels across the blocks' and the tiles' seams; a turned raster's blocks lie
+// on its tiles. A view left and come back to uploads nothing new.
+TEST_F(DrawingEngine, AOneToOneViewOfLargeTilesUploadsTheBlocksItShows) {
+    GFLIMG raster;
+    // Two full tile columns and an edge strip of 904; a full tile row and an edge strip of 512.
+    MakeColourRaster(raster, 5000, 2560, 1, 2048, kX0, kY0);
+    ASSERT_EQ(raster.TilesAcross, 3);
+    ASSERT_EQ(raster.TilesDown, 2);
+    constexpr size_t kBlockBytes = size_t{1024} * 1024 * 3;
+    struct Case {
+        double x, y;  // the view's lower-left corner in raster pixels
+        int uploads;
+        size_t maxBytes;
+    };
+    const Case cases[] = {
+        {100, 100, 1, kBlockBytes},       // inside one block
+        {900, 100, 2, 2 * kBlockBytes},   // across a block seam
+        {1900, 900, 4, 4 * kBlockBytes},  // across the tile seam and a block seam
+        // A block, and the edge tiles whole (stretched from their strips): 1024 x 2048,
+        // 2048 x 512 and 1024 x 512.
+        {3900, 1900, 4, kBlockBytes + kBlockBytes * 2 + kBlockBytes + kBlockBytes / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        engine.RasterChanged(&raster);
+        Show(kX0 + c.x, kY0 + c.y, 256);
+        DrawNow({{&raster, false}});
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(engine.LastStats.TextureUploads, c.uploads);
+        EXPECT_LE(engine.LastStats.BytesUploaded, c.maxBytes);
+        int wrong = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const int rx = static_cast<int>(c.x) + x, ry = static_cast<int>(c.y) + y;
+                const uint8_t* p = gl.Pixel(x, y);
+                if (rx >= raster.PixelWidth || ry >= raster.PixelHeight) {
+                    wrong += (p[0] || p[1] || p[2]) ? 1 : 0;
+                    continue;
+                }
+                // The edge tiles are stretched: a neighbour's pixel there.
+                const int slackX = rx >= 4096 ? 2 : 0, slackY = ry >= 2048 ? 2 : 0;
+                wrong += (ChannelDistance(p[0], rx % 256) > slackX || ChannelDistance(p[1], ry % 256) > slackY ||
+                          p[2] != 77)
+                             ? 1
+                             : 0;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+    Show(kX0 + 100, kY0 + 100, 256);
+    DrawNow({{&raster, false}});
+    EXPECT_EQ(engine.LastStats.TextureUploads, 1);
+    DrawNow({{&raster, false}});
+    EXPECT_EQ(engine.LastStats.TextureUploads, 0);
 }
 
 TEST(ResolutionLevel, GuardsQuarterTurnsAndHugeRatios) {

@@ -8,10 +8,14 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include <tiffio.h>
 
 #include "raster/core/calib_points.h"
+#include "raster/core/host_progress.h"
+#include "raster/core/pixel_world.h"
 #include "raster/forms/chgeoref_vqrast.h"
 #include "raster/tests/forms_imgf_support.h"
 #include "raster/forms/msetting_vqrast.h"
@@ -78,6 +82,58 @@ TEST_F(ImgfLoadTest, MonochromeTiffWithGeoAndPointsBecomesACheckedRow) {
     EXPECT_EQ(r->DbRasterId, -1);
     EXPECT_EQ(r->ArchiveDocId, -1.0);
     EXPECT_EQ(r->SourceKind, 0);
+}
+
+// What the host's progress bar was given during a load, and from which thread.
+struct ProgressSeen {
+    std::vector<int> values;
+    bool otherThread = false;
+    std::thread::id window = std::this_thread::get_id();
+};
+ProgressSeen g_seen;
+bool SeeProgress(int percent) {
+    g_seen.values.push_back(percent);
+    g_seen.otherThread = g_seen.otherThread || std::this_thread::get_id() != g_seen.window;
+    return true;
+}
+
+// With a host the pixels are read off the window thread while the window thread moves the host's
+// bar through the span it was given, a new value each move; the record, the pixels and a failed
+// read's lines (the library's text is kept per thread) are those of a load without a host.
+TEST_F(ImgfLoadTest, AHostsProgressMovesWhileThePixelsAreRead) {
+    WriteTiff(dir_ / "rgb.tif", {.width = 3000, .height = 2000, .mono = false});
+    WriteTiff(dir_ / "mono.tif", {.width = 12000, .height = 8000, .mono = true});
+    vqtest::WriteFile(dir_ / "broken.tif", std::string("II*\0garbage", 11));
+    SetHostProgressTick(1);
+    SetHostProgressSpan(20, 40);
+    for (const char* name : {"rgb.tif", "mono.tif", "broken.tif"}) {
+        SCOPED_TRACE(name);
+        GFLIMG alone, hosted;
+        MessageList aloneLines, hostedLines;
+        const int aloneCode = Form().LoadRasterRecord(Path(name), &aloneLines, alone);
+        g_seen = ProgressSeen{};
+        SetHostProgressHook(SeeProgress);
+        const int hostedCode = Form().LoadRasterRecord(Path(name), &hostedLines, hosted);
+        SetHostProgressHook(nullptr);
+        EXPECT_EQ(hostedCode, aloneCode);
+        EXPECT_EQ(hostedLines, aloneLines);
+        EXPECT_FALSE(g_seen.otherThread);
+        for (size_t i = 0; i < g_seen.values.size(); ++i) {
+            EXPECT_GE(g_seen.values[i], 20);
+            EXPECT_LE(g_seen.values[i], 40);
+            if (i > 0) {
+                EXPECT_NE(g_seen.values[i], g_seen.values[i - 1]);
+            }
+        }
+        if (aloneCode != 0) continue;
+        EXPECT_GE(g_seen.values.size(), 2u) << "the bar did not move during the read";
+        gfl::BitmapPtr a = Level0Pixels(alone), b = Level0Pixels(hosted);
+        ASSERT_TRUE(a && b);
+        ASSERT_TRUE(a->Width == b->Width && a->Height == b->Height && a->DataSize() == b->DataSize());
+        EXPECT_EQ(std::memcmp(a->Data, b->Data, a->DataSize()), 0);
+    }
+    SetHostProgressSpan(0, 100);
+    SetHostProgressTick(0);
 }
 
 TEST_F(ImgfLoadTest, StandardAttributesAndRunningCatalogueNumbers) {
