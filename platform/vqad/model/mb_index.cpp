@@ -1,6 +1,7 @@
 #include "vqad/model/mb_index.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -9,6 +10,10 @@
 #include <iterator>
 #include <type_traits>
 #include <unordered_map>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 // Boost 1.74's geometry pulls in headers it has since deprecated; the notice is not ours.
 #define BOOST_ALLOW_DEPRECATED_HEADERS
@@ -143,48 +148,71 @@ std::uint32_t Value(std::uint32_t pos, std::uint8_t meta) { return pos | (static
 namespace rt = bgi::detail::rtree;
 using Members = rt::utilities::view<Tree>::members_holder;
 
+// A box's four floats (min x, min y, max x, max y) with the max corner negated, so that one
+// compare against (x high, y high, -x low, -y low) tests all four edges.
+static_assert(sizeof(Box) == 4 * sizeof(float));
+#if defined(__SSE2__)
+using Edges = __m128;
+Edges EdgesOf(const Box& b) {
+  const __m128 flip = _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, INT32_MIN, 0, 0));
+  return _mm_xor_ps(_mm_loadu_ps(reinterpret_cast<const float*>(&b)), flip);
+}
+Edges Bound(float xl, float yl, float xh, float yh) { return _mm_setr_ps(xh, yh, -xl, -yl); }
+bool AtMost(Edges e, Edges bound) { return _mm_movemask_ps(_mm_cmple_ps(e, bound)) == 15; }
+bool Below(Edges e, Edges bound) { return _mm_movemask_ps(_mm_cmplt_ps(e, bound)) == 15; }
+#else
+using Edges = std::array<float, 4>;
+Edges EdgesOf(const Box& b) {
+  return {b.min_corner().get<0>(), b.min_corner().get<1>(), -b.max_corner().get<0>(), -b.max_corner().get<1>()};
+}
+Edges Bound(float xl, float yl, float xh, float yh) { return {xh, yh, -xl, -yl}; }
+bool AtMost(const Edges& e, const Edges& b) { return (e[0] <= b[0]) & (e[1] <= b[1]) & (e[2] <= b[2]) & (e[3] <= b[3]); }
+bool Below(const Edges& e, const Edges& b) { return (e[0] < b[0]) & (e[1] < b[1]) & (e[2] < b[2]) & (e[3] < b[3]); }
+#endif
+
 // The walk of a query: the nodes whose box meets the query's (closed, as the tree's own
 // intersects), and in a leaf every entry tested without a branch, its position written to the
 // sure or the open run of the leaf and the run's end moved by the test. Keep drops hits (tags,
 // stale entries).
 template <class Keep>
 struct Walk : Members::visitor_const {
-  // The query box and the bounds of a sure hit (the true range within them).
-  float xl, yl, xh, yh, sureXl, sureYl, sureXh, sureYh;
+  // The query box and the bounds of a sure hit (the true range lies strictly within them).
+  Edges meet, sure;
   std::vector<std::uint32_t>& out;
   std::vector<std::uint32_t>& open;
   Keep keep;
 
-  Walk(const float (&b)[8], std::vector<std::uint32_t>& sureOut, std::vector<std::uint32_t>& openOut, Keep k)
-      : xl(b[0]), yl(b[1]), xh(b[2]), yh(b[3]), sureXl(b[4]), sureYl(b[5]), sureXh(b[6]), sureYh(b[7]),
-        out(sureOut), open(openOut), keep(k) {}
-  bool Meets(const Box& b) const {
-    return (b.min_corner().get<0>() <= xh) & (b.max_corner().get<0>() >= xl) & (b.min_corner().get<1>() <= yh) &
-           (b.max_corner().get<1>() >= yl);
-  }
+  Walk(const Box& query, const Box& sureBox, std::vector<std::uint32_t>& sureOut,
+       std::vector<std::uint32_t>& openOut, Keep k)
+      : meet(Bound(query.min_corner().get<0>(), query.min_corner().get<1>(), query.max_corner().get<0>(),
+                   query.max_corner().get<1>())),
+        sure(Bound(sureBox.min_corner().get<0>(), sureBox.min_corner().get<1>(), sureBox.max_corner().get<0>(),
+                   sureBox.max_corner().get<1>())),
+        out(sureOut),
+        open(openOut),
+        keep(k) {}
   void operator()(const Members::internal_node& n) {
     for (const auto& c : rt::elements(n))
-      if (Meets(c.first)) rt::apply_visitor(*this, *c.second);
+      if (AtMost(EdgesOf(c.first), meet)) rt::apply_visitor(*this, *c.second);
   }
   void operator()(const Members::leaf& n) {
     // A leaf holds one entry over its most while it is split.
     constexpr std::size_t kMost = Params::max_elements + 1;
-    std::uint32_t sure[kMost], maybe[kMost];
-    std::size_t ns = 0, nm = 0;
+    std::uint32_t sureAt[kMost], openAt[kMost];
+    std::size_t ns = 0, no = 0;
     for (const Entry& e : rt::elements(n)) {
       const std::uint32_t v = e.second;
-      const Box& b = e.first;
-      bool hit = Meets(b);
+      const Edges edges = EdgesOf(e.first);
+      bool hit = AtMost(edges, meet);
       if constexpr (!std::is_same_v<Keep, std::nullptr_t>) hit = hit && keep(e);
-      const bool s = !(v & kGrownBit) & (b.min_corner().get<0>() < sureXh) & (b.max_corner().get<0>() > sureXl) &
-                     (b.min_corner().get<1>() < sureYh) & (b.max_corner().get<1>() > sureYl);
-      sure[ns] = v & kPosBits;
-      maybe[nm] = v & kPosBits;
+      const bool s = !(v & kGrownBit) & Below(edges, sure);
+      sureAt[ns] = v & kPosBits;
+      openAt[no] = v & kPosBits;
       ns += hit & s;
-      nm += hit & !s;
+      no += hit & !s;
     }
-    out.insert(out.end(), sure, sure + ns);
-    if (nm) open.insert(open.end(), maybe, maybe + nm);
+    out.insert(out.end(), sureAt, sureAt + ns);
+    if (no) open.insert(open.end(), openAt, openAt + no);
   }
 };
 }  // namespace
@@ -396,10 +424,9 @@ void ElementIndex::Query(const MBRange& r, std::vector<std::uint32_t>& out, std:
   const float xHigh = Down(r.xhigh), yHigh = Down(r.yhigh), xLow = Up(r.xlow), yLow = Up(r.ylow);
   const Box query = ToBox(r);
   std::vector<std::uint32_t>& open = uncertain ? *uncertain : out;
-  const float box[8] = {query.min_corner().get<0>(), query.min_corner().get<1>(), query.max_corner().get<0>(),
-                        query.max_corner().get<1>(), xLow, yLow, xHigh, yHigh};
+  const Box sureBox(Point(xLow, yLow), Point(xHigh, yHigh));
   const auto walk = [&](auto drop) {
-    Walk<decltype(drop)> w(box, out, open, drop);
+    Walk<decltype(drop)> w(query, sureBox, out, open, drop);
     rt::utilities::view<Tree>(impl_->tree).apply_visitor(w);
   };
   // A filter keeping every tag the tree holds drops nothing.
