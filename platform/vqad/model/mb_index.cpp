@@ -1,6 +1,8 @@
 #include "vqad/model/mb_index.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -9,11 +11,15 @@
 #include <type_traits>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 // Boost 1.74's geometry pulls in headers it has since deprecated; the notice is not ours.
 #define BOOST_ALLOW_DEPRECATED_HEADERS
 #include <boost/geometry.hpp>
+#include <boost/geometry/index/detail/rtree/utilities/view.hpp>
 #include <boost/geometry/index/rtree.hpp>
-#include <boost/iterator/function_output_iterator.hpp>
 
 namespace bg = boost::geometry;
 namespace bgi = boost::geometry::index;
@@ -138,6 +144,77 @@ constexpr std::uint32_t kGrownBit = 0x80000000u;
 constexpr std::uint32_t kPosBits = 0x00FFFFFFu;
 std::uint8_t Meta(std::uint8_t tag, bool grown) { return static_cast<std::uint8_t>((tag & 0x7F) | (grown ? 0x80 : 0)); }
 std::uint32_t Value(std::uint32_t pos, std::uint8_t meta) { return pos | (static_cast<std::uint32_t>(meta) << 24); }
+
+namespace rt = bgi::detail::rtree;
+using Members = rt::utilities::view<Tree>::members_holder;
+
+// A box's four floats (min x, min y, max x, max y) with the max corner negated, so that one
+// compare against (x high, y high, -x low, -y low) tests all four edges.
+static_assert(sizeof(Box) == 4 * sizeof(float));
+#if defined(__SSE2__)
+using Edges = __m128;
+Edges EdgesOf(const Box& b) {
+  const __m128 flip = _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, INT32_MIN, 0, 0));
+  return _mm_xor_ps(_mm_loadu_ps(reinterpret_cast<const float*>(&b)), flip);
+}
+Edges Bound(float xl, float yl, float xh, float yh) { return _mm_setr_ps(xh, yh, -xl, -yl); }
+bool AtMost(Edges e, Edges bound) { return _mm_movemask_ps(_mm_cmple_ps(e, bound)) == 15; }
+bool Below(Edges e, Edges bound) { return _mm_movemask_ps(_mm_cmplt_ps(e, bound)) == 15; }
+#else
+using Edges = std::array<float, 4>;
+Edges EdgesOf(const Box& b) {
+  return {b.min_corner().get<0>(), b.min_corner().get<1>(), -b.max_corner().get<0>(), -b.max_corner().get<1>()};
+}
+Edges Bound(float xl, float yl, float xh, float yh) { return {xh, yh, -xl, -yl}; }
+bool AtMost(const Edges& e, const Edges& b) { return (e[0] <= b[0]) & (e[1] <= b[1]) & (e[2] <= b[2]) & (e[3] <= b[3]); }
+bool Below(const Edges& e, const Edges& b) { return (e[0] < b[0]) & (e[1] < b[1]) & (e[2] < b[2]) & (e[3] < b[3]); }
+#endif
+
+// The walk of a query: the nodes whose box meets the query's (closed, as the tree's own
+// intersects), and in a leaf every entry tested without a branch, its position written to the
+// sure or the open run of the leaf and the run's end moved by the test. Keep drops hits (tags,
+// stale entries).
+template <class Keep>
+struct Walk : Members::visitor_const {
+  // The query box and the bounds of a sure hit (the true range lies strictly within them).
+  Edges meet, sure;
+  std::vector<std::uint32_t>& out;
+  std::vector<std::uint32_t>& open;
+  Keep keep;
+
+  Walk(const Box& query, const Box& sureBox, std::vector<std::uint32_t>& sureOut,
+       std::vector<std::uint32_t>& openOut, Keep k)
+      : meet(Bound(query.min_corner().get<0>(), query.min_corner().get<1>(), query.max_corner().get<0>(),
+                   query.max_corner().get<1>())),
+        sure(Bound(sureBox.min_corner().get<0>(), sureBox.min_corner().get<1>(), sureBox.max_corner().get<0>(),
+                   sureBox.max_corner().get<1>())),
+        out(sureOut),
+        open(openOut),
+        keep(k) {}
+  void operator()(const Members::internal_node& n) {
+    for (const auto& c : rt::elements(n))
+      if (AtMost(EdgesOf(c.first), meet)) rt::apply_visitor(*this, *c.second);
+  }
+  void operator()(const Members::leaf& n) {
+    // A leaf holds one entry over its most while it is split.
+    constexpr std::size_t kMost = Params::max_elements + 1;
+    std::uint32_t sureAt[kMost], openAt[kMost];
+    std::size_t ns = 0, no = 0;
+    for (const Entry& e : rt::elements(n)) {
+      const std::uint32_t v = e.second;
+      const Edges edges = EdgesOf(e.first);
+      bool hit = AtMost(edges, meet);
+      if constexpr (!std::is_same_v<Keep, std::nullptr_t>) hit = hit && keep(e);
+      const bool s = !(v & kGrownBit) & Below(edges, sure);
+      sureAt[ns] = v & kPosBits;
+      openAt[no] = v & kPosBits;
+      ns += hit & s;
+      no += hit & !s;
+    }
+    out.insert(out.end(), sureAt, sureAt + ns);
+    if (no) open.insert(open.end(), openAt, openAt + no);
+  }
+};
 }  // namespace
 
 struct ElementIndex::Impl {
@@ -159,7 +236,16 @@ struct ElementIndex::Impl {
                                       NodeAllocator<std::pair<const std::uint32_t, Entry>>>;
   StaleMap stale;
   std::vector<bool> hasStale;
+  // Every tag an entry was marked with since the last rebuild or clear (a bit a tag): a filter
+  // keeping all of them drops nothing.
+  std::uint64_t tags[2] = {0, 0};
 
+  bool DropsAny(const TagFilter& keep) const {
+    for (int half = 0; half < 2; ++half)
+      for (std::uint64_t m = tags[half]; m; m &= m - 1)
+        if (!keep[static_cast<std::size_t>(half * 64 + std::countr_zero(m))]) return true;
+    return false;
+  }
   void Grow(std::uint32_t pos) {
     if (pos < meta.size()) return;
     // Grown by a quarter (resize alone would double the capacity).
@@ -243,6 +329,7 @@ struct ElementIndex::Impl {
   bool Mark(std::uint32_t pos, const Box& b, bool exact, std::uint8_t tag) {
     held[pos] = true;
     meta[pos] = Meta(tag, !exact);
+    tags[(tag >> 6) & 1] |= std::uint64_t{1} << (tag & 63);
     if (!exact) grown[pos] = b;
     inTree[pos] = !Inverted(b);
     return inTree[pos];
@@ -304,6 +391,7 @@ void ElementIndex::Rebuild(const std::vector<Item>& entries) {
   impl_->hasStale.assign(n, false);
   impl_->grown.clear();
   impl_->stale.clear();
+  impl_->tags[0] = impl_->tags[1] = 0;
   for (const auto& e : entries) {
     if (impl_->held[e.pos]) continue;
     const Box b = ToBox(e.box);
@@ -322,6 +410,7 @@ void ElementIndex::Clear() {
   impl_->hasStale.clear();
   impl_->grown.clear();
   impl_->stale.clear();
+  impl_->tags[0] = impl_->tags[1] = 0;
 }
 
 std::size_t ElementIndex::Size() const { return impl_->tree.size() - impl_->stale.size(); }
@@ -334,33 +423,20 @@ void ElementIndex::Query(const MBRange& r, std::vector<std::uint32_t>& out, std:
   // edge is the same as comparing the box edge with the query edge rounded to a float inwards.
   const float xHigh = Down(r.xhigh), yHigh = Down(r.yhigh), xLow = Up(r.xlow), yLow = Up(r.ylow);
   const Box query = ToBox(r);
+  std::vector<std::uint32_t>& open = uncertain ? *uncertain : out;
+  const Box sureBox(Point(xLow, yLow), Point(xHigh, yHigh));
+  const auto walk = [&](auto drop) {
+    Walk<decltype(drop)> w(query, sureBox, out, open, drop);
+    rt::utilities::view<Tree>(impl_->tree).apply_visitor(w);
+  };
+  // A filter keeping every tag the tree holds drops nothing.
+  if (keep && !impl_->DropsAny(*keep)) keep = nullptr;
   const bool anyStale = !impl_->stale.empty();
-  if (!keep && !anyStale) {
-    // The common query, with nothing to drop: a hit needs only its sure test (a lean functor of
-    // values, so that nothing it reads is fetched again after every hit it keeps).
-    std::vector<std::uint32_t>& open = uncertain ? *uncertain : out;
-    impl_->tree.query(bgi::intersects(query),
-                      boost::make_function_output_iterator([&out, &open, xHigh, yHigh, xLow, yLow](const Entry& e) {
-                        const std::uint32_t v = e.second;
-                        const Box& b = e.first;
-                        const bool sure = !(v & kGrownBit) & (b.min_corner().get<0>() < xHigh) &
-                                          (b.max_corner().get<0>() > xLow) & (b.min_corner().get<1>() < yHigh) &
-                                          (b.max_corner().get<1>() > yLow);
-                        (sure ? out : open).push_back(v & kPosBits);
-                      }));
-    return;
-  }
-  impl_->tree.query(bgi::intersects(query), boost::make_function_output_iterator([&](const Entry& e) {
-                      const std::uint32_t v = e.second;
-                      if (keep && !(*keep)[(v >> 24) & 0x7F]) return;
-                      if (anyStale && impl_->IsStale(e)) return;
-                      const Box& b = e.first;
-                      const bool sure = !(v & kGrownBit) && b.min_corner().get<0>() < xHigh &&
-                                        b.max_corner().get<0>() > xLow && b.min_corner().get<1>() < yHigh &&
-                                        b.max_corner().get<1>() > yLow;
-                      if (sure || !uncertain) out.push_back(v & kPosBits);
-                      else uncertain->push_back(v & kPosBits);
-                    }));
+  if (!keep && !anyStale) return walk(nullptr);
+  walk([this, keep, anyStale](const Entry& e) {
+    if (keep && !(*keep)[(e.second >> 24) & 0x7F]) return false;
+    return !(anyStale && impl_->IsStale(e));
+  });
 }
 
 std::size_t ElementIndex::MemoryBytes() const {

@@ -348,3 +348,83 @@ TEST(FileRTree, IndexAnswersLikeAListThroughManyRemovesAndMoves) {
     }
   }
 }
+
+// Queries filtered by tag answer what a list answers: through puts, moves that change the tag,
+// removes (entries left stale) and a rebuild, with filters that keep every tag the index holds,
+// some of them (a component tag among them), tags it never held only, or none.
+TEST(FileRTree, TagFilteredQueriesEqualAListThroughEditsAndRebuild) {
+  std::mt19937 rng(20261225);
+  std::uniform_real_distribution<double> coord(0, 500), size(0, 20);
+  const auto box = [&] {
+    const double x = coord(rng), y = coord(rng);
+    return MBRange(x, y, x + size(rng), y + size(rng));
+  };
+  const std::uint8_t tags[] = {4, 6, 68};  // 68: a component's tag
+  constexpr std::uint32_t kPositions = 3000;
+  vqad::ElementIndex index;
+  std::vector<MBRange> live(kPositions + 1);
+  std::vector<std::uint8_t> tag(kPositions + 1);
+  std::vector<bool> held(kPositions + 1, false);
+  // Which tags a filter keeps; the index first holds tag 4 only.
+  struct Filter {
+    const char* name;
+    std::vector<std::uint8_t> kept;
+  };
+  const Filter filters[] = {{"every tag held", {4, 6, 68}}, {"4 and 6", {4, 6}}, {"68 alone", {68}},
+                            {"6 alone", {6}},               {"none held", {5, 100}}, {"none", {}}};
+  const auto check = [&](const char* stage) {
+    for (const Filter& flt : filters) {
+      vqad::ElementIndex::TagFilter keep{};
+      for (std::uint8_t t : flt.kept) keep[t] = 1;
+      for (int q = 0; q < 30; ++q) {
+        const MBRange r = box();
+        std::vector<std::uint32_t> hits, open, expected;
+        index.Query(r, hits, &open, &keep);
+        hits.insert(hits.end(), open.begin(), open.end());
+        std::sort(hits.begin(), hits.end());
+        for (std::uint32_t p = 1; p <= kPositions; ++p)
+          if (held[p] && keep[tag[p]] && live[p].intersects(r)) expected.push_back(p);
+        ASSERT_TRUE(std::includes(hits.begin(), hits.end(), expected.begin(), expected.end()))
+            << stage << ", " << flt.name;
+        for (std::uint32_t p : hits)
+          ASSERT_TRUE(held[p] && keep[tag[p]]) << stage << ", " << flt.name << ": " << p;
+      }
+    }
+  };
+  for (std::uint32_t p = 1; p <= kPositions; ++p) {
+    live[p] = box();
+    tag[p] = 4;
+    index.Put(p, live[p], true, 4);
+    held[p] = true;
+  }
+  check("tag 4 only");
+  std::uniform_int_distribution<std::uint32_t> pick(1, kPositions);
+  for (int i = 0; i < 4000; ++i) {
+    const std::uint32_t p = pick(rng);
+    const std::uint8_t t = tags[rng() % 3];
+    if (!held[p]) {
+      live[p] = box();
+      tag[p] = t;
+      index.Put(p, live[p], true, t);
+      held[p] = true;
+    } else if (rng() % 3 == 0) {
+      index.Remove(p, live[p]);
+      held[p] = false;
+    } else {
+      // The same box under another tag, or another box.
+      const MBRange to = rng() % 2 ? live[p] : box();
+      index.Move(p, live[p], to, true, t);
+      live[p] = to;
+      tag[p] = t;
+    }
+  }
+  check("after edits");
+  std::vector<vqad::ElementIndex::Item> items;
+  for (std::uint32_t p = 1; p <= kPositions; ++p) {
+    if (!held[p]) continue;
+    tag[p] = p % 2 ? 6 : 68;
+    items.push_back({p, live[p], true, tag[p]});
+  }
+  index.Rebuild(items);
+  check("rebuilt with tags 6 and 68");
+}
