@@ -109,6 +109,7 @@ bool TRasterStore::StartTransaction(const std::string& name, const std::string& 
         failure_ = "biblioteka sesji odmówiła: " + CallZqsmLastError();
         // The session library passes the text on only: the session says whether the server went.
         NoteFailure(SessionFailure(eODSStru->Session));
+        NoteFailure(doa::Failure::Other);
     }
     return false;
 }
@@ -129,6 +130,7 @@ bool TRasterStore::CommitTransaction(const std::string& name) {
     }
     if (failureKind_ == doa::Failure::None) failedAtCommit_ = true;
     NoteFailure(SessionFailure(eODSStru->Session));
+    NoteFailure(doa::Failure::Other);
     return false;
 }
 
@@ -139,9 +141,10 @@ void TRasterStore::ClearFailure() {
     failedAtCommit_ = false;
 }
 
-// The first failure counts: what followed it (a rollback, a probe) is its consequence.
+// The first failure counts: what followed it (a rollback, a probe) is its consequence. None
+// notes nothing.
 void TRasterStore::NoteFailure(doa::Failure kind) {
-    if (failureKind_ == doa::Failure::None) failureKind_ = kind == doa::Failure::None ? doa::Failure::Other : kind;
+    if (failureKind_ == doa::Failure::None) failureKind_ = kind;
 }
 
 void TRasterStore::NoteFailure(const std::exception& e) { NoteFailure(FailureKind(e, eODSStru->Session)); }

@@ -80,7 +80,8 @@ public:
     // Why the last start or commit failed, in Polish ("" after a success).
     const std::string& TransactionFailure() const { return failure_; }
     // The class of the database failure noted since ClearFailure (None when there was none): a
-    // refused start or commit notes its own; the operations note what they caught.
+    // refused start or commit notes its own; the operations note what they caught (a failure
+    // that is not the database's notes nothing).
     doa::Failure LastFailure() const { return failureKind_; }
     // The noted failure ended the commit with the server away: the database may hold the work.
     bool CommitOutcomeUnknown() const { return failedAtCommit_ && ServerAway(); }

@@ -22,7 +22,8 @@ doa::Failure FailureKind(const std::exception& e, TOracleSession* session) {
     const auto* own = dynamic_cast<const doa::EOracleError*>(&e);
     if (own && own->Kind() != doa::Failure::Other) return own->Kind();
     const doa::Failure now = SessionFailure(session);
-    return ServerAway(now) ? now : doa::Failure::Other;
+    if (ServerAway(now)) return now;
+    return own ? doa::Failure::Other : doa::Failure::None;
 }
 
 bool ServerAway(doa::Failure kind) {
@@ -31,4 +32,8 @@ bool ServerAway(doa::Failure kind) {
 
 std::string RetryWhenServerBack(doa::Failure kind) {
     return ServerAway(kind) ? "; spróbuj ponownie, gdy serwer będzie dostępny" : std::string();
+}
+
+std::string FailureText(const std::exception& e, TOracleSession* session) {
+    return e.what() + RetryWhenServerBack(FailureKind(e, session));
 }
