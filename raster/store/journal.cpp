@@ -105,11 +105,13 @@ bool TRasterStore::StartTransaction(const std::string& name, const std::string& 
         failure_ = "brak biblioteki sesji zqsm.dll";
         NoteFailure(doa::Failure::Other);
         break;
-    default:
-        failure_ = "biblioteka sesji odmówiła: " + CallZqsmLastError();
+    default: {
         // The session library passes the text on only: the session says whether the server went.
         NoteFailure(SessionFailure(eODSStru->Session));
         NoteFailure(doa::Failure::Other);
+        const std::string why = CallZqsmLastError();
+        failure_ = "biblioteka sesji odmówiła: " + (why.empty() ? doa::Describe(failureKind_) : why);
+    }
     }
     return false;
 }
@@ -131,6 +133,8 @@ bool TRasterStore::CommitTransaction(const std::string& name) {
     if (failureKind_ == doa::Failure::None) failedAtCommit_ = true;
     NoteFailure(SessionFailure(eODSStru->Session));
     NoteFailure(doa::Failure::Other);
+    // A refusal without words is told by its class.
+    if (failure_.empty()) failure_ = doa::Describe(failureKind_);
     return false;
 }
 
