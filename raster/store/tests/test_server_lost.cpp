@@ -228,3 +228,78 @@ TEST_P(ServerRefusesTheImport, ARepeatedKeyOrANumberOutOfRangeNamesTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ServerRefusesTheImport, ::testing::Values(doa::Backend::PostgreSQL), dbtest::BackendName);
+
+class ServerGoneBeforeTheChange : public ConnectedStoreTest {};
+
+// The session's backend ended before a lock, an unlock or a delete: each is refused in Polish,
+// naming its raster or document, saying the stored raster is as it was and to try again once the
+// server is back; the database holds what it held.
+TEST_P(ServerGoneBeforeTheChange, LockUnlockAndDeleteSayTheRasterIsAsItWas) {
+    enum class Change { Lock, Unlock, Delete };
+    const struct {
+        Change change;
+        std::string said;
+    } cases[] = {
+        {Change::Lock, "Blokady nie założono, raster w bazie pozostał bez zmian"},
+        {Change::Unlock, "Blokady nie zdjęto, raster w bazie pozostał bez zmian"},
+        {Change::Delete, "Raster nie został usunięty z bazy"},
+    };
+    vqtest::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        // Each case on a session of its own: the last one ended.
+        docs_.reset();
+        store_.reset();
+        zqsm_Stop();
+        ASSERT_EQ(zqsm_Start(db_.IniFile().c_str()), 0);
+        store_ = std::make_unique<TRasterStore>(&ui_);
+        ASSERT_EQ(store_->ConnectDatabase(), 0);
+        docs_ = std::make_unique<TStoredRasters>(*store_);
+        MessageList report;
+        const std::string path = (dir / ("z" + std::to_string(static_cast<int>(c.change)) + ".tif")).string();
+        vqtest::WriteFile(path, "stored");
+        int value = 1, doc = -1;
+        ASSERT_EQ(docs_->StoreRasterFile({-1, -1, "", 0, "", path}, value, "NULL", &doc, report,
+                                         {QDate(2024, 3, 1), "", "opis"}, Loader()),
+                  0)
+            << Joined(report);
+        GFLIMG raster;
+        raster.Path = path;
+        raster.DbRasterId = doc;
+        raster.DbVersion = 0;
+        long long lock = 0;
+        if (c.change == Change::Unlock) {
+            ASSERT_EQ(docs_->CreateLock(raster, "NULL", nullptr, {}, Loader(), report), 0) << Joined(report);
+            lock = docs_->NewestLock(doc).LockId;
+        }
+        const std::string d = std::to_string(doc);
+        const std::string rows = "SELECT COUNT(*) || '/' || COUNT(data_kas) FROM ulma4.arkv_blokady WHERE raster_id = " + d;
+        std::unique_ptr<TOracleSession> admin = db_.Connect();
+        ASSERT_TRUE(admin && admin->Connected());
+        const std::string before = Sql(*admin, rows);
+        Sql(*admin, "SELECT pg_terminate_backend(" + Sql(*GetHostSession(), "SELECT pg_backend_pid()") + ")");
+        report.clear();
+        std::string refusal;
+        int rc = 0;
+        switch (c.change) {
+        case Change::Lock: rc = docs_->CreateLock(raster, "NULL", nullptr, {}, Loader(), report); break;
+        case Change::Unlock: rc = docs_->CancelLock(doc, lock, "koniec", report); break;
+        case Change::Delete: rc = docs_->DeleteDocument(doc, kRasterLink, &refusal); break;
+        }
+        if (!refusal.empty()) report.push_back(refusal);
+        const std::string all = Joined(report);
+        EXPECT_EQ(rc, -100);
+        ExpectPolish(report);
+        EXPECT_TRUE(Has(all, c.said)) << all;
+        const std::string subject = c.change == Change::Lock     ? "raster: " + path
+                                    : c.change == Change::Unlock ? "dokument: " + d
+                                                                 : "(dokument " + d + ")";
+        EXPECT_TRUE(Has(all, subject)) << all;
+        EXPECT_TRUE(Has(all, kRetry)) << all;
+        EXPECT_EQ(Sql(*admin, rows), before);
+        EXPECT_EQ(Sql(*admin, "SELECT COUNT(*) FROM ulma4.arkv_dziennik WHERE rdok_id = " + d), "1");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, ServerGoneBeforeTheChange, ::testing::Values(doa::Backend::PostgreSQL),
+                         dbtest::BackendName);
