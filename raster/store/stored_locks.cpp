@@ -280,6 +280,8 @@ int TStoredRasters::SaveBack(GFLIMG& raster, long long lockId, const SaveBackWri
         raster.Modified = 0;
         raster.DbVersion = saved;
     }
+    // Past the write only the database's steps are left: a failure there leaves the edits in their file.
+    if (result != 0 && !written.empty()) store_.NoteFailure(doa::Failure::Other);
     if (result != 0) ReportWork("Dokument w bazie nie został zmieniony", KeptText(written), subject, report);
     if (!newer.empty()) {
         // The edits stay: written beside, never over the newer version.

@@ -303,3 +303,57 @@ TEST_P(ServerGoneBeforeTheChange, LockUnlockAndDeleteSayTheRasterIsAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Db, ServerGoneBeforeTheChange, ::testing::Values(doa::Backend::PostgreSQL),
                          dbtest::BackendName);
+
+class DatabaseRefusesTheSaveBack : public ConnectedStoreTest {};
+
+// The database refuses the stored file's update (a full disk, told by the layer that wraps it):
+// the report still says the document is unchanged and which folder keeps the edits.
+TEST_P(DatabaseRefusesTheSaveBack, TheReportSaysWhichFolderKeepsTheEdits) {
+    vqtest::TempDir dir, cache;
+    ::setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+    MessageList report;
+    const std::string path = (dir / "plan.tif").string();
+    vqtest::WriteFile(path, "stored");
+    int value = 1, doc = -1;
+    ASSERT_EQ(docs_->StoreRasterFile({-1, -1, "", 0, "", path}, value, "NULL", &doc, report,
+                                     {QDate(2024, 3, 1), "", "opis"}, Loader()),
+              0)
+        << Joined(report);
+    GFLIMG raster;
+    raster.Path = path;
+    raster.DbRasterId = doc;
+    raster.ArchiveDocId = docs_->StoredFileId(doc);
+    raster.DbVersion = 0;
+    ASSERT_EQ(docs_->CreateLock(raster, "NULL", nullptr, {}, Loader(), report), 0) << Joined(report);
+    const bool pg = GetParam() == doa::Backend::PostgreSQL;
+    if (pg)
+        Sql(*GetHostSession(), "CREATE FUNCTION ulma4.vq_full() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE "
+                               "EXCEPTION 'could not extend file \"base/1/2\": No space left on device' USING ERRCODE = "
+                               "'disk_full'; END$$");
+    Sql(*GetHostSession(), pg ? "CREATE TRIGGER vq_fault BEFORE UPDATE ON ulma4.arkv_wsk FOR EACH ROW EXECUTE "
+                                "FUNCTION ulma4.vq_full()"
+                              : "CREATE TRIGGER ULMA4.VQ_FAULT BEFORE UPDATE ON ARKV_WSK BEGIN SELECT RAISE(ABORT, "
+                                "'database or disk is full'); END");
+    report.clear();
+    std::string edits;
+    EXPECT_EQ(SaveBackKeepingEdits(
+                  *docs_, raster, docs_->NewestLock(doc).LockId,
+                  [&](MessageList&) {
+                      edits = BaseTempFolder() + "/plan_zmiany.tif";
+                      vqtest::WriteFile(edits, "edits");
+                      return edits;
+                  },
+                  report),
+              -100);
+    const std::string all = Joined(report);
+    ExpectPolish(report);
+    EXPECT_TRUE(Has(all, "Dokument w bazie nie został zmieniony; zmiany zachowano w katalogu " +
+                             fs::path(edits).parent_path().string()))
+        << all;
+    EXPECT_TRUE(Has(all, "raster: " + path)) << all;
+    EXPECT_FALSE(Has(all, kRetry)) << all;
+    EXPECT_EQ(vqtest::ReadFile(edits), "edits");
+    ::unsetenv("XDG_CACHE_HOME");
+}
+
+VQ_BOTH_BACKENDS(DatabaseRefusesTheSaveBack);
