@@ -22,6 +22,7 @@
 #include "raster/forms/raster_rows.h"
 #include "raster/export/raster_writers.h"
 #include "raster/store/run_folder.h"
+#include "raster/store/store_failure.h"
 #include "raster/store/stored_rasters.h"
 #include "store_context.h"
 #include "tree_store_load.h"
@@ -43,6 +44,12 @@ QString ArchiveDescription(const GFLIMG& raster, const T_imgfVQrast::Range2& fen
              QString::fromStdString(raster.Name), n(fence.X1), n(fence.Y1), n(fence.X2), n(fence.Y2))
         .arg(cut.w)
         .arg(cut.h);
+}
+
+// A failed look-up of a raster's lock in the store, for its box: the raster and the cause.
+std::string LockReadFailure(CatalogueStoreContext& store, const GFLIMG* raster, const std::exception& e) {
+    return "Nie można odczytać blokady rastra " + (raster ? raster->Name : std::string()) + " z bazy: " +
+           FailureText(e, store.Store().eODSStru->Session);
 }
 
 std::string DateOfNow() {
@@ -75,7 +82,7 @@ void RefreshLockList(CatalogueStoreContext& store) {
         list->Fill(list->RID >= 0 ? store.StoredRasters().LockList(list->RID) : std::vector<LockListRow>{});
     } catch (const std::exception& e) {
         list->Fill({});
-        ErrorBox(e.what(), "VADuravo", BoxScope::Plain);
+        ErrorBox(LockReadFailure(store, raster, e), "VADuravo", BoxScope::Plain);
     }
 }
 
@@ -93,7 +100,7 @@ LockCommands AllowedLockCommands(CatalogueStoreContext& store) {
         allowed.Unlock = lock.Active;
         allowed.List = true;
     } catch (const std::exception& e) {
-        ErrorBox(e.what(), "VADuravo", BoxScope::Plain);
+        ErrorBox(LockReadFailure(store, raster, e), "VADuravo", BoxScope::Plain);
     }
     return allowed;
 }
@@ -222,7 +229,8 @@ void pmi_DelBlockRastBazaClick(CatalogueStoreContext& store) {
         dialog->LbDataUserKasBlok->setText(QString::fromStdString(
             storedRasters->DatabaseTime() + " / " + storedRasters->UserName(store.Store().eOSes->Tag)));
     } catch (const std::exception& e) {
-        ErrorBox(e.what(), "VADuravo", BoxScope::Plain);
+        ErrorBox(LockReadFailure(store, raster, e) + "\nRaster w bazie i blokada pozostały bez zmian.", "VADuravo",
+                 BoxScope::Plain);
         return;
     }
     dialog->chbUsunBlokClick();
@@ -290,7 +298,8 @@ void OfferKeptEdits(CatalogueStoreContext& store) {
             }
         } catch (const std::exception& e) {
             report.push_back("E Nastąpił wyjątek przy zapisie zachowanych zmian rastra do bazy, plik: " + kept.file +
-                             ", ERROR: " + e.what());
+                             ", ERROR: " + FailureText(e, store.Store().eODSStru->Session) +
+                             "; zmiany zostają w katalogu " + kept.folder);
         }
     }
     ShowCatalogueReport(store,

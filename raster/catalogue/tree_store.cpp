@@ -23,6 +23,7 @@
 #include "raster/store/stored_rasters.h"
 #include "raster/store/tarkv_lib.h"
 #include "raster/store/raster_store.h"
+#include "raster/store/store_failure.h"
 #include "store_context.h"
 #include "tree_locks.h"
 #include "tree_store_load.h"
@@ -106,7 +107,8 @@ void pmiZapiszRasterDoBazyClick(CatalogueStoreContext& store) {
     if (!rasterStore->StartTransaction(kSaveRasterInBase.Name, kSaveRasterInBase.Description)) {
         rasterStore->RollbackTransaction(kSaveRasterInBase.Name);
         report.push_back(std::string("E Nie można rozpocząć transakcji \"") + kSaveRasterInBase.Description +
-                         "\" w bazie: " + rasterStore->TransactionFailure() + ", plik: " + StoredSourcePath(*raster));
+                         "\" w bazie: " + rasterStore->TransactionFailure() + ", raster nie został zapisany w bazie, plik: " +
+                         StoredSourcePath(*raster) + RetryWhenServerBack(rasterStore->LastFailure()));
         return ShowCatalogueReport(store, question, report);
     }
     T_bazaVQrast* dialog = store.Imgf()->bazaVQrast;

@@ -224,6 +224,15 @@ std::vector<std::string> UnsavedEdits() {
     return files;
 }
 
+std::string KeptFolderOf(const std::string& file) {
+    if (file.empty()) return {};
+    const fs::path path = fs::path(file).lexically_normal();
+    const std::string name = path.filename().string();
+    for (const UnsavedLine& line : ReadList(path.parent_path()))
+        if (line.name == name) return path.parent_path().string();
+    return {};
+}
+
 std::vector<KeptEdit> KeptEditsOfEndedRuns() {
     std::vector<KeptEdit> kept;
     const fs::path base = CacheBase();

@@ -8,6 +8,7 @@
 #include "raster/core/gflimg.h"
 #include "raster/core/pixel_world.h"
 #include "raster_store.h"
+#include "store_failure.h"
 #include "store_values.h"
 #include "transakcje_lib.h"
 #include "vcl/vq_boxes.h"
@@ -68,11 +69,13 @@ static std::string RunningTransactionText(const std::string& name, const std::st
 
 bool TRasterStore::StartTransaction(const std::string& name, const std::string& description) {
     failure_.clear();
+    ClearFailure();
     std::string module, running, runningDescription;
     std::uint8_t flag1 = 0, flag2 = 0;
     const int info = CallTransakcjaInfo(module, running, runningDescription, flag1, flag2);
     if (info != 0) {
         const std::string holder = info == kZqsmMissing ? std::string() : CallTransakcjaHolder();
+        NoteFailure(info == kZqsmMissing ? doa::Failure::Other : doa::Failure::LockWait);
         failure_ = info == kZqsmMissing ? "brak biblioteki sesji zqsm.dll" : RunningTransactionText(running, holder);
         InfoBox("Nie można teraz załadować rastrów do bazy, ponieważ " +
                     RunningTransactionText(running, holder) +
@@ -85,21 +88,30 @@ bool TRasterStore::StartTransaction(const std::string& name, const std::string& 
         return true;
     case 1:
         failure_ = "brak połączenia z bazą danych";
+        NoteFailure(doa::Failure::ConnectionLost);
         break;
     case 2:
         failure_ = "ten program prowadzi już inną transakcję";
+        NoteFailure(doa::Failure::Other);
         break;
     case 3: {
         // Begun by another between the question and the start.
         CallTransakcjaInfo(module, running, runningDescription, flag1, flag2);
         failure_ = RunningTransactionText(running, CallTransakcjaHolder());
+        NoteFailure(doa::Failure::LockWait);
         break;
     }
     case kZqsmMissing:
         failure_ = "brak biblioteki sesji zqsm.dll";
+        NoteFailure(doa::Failure::Other);
         break;
-    default:
-        failure_ = "biblioteka sesji odmówiła: " + CallZqsmLastError();
+    default: {
+        // The session library passes the text on only: the session says whether the server went.
+        NoteFailure(SessionFailure(eODSStru->Session));
+        NoteFailure(doa::Failure::Other);
+        const std::string why = CallZqsmLastError();
+        failure_ = "biblioteka sesji odmówiła: " + (why.empty() ? doa::Describe(failureKind_) : why);
+    }
     }
     return false;
 }
@@ -118,8 +130,28 @@ bool TRasterStore::CommitTransaction(const std::string& name) {
     default:
         failure_ = CallZqsmLastError();
     }
+    if (failureKind_ == doa::Failure::None) failedAtCommit_ = true;
+    NoteFailure(SessionFailure(eODSStru->Session));
+    NoteFailure(doa::Failure::Other);
+    // A refusal without words is told by its class.
+    if (failure_.empty()) failure_ = doa::Describe(failureKind_);
     return false;
 }
+
+bool TRasterStore::ServerAway() const { return ::ServerAway(failureKind_); }
+
+void TRasterStore::ClearFailure() {
+    failureKind_ = doa::Failure::None;
+    failedAtCommit_ = false;
+}
+
+// The first failure counts: what followed it (a rollback, a probe) is its consequence. None
+// notes nothing.
+void TRasterStore::NoteFailure(doa::Failure kind) {
+    if (failureKind_ == doa::Failure::None) failureKind_ = kind;
+}
+
+void TRasterStore::NoteFailure(const std::exception& e) { NoteFailure(FailureKind(e, eODSStru->Session)); }
 
 bool TRasterStore::RollbackTransaction(const std::string& name) {
     return CallTransakcjaRollback(kModule, name, false) == 0;
@@ -179,6 +211,7 @@ int TRasterStore::InsertJournalEntry(GFLIMG& raster, MessageList* report, const 
         raster.DbArchival = archival == "1" ? 1 : 0;
         return 0;
     } catch (const std::exception& e) {
+        NoteFailure(e);
         ReportMessages({"E Nastąpił wyjątek przy zapisie atrybutów rastra do bazy, raster: " + raster.Path +
                         ", ERROR: " + e.what()},
                        report);

@@ -4,8 +4,11 @@
 // catalogue window owns one and gives it its controls through TRasterStoreUi.
 #include <QDate>
 #include <QObject>
+#include <exception>
 #include <string>
 #include <vector>
+
+#include "doa/doa_failure.h"
 
 #include "raster/core/georef.h"
 #include "raster/core/report_messages.h"
@@ -76,6 +79,16 @@ public:
     bool RollbackTransaction(const std::string& name);
     // Why the last start or commit failed, in Polish ("" after a success).
     const std::string& TransactionFailure() const { return failure_; }
+    // The class of the database failure noted since ClearFailure (None when there was none): a
+    // refused start or commit notes its own; the operations note what they caught (a failure
+    // that is not the database's notes nothing).
+    doa::Failure LastFailure() const { return failureKind_; }
+    // The noted failure ended the commit with the server away: the database may hold the work.
+    bool CommitOutcomeUnknown() const { return failedAtCommit_ && ServerAway(); }
+    bool ServerAway() const;
+    void ClearFailure();
+    void NoteFailure(const std::exception& e);
+    void NoteFailure(doa::Failure kind);
 
     // 0 done (or the raster's file is missing), -6 failed; see the journal rules.
     int InsertJournalEntry(GFLIMG& raster, MessageList* report, const std::string& archival,
@@ -97,6 +110,8 @@ public:
 private:
     TRasterStoreUi* ui_;
     std::string failure_;
+    doa::Failure failureKind_ = doa::Failure::None;
+    bool failedAtCommit_ = false;
 };
 
 // A program session ("<host>:<pid>:<random>") of this workstation whose process is gone (not

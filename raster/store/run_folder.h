@@ -15,6 +15,8 @@ void MarkUnsavedEdits(const std::string& file, const GFLIMG& raster, long long l
 void MarkEditsStored(const std::string& file);
 // The marked files that still exist.
 std::vector<std::string> UnsavedEdits();
+// The folder that keeps the file as unsaved edits (this run's or an ended run's), else "".
+std::string KeptFolderOf(const std::string& file);
 
 // Edits a run of this workstation kept and that run is gone (killed, or it ended keeping them).
 struct KeptEdit {

@@ -2,10 +2,13 @@
 // one named transaction that first checks the raster's active lock.
 #include <QString>
 #include <cmath>
+#include <filesystem>
 
 #include "clear_sql.h"
 #include "doa/doa.h"
 #include "raster/core/gflimg.h"
+#include "run_folder.h"
+#include "store_failure.h"
 #include "stored_rasters.h"
 #include "tarkv_lib.h"
 
@@ -34,6 +37,16 @@ void ReadLastLockRow(TOracleDataSet& ds, int documentId, const std::string& colu
     ds.SetVariable("RID", documentId);
     ds.Open();
     if (!ds.Eof()) read(ds);
+}
+
+// Where the edits of a save-back that did not reach the store are: kept in the folder that lists
+// them, in the written file, or nowhere but the open raster.
+std::string KeptText(const std::string& written) {
+    if (written.empty()) return "; zmian nie zapisano do pliku, pozostają tylko w rastrze otwartym w kartotece";
+    if (const std::string folder = KeptFolderOf(written); !folder.empty())
+        return "; zmiany zachowano w katalogu " + folder + " (plik " +
+               std::filesystem::path(written).filename().string() + "), który zostaje na dysku, dopóki nie trafią do bazy";
+    return "; zmiany zapisano w pliku: " + written;
 }
 
 }  // namespace
@@ -77,7 +90,7 @@ std::string TStoredRasters::TakeOverHint(const LockRow& lock) const {
 int TStoredRasters::TakeOverLock(int documentId, long long lockId, MessageList& report) {
     const std::string subject = ", dokument: " + std::to_string(documentId);
     const std::string failure = "E Nastąpił wyjątek przy przejmowaniu blokady rastra w bazie" + subject;
-    return Transacted(kTakeOverBlockRasterInBase, subject, failure, report, [&] {
+    const int result = Transacted(kTakeOverBlockRasterInBase, subject, failure, report, [&] {
         const LockRow lock = NewestLock(documentId);
         if (lock.LockId != lockId || !HeldByEndedSession(lock)) {
             ReportMessages({"E Nie przejęto blokady: nie jest już blokadą zakończonej sesji tego użytkownika na tej "
@@ -94,6 +107,8 @@ int TStoredRasters::TakeOverLock(int documentId, long long lockId, MessageList& 
         ds.ExecSQL();
         return ds.RowsProcessed() == 1 ? 0 : -100;
     });
+    if (result != 0) ReportWork("Blokady nie przejęto, raster w bazie pozostał bez zmian", "", subject, report);
+    return result;
 }
 
 bool TStoredRasters::MayCancelOthersLocks() {
@@ -157,6 +172,7 @@ int TStoredRasters::Transacted(const TransactionName& t, const std::string& subj
     try {
         result = body();
     } catch (const std::exception& e) {
+        store_.NoteFailure(e);
         ReportMessages({failure + ", ERROR: " + e.what()}, &report);
         result = -100;
     }
@@ -169,7 +185,7 @@ int TStoredRasters::CreateLock(GFLIMG& raster, const std::string& operatId, cons
                                const JournalAttributes& attributes, const RecordLoader& load, MessageList& report) {
     const std::string subject = ", raster: " + raster.Path;
     const std::string failure = "E Nastąpił wyjątek przy tworzeniu blokady rastra w bazie" + subject;
-    return Transacted(kCreateBlockRasterInBase, subject, failure, report, [&] {
+    const int result = Transacted(kCreateBlockRasterInBase, subject, failure, report, [&] {
         if (GEOREF_ stored; !ReadStoredGeoref(raster.DbRasterId, stored)) {
             ReportMessages({"E Nie założono blokady: rastra nie ma już w bazie (usunięto go)" + subject}, &report);
             return -100;
@@ -212,12 +228,18 @@ int TStoredRasters::CreateLock(GFLIMG& raster, const std::string& operatId, cons
         ds.ExecSQL();
         return 0;
     });
+    if (result != 0)
+        ReportWork(std::string("Blokady nie założono, raster w bazie pozostał bez zmian") +
+                       (archivalCopy ? ", kopii archiwalnej nie zapisano" : ""),
+                   "", subject, report);
+    return result;
 }
 
 int TStoredRasters::SaveBack(GFLIMG& raster, long long lockId, const SaveBackWriter& write, MessageList& report) {
     const std::string subject = ", raster: " + raster.Path;
     const std::string failure = "E Nastąpił wyjątek przy zapisie zablokowanego rastra w bazie" + subject;
     std::string newer;  // why the copy is older than the store's
+    std::string written;
     long long saved = 0;
     const int result = Transacted(kUpdateRasterInBase, subject, failure, report, [&] {
         const LockRow lock = NewestLock(raster.DbRasterId);
@@ -241,7 +263,7 @@ int TStoredRasters::SaveBack(GFLIMG& raster, long long lockId, const SaveBackWri
             return -100;
         }
         // A write that failed never reaches the store.
-        const std::string written = write ? write(report) : std::string();
+        written = write ? write(report) : std::string();
         if (written.empty()) {
             ReportMessages({"E Nie zapisano rastra do pliku, raster nie został zapisany do bazy: " + raster.Path},
                            &report);
@@ -258,6 +280,9 @@ int TStoredRasters::SaveBack(GFLIMG& raster, long long lockId, const SaveBackWri
         raster.Modified = 0;
         raster.DbVersion = saved;
     }
+    // Past the write only the database's steps are left: a failure there leaves the edits in their file.
+    if (result != 0 && !written.empty()) store_.NoteFailure(doa::Failure::Other);
+    if (result != 0) ReportWork("Dokument w bazie nie został zmieniony", KeptText(written), subject, report);
     if (!newer.empty()) {
         // The edits stay: written beside, never over the newer version.
         const std::string kept = write ? write(report) : std::string();
@@ -302,7 +327,7 @@ long long TStoredRasters::MarkSavedBack(long long lockId) {
 int TStoredRasters::CancelLock(int documentId, long long lockId, const std::string& reason, MessageList& report) {
     const std::string document = std::to_string(documentId);
     const std::string failure = "E Nastąpił wyjątek przy usuwaniu blokady rastra w bazie, dokument: " + document;
-    return Transacted(kDelBlockRasterInBase, ", dokument: " + document, failure, report, [&] {
+    const int result = Transacted(kDelBlockRasterInBase, ", dokument: " + document, failure, report, [&] {
         if (!LockIsActive(documentId, lockId)) {
             ReportMessages({"E Blokada rastra nie jest już aktywna, nie została zdjęta, dokument: " + document}, &report);
             return -100;
@@ -317,6 +342,8 @@ int TStoredRasters::CancelLock(int documentId, long long lockId, const std::stri
         ds.ExecSQL();
         return 0;
     });
+    if (result != 0) ReportWork("Blokady nie zdjęto, raster w bazie pozostał bez zmian", "", ", dokument: " + document, report);
+    return result;
 }
 
 std::vector<LockListRow> TStoredRasters::LockList(int documentId) {

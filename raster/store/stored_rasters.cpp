@@ -9,6 +9,7 @@
 #include "clear_sql.h"
 #include "doa/doa.h"
 #include "raster/core/gflimg.h"
+#include "store_failure.h"
 #include "tarkv_lib.h"
 
 namespace {
@@ -57,6 +58,21 @@ std::string DefaultSignature(const std::string& path) {
     return dot == std::string::npos ? std::string() : name.substr(0, dot);
 }
 
+constexpr const char* kNothingStored = "Raster nie został zapisany w bazie, nic z niego nie zapisano";
+
+void TStoredRasters::ReportWork(const std::string& outcome, const std::string& kept, const std::string& subject,
+                                MessageList& report) {
+    const doa::Failure kind = store_.LastFailure();
+    if (kind == doa::Failure::None) return;
+    if (store_.CommitOutcomeUnknown()) {
+        ReportMessages({"E Połączenie z serwerem przerwano przy zatwierdzaniu zmian: nie wiadomo, czy baza je przyjęła" +
+                        kept + subject + "; sprawdź to, gdy serwer będzie dostępny"},
+                       &report);
+        return;
+    }
+    ReportMessages({"E " + outcome + kept + subject + RetryWhenServerBack(kind)}, &report);
+}
+
 bool TStoredRasters::Commit(const TransactionName& t, MessageList& report, const std::string& subject) {
     if (store_.CommitTransaction(t.Name)) return true;
     ReportMessages({std::string("E Nie udało się zatwierdzić transakcji \"") + t.Name +
@@ -92,6 +108,7 @@ int TStoredRasters::SaveRasterInBase(GFLIMG& raster, const JournalAttributes& at
                     raster.ArchiveDocId = fileId;
                     stored = fileId != -1.0;
                 } catch (const std::exception& e) {
+                    store_.NoteFailure(e);
                     ReportMessages({"E Nastąpił wyjątek przy zapisie rastra w bazie, plik: " + path + ", ERROR: " +
                                     e.what()},
                                    &report);
@@ -100,11 +117,13 @@ int TStoredRasters::SaveRasterInBase(GFLIMG& raster, const JournalAttributes& at
         }
     } catch (const std::exception& e) {
         stored = false;
+        store_.NoteFailure(e);
         ReportMessages({std::string("E Nastąpił wyjątek przy zapisie rastrów w bazie, ERROR: ") + e.what()}, &report);
     }
     if (stored && Commit(kSaveRasterInBase, report, ", plik: " + path)) return 0;
     if (!stored) store_.RollbackTransaction(kSaveRasterInBase.Name);
     ties.Restore(raster);
+    ReportWork(kNothingStored, "", ", plik: " + path, report);
     return -100;
 }
 
@@ -121,6 +140,7 @@ int TStoredRasters::StoreRasterFile(const RastBaza& line, int& storeValue, const
                             : "E Nie można przydzielić sesji w bazie: " + why + ", plik: " + line.Path},
                        &report);
         store_.RollbackTransaction(kSaveRasterInBase.Name);
+        ReportWork(kNothingStored, "", ", plik: " + line.Path, report);
         return -100;
     }
     int result = StoreFileIn(line, storeValue, archival, groupId, report, attributes, load);
@@ -130,6 +150,7 @@ int TStoredRasters::StoreRasterFile(const RastBaza& line, int& storeValue, const
         } else {
             store_.RollbackTransaction(kSaveRasterInBase.Name);
         }
+        if (result != 0) ReportWork(kNothingStored, "", ", plik: " + line.Path, report);
     }
     QCoreApplication::processEvents();
     return result;
@@ -153,6 +174,7 @@ int TStoredRasters::StoreFileIn(const RastBaza& line, int& storeValue, const std
     try {
         r = store_.InsertJournalEntry(work, &report, archival, signature, attributes, &descriptions, &ids);
     } catch (const std::exception& e) {
+        store_.NoteFailure(e);
         ReportMessages({"E Nastąpił wyjątek przy zapisie rastra w bazie, plik: " + line.Path + ", ERROR: " + e.what()},
                        &report);
         return -100;
@@ -174,6 +196,7 @@ int TStoredRasters::StoreFileIn(const RastBaza& line, int& storeValue, const std
         if (groupId && !ds.Eof()) *groupId = static_cast<int>(ds.FieldAsInteger("ID_GR"));
         return 0;
     } catch (const std::exception& e) {
+        store_.NoteFailure(e);
         ReportMessages({"E Nastąpił wyjątek przy zapisie rastra w bazie, plik: " + line.Path + ", ERROR: " + e.what()},
                        &report);
         return -100;
@@ -181,9 +204,11 @@ int TStoredRasters::StoreFileIn(const RastBaza& line, int& storeValue, const std
 }
 
 int TStoredRasters::DeleteDocument(int documentId, const std::string& linkKind, std::string* refusal) {
+    // The refusal ends in the advice to try again when the server went away.
     const auto refuse = [&](const std::string& why) {
         if (refusal)
-            *refusal = "Raster nie został usunięty z bazy (dokument " + std::to_string(documentId) + "): " + why;
+            *refusal = "Raster nie został usunięty z bazy (dokument " + std::to_string(documentId) + "): " + why +
+                       RetryWhenServerBack(store_.LastFailure());
     };
     if (!store_.StartTransaction(kDeleteRasterFromBase.Name, kDeleteRasterFromBase.Description)) {
         refuse(store_.TransactionFailure());
@@ -219,6 +244,7 @@ int TStoredRasters::DeleteDocument(int documentId, const std::string& linkKind, 
         }
     } catch (const std::exception& e) {
         done = false;
+        store_.NoteFailure(e);
         refuse(e.what());
     }
     if (done) {

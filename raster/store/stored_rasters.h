@@ -178,6 +178,11 @@ private:
     // A refused start is reported with its cause and subject (", raster: <path>").
     int Transacted(const TransactionName& t, const std::string& subject, const std::string& failure,
                    MessageList& report, const std::function<int()>& body);
+    // After a write that failed on the database (the store's own refusals say it themselves): a
+    // line with what became of the work, what happened to the edits (kept) and the subject, and
+    // whether to try again once the server is back.
+    void ReportWork(const std::string& outcome, const std::string& kept, const std::string& subject,
+                    MessageList& report);
     TRasterStore& store_;
 };
 

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <tuple>
 
 #include "raster/catalogue/blockbaza_vqrast.h"
@@ -28,6 +29,7 @@
 #include "raster/catalogue/tree_locks.h"
 #include "raster/catalogue/tree_store_load.h"
 #include "raster/store/run_folder.h"
+#include "testing/english_words.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -575,7 +577,85 @@ TEST_P(StoredCatalogueOfficeRoles, AnotherUsersLockIsNotOfferedForTakingOffToAnO
     EXPECT_EQ(One("SELECT COUNT(*) AS V FROM ULMA4.ARKV_BLOKADY WHERE DATA_KAS IS NULL AND RASTER_ID = " + d), "1");
 }
 
+// The session's backend is ended by an administrator while the unlock dialog is open with the
+// save-back chosen. PostgreSQL only: a SQLite file has no server to lose.
+class StoredCatalogueServerLost : public StoredCatalogue {};
+
+// The report names the raster and says, in Polish, that the stored document is unchanged, where
+// the edits are, that the lock stays, and to try again once the server is back; the unlock
+// command tried again without the server tells the same of the raster in its box.
+TEST_P(StoredCatalogueServerLost, ASaveBackCutOffByTheServerSaysWhatBecameOfTheEdits) {
+    const int doc = StoredPlan();
+    ASSERT_GT(doc, 0) << Texts();
+    const std::string d = std::to_string(doc);
+    cattest::OnNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<T_addblockbazaVQrast*>(modal);
+        ASSERT_TRUE(dialog);
+        dialog->chbMakeArchiwRast->setChecked(false);
+        dialog->btOk->click();
+    });
+    FromLockMenu(Tree().pmi_BlockRastBaza);
+    ASSERT_EQ(One("SELECT COUNT(*) AS V FROM ULMA4.ARKV_BLOKADY WHERE RASTER_ID = " + d), "1") << ReportText();
+    gfl::GflBitmap& bitmap = *Raster(0)->Bitmaps.at(0);
+    std::fill(bitmap.Data, bitmap.Data + bitmap.DataSize(), uint8_t{0});
+    Raster(0)->Modified = 1;
+
+    std::unique_ptr<TOracleSession> admin = db_.Connect();
+    ASSERT_TRUE(admin && admin->Connected());
+    QSqlQuery pid(GetHostSession()->Database());
+    ASSERT_TRUE(pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next());
+    const QString backend = pid.value(0).toString();
+    boxes_.clear();
+    cattest::OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<T_delblockbazaVQrast*>(modal);
+        ASSERT_TRUE(dialog);
+        dialog->chbSaveRasterBaza->setChecked(true);
+        dialog->chbUsunBlok->setChecked(true);
+        QSqlQuery end(admin->Database());
+        EXPECT_TRUE(end.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backend)))
+            << end.lastError().text().toStdString();
+        dialog->btOk->click();
+    });
+    FromLockMenu(Tree().pmi_DelBlockRastBaza);
+    const std::string report = ReportText();
+    const auto polish = [](const std::string& text) {
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_EQ(vqtest::EnglishWordOutsideNames(line), "") << line;
+            EXPECT_EQ(line.find("()"), std::string::npos) << line;
+        }
+    };
+    polish(report);
+    for (const char* part : {"Dokument w bazie nie został zmieniony", "pozostają tylko w rastrze otwartym w kartotece",
+                             "Blokady nie zdjęto", "plan.tif", "spróbuj ponownie, gdy serwer będzie dostępny"})
+        EXPECT_NE(report.find(part), std::string::npos) << part << "\n" << report;
+    EXPECT_EQ(StatusLine().find("Zapisano raster do bazy"), std::string::npos) << StatusLine();
+    EXPECT_EQ(Raster(0)->Modified, 1);
+
+    // The menu cannot read the lock now; the command run all the same says what stayed.
+    boxes_.clear();
+    Tree().pmModyfBazaPopup();
+    pmi_DelBlockRastBazaClick(Tree());
+    ASSERT_EQ(boxes_.size(), 2u) << Texts();
+    for (const auto& box : boxes_) {
+        polish(box.text);
+        EXPECT_NE(box.text.find("plan.tif"), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find("spróbuj ponownie, gdy serwer będzie dostępny"), std::string::npos) << box.text;
+    }
+    EXPECT_NE(boxes_.back().text.find("Raster w bazie i blokada pozostały bez zmian"), std::string::npos)
+        << boxes_.back().text;
+    admin.reset();
+    std::unique_ptr<TOracleSession> check = db_.Connect();
+    QSqlQuery saved(check->Database());
+    ASSERT_TRUE(saved.exec(QString::fromStdString("SELECT COUNT(*) FROM ulma4.arkv_blokady WHERE raster_id = " + d +
+                                                  " AND (zapis_nr IS NOT NULL OR data_kas IS NOT NULL)")) &&
+                saved.next());
+    EXPECT_EQ(saved.value(0).toInt(), 0);
+}
+
 VQ_BOTH_BACKENDS(StoredCatalogue);
+INSTANTIATE_TEST_SUITE_P(Db, StoredCatalogueServerLost, ::testing::Values(doa::Backend::PostgreSQL),
+                         dbtest::BackendName);
 INSTANTIATE_TEST_SUITE_P(Db, StoredCatalogueTwoUsers, ::testing::Values(doa::Backend::PostgreSQL), dbtest::BackendName);
 INSTANTIATE_TEST_SUITE_P(Db, StoredCatalogueOfficeRoles, ::testing::Values(doa::Backend::PostgreSQL),
                          dbtest::BackendName);

@@ -8,7 +8,7 @@
 //                                            transaction kept open)
 //   fetch <doc> <folder>                  -> FETCH <rc> <path> (the copy is kept for savecopy)
 //   savecopy <doc> <lock> <file>          -> SAVEBACK <rc> (the fetched copy, with the version it holds)
-//   report                                -> REPORT <last line of the previous command's report>
+//   report                                -> REPORT <the previous command's report, its lines joined by " | ">
 //   runfolder                             -> RUNFOLDER <this run's folder for fetched rasters>
 //   quit [remove]                         (a run folder with unsaved edits is kept, or removed
 //                                          when the user's answer is "remove")
@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
             std::string command;
             in >> command;
             if (command == "report") {
-                std::cout << "REPORT " << (report.empty() ? std::string() : report.back()) << std::endl;
+                std::string lines;
+                for (const std::string& line : report) lines += (lines.empty() ? "" : " | ") + line;
+                std::cout << "REPORT " << lines << std::endl;
                 continue;
             }
             report.clear();
