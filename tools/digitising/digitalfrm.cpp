@@ -51,6 +51,8 @@ struct Group {
 constexpr Group kGroups[] = {{1001, "YQ"}, {1008, "BU"}, {1200, "SY"}, {200, "SU"},  {1300, "RZ"}, {1180, "OS"},
                              {1400, "NA"}, {1700, "PZ"}, {1600, "G7"}, {1800, "MG"}, {0, "*"}};
 
+constexpr const char* kRecentTypes = "Ostatnio używane typy obiektów";
+
 // Point types the trees never offer: they are drawn from the point toolbar.
 bool HiddenInTrees(std::uint16_t t, int image) { return image == 1 || objtype::IsPointToolbarType(t); }
 
@@ -365,9 +367,14 @@ void TDigitalFrm::BuildObjectTypePages() {
         QWidget* page = recentTree_->parentWidget();
         const int i = pgc_->indexOf(page);
         pgc_->removeTab(i);
-        pgc_->addTab(page, QString());
+        ShowRecentTab(pgc_->addTab(page, QString()));
     }
     RebuildObjectTypeIndex();
+}
+
+void TDigitalFrm::ShowRecentTab(int tab) {
+    pgc_->setTabIcon(tab, RecentTypesImage());
+    pgc_->setTabToolTip(tab, QString::fromUtf8(kRecentTypes));
 }
 
 void TDigitalFrm::BuildGroupPage(int groupId, const QString& caption) {
@@ -385,10 +392,14 @@ void TDigitalFrm::BuildGroupPage(int groupId, const QString& caption) {
         tree->setFont(yqTree_->font());
         tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
         (new QVBoxLayout(page))->addWidget(tree);
-        pgc_->addTab(page, recent ? QString() : caption);
+        const int tab = pgc_->addTab(page, recent ? QString() : caption);
         if (recent) {
             recentTree_ = tree;
             tree->setRootIsDecorated(true);
+            // The tab has no caption of its own: its image, its hint and the list's heading name it.
+            tree->setHeaderHidden(false);
+            tree->setHeaderLabel(QString::fromUtf8(kRecentTypes));
+            ShowRecentTab(tab);
         }
     }
     if (!tree->property("digitalHandlers").toBool()) {

@@ -113,6 +113,8 @@ private:
     void FormCreate();
     void BuildObjectTypePages();
     void BuildGroupPage(int groupId, const QString& caption);
+    // The recent list's tab: its image and hint.
+    void ShowRecentTab(int tab);
     void RebuildObjectTypeIndex();
     void SyncRecentTree(std::uint16_t select);
     int TreeNumber(QTreeWidget* tree) const;

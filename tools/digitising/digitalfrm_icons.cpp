@@ -1,5 +1,6 @@
 #include "tools/digitising/digitalfrm_icons.h"
 
+#include <QIcon>
 #include <QWidget>
 
 #include "vcl/svg_icon.h"
@@ -66,3 +67,5 @@ void SetDigitalFormImages(QWidget* window) {
     vcl::SetButtonImageList(button("GranicaTB"), kBoundaryImages, folder);
     vcl::SetButtonImageList(button("PoleTB"), kAreaImages, folder);
 }
+
+QIcon RecentTypesImage() { return vcl::SvgIcon(QStringLiteral(":/icons"), "history"); }

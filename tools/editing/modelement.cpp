@@ -12,6 +12,7 @@
 #include "tools/core/tool_options.h"
 #include "vqad/tools/locate.h"
 #include "tools/core/tools_window.h"
+#include "vcl/toolbar97.h"
 
 namespace {
 [[maybe_unused]] const bool kModElement = RegisterTool<TMBToolModElement>("TMBToolModElement");
@@ -73,10 +74,15 @@ int TMBToolModElement::Restart() {
     SetCursor(crLocate);
     elements.Clear();
     ShowOnly(true, true, false);
-    ShowOptionWindows();
+    ShowBars();
     locateActive = true;
     if (TMBFile* f = GetF()) GetLocate(f).restart(view);
     return 0;
+}
+
+void TMBToolModElement::ShowBars() {
+    ShowOptionWindows();
+    if (optionWindow2 && elements.Empty()) optionWindow2->hide();
 }
 
 void TMBToolModElement::Show() {

@@ -14,6 +14,10 @@ public:
     void Show() override;
     void Generate(DPoint3d* p, int mode) override;
     void DataPoint(DPoint3d* p) override;
+
+protected:
+    // The tool's bar; the list of the modified elements only while it lists some.
+    void ShowBars();
 };
 
 class TMBToolMoveSegment : public TMBVqTool {

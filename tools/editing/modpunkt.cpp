@@ -39,7 +39,7 @@ int TMBToolModPunkt::Restart() {
     toolopt::Show("modElWiele");
     toolopt::Hide("modVertRownolegleTB");
     toolopt::Show("modPunktUtworzKopieTB");
-    ShowOptionWindows();
+    ShowBars();
     if (TMBFile* f = GetF()) {
         TLocate& loc = GetLocate(f);
         loc.setAllTypesSearch(false);

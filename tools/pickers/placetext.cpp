@@ -94,6 +94,8 @@ TvqtSelectTextFrm::TvqtSelectTextFrm(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("vqtSelectTextFrm"));
     setWindowTitle(QStringLiteral("Wybierz (wpisz) tekst"));
     auto* layout = new QVBoxLayout(this);
+    PromptL = new QLabel(this);
+    PromptL->setObjectName(QStringLiteral("PromptL"));
     LB = new QListWidget(this);
     LB->setObjectName(QStringLiteral("LB"));
     M = new QLineEdit(this);
@@ -116,7 +118,7 @@ TvqtSelectTextFrm::TvqtSelectTextFrm(QWidget* owner) : QDialog(owner) {
     ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Anuluj"), this);
     cancel->setObjectName(QStringLiteral("CancelTB"));
-    for (QWidget* w : std::initializer_list<QWidget*>{LB, M, Fl, AutoNumerParamP, ok, cancel}) layout->addWidget(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{PromptL, LB, M, Fl, AutoNumerParamP, ok, cancel}) layout->addWidget(w);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(LB, &QListWidget::itemClicked, this, [this] { LBClick(); });
@@ -215,15 +217,26 @@ bool TvqtSelectTextFrm::FillTextList(std::uint16_t k) {
 }
 
 bool TvqtSelectTextFrm::CloseQuery() {
+    // Under the window's own caption: the person sees which question is not answered.
+    const std::string caption = windowTitle().toStdString();
     if (!numberMode && M->text().isEmpty()) {
-        InfoBox("Wprowadź tekst !", "");
+        InfoBox("Wprowadź tekst !", caption);
         return false;
     }
     if (numberMode && !IsFloatText(Fl->lineEdit()->text().toStdString())) {
-        InfoBox("Wprowadź poprawną liczbę !", "");
+        InfoBox("Wprowadź poprawną liczbę !", caption);
         return false;
     }
     return true;
+}
+
+void TvqtSelectTextFrm::ShowPrompt() {
+    const bool list = LB->count() > 0;
+    LB->setVisible(list);
+    if (numberMode)
+        PromptL->setText(list ? QStringLiteral("Wpisz liczbę albo wybierz ją z listy:") : QStringLiteral("Wpisz liczbę:"));
+    else
+        PromptL->setText(list ? QStringLiteral("Wpisz tekst albo wybierz go z listy:") : QStringLiteral("Wpisz tekst:"));
 }
 
 void TvqtSelectTextFrm::done(int r) {
@@ -233,6 +246,7 @@ void TvqtSelectTextFrm::done(int r) {
 
 int TvqtSelectTextFrm::ShowModal() {
     AutoNumerParamP->setVisible(IsContour(kind));
+    ShowPrompt();
     if (numberMode) {
         Fl->setFocus();
         Fl->selectAll();
@@ -296,9 +310,16 @@ bool TvqtSelectTextFrm::ChooseNumber(std::uint16_t k, std::string& text) {
     return true;
 }
 
+namespace {
+// The call's caption, else the window's own.
+void SetCaption(TvqtSelectTextFrm* w, const std::string& caption) {
+    w->setWindowTitle(caption.empty() ? QStringLiteral("Wybierz (wpisz) tekst") : QString::fromStdString(caption));
+}
+}  // namespace
+
 bool PickText(std::uint16_t kind, std::string& text, const std::string& caption, int) {
     TvqtSelectTextFrm* w = Window();
-    w->setWindowTitle(QString::fromStdString(caption));
+    SetCaption(w, caption);
     w->Fl->hide();
     w->M->show();
     return w->ChooseText(kind, text);
@@ -306,7 +327,7 @@ bool PickText(std::uint16_t kind, std::string& text, const std::string& caption,
 
 bool PickNumber(std::uint16_t kind, std::string& text, int decimals, int, const std::string& caption) {
     TvqtSelectTextFrm* w = Window();
-    w->setWindowTitle(QString::fromStdString(caption));
+    SetCaption(w, caption);
     w->M->hide();
     w->Fl->show();
     w->Fl->setDecimals(decimals);

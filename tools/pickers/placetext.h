@@ -40,6 +40,7 @@ public:
 
     void done(int r) override;
 
+    QLabel* PromptL = nullptr;  // what the window asks for
     QListWidget* LB = nullptr;
     QLineEdit* M = nullptr;
     vcl::TRxSpinEdit* Fl = nullptr;
@@ -53,6 +54,8 @@ public:
 private:
     void LBClick();
     void AutoChBClick();
+    // The prompt for the mode; the list shows only with texts to pick.
+    void ShowPrompt();
     double step_ = 0.1;
     std::unique_ptr<vcl::FormStorage> fs_;
 };

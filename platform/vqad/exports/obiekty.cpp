@@ -149,6 +149,11 @@ class ObiektyImpl : public TVQadObiektyDomain {
     r.points.emplace_back(at.x + len, at.y, at.z);
     r.points.emplace_back(at.x + len, at.y + h, at.z);
     r.points.emplace_back(at.x, at.y + h, at.z);
+    // A label drawn with the pointer's picture is part of it: it goes when that picture goes.
+    if (vqad::LayerOfMode(mode) == vqad::ViewLayer::Dynamics) {
+      if (view->Buffer()) view->Buffer()->Append(vqad::ViewLayer::Dynamics, std::move(r));
+      return;
+    }
     vqad::Temporary().AddPending(view, vqad::TemporaryGraphics::Kind::Label, {std::move(r)});
   }
 

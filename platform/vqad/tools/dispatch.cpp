@@ -62,6 +62,20 @@ HostTools& OwnTools() {
   return *tools;
 }
 
+// The picture that follows the pointer belongs to the tool's present step: it goes from every view
+// when the tool resets, restarts or ends, not at the next move of the pointer.
+void ClearMovingPicture() {
+  for (int i = 0; i < 8; ++i)
+    if (TVFrm* v = VQadGlobal().FindView(i)) v->MouseMoveClear();
+}
+
+// A tool the dispatcher ends: its moving picture goes, then its clean-up runs (which may start a
+// tool that draws its own).
+void EndTool(TMBTool* tool) {
+  ClearMovingPicture();
+  tool->CleanUp();
+}
+
 class ToolDoor final : public TVQadToolDoor {
  public:
   int StartKeyIn(const std::string& keyin, TVFrm* view) override { return VQadGlobal().StartToolByName(keyin, view); }
@@ -123,7 +137,7 @@ void TVQadGlobal::UnRegisterZewnTool(TMBTool* tool) {
 void TVQadGlobal::EndCurrent(TMBTool* tool) {
   if (tool == temporary_) {
     try {
-      tool->CleanUp();
+      EndTool(tool);
     } catch (const std::exception& e) {
       ShowError(e.what());
     }
@@ -138,7 +152,7 @@ void TVQadGlobal::EndCurrent(TMBTool* tool) {
   }
   if (tool == active_) {
     try {
-      tool->CleanUp();
+      EndTool(tool);
     } catch (const std::exception& e) {
       ShowError(e.what());
     }
@@ -252,10 +266,10 @@ int TVQadGlobal::TakeActive(TMBTool* tool, TVFrm* view) {
   // A non-temporary start ends the temporary tool.
   if (TMBTool* t = temporary_) {
     temporary_ = nullptr;
-    t->CleanUp();
+    EndTool(t);
   }
   // CleanUp before Start, even for the same tool.
-  if (active_) active_->CleanUp();
+  if (active_) EndTool(active_);
   active_ = tool;
   const int rc = StartChosen(tool, view);
   if (rc != 0 && active_ == tool) {
@@ -270,8 +284,10 @@ int TVQadGlobal::TakeTemporaryTool(TMBTool* tool, TVFrm* view) {
   if (tool == active_) return TakeActive(tool, view);
   if (TMBTool* t = temporary_) {
     temporary_ = nullptr;
-    t->CleanUp();
+    EndTool(t);
   }
+  // The active tool waits meanwhile: what followed the pointer for it goes.
+  ClearMovingPicture();
   temporary_ = tool;
   const int rc = StartChosen(tool, view);
   if (rc != 0 && temporary_ == tool) EndTemporaryTool();
@@ -282,7 +298,7 @@ void TVQadGlobal::EndTemporaryTool() {
   TMBTool* t = temporary_;
   if (!t) return;
   temporary_ = nullptr;
-  t->CleanUp();
+  EndTool(t);
   // Its clean-up may have started a temporary tool again (a pick that restarts itself on reset).
   if (temporary_) return;
   if (active_) {
@@ -295,9 +311,9 @@ void TVQadGlobal::EndTemporaryTool() {
 int TVQadGlobal::StartDefaultCommand(TVFrm* view) {
   if (TMBTool* t = temporary_) {
     temporary_ = nullptr;
-    t->CleanUp();
+    EndTool(t);
   }
-  if (active_) active_->CleanUp();
+  if (active_) EndTool(active_);
   TMBTool* select = &OwnTools().select;
   active_ = select;
   if (view) select->view = view;
@@ -450,6 +466,8 @@ void TVQadGlobal::ResetEvent(TVFrm* view) {
   view = ViewOrActive(view);
   Deliver(tool, [&] {
     tool->view = view;
+    // What the tool shows after the reset it draws anew.
+    ClearMovingPicture();
     if (auto handler = tool->OnReset)
       handler();
     else
@@ -488,6 +506,12 @@ void TMBTool::Reset() {
 }
 
 void TMBTool::CallReset() { Reset(); }
+
+// A tool that starts afresh shows nothing of its former step (an undo restarts the tool too).
+int TMBTool::CallRestart() {
+  ClearMovingPicture();
+  return Restart();
+}
 
 void TMBTool::CallDataPoint(DPoint3d* p) {
   if (p) VQadGlobal().DataPointFlow(this, *p, view);

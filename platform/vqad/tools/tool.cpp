@@ -32,8 +32,6 @@ void TMBTool::DataPoint(DPoint3d* p) {
 
 int TMBTool::CallStart() { return Start(); }
 
-int TMBTool::CallRestart() { return Restart(); }
-
 void TMBTool::SetCursor(int c) { cursor = c; }
 
 void TMBTool::SetPrompt(const std::string& text) { prompt = text; }

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -61,6 +62,31 @@ TEST_F(DigitisingKeys, KeysAfterAnObjectTypeButtonReachTheStartedTool) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
   QCoreApplication::processEvents();
   EXPECT_TRUE(box->isChecked()) << "the key went to the tool";
+}
+
+// Every page of the object types that shows is named, by its caption or by its image and hint,
+// and the recent list, empty at first, by its heading too.
+TEST_F(DigitisingKeys, EveryObjectTypePageIsNamed) {
+  auto* pages = AnyNamed<QTabWidget>("PgC");
+  ASSERT_NE(pages, nullptr);
+  int shown = 0;
+  for (int i = 0; i < pages->count(); ++i) {
+    if (!pages->isTabVisible(i)) continue;
+    ++shown;
+    SCOPED_TRACE(i);
+    const bool named = !pages->tabText(i).isEmpty() || (!pages->tabIcon(i).isNull() && !pages->tabToolTip(i).isEmpty());
+    EXPECT_TRUE(named) << "a tab with no caption and no image";
+    auto* tree = pages->widget(i)->findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    if (tree->topLevelItemCount() == 0) {
+      EXPECT_FALSE(tree->isHeaderHidden()) << "an empty list without a heading";
+      EXPECT_EQ(tree->headerItem()->text(0), pages->tabToolTip(i));
+    }
+  }
+  EXPECT_GE(shown, 2);
+  auto* recent = AnyNamed<QTreeWidget>("OSTTV");
+  ASSERT_NE(recent, nullptr);
+  EXPECT_EQ(recent->headerItem()->text(0), QString::fromUtf8("Ostatnio używane typy obiektów"));
 }
 
 TEST_F(WindowTest, SurveyPointDrawnFoundAndUndone) {

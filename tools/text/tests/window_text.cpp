@@ -1,6 +1,8 @@
 // The plug-in in the interactive host: a text typed in the picker and clicked into the view.
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -58,6 +60,36 @@ TEST_F(WindowTest, TextTypedInThePickerIsPlacedAndUndone) {
     EXPECT_EQ(text->snapPoint(), want);
     KeyIn("undo");
     EXPECT_EQ(Drawing()->LiveCount(), 0u);
+}
+
+// The picker "ccplace text" opens says what it asks for under the tool's caption, shows no empty
+// list, and the box about a missing text carries the same caption.
+TEST_F(WindowTest, TextPickerSaysWhatItAsksForUnderItsCaption) {
+    ASSERT_NE(win::LoadLibrary("resbank.dll"), nullptr);
+    KeyIn("load module vqtool.dll");
+    ASSERT_TRUE(boxes.empty()) << boxes.front();
+    bool seen = false;
+    QTimer::singleShot(50, [&] {
+        QWidget* picker = QApplication::activeModalWidget();
+        ASSERT_NE(picker, nullptr);
+        ASSERT_EQ(picker->objectName(), QStringLiteral("vqtSelectTextFrm"));
+        seen = true;
+        EXPECT_EQ(picker->windowTitle(), QStringLiteral("Wstaw tekst"));
+        QStringList shown;
+        for (const QLabel* l : picker->findChildren<QLabel*>())
+            if (l->isVisible() && !l->text().isEmpty()) shown << l->text();
+        EXPECT_EQ(shown, QStringList{QStringLiteral("Wpisz tekst:")}) << "the drawing has no text of the type yet";
+        for (const QListWidget* list : picker->findChildren<QListWidget*>())
+            EXPECT_FALSE(list->isVisible() && list->count() == 0) << "an empty list shown";
+        // OK with no text: the box says so under the window's caption, the picker stays.
+        picker->findChild<QLineEdit*>(QStringLiteral("M"))->clear();
+        QTest::mouseClick(picker->findChild<QAbstractButton*>(QStringLiteral("ApplyTB")), Qt::LeftButton);
+        EXPECT_EQ(boxes, std::vector<std::string>{"Wstaw tekst: Wprowadź tekst !"});
+        EXPECT_EQ(QApplication::activeModalWidget(), picker);
+        QTest::mouseClick(picker->findChild<QAbstractButton*>(QStringLiteral("CancelTB")), Qt::LeftButton);
+    });
+    KeyIn("ccplace text");
+    EXPECT_TRUE(seen);
 }
 
 }  // namespace vqad::host::test
