@@ -16,6 +16,9 @@ void zqsm_LastError(char* text, int size);
 // While connected: "Otwarto bazę danych: <database> (<where its settings came from>)", the line the
 // start wrote to the log; "" otherwise.
 void zqsm_OpenedDatabase(char* text, int size);
+// While connected, the database in use as the status line names it: "plik <path>" (SQLite) or
+// "<database>@<server>" (PostgreSQL); "" otherwise.
+void zqsm_DatabaseInUse(char* text, int size);
 // What the last start found amiss though it connected (a SQLite folder others may write); "" when
 // nothing. The programs show it in a box.
 void zqsm_StartWarning(char* text, int size);

@@ -129,3 +129,17 @@ extern "C" void zqsm_StartWarning(char* text, int size) { zqsm::CopyText(zqsm::g
 extern "C" void zqsm_OpenedDatabase(char* text, int size) {
     zqsm::CopyText(zqsm::g_session && zqsm::g_session->Connected() ? zqsm::g_opened : std::string(), text, size);
 }
+
+extern "C" void zqsm_DatabaseInUse(char* text, int size) {
+    std::string inUse;
+    if (zqsm::g_session && zqsm::g_session->Connected()) {
+        const doa::DatabaseSettings& s = zqsm::g_session->Settings();
+        if (!s.IsPostgres()) {
+            inUse = "plik " + doa::MainFile(s.Folder).string();
+        } else {
+            inUse = s.Name + "@" + (s.Host.empty() ? std::string("localhost") : s.Host);
+            if (s.Port > 0) inUse += ":" + std::to_string(s.Port);
+        }
+    }
+    zqsm::CopyText(inUse, text, size);
+}

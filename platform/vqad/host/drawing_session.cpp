@@ -124,6 +124,7 @@ bool DrawingSession::Replace(TMBFile* next) {
 
 bool DrawingSession::New() {
   if (!ConfirmClose()) return false;
+  VQadGlobal().ClearStatus();
   return Replace(vqad::FileObject().NewDrawing());
 }
 
@@ -133,6 +134,8 @@ bool DrawingSession::Open(const std::string& name) {
   std::error_code ec;
   std::string path = fs::absolute(name, ec).lexically_normal().string();
   if (ec) path = name;
+  // What the status line said of the drawing before is not said of this one.
+  VQadGlobal().ClearStatus();
   TMBFile* d = vqad::FileObject().NewDrawing();
   const std::size_t before = VQadGlobal().records().log.size();
   int rc = vqad::kFileNotOpened;

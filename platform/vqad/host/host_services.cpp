@@ -21,6 +21,7 @@ struct Services {
   ZqsmStopFn stopSession = nullptr;
   ZqsmSetConnectionSinkFn watchSession = nullptr;
   bool connected = false;
+  std::string inUse;  // the database the status line names
   ddlRSC_UnInitFn stopDictionary = nullptr;
   bool dictionaryReady = false;
   rsc::UiPort* ui = nullptr;
@@ -52,9 +53,11 @@ void SessionStateChanged(void*, int connected) {
   if (!S().connected) {
     VQadGlobal().LogFileError("Utracono połączenie z bazą danych");
     VQadGlobal().SBI("Utracono połączenie z bazą danych");
+    VQadGlobal().ShowDatabase(S().inUse.empty() ? std::string() : S().inUse + " (brak połączenia)");
   } else {
     VQadGlobal().LogFileString("Przywrócono połączenie z bazą danych");
     VQadGlobal().SBI("Przywrócono połączenie z bazą danych");
+    VQadGlobal().ShowDatabase(S().inUse);
   }
   Notify(connected != 0 ? 1 : 0);
 }
@@ -78,6 +81,10 @@ void StartSession(const std::string& name) {
   if (const auto describe = Bind<ZqsmOpenedDatabaseFn>(m, "zqsm_OpenedDatabase")) describe(opened, sizeof opened);
   VQadGlobal().LogFileString(opened);
   VQadGlobal().SBI(opened);
+  char inUse[1024] = "";
+  if (const auto name = Bind<ZqsmLastErrorFn>(m, "zqsm_DatabaseInUse")) name(inUse, sizeof inUse);
+  S().inUse = inUse;
+  VQadGlobal().ShowDatabase(S().inUse);
   char warning[1024] = "";
   if (const auto amiss = Bind<ZqsmLastErrorFn>(m, "zqsm_StartWarning")) amiss(warning, sizeof warning);
   if (*warning) {
@@ -130,6 +137,7 @@ void StopServices() {
   if (s.connected) Notify(0);
   if (s.stopSession) s.stopSession();
   s = {};
+  VQadGlobal().ShowDatabase({});
 }
 
 bool SessionConnected() { return S().connected; }

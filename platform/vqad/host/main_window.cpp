@@ -80,8 +80,11 @@ MainWindow::MainWindow(int viewCount, QWidget* parent) : QMainWindow(parent) {
   coords_->setObjectName(QStringLiteral("coords"));
   layer_ = new QLabel(this);
   layer_->setObjectName(QStringLiteral("activeLayer"));
+  database_ = new QLabel(this);
+  database_->setObjectName(QStringLiteral("databaseText"));
   statusBar()->addWidget(prompt_, 1);
   statusBar()->addWidget(status_, 1);
+  statusBar()->addPermanentWidget(database_);
   statusBar()->addPermanentWidget(layer_);
   statusBar()->addPermanentWidget(coords_);
 
@@ -113,6 +116,10 @@ MainWindow::~MainWindow() {
 void MainWindow::InstallPorts() {
   TVQadGlobal& g = VQadGlobal();
   g.statusSink = [this](const std::string& text) { status_->setText(QString::fromStdString(text)); };
+  g.databaseSink = [this](const std::string& text) {
+    database_->setText(text.empty() ? QString() : QStringLiteral("Baza: ") + QString::fromStdString(text));
+  };
+  g.databaseSink(g.records().database);
   auto& ports = vqad::intf::Ports();
   ports.toolFormRegistered = [this](QWidget* form) {
     if (!form || docks_.count(form)) return;
@@ -146,6 +153,7 @@ void MainWindow::InstallPorts() {
 
 void MainWindow::RemovePorts() {
   VQadGlobal().statusSink = nullptr;
+  VQadGlobal().databaseSink = nullptr;
   vqad::intf::Ports() = {};
   VQadWindowPort().focusView = nullptr;
   if (TVQadInterface* vqi = Vqi(); vqi && noticeSink_) vqi->UnregisterNoticeSink(noticeSink_);

@@ -83,6 +83,7 @@ class MainWindow : public QMainWindow {
   QLabel* prompt_ = nullptr;
   QLabel* coords_ = nullptr;
   QLabel* layer_ = nullptr;
+  QLabel* database_ = nullptr;
   QAction* undo_ = nullptr;
   QAction* layersAction_ = nullptr;
   LayersDock* layers_ = nullptr;

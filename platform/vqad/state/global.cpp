@@ -71,6 +71,15 @@ void TVQadGlobal::SBI(const std::string& text) {
 
 void TVQadGlobal::SBM(const std::string& text) { SBI(text); }
 
+void TVQadGlobal::ClearStatus() {
+  if (statusSink) statusSink({});
+}
+
+void TVQadGlobal::ShowDatabase(const std::string& text) {
+  records_.database = text;
+  if (databaseSink) databaseSink(text);
+}
+
 void TVQadGlobal::LogFileString(const std::string& text) {
   records_.log.push_back(text);
   const std::filesystem::path dir = win::UserDir("XDG_STATE_HOME", ".local/state") / "vqad";

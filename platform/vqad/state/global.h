@@ -98,6 +98,10 @@ class TVQadGlobal {
   int UstawFeature(int type);
   void SBI(const std::string& text);  // status text
   void SBM(const std::string& text);  // status message
+  // A drawing opened or made anew: the status line starts empty.
+  void ClearStatus();
+  // The database in use ("" when none), kept apart from the status line's messages.
+  void ShowDatabase(const std::string& text);
   void LogFileString(const std::string& text);
   void LogFileError(const std::string& text);
   int ReadInteger(const std::string& key, int def) const;
@@ -131,6 +135,8 @@ class TVQadGlobal {
   std::function<void(const std::string& text, const std::string& caption)> errorBox;
   // Status line; default: recorded only.
   std::function<void(const std::string& text)> statusSink;
+  // The database in use, shown beside the status line; default: recorded only.
+  std::function<void(const std::string& text)> databaseSink;
   // Host notices (code, value) to the notice bus.
   std::function<void(int code, int value)> noticeSink;
   // Object types the dictionary knows (UstawFeature); none: every positive type.
@@ -157,6 +163,7 @@ class TVQadGlobal {
   // --- records for the driver's observers ---
   struct Records {
     std::vector<std::string> statusTexts;
+    std::string database;
     std::vector<std::string> errors;
     std::vector<std::string> log;
     std::vector<std::pair<int, int>> notices;

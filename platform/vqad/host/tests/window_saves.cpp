@@ -184,6 +184,27 @@ TEST_F(WindowTest, SavingASharedDrawingKeepsWhatTheFileWasBesidesItsBytes) {
   vqad::UnregisterFormat(".pln");
 }
 
+// The status line speaks of the drawing in the window: what it said of the one before goes when
+// another is opened or a new one made.
+TEST_F(WindowTest, AnotherDrawingStartsTheStatusLineAfresh) {
+  vqtest::TempDir dir;
+  const fs::path path = dir / "symb.vqd";
+  PlaceLine(QPoint(50, 50), QPoint(80, 90));
+  ASSERT_TRUE(Session().SaveTo(path.string()));
+  auto* status = window->findChild<QLabel*>("statusText");
+  ASSERT_NE(status, nullptr);
+  for (const bool open : {true, false}) {
+    VQadGlobal().SBI("Przeliczono współrzędne z jednostek pliku (km) na jednostki rysunku (m): km-o0.dgn");
+    ASSERT_FALSE(status->text().isEmpty());
+    if (open) {
+      ASSERT_TRUE(Session().Open(path.string()));
+    } else {
+      ASSERT_TRUE(Session().New());
+    }
+    EXPECT_TRUE(status->text().isEmpty()) << (open ? "opened: " : "new: ") << status->text().toStdString();
+  }
+}
+
 // A selection is no change: an element selected by a double-click on its row of the error list
 // leaves the drawing unchanged, closing asks nothing, and a save writes the same bytes.
 TEST_F(WindowTest, ASelectionIsNoChangeOfTheDrawingOrOfItsFile) {

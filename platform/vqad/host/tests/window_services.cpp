@@ -1,6 +1,7 @@
 // The session module and the dictionary started by the host: notices, real dictionary windows,
 // and missing modules that leave the host going.
 #include <QApplication>
+#include <QLabel>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -88,6 +89,29 @@ TEST_F(ServicesTest, SessionAndDictionaryStartWithNoticesAndStopInReverse) {
   StartServices();
   EXPECT_TRUE(DictionaryStarted());
   EXPECT_EQ(notices, (std::vector<int>{1, 0, 1}));
+}
+
+// The database in use stands beside the status line: module loads and other messages leave it,
+// a lost connection is said there, and a stop takes it away.
+TEST_F(ServicesTest, TheStatusLineNamesTheDatabaseInUseThroughModuleLoads) {
+  auto* database = window->findChild<QLabel*>("databaseText");
+  auto* status = window->findChild<QLabel*>("statusText");
+  ASSERT_TRUE(database && status);
+  StartServices();
+  ASSERT_TRUE(SessionConnected());
+  const std::string shown = database->text().toStdString();
+  EXPECT_EQ(shown.rfind("Baza: plik ", 0), 0u) << shown;
+  EXPECT_NE(shown.find("pixora.sqlite"), std::string::npos) << shown;
+  KeyIn(QStringLiteral("load module veduzor.dll"));
+  EXPECT_EQ(status->text().toStdString(), "Wczytano moduł veduzor.dll");
+  EXPECT_EQ(database->text().toStdString(), shown);
+  win::HMODULE session = win::GetModuleHandle("zqsm.dll");
+  const auto logOut = reinterpret_cast<LogujDoBazyFn>(win::GetProcAddress(session, "LogujDoBazy"));
+  ASSERT_NE(logOut, nullptr);
+  EXPECT_EQ(logOut("__wyloguj", nullptr, 0, 0, 0), 0);
+  EXPECT_EQ(database->text().toStdString(), shown + " (brak połączenia)");
+  StopServices();
+  EXPECT_TRUE(database->text().isEmpty());
 }
 
 // The session's connection goes (a module logs out, or the watch finds it lost): notice 4 with 0
