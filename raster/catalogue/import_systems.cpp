@@ -1,5 +1,6 @@
 #include "import_systems.h"
 
+#include <algorithm>
 #include <string>
 
 #include "coordinate_system_command.h"
@@ -61,5 +62,12 @@ bool OfferMoveIntoDrawingGrid(const std::vector<RasterInOtherGrid>& found, int d
     const int n = static_cast<int>(found.size());
     int k = 0;
     for (const RasterInOtherGrid& r : found) MoveOne(r, drawingGrid, *transf, colourMode, n, ++k, messages);
+    // The count said before the move is said anew.
+    const auto left = std::count_if(found.begin(), found.end(),
+                                    [&](const RasterInOtherGrid& r) { return r.Raster->MovedToSystem != drawingGrid; });
+    if (host)
+        host->SetStatusText(left ? "Rastry w innym układzie współrzędnych niż rysunek (" + drawing +
+                                       "), położone z dala od rysunku: " + std::to_string(left)
+                                 : "Rastry przeniesiono do układu rysunku (" + drawing + "): " + std::to_string(n));
     return true;
 }

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "raster/core/georef_readers_util.h"
 #include "raster/core/pixel_world.h"
 #include "raster/forms/chgeoref_vqrast.h"
 #include "raster/tests/forms_catalogue_support.h"
@@ -222,6 +223,14 @@ protected:
             return c.rfind("SetStatusText Rastry w innym układzie współrzędnych niż rysunek (EPSG:2178", 0) == 0;
         });
         EXPECT_NE(status, host.Calls.end());
+        // the count said anew once the rasters were moved; left as it was on no
+        const auto last = std::find_if(host.Calls.rbegin(), host.Calls.rend(), [](const std::string& c) {
+            return c.rfind("SetStatusText ", 0) == 0;
+        });
+        ASSERT_NE(last, host.Calls.rend());
+        EXPECT_EQ(*last, answer == win::IDNO ? *status
+                                             : "SetStatusText Rastry przeniesiono do układu rysunku (" +
+                                                   georef_io::PolishGridName(2178) + "): 2");
         ASSERT_GE(boxes_.size(), 1u);
         const std::string& box = boxes_[0].text;
         EXPECT_NE(box.find(files[0] + " - EPSG:2176 (układ 2000, strefa 5)\n"), std::string::npos) << box;
