@@ -112,6 +112,7 @@ TEST_F(ServicesTest, TheStatusLineNamesTheDatabaseInUseThroughModuleLoads) {
   EXPECT_EQ(database->text().toStdString(), shown + " (brak połączenia)");
   StopServices();
   EXPECT_TRUE(database->text().isEmpty());
+  vqad::intf::UnloadModules();  // as the host does before it ends
 }
 
 // The session's connection goes (a module logs out, or the watch finds it lost): notice 4 with 0
