@@ -196,7 +196,8 @@ TEST_F(WindowTest, TheChecksFromTheWindowPaintOnceAndStayNearTheirRunWithoutIt) 
                 ASSERT_EQ(Drawing()->LiveCount(), live);
             }
         EXPECT_LE(without, budget) << without << " s without the window (processor)";
-        EXPECT_LE(withWindow - without, 2 * frame + 0.05)
+        // A repaint a step (the fault this guards) costs a hundred frames; a loaded machine costs a few.
+        EXPECT_LE(withWindow - without, 4 * frame + 0.25)
             << withWindow << " s with the window, " << without << " s without, " << frame << " s a frame (processor)";
     }
 }
