@@ -9,6 +9,7 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -60,6 +61,37 @@ inline std::vector<SurveyLine> SurveyLines(std::size_t n, std::uint64_t seed = 2
         }
         out.push_back(std::move(l));
     }
+    return out;
+}
+
+// A parcel map: a grid of about n parcels some 30 m across whose corners are shifted a little at
+// random, each parcel a closed line string of its four corners on one level, so every inner corner
+// is shared by four parcels and every inner side by two (what the overlap check finds, about twice
+// a parcel).
+inline std::vector<SurveyLine> ParcelLines(std::size_t n, std::uint64_t seed = 2178) {
+    std::mt19937_64 rng(seed);
+    const std::size_t columns = std::max<std::size_t>(1, static_cast<std::size_t>(std::sqrt(static_cast<double>(n))));
+    const std::size_t rows = (n + columns - 1) / columns;
+    const double side = 30.0;
+    std::uniform_real_distribution<double> shift(-6.0, 6.0);
+    std::uniform_int_distribution<int> colour(0, 255);
+    std::vector<DPoint2d> corners((rows + 1) * (columns + 1));
+    for (std::size_t r = 0; r <= rows; ++r)
+        for (std::size_t c = 0; c <= columns; ++c)
+            corners[r * (columns + 1) + c] =
+                DPoint2d(Millimetres(kZone7East + static_cast<double>(c) * side + shift(rng)),
+                         Millimetres(kZone7North + static_cast<double>(r) * side + shift(rng)));
+    auto at = [&](std::size_t r, std::size_t c) { return corners[r * (columns + 1) + c]; };
+    std::vector<SurveyLine> out;
+    out.reserve(n);
+    for (std::size_t r = 0; r < rows && out.size() < n; ++r)
+        for (std::size_t c = 0; c < columns && out.size() < n; ++c) {
+            SurveyLine l;
+            l.level = 10;
+            l.colour = static_cast<std::uint8_t>(colour(rng));
+            l.points = {at(r, c), at(r, c + 1), at(r + 1, c + 1), at(r + 1, c), at(r, c)};
+            out.push_back(std::move(l));
+        }
     return out;
 }
 

@@ -9,7 +9,10 @@
 //   xvfb-run -a -s "-screen 0 1920x1200x24" env QT_QPA_PLATFORM=xcb taskset -c 2-7 bench_host_desktop
 //
 //   bench_host_desktop [n [runs [folder]]]    compare at n and 10n (default 100000, 3 rounds)
+//   bench_host_desktop parcels [n [runs [folder]]]   the same on a parcel map (bench_drawings.h) of
+//                                               n and 10n parcels
 //   bench_host_desktop make N FOLDER           writes FOLDER/lines-N.vqd and FOLDER/lines-N.dgn
+//   bench_host_desktop make-parcels N FOLDER   writes FOLDER/parcels-N.vqd and FOLDER/parcels-N.dgn
 //   bench_host_desktop SIDE FILE                one measurement: overlaps|merge (the clean-up
 //                                               window's buttons), open, view, place-line, select-all;
 //                                               without a window: load (the .vqd reader), redraw (the
@@ -51,21 +54,22 @@ namespace fs = std::filesystem;
 using vqad::host::GlView;
 using vqad::host::MainWindow;
 
-std::string Drawing(const fs::path& folder, std::size_t n, const char* ext) {
-    return (folder / ("lines-" + std::to_string(n) + ext)).string();
+std::string Drawing(const fs::path& folder, const char* kind, std::size_t n, const char* ext) {
+    return (folder / (kind + ("-" + std::to_string(n)) + ext)).string();
 }
 
-int Make(std::size_t n, const fs::path& folder) {
+int Make(const char* kind, std::size_t n, const fs::path& folder) {
     fs::create_directories(folder);
-    const std::vector<bench::SurveyLine> lines = bench::SurveyLines(n);
+    const std::vector<bench::SurveyLine> lines =
+        std::string(kind) == "parcels" ? bench::ParcelLines(n) : bench::SurveyLines(n);
     TMBFile d;
     bench::FillDrawing(d, lines);
     std::string why;
-    if (!d.SaveVqd(Drawing(folder, n, ".vqd"), &why)) {
+    if (!d.SaveVqd(Drawing(folder, kind, n, ".vqd"), &why)) {
         std::fprintf(stderr, "vqd: %s\n", why.c_str());
         return 1;
     }
-    if (!bench::WriteDgnWithOgr(Drawing(folder, n, ".dgn"), lines)) {
+    if (!bench::WriteDgnWithOgr(Drawing(folder, kind, n, ".dgn"), lines)) {
         std::fprintf(stderr, "dgn: OGR refused\n");
         return 1;
     }
@@ -342,8 +346,11 @@ std::string Sibling(const char* self, const char* name) { return (fs::path(self)
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "make") return Make(std::strtoul(argv[2], nullptr, 10), argv[3]);
-    if (argc == 3 && !std::isdigit(static_cast<unsigned char>(argv[1][0]))) {
+    if (argc == 4 && std::string(argv[1]) == "make") return Make("lines", std::strtoul(argv[2], nullptr, 10), argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "make-parcels")
+        return Make("parcels", std::strtoul(argv[2], nullptr, 10), argv[3]);
+    const bool parcels = argc > 1 && std::string(argv[1]) == "parcels";
+    if (argc == 3 && !parcels && !std::isdigit(static_cast<unsigned char>(argv[1][0]))) {
         const std::string side = argv[1], file = argv[2];
         const fs::path home = fs::temp_directory_path() / ("bench_host_desktop-" + std::to_string(getpid()));
         setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
@@ -364,17 +371,21 @@ int main(int argc, char** argv) {
         fs::remove_all(home, ec);
         return rc;
     }
-    const std::size_t n = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100000;
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    const bool own = argc > 3;
-    const fs::path folder = own ? fs::path(argv[3]) : fs::temp_directory_path() / "bench_host_desktop";
+    // After "parcels" the same arguments follow.
+    const int at0 = parcels ? 2 : 1;
+    const char* kind = parcels ? "parcels" : "lines";
+    const std::size_t n = argc > at0 ? std::strtoul(argv[at0], nullptr, 10) : 100000;
+    const int runs = argc > at0 + 1 ? std::max(1, std::atoi(argv[at0 + 1])) : 3;
+    const bool own = argc > at0 + 2;
+    const fs::path folder = own ? fs::path(argv[at0 + 2]) : fs::temp_directory_path() / "bench_host_desktop";
     const std::string core = Sibling(argv[0], "bench_vqtool_cleanup");
     std::vector<bench::Measured> at[2];
     for (int k = 0; k < 2; ++k) {
         const std::size_t size = k ? 10 * n : n;
-        const std::string vqd = Drawing(folder, size, ".vqd"), dgn = Drawing(folder, size, ".dgn");
+        const std::string vqd = Drawing(folder, kind, size, ".vqd"), dgn = Drawing(folder, kind, size, ".dgn");
         if (!fs::exists(vqd) || !fs::exists(dgn))
-            if (bench::RunChild(argv[0], {"make", std::to_string(size), folder.string()}) != 0) return 1;
+            if (bench::RunChild(argv[0], {parcels ? "make-parcels" : "make", std::to_string(size), folder.string()}) != 0)
+                return 1;
         // The window's sides get a second processor for Mesa's drawing threads, as a desktop has.
         const std::vector<bench::Variant> v{
             {"overlaps, window", {"overlaps", vqd}, 2},
@@ -387,7 +398,7 @@ int main(int argc, char** argv) {
             {"place line", {"place-line", vqd}, 2},
             {"select all", {"select-all", vqd}, 2}};
         at[k] = bench::RunInterleaved(argv[0], v, runs);
-        bench::Report(("the desktop on " + std::to_string(size) + " lines").c_str(), v, at[k],
+        bench::Report(("the desktop on " + std::to_string(size) + " " + kind).c_str(), v, at[k],
                       {{0, 1}, {2, 3}, {4, 5}});
     }
     if (!own) fs::remove_all(folder);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -44,7 +45,8 @@ class TFindingList {
   std::function<void()> onCleared;
 
  private:
-  std::vector<TFinding> findings_;
+  // A run may add millions: a deque grows without moving the rows it holds.
+  std::deque<TFinding> findings_;
   std::unordered_map<int, std::string> names_;
 };
 

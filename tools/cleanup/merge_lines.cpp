@@ -311,7 +311,7 @@ void MergeLinearObjects(TCleanupRun& run, TProcessedPositions& processed, const 
     const int chains = run.Writes();  // each grown chain rewrites its base once
     int merged = 0;
     for (const std::uint32_t pos : processed.MergedPositions()) merged += run.Delete(pos) ? 1 : 0;
-    run.Redraw();
+    if (chains > 0 || merged > 0) run.Redraw();  // a run that changed nothing leaves the view as it is
     run.MarkUndo("Scalanie linii");
     std::string said = "Scalanie linii: ";
     if (merged == 0)

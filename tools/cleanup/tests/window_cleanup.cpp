@@ -107,6 +107,31 @@ TEST_F(WindowTest, TwoTouchingLinesMergeFromTheCleanupWindowAndUndoSplitsThem) {
     EXPECT_EQ(Drawing()->LiveCount(), 2u);
 }
 
+// A merge that joins nothing (closed parcels, lines apart) leaves the view as it was drawn: on a
+// map of a million parcels a redraw is most of what the press costs. A merge that joins redraws.
+TEST_F(CleanupWindowTest, AMergeThatJoinsNothingDoesNotRedrawTheView) {
+    TMBFile& f = *Drawing();
+    AddLine(f, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
+    AddLine(f, {{10, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 0}});
+    AddLine(f, {{0, 30}, {10, 30}});
+    view->Fit();
+    QCoreApplication::processEvents();
+    const int paints = view->Paints();
+    Press("ScalajLinieTB");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(StatusText().left(32), QString::fromUtf8("Scalanie linii: brak linii do sc"));
+    EXPECT_EQ(f.LiveCount(), 3u);
+    EXPECT_EQ(view->Paints(), paints) << "the view was drawn anew";
+
+    AddLine(f, {{10, 30}, {20, 30}});
+    QCoreApplication::processEvents();
+    const int before = view->Paints();
+    Press("ScalajLinieTB");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.LiveCount(), 3u);
+    EXPECT_GT(view->Paints(), before) << "the joined line not drawn";
+}
+
 namespace {
 // Chains of four touching segments 3 apart (the merge joins each), every fifth chain drawn twice
 // (the overlap check finds its segments).
