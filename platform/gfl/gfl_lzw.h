@@ -1,4 +1,4 @@
-// A decoder of TIFF's LZW strips, faster than libtiff's for whole strips.
+// A decoder and an encoder of TIFF's LZW strips, faster than libtiff's for whole strips.
 #pragma once
 
 #include <cstddef>
@@ -42,6 +42,14 @@ struct LzwRows {
     void* context = nullptr;
 };
 LzwResult DecodeTiffLzw(LzwSource& source, uint8_t* out, size_t outSize, const LzwRows* rows = nullptr);
+
+// The most bytes EncodeTiffLzw gives for size bytes (a 12-bit code a byte at worst, and the clear
+// codes).
+constexpr size_t LzwEncodedBound(size_t size) { return size + size / 2 + size / 256 + 16; }
+
+// Encodes in[0, size) as one LZW strip into out (LzwEncodedBound(size) bytes), the bytes libtiff's
+// encoder gives for the same strip; the bytes written.
+size_t EncodeTiffLzw(const uint8_t* in, size_t size, uint8_t* out);
 
 }  // namespace detail
 }  // namespace gfl
