@@ -173,7 +173,7 @@ int MeasureFloor(const std::string& file, const fs::path& out) {
     const long base = bench::StatusKb("VmRSS");
     bench::ResetPeak();
     const bench::Stopwatch watch;
-    TIFF* src = TIFFOpen(file.c_str(), "r");
+    TIFF* src = TIFFOpen(file.c_str(), "rm");  // read as the mosaic reads it, without mapping the file
     if (!src) return 1;
     uint32_t W = 0, H = 0, tw = 0, th = 0;
     uint16_t bps = 8, spp = 1, photometric = PHOTOMETRIC_RGB, compression = COMPRESSION_NONE;

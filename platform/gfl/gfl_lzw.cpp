@@ -160,5 +160,56 @@ LzwResult DecodeTiffLzw(LzwSource& source, uint8_t* out, size_t outSize, const L
     return finish(pos >= end ? LzwResult::Done : LzwResult::Short);
 }
 
+LzwResult CheckTiffLzw(const uint8_t* in, size_t inSize, size_t outSize) {
+    if (inSize >= 2 && in[0] == 0 && (in[1] & 1)) return LzwResult::Unsupported;
+    uint16_t length[kCodes];
+    for (uint32_t c = 0; c < 256; ++c) length[c] = 1;
+    const size_t totalBits = inSize * 8;
+    size_t bit = 0, pos = 0;
+    int width = 9;
+    uint32_t limit = 511, next = kFirstFree, prev = 0;
+    bool fresh = true, cleared = false;
+    while (pos < outSize) {
+        const uint64_t w = __builtin_bswap64(Load8(in + (bit >> 3)));
+        const auto code = static_cast<uint32_t>((w << (bit & 7)) >> (64 - width));
+        bit += static_cast<size_t>(width);
+        if (bit > totalBits) return LzwResult::Short;
+        if (code == kClear || code == kEnd || fresh) [[unlikely]] {
+            if (code == kEnd) return LzwResult::Short;
+            if (code == kClear) {
+                width = 9;
+                limit = 511;
+                next = kFirstFree;
+                fresh = cleared = true;
+                continue;
+            }
+            if (code > 255 || !cleared) return LzwResult::Corrupt;
+            prev = code;
+            ++pos;
+            fresh = false;
+            continue;
+        }
+        size_t n;
+        if (code < next) [[likely]]
+            n = length[code];
+        else if (code == next && next < kCodes)
+            n = length[prev] + size_t{1};
+        else
+            return LzwResult::Corrupt;
+        // The decoder stops at a string that runs past the end (libtiff decodes it).
+        if (n > outSize - pos) [[unlikely]] return LzwResult::Short;
+        if (next < kCodes) [[likely]] {
+            length[next] = static_cast<uint16_t>(length[prev] + 1);
+            if (++next == limit && width < 12) {
+                ++width;
+                limit = (1u << width) - 1;
+            }
+        }
+        prev = code;
+        pos += n;
+    }
+    return LzwResult::Done;
+}
+
 }  // namespace detail
 }  // namespace gfl

@@ -22,6 +22,10 @@ constexpr size_t kLzwHeadRoom = 256, kLzwTailRoom = 16;
 // decoder may write; in has 8 readable bytes after its end.
 LzwResult DecodeTiffLzw(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize);
 
+// What DecodeTiffLzw gives for the same data, without writing the bytes: only whether
+// in[0, inSize) decodes to outSize bytes. in has 8 readable bytes after its end.
+LzwResult CheckTiffLzw(const uint8_t* in, size_t inSize, size_t outSize);
+
 // LZW data read a window at a time: read puts up to n bytes at dst and says how many (0 at the
 // end). The window has 8 writable bytes after its size.
 struct LzwSource {

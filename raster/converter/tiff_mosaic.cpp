@@ -268,25 +268,20 @@ bool PrepareRawPiece(TIFF* piece, const RawTiles& r) {
     return true;
 }
 
-// Buffers of the raw tile copy: the stored bytes (with room after them for our decoder's reads),
-// the tile decoded by libtiff, and by our decoder (with its room before and after the tile).
+// Buffers of the raw tile copy: the stored bytes (with room after them for our LZW check's reads)
+// and the tile decoded by libtiff.
 struct RawTileBuffers {
     std::vector<uint8_t>& tile;
-    std::vector<uint8_t> raw, decoded;
+    std::vector<uint8_t> raw;
 };
 
-// Whether the stored bytes of tile `index` decode: LZW through our decoder, and through libtiff
-// what ours does not take or finds damaged, so that libtiff has the last word on a bad tile.
+// Whether the stored bytes of tile `index` decode: LZW checked by our decoder's walk over its
+// codes, and through libtiff what ours does not take or finds damaged, so that libtiff has the
+// last word on a bad tile.
 bool TileDecodes(TIFF* tif, const RawTiles& r, uint32_t index, tmsize_t size, RawTileBuffers& b) {
-    if (r.ownLzwCheck) {
-        const size_t out = b.tile.size();
-        if (b.decoded.size() < gfl::detail::kLzwHeadRoom + out + gfl::detail::kLzwTailRoom)
-            b.decoded.resize(gfl::detail::kLzwHeadRoom + out + gfl::detail::kLzwTailRoom);
-        if (gfl::detail::DecodeTiffLzw(b.raw.data(), static_cast<size_t>(size),
-                                       b.decoded.data() + gfl::detail::kLzwHeadRoom,
-                                       out) == gfl::detail::LzwResult::Done)
-            return true;
-    }
+    if (r.ownLzwCheck &&
+        gfl::detail::CheckTiffLzw(b.raw.data(), static_cast<size_t>(size), b.tile.size()) == gfl::detail::LzwResult::Done)
+        return true;
     return TIFFReadFromUserBuffer(tif, index, b.raw.data(), size, b.tile.data(), static_cast<tmsize_t>(b.tile.size())) ==
            1;
 }
@@ -328,7 +323,7 @@ int CutTiles(TiffFile& src, const TiffHeaderValues& v, const fs::path& folder, c
         return -4;
     }
     const RawTiles rawTiles = RawTilesOf(tif);
-    RawTileBuffers buffers{tile, {}, {}};
+    RawTileBuffers buffers{tile, {}};
     // Pieces keep the source's byte order, so that stored bytes mean the same in them.
     const bool bigTiff = tileBytes * s.planes > kClassicTiffRawLimit;
     const char* mode = TIFFIsBigEndian(tif) ? (bigTiff ? "wb8" : "wb") : (bigTiff ? "wl8" : "wl");

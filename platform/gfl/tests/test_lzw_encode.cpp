@@ -1,5 +1,6 @@
 // Our LZW encoder against libtiff's: the same bytes for the same strip, over data that fills the
 // table, that compresses until its ratio slips, and strips ending where the code width changes.
+// And the check of a strip without its bytes: the decoder's verdict on whole, cut and damaged data.
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
@@ -13,6 +14,7 @@
 
 using gfl::detail::EncodeTiffLzw;
 using gfl::detail::LzwEncodedBound;
+using gfl::detail::LzwResult;
 
 namespace lzw_encode_test {
 
@@ -126,6 +128,54 @@ TEST(LzwEncoder, GivesLibtiffsBytes) {
                 ADD_FAILURE() << strips[s].size() << " bytes: " << ours.size() << " encoded, libtiff " << theirs[s].size();
                 break;
             }
+        }
+    }
+}
+
+// The check and the decoder give one verdict on whole, cut and damaged strips (a last string past
+// the bytes wanted is left to libtiff by both).
+TEST(LzwCheck, GivesTheDecodersVerdict) {
+    EncodedBytes flat(5000, 'A'), noise(5000);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(EncMix(static_cast<uint32_t>(i)));
+    const EncodedBytes flatLzw = OurLzw(flat), noiseLzw = OurLzw(noise);
+    EncodedBytes garbage = noiseLzw;
+    std::fill(garbage.begin(), garbage.begin() + 40, 0xFF);  // codes before any clear code
+    EncodedBytes undefined = noiseLzw;
+    undefined[3] = 0xFF;  // a code not yet in the table, early on
+    undefined[4] = 0xFF;
+    const EncodedBytes oldKind = {0x00, 0x01, 0x02, 0x03};
+    struct Case {
+        const char* what;
+        const EncodedBytes& data;
+        size_t outSize;
+        LzwResult want;
+    };
+    const Case cases[] = {
+        {"whole", noiseLzw, noise.size(), LzwResult::Done},
+        {"fewer bytes wanted", noiseLzw, noise.size() - 100, LzwResult::Done},
+        {"whole run", flatLzw, flat.size(), LzwResult::Done},
+        // The last string of a run of one byte is dozens of bytes long.
+        {"last string past the end", flatLzw, flat.size() - 3, LzwResult::Short},
+        {"more bytes wanted than it holds", flatLzw, flat.size() + 1, LzwResult::Short},
+        {"cut short", EncodedBytes(noiseLzw.begin(), noiseLzw.begin() + 1000), noise.size(), LzwResult::Short},
+        {"garbage", garbage, noise.size(), LzwResult::Corrupt},
+        {"undefined code", undefined, noise.size(), LzwResult::Corrupt},
+        {"old kind", oldKind, 10, LzwResult::Unsupported},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EncodedBytes in = c.data;
+        const size_t inSize = in.size();
+        in.resize(inSize + 8);
+        EXPECT_EQ(gfl::detail::CheckTiffLzw(in.data(), inSize, c.outSize), c.want);
+        EncodedBytes out(gfl::detail::kLzwHeadRoom + c.outSize + gfl::detail::kLzwTailRoom);
+        EXPECT_EQ(gfl::detail::DecodeTiffLzw(in.data(), inSize, out.data() + gfl::detail::kLzwHeadRoom, c.outSize),
+                  c.want);
+        if (c.want == LzwResult::Done) {
+            const EncodedBytes& whole = &c.data == &noiseLzw ? noise : flat;
+            EXPECT_TRUE(std::equal(out.begin() + gfl::detail::kLzwHeadRoom,
+                                   out.begin() + gfl::detail::kLzwHeadRoom + static_cast<long>(c.outSize),
+                                   whole.begin()));
         }
     }
 }
