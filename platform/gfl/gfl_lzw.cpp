@@ -160,53 +160,77 @@ LzwResult DecodeTiffLzw(LzwSource& source, uint8_t* out, size_t outSize, const L
     return finish(pos >= end ? LzwResult::Done : LzwResult::Short);
 }
 
-LzwResult CheckTiffLzw(const uint8_t* in, size_t inSize, size_t outSize) {
-    if (inSize >= 2 && in[0] == 0 && (in[1] & 1)) return LzwResult::Unsupported;
+namespace {
+
+// The walk of the check over its codes: the table's lengths and where it has got to.
+struct LzwWalk {
+    const uint8_t* in;
+    size_t totalBits, outSize, bit = 0, pos = 0, prevLength = 0;
+    uint32_t next = 0;  // 0 before the first clear code: no code but it is taken
     uint16_t length[kCodes];
-    for (uint32_t c = 0; c < 256; ++c) length[c] = 1;
-    const size_t totalBits = inSize * 8;
-    size_t bit = 0, pos = 0;
-    int width = 9;
-    uint32_t limit = 511, next = kFirstFree, prev = 0;
-    bool fresh = true, cleared = false;
-    while (pos < outSize) {
+
+    uint32_t Read(int width) {
         const uint64_t w = __builtin_bswap64(Load8(in + (bit >> 3)));
         const auto code = static_cast<uint32_t>((w << (bit & 7)) >> (64 - width));
         bit += static_cast<size_t>(width);
-        if (bit > totalBits) return LzwResult::Short;
-        if (code == kClear || code == kEnd || fresh) [[unlikely]] {
-            if (code == kEnd) return LzwResult::Short;
-            if (code == kClear) {
-                width = 9;
-                limit = 511;
+        return code;
+    }
+    // Codes of Width bits while the table grows to `limit`: Done when the output is full or the
+    // width must change, else the verdict.
+    template <int Width, bool Grow = true>
+    LzwResult Run(uint32_t limit) {
+        while (pos < outSize && (!Grow || next < limit)) {
+            const uint32_t code = Read(Width);
+            if (bit > totalBits) return LzwResult::Short;
+            size_t n;
+            if (code < next && code - kClear >= 2) [[likely]] {
+                n = length[code];
+            } else if (code == kClear) {
                 next = kFirstFree;
-                fresh = cleared = true;
-                continue;
+                uint32_t literal;
+                do {
+                    literal = Read(9);
+                    if (bit > totalBits || literal == kEnd) return LzwResult::Short;
+                } while (literal == kClear);
+                if (literal > 255) return LzwResult::Corrupt;
+                prevLength = 1;
+                ++pos;
+                return LzwResult::Done;  // the width starts again at 9
+            } else if (code == next && next >= kFirstFree) {
+                n = prevLength + 1;
+            } else {
+                return code == kEnd ? LzwResult::Short : LzwResult::Corrupt;
             }
-            if (code > 255 || !cleared) return LzwResult::Corrupt;
-            prev = code;
-            ++pos;
-            fresh = false;
-            continue;
+            // The decoder stops at a string that runs past the end (libtiff decodes it).
+            if (n > outSize - pos) [[unlikely]] return LzwResult::Short;
+            if constexpr (Grow) length[next++] = static_cast<uint16_t>(prevLength + 1);
+            prevLength = n;
+            pos += n;
         }
-        size_t n;
-        if (code < next) [[likely]]
-            n = length[code];
-        else if (code == next && next < kCodes)
-            n = length[prev] + size_t{1};
+        return LzwResult::Done;
+    }
+};
+
+}  // namespace
+
+LzwResult CheckTiffLzw(const uint8_t* in, size_t inSize, size_t outSize) {
+    if (inSize >= 2 && in[0] == 0 && (in[1] & 1)) return LzwResult::Unsupported;
+    LzwWalk w{in, inSize * 8, outSize};
+    for (uint32_t c = 0; c < 256; ++c) w.length[c] = 1;
+    while (w.pos < outSize) {
+        // The width follows the next free code: 9 bits below 511, then 10, 11 and 12.
+        LzwResult r;
+        if (w.next < 511)
+            r = w.Run<9>(511);
+        else if (w.next < 1023)
+            r = w.Run<10>(1023);
+        else if (w.next < 2047)
+            r = w.Run<11>(2047);
+        else if (w.next < kCodes)
+            r = w.Run<12>(kCodes);
         else
-            return LzwResult::Corrupt;
-        // The decoder stops at a string that runs past the end (libtiff decodes it).
-        if (n > outSize - pos) [[unlikely]] return LzwResult::Short;
-        if (next < kCodes) [[likely]] {
-            length[next] = static_cast<uint16_t>(length[prev] + 1);
-            if (++next == limit && width < 12) {
-                ++width;
-                limit = (1u << width) - 1;
-            }
-        }
-        prev = code;
-        pos += n;
+            r = w.Run<12, false>(kCodes);  // a full table: codes add nothing until a clear code
+        if (r != LzwResult::Done) return r;
     }
     return LzwResult::Done;
 }

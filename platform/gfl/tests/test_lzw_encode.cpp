@@ -144,6 +144,22 @@ TEST(LzwCheck, GivesTheDecodersVerdict) {
     undefined[3] = 0xFF;  // a code not yet in the table, early on
     undefined[4] = 0xFF;
     const EncodedBytes oldKind = {0x00, 0x01, 0x02, 0x03};
+    // A clear code and then literals only, past a full table (no clear code when it fills): each
+    // literal is one byte, at the width the next free code sets.
+    EncodedBytes fullTable;
+    {
+        uint64_t acc = 0;
+        int bits = 0;
+        const auto put = [&](uint32_t code, int width) {
+            acc = acc << width | code;
+            for (bits += width; bits >= 8; bits -= 8) fullTable.push_back(static_cast<uint8_t>(acc >> (bits - 8)));
+        };
+        put(256, 9);
+        for (uint32_t next = 258 - 1; next < 4096 + 500; ++next)  // the first literal adds no entry
+            put(next % 200, next < 511 ? 9 : next < 1023 ? 10 : next < 2047 ? 11 : 12);
+        if (bits) fullTable.push_back(static_cast<uint8_t>(acc << (8 - bits)));
+    }
+    const size_t fullTableBytes = 4096 + 500 - 257;
     struct Case {
         const char* what;
         const EncodedBytes& data;
@@ -161,6 +177,8 @@ TEST(LzwCheck, GivesTheDecodersVerdict) {
         {"garbage", garbage, noise.size(), LzwResult::Corrupt},
         {"undefined code", undefined, noise.size(), LzwResult::Corrupt},
         {"old kind", oldKind, 10, LzwResult::Unsupported},
+        {"table full without a clear code", fullTable, fullTableBytes, LzwResult::Done},
+        {"table full, more bytes wanted", fullTable, fullTableBytes + 1, LzwResult::Short},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -172,6 +190,7 @@ TEST(LzwCheck, GivesTheDecodersVerdict) {
         EXPECT_EQ(gfl::detail::DecodeTiffLzw(in.data(), inSize, out.data() + gfl::detail::kLzwHeadRoom, c.outSize),
                   c.want);
         if (c.want == LzwResult::Done) {
+            if (&c.data == &fullTable) continue;
             const EncodedBytes& whole = &c.data == &noiseLzw ? noise : flat;
             EXPECT_TRUE(std::equal(out.begin() + gfl::detail::kLzwHeadRoom,
                                    out.begin() + gfl::detail::kLzwHeadRoom + static_cast<long>(c.outSize),
