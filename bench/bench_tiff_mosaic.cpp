@@ -168,7 +168,7 @@ int MeasureGdal(const std::string& file, const fs::path& out) {
 }
 
 // Each stored tile read raw and written raw as the one tile of a file of its own, with the
-// source's tags of layout and coding.
+// source's tags of layout, coding and resolution (what ours writes of this source).
 int MeasureFloor(const std::string& file, const fs::path& out) {
     const long base = bench::StatusKb("VmRSS");
     bench::ResetPeak();
@@ -184,6 +184,11 @@ int MeasureFloor(const std::string& file, const fs::path& out) {
     TIFFGetFieldDefaulted(src, TIFFTAG_SAMPLESPERPIXEL, &spp);
     TIFFGetFieldDefaulted(src, TIFFTAG_PHOTOMETRIC, &photometric);
     TIFFGetFieldDefaulted(src, TIFFTAG_COMPRESSION, &compression);
+    float xres = 0, yres = 0;
+    uint16_t unit = RESUNIT_NONE;
+    const bool resolution = TIFFGetField(src, TIFFTAG_XRESOLUTION, &xres) == 1 &&
+                            TIFFGetField(src, TIFFTAG_YRESOLUTION, &yres) == 1;
+    TIFFGetFieldDefaulted(src, TIFFTAG_RESOLUTIONUNIT, &unit);
     bool ok = tiled && tw > 0 && th > 0;
     std::vector<uint8_t> raw;
     for (uint32_t y = 0; ok && y < H; y += th)
@@ -207,6 +212,11 @@ int MeasureFloor(const std::string& file, const fs::path& out) {
             TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
             TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
             TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+            if (resolution) {
+                TIFFSetField(t, TIFFTAG_XRESOLUTION, xres);
+                TIFFSetField(t, TIFFTAG_YRESOLUTION, yres);
+                TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, unit);
+            }
             ok = TIFFWriteRawTile(t, 0, raw.data(), n) == n;
             TIFFClose(t);
         }

@@ -273,6 +273,7 @@ bool PrepareRawPiece(TIFF* piece, const RawTiles& r) {
 struct RawTileBuffers {
     std::vector<uint8_t>& tile;
     std::vector<uint8_t> raw;
+    uint64_t fileSize = 0;  // of the source, asked once
 };
 
 // Whether the stored bytes of tile `index` decode: LZW checked by our decoder's walk over its
@@ -295,8 +296,8 @@ int CopyRawTile(TIFF* tif, TIFF* piece, const RawTiles& r, uint32_t x, uint32_t 
     const uint64_t n = TIFFGetStrileByteCount(tif, index);
     if (n == 0) return 1;
     // The bytes a tile claims must be in the file before a buffer is made for them.
-    const uint64_t at = TIFFGetStrileOffset(tif, index), fileSize = TIFFGetSizeProc(tif)(TIFFClientdata(tif));
-    if (n > kMaxBufferBytes || at > fileSize || n > fileSize - at) return -2;
+    const uint64_t at = TIFFGetStrileOffset(tif, index);
+    if (n > kMaxBufferBytes || at > b.fileSize || n > b.fileSize - at) return -2;
     if (b.raw.size() < n + 8) b.raw.resize(static_cast<size_t>(n) + 8);  // our decoder reads 8 bytes ahead
     const auto size = static_cast<tmsize_t>(n);
     if (TIFFReadRawTile(tif, index, b.raw.data(), size) != size) return -2;
@@ -323,7 +324,7 @@ int CutTiles(TiffFile& src, const TiffHeaderValues& v, const fs::path& folder, c
         return -4;
     }
     const RawTiles rawTiles = RawTilesOf(tif);
-    RawTileBuffers buffers{tile, {}};
+    RawTileBuffers buffers{tile, {}, TIFFGetSizeProc(tif)(TIFFClientdata(tif))};
     // Pieces keep the source's byte order, so that stored bytes mean the same in them.
     const bool bigTiff = tileBytes * s.planes > kClassicTiffRawLimit;
     const char* mode = TIFFIsBigEndian(tif) ? (bigTiff ? "wb8" : "wb") : (bigTiff ? "wl8" : "wl");
