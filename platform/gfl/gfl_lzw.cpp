@@ -7,6 +7,7 @@
 // copied from earlier output in words, instead of walking a chain of prefixes a byte at a time.
 #include "gfl_lzw.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace gfl {
@@ -180,32 +181,38 @@ struct LzwWalk {
     template <int Width, bool Grow = true>
     LzwResult Run(uint32_t limit) {
         while (pos < outSize && (!Grow || next < limit)) {
-            const uint32_t code = Read(Width);
-            if (bit > totalBits) return LzwResult::Short;
-            size_t n;
-            if (code < next && code - kClear >= 2) [[likely]] {
-                n = length[code];
-            } else if (code == kClear) {
-                next = kFirstFree;
-                uint32_t literal;
-                do {
-                    literal = Read(9);
-                    if (bit > totalBits || literal == kEnd) return LzwResult::Short;
-                } while (literal == kClear);
-                if (literal > 255) return LzwResult::Corrupt;
-                prevLength = 1;
-                ++pos;
-                return LzwResult::Done;  // the width starts again at 9
-            } else if (code == next && next >= kFirstFree) {
-                n = prevLength + 1;
-            } else {
-                return code == kEnd ? LzwResult::Short : LzwResult::Corrupt;
+            // Codes that are wholly in the data and leave the table short of `limit` (or full):
+            // no check of either a code.
+            const size_t inData = totalBits >= bit ? (totalBits - bit) / Width : 0;
+            if (inData == 0) return LzwResult::Short;
+            const size_t count = Grow ? std::min<size_t>(inData, limit - next) : inData;
+            for (size_t k = 0; k < count; ++k) {
+                const uint32_t code = Read(Width);
+                size_t n;
+                if (code < next && code - kClear >= 2) [[likely]] {
+                    n = length[code];
+                } else if (code == kClear) {
+                    next = kFirstFree;
+                    uint32_t literal;
+                    do {
+                        literal = Read(9);
+                        if (bit > totalBits || literal == kEnd) return LzwResult::Short;
+                    } while (literal == kClear);
+                    if (literal > 255) return LzwResult::Corrupt;
+                    prevLength = 1;
+                    ++pos;
+                    return LzwResult::Done;  // the width starts again at 9
+                } else if (code == next && next >= kFirstFree) {
+                    n = prevLength + 1;
+                } else {
+                    return code == kEnd ? LzwResult::Short : LzwResult::Corrupt;
+                }
+                if constexpr (Grow) length[next++] = static_cast<uint16_t>(prevLength + 1);
+                prevLength = n;
+                pos += n;
+                // The decoder stops at a string that runs past the end (libtiff decodes it).
+                if (pos >= outSize) [[unlikely]] return pos > outSize ? LzwResult::Short : LzwResult::Done;
             }
-            // The decoder stops at a string that runs past the end (libtiff decodes it).
-            if (n > outSize - pos) [[unlikely]] return LzwResult::Short;
-            if constexpr (Grow) length[next++] = static_cast<uint16_t>(prevLength + 1);
-            prevLength = n;
-            pos += n;
         }
         return LzwResult::Done;
     }
