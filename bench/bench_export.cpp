@@ -1,14 +1,14 @@
 // Times the export's raster writer: a 1-bit scanned map sheet as a Group 4 TIFF and an RGB
 // orthophoto (held as texture tiles, as loaded) as an LZW TIFF, each 8000 x 8000 and 25000 x 25000
-// (made by bench_rasters.h), beside GDAL writing
-// the same pixels from memory (CreateCopy from a MEM dataset over a buffer; GDAL holds the 1-bit
-// image a byte a pixel) and beside the libtiff floor (the strips written with libtiff from one
-// contiguous buffer). Every side has its pixels in memory before the clock starts, writes the
-// same compression and strip height, one thread and then the processors taskset allows
-// (NUM_THREADS), each child given as many processors; GDAL_CACHEMAX=64. Each measurement runs in
-// a child process, the sides interleaved round by round; a child writes three times (its output
-// removed before each, outside the clock) and gives the median, in seconds and in processor
-// seconds, and the most extra memory over what it held just before a write.
+// (made by bench_rasters.h), beside GDAL writing the same pixels from memory (CreateCopy from a MEM
+// dataset over a buffer; GDAL holds the 1-bit image a byte a pixel) and beside the libtiff floor
+// (the strips written with libtiff from one contiguous buffer; ours encodes colour LZW with an
+// encoder of its own, so it can go under this floor). Every side has its pixels in memory before
+// the clock starts, writes the same compression and strip height, one thread and then the
+// processors taskset allows (NUM_THREADS), each child given as many processors; GDAL_CACHEMAX=64.
+// Each measurement runs in a child process, the sides interleaved round by round; a child writes
+// three times (its output removed before each, outside the clock) and gives the median, in seconds
+// and in processor seconds, and the most extra memory over what it held just before a write.
 //
 //   bench_export [folder] [runs]                   compare (default or "-": a temporary folder; 5 rounds)
 //   bench_export ours|gdal mono|rgb SIDE DIR N     one measurement of our writer or GDAL on N threads
@@ -256,7 +256,8 @@ int main(int argc, char** argv) {
             at[k] = bench::RunInterleaved(argv[0], v, runs);
             const std::string title = kind + " " + side + "^2 write";
             bench::Report(title.c_str(), v, at[k], {{0, 1}, {0, 2}, {3, 4}, {3, 2}});
-            summary.Ratio(title + " ours / gdal, 1 thread", at[k][0], at[k][1], "<= 1");
+            // Colour LZW goes through our own encoder: at 1 thread it must beat libtiff's, not match it.
+            summary.Ratio(title + " ours / gdal, 1 thread", at[k][0], at[k][1], IsMono(kind) ? "<= 1" : "<= 0.8");
             summary.Ratio(title + " ours / gdal, " + nc + " threads", at[k][3], at[k][4], "<= 1");
         }
         for (size_t i : {size_t{0}, size_t{1}, size_t{3}})

@@ -4,11 +4,14 @@
 // held to 64 MB (GDAL_CACHEMAX=64, as the file is read once). Every measurement is a child process
 // of its own on one processor, the sides interleaved round by round, the order turning; medians
 // of clock and processor seconds, ratios medians of the per-round ratios, peak memory of each child.
+// The tiled file has a floor beside: its stored tiles copied with libtiff, each into a one-tile file
+// of the same tags, without decoding them (the least a raw copy does).
 //
 //   bench_tiff_mosaic [folder [runs]]   generate the files in folder (default: a temp folder) and
 //                                       compare, runs rounds (default 3)
 //   bench_tiff_mosaic ours FILE OUT     one measurement of our mosaic into folder OUT
 //   bench_tiff_mosaic gdal FILE OUT     one measurement of GDAL into folder OUT
+//   bench_tiff_mosaic floor FILE OUT    one measurement of the raw tile copy into folder OUT
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -164,20 +167,78 @@ int MeasureGdal(const std::string& file, const fs::path& out) {
     return ok ? 0 : 1;
 }
 
+// Each stored tile read raw and written raw as the one tile of a file of its own, with the
+// source's tags of layout, coding and resolution (what ours writes of this source).
+int MeasureFloor(const std::string& file, const fs::path& out) {
+    const long base = bench::StatusKb("VmRSS");
+    bench::ResetPeak();
+    const bench::Stopwatch watch;
+    TIFF* src = TIFFOpen(file.c_str(), "rm");  // read as the mosaic reads it, without mapping the file
+    if (!src) return 1;
+    uint32_t W = 0, H = 0, tw = 0, th = 0;
+    uint16_t bps = 8, spp = 1, photometric = PHOTOMETRIC_RGB, compression = COMPRESSION_NONE;
+    TIFFGetField(src, TIFFTAG_IMAGEWIDTH, &W);
+    TIFFGetField(src, TIFFTAG_IMAGELENGTH, &H);
+    const bool tiled = TIFFGetField(src, TIFFTAG_TILEWIDTH, &tw) == 1 && TIFFGetField(src, TIFFTAG_TILELENGTH, &th) == 1;
+    TIFFGetFieldDefaulted(src, TIFFTAG_BITSPERSAMPLE, &bps);
+    TIFFGetFieldDefaulted(src, TIFFTAG_SAMPLESPERPIXEL, &spp);
+    TIFFGetFieldDefaulted(src, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetFieldDefaulted(src, TIFFTAG_COMPRESSION, &compression);
+    float xres = 0, yres = 0;
+    uint16_t unit = RESUNIT_NONE;
+    const bool resolution = TIFFGetField(src, TIFFTAG_XRESOLUTION, &xres) == 1 &&
+                            TIFFGetField(src, TIFFTAG_YRESOLUTION, &yres) == 1;
+    TIFFGetFieldDefaulted(src, TIFFTAG_RESOLUTIONUNIT, &unit);
+    bool ok = tiled && tw > 0 && th > 0;
+    std::vector<uint8_t> raw;
+    for (uint32_t y = 0; ok && y < H; y += th)
+        for (uint32_t x = 0; ok && x < W; x += tw) {
+            const uint32_t index = TIFFComputeTile(src, x, y, 0, 0);
+            const auto n = static_cast<tmsize_t>(TIFFGetStrileByteCount(src, index));
+            raw.resize(static_cast<size_t>(n));
+            ok = TIFFReadRawTile(src, index, raw.data(), n) == n;
+            const std::string name = "f_t" + std::to_string(x / tw) + "_t" + std::to_string(y / th) + ".tif";
+            TIFF* t = ok ? TIFFOpen((out / name).c_str(), "w") : nullptr;
+            if (!t) {
+                ok = false;
+                break;
+            }
+            TIFFSetField(t, TIFFTAG_IMAGEWIDTH, std::min(tw, W - x));
+            TIFFSetField(t, TIFFTAG_IMAGELENGTH, std::min(th, H - y));
+            TIFFSetField(t, TIFFTAG_TILEWIDTH, tw);
+            TIFFSetField(t, TIFFTAG_TILELENGTH, th);
+            TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bps);
+            TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, spp);
+            TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
+            TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+            TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+            if (resolution) {
+                TIFFSetField(t, TIFFTAG_XRESOLUTION, xres);
+                TIFFSetField(t, TIFFTAG_YRESOLUTION, yres);
+                TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, unit);
+            }
+            ok = TIFFWriteRawTile(t, 0, raw.data(), n) == n;
+            TIFFClose(t);
+        }
+    TIFFClose(src);
+    Report("floor", ok, watch, base, out);
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 // A measuring child: its folder made empty before and removed after.
 int Measure(const std::string& who, const std::string& file, const fs::path& out) {
     fs::remove_all(out);
     fs::create_directories(out);
-    const int rc = who == "ours" ? MeasureOurs(file, out) : MeasureGdal(file, out);
+    const int rc = who == "ours" ? MeasureOurs(file, out) : who == "floor" ? MeasureFloor(file, out) : MeasureGdal(file, out);
     fs::remove_all(out);
     return rc;
 }
 
 int main(int argc, char** argv) {
     setenv("GDAL_CACHEMAX", "64", 1);
-    if (argc == 4 && (std::string(argv[1]) == "ours" || std::string(argv[1]) == "gdal"))
+    if (argc == 4 && (std::string(argv[1]) == "ours" || std::string(argv[1]) == "gdal" || std::string(argv[1]) == "floor"))
         return Measure(argv[1], argv[2], argv[3]);
 
     const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "pixora-bench";
@@ -199,18 +260,24 @@ int main(int argc, char** argv) {
         for (int kind = 0; kind < 2; ++kind) {
             const Input& in = inputs[size][kind];
             if (!fs::exists(in.path)) in.mono ? WriteMono(in.path, in.w, in.h) : WriteRgbTiled(in.path, in.w, in.h);
-            const std::vector<bench::Variant> v{{"ours", {"ours", in.path.string(), (dir / "ours").string()}},
-                                                {"gdal", {"gdal", in.path.string(), (dir / "gdal").string()}}};
+            std::vector<bench::Variant> v{{"ours", {"ours", in.path.string(), (dir / "ours").string()}},
+                                          {"gdal", {"gdal", in.path.string(), (dir / "gdal").string()}}};
+            if (!in.mono) v.push_back({"raw tile copy floor", {"floor", in.path.string(), (dir / "floor").string()}});
             at[size][kind] = bench::RunInterleaved(argv[0], v, runs);
             char title[256];
             std::snprintf(title, sizeof title, "%s (%.1f MB)", in.path.filename().c_str(),
                           fs::file_size(in.path) / 1048576.0);
-            bench::Report(title, v, at[size][kind], {{0, 1}});
+            if (in.mono)
+                bench::Report(title, v, at[size][kind], {{0, 1}});
+            else
+                bench::Report(title, v, at[size][kind], {{0, 1}, {0, 2}});
         }
     bench::Summary summary;
     for (int kind = 0; kind < 2; ++kind) {
         const std::string name = inputs[1][kind].path.filename().string();
         summary.Ratio("mosaic / GDAL, " + name, at[1][kind][0], at[1][kind][1], "<= 1");
+        if (!inputs[1][kind].mono)
+            summary.Ratio("mosaic / raw tile copy floor, " + name, at[1][kind][0], at[1][kind][2], "<= 1.5");
         summary.Ratio("growth 10x pixels: ours, " + name, at[1][kind][0], at[0][kind][0], "~10");
         summary.Ratio("growth 10x pixels: gdal, " + name, at[1][kind][1], at[0][kind][1]);
     }

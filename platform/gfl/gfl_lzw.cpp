@@ -7,6 +7,7 @@
 // copied from earlier output in words, instead of walking a chain of prefixes a byte at a time.
 #include "gfl_lzw.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace gfl {
@@ -158,6 +159,87 @@ LzwResult DecodeTiffLzw(LzwSource& source, uint8_t* out, size_t outSize, const L
         pos += n;
     }
     return finish(pos >= end ? LzwResult::Done : LzwResult::Short);
+}
+
+namespace {
+
+// The walk of the check over its codes: the table's lengths and where it has got to.
+struct LzwWalk {
+    const uint8_t* in;
+    size_t totalBits, outSize, bit = 0, pos = 0, prevLength = 0;
+    uint32_t next = 0;  // 0 before the first clear code: no code but it is taken
+    uint16_t length[kCodes];
+
+    uint32_t Read(int width) {
+        const uint64_t w = __builtin_bswap64(Load8(in + (bit >> 3)));
+        const auto code = static_cast<uint32_t>((w << (bit & 7)) >> (64 - width));
+        bit += static_cast<size_t>(width);
+        return code;
+    }
+    // Codes of Width bits while the table grows to `limit`: Done when the output is full or the
+    // width must change, else the verdict.
+    template <int Width, bool Grow = true>
+    LzwResult Run(uint32_t limit) {
+        while (pos < outSize && (!Grow || next < limit)) {
+            // Codes that are wholly in the data and leave the table short of `limit` (or full):
+            // no check of either a code.
+            const size_t inData = totalBits >= bit ? (totalBits - bit) / Width : 0;
+            if (inData == 0) return LzwResult::Short;
+            const size_t count = Grow ? std::min<size_t>(inData, limit - next) : inData;
+            for (size_t k = 0; k < count; ++k) {
+                const uint32_t code = Read(Width);
+                size_t n;
+                if (code < next && code - kClear >= 2) [[likely]] {
+                    n = length[code];
+                } else if (code == kClear) {
+                    next = kFirstFree;
+                    uint32_t literal;
+                    do {
+                        literal = Read(9);
+                        if (bit > totalBits || literal == kEnd) return LzwResult::Short;
+                    } while (literal == kClear);
+                    if (literal > 255) return LzwResult::Corrupt;
+                    prevLength = 1;
+                    ++pos;
+                    return LzwResult::Done;  // the width starts again at 9
+                } else if (code == next && next >= kFirstFree) {
+                    n = prevLength + 1;
+                } else {
+                    return code == kEnd ? LzwResult::Short : LzwResult::Corrupt;
+                }
+                if constexpr (Grow) length[next++] = static_cast<uint16_t>(prevLength + 1);
+                prevLength = n;
+                pos += n;
+                // The decoder stops at a string that runs past the end (libtiff decodes it).
+                if (pos >= outSize) [[unlikely]] return pos > outSize ? LzwResult::Short : LzwResult::Done;
+            }
+        }
+        return LzwResult::Done;
+    }
+};
+
+}  // namespace
+
+LzwResult CheckTiffLzw(const uint8_t* in, size_t inSize, size_t outSize) {
+    if (inSize >= 2 && in[0] == 0 && (in[1] & 1)) return LzwResult::Unsupported;
+    LzwWalk w{in, inSize * 8, outSize};
+    for (uint32_t c = 0; c < 256; ++c) w.length[c] = 1;
+    while (w.pos < outSize) {
+        // The width follows the next free code: 9 bits below 511, then 10, 11 and 12.
+        LzwResult r;
+        if (w.next < 511)
+            r = w.Run<9>(511);
+        else if (w.next < 1023)
+            r = w.Run<10>(1023);
+        else if (w.next < 2047)
+            r = w.Run<11>(2047);
+        else if (w.next < kCodes)
+            r = w.Run<12>(kCodes);
+        else
+            r = w.Run<12, false>(kCodes);  // a full table: codes add nothing until a clear code
+        if (r != LzwResult::Done) return r;
+    }
+    return LzwResult::Done;
 }
 
 }  // namespace detail

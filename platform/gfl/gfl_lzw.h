@@ -1,4 +1,4 @@
-// A decoder of TIFF's LZW strips, faster than libtiff's for whole strips.
+// A decoder and an encoder of TIFF's LZW strips, faster than libtiff's for whole strips.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +22,10 @@ constexpr size_t kLzwHeadRoom = 256, kLzwTailRoom = 16;
 // decoder may write; in has 8 readable bytes after its end.
 LzwResult DecodeTiffLzw(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize);
 
+// What DecodeTiffLzw gives for the same data, without writing the bytes: only whether
+// in[0, inSize) decodes to outSize bytes. in has 8 readable bytes after its end.
+LzwResult CheckTiffLzw(const uint8_t* in, size_t inSize, size_t outSize);
+
 // LZW data read a window at a time: read puts up to n bytes at dst and says how many (0 at the
 // end). The window has 8 writable bytes after its size.
 struct LzwSource {
@@ -42,6 +46,14 @@ struct LzwRows {
     void* context = nullptr;
 };
 LzwResult DecodeTiffLzw(LzwSource& source, uint8_t* out, size_t outSize, const LzwRows* rows = nullptr);
+
+// The most bytes EncodeTiffLzw gives for size bytes (a 12-bit code a byte at worst, and the clear
+// codes).
+constexpr size_t LzwEncodedBound(size_t size) { return size + size / 2 + size / 256 + 16; }
+
+// Encodes in[0, size) as one LZW strip into out (LzwEncodedBound(size) bytes), the bytes libtiff's
+// encoder gives for the same strip; the bytes written.
+size_t EncodeTiffLzw(const uint8_t* in, size_t size, uint8_t* out);
 
 }  // namespace detail
 }  // namespace gfl

@@ -1,6 +1,7 @@
 // Writing TIFF files through libtiff, a row at a time into a strip. Strips are compressed on
 // worker threads, each into a TIFF of its own in memory, and written in order by one writer as
-// raw strips: the file has the same bytes as one written strip after strip on one thread.
+// raw strips: the file has the same bytes as one written strip after strip on one thread. LZW
+// strips are encoded by our own encoder instead (the same bytes as libtiff's, in less time).
 #include <tiffio.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "gfl_lzw.h"
 #include "gfl_private.h"
 #include "gfl_tiff.h"
 
@@ -87,6 +89,20 @@ bool EncodeStrip(TIFF* t, const Tags& g, const TiffRowFiller& fill, uint32_t str
         if (TIFFWriteScanline(t, row, tiffStrip * g.rowsPerStrip + i, 0) < 0) return false;
     }
     return TIFFFlushData(t) == 1;
+}
+
+// Strip `strip` of the image, its rows filled in one call into rows, LZW-encoded into out[0, *size).
+bool EncodeLzwStrip(const Tags& g, const TiffRowFiller& fill, uint32_t strip, size_t rowBytes,
+                    std::vector<uint8_t>& rows, std::vector<uint8_t>& out, size_t* size) {
+    const uint32_t y0 = strip * g.rowsPerStrip, n = std::min(g.rowsPerStrip, g.height - y0);
+    const size_t bytes = rowBytes * n;
+    if (rows.size() < bytes) rows.resize(bytes);
+    if (!fill(static_cast<int32_t>(y0), static_cast<int32_t>(n), rows.data(), rowBytes)) return false;
+    if (g.type == BitmapType::Binary && !g.oneIsWhite)
+        for (size_t k = 0; k < bytes; ++k) rows[k] = static_cast<uint8_t>(~rows[k]);
+    if (out.size() < LzwEncodedBound(bytes)) out.resize(LzwEncodedBound(bytes));
+    *size = EncodeTiffLzw(rows.data(), bytes, out.data());
+    return true;
 }
 
 // A TIFF in memory that a worker encodes strips into, each strip into a buffer it is given; only
@@ -258,7 +274,22 @@ int WriteStrips(TIFF* out, const Tags& g, size_t rowBytes, const TiffRowFiller& 
     const size_t threads = g.compression == COMPRESSION_NONE || strips < 2
                                ? 1
                                : std::min<size_t>(static_cast<size_t>(WorkerThreads()), strips);
+    const bool ownLzw = g.compression == COMPRESSION_LZW;
     const auto oneThread = [&] {
+        if (ownLzw) {
+            try {
+                std::vector<uint8_t> rows, encoded;
+                for (uint32_t s = 0; s < strips; ++s) {
+                    size_t size = 0;
+                    if (!EncodeLzwStrip(g, fill, s, rowBytes, rows, encoded, &size) ||
+                        TIFFWriteRawStrip(out, s, encoded.data(), static_cast<tmsize_t>(size)) < 0)
+                        return kFileWrite;
+                }
+            } catch (const std::bad_alloc&) {
+                return kNoMemory;
+            }
+            return kNoError;
+        }
         std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[rowBytes]);
         if (!row || !TIFFWriteBufferSetup(out, nullptr, kFileChunkBytes)) return kNoMemory;
         for (uint32_t s = 0; s < strips; ++s)
@@ -273,14 +304,23 @@ int WriteStrips(TIFF* out, const Tags& g, size_t rowBytes, const TiffRowFiller& 
     const size_t room = rowBytes * g.rowsPerStrip + rowBytes * g.rowsPerStrip / 8 + 256;
     std::vector<int> results(threads, kNoError);
     auto work = [&](size_t k) {
-        StripEncoder encoder(g, rowBytes);
-        if (!encoder.Ready()) results[k] = kNoMemory;
+        std::unique_ptr<StripEncoder> encoder;
+        if (!ownLzw) encoder.reset(new (std::nothrow) StripEncoder(g, rowBytes));
+        if (!ownLzw && (!encoder || !encoder->Ready())) results[k] = kNoMemory;
         std::vector<uint8_t>* buffer = nullptr;
+        std::vector<uint8_t> rows;
         size_t offset = 0, size = 0;
         try {
             for (uint32_t s; results[k] == kNoError && hand.Take(&s, &buffer);) {
+                if (!encoder) {
+                    if (EncodeLzwStrip(g, fill, s, rowBytes, rows, *buffer, &size))
+                        hand.Put(s, 0, size);
+                    else
+                        results[k] = kFileWrite;
+                    continue;
+                }
                 if (buffer->capacity() < room) buffer->reserve(room);  // no copies as it grows
-                if (encoder.Encode(g, fill, s, buffer, &offset, &size))
+                if (encoder->Encode(g, fill, s, buffer, &offset, &size))
                     hand.Put(s, offset, size);
                 else
                     results[k] = kFileWrite;

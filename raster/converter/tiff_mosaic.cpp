@@ -15,6 +15,7 @@
 #include "converter_files.h"
 #include "converter_ops.h"
 #include "gfl/gfl.h"
+#include "gfl/gfl_lzw.h"
 #include "gfl/gfl_tiff.h"
 #include "vcl/text_file.h"
 #include "vcl/vq_boxes.h"
@@ -226,6 +227,7 @@ struct RawTiles {
     bool usable = false;
     uint16_t compression = COMPRESSION_NONE;
     uint16_t predictor = 0;
+    bool ownLzwCheck = false;  // LZW, most significant bit first, no predictor: checked by our decoder
     std::vector<uint8_t> jpegTables;
 };
 
@@ -246,6 +248,9 @@ RawTiles RawTilesOf(TIFF* tif) {
     void* tables = nullptr;
     if (r.compression == COMPRESSION_JPEG && TIFFGetField(tif, TIFFTAG_JPEGTABLES, &count, &tables) == 1 && tables)
         r.jpegTables.assign(static_cast<uint8_t*>(tables), static_cast<uint8_t*>(tables) + count);
+    uint16_t fillOrder = FILLORDER_MSB2LSB;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_FILLORDER, &fillOrder);
+    r.ownLzwCheck = r.compression == COMPRESSION_LZW && r.predictor == 0 && fillOrder == FILLORDER_MSB2LSB;
     r.usable = true;
     return r;
 }
@@ -263,26 +268,43 @@ bool PrepareRawPiece(TIFF* piece, const RawTiles& r) {
     return true;
 }
 
-// Copies the stored bytes of one tile and decodes them into tile, so that a damaged source tile
-// fails as it would through the pixels; 0, -2 when it cannot be read or decoded, -3 when it
-// cannot be written, 1 when the tile has no stored bytes (left to the pixel path).
-int CopyRawTile(TIFF* tif, TIFF* piece, uint32_t x, uint32_t y, uint16_t sample, std::vector<uint8_t>& raw,
-                std::vector<uint8_t>& tile) {
+// Buffers of the raw tile copy: the stored bytes (with room after them for our LZW check's reads)
+// and the tile decoded by libtiff.
+struct RawTileBuffers {
+    std::vector<uint8_t>& tile;
+    std::vector<uint8_t> raw;
+    uint64_t fileSize = 0;  // of the source, asked once
+};
+
+// Whether the stored bytes of tile `index` decode: LZW checked by our decoder's walk over its
+// codes, and through libtiff what ours does not take or finds damaged, so that libtiff has the
+// last word on a bad tile.
+bool TileDecodes(TIFF* tif, const RawTiles& r, uint32_t index, tmsize_t size, RawTileBuffers& b) {
+    if (r.ownLzwCheck &&
+        gfl::detail::CheckTiffLzw(b.raw.data(), static_cast<size_t>(size), b.tile.size()) == gfl::detail::LzwResult::Done)
+        return true;
+    return TIFFReadFromUserBuffer(tif, index, b.raw.data(), size, b.tile.data(), static_cast<tmsize_t>(b.tile.size())) ==
+           1;
+}
+
+// Copies the stored bytes of one tile and decodes them, so that a damaged source tile fails as it
+// would through the pixels; 0, -2 when it cannot be read or decoded, -3 when it cannot be written,
+// 1 when the tile has no stored bytes (left to the pixel path).
+int CopyRawTile(TIFF* tif, TIFF* piece, const RawTiles& r, uint32_t x, uint32_t y, uint16_t sample,
+                RawTileBuffers& b) {
     const uint32_t index = TIFFComputeTile(tif, x, y, 0, sample);
     const uint64_t n = TIFFGetStrileByteCount(tif, index);
     if (n == 0) return 1;
     // The bytes a tile claims must be in the file before a buffer is made for them.
-    const uint64_t at = TIFFGetStrileOffset(tif, index), fileSize = TIFFGetSizeProc(tif)(TIFFClientdata(tif));
-    if (n > kMaxBufferBytes || at > fileSize || n > fileSize - at) return -2;
-    if (raw.size() < n) raw.resize(static_cast<size_t>(n));
+    const uint64_t at = TIFFGetStrileOffset(tif, index);
+    if (n > kMaxBufferBytes || at > b.fileSize || n > b.fileSize - at) return -2;
+    if (b.raw.size() < n + 8) b.raw.resize(static_cast<size_t>(n) + 8);  // our decoder reads 8 bytes ahead
     const auto size = static_cast<tmsize_t>(n);
-    if (TIFFReadRawTile(tif, index, raw.data(), size) != size) return -2;
+    if (TIFFReadRawTile(tif, index, b.raw.data(), size) != size) return -2;
     const uint32_t target = TIFFComputeTile(piece, 0, 0, 0, sample);
-    if (TIFFWriteRawTile(piece, target, raw.data(), size) != size) return -3;
+    if (TIFFWriteRawTile(piece, target, b.raw.data(), size) != size) return -3;
     // Decoding may change the stored bytes in place (bit order), so it comes after the copy.
-    if (TIFFReadFromUserBuffer(tif, index, raw.data(), size, tile.data(), static_cast<tmsize_t>(tile.size())) != 1)
-        return -2;
-    return 0;
+    return TileDecodes(tif, r, index, size, b) ? 0 : -2;
 }
 
 // One file per tile, written as a one-tile image of the tile's real size inside the image.
@@ -296,12 +318,13 @@ int CutTiles(TiffFile& src, const TiffHeaderValues& v, const fs::path& folder, c
         return -1;
     }
     const uint64_t tileBytes = TIFFTileSize64(tif);
-    std::vector<uint8_t> tile, raw;
+    std::vector<uint8_t> tile;
     if (tileBytes == 0 || !AllocateZeroed(tile, tileBytes)) {
         FailOnSource(kNoMemory);
         return -4;
     }
     const RawTiles rawTiles = RawTilesOf(tif);
+    RawTileBuffers buffers{tile, {}, TIFFGetSizeProc(tif)(TIFFClientdata(tif))};
     // Pieces keep the source's byte order, so that stored bytes mean the same in them.
     const bool bigTiff = tileBytes * s.planes > kClassicTiffRawLimit;
     const char* mode = TIFFIsBigEndian(tif) ? (bigTiff ? "wb8" : "wb") : (bigTiff ? "wl8" : "wl");
@@ -326,7 +349,7 @@ int CutTiles(TiffFile& src, const TiffHeaderValues& v, const fs::path& folder, c
                 const auto sample = static_cast<uint16_t>(plane);
                 const auto tx = static_cast<uint32_t>(x), ty = static_cast<uint32_t>(y);
                 if (copyRaw) {
-                    const int copied = CopyRawTile(tif, piece.get(), tx, ty, sample, raw, tile);
+                    const int copied = CopyRawTile(tif, piece.get(), rawTiles, tx, ty, sample, buffers);
                     if (copied == -2) FailOnSource(kLineNotRead);
                     if (copied == -3) Fail(kLineNotWritten + piece.LastError());
                     if (copied < 0) return copied;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "gfl/gfl_lzw.h"
 #include "testing/test_support.h"
 
 namespace gfltest {
@@ -170,6 +171,19 @@ gfl::GflColor ImagePixel(const gfl::GflBitmap& b, int32_t x, int32_t y) {
     const int32_t row = b.Origin == gfl::kOriginBottomLeft ? b.Height - 1 - y : y;
     EXPECT_EQ(gfl::GetColorAt(&b, x, row, &c), 0);
     return c;
+}
+
+uint32_t Scrambled(uint32_t i) {
+    i *= 0x9E3779B1u;
+    i ^= i >> 15;
+    i *= 0x2C1B3C6Du;
+    return i ^ (i >> 13);
+}
+
+std::vector<uint8_t> OurLzw(const std::vector<uint8_t>& in) {
+    std::vector<uint8_t> out(gfl::detail::LzwEncodedBound(in.size()));
+    out.resize(gfl::detail::EncodeTiffLzw(in.data(), in.size(), out.data()));
+    return out;
 }
 
 }  // namespace gfltest

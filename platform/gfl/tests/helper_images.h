@@ -53,4 +53,9 @@ gfl::BitmapPtr Load(const std::string& path, uint16_t origin = gfl::kOriginTopLe
 // Pixel (x, y) of the image, y counted from the image's top whatever the bitmap's origin.
 gfl::GflColor ImagePixel(const gfl::GflBitmap& b, int32_t x, int32_t y);
 
+// Bytes that look random, the same every run: a hash of i.
+uint32_t Scrambled(uint32_t i);
+// in encoded by our LZW encoder as one strip.
+std::vector<uint8_t> OurLzw(const std::vector<uint8_t>& in);
+
 }  // namespace gfltest

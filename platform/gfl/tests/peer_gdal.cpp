@@ -123,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Saved{"TiffBinaryNone", "tiff", BitmapType::Binary, TiffCompression::None},
                       Saved{"TiffGreyLzw", "tiff", BitmapType::Grey, TiffCompression::LZW},
                       Saved{"TiffRgb", "tiff", BitmapType::RGB, TiffCompression::None},
+                      Saved{"TiffRgbLzw", "tiff", BitmapType::RGB, TiffCompression::LZW},
+                      Saved{"TiffBinaryLzw", "tiff", BitmapType::Binary, TiffCompression::LZW},
                       Saved{"TiffRgbaPackBits", "tiff", BitmapType::RGBA, TiffCompression::PackBits},
                       Saved{"PngBinary", "png", BitmapType::Binary, TiffCompression::None},
                       Saved{"PngRgba", "png", BitmapType::RGBA, TiffCompression::None},

@@ -463,6 +463,7 @@ std::string ShortG4Tiff() {
 TEST(TiffMosaic, FailuresShowTheirMessage) {
     const Source strips{"S", 300, 40, 8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_ADOBE_DEFLATE, kContig, 0, 8};
     const Source tiles{"T", 300, 40, 8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_ADOBE_DEFLATE, kContig, 16, 0};
+    const Source lzwTiles{"L", 300, 40, 8, 3, PHOTOMETRIC_RGB, COMPRESSION_LZW, kContig, 16, 0};
     struct Case {
         const char* what;
         int code;
@@ -477,6 +478,7 @@ TEST(TiffMosaic, FailuresShowTheirMessage) {
         {"empty file", -1, "Nie można otworzyć wskazanego pliku tif", "ark.tif"},
         {"corrupt strips", -2, "Nie można przeczytać strip-a z pliku tif", "ark.tif"},
         {"corrupt tiles", -2, "Nie można przeczytać strip-a z pliku tif", "ark.tif"},
+        {"corrupt lzw tiles", -2, "Nie można przeczytać strip-a z pliku tif", "ark.tif"},
         {"subsampled chroma", -2, "Nie można przeczytać strip-a z pliku tif", "ark.tif"},
         // 8 bytes of group 4 data cannot hold 100000 rows: refused before any buffer or piece.
         {"strips short of the image", -2, "Nie można przeczytać strip-a z pliku tif", "ark.tif"},
@@ -503,6 +505,7 @@ TEST(TiffMosaic, FailuresShowTheirMessage) {
             WriteSource(source, strips);
         }
         if (what == "corrupt tiles" || what == "tile cannot be created") WriteSource(source, tiles);
+        if (what == "corrupt lzw tiles") WriteSource(source, lzwTiles);
         if (what == "subsampled chroma") WriteSubsampledYcbcr(source);
         if (what == "strips short of the image") vqtest::WriteFile(source, ShortG4Tiff());
         if (what == "pipe") {
