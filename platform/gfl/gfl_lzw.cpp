@@ -222,7 +222,7 @@ struct LzwWalk {
 
 LzwResult CheckTiffLzw(const uint8_t* in, size_t inSize, size_t outSize) {
     if (inSize >= 2 && in[0] == 0 && (in[1] & 1)) return LzwResult::Unsupported;
-    LzwWalk w{in, inSize * 8, outSize};
+    LzwWalk w{in, inSize * 8, outSize, 0, 0, 0, 0, {}};
     for (uint32_t c = 0; c < 256; ++c) w.length[c] = 1;
     while (w.pos < outSize) {
         // The width follows the next free code: 9 bits below 511, then 10, 11 and 12.
