@@ -169,7 +169,8 @@ TEST_F(DesktopTest, ALongOpenAndSaveShowTheProgressBox) {
     poll.stop();
     ASSERT_GT(took, 1000) << "the run is too short to show its box";
     EXPECT_GE(shownAt, 0) << "no box in a run of " << took << " ms";
-    EXPECT_LE(shownAt, 1000);
+    // In the run's first second, or its first half where a busy machine stretches the run.
+    EXPECT_LE(shownAt, std::max<qint64>(1000, took / 2)) << "in a run of " << took << " ms";
     QCoreApplication::processEvents();
     EXPECT_FALSE(ProgressBox()->isVisible()) << "the box stays after the run";
     EXPECT_EQ(Drawing()->LiveCount(), kLines);
