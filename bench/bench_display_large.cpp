@@ -6,9 +6,10 @@
 // size. Every measurement runs in a child of its own, one thread each, the sides interleaved.
 //
 //   bench_display_large [folder [runs [sides]]]   default: a temporary folder, 3 rounds, "16000,32000"
-//   bench_display_large ours|load|redraw|steps|gdal FILE  one measurement ("load": ours without the
-//                                                 draw; "redraw": a second draw in a fresh context
-//                                                 alone; "steps": the slowest view step after it)
+//   bench_display_large ours|load|redraw|steps|full|gdal FILE  one measurement ("load": ours without
+//                                                 the draw; "redraw": a second draw in a fresh context
+//                                                 alone; "steps": the slowest view step after it;
+//                                                 "full": until the full pixels are in, and the peak)
 #include <GL/gl.h>
 #include <GL/osmesa.h>
 
@@ -26,6 +27,7 @@
 
 #include "bench_common.h"
 #include "bench_rasters.h"
+#include "raster/core/deferred_pixels.h"
 #include "raster/core/gflimg.h"
 #include "raster/display/vaduravo.h"
 #include "raster/forms/imgf_vqrast.h"
@@ -97,7 +99,7 @@ public:
 // alone (a view made anew, as a new drawing makes it: every texture uploaded again); steps: the
 // slowest of the view steps after the first display (zooming in about the middle to 1:1 and
 // further, panning there, zooming out to the whole again).
-int MeasureOurs(const std::string& file, bool draw, bool redraw = false, bool steps = false) {
+int MeasureOurs(const std::string& file, bool draw, bool redraw = false, bool steps = false, bool full = false) {
     int argc = 1;
     char name[] = "bench";
     char* argv[] = {name, nullptr};
@@ -124,6 +126,7 @@ int MeasureOurs(const std::string& file, bool draw, bool redraw = false, bool st
         glFinish();
         if (engine.LastStats.TilesDrawn == 0) code = 1;
     }
+    if (code == 0 && full) code = CompleteRasterPixels(*raster, &messages);
     double s = watch.Seconds(), cpu = watch.Cpu();
     const long peak = bench::StatusKb("VmHWM");
     std::printf("  load %.3f s, draw %.3f s, %d tiles, %zu bytes uploaded\n", loaded, s - loaded,
@@ -204,6 +207,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "load") return MeasureOurs(argv[2], false);
     if (argc == 3 && std::string(argv[1]) == "redraw") return MeasureOurs(argv[2], true, true);
     if (argc == 3 && std::string(argv[1]) == "steps") return MeasureOurs(argv[2], true, false, true);
+    if (argc == 3 && std::string(argv[1]) == "full") return MeasureOurs(argv[2], true, false, false, true);
     if (argc == 3 && std::string(argv[1]) == "gdal") {
         setenv("GDAL_NUM_THREADS", "1", 1);
         return MeasureGdal(argv[2]);
@@ -228,7 +232,8 @@ int main(int argc, char** argv) {
                                                {"ours: load alone", {"load", file.string()}},
                                                {"ours: a view made anew", {"redraw", file.string()}},
                                                {"ours: slowest view step", {"steps", file.string()}},
-                                               {"GDAL: window to the view's pixels", {"gdal", file.string()}}};
+                                               {"GDAL: window to the view's pixels", {"gdal", file.string()}},
+                                               {"ours: first display, then the full pixels in", {"full", file.string()}}};
         const auto m = bench::RunInterleaved(argv[0], v, runs);
         const std::string title = "RGB LZW " + std::to_string(side) + "^2, fitted into 1920 x 1200";
         bench::Report(title.c_str(), v, m, {{0, 4}, {1, 4}});
@@ -236,7 +241,9 @@ int main(int argc, char** argv) {
         summary.Ratio("first display " + std::to_string(side) + "^2 / GDAL's window read", m[0], m[4], "<= 2");
         summary.Figure("peak memory " + std::to_string(side) + "^2 / decoded size (" +
                            std::to_string(static_cast<int>(decodedMb)) + " MB)",
-                       bench::Median(m[0].peakMb) / decodedMb, "<= 1.05");
+                       bench::Median(m[5].peakMb) / decodedMb, "<= 1.05");
+        summary.Add("full pixels in " + std::to_string(side) + "^2 (load, draw, the full read), seconds",
+                    bench::Median(m[5].seconds), bench::Median(m[5].cpuSeconds), "");
         summary.Add("a view made anew " + std::to_string(side) + "^2, seconds", bench::Median(m[2].seconds),
                     bench::Median(m[2].cpuSeconds), "a frame");
         summary.Add("slowest view step " + std::to_string(side) + "^2, seconds", bench::Median(m[3].seconds),

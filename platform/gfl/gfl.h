@@ -1,6 +1,7 @@
 #pragma once
 // Image library: reading, holding, cutting and writing raster bitmaps.
 // Backed by GDAL (most formats), libtiff (TIFF) and our own Intergraph raster reader ("ingr").
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -216,8 +217,17 @@ struct PieceGrid {
 // Reads a TIFF's first image straight into the pieces of a grid over the bitmap LoadTiffBitmap
 // would make (no whole bitmap on the way); each piece is padded to `padding` bytes with every
 // padding byte set, as AllocBitmap leaves it. 1-bit pieces need a width a multiple of 8.
+// A set `stop` ends the read early with kFileRead (the pieces are then of no use).
 int LoadTiffPieces(const std::string& path, uint16_t origin, int32_t pieceWidth, int32_t pieceHeight, int padding,
-                   std::vector<BitmapPtr>* pieces, PieceGrid* grid = nullptr);
+                   std::vector<BitmapPtr>* pieces, PieceGrid* grid = nullptr, const std::atomic<bool>* stop = nullptr);
+
+// Pixels of a TIFF's first image at chosen rows and columns of the bitmap LoadTiffBitmap would make
+// with this origin (Data rows and columns, each strictly ascending): a new bitmap of columns x rows
+// whose pixel (j, i) is that bitmap's pixel (columns[j], rows[i]). Only the strips holding those
+// rows are decoded. kUnknownFormat for an image this read does not take (tiles, separate planes,
+// 1 bit, a single huge strip, layouts only libtiff's RGBA reader knows): read it whole instead.
+int LoadTiffSamples(const std::string& path, uint16_t origin, const std::vector<int32_t>& rows,
+                    const std::vector<int32_t>& columns, int padding, GflBitmap** bitmap);
 
 // Threads the TIFF reader and writer use for strips and tiles (the result is the same for any
 // number); 0 sets the machine's cores, at most 8.

@@ -178,12 +178,21 @@ int LoadTiffFile(const std::string& path, GflBitmap** bitmap, uint16_t origin) {
 }
 
 int LoadTiffFilePieces(const std::string& path, uint16_t origin, int32_t pieceWidth, int32_t pieceHeight, int padding,
-                       std::vector<BitmapPtr>* pieces, PieceGrid* grid) {
+                       std::vector<BitmapPtr>* pieces, PieceGrid* grid, const std::atomic<bool>* stop) {
     if (!pieces || pieceWidth < 1 || pieceHeight < 1 || padding < 1 || padding > 4096) return kBadParameters;
     pieces->clear();
     if (origin != kOriginTopLeft && origin != kOriginBottomLeft) return kBadParameters;
     if (!IsRegularFile(path)) return NotARegularFile(path);
-    return TiffLoadPieces(path, origin, pieceWidth, pieceHeight, padding, pieces, grid);
+    return TiffLoadPieces(path, origin, pieceWidth, pieceHeight, padding, pieces, grid, stop);
+}
+
+int LoadTiffFileSamples(const std::string& path, uint16_t origin, const std::vector<int32_t>& rows,
+                        const std::vector<int32_t>& columns, int padding, GflBitmap** bitmap) {
+    if (!bitmap || padding < 1 || padding > 4096) return kBadParameters;
+    *bitmap = nullptr;
+    if (origin != kOriginTopLeft && origin != kOriginBottomLeft) return kBadParameters;
+    if (!IsRegularFile(path)) return NotARegularFile(path);
+    return TiffLoadSamples(path, origin, rows, columns, padding, bitmap);
 }
 
 int SaveRows(const std::string& path, BitmapType type, int32_t width, int32_t height, const GflSaveParams& params,
@@ -232,9 +241,15 @@ int LoadTiffBitmap(const std::string& path, GflBitmap** bitmap, uint16_t origin)
 }
 
 int LoadTiffPieces(const std::string& path, uint16_t origin, int32_t pieceWidth, int32_t pieceHeight, int padding,
-                   std::vector<BitmapPtr>* pieces, PieceGrid* grid) {
+                   std::vector<BitmapPtr>* pieces, PieceGrid* grid, const std::atomic<bool>* stop) {
     ClearFailure();
-    return Finished(LoadTiffFilePieces(path, origin, pieceWidth, pieceHeight, padding, pieces, grid));
+    return Finished(LoadTiffFilePieces(path, origin, pieceWidth, pieceHeight, padding, pieces, grid, stop));
+}
+
+int LoadTiffSamples(const std::string& path, uint16_t origin, const std::vector<int32_t>& rows,
+                    const std::vector<int32_t>& columns, int padding, GflBitmap** bitmap) {
+    ClearFailure();
+    return Finished(LoadTiffFileSamples(path, origin, rows, columns, padding, bitmap));
 }
 
 int SaveTiffRows(const std::string& path, BitmapType type, int32_t width, int32_t height, const GflSaveParams& params,

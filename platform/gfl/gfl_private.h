@@ -1,6 +1,7 @@
 #pragma once
 // Inner pieces of the image library shared by its units; not for callers.
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -128,7 +129,9 @@ int TiffFileInformation(const std::string& path, GflFileInfo* info, const std::f
                         OpenedFile* file = nullptr);
 int TiffLoad(const std::string& path, int imageWanted, uint16_t origin, GflBitmap** bitmap);
 int TiffLoadPieces(const std::string& path, uint16_t origin, int32_t pieceWidth, int32_t pieceHeight, int padding,
-                   std::vector<BitmapPtr>* pieces, PieceGrid* grid);
+                   std::vector<BitmapPtr>* pieces, PieceGrid* grid, const std::atomic<bool>* stop);
+int TiffLoadSamples(const std::string& path, uint16_t origin, const std::vector<int32_t>& rows,
+                    const std::vector<int32_t>& columns, int padding, GflBitmap** bitmap);
 int TiffSave(const std::string& path, const GflBitmap* bitmap, const GflSaveParams& params,
              const GflTiffGeoTags* geoTags);
 int TiffSaveRows(const std::string& path, BitmapType type, int32_t width, int32_t height, const GflSaveParams& params,

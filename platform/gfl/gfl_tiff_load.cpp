@@ -262,15 +262,24 @@ size_t SourceBytes(const Layout& l, uint32_t n, bool onePlane) {
     return static_cast<size_t>(n) * (onePlane ? 1u : l.spp) * (l.bps / 8u);
 }
 
+// Where the decoded rows go: n pixels of file row y from column x0, src holding them from its
+// start (one plane when s >= 0). Called from several threads at once for different rows.
+class RowTarget {
+public:
+    virtual void Put(uint32_t y, uint32_t x0, uint32_t n, const uint8_t* src, int s) const = 0;
+
+protected:
+    ~RowTarget() = default;
+};
+
 // Pieces of a bitmap as the decode's destination: file row y, columns x0.. go to the piece
 // that holds them, one conversion straight from libtiff's buffer.
-class PieceTarget {
+class PieceTarget final : public RowTarget {
 public:
     PieceTarget(const Layout& l, uint16_t origin, const PieceGrid& grid, std::vector<BitmapPtr>& pieces)
         : l_(l), origin_(origin), grid_(grid), pieces_(pieces) {}
 
-    // n pixels of row y from column x0; src holds them from its start (one plane when s >= 0).
-    void Put(uint32_t y, uint32_t x0, uint32_t n, const uint8_t* src, int s) const {
+    void Put(uint32_t y, uint32_t x0, uint32_t n, const uint8_t* src, int s) const override {
         const int64_t dataRow = origin_ == kOriginBottomLeft ? int64_t{l_.height} - 1 - y : y;
         const int32_t r = static_cast<int32_t>(dataRow / grid_.pieceHeight);
         const int32_t rowIn = static_cast<int32_t>(dataRow - int64_t{r} * grid_.pieceHeight);
@@ -293,6 +302,32 @@ private:
     uint16_t origin_;
     const PieceGrid& grid_;
     std::vector<BitmapPtr>& pieces_;
+};
+
+// Chosen rows and columns of whole contiguous rows into one bitmap: file row y goes to Data row
+// outRow[y] (none when -1), its pixels at `columns` side by side.
+class SampleTarget final : public RowTarget {
+public:
+    SampleTarget(const Layout& l, const std::vector<int32_t>& outRow, const std::vector<int32_t>& columns, GflBitmap& out)
+        : l_(l), outRow_(outRow), columns_(columns), out_(out) {}
+
+    void Put(uint32_t y, uint32_t x0, uint32_t n, const uint8_t* src, int) const override {
+        const int32_t i = outRow_[y];
+        if (i < 0) return;
+        const size_t bpp = out_.BytesPerPixel;
+        thread_local std::vector<uint8_t> row;
+        row.resize(static_cast<size_t>(l_.width) * bpp);
+        ConvertContig(l_, src, row.data(), x0, n);
+        uint8_t* d = out_.Row(i);
+        for (size_t j = 0; j < columns_.size(); ++j)
+            std::memcpy(d + j * bpp, row.data() + static_cast<size_t>(columns_[j]) * bpp, bpp);
+    }
+
+private:
+    const Layout& l_;
+    const std::vector<int32_t>& outRow_;
+    const std::vector<int32_t>& columns_;
+    GflBitmap& out_;
 };
 
 // One strip or tile of one plane.
@@ -341,7 +376,7 @@ TiffPtr ReopenAt(const std::string& path, int imageWanted, const Layout& l) {
 }
 
 // Rows one by one through libtiff's scanline reader: strips too big to hold whole.
-int ReadScanlines(TIFF* tif, const Layout& l, const PieceTarget& target) {
+int ReadScanlines(TIFF* tif, const Layout& l, const RowTarget& target) {
     const tmsize_t size = TIFFScanlineSize(tif);
     if (size <= 0) return kFileRead;
     std::unique_ptr<uint8_t[]> line(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
@@ -380,7 +415,7 @@ public:
     // rows of u, each undifferenced first; false when libtiff should have it (the old kind of LZW,
     // data short, corrupt or too long for its unit: libtiff says which).
     bool Decode(TIFF* tif, const Unit& u, tmsize_t rowSize, uint32_t rows, const Differencing& differencing,
-                const PieceTarget& target) {
+                const RowTarget& target) {
         const uint64_t count = TIFFGetStrileByteCount(tif, u.index);
         const size_t decoded = static_cast<size_t>(rowSize) * rows;
         if (count == 0 || count > 2 * uint64_t{decoded} + 4096 || TIFFFileno(tif) < 0) return false;
@@ -443,7 +478,7 @@ private:
         size_t rowBytes;
         const Unit* u;
         const Differencing* differencing;
-        const PieceTarget* target;
+        const RowTarget* target;
         static void Done(void* context, const uint8_t* row, size_t k) {
             const auto* r = static_cast<const Rows*>(context);
             const Unit& u = *r->u;
@@ -459,7 +494,8 @@ private:
 // libtiff decodes is decoded a row at a time, so that each row is put in place while it is still
 // in the cache.
 int DecodeUnits(TIFF* tif, bool tiled, bool lzw, const Differencing& differencing, const std::vector<Unit>& units,
-                size_t band, std::atomic<size_t>& next, std::atomic<bool>& failed, const PieceTarget& target) {
+                size_t band, std::atomic<size_t>& next, std::atomic<bool>& failed, const RowTarget& target,
+                const std::atomic<bool>* stop) {
     const tmsize_t size = tiled ? TIFFTileSize(tif) : TIFFScanlineSize(tif);
     const tmsize_t rowSize = tiled ? TIFFTileRowSize(tif) : size;
     if (size <= 0 || rowSize <= 0) return kFileRead;
@@ -483,9 +519,11 @@ int DecodeUnits(TIFF* tif, bool tiled, bool lzw, const Differencing& differencin
                        u.plane);
         return kNoError;
     };
-    for (size_t first; !failed.load(std::memory_order_relaxed) && (first = next.fetch_add(band)) < units.size();)
+    for (size_t first; !failed.load(std::memory_order_relaxed) && (first = next.fetch_add(band)) < units.size();) {
+        if (stop && stop->load(std::memory_order_relaxed)) return kFileRead;
         for (size_t i = first; i < std::min(first + band, units.size()); ++i)
             if (const int e = decode(units[i])) return e;
+    }
     return kNoError;
 }
 
@@ -509,8 +547,10 @@ void StartApart(size_t k, int starter) {
 }
 
 // Strips or tiles on up to WorkerThreads() threads, each with its own handle on the file; the
-// pieces a unit fills are its own, so any split gives the same bytes.
-int ReadUnits(TIFF* tif, const std::string& path, int imageWanted, const Layout& l, const PieceTarget& target) {
+// pieces a unit fills are its own, so any split gives the same bytes. With `rows` (one flag a file
+// row) only the strips holding a flagged row are read; a set `stop` ends the read with kFileRead.
+int ReadUnits(TIFF* tif, const std::string& path, int imageWanted, const Layout& l, const RowTarget& target,
+              const std::vector<int32_t>* rows = nullptr, const std::atomic<bool>* stop = nullptr) {
     const bool tiled = TIFFIsTiled(tif);
     if (tiled) {
         uint32_t tw = 0, th = 0;
@@ -519,16 +559,25 @@ int ReadUnits(TIFF* tif, const std::string& path, int imageWanted, const Layout&
         if (tw == 0 || th == 0 || TIFFTileSize(tif) <= 0) return kFileRead;
         if (l.source == Source::Bits && tw % 8) return kUnknownFormat;  // tiles of 1-bit images start on bytes
     } else if (TIFFStripSize(tif) > kMaxStripBuffer) {
+        if (rows) return kUnknownFormat;  // one huge strip: no rows of it without the ones before
         return ReadScanlines(tif, l, target);
     }
-    const std::vector<Unit> units = UnitsOf(tif, l, tiled);
+    std::vector<Unit> units = UnitsOf(tif, l, tiled);
+    if (rows) {
+        std::erase_if(units, [&](const Unit& u) {
+            for (uint32_t y = u.y0; y < u.y0 + u.rows; ++y)
+                if ((*rows)[y] >= 0) return false;
+            return true;
+        });
+        if (units.empty()) return kNoError;
+    }
     // Tiles go a row of them at a time: threads taking neighbouring tiles would write the same rows
     // of the same pieces, faulting in the same pages and sharing their cache lines.
     size_t band = 1;
     while (tiled && band < units.size() && units[band].y0 == units[0].y0) ++band;
     Differencing differencing;
     const bool lzw = OwnLzw(tif, l, &differencing);
-    const uint64_t bytes = uint64_t{l.width} * l.height * l.spp * l.bps / 8u;  // 1-bit images: packed
+    const uint64_t bytes = uint64_t{l.width} * (rows ? units.size() : l.height) * l.spp * l.bps / 8u;  // 1-bit: packed
     const size_t takes = (units.size() + band - 1) / band;
     const size_t threads = bytes < kThreadedBytes ? 1 : std::min<size_t>(static_cast<size_t>(WorkerThreads()), takes);
     std::atomic<size_t> next{0};
@@ -542,7 +591,7 @@ int ReadUnits(TIFF* tif, const std::string& path, int imageWanted, const Layout&
             own = ReopenAt(path, imageWanted, l);
             t = own.get();
         }
-        results[k] = t ? DecodeUnits(t, tiled, lzw, differencing, units, band, next, failed, target) : kFileRead;
+        results[k] = t ? DecodeUnits(t, tiled, lzw, differencing, units, band, next, failed, target, stop) : kFileRead;
         if (results[k] != kNoError) failed.store(true);
     };
     std::vector<std::thread> pool;
@@ -682,7 +731,7 @@ int DecodeFailure(int e) {
 
 // Decodes the image into pieces made for the grid.
 int DecodeInto(const std::string& path, int imageWanted, OpenedImage& o, uint16_t origin, const PieceGrid& g,
-               int padding, std::vector<BitmapPtr>* pieces) {
+               int padding, std::vector<BitmapPtr>* pieces, const std::atomic<bool>* stop = nullptr) {
     const Layout& l = o.l;
     if (l.source == Source::Generic && (g.across > 1 || g.down > 1)) {
         // libtiff's RGBA reader fills whole rows: the image once, then cut.
@@ -700,7 +749,7 @@ int DecodeInto(const std::string& path, int imageWanted, OpenedImage& o, uint16_
     }
     if (int e = NewPieces(l, g, padding, origin, pieces)) return e;
     if (l.source == Source::Generic) return ReadGeneric(o.tif.get(), l, (*pieces)[0].get());
-    return ReadUnits(o.tif.get(), path, imageWanted, l, PieceTarget(l, origin, g, *pieces));
+    return ReadUnits(o.tif.get(), path, imageWanted, l, PieceTarget(l, origin, g, *pieces), nullptr, stop);
 }
 
 }  // namespace
@@ -718,7 +767,7 @@ int TiffLoad(const std::string& path, int imageWanted, uint16_t origin, GflBitma
 }
 
 int TiffLoadPieces(const std::string& path, uint16_t origin, int32_t pieceWidth, int32_t pieceHeight, int padding,
-                   std::vector<BitmapPtr>* pieces, PieceGrid* grid) {
+                   std::vector<BitmapPtr>* pieces, PieceGrid* grid, const std::atomic<bool>* stop) {
     OpenedImage o;
     if (int e = OpenImage(path, 1, &o)) return e;
     const Layout& l = o.l;
@@ -727,10 +776,40 @@ int TiffLoadPieces(const std::string& path, uint16_t origin, int32_t pieceWidth,
     PieceGrid g{pieceWidth, pieceHeight, static_cast<int32_t>((l.width + pieceWidth - 1) / static_cast<uint32_t>(pieceWidth)),
                 static_cast<int32_t>((l.height + pieceHeight - 1) / static_cast<uint32_t>(pieceHeight))};
     std::vector<BitmapPtr> out;
-    if (int e = DecodeInto(path, 1, o, origin, g, padding, &out)) return DecodeFailure(e);
+    if (int e = DecodeInto(path, 1, o, origin, g, padding, &out, stop)) return DecodeFailure(e);
     for (auto& p : out) SetRowPadding(p.get());
     *pieces = std::move(out);
     if (grid) *grid = g;
+    return kNoError;
+}
+
+int TiffLoadSamples(const std::string& path, uint16_t origin, const std::vector<int32_t>& rows,
+                    const std::vector<int32_t>& columns, int padding, GflBitmap** bitmap) {
+    OpenedImage o;
+    if (int e = OpenImage(path, 1, &o)) return e;
+    const Layout& l = o.l;
+    if (TIFFIsTiled(o.tif.get()) || l.planar == PLANARCONFIG_SEPARATE || l.source == Source::Bits ||
+        l.source == Source::Generic)
+        return kUnknownFormat;
+    const auto inside = [](const std::vector<int32_t>& v, uint32_t n) {
+        for (size_t i = 0; i < v.size(); ++i)
+            if (v[i] < 0 || static_cast<uint32_t>(v[i]) >= n || (i > 0 && v[i] <= v[i - 1])) return false;
+        return !v.empty();
+    };
+    if (!inside(rows, l.height) || !inside(columns, l.width)) return kBadParameters;
+    std::vector<int32_t> outRow(l.height, -1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int32_t fileRow = origin == kOriginBottomLeft ? static_cast<int32_t>(l.height) - 1 - rows[i] : rows[i];
+        outRow[static_cast<size_t>(fileRow)] = static_cast<int32_t>(i);
+    }
+    int e = kNoError;
+    BitmapPtr out(NewBitmap(l.type, static_cast<int64_t>(columns.size()), static_cast<int64_t>(rows.size()), padding,
+                            origin, &e));
+    if (!out) return e;
+    if ((e = ReadUnits(o.tif.get(), path, 1, l, SampleTarget(l, outRow, columns, *out), &outRow)))
+        return e == kUnknownFormat ? e : DecodeFailure(e);
+    SetRowPadding(out.get());
+    *bitmap = out.release();
     return kNoError;
 }
 

@@ -6,6 +6,7 @@
 
 #include "catalogue_context.h"
 #include "command_support.h"
+#include "raster/core/deferred_pixels.h"
 #include "raster/forms/eksport_vqrast.h"
 #include "raster/forms/geo_vqrast.h"
 #include "raster/export/georef_writers.h"
@@ -65,6 +66,8 @@ void RunRasterExport(T_eksportVQrast& dialog, T_geoVQrast* geo, const std::vecto
         const std::string path = RecordTargetPath(*record);
         HostProgressText("Eksport do pliku: " + path);
         bool written = false;
+        // A raster still being read is waited for; one whose read failed is not written.
+        if (CompleteRasterPixels(raster, &list) != 0) continue;
         // A failure is a line of the list; companions go only beside a file written.
         if (WriteRasterFile(*record, record->SaveOptions.get(), path, &list, raster, &written) == 0 && written)
             WriteCompanions(*record, geo, raster, path, list);

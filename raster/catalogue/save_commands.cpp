@@ -8,6 +8,7 @@
 
 #include "catalogue_context.h"
 #include "command_support.h"
+#include "raster/core/deferred_pixels.h"
 #include "raster/forms/eksport_vqrast.h"
 #include "raster/export/export_record.h"
 #include "raster/forms/geo_vqrast.h"
@@ -104,7 +105,9 @@ bool WriteEachInOwnFormat(const std::vector<GFLIMG*>& selected, MessageList& lis
         const std::string target = RecordTargetPath(record);
         OldCompanions before;
         NoteCompanions(*raster, target, before);
-        // The writer goes through a temporary file: a failed write leaves the original whole.
+        // The writer goes through a temporary file: a failed write leaves the original whole. A
+        // raster still being read is waited for; one whose read failed is not written.
+        if (CompleteRasterPixels(*raster, &list) != 0) continue;
         done = WriteRasterFile(record, record.SaveOptions.get(), target, &list, *raster, &done) == 0 && done;
         if (done) KeepStoredEdits(*raster, target);
         if (done) old.insert(old.end(), before.begin(), before.end());
@@ -129,6 +132,7 @@ bool WriteOneAsChosen(CatalogueContext& context, GFLIMG& raster, MessageList& li
     bool done = false;
     OldCompanions before;
     NoteCompanions(raster, target, before);
+    if (CompleteRasterPixels(raster, &list) != 0) return false;
     done = WriteRasterFile(record, record.SaveOptions.get(), target, &list, raster, &done) == 0 && done;
     if (done) KeepStoredEdits(raster, target);
     if (done) old.insert(old.end(), before.begin(), before.end());

@@ -1,5 +1,6 @@
 #include "gflimg.h"
 
+#include "deferred_pixels.h"
 #include "gfl/gfl_tiff.h"
 
 gfl::GflTiffGeoTags FileGeoTags::System() const {
@@ -25,6 +26,9 @@ FileGeoTags ReadFileGeoTags(const std::string& path) {
 
 void DeleteRasterRecord(GFLIMG* raster) {
     if (!raster) return;
+    // A full read under way stops first: it writes nothing of the record's own.
+    raster->Pending.reset();
+    raster->PreviewTiles.clear();
     // The order a catalogue row's deletion frees a raster in.
     raster->Bitmaps.clear();
     raster->WorkBitmap.reset();

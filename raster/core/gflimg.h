@@ -11,6 +11,7 @@
 #include "gfl/gfl.h"
 
 struct TRF_;  // transformation of a calibrated raster
+struct PendingPixels;  // the full read of a large raster under way (deferred_pixels.h)
 typedef struct tiff TIFF;
 
 struct TileSize {
@@ -57,6 +58,12 @@ struct GFLIMG {
     // Level 0 of a colour TIFF read straight into texture pieces (column by column), until the
     // texture matrix takes them; Bitmaps[0] stays empty meanwhile.
     std::vector<gfl::BitmapPtr> Level0Pieces;
+    // A large colour TIFF is first shown from its level-0 tiles halved PreviewShift times, sampled
+    // from the file ([column][row]), while its full pixels are read on a worker (Pending); level 0
+    // stays empty until CompleteRasterPixels puts them in.
+    std::vector<std::vector<gfl::BitmapPtr>> PreviewTiles;
+    int PreviewShift = 0;
+    std::shared_ptr<PendingPixels> Pending;
     int LevelCount = 1;
     int TilesAcross = 0;
     int TilesDown = 0;

@@ -2,6 +2,8 @@
 // Resolution levels of monochrome rasters and texture tiles of colour rasters, free of windows.
 // Every operation adds its lines to the message list (null: one box) and returns the codes the
 // raster engine window documents.
+#include <functional>
+
 #include "gflimg.h"
 #include "report_messages.h"
 
@@ -42,6 +44,11 @@ int FreeMainTextureTable(GFLIMG& raster, MessageList* messages);   // 0 or -1
 int FillTextureMemory(GFLIMG& raster, gfl::BitmapPtr& source, MessageList* messages);
 // Sizes, corners, table and tiles in turn; 0 or the failing step's code, -16 on an exception.
 int CreateTextureMatrix(GFLIMG& raster, gfl::BitmapPtr& source, MessageList* messages);
+// Sizes, corners and table in turn, then fill() for level 0; CreateTextureMatrix's codes and reports.
+int CreateTextureMatrixWith(GFLIMG& raster, MessageList* messages, const std::function<int()>& fill);
+// Where level-0 tile (column, row) lies in the raster (Data rows) and its real size; the texture
+// sizes must be computed (throws otherwise).
+gfl::GflRect Level0PieceRect(const GFLIMG& raster, int column, int row);
 // Full level-0 tile edges of a raster of this size (the last column and row take the rest).
 void Level0TileEdges(int width, int height, int& tileWidth, int& tileHeight);
 // FillTextureMemory and CreateTextureMatrix with level 0 already cut along those edges, the

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "deferred_pixels.h"
 #include "raster_levels.h"
 #include "raster_levels_internal.h"
 #include "vcl/vcl.h"
@@ -535,6 +536,14 @@ int CreateTextureMatrix(GFLIMG& raster, gfl::BitmapPtr& source, MessageList* mes
     return BuildTextureMatrix(raster, messages, [&] { return FillTextureMemory(raster, source, messages); });
 }
 
+int CreateTextureMatrixWith(GFLIMG& raster, MessageList* messages, const std::function<int()>& fill) {
+    return BuildTextureMatrix(raster, messages, fill);
+}
+
+gfl::GflRect Level0PieceRect(const GFLIMG& raster, int column, int row) {
+    return PieceOf(raster, GridOf(raster), column, row);
+}
+
 void Level0TileEdges(int width, int height, int& tileWidth, int& tileHeight) {
     const int edge = std::max(1, GlCapabilities::MaxTextureSize() / 4);
     int across = 0, down = 0;
@@ -572,6 +581,7 @@ int CreateTextureMatrixFromPieces(GFLIMG& raster, std::vector<gfl::BitmapPtr>& p
 }
 
 int AssembleRasterBitmap(GFLIMG& raster, gfl::BitmapPtr& slot, MessageList* messages) {
+    if (CompleteRasterPixels(raster, messages) != 0) return -1;
     try {
         // Everything is checked before the slot is given up.
         const TileGrid g = GridOf(raster);
@@ -739,6 +749,7 @@ void RestoreLevels(GFLIMG& raster, int count, int freeWith, MessageList* message
 }  // namespace
 
 int SetResolutionLevels(GFLIMG& raster, int levels, MessageList* messages) {
+    if (CompleteRasterPixels(raster, messages) != 0) return -16;
     const int old = raster.LevelCount;
     try {
         CheckLevelCount(levels);

@@ -79,6 +79,33 @@ unsigned TextureCache::Bind(const GFLIMG& raster, int level, int column, int row
     return t.Name;
 }
 
+unsigned TextureCache::BindPreview(const GFLIMG& raster, int column, int row, uint64_t effectKey,
+                                   TextureUploadStats& stats) {
+    if (column < 0 || row < 0 || static_cast<size_t>(column) >= raster.PreviewTiles.size() ||
+        static_cast<size_t>(row) >= raster.PreviewTiles[static_cast<size_t>(column)].size())
+        return 0;
+    const gfl::GflBitmap* tile = raster.PreviewTiles[static_cast<size_t>(column)][static_cast<size_t>(row)].get();
+    int internalFormat = 0;
+    unsigned format = 0;
+    if (!tile || !tile->Data || !TileTextureFormat(*tile, internalFormat, format)) return 0;
+    Tile& t = rasters_[&raster][Key{-1, column, row}];
+    if (t.Name != 0 && !glIsTexture(t.Name)) t = Tile{};
+    if (t.Name == 0) glGenTextures(1, &t.Name);
+    glBindTexture(GL_TEXTURE_2D, t.Name);
+    const bool fresh = t.Valid && t.Source == tile->Generation && t.Width == tile->Width &&
+                       t.Height == tile->Height && t.EffectKey == effectKey;
+    if (!fresh) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, tile->LinePadding > 0 ? tile->LinePadding : 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, tile->Width, tile->Height, 0, format, GL_UNSIGNED_BYTE,
+                     tile->Data);
+        t = Tile{t.Name, tile->Generation, tile->Width, tile->Height, effectKey, true};
+        ++stats.Uploads;
+        stats.Bytes += tile->DataSize();
+    }
+    return t.Name;
+}
+
 void TextureCache::Release(std::map<Key, Tile>& tiles) {
     for (auto& [key, tile] : tiles)
         if (tile.Name) glDeleteTextures(1, &tile.Name);

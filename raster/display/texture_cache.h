@@ -37,6 +37,8 @@ public:
     // A part of held tile [level][column][row], uploaded straight from the tile's pixels.
     unsigned Bind(const GFLIMG& raster, int level, int column, int row, const TexturePart& part, uint64_t effectKey,
                   TextureUploadStats& stats);
+    // Preview tile [column][row] of a raster whose full pixels are still being read.
+    unsigned BindPreview(const GFLIMG& raster, int column, int row, uint64_t effectKey, TextureUploadStats& stats);
     void Forget(const GFLIMG* raster);  // its textures are remade at the next draw
     void ForgetAll();
     void Prune(const std::set<const GFLIMG*>& drawn);  // deletes the textures of the others
@@ -51,7 +53,7 @@ private:
         bool Valid = false;
     };
     struct Key {
-        int Level, Column, Row;
+        int Level, Column, Row;  // Level -1: a preview tile
         int PartX = -1, PartY = -1;  // -1: the whole tile
         auto operator<=>(const Key&) const = default;
     };

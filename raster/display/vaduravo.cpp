@@ -3,6 +3,7 @@
 #include "vaduravo.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QSpinBox>
 #include <QToolButton>
@@ -19,6 +20,7 @@
 #include "raster/forms/imgf_vqrast.h"
 #include "main_vqrast.h"
 #include "mono_draw.h"
+#include "raster/core/deferred_pixels.h"
 #include "raster/core/pixel_world.h"
 #include "print_pass.h"
 #include "raster/core/raster_changes.h"
@@ -67,10 +69,28 @@ uint64_t ApplyEffects(const GFLIMG& raster, bool applied) {
 
 }  // namespace
 
+namespace {
+
+// On the worker that read a raster's full pixels: the window thread redraws the host's view, whose
+// draw puts them in.
+void AskRedrawAfterRead() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    QMetaObject::invokeMethod(
+        app,
+        [] {
+            if (_mainVQrast && _mainVQrast->treeVQrast) _mainVQrast->treeVQrast->RefreshHostView(0, 0);
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace
+
 TVADuravo& VADuravo() {
     static TVADuravo engine;
     // Edits of a raster's pixels anywhere in the program drop its textures here.
-    static const bool listening = (SetRasterChangeListener([](GFLIMG* raster) { VADuravo().RasterChanged(raster); }), true);
+    static const bool listening = (SetRasterChangeListener([](GFLIMG* raster) { VADuravo().RasterChanged(raster); }),
+                                   SetFullReadListener(AskRedrawAfterRead), true);
     (void)listening;
     return engine;
 }
@@ -245,7 +265,13 @@ void TVADuravo::DrawColour(HostView& view, GFLIMG& raster, const DrawOptions& op
                            ", ERROR: " + e.what());
         return;
     }
+    // A raster whose full read has ended takes its tiles now; until then its preview is shown.
+    if (FullReadEnded(raster)) CompleteRasterPixels(raster, &messages);
     if (raster.TextureTiles.empty() || raster.TileCorners.empty()) return;
+    if (raster.Pending) {
+        DrawPreview(view, raster, v, options, messages);
+        return;
+    }
     try {
         // A view coarser than the top level gets that level's tiles reduced to what it shows:
         // the textures stay near the window's size whatever the raster's.
@@ -302,6 +328,37 @@ void TVADuravo::DrawColour(HostView& view, GFLIMG& raster, const DrawOptions& op
                 ++LastStats.TilesDrawn;
             }
         }
+        if (!blendWas) glDisable(GL_BLEND);
+        LastStats.TextureUploads += stats.Uploads;
+        LastStats.BytesUploaded += stats.Bytes;
+    } catch (const std::exception& e) {
+        messages.push_back("E Nastąpił wyjątek przy wyświetlaniu kolorowego rastra: " + FileNameOf(raster.Path) +
+                           ", ERROR: " + e.what());
+    }
+}
+
+void TVADuravo::DrawPreview(HostView& view, GFLIMG& raster, const WorldRange& v, const DrawOptions& options,
+                            MessageList& messages) {
+    Point2 viewQuad[4];
+    QuadOf(v, viewQuad);
+    try {
+        const uint64_t effectKey = ApplyEffects(raster, options.EffectsApplied);
+        const GLboolean blendWas = glIsEnabled(GL_BLEND);
+        glEnable(GL_BLEND);
+        TextureUploadStats stats;
+        for (int i = 0; i < raster.TilesAcross && static_cast<size_t>(i) < raster.PreviewTiles.size(); ++i)
+            for (int j = 0; j < raster.TilesDown && static_cast<size_t>(j) < raster.PreviewTiles[static_cast<size_t>(i)].size();
+                 ++j) {
+                if (static_cast<size_t>(i) >= raster.TileCorners.size() ||
+                    static_cast<size_t>(j) >= raster.TileCorners[static_cast<size_t>(i)].size())
+                    continue;
+                const auto& tc = raster.TileCorners[static_cast<size_t>(i)][static_cast<size_t>(j)];
+                Point2 quad[4];
+                for (int k = 0; k < 4; ++k) quad[k] = {tc[static_cast<size_t>(k)].x, tc[static_cast<size_t>(k)].y};
+                if (!QuadsOverlap(quad, viewQuad)) continue;
+                DrawTexturedQuad(view, raster, quad, [&] { return textures_.BindPreview(raster, i, j, effectKey, stats); });
+                ++LastStats.TilesDrawn;
+            }
         if (!blendWas) glDisable(GL_BLEND);
         LastStats.TextureUploads += stats.Uploads;
         LastStats.BytesUploaded += stats.Bytes;

@@ -64,6 +64,9 @@ public:
 
 private:
     void DrawColour(HostView& view, GFLIMG& raster, const DrawOptions& options, MessageList& messages);
+    // The preview tiles of a raster whose full pixels are still being read, over view range v.
+    void DrawPreview(HostView& view, GFLIMG& raster, const WorldRange& v, const DrawOptions& options,
+                     MessageList& messages);
     void DrawOutline(HostView& view, const GFLIMG& raster, int distance, MessageList& messages);
     TextureCache textures_;
 };

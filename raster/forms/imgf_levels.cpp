@@ -1,5 +1,6 @@
 // Resolution levels and texture tiles as operations of the raster engine window.
 #include "imgf_vqrast.h"
+#include "raster/core/deferred_pixels.h"
 #include "raster/core/raster_levels.h"
 
 int T_imgfVQrast::AllocMainBitmapTable(GFLIMG& raster, int entries, MessageList* messages) {
@@ -70,6 +71,9 @@ int T_imgfVQrast::BuildLevelMatrices(GFLIMG& raster, MessageList* messages) {
     if (raster.Bitmaps.empty()) raster.Bitmaps.resize(1);
     if (!raster.Level0Pieces.empty() && !raster.Bitmaps[0])
         return ::CreateTextureMatrixFromPieces(raster, raster.Level0Pieces, messages);
+    // Level 0 not read yet: the preview now, the full pixels on a worker.
+    if (!raster.Bitmaps[0] && !raster.Pending && raster.TextureTiles.empty() && DefersFullRead(raster))
+        return ::CreateDeferredTextureMatrix(raster, messages);
     return ::CreateTextureMatrix(raster, raster.Bitmaps[0], messages);
 }
 

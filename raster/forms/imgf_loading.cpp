@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "raster/core/calib_points.h"
+#include "raster/core/deferred_pixels.h"
 #include "chgeoref_vqrast.h"
 #include "win/files.h"
 #include "raster/core/folder_listing.h"
@@ -139,6 +140,8 @@ int ReadVeryLargeTiffTags(GFLIMG& raster, const std::string& path, MessageList& 
 int LoadVeryLargeTiffPixels(GFLIMG& raster, const std::string& path, MessageList& messages) {
     const std::string noMemory = "E Za mało pamięci operacyjnej na raster: " + path;
     try {
+        // A large colour TIFF is read after its first display (BuildLevelMatrices).
+        if (DefersFullRead(raster)) return 0;
         gfl::GflBitmap* loaded = nullptr;
         int width = 0, height = 0;
         const bool pieces = ReadsIntoPieces(raster);
@@ -202,6 +205,8 @@ int T_imgfVQrast::AllocBitmapTable(GFLIMG& raster, const std::string& path, Mess
 }
 
 int T_imgfVQrast::LoadLevel0(GFLIMG& raster, const std::string& path, bool compareSize, MessageList& messages) {
+    // A large colour TIFF is read after its first display (BuildLevelMatrices).
+    if (DefersFullRead(raster)) return 0;
     gfl::GflBitmap* loaded = nullptr;
     int width = 0, height = 0;
     const bool pieces = ReadsIntoPieces(raster);

@@ -1,0 +1,215 @@
+// The preview of a large colour TIFF, its full read on a worker, and the full pixels put in.
+#include "deferred_pixels.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "host_progress.h"
+#include "raster_changes.h"
+#include "raster_levels.h"
+
+namespace {
+
+std::atomic<uint64_t> deferredBytes{kDeferredReadBytes};
+std::atomic<FullReadListener> listener{nullptr};
+
+std::string ErrorText(int code) {
+    const char* text = gfl::GetErrorString(code);
+    return text ? text : "";
+}
+
+// The decoded size at the loader's usual pace.
+double ReadSeconds(const GFLIMG& raster) {
+    return static_cast<double>(raster.FileInfo.BitsPerComponent) * raster.FileInfo.ComponentsPerPixel *
+           static_cast<double>(raster.FileInfo.Width) * static_cast<double>(raster.FileInfo.Height) / 8.0 / 300e6;
+}
+
+// Data rows (or columns) the preview tiles sample, tile after tile: what the quick resize of a
+// level-0 piece to its reduced tile size takes. starts[k] is where tile k's samples begin.
+void Samples(int piece0, int pieceSize, int reduced, std::vector<int32_t>& out) {
+    for (int64_t k = 0; k < reduced; ++k)
+        out.push_back(static_cast<int32_t>(piece0 + (2 * k + 1) * pieceSize / (2 * int64_t{reduced})));
+}
+
+// The preview tiles from one sampled read; false when the file wants a whole read (the library's
+// kUnknownFormat), else throws on a failure (its cause in the text).
+bool ReadPreview(GFLIMG& raster, int shift) {
+    std::vector<int32_t> rows, columns;
+    std::vector<int> rowStart, columnStart;
+    for (int c = 0; c < raster.TilesAcross; ++c) {
+        const gfl::GflRect p = Level0PieceRect(raster, c, 0);
+        columnStart.push_back(static_cast<int>(columns.size()));
+        Samples(p.x, p.w, ReducedTileSize(raster.TileSizes[0][static_cast<size_t>(c)][0], shift).Width, columns);
+    }
+    for (int r = 0; r < raster.TilesDown; ++r) {
+        const gfl::GflRect p = Level0PieceRect(raster, 0, r);
+        rowStart.push_back(static_cast<int>(rows.size()));
+        Samples(p.y, p.h, ReducedTileSize(raster.TileSizes[0][0][static_cast<size_t>(r)], shift).Height, rows);
+    }
+    gfl::GflBitmap* read = nullptr;
+    std::string error;
+    const int code = RunWithHostProgress(
+        [&] {
+            const int e = gfl::LoadTiffSamples(raster.Path, raster.LoadParams.Origin, rows, columns, 4, &read);
+            if (e != gfl::kNoError) error = ErrorText(e);
+            return e;
+        },
+        ReadSeconds(raster) / (1 << shift));
+    gfl::BitmapPtr preview(read);
+    if (code == gfl::kUnknownFormat) return false;
+    if (code == gfl::kNoMemory) throw std::bad_alloc();
+    if (code != gfl::kNoError || !preview) throw std::runtime_error(error);
+    std::vector<std::vector<gfl::BitmapPtr>> tiles(static_cast<size_t>(raster.TilesAcross));
+    for (int c = 0; c < raster.TilesAcross; ++c)
+        for (int r = 0; r < raster.TilesDown; ++r) {
+            const TileSize size = ReducedTileSize(raster.TileSizes[0][static_cast<size_t>(c)][static_cast<size_t>(r)], shift);
+            gfl::BitmapPtr tile(gfl::AllocBitmapForCopy(preview->Type, size.Width, size.Height, 4));
+            if (!tile) throw std::bad_alloc();
+            tile->Origin = preview->Origin;
+            const gfl::GflRect from{columnStart[static_cast<size_t>(c)], rowStart[static_cast<size_t>(r)], size.Width,
+                                    size.Height};
+            if (const int e = gfl::BitBlt(preview.get(), from, tile.get(), 0, 0)) throw std::runtime_error(ErrorText(e));
+            tiles[static_cast<size_t>(c)].push_back(std::move(tile));
+        }
+    raster.PreviewTiles = std::move(tiles);
+    raster.PreviewShift = shift;
+    return true;
+}
+
+// The worker: the whole image into level-0 pieces, then the staging tables' levels.
+void ReadFull(PendingPixels& p, std::string path, uint16_t origin, int tw, int th) {
+    std::vector<gfl::BitmapPtr> pieces;
+    gfl::PieceGrid grid;
+    try {
+        const int code = gfl::LoadTiffPieces(path, origin, tw, th, 4, &pieces, &grid, &p.Stop);
+        if (code != gfl::kNoError || pieces.empty()) {
+            p.Code = code != gfl::kNoError ? code : gfl::kFileRead;
+            p.Error = ErrorText(p.Code);
+        } else if ((grid.across - 1) * tw + pieces.back()->Width != p.Staging.PixelWidth ||
+                   (grid.down - 1) * th + pieces.back()->Height != p.Staging.PixelHeight) {
+            p.Code = gfl::kFileRead;
+            p.Error = "wymiary obrazu inne niż w nagłówku";
+        } else if (FillTextureMemoryFromPieces(p.Staging, pieces, &p.Lines) != 0) {
+            p.Code = -6;
+        }
+    } catch (const std::exception& e) {
+        p.Code = gfl::kNoMemory;
+        p.Error = e.what();
+    }
+    pieces.clear();
+    p.Done.store(true, std::memory_order_release);
+    if (const FullReadListener told = listener.load()) told();
+}
+
+// The tables the worker fills: the raster's sizes, its own table.
+void PrepareStaging(const GFLIMG& raster, GFLIMG& staging) {
+    staging.Path = raster.Path;
+    staging.Name = raster.Name;
+    staging.PixelWidth = raster.PixelWidth;
+    staging.PixelHeight = raster.PixelHeight;
+    staging.LevelCount = raster.LevelCount;
+    staging.TilesAcross = raster.TilesAcross;
+    staging.TilesDown = raster.TilesDown;
+    staging.TileSizes = raster.TileSizes;
+    staging.TileOffsets = raster.TileOffsets;
+    MessageList lines;
+    if (AllocMainTextureTable(staging, &lines) != 0) throw std::bad_alloc();
+}
+
+void StartFullRead(GFLIMG& raster) {
+    auto pending = std::make_shared<PendingPixels>();
+    PrepareStaging(raster, pending->Staging);
+    pending->ExpectedSeconds = ReadSeconds(raster);
+    int tw = 0, th = 0;
+    Level0TileEdges(raster.PixelWidth, raster.PixelHeight, tw, th);
+    PendingPixels& p = *pending;
+    p.Worker = std::thread(ReadFull, std::ref(p), raster.Path, raster.LoadParams.Origin, tw, th);
+    raster.Pending = std::move(pending);
+}
+
+}  // namespace
+
+PendingPixels::~PendingPixels() {
+    Stop.store(true);
+    if (Worker.joinable()) Worker.join();
+}
+
+void SetDeferredReadBytes(uint64_t bytes) { deferredBytes.store(bytes > 0 ? bytes : kDeferredReadBytes); }
+
+void SetFullReadListener(FullReadListener told) { listener.store(told); }
+
+bool DefersFullRead(const GFLIMG& raster) {
+    const int tiff = gfl::GetFormatIndexByName("tiff");
+    const double bytes = static_cast<double>(raster.FileInfo.BitsPerComponent) * raster.FileInfo.ComponentsPerPixel *
+                         static_cast<double>(raster.FileInfo.Width) * static_cast<double>(raster.FileInfo.Height) / 8.0;
+    return !raster.IsMonochrome() && tiff >= 0 && raster.FileInfo.FormatIndex == tiff &&
+           raster.LoadParams.ImageWanted <= 1 && bytes >= static_cast<double>(deferredBytes.load());
+}
+
+int PreviewShiftFor(int width, int height) {
+    int shift = 1;
+    while (shift < 30 && (std::max(width, height) >> shift) > kPreviewSide) ++shift;
+    return shift;
+}
+
+int CreateDeferredTextureMatrix(GFLIMG& raster, MessageList* messages) {
+    bool previewed = false;
+    const int code = CreateTextureMatrixWith(raster, messages, [&] {
+        try {
+            previewed = ReadPreview(raster, PreviewShiftFor(raster.PixelWidth, raster.PixelHeight));
+            StartFullRead(raster);
+            return 0;
+        } catch (const std::exception& e) {
+            raster.Pending.reset();
+            raster.PreviewTiles.clear();
+            ReportException("E Nie udało się wczytać pliku: " + raster.Path + ", ERROR: ", e, messages);
+            return -4;
+        }
+    });
+    if (code != 0 || previewed) return code;
+    // Nothing to show before the whole image: it is read now.
+    return CompleteRasterPixels(raster, messages);
+}
+
+bool FullReadEnded(const GFLIMG& raster) {
+    return raster.Pending && raster.Pending->Done.load(std::memory_order_acquire);
+}
+
+int CompleteRasterPixels(GFLIMG& raster, MessageList* messages) {
+    if (!raster.Pending) return 0;
+    PendingPixels& p = *raster.Pending;
+    if (p.Failed) {
+        ReportMessages({"E Raster nie ma pikseli, jego plik nie dał się wczytać: " + raster.Path}, messages);
+        return -4;
+    }
+    if (!p.Done.load(std::memory_order_acquire))
+        RunWithHostProgress(
+            [&] {
+                p.Worker.join();
+                return 0;
+            },
+            p.ExpectedSeconds);
+    if (p.Worker.joinable()) p.Worker.join();
+    if (p.Code != 0) {
+        p.Failed = true;
+        raster.PreviewTiles.clear();
+        NotifyRasterChanged(raster);
+        MessageList lines{"E Nie udało się wczytać pliku: " + raster.Path +
+                          (p.Error.empty() ? std::string() : ", ERROR: " + p.Error)};
+        lines.insert(lines.end(), p.Lines.begin(), p.Lines.end());
+        if (p.Code == gfl::kNoMemory) lines.push_back(kLowMemoryLine);
+        ReportMessages("VAduravo", lines.data(), static_cast<int>(lines.size()), kMbOk, kMbIconWarning, messages);
+        return -4;
+    }
+    raster.TextureTiles = std::move(p.Staging.TextureTiles);
+    raster.TextureStrips = std::move(p.Staging.TextureStrips);
+    raster.TileSizes = std::move(p.Staging.TileSizes);
+    raster.LevelCount = p.Staging.LevelCount;
+    raster.PreviewTiles.clear();
+    raster.PreviewShift = 0;
+    raster.Pending.reset();
+    NotifyRasterChanged(raster);
+    return 0;
+}

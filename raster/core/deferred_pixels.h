@@ -1,0 +1,59 @@
+#pragma once
+// A large colour TIFF shown before its full pixels are in: the load reads only the rows and
+// columns its preview tiles sample (the level-0 tiles halved until the raster fits a screen), and
+// a worker reads the whole image into the level-0 tiles (and builds the higher levels) meanwhile.
+// Whatever needs the full pixels calls CompleteRasterPixels, which waits for the worker (the
+// host's progress box moving) and puts the tiles in; the display takes them at its next draw.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "gflimg.h"
+#include "report_messages.h"
+
+// The worker's read and what it made; one per raster, owned by the record.
+struct PendingPixels {
+    std::atomic<bool> Stop{false};
+    std::atomic<bool> Done{false};
+    std::thread Worker;
+    // Written by the worker before Done is set.
+    int Code = 0;
+    std::string Error;      // the cause, in the library's words on the worker's thread
+    MessageList Lines;      // of the higher levels' build
+    GFLIMG Staging;         // the tile tables the worker fills
+    bool Failed = false;    // reported; the raster has no full pixels
+    double ExpectedSeconds = 0.0;
+
+    PendingPixels() = default;
+    PendingPixels(const PendingPixels&) = delete;
+    PendingPixels& operator=(const PendingPixels&) = delete;
+    ~PendingPixels();
+};
+
+// A colour TIFF whose decoded size reaches this many bytes is read after its first display.
+constexpr uint64_t kDeferredReadBytes = uint64_t{128} << 20;
+// Tests may lower the bound (0 goes back to kDeferredReadBytes).
+void SetDeferredReadBytes(uint64_t bytes);
+// Whether the load leaves this raster's level 0 to CreateDeferredTextureMatrix (file information
+// and load parameters read).
+bool DefersFullRead(const GFLIMG& raster);
+// How many times the preview halves the level-0 tiles: the fewest (at least once) that bring the
+// raster's longer side to at most kPreviewSide.
+constexpr int kPreviewSide = 2048;
+int PreviewShiftFor(int width, int height);
+
+// Texture sizes, corners and table, the preview tiles read, and the worker started (raster.Path,
+// the load parameters' origin). A file the sampled read does not take is read whole at once
+// (CompleteRasterPixels). 0, the texture steps' codes, or -4 (reported, nothing left running).
+int CreateDeferredTextureMatrix(GFLIMG& raster, MessageList* messages);
+// Whether a full read has ended (the display then takes its tiles).
+bool FullReadEnded(const GFLIMG& raster);
+// The full pixels in place: 0 at once when there is no read under way; else waits for it, puts the
+// tiles in and drops the preview. A failed read is reported (file and cause) and leaves the raster
+// without pixels (-4 then and at every later call), so nothing half is ever saved.
+int CompleteRasterPixels(GFLIMG& raster, MessageList* messages);
+
+// Told on the worker's thread whenever a full read ends (the program asks for a redraw).
+using FullReadListener = void (*)();
+void SetFullReadListener(FullReadListener listener);
