@@ -98,7 +98,7 @@ public:
 // draw: the first display after the load; redraw: besides, the clock on a draw in a fresh context
 // alone (a view made anew, as a new drawing makes it: every texture uploaded again); steps: the
 // slowest of the view steps after the first display (zooming in about the middle to 1:1 and
-// further, panning there, zooming out to the whole again).
+// further, panning there, zooming out to the whole again); full: until the full pixels are in.
 int MeasureOurs(const std::string& file, bool draw, bool redraw = false, bool steps = false, bool full = false) {
     int argc = 1;
     char name[] = "bench";
@@ -131,7 +131,12 @@ int MeasureOurs(const std::string& file, bool draw, bool redraw = false, bool st
     const long peak = bench::StatusKb("VmHWM");
     std::printf("  load %.3f s, draw %.3f s, %d tiles, %zu bytes uploaded\n", loaded, s - loaded,
                 engine.LastStats.TilesDrawn, engine.LastStats.BytesUploaded);
-    if (code == 0 && redraw) {
+    // Redraws and steps are timed twice: while the full pixels are being read (the preview shown),
+    // then once they are in; the slower counts.
+    const int passes = redraw || steps ? 2 : 1;
+    if (redraw || steps) s = cpu = 0;
+    for (int pass = 0; code == 0 && redraw && pass < passes; ++pass) {
+        if (pass == 1 && CompleteRasterPixels(*raster, &messages) != 0) code = 1;
         std::vector<uint8_t> other(buffer.size());
         OSMesaContext fresh = OSMesaCreateContextExt(OSMESA_RGBA, 0, 0, 0, nullptr);
         if (!fresh || !OSMesaMakeCurrent(fresh, other.data(), GL_UNSIGNED_BYTE, kW, kH)) return 1;
@@ -140,13 +145,15 @@ int MeasureOurs(const std::string& file, bool draw, bool redraw = false, bool st
         glClear(GL_COLOR_BUFFER_BIT);
         engine.DrawRows(view, {{raster, false}}, {}, messages);
         glFinish();
-        s = again.Seconds();
-        cpu = again.Cpu();
-        std::printf("  redraw %.3f s, %zu bytes uploaded\n", s, engine.LastStats.BytesUploaded);
+        s = std::max(s, again.Seconds());
+        cpu = std::max(cpu, again.Cpu());
+        std::printf("  redraw (%s) %.3f s, %zu bytes uploaded\n", pass ? "full pixels" : "preview", again.Seconds(),
+                    engine.LastStats.BytesUploaded);
         OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, kW, kH);
         OSMesaDestroyContext(fresh);
     }
-    if (code == 0 && steps) {
+    for (int pass = 0; code == 0 && steps && pass < passes; ++pass) {
+        if (pass == 1 && CompleteRasterPixels(*raster, &messages) != 0) code = 1;
         const GEOREF_& g = raster->Georef;
         const double fit = std::max(g.Width / kW, g.Height / kH);
         const double cx = g.X + g.Width / 2, cy = g.Y + g.Height / 2;
@@ -155,6 +162,7 @@ int MeasureOurs(const std::string& file, bool draw, bool redraw = false, bool st
         for (size_t i = scales.size(); i-- > 0;) scales.push_back(scales[i]);
         scales.push_back(fit);
         double slowest = 0, slowestCpu = 0;
+        std::printf("  steps (%s)\n", pass ? "full pixels" : "preview");
         auto step = [&](double x0, double y0, double perPixel) {
             const bench::Stopwatch one;
             view.Show(x0, y0, perPixel);
@@ -172,8 +180,8 @@ int MeasureOurs(const std::string& file, bool draw, bool redraw = false, bool st
                 for (int k = 1; k <= 5; ++k)
                     step(cx - kW / 2.0 * scales[i] + k * kW / 5.0 * scales[i], cy - kH / 2.0 * scales[i], scales[i]);
         }
-        s = slowest;
-        cpu = slowestCpu;
+        s = std::max(s, slowest);
+        cpu = std::max(cpu, slowestCpu);
     }
     for (const auto& m : messages) std::printf("  %s\n", m.c_str());
     DeleteRasterRecord(raster);

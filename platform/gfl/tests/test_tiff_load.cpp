@@ -376,4 +376,99 @@ TEST(TiffLoad, HeaderReadThroughItsWindowMatchesLibtiff) {
     }
 }
 
+// The sampled read gives exactly the chosen rows and columns of the bitmap the whole read makes,
+// for either origin, from strips of one or several rows, plain, LZW and LZW with the predictor.
+TEST(TiffLoad, SampledReadPicksThePixelsOfTheWholeRead) {
+    struct Case {
+        const char* name;
+        uint16_t spp, photometric, compression, predictor;
+        uint32_t rowsPerStrip;
+    };
+    const Case cases[] = {{"rgb lzw, a row a strip", 3, PHOTOMETRIC_RGB, COMPRESSION_LZW, PREDICTOR_NONE, 1},
+                          {"rgb lzw predictor, 5 rows", 3, PHOTOMETRIC_RGB, COMPRESSION_LZW, PREDICTOR_HORIZONTAL, 5},
+                          {"rgb plain, 7 rows", 3, PHOTOMETRIC_RGB, COMPRESSION_NONE, PREDICTOR_NONE, 7},
+                          {"grey lzw, 2 rows", 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW, PREDICTOR_NONE, 2}};
+    vqtest::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir / "sampled.tif").string();
+        TiffSpec t;
+        t.width = 97;
+        t.height = 61;
+        t.spp = c.spp;
+        t.photometric = c.photometric;
+        t.compression = c.compression;
+        t.predictor = c.predictor;
+        t.rowsPerStrip = c.rowsPerStrip;
+        t.value = [](uint32_t x, uint32_t y, uint16_t s) { return gfltest::Scrambled(x * 131 + y * 7 + s) & 0xFF; };
+        gfltest::WriteTiff(path, t);
+        const std::vector<int32_t> rows{0, 1, 9, 10, 33, 59, 60}, columns{0, 2, 3, 50, 95, 96};
+        for (const uint16_t origin : {kOriginTopLeft, kOriginBottomLeft}) {
+            GflBitmap* whole = nullptr;
+            ASSERT_EQ(LoadTiffBitmap(path, &whole, origin), kNoError);
+            const BitmapPtr all(whole);
+            GflBitmap* read = nullptr;
+            ASSERT_EQ(LoadTiffSamples(path, origin, rows, columns, 4, &read), kNoError);
+            const BitmapPtr picked(read);
+            ASSERT_EQ(picked->Width, 6);
+            ASSERT_EQ(picked->Height, 7);
+            EXPECT_EQ(picked->Type, all->Type);
+            EXPECT_EQ(picked->Origin, origin);
+            for (size_t i = 0; i < rows.size(); ++i)
+                for (size_t j = 0; j < columns.size(); ++j)
+                    EXPECT_EQ(std::memcmp(picked->Row(static_cast<int32_t>(i)) + j * picked->BytesPerPixel,
+                                          all->Row(rows[i]) + static_cast<size_t>(columns[j]) * all->BytesPerPixel,
+                                          picked->BytesPerPixel),
+                              0)
+                        << "origin " << origin << ", row " << rows[i] << ", column " << columns[j];
+        }
+    }
+}
+
+// What the sampled read does not take: tiles and 1-bit images are left to the whole read, rows
+// out of order or outside the image are refused, a damaged strip among the chosen rows fails.
+TEST(TiffLoad, SampledReadRefusesWhatItDoesNotTake) {
+    vqtest::TempDir dir;
+    const std::string tiled = (dir / "tiled.tif").string(), bits = (dir / "bits.tif").string();
+    TiffSpec t;
+    t.width = 32;
+    t.height = 32;
+    t.spp = 3;
+    t.photometric = PHOTOMETRIC_RGB;
+    t.tile = 16;
+    t.value = [](uint32_t x, uint32_t y, uint16_t) { return (x + y) & 0xFF; };
+    gfltest::WriteTiff(tiled, t);
+    TiffSpec b;
+    b.bps = 1;
+    b.value = [](uint32_t x, uint32_t y, uint16_t) { return Ink(x, y) ? 1u : 0u; };
+    gfltest::WriteTiff(bits, b);
+    GflBitmap* read = nullptr;
+    EXPECT_EQ(LoadTiffSamples(tiled, kOriginTopLeft, {0, 5}, {1, 2}, 4, &read), kUnknownFormat);
+    EXPECT_EQ(LoadTiffSamples(bits, kOriginTopLeft, {0, 5}, {1, 2}, 4, &read), kUnknownFormat);
+    t.tile = 0;
+    gfltest::WriteTiff(tiled, t);
+    for (const auto& [rows, columns] : std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>>{
+             {{5, 0}, {1}}, {{0, 0}, {1}}, {{0, 32}, {1}}, {{0}, {-1, 2}}, {{}, {1}}, {{1}, {}}}) {
+        EXPECT_EQ(LoadTiffSamples(tiled, kOriginTopLeft, rows, columns, 4, &read), kBadParameters);
+        EXPECT_EQ(read, nullptr);
+    }
+    // Strip 4 (rows 12-14) overwritten with bytes no LZW stream starts with.
+    const std::string damaged = (dir / "damaged.tif").string();
+    t.compression = COMPRESSION_LZW;
+    gfltest::WriteTiff(damaged, t);
+    {
+        TIFF* tif = TIFFOpen(damaged.c_str(), "r+");
+        ASSERT_NE(tif, nullptr);
+        const uint8_t junk[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+        ASSERT_GT(TIFFWriteRawStrip(tif, 4, const_cast<uint8_t*>(junk), sizeof junk), 0);
+        TIFFClose(tif);
+    }
+    EXPECT_EQ(LoadTiffSamples(damaged, kOriginTopLeft, {0, 11, 15}, {1, 2}, 4, &read), kNoError);
+    FreeBitmap(read);
+    read = nullptr;
+    EXPECT_EQ(LoadTiffSamples(damaged, kOriginTopLeft, {0, 13}, {1, 2}, 4, &read), kFileRead);
+    EXPECT_EQ(read, nullptr);
+}
+
 }  // namespace

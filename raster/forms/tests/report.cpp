@@ -13,6 +13,7 @@
 #include "raster/forms/raport_vqrast.h"
 #include "raster/tests/helper_answers.h"
 #include "testing/test_support.h"
+#include "vcl/form_storage.h"
 
 namespace {
 
