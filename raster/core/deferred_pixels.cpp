@@ -33,48 +33,63 @@ void Samples(int piece0, int pieceSize, int reduced, std::vector<int32_t>& out) 
         out.push_back(static_cast<int32_t>(piece0 + (2 * k + 1) * pieceSize / (2 * int64_t{reduced})));
 }
 
-// The preview tiles from one sampled read; false when the file wants a whole read (the library's
-// kUnknownFormat), else throws on a failure (its cause in the text).
-bool ReadPreview(GFLIMG& raster, int shift) {
+// The preview tiles of a raster of the grid's size from one sampled read; the library's code
+// (kUnknownFormat: the file wants a whole read), its text in `error`.
+int ReadPreview(GFLIMG& raster, const GFLIMG& grid, const std::string& path, int shift, std::string& error) {
     std::vector<int32_t> rows, columns;
     std::vector<int> rowStart, columnStart;
-    for (int c = 0; c < raster.TilesAcross; ++c) {
-        const gfl::GflRect p = Level0PieceRect(raster, c, 0);
+    for (int c = 0; c < grid.TilesAcross; ++c) {
+        const gfl::GflRect p = Level0PieceRect(grid, c, 0);
         columnStart.push_back(static_cast<int>(columns.size()));
-        Samples(p.x, p.w, ReducedTileSize(raster.TileSizes[0][static_cast<size_t>(c)][0], shift).Width, columns);
+        Samples(p.x, p.w, ReducedTileSize(grid.TileSizes[0][static_cast<size_t>(c)][0], shift).Width, columns);
     }
-    for (int r = 0; r < raster.TilesDown; ++r) {
-        const gfl::GflRect p = Level0PieceRect(raster, 0, r);
+    for (int r = 0; r < grid.TilesDown; ++r) {
+        const gfl::GflRect p = Level0PieceRect(grid, 0, r);
         rowStart.push_back(static_cast<int>(rows.size()));
-        Samples(p.y, p.h, ReducedTileSize(raster.TileSizes[0][0][static_cast<size_t>(r)], shift).Height, rows);
+        Samples(p.y, p.h, ReducedTileSize(grid.TileSizes[0][0][static_cast<size_t>(r)], shift).Height, rows);
     }
     gfl::GflBitmap* read = nullptr;
-    std::string error;
     const int code = RunWithHostProgress(
         [&] {
-            const int e = gfl::LoadTiffSamples(raster.Path, raster.LoadParams.Origin, rows, columns, 4, &read);
+            const int e = gfl::LoadTiffSamples(path, raster.LoadParams.Origin, rows, columns, 4, &read);
             if (e != gfl::kNoError) error = ErrorText(e);
             return e;
         },
         ReadSeconds(raster) / (1 << shift));
     gfl::BitmapPtr preview(read);
-    if (code == gfl::kUnknownFormat) return false;
-    if (code == gfl::kNoMemory) throw std::bad_alloc();
-    if (code != gfl::kNoError || !preview) throw std::runtime_error(error);
-    std::vector<std::vector<gfl::BitmapPtr>> tiles(static_cast<size_t>(raster.TilesAcross));
-    for (int c = 0; c < raster.TilesAcross; ++c)
-        for (int r = 0; r < raster.TilesDown; ++r) {
-            const TileSize size = ReducedTileSize(raster.TileSizes[0][static_cast<size_t>(c)][static_cast<size_t>(r)], shift);
+    if (code != gfl::kNoError) return code;
+    if (!preview) return gfl::kFileRead;
+    std::vector<std::vector<gfl::BitmapPtr>> tiles(static_cast<size_t>(grid.TilesAcross));
+    for (int c = 0; c < grid.TilesAcross; ++c)
+        for (int r = 0; r < grid.TilesDown; ++r) {
+            const TileSize size = ReducedTileSize(grid.TileSizes[0][static_cast<size_t>(c)][static_cast<size_t>(r)], shift);
             gfl::BitmapPtr tile(gfl::AllocBitmapForCopy(preview->Type, size.Width, size.Height, 4));
-            if (!tile) throw std::bad_alloc();
+            if (!tile) return gfl::kNoMemory;
             tile->Origin = preview->Origin;
             const gfl::GflRect from{columnStart[static_cast<size_t>(c)], rowStart[static_cast<size_t>(r)], size.Width,
                                     size.Height};
-            if (const int e = gfl::BitBlt(preview.get(), from, tile.get(), 0, 0)) throw std::runtime_error(ErrorText(e));
+            if (const int e = gfl::BitBlt(preview.get(), from, tile.get(), 0, 0)) return e;
             tiles[static_cast<size_t>(c)].push_back(std::move(tile));
         }
     raster.PreviewTiles = std::move(tiles);
     raster.PreviewShift = shift;
+    return gfl::kNoError;
+}
+
+// Whether the preview was cut for the texture grid the raster has now.
+bool PreviewFitsGrid(const GFLIMG& raster) {
+    if (raster.PreviewTiles.size() != static_cast<size_t>(raster.TilesAcross)) return false;
+    for (int c = 0; c < raster.TilesAcross; ++c) {
+        const auto& column = raster.PreviewTiles[static_cast<size_t>(c)];
+        if (column.size() != static_cast<size_t>(raster.TilesDown)) return false;
+        for (int r = 0; r < raster.TilesDown; ++r) {
+            const TileSize size = ReducedTileSize(raster.TileSizes[0][static_cast<size_t>(c)][static_cast<size_t>(r)],
+                                                  raster.PreviewShift);
+            if (!column[static_cast<size_t>(r)] || column[static_cast<size_t>(r)]->Width != size.Width ||
+                column[static_cast<size_t>(r)]->Height != size.Height)
+                return false;
+        }
+    }
     return true;
 }
 
@@ -154,11 +169,31 @@ int PreviewShiftFor(int width, int height) {
     return shift;
 }
 
+int ReadRasterPreview(GFLIMG& raster, const std::string& path, std::string& error) {
+    raster.PreviewTiles.clear();
+    try {
+        GFLIMG grid;
+        grid.PixelWidth = raster.FileInfo.Width;
+        grid.PixelHeight = raster.FileInfo.Height;
+        MessageList lines;
+        if (ComputeTextureSizes(grid, 1, &lines) != 0) {
+            error = lines.empty() ? std::string() : lines[0];
+            return gfl::kBadParameters;
+        }
+        const int code = ReadPreview(raster, grid, path, PreviewShiftFor(grid.PixelWidth, grid.PixelHeight), error);
+        if (code != gfl::kNoError) raster.PreviewTiles.clear();
+        return code;
+    } catch (const std::bad_alloc&) {
+        raster.PreviewTiles.clear();
+        error = ErrorText(gfl::kNoMemory);
+        return gfl::kNoMemory;
+    }
+}
+
 int CreateDeferredTextureMatrix(GFLIMG& raster, MessageList* messages) {
-    bool previewed = false;
     const int code = CreateTextureMatrixWith(raster, messages, [&] {
         try {
-            previewed = ReadPreview(raster, PreviewShiftFor(raster.PixelWidth, raster.PixelHeight));
+            if (!PreviewFitsGrid(raster)) raster.PreviewTiles.clear();
             StartFullRead(raster);
             return 0;
         } catch (const std::exception& e) {
@@ -168,7 +203,7 @@ int CreateDeferredTextureMatrix(GFLIMG& raster, MessageList* messages) {
             return -4;
         }
     });
-    if (code != 0 || previewed) return code;
+    if (code != 0 || !raster.PreviewTiles.empty()) return code;
     // Nothing to show before the whole image: it is read now.
     return CompleteRasterPixels(raster, messages);
 }

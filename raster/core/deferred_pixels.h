@@ -43,9 +43,13 @@ bool DefersFullRead(const GFLIMG& raster);
 constexpr int kPreviewSide = 2048;
 int PreviewShiftFor(int width, int height);
 
-// Texture sizes, corners and table, the preview tiles read, and the worker started (raster.Path,
-// the load parameters' origin). A file the sampled read does not take is read whole at once
-// (CompleteRasterPixels). 0, the texture steps' codes, or -4 (reported, nothing left running).
+// The preview tiles of the file (file information and load parameters read): the library's
+// code, its text in `error`; kUnknownFormat leaves no preview (the file is read whole), kNoMemory
+// says the full raster cannot fit in memory.
+int ReadRasterPreview(GFLIMG& raster, const std::string& path, std::string& error);
+// Texture sizes, corners and table, then the worker started (raster.Path, the load parameters'
+// origin). Without a preview for the grid the whole image is read at once (CompleteRasterPixels).
+// 0, the texture steps' codes, or -4 (reported, nothing left running).
 int CreateDeferredTextureMatrix(GFLIMG& raster, MessageList* messages);
 // Whether a full read has ended (the display then takes its tiles).
 bool FullReadEnded(const GFLIMG& raster);

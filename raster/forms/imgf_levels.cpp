@@ -71,7 +71,7 @@ int T_imgfVQrast::BuildLevelMatrices(GFLIMG& raster, MessageList* messages) {
     if (raster.Bitmaps.empty()) raster.Bitmaps.resize(1);
     if (!raster.Level0Pieces.empty() && !raster.Bitmaps[0])
         return ::CreateTextureMatrixFromPieces(raster, raster.Level0Pieces, messages);
-    // Level 0 not read yet: the preview now, the full pixels on a worker.
+    // Level 0 not read yet (its preview may be): the full pixels on a worker.
     if (!raster.Bitmaps[0] && !raster.Pending && raster.TextureTiles.empty() && DefersFullRead(raster))
         return ::CreateDeferredTextureMatrix(raster, messages);
     return ::CreateTextureMatrix(raster, raster.Bitmaps[0], messages);

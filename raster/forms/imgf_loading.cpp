@@ -140,28 +140,33 @@ int ReadVeryLargeTiffTags(GFLIMG& raster, const std::string& path, MessageList& 
 int LoadVeryLargeTiffPixels(GFLIMG& raster, const std::string& path, MessageList& messages) {
     const std::string noMemory = "E Za mało pamięci operacyjnej na raster: " + path;
     try {
-        // A large colour TIFF is read after its first display (BuildLevelMatrices).
-        if (DefersFullRead(raster)) return 0;
         gfl::GflBitmap* loaded = nullptr;
         int width = 0, height = 0;
-        const bool pieces = ReadsIntoPieces(raster);
+        // A large colour TIFF: its preview now, the full pixels after the first display.
+        const bool deferred = DefersFullRead(raster);
+        const bool pieces = !deferred && ReadsIntoPieces(raster);
         std::string error;
-        const int code =
-            pieces ? LoadLevel0Pieces(raster, path, gfl::kOriginBottomLeft, &width, &height, error)
-                   : ReadPixels(raster, [&] { return gfl::LoadTiffBitmap(path, &loaded, gfl::kOriginBottomLeft); },
-                                error);
+        int code = deferred ? ReadRasterPreview(raster, path, error)
+                   : pieces ? LoadLevel0Pieces(raster, path, gfl::kOriginBottomLeft, &width, &height, error)
+                            : ReadPixels(raster, [&] { return gfl::LoadTiffBitmap(path, &loaded, gfl::kOriginBottomLeft); },
+                                         error);
+        if (deferred && code == gfl::kUnknownFormat) code = 0;  // no preview: read whole later
         gfl::BitmapPtr bitmap(loaded);
         if (code == gfl::kNoMemory) {
             Report(&messages, {noMemory, kLowMemoryLine});
             return -4;
         }
-        if (code != 0 || (!bitmap && !pieces)) {
+        if (code != 0 || (!bitmap && !pieces && !deferred)) {
             Report(&messages, {"E Nie udało się wczytać pliku: " + path + ", ERROR: " + error});
             return -4;
         }
         if (bitmap) {
             width = bitmap->Width;
             height = bitmap->Height;
+        }
+        if (deferred) {
+            width = raster.FileInfo.Width;
+            height = raster.FileInfo.Height;
         }
         if (width != raster.FileInfo.Width || height != raster.FileInfo.Height) {
             raster.Level0Pieces.clear();
@@ -205,31 +210,37 @@ int T_imgfVQrast::AllocBitmapTable(GFLIMG& raster, const std::string& path, Mess
 }
 
 int T_imgfVQrast::LoadLevel0(GFLIMG& raster, const std::string& path, bool compareSize, MessageList& messages) {
-    // A large colour TIFF is read after its first display (BuildLevelMatrices).
-    if (DefersFullRead(raster)) return 0;
     gfl::GflBitmap* loaded = nullptr;
     int width = 0, height = 0;
-    const bool pieces = ReadsIntoPieces(raster);
+    // A large colour TIFF: its preview now, the full pixels after the first display.
+    const bool deferred = DefersFullRead(raster);
+    const bool pieces = !deferred && ReadsIntoPieces(raster);
     // A TIFF's information is known: its pixels without a second look at the header.
     const int tiff = gfl::GetFormatIndexByName("tiff");
     const bool tiffFirstImage = tiff >= 0 && raster.FileInfo.FormatIndex == tiff && raster.LoadParams.ImageWanted <= 1;
     std::string error;
-    const int code =
-        pieces ? LoadLevel0Pieces(raster, path, raster.LoadParams.Origin, &width, &height, error)
-               : ReadPixels(raster,
-                            [&] {
-                                return tiffFirstImage ? gfl::LoadTiffBitmap(path, &loaded, raster.LoadParams.Origin)
-                                                      : gfl::LoadBitmap(path, &loaded, raster.LoadParams, nullptr);
-                            },
-                            error);
+    int code = deferred ? ReadRasterPreview(raster, path, error)
+               : pieces ? LoadLevel0Pieces(raster, path, raster.LoadParams.Origin, &width, &height, error)
+                        : ReadPixels(raster,
+                                     [&] {
+                                         return tiffFirstImage
+                                                    ? gfl::LoadTiffBitmap(path, &loaded, raster.LoadParams.Origin)
+                                                    : gfl::LoadBitmap(path, &loaded, raster.LoadParams, nullptr);
+                                     },
+                                     error);
+    if (deferred && code == gfl::kUnknownFormat) code = 0;  // no preview: read whole later
     gfl::BitmapPtr bitmap(loaded);
-    if (code != 0 || (!bitmap && !pieces)) {
+    if (code != 0 || (!bitmap && !pieces && !deferred)) {
         Report(&messages, {"E Nie udało się wczytać pliku: " + path + ", ERROR: " + error});
         return -4;
     }
     if (bitmap) {
         width = bitmap->Width;
         height = bitmap->Height;
+    }
+    if (deferred) {
+        width = raster.FileInfo.Width;
+        height = raster.FileInfo.Height;
     }
     if (compareSize && (width != raster.FileInfo.Width || height != raster.FileInfo.Height)) {
         raster.Level0Pieces.clear();
