@@ -1,0 +1,134 @@
+// A raster whose full pixels are still being read is drawn from its preview, and the draw after
+// the read ends takes the full tiles, showing the same picture.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "display_support.h"
+#include "raster/core/deferred_pixels.h"
+#include "raster/core/raster_levels.h"
+#include "raster/display/vaduravo.h"
+#include "testing/test_support.h"
+
+namespace {
+
+constexpr int kDeferredWidth = 600, kDeferredHeight = 400;
+constexpr double kDeferredX0 = 5512000.0, kDeferredY0 = 7403000.0;
+
+void WriteDeferredOrtho(const std::string& path) {
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, kDeferredWidth);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, kDeferredHeight);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1);
+    std::vector<uint8_t> row(static_cast<size_t>(kDeferredWidth) * 3);
+    for (int y = 0; y < kDeferredHeight; ++y) {
+        for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(i * 5 + static_cast<size_t>(y) * 11);
+        ASSERT_GT(TIFFWriteEncodedStrip(tif, static_cast<uint32_t>(y), row.data(), static_cast<tmsize_t>(row.size())), 0);
+    }
+    TIFFClose(tif);
+}
+
+class DeferredDraw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gl.Ok());
+        GlCapabilities::SetMaxTextureSizeOverride(1024);  // 256-pixel tiles
+        SetDeferredReadBytes(1);
+        view.OriginX = kDeferredX0;
+        view.OriginY = kDeferredY0;
+        // 600 raster pixels over 256 window pixels: the level halved once, as the preview is.
+        view.Range = {kDeferredX0, kDeferredY0, kDeferredX0 + 600, kDeferredY0 + 600};
+        view.Apply();
+        WriteDeferredOrtho((dir / "ortho.tif").string());
+    }
+    void TearDown() override {
+        SetDeferredReadBytes(0);
+        GlCapabilities::SetMaxTextureSizeOverride(0);
+    }
+    // The raster as the load leaves it: preview read, texture matrix made, the full read started.
+    void Load(GFLIMG& raster) {
+        const std::string path = (dir / "ortho.tif").string();
+        ASSERT_EQ(gfl::GetFileInformation(path, -1, &raster.FileInfo), 0);
+        gfl::GetDefaultLoadParams(&raster.LoadParams);
+        raster.LoadParams.Origin = gfl::kOriginBottomLeft;
+        raster.Path = path;
+        raster.Name = "ortho.tif";
+        raster.PixelWidth = kDeferredWidth;
+        raster.PixelHeight = kDeferredHeight;
+        raster.Georef = GEOREF_{kDeferredX0, kDeferredY0, kDeferredWidth, kDeferredHeight, 0, 0};
+        raster.Negative = 0;
+        ASSERT_TRUE(DefersFullRead(raster));
+        std::string error;
+        ASSERT_EQ(ReadRasterPreview(raster, path, error), 0) << error;
+        MessageList lines;
+        ASSERT_EQ(CreateDeferredTextureMatrix(raster, &lines), 0) << (lines.empty() ? "" : lines[0]);
+    }
+    std::vector<uint8_t> DrawNow(GFLIMG& raster) {
+        gl.Clear();
+        messages.clear();
+        engine.DrawRows(view, {{&raster, false}}, {}, messages);
+        glFinish();
+        std::vector<uint8_t> shown;
+        for (int y = 0; y < gl.Height(); ++y)
+            for (int x = 0; x < gl.Width(); ++x) shown.insert(shown.end(), gl.Pixel(x, y), gl.Pixel(x, y) + 3);
+        return shown;
+    }
+
+    vqtest::TempDir dir;
+    OffscreenGl gl{256, 256};
+    FakeHostView view;
+    TVADuravo engine;
+    MessageList messages;
+};
+
+TEST_F(DeferredDraw, ThePreviewUntilTheReadEndsThenTheFullTilesWithTheSamePicture) {
+    GFLIMG raster;
+    Load(raster);
+    ASSERT_TRUE(raster.Pending);
+    // Drawn while the read may still go on: the preview (or, on a quick read, the full tiles).
+    const std::vector<uint8_t> preview = DrawNow(raster);
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    EXPECT_EQ(engine.LastStats.TilesDrawn, 6);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!FullReadEnded(raster) && raster.Pending && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::vector<uint8_t> full = DrawNow(raster);
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    EXPECT_FALSE(raster.Pending);
+    EXPECT_TRUE(raster.PreviewTiles.empty());
+    EXPECT_TRUE(TextureTileSource(raster, 0, 0, 0));
+    EXPECT_EQ(preview, full);
+    size_t lit = 0;
+    for (uint8_t v : full) lit += v != 0;
+    EXPECT_GT(lit, full.size() / 2);
+}
+
+// The preview's picture is the one the full tiles give: a raster whose read never ends is drawn
+// from its preview alone.
+TEST_F(DeferredDraw, APreviewDrawMatchesTheFullDraw) {
+    GFLIMG raster;
+    Load(raster);
+    GFLIMG shown;
+    Load(shown);
+    std::shared_ptr<PendingPixels> held = std::move(shown.Pending);
+    shown.Pending = std::make_shared<PendingPixels>();  // a read that never ends
+    const std::vector<uint8_t> preview = DrawNow(shown);
+    EXPECT_EQ(engine.LastStats.TilesDrawn, 6);
+    ASSERT_EQ(CompleteRasterPixels(raster, &messages), 0);
+    EXPECT_EQ(DrawNow(raster), preview);
+    shown.Pending.reset();
+    held.reset();
+}
+
+}  // namespace
