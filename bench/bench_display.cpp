@@ -10,38 +10,14 @@
 
 #include "raster/core/gflimg.h"
 #include "raster/core/raster_levels.h"
+#include "bench_view.h"
 #include "raster/display/vaduravo.h"
-#include "vqad/hostview.h"
 
 namespace {
 
 constexpr int kW = 1920, kH = 1080;
 
-class View : public HostView {
-public:
-    WorldRange Range{0, 0, kW, kH};
-    double OriginX = 6500000, OriginY = 5400000;
-    void GetViewRange(double& a, double& b, double& c, double& d) const override {
-        a = Range[0];
-        b = Range[1];
-        c = Range[2];
-        d = Range[3];
-    }
-    unsigned char DrawingEnabled() const override { return 1; }
-    int PixelWidth() const override { return kW; }
-    unsigned char WhiteToBlack() const override { return 0; }
-    double ViewX(double x) const override { return x - OriginX; }
-    double ViewY(double y) const override { return y - OriginY; }
-    void Show(double x0, double y0, double worldPerPixel) {
-        Range = {x0, y0, x0 + kW * worldPerPixel, y0 + kH * worldPerPixel};
-        glViewport(0, 0, kW, kH);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(Range[0] - OriginX, Range[2] - OriginX, Range[1] - OriginY, Range[3] - OriginY, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-    }
-};
+using View = bench::View;
 
 struct Frame {
     const char* what;
@@ -82,7 +58,7 @@ int main() {
     OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGBA, 0, 0, 0, nullptr);
     if (!context || !OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, kW, kH)) return 1;
     TVADuravo engine;
-    View view;
+    View view(kW, kH, 6500000, 5400000);
     const double x0 = view.OriginX, y0 = view.OriginY;
     {
         GFLIMG colour;

@@ -27,11 +27,11 @@
 
 #include "bench_common.h"
 #include "bench_rasters.h"
+#include "bench_view.h"
 #include "raster/core/deferred_pixels.h"
 #include "raster/core/gflimg.h"
 #include "raster/display/vaduravo.h"
 #include "raster/forms/imgf_vqrast.h"
-#include "vqad/hostview.h"
 
 namespace fs = std::filesystem;
 
@@ -67,34 +67,6 @@ void WriteOrtho(const fs::path& path, int side) {
     }
 }
 
-class View : public HostView {
-public:
-    WorldRange Range{0, 0, kW, kH};
-    void GetViewRange(double& a, double& b, double& c, double& d) const override {
-        a = Range[0];
-        b = Range[1];
-        c = Range[2];
-        d = Range[3];
-    }
-    unsigned char DrawingEnabled() const override { return 1; }
-    int PixelWidth() const override { return kW; }
-    unsigned char WhiteToBlack() const override { return 0; }
-    double ViewX(double x) const override { return x - kX0; }
-    double ViewY(double y) const override { return y - kY0; }
-    // The raster's range fitted into the window.
-    void Fit(const GEOREF_& g) { Show(g.X, g.Y, std::max(g.Width / kW, g.Height / kH)); }
-    // Lower-left corner and world units a window pixel.
-    void Show(double x0, double y0, double perPixel) {
-        Range = {x0, y0, x0 + kW * perPixel, y0 + kH * perPixel};
-        glViewport(0, 0, kW, kH);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(Range[0] - kX0, Range[2] - kX0, Range[1] - kY0, Range[3] - kY0, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-    }
-};
-
 // draw: the first display after the load; redraw: besides, the clock on a draw in a fresh context
 // alone (a view made anew, as a new drawing makes it: every texture uploaded again); steps: the
 // slowest of the view steps after the first display (zooming in about the middle to 1:1 and
@@ -112,7 +84,7 @@ int MeasureOurs(const std::string& file, bool draw, bool redraw = false, bool st
     auto form = std::make_unique<T_imgfVQrast>(nullptr);
     auto* raster = new GFLIMG;
     TVADuravo engine;
-    View view;
+    bench::View view(kW, kH, kX0, kY0);
     MessageList messages;
     const long base = bench::StatusKb("VmRSS");
     bench::ResetPeak();

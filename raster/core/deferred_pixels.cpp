@@ -164,7 +164,7 @@ bool DefersFullRead(const GFLIMG& raster) {
 }
 
 int PreviewShiftFor(int width, int height) {
-    int shift = 1;
+    int shift = kPreviewLeastShift;
     while (shift < 30 && (std::max(width, height) >> shift) > kPreviewSide) ++shift;
     return shift;
 }

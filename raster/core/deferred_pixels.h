@@ -38,9 +38,11 @@ void SetDeferredReadBytes(uint64_t bytes);
 // Whether the load leaves this raster's level 0 to CreateDeferredTextureMatrix (file information
 // and load parameters read).
 bool DefersFullRead(const GFLIMG& raster);
-// How many times the preview halves the level-0 tiles: the fewest (at least once) that bring the
-// raster's longer side to at most kPreviewSide.
+// How many times the preview halves the level-0 tiles: the fewest that bring the raster's longer
+// side to at most kPreviewSide, and at least kPreviewLeastShift, so that the preview held beside
+// the full pixels while they are read adds at most 1/256 of them.
 constexpr int kPreviewSide = 2048;
+constexpr int kPreviewLeastShift = 4;
 int PreviewShiftFor(int width, int height);
 
 // The preview tiles of the file (file information and load parameters read): the library's

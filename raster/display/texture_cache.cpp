@@ -112,6 +112,17 @@ void TextureCache::Release(std::map<Key, Tile>& tiles) {
     tiles.clear();
 }
 
+void TextureCache::ReleasePreview(const GFLIMG* raster) {
+    const auto it = rasters_.find(raster);
+    if (it == rasters_.end()) return;
+    // Preview keys (level -1) come first.
+    auto& tiles = it->second;
+    for (auto t = tiles.begin(); t != tiles.end() && t->first.Level < 0;) {
+        if (t->second.Name) glDeleteTextures(1, &t->second.Name);
+        t = tiles.erase(t);
+    }
+}
+
 void TextureCache::Forget(const GFLIMG* raster) {
     if (auto it = rasters_.find(raster); it != rasters_.end())
         for (auto& [key, tile] : it->second) tile.Valid = false;

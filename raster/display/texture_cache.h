@@ -39,6 +39,7 @@ public:
                   TextureUploadStats& stats);
     // Preview tile [column][row] of a raster whose full pixels are still being read.
     unsigned BindPreview(const GFLIMG& raster, int column, int row, uint64_t effectKey, TextureUploadStats& stats);
+    void ReleasePreview(const GFLIMG* raster);  // its preview textures, once its full tiles are in
     void Forget(const GFLIMG* raster);  // its textures are remade at the next draw
     void ForgetAll();
     void Prune(const std::set<const GFLIMG*>& drawn);  // deletes the textures of the others

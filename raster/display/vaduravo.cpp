@@ -272,6 +272,7 @@ void TVADuravo::DrawColour(HostView& view, GFLIMG& raster, const DrawOptions& op
         DrawPreview(view, raster, v, options, messages);
         return;
     }
+    textures_.ReleasePreview(&raster);
     try {
         // A view coarser than the top level gets that level's tiles reduced to what it shows:
         // the textures stay near the window's size whatever the raster's.

@@ -47,8 +47,9 @@ protected:
         SetDeferredReadBytes(1);
         view.OriginX = kDeferredX0;
         view.OriginY = kDeferredY0;
-        // 600 raster pixels over 256 window pixels: the level halved once, as the preview is.
-        view.Range = {kDeferredX0, kDeferredY0, kDeferredX0 + 600, kDeferredY0 + 600};
+        // 6000 world units (raster pixels) over 256 window pixels: the level-0 tiles halved four
+        // times, as the preview is.
+        view.Range = {kDeferredX0, kDeferredY0, kDeferredX0 + 6000, kDeferredY0 + 6000};
         view.Apply();
         WriteDeferredOrtho((dir / "ortho.tif").string());
     }
@@ -109,9 +110,9 @@ TEST_F(DeferredDraw, ThePreviewUntilTheReadEndsThenTheFullTilesWithTheSamePictur
     EXPECT_TRUE(raster.PreviewTiles.empty());
     EXPECT_TRUE(TextureTileSource(raster, 0, 0, 0));
     EXPECT_EQ(preview, full);
-    size_t lit = 0;
-    for (uint8_t v : full) lit += v != 0;
-    EXPECT_GT(lit, full.size() / 2);
+    size_t lit = 0;  // the raster covers about 25 x 17 window pixels
+    for (size_t i = 0; i < full.size(); i += 3) lit += full[i] || full[i + 1] || full[i + 2];
+    EXPECT_GT(lit, 300u);
 }
 
 // The preview's picture is the one the full tiles give: a raster whose read never ends is drawn

@@ -71,7 +71,7 @@ TEST_F(DeferredReadTest, ThePreviewFirstThenTheSamePixelsAsAWholeRead) {
     MessageList lines;
     ASSERT_EQ(Form().LoadRasterRecord(Path("ortho.tif"), &lines, deferred), 0) << (lines.empty() ? "" : lines[0]);
     ASSERT_TRUE(deferred.Pending);
-    EXPECT_EQ(deferred.PreviewShift, 1);
+    EXPECT_EQ(deferred.PreviewShift, kPreviewLeastShift);
     ASSERT_EQ(deferred.PreviewTiles.size(), 3u);
     ASSERT_EQ(deferred.PreviewTiles[0].size(), 2u);
     EXPECT_FALSE(TextureTileSource(deferred, 0, 0, 0));  // level 0 not in yet
@@ -88,7 +88,7 @@ TEST_F(DeferredReadTest, ThePreviewFirstThenTheSamePixelsAsAWholeRead) {
     for (int c = 0; c < deferred.TilesAcross; ++c)
         for (int r = 0; r < deferred.TilesDown; ++r, ++k) {
             gfl::BitmapPtr made;
-            const gfl::GflBitmap* reduced = TextureTile(deferred, 0, c, r, 1, made);
+            const gfl::GflBitmap* reduced = TextureTile(deferred, 0, c, r, kPreviewLeastShift, made);
             ASSERT_TRUE(reduced);
             EXPECT_TRUE(SamePixels(*preview[k], *reduced)) << c << ", " << r;
         }
