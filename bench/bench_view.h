@@ -7,6 +7,7 @@
 
 #include "raster/core/georef.h"
 #include "vqad/hostview.h"
+#include "vqad/vaduravo_lib.h"
 
 namespace bench {
 
