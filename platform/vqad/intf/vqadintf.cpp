@@ -40,6 +40,7 @@ class Progress {
     cancelEnabled_ = cancel;
     cancelled_ = false;
     calls_ = 0;
+    recordedAny_ = false;
     vqad::driver::recordProgress("start " + std::to_string(min) + " " + std::to_string(max) +
                                  (cancel ? " cancel" : ""));
     if (auto& port = vqad::intf::Ports().progressStarted) port(min_, max_, cancel);
@@ -48,7 +49,7 @@ class Progress {
   bool Set(int pos) {
     pos_ = std::clamp(pos, min_, max_);
     ++calls_;
-    vqad::driver::recordProgress("pos " + std::to_string(pos_));
+    Record();
     if (auto& port = vqad::intf::Ports().progressMoved; port && active_) port(pos_);
     if (active_ && cancelEnabled_ && !cancelled_ && cancelAt_ > 0 && calls_ >= cancelAt_) Cancel();
     return cancelled_;
@@ -93,6 +94,18 @@ class Progress {
   int calls_ = 0;
   int cancelAt_ = 0;
   std::string text_;
+  bool recordedAny_ = false;
+  int recorded_ = 0;
+
+  // Every step of a progress of fewer than 1000; of a longer one, the steps that moved it by a
+  // thousandth since the last kept, and its end: a run of millions keeps about a thousand.
+  void Record() {
+    const long long step = (static_cast<long long>(max_) - min_) / 1000;
+    if (step > 0 && recordedAny_ && pos_ != max_ && std::llabs(static_cast<long long>(pos_) - recorded_) < step) return;
+    recordedAny_ = true;
+    recorded_ = pos_;
+    vqad::driver::recordProgress("pos " + std::to_string(pos_));
+  }
 };
 
 // ---------------------------------------------------------------------------------------------
