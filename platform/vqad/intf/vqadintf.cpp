@@ -32,6 +32,7 @@ constexpr const char* kProductVersion = "7.7021.0.0";
 class Progress {
  public:
   void Start(int min, int max, bool cancel) {
+    RecordPending();
     if (min > max) std::swap(min, max);
     active_ = true;
     min_ = min;
@@ -57,6 +58,7 @@ class Progress {
 
   void Text(const std::string& text) {
     text_ = text;
+    RecordPending();
     vqad::driver::recordProgress("text " + text);
     if (auto& port = vqad::intf::Ports().progressText; port && active_) port(text);
   }
@@ -65,12 +67,14 @@ class Progress {
     if (!active_ && finalText.empty()) return;
     const bool was = active_;
     active_ = false;
+    RecordPending();
     vqad::driver::recordProgress("end " + finalText);
     if (auto& port = vqad::intf::Ports().progressEnded; port && was) port();
     if (!finalText.empty()) VQadGlobal().SBI(finalText);
   }
 
   void ResetPosition() {
+    RecordPending();
     pos_ = min_;
     vqad::driver::recordProgress("reset");
   }
@@ -78,6 +82,7 @@ class Progress {
   void Cancel() {
     if (!active_ || !cancelEnabled_ || cancelled_) return;
     cancelled_ = true;
+    RecordPending();
     vqad::driver::recordProgress("cancelled");
   }
 
@@ -95,14 +100,23 @@ class Progress {
   int cancelAt_ = 0;
   std::string text_;
   bool recordedAny_ = false;
+  bool pending_ = false;
   int recorded_ = 0;
 
   // Every step of a progress of fewer than 1000; of a longer one, the steps that moved it by a
   // thousandth since the last kept, and its end: a run of millions keeps about a thousand.
   void Record() {
     const long long step = (static_cast<long long>(max_) - min_) / 1000;
-    if (step > 0 && recordedAny_ && pos_ != max_ && std::llabs(static_cast<long long>(pos_) - recorded_) < step) return;
+    pending_ = step > 0 && recordedAny_ && pos_ != max_ && std::llabs(static_cast<long long>(pos_) - recorded_) < step;
+    if (pending_) return;
     recordedAny_ = true;
+    recorded_ = pos_;
+    vqad::driver::recordProgress("pos " + std::to_string(pos_));
+  }
+  // A step left out is recorded before the next record of another kind.
+  void RecordPending() {
+    if (!pending_) return;
+    pending_ = false;
     recorded_ = pos_;
     vqad::driver::recordProgress("pos " + std::to_string(pos_));
   }
