@@ -515,7 +515,8 @@ void TvqselFrm::selAllClick(int type) {
     if (ref_->isChecked())
         for (const int slot : f->ReferenceSlots())
             if (const TMBFile* r = f->GetReference(slot)) collect(*r, static_cast<filefposTYP>(slot));
-    for (const filefposTYP pos : all) f->setSelect(type, pos, (pos >> TMBFile::kRefShift) != 0, view);
+    // The view is drawn anew once at the end (selected elements highlighted), not once an element.
+    for (const filefposTYP pos : all) f->setSelect(type, pos, (pos >> TMBFile::kRefShift) != 0, nullptr);
     if (f->HasOpenUndo()) f->MarkUndo(vqsel::kUndoCaption);
     if (view) view->Redraw();
     ShowSelectedCount();
