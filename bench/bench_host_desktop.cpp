@@ -134,20 +134,16 @@ public:
         Paint();
         return ok;
     }
-    // What waits to be painted (also what the events meanwhile ask for), painted and shown now.
+    // What waits to be painted (also what the events meanwhile ask for), painted and shown as the
+    // program's event loop does it: the views' updates and the widgets' in one frame of the window.
     void Paint() {
-        for (int round = 0; round < 10; ++round) {
-            bool painted = false;
-            for (GlView* v : GlView::All())
-                if (v->PaintPending()) {
-                    v->repaint();
-                    painted = true;
-                }
-            QCoreApplication::processEvents();
-            if (!painted && std::none_of(GlView::All().begin(), GlView::All().end(),
-                                         [](const GlView* v) { return v->PaintPending(); }))
-                break;
-        }
+        const auto pending = [] {
+            return std::any_of(GlView::All().begin(), GlView::All().end(),
+                               [](const GlView* v) { return v->PaintPending(); });
+        };
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 1000 && pending(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
     }
     MainWindow& Window() { return window_; }
     GlView* View() { return window_.View(0); }
