@@ -169,7 +169,10 @@ int Cleanup(const std::string& side, const std::string& file) {
     Press(button);
     const double pressed = w.Seconds();
     const int paintsInRun = desk.View()->Paints() - paints;
+    const bool pending = desk.View()->PaintPending();
     desk.Paint();
+    std::fprintf(stderr, "run: the view %s a paint after the run, painted %d times after it\n",
+                 pending ? "waited for" : "did not wait for", desk.View()->Paints() - paints - paintsInRun);
     bench::EmitSince(w, base);
     std::fprintf(stderr, "run: %.3f s in the button, %.3f s to the painted view; the drawing painted %d times in the run\n",
                  pressed, w.Seconds(), paintsInRun);

@@ -148,10 +148,10 @@ void TvqselFrm::BuildControls() {
     countL_->setObjectName(QStringLiteral("selIloscL"));
     layout->addWidget(countL_);
     // The select tool changes the selection without telling the window: the count is read while it
-    // is shown.
+    // is shown and can be painted (a long run holds the window's paints: it is read after the run).
     auto* countTimer = new QTimer(this);
     connect(countTimer, &QTimer::timeout, this, [this] {
-        if (isVisible()) ShowSelectedCount();
+        if (isVisible() && updatesEnabled()) ShowSelectedCount();
     });
     countTimer->start(500);
     trybRG_ = new QGroupBox(QString::fromUtf8(" Wpływ na istniejacy wybór: "), this);
