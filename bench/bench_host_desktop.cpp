@@ -4,7 +4,8 @@
 //   - "Spr. częściowe krycia" and "Scalaj obiekty lin." pressed in the clean-up window, beside the
 //     same clean-up code alone on the same drawing (bench_vqtool_cleanup's core, no window);
 //   - the drawing opened from the host's own .vqd beside the same lines opened from a design file;
-//   - zoom, pan and wheel steps in the view, one placed line and "Zaznacz wszystko".
+//   - zoom, pan and wheel steps in the view, one placed line and "Zaznacz wszystko";
+//   - the drawing saved to a .vqd (its time and the memory the save adds).
 // Run it under a display, e.g.
 //   xvfb-run -a -s "-screen 0 1920x1200x24" env QT_QPA_PLATFORM=xcb taskset -c 2-7 bench_host_desktop
 //
@@ -14,7 +15,8 @@
 //   bench_host_desktop make N FOLDER           writes FOLDER/lines-N.vqd and FOLDER/lines-N.dgn
 //   bench_host_desktop make-parcels N FOLDER   writes FOLDER/parcels-N.vqd and FOLDER/parcels-N.dgn
 //   bench_host_desktop SIDE FILE                one measurement: overlaps|merge (the clean-up
-//                                               window's buttons), open, view, place-line, select-all;
+//                                               window's buttons), open, view, place-line, select-all,
+//                                               save;
 //                                               without a window: load (the .vqd reader), redraw (the
 //                                               view's records at fit)
 // The window's sides print more on the error output: the run's time in the button and whether the
@@ -55,7 +57,11 @@ using vqad::host::GlView;
 using vqad::host::MainWindow;
 
 std::string Drawing(const fs::path& folder, const char* kind, std::size_t n, const char* ext) {
-    return (folder / (kind + ("-" + std::to_string(n)) + ext)).string();
+    std::string name = kind;
+    name += '-';
+    name += std::to_string(n);
+    name += ext;
+    return (folder / name).string();
 }
 
 int Make(const char* kind, std::size_t n, const fs::path& folder) {
@@ -128,20 +134,16 @@ public:
         Paint();
         return ok;
     }
-    // What waits to be painted (also what the events meanwhile ask for), painted and shown now.
+    // What waits to be painted (also what the events meanwhile ask for), painted and shown as the
+    // program's event loop does it: the views' updates and the widgets' in one frame of the window.
     void Paint() {
-        for (int round = 0; round < 10; ++round) {
-            bool painted = false;
-            for (GlView* v : GlView::All())
-                if (v->PaintPending()) {
-                    v->repaint();
-                    painted = true;
-                }
-            QCoreApplication::processEvents();
-            if (!painted && std::none_of(GlView::All().begin(), GlView::All().end(),
-                                         [](const GlView* v) { return v->PaintPending(); }))
-                break;
-        }
+        const auto pending = [] {
+            return std::any_of(GlView::All().begin(), GlView::All().end(),
+                               [](const GlView* v) { return v->PaintPending(); });
+        };
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 1000 && pending(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
     }
     MainWindow& Window() { return window_; }
     GlView* View() { return window_.View(0); }
@@ -167,7 +169,10 @@ int Cleanup(const std::string& side, const std::string& file) {
     Press(button);
     const double pressed = w.Seconds();
     const int paintsInRun = desk.View()->Paints() - paints;
+    const bool pending = desk.View()->PaintPending();
     desk.Paint();
+    std::fprintf(stderr, "run: the view %s a paint after the run, painted %d times after it\n",
+                 pending ? "waited for" : "did not wait for", desk.View()->Paints() - paints - paintsInRun);
     bench::EmitSince(w, base);
     std::fprintf(stderr, "run: %.3f s in the button, %.3f s to the painted view; the drawing painted %d times in the run\n",
                  pressed, w.Seconds(), paintsInRun);
@@ -277,6 +282,24 @@ int PlaceLine(const std::string& file) {
     return 0;
 }
 
+// The drawing saved to a .vqd beside it: the time and the peak memory added over the open drawing.
+int Save(const std::string& file) {
+    Desktop desk;
+    if (!desk.Open(file)) return 1;
+    const std::string to = file + ".saved-" + std::to_string(getpid()) + ".vqd";
+    const long base = bench::StatusKb("VmRSS");
+    bench::ResetPeak();
+    const bench::Stopwatch w;
+    const bool ok = vqad::host::Session().SaveTo(to);
+    desk.Paint();
+    bench::EmitSince(w, base);
+    std::error_code ec;
+    std::fprintf(stderr, "save: %s, %ju bytes\n", ok ? "saved" : "refused",
+                 static_cast<std::uintmax_t>(fs::file_size(to, ec)));
+    fs::remove(to, ec);
+    return ok ? 0 : 1;
+}
+
 int SelectAll(const std::string& file) {
     Desktop desk;
     if (!desk.Open(file)) return 1;
@@ -364,6 +387,7 @@ int main(int argc, char** argv) {
             if (side == "view") rc = View(file);
             if (side == "place-line") rc = PlaceLine(file);
             if (side == "select-all") rc = SelectAll(file);
+            if (side == "save") rc = Save(file);
             if (side == "redraw") rc = Redraw(file);
             if (side == "load") rc = Load(file);
         }
@@ -396,7 +420,8 @@ int main(int argc, char** argv) {
             {"open .dgn", {"open", dgn}, 2},
             {"view, slowest step", {"view", vqd}, 2},
             {"place line", {"place-line", vqd}, 2},
-            {"select all", {"select-all", vqd}, 2}};
+            {"select all", {"select-all", vqd}, 2},
+            {"save .vqd", {"save", vqd}, 2}};
         at[k] = bench::RunInterleaved(argv[0], v, runs);
         bench::Report(("the desktop on " + std::to_string(size) + " " + kind).c_str(), v, at[k],
                       {{0, 1}, {2, 3}, {4, 5}});
@@ -414,6 +439,10 @@ int main(int argc, char** argv) {
                     "<= 0.3");
         summary.Add("place line: s" + size, bench::Median(at[k][7].seconds), bench::Median(at[k][7].cpuSeconds),
                     "well under 0.5");
+        // Memory added over the open drawing (MB): what the person sees the process take.
+        summary.Figure("select all: memory added, MB" + size, bench::Median(at[k][8].peakMb), "");
+        summary.Add("save .vqd: s" + size, bench::Median(at[k][9].seconds), bench::Median(at[k][9].cpuSeconds), "");
+        summary.Figure("save .vqd: memory added, MB" + size, bench::Median(at[k][9].peakMb), "");
     }
     const char* grown[] = {"overlaps, window", "overlaps, core", "merge, window", "merge, core", "open .vqd", "open .dgn"};
     for (std::size_t i = 0; i < std::size(grown); ++i)

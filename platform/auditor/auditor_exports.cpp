@@ -16,19 +16,16 @@
 namespace {
 
 using auditor::Findings;
-using auditor::TFinding;
 
-void Place(TFinding& f) {
-  if (f.points.empty()) return;
-  f.place = auditor::FromUors(f.points.front());
-  f.hasPlace = true;
-}
-
-void Report(TFinding f) {
+// Appends a finding; its place is its first point in drawing coordinates.
+void Report(int code, std::uint8_t flag, const char* text, const DPoint3d* points, std::size_t pointCount,
+            const std::uint32_t* positions, std::size_t positionCount) {
   // The window must exist before the first row, so that it opens at the first finding.
   auditor::GlobBledyFrm();
-  Place(f);
-  Findings().Add(std::move(f));
+  DPoint2d place;
+  if (pointCount) place = auditor::FromUors(points[0]);
+  Findings().Add(code, flag, text ? text : "", points, pointCount, positions, positionCount,
+                 pointCount ? &place : nullptr);
 }
 
 int CopyOut(const std::string& text, char* buffer, int size) {
@@ -45,23 +42,13 @@ struct CatalogueLife {
 }  // namespace
 
 AUDITOR_EXPORT void _GlobBledy_addPoint(const DPoint3d* point, const char* text, int code, std::uint8_t flag) {
-  TFinding f;
-  f.code = code;
-  f.flag = flag;
-  f.text = text ? text : "";
-  if (point) f.points.push_back(*point);
-  Report(std::move(f));
+  Report(code, flag, text, point, point ? 1 : 0, nullptr, 0);
 }
 
 AUDITOR_EXPORT void _GlobBledy_add(std::vector<DPoint3d>* points, int, std::vector<std::uint32_t>* positions, int,
                                    const char* text, int code, std::uint8_t flag) {
-  TFinding f;
-  f.code = code;
-  f.flag = flag;
-  f.text = text ? text : "";
-  if (points) f.points = *points;
-  if (positions) f.positions = *positions;
-  Report(std::move(f));
+  Report(code, flag, text, points ? points->data() : nullptr, points ? points->size() : 0,
+         positions ? positions->data() : nullptr, positions ? positions->size() : 0);
 }
 
 // A finding without a place.

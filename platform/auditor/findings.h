@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -27,11 +28,20 @@ class TFindingList {
  public:
   // Appends a finding; its row is the returned index.
   std::size_t Add(TFinding finding);
+  // The same from its parts, copied into the list's own storage (no finding made on the way).
+  std::size_t Add(int code, std::uint8_t flag, const char* text, const DPoint3d* points, std::size_t pointCount,
+                  const std::uint32_t* positions, std::size_t positionCount, const DPoint2d* place);
   void Clear();
   bool Remove(std::size_t index);
-  std::size_t Count() const { return findings_.size(); }
-  bool Empty() const { return findings_.empty(); }
-  const TFinding& At(std::size_t index) const { return findings_[index]; }
+  std::size_t Count() const { return rows_.size(); }
+  bool Empty() const { return rows_.empty(); }
+  // The finding of that row, made from the list's storage.
+  TFinding At(std::size_t index) const;
+  int CodeAt(std::size_t index) const { return rows_[index].code; }
+  std::uint8_t FlagAt(std::size_t index) const { return rows_[index].flag; }
+  const std::string& TextAt(std::size_t index) const { return texts_[rows_[index].text]; }
+  // The place of that row; false when it has none.
+  bool PlaceAt(std::size_t index, DPoint2d& place) const;
 
   // The name of a code: one registered by a module, else the catalogue's, else "".
   void RegisterName(int code, std::string name);
@@ -45,8 +55,27 @@ class TFindingList {
   std::function<void()> onCleared;
 
  private:
-  // A run may add millions: a deque grows without moving the rows it holds.
-  std::deque<TFinding> findings_;
+  // A run may add millions: a row is a few numbers, its texts kept once for the list, its points
+  // and positions in shared pools (deques grow without moving what they hold).
+  struct Row {
+    int code = 0;
+    std::uint32_t text = 0;
+    std::uint8_t flag = 0;
+    bool hasPlace = false;
+    std::uint32_t pointCount = 0;
+    std::uint32_t positionCount = 0;
+    std::size_t firstPoint = 0;
+    std::size_t firstPosition = 0;
+    DPoint2d place;
+  };
+  std::uint32_t TextId(const char* text);
+  std::deque<Row> rows_;
+  std::deque<DPoint3d> points_;
+  std::deque<std::uint32_t> positions_;
+  std::deque<std::string> texts_;
+  std::unordered_map<std::string_view, std::uint32_t> textIds_;
+  std::uint32_t lastText_ = 0;
+  bool hasLastText_ = false;
   std::unordered_map<int, std::string> names_;
 };
 

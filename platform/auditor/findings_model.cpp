@@ -62,18 +62,22 @@ int TFindingModel::columnCount(const QModelIndex& parent) const { return parent.
 
 QVariant TFindingModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= shown_) return {};
-  const TFinding& f = list_.At(static_cast<std::size_t>(index.row()));
+  const std::size_t row = static_cast<std::size_t>(index.row());
   if (role == Qt::TextAlignmentRole)
     return index.column() == kText || index.column() == kName ? QVariant() : QVariant(Qt::AlignRight | Qt::AlignVCenter);
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   switch (index.column()) {
     case kNumber: return index.row() + 1;
-    case kCode: return f.code;
-    case kName: return QString::fromStdString(list_.NameOf(f.code));
-    case kText: return QString::fromStdString(f.text);
-    case kFlag: return QString::fromStdString(FlagMeaning(f.flag));
-    case kX: return f.hasPlace ? QString::fromStdString(vcl::PolishNumber(f.place.x, 2)) : QString();
-    case kY: return f.hasPlace ? QString::fromStdString(vcl::PolishNumber(f.place.y, 2)) : QString();
+    case kCode: return list_.CodeAt(row);
+    case kName: return QString::fromStdString(list_.NameOf(list_.CodeAt(row)));
+    case kText: return QString::fromStdString(list_.TextAt(row));
+    case kFlag: return QString::fromStdString(FlagMeaning(list_.FlagAt(row)));
+    case kX:
+    case kY: {
+      DPoint2d place;
+      if (!list_.PlaceAt(row, place)) return QString();
+      return QString::fromStdString(vcl::PolishNumber(index.column() == kX ? place.x : place.y, 2));
+    }
   }
   return {};
 }

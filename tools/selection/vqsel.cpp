@@ -148,10 +148,10 @@ void TvqselFrm::BuildControls() {
     countL_->setObjectName(QStringLiteral("selIloscL"));
     layout->addWidget(countL_);
     // The select tool changes the selection without telling the window: the count is read while it
-    // is shown.
+    // is shown and can be painted (a long run holds the window's paints: it is read after the run).
     auto* countTimer = new QTimer(this);
     connect(countTimer, &QTimer::timeout, this, [this] {
-        if (isVisible()) ShowSelectedCount();
+        if (isVisible() && updatesEnabled()) ShowSelectedCount();
     });
     countTimer->start(500);
     trybRG_ = new QGroupBox(QString::fromUtf8(" Wpływ na istniejacy wybór: "), this);
@@ -515,7 +515,8 @@ void TvqselFrm::selAllClick(int type) {
     if (ref_->isChecked())
         for (const int slot : f->ReferenceSlots())
             if (const TMBFile* r = f->GetReference(slot)) collect(*r, static_cast<filefposTYP>(slot));
-    for (const filefposTYP pos : all) f->setSelect(type, pos, (pos >> TMBFile::kRefShift) != 0, view);
+    // The view is drawn anew once at the end (selected elements highlighted), not once an element.
+    for (const filefposTYP pos : all) f->setSelect(type, pos, (pos >> TMBFile::kRefShift) != 0, nullptr);
     if (f->HasOpenUndo()) f->MarkUndo(vqsel::kUndoCaption);
     if (view) view->Redraw();
     ShowSelectedCount();

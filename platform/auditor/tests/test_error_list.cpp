@@ -197,3 +197,75 @@ TEST(ErrorListModule, AnswersTheLoaderAndNamesCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Findings of every shape kept side by side (texts alternating, none, several points and
+// positions, a removal in the middle, a clear and a new run): each row gives back what was
+// reported for it.
+TEST(FindingList, EachRowGivesBackItsOwnFinding) {
+  auditor::TFindingList list;
+  struct Reported {
+    int code;
+    std::uint8_t flag;
+    const char* text;
+    std::vector<DPoint3d> points;
+    std::vector<std::uint32_t> positions;
+  };
+  const std::vector<Reported> reported = {
+      {2010, 0, "Obiekty częściowo się pokrywają", {DPoint3d(1, 2, 0), DPoint3d(3, 4, 5)}, {7, 9}},
+      {2011, 1, "Linia zdegenerowana", {DPoint3d(6, 7, 0)}, {11}},
+      {2010, 0, "Obiekty częściowo się pokrywają", {DPoint3d(8, 9, 0), DPoint3d(10, 11, 0)}, {12, 13}},
+      {9995, 3, "", {}, {}},
+      {2012, 2, "Linia zdegenerowana", {}, {21, 22, 23, 24}},
+  };
+  const auto add = [&](const Reported& r) {
+    const DPoint2d place(r.points.empty() ? 0.0 : r.points[0].x, r.points.empty() ? 0.0 : r.points[0].y);
+    list.Add(r.code, r.flag, r.text, r.points.data(), r.points.size(), r.positions.data(), r.positions.size(),
+             r.points.empty() ? nullptr : &place);
+  };
+  const auto expect = [&](std::size_t row, const Reported& r) {
+    SCOPED_TRACE(row);
+    const auditor::TFinding f = list.At(row);
+    EXPECT_EQ(f.code, r.code);
+    EXPECT_EQ(f.flag, r.flag);
+    EXPECT_EQ(f.text, r.text);
+    EXPECT_EQ(list.TextAt(row), r.text);
+    EXPECT_EQ(list.CodeAt(row), r.code);
+    ASSERT_EQ(f.points.size(), r.points.size());
+    for (std::size_t i = 0; i < r.points.size(); ++i) EXPECT_EQ(f.points[i], r.points[i]);
+    EXPECT_EQ(f.positions, r.positions);
+    EXPECT_EQ(f.hasPlace, !r.points.empty());
+    DPoint2d place;
+    EXPECT_EQ(list.PlaceAt(row, place), !r.points.empty());
+    if (f.hasPlace) {
+      EXPECT_EQ(place, DPoint2d(r.points[0].x, r.points[0].y));
+    }
+  };
+  for (const Reported& r : reported) add(r);
+  ASSERT_EQ(list.Count(), reported.size());
+  for (std::size_t i = 0; i < reported.size(); ++i) expect(i, reported[i]);
+  ASSERT_TRUE(list.Remove(1));
+  EXPECT_FALSE(list.Remove(4));
+  const std::vector<std::size_t> left = {0, 2, 3, 4};
+  for (std::size_t i = 0; i < left.size(); ++i) expect(i, reported[left[i]]);
+  // A finding handed over whole is kept as it came.
+  auditor::TFinding whole;
+  whole.code = 5;
+  whole.text = "cały";
+  whole.points = {DPoint3d(1, 1, 1)};
+  whole.positions = {3};
+  whole.hasPlace = true;
+  whole.place = DPoint2d(-4, 4);
+  EXPECT_EQ(list.Add(whole), 4u);
+  EXPECT_EQ(list.At(4).place, DPoint2d(-4, 4));
+  EXPECT_EQ(list.At(4).text, "cały");
+  list.Clear();
+  EXPECT_TRUE(list.Empty());
+  add(reported[4]);
+  add(reported[0]);
+  expect(0, reported[4]);
+  expect(1, reported[0]);
+}
+
+}  // namespace

@@ -2,10 +2,25 @@
 
 #include <QProgressDialog>
 
+#include <time.h>
+
 #include "gl_view.h"
 #include "vqad/intf/vqadintf.h"
 
 namespace vqad::host {
+
+namespace {
+
+// Milliseconds of the coarse monotonic clock: a move asks it at every step of a run, and the
+// precise clock costs a run of a million steps a tenth of a second; the pace needs no more than
+// the coarse clock's few milliseconds.
+std::int64_t CoarseMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+}  // namespace
 
 void ProgressBox::Start(int min, int max, bool cancel) {
   if (!box_) {
@@ -31,9 +46,11 @@ void ProgressBox::Start(int min, int max, bool cancel) {
 // repaint the window a million times. The box shows a run's first step, then moves at its pace;
 // the steps between are dropped.
 void ProgressBox::Move(int position) {
-  if (!box_ || (moved_ && sinceMove_.elapsed() < kPaceMs)) return;
+  if (!box_) return;
+  const std::int64_t now = CoarseMs();
+  if (moved_ && now - movedAtMs_ < kPaceMs) return;
   moved_ = true;
-  sinceMove_.start();
+  movedAtMs_ = now;
   box_->setValue(position);
   // Once the box shows, each move takes the window's events: a paint of one of the window's
   // widgets (a dock's list, a label) would compose the whole window with its views again. The

@@ -3,8 +3,8 @@
 // the window and its views held still for the run: they are drawn once, when it ends.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QPointer>
+#include <cstdint>
 #include <string>
 
 class QProgressDialog;
@@ -26,7 +26,7 @@ class ProgressBox {
  private:
   QWidget* owner_;
   QPointer<QProgressDialog> box_;
-  QElapsedTimer sinceMove_;
+  std::int64_t movedAtMs_ = 0;  // the coarse clock at the last move
   bool moved_ = false;
   bool windowHeld_ = false;  // the window's paints wait for the run's end
 };

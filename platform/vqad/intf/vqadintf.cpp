@@ -32,6 +32,7 @@ constexpr const char* kProductVersion = "7.7021.0.0";
 class Progress {
  public:
   void Start(int min, int max, bool cancel) {
+    RecordPending();
     if (min > max) std::swap(min, max);
     active_ = true;
     min_ = min;
@@ -40,6 +41,7 @@ class Progress {
     cancelEnabled_ = cancel;
     cancelled_ = false;
     calls_ = 0;
+    recordedAny_ = false;
     vqad::driver::recordProgress("start " + std::to_string(min) + " " + std::to_string(max) +
                                  (cancel ? " cancel" : ""));
     if (auto& port = vqad::intf::Ports().progressStarted) port(min_, max_, cancel);
@@ -48,7 +50,7 @@ class Progress {
   bool Set(int pos) {
     pos_ = std::clamp(pos, min_, max_);
     ++calls_;
-    vqad::driver::recordProgress("pos " + std::to_string(pos_));
+    Record();
     if (auto& port = vqad::intf::Ports().progressMoved; port && active_) port(pos_);
     if (active_ && cancelEnabled_ && !cancelled_ && cancelAt_ > 0 && calls_ >= cancelAt_) Cancel();
     return cancelled_;
@@ -56,6 +58,7 @@ class Progress {
 
   void Text(const std::string& text) {
     text_ = text;
+    RecordPending();
     vqad::driver::recordProgress("text " + text);
     if (auto& port = vqad::intf::Ports().progressText; port && active_) port(text);
   }
@@ -64,12 +67,14 @@ class Progress {
     if (!active_ && finalText.empty()) return;
     const bool was = active_;
     active_ = false;
+    RecordPending();
     vqad::driver::recordProgress("end " + finalText);
     if (auto& port = vqad::intf::Ports().progressEnded; port && was) port();
     if (!finalText.empty()) VQadGlobal().SBI(finalText);
   }
 
   void ResetPosition() {
+    RecordPending();
     pos_ = min_;
     vqad::driver::recordProgress("reset");
   }
@@ -77,6 +82,7 @@ class Progress {
   void Cancel() {
     if (!active_ || !cancelEnabled_ || cancelled_) return;
     cancelled_ = true;
+    RecordPending();
     vqad::driver::recordProgress("cancelled");
   }
 
@@ -93,6 +99,27 @@ class Progress {
   int calls_ = 0;
   int cancelAt_ = 0;
   std::string text_;
+  bool recordedAny_ = false;
+  bool pending_ = false;
+  int recorded_ = 0;
+
+  // Every step of a progress of fewer than 1000; of a longer one, the steps that moved it by a
+  // thousandth since the last kept, and its end: a run of millions keeps about a thousand.
+  void Record() {
+    const long long step = (static_cast<long long>(max_) - min_) / 1000;
+    pending_ = step > 0 && recordedAny_ && pos_ != max_ && std::llabs(static_cast<long long>(pos_) - recorded_) < step;
+    if (pending_) return;
+    recordedAny_ = true;
+    recorded_ = pos_;
+    vqad::driver::recordProgress("pos " + std::to_string(pos_));
+  }
+  // A step left out is recorded before the next record of another kind.
+  void RecordPending() {
+    if (!pending_) return;
+    pending_ = false;
+    recorded_ = pos_;
+    vqad::driver::recordProgress("pos " + std::to_string(pos_));
+  }
 };
 
 // ---------------------------------------------------------------------------------------------

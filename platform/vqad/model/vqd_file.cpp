@@ -23,6 +23,7 @@
 #include "win/file_mode.h"
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
+#include "vcl/file_replace.h"
 #include "vcl/text_file.h"
 #include "vqad/vqmodel/operatlink.h"
 #include "vqad/model/vqd_fields.h"
@@ -180,11 +181,21 @@ void VqdReader::Read(const std::string& content, TMBFile& d, const std::function
 }
 
 bool TMBFile::SaveVqd(const std::string& path, std::string* error) const {
+  // The file is written as it is made, a few megabytes at a time: its memory stays that of a part.
+  constexpr std::size_t kPart = std::size_t{4} << 20;
+  vcl::FileReplacement file(path);
+  std::string why;
+  bool ok = true;
   std::string out;
-  out.reserve((live_ + deleted_.size()) * 160 + 4096);
-  auto line = [&out](const std::string& s) {
+  out.reserve(kPart + 4096);
+  const auto flush = [&] {
+    if (ok && !out.empty() && !file.Write(out, &why)) ok = false;
+    out.clear();
+  };
+  auto line = [&](const std::string& s) {
     out += s;
     out += "\r\n";
+    if (out.size() >= kPart) flush();
   };
   line(kMagic);
   line("N\t" + std::to_string(slots_.size()));
@@ -230,8 +241,8 @@ bool TMBFile::SaveVqd(const std::string& path, std::string* error) const {
   }
   line("END");
 
-  std::string why;
-  const bool written = vcl::WriteFileReplacing(path, out, &why);
+  flush();
+  const bool written = ok && file.Commit(&why);
   if (ProgressHook) ProgressHook(1, 1, 0, 0);
   if (!written) {
     if (error) *error = why;

@@ -201,6 +201,11 @@ std::vector<Source> SourcesOf(TMBFile* f, bool refs) {
   return out;
 }
 
+bool Within(const MBRange& inner, const MBRange& outer) {
+  return !inner.isEmpty() && !outer.isEmpty() && inner.xlow >= outer.xlow && inner.xhigh <= outer.xhigh &&
+         inner.ylow >= outer.ylow && inner.yhigh <= outer.yhigh;
+}
+
 filefposTYP Addressed(filefposTYP pos, int slot) {
   return slot ? (static_cast<filefposTYP>(slot) << TMBFile::kRefShift) | (pos & TMBFile::kPosMask) : pos;
 }
@@ -236,15 +241,18 @@ void Candidates(const TMBFile& f, const MBRange* box, bool withDeleted, std::vec
 void TVQScanner::Reset() {
   TVQScanFilter::Reset();
   found_.clear();
+  display_.reset();
 }
 
 int TVQScanner::RunLimited(bool useRangeAndView) {
   found_.clear();
   TVFrm* view = useRangeAndView ? view_ : nullptr;
   const bool byRange = useRangeAndView && rangeOn_;
-  vqad::DisplayFilter display(view);
-  // The index answers by one box; the other limit is tested per element.
+  const vqad::DisplayFilter* display = view ? &DisplayOf(view) : nullptr;
+  // The index answers by one box; the other limit is tested per element. An element meeting a
+  // range that lies within the view's meets the view's too.
   const MBRange* box = byRange ? &range_ : (view ? &view->GetWidoczny() : nullptr);
+  const bool inView = byRange && view && Within(range_, display->Range());
   vqad::ElementIndex::TagFilter keep;
   const bool exactKinds = KindTable(keep);
   const bool withDeleted = IncludesDeleted() && !view;
@@ -264,7 +272,7 @@ int TVQScanner::RunLimited(bool useRangeAndView) {
     for (filefposTYP pos : positions) {
       const TMBElement* el = s.file->getElement(pos);
       if (!el || !Accepts(*el)) continue;
-      if (view && !display.Shown(*el)) continue;
+      if (view && !(inView ? display->ShownIgnoringRange(*el) : display->Shown(*el))) continue;
       if (byRange && view && !range_.intersects(el->GetRange())) continue;
       found_.push_back({Addressed(pos, s.slot), s.file});
     }
@@ -278,6 +286,11 @@ int TVQScanner::RunLimited(bool useRangeAndView) {
   // The room of a large run is not kept.
   if (positions.capacity() > kKeptCandidates) std::vector<filefposTYP>().swap(positions);
   return static_cast<int>(found_.size());
+}
+
+const vqad::DisplayFilter& TVQScanner::DisplayOf(TVFrm* view) {
+  if (!display_ || !display_->Current(view)) display_ = std::make_shared<const vqad::DisplayFilter>(view);
+  return *display_;
 }
 
 int TVQScanner::Run(bool arg) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "numerix/dpoint.h"
@@ -15,6 +16,9 @@
 class TMBFile;
 class TMBElement;
 class TVFrm;
+namespace vqad {
+class DisplayFilter;
+}
 using filefposTYP = std::uint32_t;
 
 // The settings every scanner shares, and the test of one element against them.
@@ -160,6 +164,9 @@ class TVQScanner : public TVQScanFilter {
   // small run asks the heap for none.
   static constexpr std::size_t kKeptCandidates = std::size_t{1} << 16;
   std::vector<filefposTYP> candidates_;
+  // The view's display filter, kept while it stays current: a clean-up run scans once a segment.
+  std::shared_ptr<const vqad::DisplayFilter> display_;
+  const vqad::DisplayFilter& DisplayOf(TVFrm* view);
 };
 
 // The host's shared scanner; _NewTVQStaticScanner(1) gives it back reset.

@@ -301,3 +301,51 @@ TEST(ScanRandom, RangeScansEqualABruteForceWalk) {
 }
 
 }  // namespace
+
+namespace {
+
+// One scanner bound to a view, never reset, scanning segment boxes as a clean-up run does: each
+// answer is that of a scanner made afresh, through zooms, display switches and boxes inside the
+// view and across its edge.
+TEST_F(ScanTable, AViewBoundScannerFollowsTheViewBetweenRuns) {
+  TVFrm* view = VQadGlobal().View(0);
+  const auto fresh = [&](const MBRange& box) {
+    TVQVirtScanner s(true, false);
+    s.SetView(view);
+    s.SetRange(box);
+    s.Run();
+    return s.GetPositions();
+  };
+  TVQStaticScanner& s = TVQStaticScanner::Instance();
+  s.Reset();
+  s.SetView(view);
+  const auto kept = [&](const MBRange& box) {
+    s.SetRange(box);
+    s.Run();
+    return s.GetPositions();
+  };
+  struct Step {
+    MBRange view;
+    std::uint16_t hidden;  // an object type the view does not show (0: all shown)
+    MBRange box;
+    Positions want;
+  };
+  const Step steps[] = {
+      {MBRange(0, -1, 100, 2), 0, MBRange(0, 0, 6, 0.5), {1, 2, 3}},
+      {MBRange(0, -1, 100, 2), 20, MBRange(0, 0, 6, 0.5), {1}},
+      {MBRange(0, -1, 4, 2), 0, MBRange(0, 0, 6, 0.5), {1, 2}},  // the box crosses the view's edge
+      {MBRange(0, -1, 4, 2), 0, MBRange(2.5, 0, 3.5, 0.5), {2}},
+      {MBRange(5.5, -1, 12, 2), 0, MBRange(2.5, 0, 3.5, 0.5), {}},
+      {MBRange(5.5, -1, 12, 2), 0, MBRange(0, 0, 12, 0.5), {3, 4}},
+  };
+  for (const Step& st : steps) {
+    view->SetWidoczny(st.view);
+    for (std::uint16_t t : {10, 20, 30}) view->SetObjectTypeShown(t, t != st.hidden);
+    EXPECT_EQ(kept(st.box), st.want) << st.view.xlow << ".." << st.view.xhigh << " hidden " << st.hidden;
+    EXPECT_EQ(fresh(st.box), st.want);
+  }
+  for (std::uint16_t t : {10, 20, 30}) view->SetObjectTypeShown(t, true);
+  s.Reset();
+}
+
+}  // namespace

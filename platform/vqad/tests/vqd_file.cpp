@@ -441,3 +441,35 @@ TEST(VqdFile, RangeZValuesSurviveCopiesAndSaving) {
   EXPECT_EQ(e->GetRange().zhigh, 0.0);
   EXPECT_FALSE(e->GetExtras() && !e->GetExtras()->empty());
 }
+
+namespace {
+
+// A drawing whose file is many times the writer's part: saved, loaded and saved again, the same
+// bytes and every element back, ending in its last record.
+TEST(VqdFile, ADrawingOfManyPartsRoundTrips) {
+  vqtest::TempDir dir;
+  TMBFile a;
+  a.BeginBulkLoad();
+  for (int i = 0; i < 120000; ++i) {
+    auto* l = new TMBLineElement(MBK_LINESTRING);
+    const double x = 7490000.0 + (i % 400) * 30.0, y = 5760000.0 + (i / 400) * 30.0;
+    l->Assignp({{x, y}, {x + 30.125, y}, {x + 30.125, y + 29.5}, {x, y}});
+    l->level = static_cast<std::uint8_t>(1 + i % 63);
+    l->color = static_cast<std::uint8_t>(i % 256);
+    l->Refresh();
+    ASSERT_NE(a.addElement(l, nullptr, false), 0u);
+  }
+  a.EndBulkLoad();
+  const std::string first = SaveText(a, dir, "a.vqd");
+  ASSERT_GT(first.size(), std::size_t{8} << 20) << "more than two parts";
+  EXPECT_EQ(first.substr(first.size() - 5), "END\r\n");
+  TMBFile b;
+  std::string err;
+  ASSERT_TRUE(b.LoadVqd((dir / "a.vqd").string(), &err)) << err;
+  EXPECT_EQ(b.LiveCount(), a.LiveCount());
+  EXPECT_EQ(SaveText(b, dir, "b.vqd"), first);
+  for (filefposTYP p : {filefposTYP{1}, filefposTYP{60000}, filefposTYP{120000}})
+    EXPECT_EQ(b.getElement(p)->GetRange(), a.getElement(p)->GetRange()) << p;
+}
+
+}  // namespace

@@ -35,8 +35,17 @@ DisplayFilter::DisplayFilter(TVFrm* view) : view_(view) {
   if (!view_) return;
   range_ = view_->GetWidoczny();
   const LayerHooks& hooks = CurrentLayerHooks();
+  generation_ = hooks.generation;
   sito_ = reinterpret_cast<SitoFn>(hooks.sito);
   locate_ = reinterpret_cast<LocateFn>(hooks.locate);
+}
+
+bool DisplayFilter::Current(TVFrm* view) const {
+  if (view != view_) return false;
+  if (!view_) return true;
+  const MBRange& now = view_->GetWidoczny();
+  return now.xlow == range_.xlow && now.ylow == range_.ylow && now.xhigh == range_.xhigh &&
+         now.yhigh == range_.yhigh && win::ModuleGeneration() == generation_;
 }
 
 bool DisplayFilter::Basic(const TMBElement& el) const {

@@ -3,6 +3,8 @@
 // layer test agrees. The library's hooks are looked up again only after a module was loaded or unloaded.
 #pragma once
 
+#include <cstdint>
+
 #include "numerix/dpoint.h"
 
 class TMBElement;
@@ -20,6 +22,11 @@ class DisplayFilter {
   bool ShownIgnoringRange(const TMBElement& el) const;
   bool LocatableIgnoringRange(const TMBElement& el) const;
   TVFrm* View() const { return view_; }
+  // The view's range the filter tests against.
+  const MBRange& Range() const { return range_; }
+  // Whether a filter made now for that view would be this one: the same view and range, no
+  // module loaded or unloaded since.
+  bool Current(TVFrm* view) const;
 
  private:
   using SitoFn = int (*)(TMBElement*, int, int, int, int);
@@ -27,6 +34,7 @@ class DisplayFilter {
   bool Basic(const TMBElement& el) const;
   TVFrm* view_;
   MBRange range_;
+  std::uint64_t generation_ = 0;
   SitoFn sito_ = nullptr;
   LocateFn locate_ = nullptr;
 };

@@ -450,6 +450,26 @@ TEST_F(Selection, AllNoneToggleAndTheCount) {
     EXPECT_TRUE(Selected().empty());
 }
 
+// The count read while the window is shown waits while its paints are held (a long run), and
+// comes when they are let go.
+TEST_F(Selection, TheCountWaitsWhileTheWindowsPaintsAreHeld) {
+    const std::uint32_t a = Line({{0, 0}, {1, 1}});
+    Line({{0, 0}, {2, 1}});
+    auto* count = vqselFrm->findChild<QLabel*>(QStringLiteral("selIloscL"));
+    ASSERT_NE(count, nullptr);
+    vqselFrm->show();
+    QTest::qWait(700);
+    EXPECT_EQ(count->text(), QStringLiteral("Wybrane obiekty: 0"));
+    vqselFrm->setUpdatesEnabled(false);
+    drawing.setSelect(1, a);
+    QTest::qWait(700);
+    EXPECT_EQ(count->text(), QStringLiteral("Wybrane obiekty: 0"));
+    vqselFrm->setUpdatesEnabled(true);
+    QTest::qWait(700);
+    EXPECT_EQ(count->text(), QStringLiteral("Wybrane obiekty: 1"));
+    drawing.setSelect(0, a);
+}
+
 // "Zaznacz wszystko", "Przełącz zaznaczenie" and "Odznacz wszystko" are buttons of the window's
 // bar, each showing its image and doing what its action does.
 TEST_F(Selection, TheSelectAllButtonsOfTheBar) {

@@ -273,4 +273,39 @@ TEST_F(IntfTest, HostFileActionsThroughTheDialogs) {
   opened->DetachReference(1);
 }
 
+// The records of a progress: every step of a short one; of a run of a million steps about a
+// thousand, each a thousandth further on, and its last step, while the port still sees every one.
+TEST_F(IntfTest, ProgressRecordsStayInProportion) {
+  struct Case {
+    int max;
+    int step;        // the run's step
+    std::size_t atMost;  // "pos" records
+    int lastKept;
+  };
+  const Case cases[] = {{5, 1, 5, 5}, {999, 1, 999, 999}, {1000000, 1, 1001, 1000000}, {1000000, 7, 1002, 999999}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.max);
+    vqad::driver::clearRecords();
+    int moved = 0;
+    vqad::intf::Ports().progressMoved = [&moved](int) { ++moved; };
+    vqi->StartProgress(0, c.max, true, 0);
+    int steps = 0;
+    for (int i = c.step; i <= c.max; i += c.step, ++steps) vqi->SetProgress(i);
+    vqi->EndProgress("");
+    vqad::intf::Ports().progressMoved = nullptr;
+    EXPECT_EQ(moved, steps);
+    std::vector<int> kept;
+    for (const std::string& e : vqad::driver::progressLog())
+      if (e.rfind("pos ", 0) == 0) kept.push_back(std::stoi(e.substr(4)));
+    ASSERT_FALSE(kept.empty());
+    EXPECT_LE(kept.size(), c.atMost);
+    if (c.max < 1000) {
+      EXPECT_EQ(kept.size(), static_cast<std::size_t>(steps));
+    }
+    EXPECT_EQ(kept.front(), c.step);
+    EXPECT_EQ(kept.back(), c.lastKept);
+    for (std::size_t i = 1; i + 1 < kept.size(); ++i) EXPECT_GE(kept[i] - kept[i - 1], c.max / 1000) << i;
+  }
+}
+
 }  // namespace
