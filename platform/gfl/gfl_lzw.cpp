@@ -207,6 +207,25 @@ struct LzwWalk {
         stop = std::min(outSize, pos + kStretch);
         return LzwResult::Done;
     }
+    // Up to count codes one at a time: true when one of them (code, its length in prevLength)
+    // took pos to the stop.
+    template <int Width, bool Grow>
+    bool Single(size_t count, uint32_t& code) {
+        uint32_t prev = prevLength;
+        size_t at = pos;
+        bool stopped = false;
+        for (; count > 0 && !stopped; --count) {
+            code = Read(Width);
+            if constexpr (Grow) length[next] = static_cast<uint16_t>(prev + 1);
+            prev = length[code];
+            at += prev;
+            stopped = at >= stop;
+            if constexpr (Grow) ++next;
+        }
+        pos = at;
+        prevLength = prev;
+        return stopped;
+    }
     // Codes of Width bits while the table grows to `limit`: Done when the output is full, the
     // width must change or a clear code has started the table again, else the verdict.
     template <int Width, bool Grow = true>
@@ -217,40 +236,45 @@ struct LzwWalk {
             const size_t inData = totalBits >= bit ? (totalBits - bit) / Width : 0;
             if (inData == 0) return LzwResult::Short;
             size_t count = Grow ? std::min<size_t>(inData, limit - next) : inData;
-            uint32_t prev = prevLength;
-            size_t at = pos;
-            const size_t until = stop;
-            const auto take = [&](uint32_t code, uint32_t entry) {
-                if constexpr (Grow) length[entry] = static_cast<uint16_t>(prev + 1);
-                prev = length[code];
-                at += prev;
-                return at >= until;
-            };
-            uint32_t code = 0;
-            bool stopped = false;
-            for (; count >= kPerLoad && !stopped; count -= kPerLoad) {
-                const uint64_t w = __builtin_bswap64(Load8(in + (bit >> 3))) << (bit & 7);
-                int j = 0;
-                while (j < kPerLoad) {
-                    code = static_cast<uint32_t>(w >> (64 - Width * (j + 1))) & ((1u << Width) - 1);
-                    if (take(code, next + j++)) [[unlikely]] {
-                        stopped = true;
+            {
+                // The codes of a load with one test of the stop; a group that reaches it is taken
+                // again one code at a time.
+                uint32_t prev = prevLength;
+                size_t at = pos, b = bit;
+                uint16_t* entry = length + (Grow ? next : 0);
+                const size_t until = stop;
+                size_t groups = count / kPerLoad;
+                for (; groups > 0; --groups) {
+                    const uint64_t w = __builtin_bswap64(Load8(in + (b >> 3))) << (b & 7);
+                    const uint32_t prev0 = prev;
+                    const size_t at0 = at;
+                    for (int j = 0; j < kPerLoad; ++j) {
+                        const auto c = static_cast<uint32_t>(w >> (64 - Width * (j + 1))) & ((1u << Width) - 1);
+                        if constexpr (Grow) entry[j] = static_cast<uint16_t>(prev + 1);
+                        prev = length[c];
+                        at += prev;
+                    }
+                    if (at >= until) [[unlikely]] {
+                        // Taken again one at a time; the entries it defined are not yet held.
+                        prev = prev0;
+                        at = at0;
+                        if constexpr (Grow) std::fill(entry, entry + kPerLoad, kNoCode);
                         break;
                     }
+                    b += kPerLoad * Width;
+                    if constexpr (Grow) entry += kPerLoad;
                 }
-                bit += static_cast<size_t>(Width * j);
-                if constexpr (Grow) next += static_cast<uint32_t>(j);
+                pos = at;
+                prevLength = prev;
+                bit = b;
+                if constexpr (Grow) next = static_cast<uint32_t>(entry - length);
+                count -= (count / kPerLoad - groups) * kPerLoad;
             }
-            for (; count > 0 && !stopped; --count) {
-                code = Read(Width);
-                stopped = take(code, next);
-                if constexpr (Grow) ++next;
-            }
-            pos = at;
-            prevLength = prev;
-            if (!stopped) continue;
+            uint32_t code = 0;
+            if (!Single<Width, Grow>(count, code)) continue;
             // The last code taken passed the stop: a code the table does not hold, the output
             // full, or only the end of a stretch.
+            const uint32_t prev = prevLength;
             if (prev >= kNoCode) {
                 pos -= prev;
                 if constexpr (Grow) --next;
