@@ -1,7 +1,8 @@
 // LZW strips through the image library's own decoder: the first four bytes give the strip's decoded
-// size, the rest is the compressed data. The whole-buffer and the windowed readers must agree, and
-// both with libtiff: a strip ours decodes, libtiff decodes to the same bytes (a strip ours refuses
-// goes to libtiff in the loader, so libtiff has the last word there).
+// size, the rest is the compressed data. The whole-buffer and the windowed readers and the check
+// (the verdict without the bytes) must agree, and the readers with libtiff: a strip ours decodes,
+// libtiff decodes to the same bytes (a strip ours refuses goes to libtiff in the loader and the
+// mosaic, so libtiff has the last word there).
 #include <tiffio.h>
 
 #include <algorithm>
@@ -71,6 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     input.resize(inSize + 8);
     std::vector<uint8_t> a(kLzwHeadRoom + outSize + kLzwTailRoom), b(a.size());
     const LzwResult whole = DecodeTiffLzw(input.data(), inSize, a.data() + kLzwHeadRoom, outSize);
+    // The check without the bytes gives the decoder's verdict.
+    if (CheckTiffLzw(input.data(), inSize, outSize) != whole) __builtin_trap();
 
     // The windowed decode hands its rows on (of 1 to 64 bytes, the fourth byte says): each as it
     // stays, in order, every row of a whole decode.

@@ -164,11 +164,27 @@ LzwResult DecodeTiffLzw(LzwSource& source, uint8_t* out, size_t outSize, const L
 namespace {
 
 // The walk of the check over its codes: the table's lengths and where it has got to.
+//
+// length[code] is the length of the code's string, or kNoCode for a code the table does not hold
+// (the clear and end codes, codes not yet defined): large enough that adding it passes `stop`, so
+// that a code costs one test, of the output position. The entry a code defines is written before
+// its own length is read, which gives a code of the entry being defined its length too.
+constexpr uint16_t kNoCode = 1u << 15;
+// Output between two stops: above any string's length, below kNoCode.
+constexpr size_t kStretch = size_t{1} << 14;
+static_assert(kStretch >= kCodes && kStretch < kNoCode);
+
 struct LzwWalk {
     const uint8_t* in;
-    size_t totalBits, outSize, bit = 0, pos = 0, prevLength = 0;
-    uint32_t next = 0;  // 0 before the first clear code: no code but it is taken
+    size_t totalBits, outSize;
+    size_t bit = 0, pos = 0, stop = 0;
+    uint32_t next = kFirstFree, prevLength = 0;
     uint16_t length[kCodes];
+
+    LzwWalk(const uint8_t* data, size_t inSize, size_t size) : in(data), totalBits(inSize * 8), outSize(size) {
+        std::fill(length, length + 256, uint16_t{1});
+        std::fill(length + 256, length + kCodes, kNoCode);
+    }
 
     uint32_t Read(int width) {
         const uint64_t w = __builtin_bswap64(Load8(in + (bit >> 3)));
@@ -176,43 +192,98 @@ struct LzwWalk {
         bit += static_cast<size_t>(width);
         return code;
     }
-    // Codes of Width bits while the table grows to `limit`: Done when the output is full or the
-    // width must change, else the verdict.
+    // After a clear code: the table emptied and the literal that follows taken (Done), or the verdict.
+    LzwResult Clear() {
+        std::fill(length + kFirstFree, length + std::min(next + 1, kCodes), kNoCode);
+        next = kFirstFree;
+        uint32_t literal;
+        do {
+            literal = Read(9);
+            if (bit > totalBits || literal == kEnd) return LzwResult::Short;
+        } while (literal == kClear);
+        if (literal > 255) return LzwResult::Corrupt;
+        prevLength = 1;
+        ++pos;
+        stop = std::min(outSize, pos + kStretch);
+        return LzwResult::Done;
+    }
+    // Up to count codes one at a time: true when one of them (code, its length in prevLength)
+    // took pos to the stop.
+    template <int Width, bool Grow>
+    bool Single(size_t count, uint32_t& code) {
+        uint32_t prev = prevLength;
+        size_t at = pos;
+        bool stopped = false;
+        for (; count > 0 && !stopped; --count) {
+            code = Read(Width);
+            if constexpr (Grow) length[next] = static_cast<uint16_t>(prev + 1);
+            prev = length[code];
+            at += prev;
+            stopped = at >= stop;
+            if constexpr (Grow) ++next;
+        }
+        pos = at;
+        prevLength = prev;
+        return stopped;
+    }
+    // Codes of Width bits while the table grows to `limit`: Done when the output is full, the
+    // width must change or a clear code has started the table again, else the verdict.
     template <int Width, bool Grow = true>
     LzwResult Run(uint32_t limit) {
+        constexpr int kPerLoad = 57 / Width;  // codes inside one 8-byte load at any bit offset
         while (pos < outSize && (!Grow || next < limit)) {
-            // Codes that are wholly in the data and leave the table short of `limit` (or full):
-            // no check of either a code.
+            // Codes that are wholly in the data and leave the table short of `limit` (or full).
             const size_t inData = totalBits >= bit ? (totalBits - bit) / Width : 0;
             if (inData == 0) return LzwResult::Short;
-            const size_t count = Grow ? std::min<size_t>(inData, limit - next) : inData;
-            for (size_t k = 0; k < count; ++k) {
-                const uint32_t code = Read(Width);
-                size_t n;
-                if (code < next && code - kClear >= 2) [[likely]] {
-                    n = length[code];
-                } else if (code == kClear) {
-                    next = kFirstFree;
-                    uint32_t literal;
-                    do {
-                        literal = Read(9);
-                        if (bit > totalBits || literal == kEnd) return LzwResult::Short;
-                    } while (literal == kClear);
-                    if (literal > 255) return LzwResult::Corrupt;
-                    prevLength = 1;
-                    ++pos;
-                    return LzwResult::Done;  // the width starts again at 9
-                } else if (code == next && next >= kFirstFree) {
-                    n = prevLength + 1;
-                } else {
-                    return code == kEnd ? LzwResult::Short : LzwResult::Corrupt;
+            size_t count = Grow ? std::min<size_t>(inData, limit - next) : inData;
+            {
+                // The codes of a load with one test of the stop; a group that reaches it is taken
+                // again one code at a time.
+                uint32_t prev = prevLength;
+                size_t at = pos, b = bit;
+                uint16_t* entry = length + (Grow ? next : 0);
+                const size_t until = stop;
+                size_t groups = count / kPerLoad;
+                for (; groups > 0; --groups) {
+                    const uint64_t w = __builtin_bswap64(Load8(in + (b >> 3))) << (b & 7);
+                    const uint32_t prev0 = prev;
+                    const size_t at0 = at;
+                    for (int j = 0; j < kPerLoad; ++j) {
+                        const auto c = static_cast<uint32_t>(w >> (64 - Width * (j + 1))) & ((1u << Width) - 1);
+                        if constexpr (Grow) entry[j] = static_cast<uint16_t>(prev + 1);
+                        prev = length[c];
+                        at += prev;
+                    }
+                    if (at >= until) [[unlikely]] {
+                        // Taken again one at a time; the entries it defined are not yet held.
+                        prev = prev0;
+                        at = at0;
+                        if constexpr (Grow) std::fill(entry, entry + kPerLoad, kNoCode);
+                        break;
+                    }
+                    b += kPerLoad * Width;
+                    if constexpr (Grow) entry += kPerLoad;
                 }
-                if constexpr (Grow) length[next++] = static_cast<uint16_t>(prevLength + 1);
-                prevLength = n;
-                pos += n;
-                // The decoder stops at a string that runs past the end (libtiff decodes it).
-                if (pos >= outSize) [[unlikely]] return pos > outSize ? LzwResult::Short : LzwResult::Done;
+                pos = at;
+                prevLength = prev;
+                bit = b;
+                if constexpr (Grow) next = static_cast<uint32_t>(entry - length);
+                count -= (count / kPerLoad - groups) * kPerLoad;
             }
+            uint32_t code = 0;
+            if (!Single<Width, Grow>(count, code)) continue;
+            // The last code taken passed the stop: a code the table does not hold, the output
+            // full, or only the end of a stretch.
+            const uint32_t prev = prevLength;
+            if (prev >= kNoCode) {
+                pos -= prev;
+                if constexpr (Grow) --next;
+                if (code == kClear) return Clear();  // the width starts again at 9
+                return code == kEnd ? LzwResult::Short : LzwResult::Corrupt;
+            }
+            // The decoder stops at a string that runs past the end (libtiff decodes it).
+            if (pos >= outSize) return pos > outSize ? LzwResult::Short : LzwResult::Done;
+            stop = std::min(outSize, pos + kStretch);
         }
         return LzwResult::Done;
     }
@@ -222,11 +293,15 @@ struct LzwWalk {
 
 LzwResult CheckTiffLzw(const uint8_t* in, size_t inSize, size_t outSize) {
     if (inSize >= 2 && in[0] == 0 && (in[1] & 1)) return LzwResult::Unsupported;
-    LzwWalk w{in, inSize * 8, outSize, 0, 0, 0, 0, {}};
-    for (uint32_t c = 0; c < 256; ++c) w.length[c] = 1;
-    while (w.pos < outSize) {
+    if (outSize == 0) return LzwResult::Done;
+    // libtiff takes no code but the end before the first clear code.
+    if (inSize * 8 < 9) return LzwResult::Short;
+    LzwWalk w(in, inSize, outSize);
+    const uint32_t first = w.Read(9);
+    if (first != kClear) return first == kEnd ? LzwResult::Short : LzwResult::Corrupt;
+    LzwResult r = w.Clear();
+    while (r == LzwResult::Done && w.pos < outSize) {
         // The width follows the next free code: 9 bits below 511, then 10, 11 and 12.
-        LzwResult r;
         if (w.next < 511)
             r = w.Run<9>(511);
         else if (w.next < 1023)
@@ -237,9 +312,8 @@ LzwResult CheckTiffLzw(const uint8_t* in, size_t inSize, size_t outSize) {
             r = w.Run<12>(kCodes);
         else
             r = w.Run<12, false>(kCodes);  // a full table: codes add nothing until a clear code
-        if (r != LzwResult::Done) return r;
     }
-    return LzwResult::Done;
+    return r;
 }
 
 }  // namespace detail

@@ -4,16 +4,17 @@
 #include "tiff_mosaic.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "converter_files.h"
 #include "converter_ops.h"
+#include "tiff_mosaic_file.h"
 #include "gfl/gfl.h"
 #include "gfl/gfl_lzw.h"
 #include "gfl/gfl_tiff.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr const char* kCaption = "Pixora";
 constexpr const char* kHelperCaption = "VADuravo";
-constexpr const char* kErrorClient = "pixora-last-error";
 
 constexpr const char* kNoMemory = "Nie można zaalokować pamięci";
 constexpr const char* kSourceNotTiff = "Nie można otworzyć wskazanego pliku tif";
@@ -69,50 +69,8 @@ void Fail(const std::string& text, const char* caption = kCaption) {
 // A failure of the source itself: the words, then the source.
 void FailOnSource(const char* text) { Fail(std::string(text) + ": " + (currentRun ? currentRun->source : "")); }
 
-int KeepError(TIFF*, void* user, const char* module, const char* fmt, va_list ap) {
-    char text[1024];
-    std::vsnprintf(text, sizeof text, fmt, ap);
-    *static_cast<std::string*>(user) = module && *module ? std::string(module) + ": " + text : std::string(text);
-    return 1;
-}
-
-int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
-
-// A libtiff file that keeps its last error text and closes itself.
-class TiffFile {
-public:
-    TiffFile(const std::string& path, const char* mode) : error_(std::make_unique<std::string>()) {
-        TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-        TIFFOpenOptionsSetErrorHandlerExtR(options, KeepError, error_.get());
-        TIFFOpenOptionsSetWarningHandlerExtR(options, IgnoreWarning, nullptr);
-        TIFFOpenOptionsSetMaxSingleMemAlloc(options, gfl::kMaxTiffAllocation);
-        tif_ = TIFFOpenExt(path.c_str(), mode, options);
-        TIFFOpenOptionsFree(options);
-        if (tif_) TIFFSetClientInfo(tif_, error_.get(), kErrorClient);
-    }
-    ~TiffFile() {
-        if (tif_) TIFFClose(tif_);
-    }
-    TiffFile(const TiffFile&) = delete;
-    TiffFile& operator=(const TiffFile&) = delete;
-
-    TIFF* get() const { return tif_; }
-    const std::string& LastError() const { return *error_; }
-    // Writes what is pending and closes; false when the data did not reach the file.
-    bool Close() {
-        const bool ok = TIFFFlush(tif_) == 1;
-        TIFFClose(tif_);
-        tif_ = nullptr;
-        return ok;
-    }
-
-private:
-    std::unique_ptr<std::string> error_;
-    TIFF* tif_ = nullptr;
-};
-
 std::string LastTiffError(TIFF* tif) {
-    const auto* text = static_cast<const std::string*>(TIFFGetClientInfo(tif, kErrorClient));
+    const auto* text = static_cast<const std::string*>(TIFFGetClientInfo(tif, kMosaicErrorClient));
     return text ? *text : std::string();
 }
 
@@ -276,6 +234,10 @@ struct RawTileBuffers {
     uint64_t fileSize = 0;  // of the source, asked once
 };
 
+// A piece of at most this many bytes of pixels is built in memory and written to its file at
+// once (a handful of system calls a piece instead of libtiff's seeks and writes of each part).
+constexpr uint64_t kMemoryPieceBytes = 64ull << 20;
+
 // Whether the stored bytes of tile `index` decode: LZW checked by our decoder's walk over its
 // codes, and through libtiff what ours does not take or finds damaged, so that libtiff has the
 // last word on a bad tile.
@@ -308,7 +270,7 @@ int CopyRawTile(TIFF* tif, TIFF* piece, const RawTiles& r, uint32_t x, uint32_t 
 }
 
 // One file per tile, written as a one-tile image of the tile's real size inside the image.
-int CutTiles(TiffFile& src, const TiffHeaderValues& v, const fs::path& folder, const std::string& base) {
+int CutTiles(MosaicTiffFile& src, const TiffHeaderValues& v, const fs::path& folder, const std::string& base) {
     TIFF* tif = src.get();
     SourceLayout s;
     uint32_t tw = 0, th = 0;
@@ -328,10 +290,17 @@ int CutTiles(TiffFile& src, const TiffHeaderValues& v, const fs::path& folder, c
     // Pieces keep the source's byte order, so that stored bytes mean the same in them.
     const bool bigTiff = tileBytes * s.planes > kClassicTiffRawLimit;
     const char* mode = TIFFIsBigEndian(tif) ? (bigTiff ? "wb8" : "wb") : (bigTiff ? "wl8" : "wl");
+    const bool inMemory = tileBytes * s.planes <= kMemoryPieceBytes;
+    std::vector<uint8_t> pieceBytes;
     for (uint64_t y = 0; y < s.length; y += th) {
         for (uint64_t x = 0; x < s.width; x += tw) {
             const std::string name = base + "_t" + std::to_string(x / tw) + "_t" + std::to_string(y / th) + ".tif";
-            TiffFile piece((folder / name).string(), mode);
+            std::optional<MosaicTiffFile> opened;
+            if (inMemory)
+                opened.emplace((folder / name).string(), mode, pieceBytes);
+            else
+                opened.emplace((folder / name).string(), mode);
+            MosaicTiffFile& piece = *opened;
             if (!piece.get()) {
                 Fail(std::string("Nie można otworzyć pliku do zapisu rastra taliowanego: ") + (folder / name).string());
                 return -3;
@@ -365,7 +334,7 @@ int CutTiles(TiffFile& src, const TiffHeaderValues& v, const fs::path& folder, c
                 }
             }
             if (!piece.Close()) {
-                Fail(kLineNotWritten + name);
+                Fail(kLineNotWritten + (folder / name).string());
                 return -3;
             }
         }
@@ -376,7 +345,7 @@ int CutTiles(TiffFile& src, const TiffHeaderValues& v, const fs::path& folder, c
 // Blocks of 8192 x 8192 pixels, one block row at a time: every source line is read once and
 // handed to the block files of its row. Block column j starts at pixel 8192 * j, a whole number
 // of bytes at any depth.
-int CutStrips(TiffFile& src, const TiffHeaderValues& v, const std::string& path, const fs::path& folder,
+int CutStrips(MosaicTiffFile& src, const TiffHeaderValues& v, const std::string& path, const fs::path& folder,
               const std::string& base, bool georefKnown, const GEOREF_& g) {
     TIFF* tif = src.get();
     SourceLayout s;
@@ -415,7 +384,7 @@ int CutStrips(TiffFile& src, const TiffHeaderValues& v, const std::string& path,
 
     for (uint64_t i = 0; i < down; ++i) {
         const auto h = static_cast<uint32_t>(std::min<uint64_t>(kMosaicBlockSide, s.length - i * kMosaicBlockSide));
-        std::vector<std::unique_ptr<TiffFile>> pieces;
+        std::vector<std::unique_ptr<MosaicTiffFile>> pieces;
         for (uint64_t j = 0; j < across; ++j) {
             const uint32_t w = widths[j];
             // A GEO that cannot be written is told once; the blocks go on without theirs.
@@ -425,7 +394,7 @@ int CutStrips(TiffFile& src, const TiffHeaderValues& v, const std::string& path,
                 georefKnown = false;
             const std::string name = base + "_" + std::to_string(i) + "_" + std::to_string(j) + ".tif";
             const uint64_t pieceLineSize = (s.pixelBits * w + 7) / 8;
-            auto piece = std::make_unique<TiffFile>((folder / name).string(), WriteMode(pieceLineSize * h * s.planes));
+            auto piece = std::make_unique<MosaicTiffFile>((folder / name).string(), WriteMode(pieceLineSize * h * s.planes));
             if (!piece->get()) {
                 Fail(std::string("Nie można otworzyć pliku do zapisu rastra: ") + (folder / name).string());
                 return -3;
@@ -595,13 +564,13 @@ int CutTiffMosaic(const std::string& path, const std::string& folder, const Conv
         }
         // Read without mapping the file, so that only the lines or tiles in hand are resident. A pipe
         // would block and a device never end: neither is a source.
-        std::unique_ptr<TiffFile> opened;
-        if (vcl::IsRegularFile(path)) opened = std::make_unique<TiffFile>(path, "rm");
+        std::unique_ptr<MosaicTiffFile> opened;
+        if (vcl::IsRegularFile(path)) opened = std::make_unique<MosaicTiffFile>(path, "rm");
         if (!opened || !opened->get()) {
             FailOnSource(kSourceNotTiff);
             return -1;
         }
-        TiffFile& src = *opened;
+        MosaicTiffFile& src = *opened;
         // Strips or tiles that cannot hold the image they declare fail as an unreadable line would,
         // before line and tile buffers are made for it.
         if (!gfl::TiffDataCanHoldImage(src.get())) {

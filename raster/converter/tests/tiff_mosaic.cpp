@@ -1,11 +1,13 @@
 // TIFF mosaic: blocks of strip TIFFs and files of tiled ones, their sizes, names and pixels at
 // every depth, the blocks' GEO files and the failures' messages.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <tiffio.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -460,6 +462,27 @@ std::string ShortG4Tiff() {
     return s + std::string(8, '\0');
 }
 
+// Files of the process no longer than `bytes` while it lives (a write past it fails instead of
+// ending the process).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        const rlimit limit{bytes, before_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit before_{};
+    void (*handler_)(int);
+};
+
 TEST(TiffMosaic, FailuresShowTheirMessage) {
     const Source strips{"S", 300, 40, 8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_ADOBE_DEFLATE, kContig, 0, 8};
     const Source tiles{"T", 300, 40, 8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_ADOBE_DEFLATE, kContig, 16, 0};
@@ -485,6 +508,8 @@ TEST(TiffMosaic, FailuresShowTheirMessage) {
         {"pipe", -1, "Nie można otworzyć wskazanego pliku tif", "ark.tif"},
         {"block cannot be created", -3, "Nie można otworzyć pliku do zapisu rastra", "out/ark_0_0.tif"},
         {"tile cannot be created", -3, "Nie można otworzyć pliku do zapisu rastra taliowanego", "out/ark_t0_t0.tif"},
+        // The piece is made in memory and written when it closes: a write the disk refuses fails there.
+        {"tile cannot be written", -3, "Nastapił wyjątek przy zapisie linii do rastra: ", "out/ark_t0_t0.tif"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -505,7 +530,7 @@ TEST(TiffMosaic, FailuresShowTheirMessage) {
             WriteSource(source, strips);
         }
         if (what == "corrupt tiles" || what == "tile cannot be created") WriteSource(source, tiles);
-        if (what == "corrupt lzw tiles") WriteSource(source, lzwTiles);
+        if (what == "corrupt lzw tiles" || what == "tile cannot be written") WriteSource(source, lzwTiles);
         if (what == "subsampled chroma") WriteSubsampledYcbcr(source);
         if (what == "strips short of the image") vqtest::WriteFile(source, ShortG4Tiff());
         if (what == "pipe") {
@@ -523,7 +548,11 @@ TEST(TiffMosaic, FailuresShowTheirMessage) {
         const std::string before = fs::is_regular_file(source) ? vqtest::ReadFile(source) : "";
         const auto filesBefore = fs::is_directory(out) ? FilesIn(out) : std::set<std::string>{};
         Boxes boxes;
-        EXPECT_EQ(CutTiffMosaic(source.string(), out.string(), {}), c.code);
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (what == "tile cannot be written") limit = std::make_unique<FileSizeLimit>(64);
+            EXPECT_EQ(CutTiffMosaic(source.string(), out.string(), {}), c.code);
+        }
         ASSERT_EQ(boxes.calls.size(), 1u) << boxes.Texts();
         EXPECT_EQ(boxes.calls[0].text.rfind(c.message, 0), 0u) << boxes.calls[0].text;
         EXPECT_NE(boxes.calls[0].text.find((dir / c.names).string()), std::string::npos) << boxes.calls[0].text;
