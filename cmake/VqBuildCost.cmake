@@ -3,6 +3,7 @@
 # precompiled headers and batches (to check that every file includes what it uses).
 option(VQ_PCH "Precompile the standard library, GoogleTest and Qt headers" ON)
 option(VQ_UNITY_TESTS "Compile each test program's files in batches" ON)
+option(VQ_UNITY_LIBS "Compile the largest libraries' files in batches" ON)
 
 set(VQ_PCH_STD <algorithm> <cmath> <cstdint> <cstring> <filesystem> <fstream> <functional> <map>
     <memory> <optional> <set> <sstream> <string> <unordered_map> <vector>)
@@ -72,5 +73,21 @@ function(vq_precompile_tests)
         set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
       endif()
     endif()
+  endforeach()
+endfunction()
+
+# vq_unity_library(target [SKIP file...]): the library's files compiled eight to a unit, as the test
+# programs' are: most of a file's cost is the headers and templates it shares with its neighbours.
+# The files named after SKIP define a name another file of the library defines too and are compiled
+# alone (paths relative to the target's folder).
+function(vq_unity_library target)
+  cmake_parse_arguments(U "" "" "SKIP" ${ARGN})
+  if(NOT VQ_PCH OR NOT VQ_UNITY_LIBS)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  get_target_property(dir ${target} SOURCE_DIR)
+  foreach(f ${U_SKIP})
+    set_source_files_properties(${dir}/${f} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endforeach()
 endfunction()

@@ -38,6 +38,9 @@ TEST(DgnCellRanges, NestingAtAnyDepthInOnePass) {
   TMBFile d;
   std::vector<FPOSLEN> pos(1);
   const int depth = 20000;
+  // As the import runs it: inside a bulk load, the index packed once at the end. Outside one, every
+  // header's range moves its index entry among thousands of entries with the same box.
+  d.BeginBulkLoad();
   // Each header is 40 bytes; its group holds every deeper header and the line at the bottom.
   for (int i = 0; i < depth; ++i) {
     const std::int32_t offset = i * 40;
@@ -47,6 +50,7 @@ TEST(DgnCellRanges, NestingAtAnyDepthInOnePass) {
   AddLine(d, pos, depth * 40, {0, 0}, {5, 5});
   AddLine(d, pos, depth * 40 + 20, {9, 9}, {9, 9}, false);
   UstawIlKomponentow(d, pos);
+  EXPECT_EQ(d.EndBulkLoad(), static_cast<std::size_t>(depth + 2));
   EXPECT_EQ(CellAt(d, 1)->partCount, depth + 1);
   EXPECT_EQ(CellAt(d, depth)->partCount, 2);
   EXPECT_EQ(CellAt(d, depth - 1)->partCount, 3);

@@ -82,17 +82,52 @@ MBRange RandomQuery(std::mt19937& rng) {
   return MBRange(x, y, x + size(rng), y + size(rng));
 }
 
+// The live elements' ranges and description placements, read once: the drawing does not change
+// while a batch of queries is checked against it.
+struct Snapshot {
+  struct Entry {
+    filefposTYP pos;
+    MBRange range;
+    std::vector<DPoint2d> placements;
+  };
+  std::vector<Entry> live;
+
+  explicit Snapshot(const TMBFile& f) {
+    for (filefposTYP p = 1; p < f.ElementCount(); ++p) {
+      const TMBElement* e = f.getElement(p);
+      if (!e || e->IsDeleted()) continue;
+      Entry entry{p, e->GetRange(), {}};
+      if (e->Getmzatryb())
+        for (const auto& v : e->Getmzatryb()->Values())
+          for (unsigned i = 0; i < v->PlacementCount(); ++i) entry.placements.push_back(v->GetPlacement(i)->point);
+      live.push_back(std::move(entry));
+    }
+  }
+
+  // What BruteForce answers for q, without and with the placements.
+  void Answer(const MBRange& q, std::vector<filefposTYP>& ranges, std::vector<filefposTYP>& reach) const {
+    for (const Entry& e : live) {
+      bool hit = e.range.intersects(q);
+      if (hit) ranges.push_back(e.pos);
+      for (const DPoint2d& pt : e.placements) hit = hit || q.cmpPktIn(pt);
+      if (hit) reach.push_back(e.pos);
+    }
+  }
+};
+
 void ExpectSameAsBruteForce(const TMBFile& f, std::mt19937& rng, int queries) {
+  const Snapshot snapshot(f);
   for (int i = 0; i < queries; ++i) {
     const MBRange q = RandomQuery(rng);
+    std::vector<filefposTYP> want, reach;
+    snapshot.Answer(q, want, reach);
     std::vector<filefposTYP> got;
     f.QueryRange(q, got);
-    ASSERT_EQ(got, BruteForce(f, q)) << "query " << i;
+    ASSERT_EQ(got, want) << "query " << i;
     // Description placements widen only what locate searches, never the range answer.
     got.clear();
     f.QueryReach(q, got);
     ASSERT_TRUE(std::is_sorted(got.begin(), got.end()));
-    const std::vector<filefposTYP> reach = BruteForce(f, q, true);
     ASSERT_TRUE(std::includes(got.begin(), got.end(), reach.begin(), reach.end())) << "query " << i;
   }
 }
@@ -202,6 +237,7 @@ TEST(FileRTree, GridCoordinatesAtFloatStepEdgesEqualBruteForce) {
   // Query edges at an element's edge, and a hair (far below a float step) inside or outside it.
   const double hairs[] = {0.0, 1e-9, -1e-9, 1e-6, -1e-6, 0.25, -0.25};
   std::uniform_int_distribution<std::size_t> pick(0, ranges.size() - 1);
+  const Snapshot snapshot(f);
   for (int i = 0; i < 400; ++i) {
     const MBRange& e = ranges[pick(rng)];
     const double h = hairs[i % std::size(hairs)];
@@ -213,9 +249,10 @@ TEST(FileRTree, GridCoordinatesAtFloatStepEdgesEqualBruteForce) {
         MBRange(e.xhigh + h, e.yhigh + h, e.xhigh + h, e.yhigh + h),     // a point at its corner
     };
     for (const MBRange& q : qs) {
-      std::vector<filefposTYP> got;
+      std::vector<filefposTYP> got, want, reach;
       f.QueryRange(q, got);
-      ASSERT_EQ(got, BruteForce(f, q)) << "query " << i << " hair " << h;
+      snapshot.Answer(q, want, reach);
+      ASSERT_EQ(got, want) << "query " << i << " hair " << h;
     }
   }
 }

@@ -2,6 +2,9 @@
 # The program started where the display gives no OpenGL: it says so on its error output and keeps
 # running (it waits at its box) instead of failing inside Qt. Usage: without_opengl.sh PROGRAM
 set -u
+# Offscreen Qt takes OpenGL from an X server it finds through DISPLAY: none here, wherever the test
+# command runs (the window tests' X server is up beside this test).
+unset DISPLAY WAYLAND_DISPLAY
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 out=$(XDG_CONFIG_HOME="$home/c" XDG_STATE_HOME="$home/s" XDG_DATA_HOME="$home/d" QT_QPA_PLATFORM=offscreen \
