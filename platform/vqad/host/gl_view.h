@@ -85,6 +85,8 @@ class GlView : public QOpenGLWidget, public HostView {
   const FrameStats& LastFrame() const { return stats_; }
   // Paints that drew the drawing anew (its arrays rebuilt), since the view was made.
   int Paints() const { return paints_; }
+  // Times the view was drawn anew from the drawing (its main layer started afresh).
+  std::uint64_t Redraws() const { return redraws_; }
   // Whether the view waits for a paint.
   bool PaintPending() const { return updateQueued_; }
   // Benchmarks: finish the OpenGL work inside the paint so that drawMs is the whole draw.

@@ -335,6 +335,28 @@ TEST_F(WindowTest, ASelectionOfSmallLinesIsHighlightedInTheViewsImage) {
   EXPECT_TRUE(near(img, x0 + 100.0 + 2.5, y0 + 0.5, red));
 }
 
+// A window made narrower (as when a dock comes up beside the view) draws the view anew once, at
+// its new size, and shows it in one frame of the window.
+TEST_F(WindowTest, AResizedViewIsDrawnOnceAndShownInOneFrame) {
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::processEvents();
+    QTest::qWait(20);
+  }
+  int frames = 0;
+  QObject::connect(view, &QOpenGLWidget::frameSwapped, view, [&frames] { ++frames; });
+  const std::uint64_t redraws = view->Redraws();
+  const int width = view->width();
+  window->resize(window->width() - 200, window->height());
+  for (int i = 0; i < 10; ++i) {
+    QCoreApplication::processEvents();
+    QTest::qWait(20);
+  }
+  ASSERT_LT(view->width(), width);
+  EXPECT_EQ(view->Frame()->GetpixWidth(), view->width());
+  EXPECT_EQ(view->Redraws() - redraws, 1u);
+  EXPECT_EQ(frames, 1);
+}
+
 // A shape with holes (an outline and its holes one after another, as the DGN import makes it) is
 // drawn as its rings, each in the element's colour: no line joins the outline to a hole.
 TEST_F(WindowTest, AShapeWithHolesIsDrawnAsItsRingsInItsColour) {
