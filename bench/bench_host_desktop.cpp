@@ -166,7 +166,13 @@ int Cleanup(const std::string& side, const std::string& file) {
     const bench::Stopwatch w;
     const double from = Monotonic();
     const int paints = desk.View()->Paints();
+    // Each composition of the window (the view's frame swapped onto it).
+    int composed = 0;
+    QObject::connect(desk.View(), &QOpenGLWidget::frameSwapped, [&composed] { ++composed; });
+    const std::uint64_t redrawsBefore = desk.View()->Redraws();
     Press(button);
+    const int composedInRun = composed;
+    const std::uint64_t redraws = desk.View()->Redraws();
     const double pressed = w.Seconds();
     const int paintsInRun = desk.View()->Paints() - paints;
     const bool pending = desk.View()->PaintPending();
@@ -174,6 +180,11 @@ int Cleanup(const std::string& side, const std::string& file) {
     std::fprintf(stderr, "run: the view %s a paint after the run, painted %d times after it\n",
                  pending ? "waited for" : "did not wait for", desk.View()->Paints() - paints - paintsInRun);
     bench::EmitSince(w, base);
+    std::fprintf(stderr,
+                 "run: the window composed %d times in the run, %d after it; the view drawn anew %d times in the run, %d "
+                 "after it\n",
+                 composedInRun, composed - composedInRun, static_cast<int>(redraws - redrawsBefore),
+                 static_cast<int>(desk.View()->Redraws() - redraws));
     std::fprintf(stderr, "run: %.3f s in the button, %.3f s to the painted view; the drawing painted %d times in the run\n",
                  pressed, w.Seconds(), paintsInRun);
     // For a profile of the run alone: perf record -k CLOCK_MONOTONIC, perf report --time FROM,TO.

@@ -18,6 +18,11 @@ std::uint32_t Argb(const std::uint8_t* rgb) {
 
 }  // namespace
 
+void FineLayer::SetHighlight(const std::uint8_t* rgb) {
+  highlight_ = true;
+  highlightColour_ = 0xFF000000u | std::uint32_t{rgb[0]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[2];
+}
+
 void FineLayer::Begin(const MBRange& range, int w, int h, const Palette& palette) {
   range_ = range;
   w_ = std::max(w, 1);
@@ -25,7 +30,9 @@ void FineLayer::Begin(const MBRange& range, int w, int h, const Palette& palette
   scale_ = (range.xhigh - range.xlow) / w_;
   if (!(scale_ > 0) || !std::isfinite(scale_)) scale_ = 1.0;
   inverse_ = 1.0 / scale_;
-  for (int i = 0; i < 256; ++i) colours_[static_cast<std::size_t>(i)] = Argb(&palette[3 * static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 256; ++i)
+    colours_[static_cast<std::size_t>(i)] =
+        highlight_ ? highlightColour_ : Argb(&palette[3 * static_cast<std::size_t>(i)]);
   pixels_.assign(static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_), 0);
   std::fill(held_.begin(), held_.end(), false);
   count_ = 0;
@@ -63,7 +70,8 @@ int FineLayer::Y(double y) const {
 }
 
 bool FineLayer::Take(const LineWork& work) {
-  if (work.mode != 0 || work.count == 0 || pixels_.empty()) return false;
+  const bool drawn = highlight_ ? work.mode == 2 || work.mode == -2 : work.mode == 0;
+  if (!drawn || work.count == 0 || pixels_.empty()) return false;
   const double limit = kMaxPixels * scale_;
   if (!(work.range.xhigh - work.range.xlow <= limit) || !(work.range.yhigh - work.range.ylow <= limit)) return false;
   const std::uint16_t colour = static_cast<std::uint16_t>(work.color + 1);

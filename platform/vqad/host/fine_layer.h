@@ -1,7 +1,8 @@
 // The main layer's small line work at the view's scale: an element that covers a few pixels is
 // drawn straight into an image of the view (its vertices on the pixel grid, one-pixel lines)
 // instead of becoming records and vertex arrays. A view of a million lines at a coarse scale is
-// drawn in a few passes over memory instead of millions of OpenGL vertices.
+// drawn in a few passes over memory instead of millions of OpenGL vertices. The highlight layer
+// keeps one of its own, in the highlight's colour, so a large selection costs no records either.
 #pragma once
 
 #include <QImage>
@@ -20,10 +21,14 @@ class FineLayer {
   // The largest width or height, in pixels, of line work drawn here.
   static constexpr double kMaxPixels = 6.0;
 
+  // A highlight's layer: modes 2 and -2 (not 0), every pixel in the one colour.
+  void SetHighlight(const std::uint8_t* rgb);
+
   // Starts afresh for a view of range over w x h pixels.
   void Begin(const MBRange& range, int w, int h, const Palette& palette);
   void Clear();
-  // Draws the work when it is small enough at the view's scale (and a plain draw, mode 0).
+  // Draws the work when it is small enough at the view's scale (and a plain draw, mode 0, or for a
+  // highlight's layer a highlight).
   bool Take(const LineWork& work);
   // Whether an element's erase finds it here: the image cannot take one element out, the view is
   // drawn anew instead.
@@ -53,6 +58,8 @@ class FineLayer {
   std::vector<bool> held_;  // by position: drawn here
   std::size_t count_ = 0;
   bool changed_ = false;
+  bool highlight_ = false;
+  std::uint32_t highlightColour_ = 0;
 };
 
 }  // namespace vqad::host

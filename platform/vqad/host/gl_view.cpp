@@ -125,7 +125,10 @@ void ViewLayers::Append(ViewLayer layer, DrawRecord record) {
 }
 
 bool ViewLayers::TakeLineWork(ViewLayer layer, const LineWork& work) {
-  if (layer != ViewLayer::Main || !owner_->Fine().Take(work)) return false;
+  FineLayer* fine = layer == ViewLayer::Main        ? &owner_->Fine()
+                    : layer == ViewLayer::Highlight ? &owner_->HighlightFine()
+                                                    : nullptr;
+  if (!fine || !fine->Take(work)) return false;
   owner_->LayerChanged(layer);
   return true;
 }
@@ -134,6 +137,8 @@ void ViewLayers::ClearLayer(ViewLayer layer, int group) {
   RecordingViewBuffer::ClearLayer(layer, group);
   // The main layer starts afresh at the view's present range and size.
   if (layer == ViewLayer::Main) owner_->StartFine();
+  // The highlight's image holds group 0 only (what elements draw).
+  if (layer == ViewLayer::Highlight && group <= 0) owner_->StartHighlightFine();
   owner_->LayerChanged(layer);
 }
 
@@ -144,6 +149,7 @@ GlView::GlView(TVFrm* frame, QWidget* parent) : QOpenGLWidget(parent), frame_(fr
   layers_ = layers.get();
   frame_->SetBuffer(std::move(layers));
   dirty_.fill(true);
+  highlightFine_.SetHighlight(ColouringOf(ViewLayer::Highlight).rgb);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setMinimumSize(160, 120);
@@ -250,6 +256,10 @@ void GlView::StartFine() {
   fine_.Begin(frame_->GetWidoczny(), frame_->GetpixWidth(), frame_->GetpixHeight(), ActivePalette());
 }
 
+void GlView::StartHighlightFine() {
+  highlightFine_.Begin(frame_->GetWidoczny(), frame_->GetpixWidth(), frame_->GetpixHeight(), Palette{});
+}
+
 // ---------------------------------------------------------------------------------------------
 // View control
 
@@ -340,20 +350,23 @@ void GlView::initializeGL() {
   GLfloat range[2] = {1.0f, 1.0f};
   glGetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, range);
   lineWidthMax_ = std::max(1.0f, range[1]);
-  glGenTextures(1, &fineTexture_);
+  for (FineTexture* t : {&fineTexture_, &highlightTexture_}) {
+    glGenTextures(1, &t->id);
+    t->uploaded = false;
+  }
   fine_.TakeChanged();
-  fineUploaded_ = false;
+  highlightFine_.TakeChanged();
 }
 
-// The fine layer's image over the whole view, its empty pixels left out.
-void GlView::DrawFine(const MBRange& r) {
-  if (fine_.Empty() || !fineTexture_) return;
-  glBindTexture(GL_TEXTURE_2D, fineTexture_);
-  if (fine_.TakeChanged() || !fineUploaded_) {
-    const QImage& image = fine_.Image();
+// An image layer over the whole view, its empty pixels left out.
+void GlView::DrawFine(FineLayer& fine, FineTexture& texture, const MBRange& r) {
+  if (fine.Empty() || !texture.id) return;
+  glBindTexture(GL_TEXTURE_2D, texture.id);
+  if (fine.TakeChanged() || !texture.uploaded) {
+    const QImage& image = fine.Image();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // The texture keeps its room while the view keeps its size: only the pixels go over.
-    if (fineUploaded_ && fineSize_ == image.size()) {
+    if (texture.uploaded && texture.size == image.size()) {
       glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width(), image.height(), GL_BGRA, GL_UNSIGNED_BYTE,
                       image.constBits());
     } else {
@@ -361,9 +374,9 @@ void GlView::DrawFine(const MBRange& r) {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width(), image.height(), 0, GL_BGRA, GL_UNSIGNED_BYTE,
                    image.constBits());
-      fineSize_ = image.size();
+      texture.size = image.size();
     }
-    fineUploaded_ = true;
+    texture.uploaded = true;
   }
   glEnable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
@@ -461,10 +474,11 @@ void GlView::paintGL() {
   // Rasters under the vectors; an engine's failure leaves the vectors drawn.
   DrawRasterEngines();
   LoadWorldMatrices(r);
-  DrawFine(r);
-  stats_.records = fine_.Count();
+  DrawFine(fine_, fineTexture_, r);
+  stats_.records = fine_.Count() + highlightFine_.Count();
   stats_.vertices = 0;
   for (ViewLayer layer : kOrder) {
+    if (layer == ViewLayer::Highlight) DrawFine(highlightFine_, highlightTexture_, r);
     const LayerPainter& p = painters_[static_cast<std::size_t>(layer)];
     p.Draw(origin, lineWidthMax_);
     stats_.records += p.RecordCount();

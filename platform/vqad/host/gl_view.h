@@ -85,6 +85,8 @@ class GlView : public QOpenGLWidget, public HostView {
   const FrameStats& LastFrame() const { return stats_; }
   // Paints that drew the drawing anew (its arrays rebuilt), since the view was made.
   int Paints() const { return paints_; }
+  // Times the view was drawn anew from the drawing (its main layer started afresh).
+  std::uint64_t Redraws() const { return redraws_; }
   // Whether the view waits for a paint.
   bool PaintPending() const { return updateQueued_; }
   // Benchmarks: finish the OpenGL work inside the paint so that drawMs is the whole draw.
@@ -94,6 +96,9 @@ class GlView : public QOpenGLWidget, public HostView {
   // The main layer's small line work, drawn at the view's scale into an image.
   FineLayer& Fine() { return fine_; }
   void StartFine();
+  // The highlight layer's small line work (a selection), drawn the same way in its colour.
+  FineLayer& HighlightFine() { return highlightFine_; }
+  void StartHighlightFine();
   // Draws the view anew after the current event (what an erase cannot take out of the image).
   void RedrawSoon();
   // Whether something other than the cursor dynamics was drawn since the view was last drawn anew
@@ -133,7 +138,13 @@ class GlView : public QOpenGLWidget, public HostView {
   void Remember();
   void Changed();
   void PaintTexts(const std::vector<const DrawRecord*>& texts, const Palette& palette);
-  void DrawFine(const MBRange& r);
+  // An image layer's texture: its room kept while the view keeps its size.
+  struct FineTexture {
+    unsigned id = 0;
+    bool uploaded = false;
+    QSize size;
+  };
+  void DrawFine(FineLayer& fine, FineTexture& texture, const MBRange& r);
   void PaintZoomBox(QPainter& p) const;
 
   TVFrm* frame_;
@@ -141,9 +152,9 @@ class GlView : public QOpenGLWidget, public HostView {
   std::array<LayerPainter, RecordingViewBuffer::kLayerCount> painters_;
   std::array<bool, RecordingViewBuffer::kLayerCount> dirty_{};
   FineLayer fine_;
-  unsigned fineTexture_ = 0;
-  bool fineUploaded_ = false;
-  QSize fineSize_;
+  FineLayer highlightFine_;
+  FineTexture fineTexture_;
+  FineTexture highlightTexture_;
   bool updateQueued_ = false;
   bool redrawSoon_ = false;
   std::uint64_t redraws_ = 0;  // the frame's redraws, counted as they start

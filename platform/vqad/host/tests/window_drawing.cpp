@@ -266,6 +266,97 @@ TEST_F(WindowTest, SmallLinesAtTheViewsScaleAreDrawnInTheirColourWithoutVertices
   EXPECT_TRUE(redAt(img, x0 + 100.0 + 2.5, y0 + 0.5));
 }
 
+// A large selection of lines a few pixels long is highlighted in the view's image as the lines
+// are: each selected line in the highlight's colour over its own, no vertices for it; deselected,
+// the highlight goes; zoomed in, the same highlight is drawn by vertices.
+TEST_F(WindowTest, ASelectionOfSmallLinesIsHighlightedInTheViewsImage) {
+  const double x0 = 7500000.0, y0 = 5600000.0;
+  std::vector<filefposTYP> selected;
+  for (int i = 0; i < 20; ++i)
+    for (int k = 0; k < 20; ++k) {
+      auto line = std::make_unique<TMBLineElement>(MBK_LINESTRING);
+      line->color = 3;
+      const double x = x0 + 100.0 * i, y = y0 + 100.0 * k;
+      line->Assignp(DPoint2dVector{{x, y}, {x + 2.0, y + 1.0}, {x + 3.0, y}});
+      line->Refresh();
+      const filefposTYP pos = Drawing()->addElement(line.get());
+      if ((i + k) % 2 == 0) selected.push_back(pos);
+    }
+  for (filefposTYP pos : selected) ASSERT_EQ(Drawing()->setSelect(1, pos, false, nullptr), 1);
+  window->findChild<QAction*>("actFit")->trigger();
+  QCoreApplication::processEvents();
+  const QRgb red = qRgb(Drawing()->red[3], Drawing()->green[3], Drawing()->blue[3]) & 0xFFFFFF;
+  const QRgb magenta = qRgb(255, 0, 255) & 0xFFFFFF;
+  const auto grab = [&] {
+    view->repaint();
+    return view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  };
+  const auto near = [&](const QImage& img, double x, double y, QRgb colour) {
+    const QPointF p = view->ToPixel(x, y) * img.devicePixelRatio();
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int px = static_cast<int>(std::floor(p.x())) + dx, py = static_cast<int>(std::floor(p.y())) + dy;
+        if (px >= 0 && py >= 0 && px < img.width() && py < img.height() && (img.pixel(px, py) & 0xFFFFFF) == colour)
+          return true;
+      }
+    return false;
+  };
+  const auto anyMagenta = [&](const QImage& img) {
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if ((img.pixel(x, y) & 0xFFFFFF) == magenta) return true;
+    return false;
+  };
+  QImage img = grab();
+  EXPECT_EQ(view->LastFrame().records, 600u) << "400 lines and 200 highlights";
+  EXPECT_EQ(view->LastFrame().vertices, 0u) << "a highlight of a pixel or two is not handed to OpenGL";
+  for (int i : {0, 7, 19})
+    for (int k : {0, 11, 19}) {
+      const double x = x0 + 100.0 * i + 1.5, y = y0 + 100.0 * k + 0.5;
+      const bool on = (i + k) % 2 == 0;
+      EXPECT_EQ(near(img, x, y, magenta), on) << i << "," << k;
+      EXPECT_EQ(near(img, x, y, red), !on) << i << "," << k << ": the highlight covers the line";
+    }
+
+  // Deselected, the view drawn anew shows no highlight.
+  ASSERT_EQ(Drawing()->setSelect(0, filefposTYP{0}, false, nullptr), 1);
+  view->RedrawFrame();
+  img = grab();
+  EXPECT_FALSE(anyMagenta(img));
+  EXPECT_TRUE(near(img, x0 + 1.5, y0 + 0.5, red));
+
+  // Selected again and zoomed in to a few lines, the highlight is vertices.
+  for (filefposTYP pos : selected) ASSERT_EQ(Drawing()->setSelect(1, pos, false, nullptr), 1);
+  view->SetRange(MBRange(x0 - 5, y0 - 5, x0 + 105, y0 + 105));
+  QCoreApplication::processEvents();
+  img = grab();
+  EXPECT_GT(view->LastFrame().vertices, 0u);
+  EXPECT_TRUE(near(img, x0 + 1.0, y0 + 0.5, magenta));
+  EXPECT_TRUE(near(img, x0 + 100.0 + 2.5, y0 + 0.5, red));
+}
+
+// A window made narrower (as when a dock comes up beside the view) draws the view anew once, at
+// its new size, and shows it in one frame of the window.
+TEST_F(WindowTest, AResizedViewIsDrawnOnceAndShownInOneFrame) {
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::processEvents();
+    QTest::qWait(20);
+  }
+  int frames = 0;
+  QObject::connect(view, &QOpenGLWidget::frameSwapped, view, [&frames] { ++frames; });
+  const std::uint64_t redraws = view->Redraws();
+  const int width = view->width();
+  window->resize(window->width() - 200, window->height());
+  for (int i = 0; i < 10; ++i) {
+    QCoreApplication::processEvents();
+    QTest::qWait(20);
+  }
+  ASSERT_LT(view->width(), width);
+  EXPECT_EQ(view->Frame()->GetpixWidth(), view->width());
+  EXPECT_EQ(view->Redraws() - redraws, 1u);
+  EXPECT_EQ(frames, 1);
+}
+
 // A shape with holes (an outline and its holes one after another, as the DGN import makes it) is
 // drawn as its rings, each in the element's colour: no line joins the outline to a hole.
 TEST_F(WindowTest, AShapeWithHolesIsDrawnAsItsRingsInItsColour) {
