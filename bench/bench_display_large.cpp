@@ -1,5 +1,5 @@
 // First display of a large RGB LZW orthophoto written by GDAL's GTiff driver (EPSG 2178, 0.1 m, the
-// driver's own strips), the whole raster fitted into a 1920 x 1200 view: ours reads the file into
+// driver's own strips; and again tiled with internal overviews), the whole raster fitted into a 1920 x 1200 view: ours reads the file into
 // its record and level-0 tiles (the program's load) and draws the view under offscreen Mesa; the peer
 // is GDAL reading that window into the view's pixels (RasterIO to the output size, what
 // `gdal_translate -outsize` does). Peak memory is each child's over its start, beside the decoded
@@ -41,11 +41,13 @@ constexpr int kW = 1920, kH = 1200;
 constexpr double kPixel = 0.1;  // metres
 constexpr double kX0 = 7400000.0, kY0 = 5500000.0;
 
-// The orthophoto through GDAL's GTiff driver, LZW, its strips as the driver makes them.
-void WriteOrtho(const fs::path& path, int side) {
+// The orthophoto through GDAL's GTiff driver, LZW, its strips as the driver makes them; tiled:
+// 256-pixel tiles and internal overviews (2 to 64, averaged, what `gdaladdo` adds).
+void WriteOrtho(const fs::path& path, int side, bool tiled) {
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
     char** options = CSLSetNameValue(nullptr, "COMPRESS", "LZW");
     options = CSLSetNameValue(options, "BIGTIFF", "IF_SAFER");
+    if (tiled) options = CSLSetNameValue(options, "TILED", "YES");
     std::unique_ptr<GDALDataset> ds(driver->Create(path.c_str(), side, side, 3, GDT_Byte, options));
     CSLDestroy(options);
     if (!ds) throw std::runtime_error("cannot create " + path.string());
@@ -64,6 +66,11 @@ void WriteOrtho(const fs::path& path, int side) {
         if (ds->RasterIO(GF_Write, 0, y0, side, rows, band.data(), side, rows, GDT_Byte, 3, nullptr, 3,
                          static_cast<GSpacing>(side) * 3, 1, nullptr) != CE_None)
             throw std::runtime_error("write failed");
+    }
+    if (tiled) {
+        int levels[] = {2, 4, 8, 16, 32, 64};
+        if (ds->BuildOverviews("AVERAGE", 6, levels, 0, nullptr, nullptr, nullptr) != CE_None)
+            throw std::runtime_error("overviews failed");
     }
 }
 
@@ -205,30 +212,37 @@ int main(int argc, char** argv) {
     }
     fs::create_directories(dir);
     bench::Summary summary;
-    for (const int side : sides) {
-        const fs::path file = dir / ("ortho_" + std::to_string(side) + ".tif");
-        if (!fs::exists(file)) WriteOrtho(file, side);
-        const std::vector<bench::Variant> v = {{"ours: load + first display", {"ours", file.string()}},
-                                               {"ours: load alone", {"load", file.string()}},
-                                               {"ours: a view made anew", {"redraw", file.string()}},
-                                               {"ours: slowest view step", {"steps", file.string()}},
-                                               {"GDAL: window to the view's pixels", {"gdal", file.string()}},
-                                               {"ours: first display, then the full pixels in", {"full", file.string()}}};
-        const auto m = bench::RunInterleaved(argv[0], v, runs);
-        const std::string title = "RGB LZW " + std::to_string(side) + "^2, fitted into 1920 x 1200";
-        bench::Report(title.c_str(), v, m, {{0, 4}, {1, 4}});
-        const double decodedMb = static_cast<double>(side) * side * 3 / (1024.0 * 1024.0);
-        summary.Ratio("first display " + std::to_string(side) + "^2 / GDAL's window read", m[0], m[4], "<= 2");
-        summary.Figure("peak memory " + std::to_string(side) + "^2 / decoded size (" +
-                           std::to_string(static_cast<int>(decodedMb)) + " MB)",
-                       bench::Median(m[5].peakMb) / decodedMb, "<= 1.05");
-        summary.Add("full pixels in " + std::to_string(side) + "^2 (load, draw, the full read), seconds",
-                    bench::Median(m[5].seconds), bench::Median(m[5].cpuSeconds), "");
-        summary.Add("a view made anew " + std::to_string(side) + "^2, seconds", bench::Median(m[2].seconds),
-                    bench::Median(m[2].cpuSeconds), "a frame");
-        summary.Add("slowest view step " + std::to_string(side) + "^2, seconds", bench::Median(m[3].seconds),
-                    bench::Median(m[3].cpuSeconds), "< 0.3");
-    }
+    for (const int side : sides)
+        for (const bool tiled : {false, true}) {
+            const std::string kind = tiled ? "tiles + overviews" : "strips";
+            const fs::path file = dir / ("ortho_" + std::to_string(side) + (tiled ? "_tiled" : "") + ".tif");
+            if (!fs::exists(file)) WriteOrtho(file, side, tiled);
+            const std::vector<bench::Variant> v = {
+                {"ours: load + first display", {"ours", file.string()}},
+                {"ours: load alone", {"load", file.string()}},
+                {"ours: a view made anew", {"redraw", file.string()}},
+                {"ours: slowest view step", {"steps", file.string()}},
+                {"GDAL: window to the view's pixels", {"gdal", file.string()}},
+                {"ours: first display, then the full pixels in", {"full", file.string()}}};
+            const auto m = bench::RunInterleaved(argv[0], v, runs);
+            const std::string title =
+                "RGB LZW " + std::to_string(side) + "^2 (" + kind + "), fitted into 1920 x 1200";
+            bench::Report(title.c_str(), v, m, {{0, 4}, {1, 4}});
+            const double decodedMb = static_cast<double>(side) * side * 3 / (1024.0 * 1024.0);
+            const std::string of = std::to_string(side) + "^2 " + kind;
+            summary.Ratio("first display " + of + " / GDAL's window read", m[0], m[4], "<= 2");
+            summary.Figure("peak memory at first display " + of + " / decoded size (" +
+                               std::to_string(static_cast<int>(decodedMb)) + " MB)",
+                           bench::Median(m[0].peakMb) / decodedMb, "far below 1");
+            summary.Figure("peak memory " + of + " / decoded size", bench::Median(m[5].peakMb) / decodedMb,
+                           "<= 1.05");
+            summary.Add("full pixels in " + of + " (load, draw, the full read), seconds", bench::Median(m[5].seconds),
+                        bench::Median(m[5].cpuSeconds), "");
+            summary.Add("a view made anew " + of + ", seconds", bench::Median(m[2].seconds),
+                        bench::Median(m[2].cpuSeconds), "a frame");
+            summary.Add("slowest view step " + of + ", seconds", bench::Median(m[3].seconds),
+                        bench::Median(m[3].cpuSeconds), "< 0.3");
+        }
     summary.Print();
     if (temporary) fs::remove_all(dir);
     return 0;

@@ -224,8 +224,10 @@ int LoadTiffPieces(const std::string& path, uint16_t origin, int32_t pieceWidth,
 // Pixels of a TIFF's first image at chosen rows and columns of the bitmap LoadTiffBitmap would make
 // with this origin (Data rows and columns, each strictly ascending): a new bitmap of columns x rows
 // whose pixel (j, i) is that bitmap's pixel (columns[j], rows[i]). Only the strips holding those
-// rows are decoded. kUnknownFormat for an image this read does not take (tiles, separate planes,
-// 1 bit, a single huge strip, layouts only libtiff's RGBA reader knows): read it whole instead.
+// rows are decoded; a file with its own overviews (reduced images after the first, as GDAL writes
+// them) gives the pixels of the overview nearest those samples instead, each pixel's centre scaled
+// into it. kUnknownFormat for an image this read does not take (tiles or separate planes without
+// an overview, 1 bit, a single huge strip, layouts only libtiff's RGBA reader knows): read it whole.
 int LoadTiffSamples(const std::string& path, uint16_t origin, const std::vector<int32_t>& rows,
                     const std::vector<int32_t>& columns, int padding, GflBitmap** bitmap);
 

@@ -752,6 +752,61 @@ int DecodeInto(const std::string& path, int imageWanted, OpenedImage& o, uint16_
     return ReadUnits(o.tif.get(), path, imageWanted, l, PieceTarget(l, origin, g, *pieces), nullptr, stop);
 }
 
+// The file's own reduced image (an overview: a later image of the chain marked reduced, of the
+// first image's kind) with the fewest pixels that still has about across x down (an eighth less
+// at most); its image number (2 on), 0 when there is none.
+int OverviewFor(TIFF* tif, const Layout& main, size_t across, size_t down) {
+    const tdir_t images = TIFFNumberOfDirectories(tif);
+    int best = 0;
+    uint64_t bestPixels = 0;
+    for (tdir_t d = 1; d < images && d < 64; ++d) {
+        if (!TIFFSetDirectory(tif, d)) break;
+        uint32_t kind = 0;
+        TIFFGetFieldDefaulted(tif, TIFFTAG_SUBFILETYPE, &kind);
+        Layout l;
+        if (!(kind & FILETYPE_REDUCEDIMAGE) || (kind & FILETYPE_MASK) || !Describe(tif, &l)) continue;
+        if (l.type != main.type || l.spp != main.spp || l.bps != main.bps || l.photometric != main.photometric ||
+            l.width >= main.width || l.height >= main.height || l.width < across - across / 8 || l.height < down - down / 8)
+            continue;
+        const uint64_t pixels = uint64_t{l.width} * l.height;
+        if (best == 0 || pixels < bestPixels) {
+            best = static_cast<int>(d) + 1;
+            bestPixels = pixels;
+        }
+    }
+    TIFFSetDirectory(tif, 0);
+    return best;
+}
+
+// The samples taken from an overview: each sampled pixel's centre scaled into it.
+int SamplesFromOverview(const std::string& path, int image, const Layout& main, uint16_t origin,
+                        const std::vector<int32_t>& rows, const std::vector<int32_t>& columns, int padding,
+                        BitmapPtr* result) {
+    OpenedImage o;
+    if (int e = OpenImage(path, image, &o)) return e;
+    const PieceGrid whole{static_cast<int32_t>(o.l.width), static_cast<int32_t>(o.l.height), 1, 1};
+    std::vector<BitmapPtr> pieces;
+    if (int e = DecodeInto(path, image, o, origin, whole, 4, &pieces)) return DecodeFailure(e);
+    const GflBitmap& from = *pieces[0];
+    int e = kNoError;
+    BitmapPtr out(NewBitmap(main.type, static_cast<int64_t>(columns.size()), static_cast<int64_t>(rows.size()), padding,
+                            origin, &e));
+    if (!out) return e;
+    const auto scaled = [](int32_t at, uint32_t from, uint32_t to) {
+        return static_cast<int32_t>(std::min<uint64_t>(to - 1, (2 * uint64_t(at) + 1) * to / (2 * uint64_t{from})));
+    };
+    std::vector<int32_t> x(columns.size());
+    for (size_t j = 0; j < columns.size(); ++j) x[j] = scaled(columns[j], main.width, o.l.width) * from.BytesPerPixel;
+    const size_t bytes = from.BytesPerPixel;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const uint8_t* s = from.Row(scaled(rows[i], main.height, o.l.height));
+        uint8_t* d = out->Row(static_cast<int32_t>(i));
+        for (size_t j = 0; j < columns.size(); ++j) std::memcpy(d + j * bytes, s + x[j], bytes);
+    }
+    *result = std::move(out);
+    return kNoError;
+}
+
 }  // namespace
 
 int TiffLoad(const std::string& path, int imageWanted, uint16_t origin, GflBitmap** bitmap) {
@@ -788,14 +843,22 @@ int TiffLoadSamples(const std::string& path, uint16_t origin, const std::vector<
     OpenedImage o;
     if (int e = OpenImage(path, 1, &o)) return e;
     const Layout& l = o.l;
-    if (TIFFIsTiled(o.tif.get()) || l.planar == PLANARCONFIG_SEPARATE || l.source == Source::Bits ||
-        l.source == Source::Generic)
-        return kUnknownFormat;
     const auto inside = [](const std::vector<int32_t>& v, uint32_t n) {
         for (size_t i = 0; i < v.size(); ++i)
             if (v[i] < 0 || static_cast<uint32_t>(v[i]) >= n || (i > 0 && v[i] <= v[i - 1])) return false;
         return !v.empty();
     };
+    if (l.source != Source::Bits && inside(rows, l.height) && inside(columns, l.width))
+        if (const int image = OverviewFor(o.tif.get(), l, columns.size(), rows.size())) {
+            BitmapPtr out;
+            if (int e = SamplesFromOverview(path, image, l, origin, rows, columns, padding, &out)) return e;
+            SetRowPadding(out.get());
+            *bitmap = out.release();
+            return kNoError;
+        }
+    if (TIFFIsTiled(o.tif.get()) || l.planar == PLANARCONFIG_SEPARATE || l.source == Source::Bits ||
+        l.source == Source::Generic)
+        return kUnknownFormat;
     if (!inside(rows, l.height) || !inside(columns, l.width)) return kBadParameters;
     std::vector<int32_t> outRow(l.height, -1);
     for (size_t i = 0; i < rows.size(); ++i) {

@@ -1,6 +1,9 @@
 // The preview of a large colour TIFF, its full read on a worker, and the full pixels put in.
 #include "deferred_pixels.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -95,6 +98,9 @@ bool PreviewFitsGrid(const GFLIMG& raster) {
 
 // The worker: the whole image into level-0 pieces, then the staging tables' levels.
 void ReadFull(PendingPixels& p, std::string path, uint16_t origin, int tw, int th) {
+    // The read yields to the program's own thread: on a single processor the first display and
+    // the view steps meanwhile go at their own pace.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
     std::vector<gfl::BitmapPtr> pieces;
     gfl::PieceGrid grid;
     try {

@@ -1,5 +1,9 @@
 #include "gflimg.h"
 
+#include <memory>
+#include <vector>
+
+#include "background_free.h"
 #include "deferred_pixels.h"
 #include "gfl/gfl_tiff.h"
 
@@ -24,16 +28,42 @@ FileGeoTags ReadFileGeoTags(const std::string& path) {
     return read;
 }
 
+namespace {
+
+// What a deleted record held of pixels, freed on the freeing worker.
+struct HeldPixels {
+    std::shared_ptr<PendingPixels> Pending;
+    std::vector<std::vector<gfl::BitmapPtr>> Preview;
+    std::vector<gfl::BitmapPtr> Bitmaps;
+    gfl::BitmapPtr Work;
+    std::vector<std::vector<std::vector<gfl::BitmapPtr>>> Tiles;
+    std::vector<gfl::BitmapPtr> Strips;
+
+    void Free() {
+        Pending.reset();
+        Preview.clear();
+        Bitmaps.clear();
+        Work.reset();
+        Tiles.clear();
+        Strips.clear();
+    }
+};
+
+}  // namespace
+
 void DeleteRasterRecord(GFLIMG* raster) {
     if (!raster) return;
-    // A full read under way stops first: it writes nothing of the record's own.
-    raster->Pending.reset();
-    raster->PreviewTiles.clear();
-    // The order a catalogue row's deletion frees a raster in.
-    raster->Bitmaps.clear();
-    raster->WorkBitmap.reset();
-    raster->TextureTiles.clear();
-    raster->TextureStrips.clear();
+    // A full read under way is told to stop; it writes nothing of the record's own. The read, the
+    // pixels and the tiles go to the freeing worker, in the order a row's deletion frees them.
+    if (raster->Pending) raster->Pending->Stop.store(true);
+    auto held = std::make_shared<HeldPixels>();
+    held->Pending = std::move(raster->Pending);
+    held->Preview = std::move(raster->PreviewTiles);
+    held->Bitmaps = std::move(raster->Bitmaps);
+    held->Work = std::move(raster->WorkBitmap);
+    held->Tiles = std::move(raster->TextureTiles);
+    held->Strips = std::move(raster->TextureStrips);
+    FreeInBackground([held] { held->Free(); });
     raster->TileCorners.clear();
     raster->TileSizes.clear();
     raster->TileOffsets.clear();

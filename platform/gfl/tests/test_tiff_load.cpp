@@ -471,4 +471,81 @@ TEST(TiffLoad, SampledReadRefusesWhatItDoesNotTake) {
     EXPECT_EQ(read, nullptr);
 }
 
+
+// An RGB LZW image of 64 x 48 in 16-pixel tiles, then reduced images of 32 x 24 and 16 x 12 (as
+// GDAL writes internal overviews), and a reduced mask; pixel values tell the images apart.
+uint8_t OverviewValue(uint32_t image, uint32_t x, uint32_t y, uint16_t s) {
+    return static_cast<uint8_t>(image * 60 + ((x * 7 + y * 3 + s) & 31));
+}
+
+void WriteTiledWithOverviews(const std::string& path) {
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    const uint32_t sides[][2] = {{64, 48}, {32, 24}, {16, 12}, {16, 12}};
+    for (uint32_t image = 0; image < 4; ++image) {
+        const uint32_t w = sides[image][0], h = sides[image][1];
+        const bool mask = image == 3;
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
+        if (image > 0) TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE | (mask ? FILETYPE_MASK : 0));
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, 16);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, 16);
+        std::vector<uint8_t> tile(16 * 16 * 3);
+        for (uint32_t ty = 0; ty < h; ty += 16)
+            for (uint32_t tx = 0; tx < w; tx += 16) {
+                for (uint32_t y = 0; y < 16; ++y)
+                    for (uint32_t x = 0; x < 16; ++x)
+                        for (uint16_t c = 0; c < 3; ++c)
+                            tile[(y * 16 + x) * 3 + c] = mask ? 255 : OverviewValue(image, tx + x, ty + y, c);
+                ASSERT_GT(TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0), 0);
+            }
+        ASSERT_TRUE(TIFFWriteDirectory(tif));
+    }
+    TIFFClose(tif);
+}
+
+// A file with its own overviews gives the samples from the smallest overview that holds about as
+// many pixels as were asked for (never its mask), each sample's centre scaled into it; the image
+// itself may be tiled. The whole read still reads the first image.
+TEST(TiffLoad, SampledReadTakesTheFilesOwnOverview) {
+    vqtest::TempDir dir;
+    const std::string path = (dir / "overviews.tif").string();
+    WriteTiledWithOverviews(path);
+    struct Case {
+        std::vector<int32_t> rows, columns;
+        uint32_t image, side;  // the overview expected, its width
+    };
+    const Case cases[] = {{{1, 5, 9, 13, 17, 21, 25, 29, 33, 37, 41, 45}, {3, 7, 11, 15, 19, 23, 27, 31, 35, 39, 43, 47, 51, 55, 59, 63}, 2, 16},
+                          {{0, 10, 47}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 1, 32}};
+    for (const Case& c : cases)
+        for (const uint16_t origin : {kOriginTopLeft, kOriginBottomLeft}) {
+            SCOPED_TRACE(std::to_string(c.columns.size()) + " columns, origin " + std::to_string(origin));
+            GflBitmap* read = nullptr;
+            ASSERT_EQ(LoadTiffSamples(path, origin, c.rows, c.columns, 4, &read), kNoError);
+            const BitmapPtr picked(read);
+            ASSERT_EQ(picked->Width, static_cast<int32_t>(c.columns.size()));
+            ASSERT_EQ(picked->Height, static_cast<int32_t>(c.rows.size()));
+            const uint32_t oh = c.side * 48 / 64;
+            for (size_t i = 0; i < c.rows.size(); ++i)
+                for (size_t j = 0; j < c.columns.size(); ++j) {
+                    const uint32_t x = static_cast<uint32_t>((2 * c.columns[j] + 1) * c.side / 128);
+                    uint32_t y = static_cast<uint32_t>((2 * c.rows[i] + 1) * oh / 96);
+                    if (origin == kOriginBottomLeft) y = oh - 1 - y;  // Data rows count from the bottom
+                    for (uint16_t s = 0; s < 3; ++s)
+                        EXPECT_EQ(picked->Row(static_cast<int32_t>(i))[j * 3 + s], OverviewValue(c.image, x, y, s))
+                            << "row " << c.rows[i] << ", column " << c.columns[j];
+                }
+        }
+    GflBitmap* whole = nullptr;
+    ASSERT_EQ(LoadTiffBitmap(path, &whole, kOriginTopLeft), kNoError);
+    const BitmapPtr all(whole);
+    EXPECT_EQ(all->Width, 64);
+    EXPECT_EQ(all->Row(47)[63 * 3], OverviewValue(0, 63, 47, 0));
+}
+
 }  // namespace

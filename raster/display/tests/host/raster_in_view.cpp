@@ -1,5 +1,13 @@
 // The raster program's engine bound by name and drawn in the host's view before the vectors.
 #include <QImage>
+#include <tiffio.h>
+
+#include <cstdint>
+#include <fstream>
+#include <vector>
+#include "raster/core/background_free.h"
+#include "raster/core/deferred_pixels.h"
+#include "raster/forms/imgf_vqrast.h"
 
 #include "raster/display/tests/display_support.h"
 #include <QFile>
@@ -133,6 +141,76 @@ TEST_F(WindowTest, PrintHandsRastersToThePlotterAndWritesTheViewToThePage) {
   UnbindRasterEngines();
   win::FreeLibrary(plotter);
   unsetenv("VQ_MODULE_MAP");
+}
+
+
+// "Nowy" with a large colour raster in the catalogue whose full pixels are being read: the new
+// drawing comes at once, the raster stays in the catalogue with its read going on and is drawn
+// in the new drawing's view; emptying the catalogue then hands its tiles to the freeing worker.
+TEST_F(WindowTest, NewDrawingKeepsTheCatalogueRasterAndItsRead) {
+  vqtest::TempDir dir;
+  const std::string path = (dir.path() / "orto.tif").string();
+  {
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    constexpr int kSide = 640;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, kSide);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, kSide);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1);
+    std::vector<uint8_t> row(kSide * 3);
+    for (int y = 0; y < kSide; ++y) {
+      for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(i * 5 + static_cast<size_t>(y) * 3);
+      ASSERT_GT(TIFFWriteEncodedStrip(tif, static_cast<uint32_t>(y), row.data(), static_cast<tmsize_t>(row.size())), 0);
+    }
+    TIFFClose(tif);
+    // A metre a pixel, its top-left corner at (0, 640).
+    std::ofstream((dir.path() / "orto.tfw").string()) << "1\n0\n0\n-1\n0.5\n639.5\n";
+  }
+  SetDeferredReadBytes(1);
+  T_treeVQrast tree;
+  T_mainVQrast toolbar;
+  toolbar.treeVQrast = &tree;
+  _mainVQrast = &toolbar;
+  T_imgfVQrast form(nullptr);
+  auto* raster = new GFLIMG;
+  MessageList lines;
+  ASSERT_EQ(form.LoadRasterRecord(path, &lines, *raster), 0) << (lines.empty() ? "" : lines[0]);
+  ASSERT_TRUE(raster->Pending);
+  ASSERT_EQ(raster->Georef.Width, 640);
+  RasterRow* row = AppendRasterRow(tree.tlvRast);
+  AttachRaster(row, raster);
+  row->setCheckState(0, Qt::Checked);
+  ASSERT_EQ(BindRasterEngines(), 1);
+  const GEOREF_& g = raster->Georef;
+  view->SetRange(MBRange(g.X, g.Y, g.X + g.Width, g.Y + g.Height));
+  view->grabFramebuffer();
+
+  const TMBFile* old = Drawing();
+  NewTVQadInterface()->RunModuleAction("vqadintfDM", "NewFileA");
+  EXPECT_NE(Drawing(), old);
+  EXPECT_TRUE(boxes.empty());
+  ASSERT_EQ(tree.tlvRast->topLevelItemCount(), 1);
+  view->SetRange(MBRange(g.X, g.Y, g.X + g.Width, g.Y + g.Height));
+  view->grabFramebuffer();
+  auto* engine = dynamic_cast<TVADuravo*>(BoundRasterEngine());
+  ASSERT_TRUE(engine);
+  EXPECT_GT(engine->LastStats.TilesDrawn, 0);
+  // The read went on through the new drawing: its pixels come in whole.
+  EXPECT_EQ(CompleteRasterPixels(*raster, &lines), 0);
+  EXPECT_FALSE(raster->TextureTiles.empty());
+
+  const unsigned long long freed = BackgroundFreesDone();
+  tree.tlvRast->clear();
+  WaitForBackgroundFrees();
+  EXPECT_EQ(BackgroundFreesDone(), freed + 1);
+  UnbindRasterEngines();
+  _mainVQrast = nullptr;
+  SetDeferredReadBytes(0);
 }
 
 }  // namespace vqad::host::test
