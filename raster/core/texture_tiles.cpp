@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <numbers>
 #include <stdexcept>
 #include <exception>
 #include <mutex>
@@ -45,7 +46,6 @@ using namespace levels_detail;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 // Full tile size and the real size of the last column's and last row's pieces, at level 0.
 struct TileGrid {
@@ -407,8 +407,8 @@ int FillTextureRanges(GFLIMG& raster, MessageList* messages) {
         const double width = raster.PixelWidth, height = raster.PixelHeight;
         if (width < 1 || height < 1) throw std::invalid_argument("raster nie ma pikseli");
         const GEOREF_& geo = raster.Georef;
-        const double aw = geo.AngleW * kPi / 180.0;
-        const double ah = (geo.AngleH + 90.0) * kPi / 180.0;
+        const double aw = geo.AngleW * std::numbers::pi / 180.0;
+        const double ah = (geo.AngleH + 90.0) * std::numbers::pi / 180.0;
         const double cw = Round9(std::cos(aw)), sw = Round9(std::sin(aw));
         const double ch = Round9(std::cos(ah)), sh = Round9(std::sin(ah));
         const TileCorner u{g.tw / width * geo.Width * cw, g.tw / width * geo.Width * sw};

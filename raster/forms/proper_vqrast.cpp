@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <numbers>
 
 #include "vcl/form_storage.h"
 #include "vcl/vq_boxes.h"
@@ -30,7 +31,6 @@ const char* const kNegative = "Negatyw";
 const char* const kLowQuality = "Q: niska";
 const char* const kHighQuality = "Q: wysoka";
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kWideRange = 1e12;
 const char kColorProp[] = "color";
 
@@ -324,7 +324,7 @@ void T_properVQrast::DrawPreview() {
     QPixmap image(pnRect->width(), pnRect->height());
     image.fill(QColor(0xC0, 0xC0, 0xC0));
     QPainter p(&image);
-    const double a = seDK->value() * kPi / 180.0;
+    const double a = seDK->value() * std::numbers::pi / 180.0;
     const int longEdge = static_cast<int>(std::sqrt(3.0 * s * s) / 3.0);
     const int shortEdge = s / 3;
     QPoint o;
@@ -344,7 +344,7 @@ void T_properVQrast::DrawPreview() {
         bottom = longEdge;
         side = shortEdge;
     }
-    const QPoint v(static_cast<int>(std::cos(a + kPi / 2) * side), -static_cast<int>(std::sin(a + kPi / 2) * side));
+    const QPoint v(static_cast<int>(std::cos(a + std::numbers::pi / 2) * side), -static_cast<int>(std::sin(a + std::numbers::pi / 2) * side));
     const QPoint b(static_cast<int>(std::cos(a) * bottom), -static_cast<int>(std::sin(a) * bottom));
     p.setPen(QPen(Qt::red, 3));
     const QPoint outline[] = {o, o + v, o + v + b, o + b, o};
