@@ -12,6 +12,7 @@
 #include "raster/core/raster_levels.h"
 #include "raster/export/raster_writers.h"
 #include "testing/test_support.h"
+#include "raster/tests/helper_rgb_tiff.h"
 
 namespace {
 
@@ -29,22 +30,9 @@ public:
 
 // RGB LZW strips of 9 rows, over a megabyte so that the reader splits it between threads.
 void WriteRgb(const std::string& path, uint32_t w, uint32_t h) {
-    TIFF* t = TIFFOpen(path.c_str(), "w");
-    ASSERT_NE(t, nullptr);
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 9u);
-    std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
-    for (uint32_t y = 0; y < h; ++y) {
+    rgb_tiff_test::WriteRgbLzw(path, w, h, 9, [](uint32_t y, std::vector<uint8_t>& row) {
         for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>((i * 5 + y * 11 + (i ^ y)) % 253);
-        ASSERT_GE(TIFFWriteScanline(t, row.data(), y, 0), 0);
-    }
-    TIFFClose(t);
+    });
 }
 
 GFLIMG& Colour(GFLIMG& raster, const std::string& path, int width, int height, int levels) {

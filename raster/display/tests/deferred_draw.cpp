@@ -14,6 +14,7 @@
 #include "raster/core/raster_levels.h"
 #include "raster/display/vaduravo.h"
 #include "testing/test_support.h"
+#include "raster/tests/helper_rgb_tiff.h"
 
 namespace {
 
@@ -21,22 +22,9 @@ constexpr int kDeferredWidth = 600, kDeferredHeight = 400;
 constexpr double kDeferredX0 = 5512000.0, kDeferredY0 = 7403000.0;
 
 void WriteDeferredOrtho(const std::string& path) {
-    TIFF* tif = TIFFOpen(path.c_str(), "w");
-    ASSERT_NE(tif, nullptr);
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, kDeferredWidth);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, kDeferredHeight);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1);
-    std::vector<uint8_t> row(static_cast<size_t>(kDeferredWidth) * 3);
-    for (int y = 0; y < kDeferredHeight; ++y) {
+    rgb_tiff_test::WriteRgbLzw(path, kDeferredWidth, kDeferredHeight, 1, [](uint32_t y, std::vector<uint8_t>& row) {
         for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(i * 5 + static_cast<size_t>(y) * 11);
-        ASSERT_GT(TIFFWriteEncodedStrip(tif, static_cast<uint32_t>(y), row.data(), static_cast<tmsize_t>(row.size())), 0);
-    }
-    TIFFClose(tif);
+    });
 }
 
 class DeferredDraw : public ::testing::Test {

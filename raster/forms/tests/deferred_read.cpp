@@ -9,6 +9,7 @@
 #include "raster/core/raster_levels.h"
 #include "raster/forms/raster_rows.h"
 #include "raster/tests/forms_imgf_support.h"
+#include "raster/tests/helper_rgb_tiff.h"
 
 namespace imgftest {
 namespace {
@@ -18,27 +19,10 @@ constexpr int kWidth = 600, kHeight = 400;
 // An RGB LZW TIFF of a row a strip, as GDAL writes a wide orthophoto; with `damagedRow` (a file
 // row) that row's strip holds bytes no LZW stream starts with.
 void WriteOrtho(const fs::path& path, int damagedRow = -1) {
-    TIFF* tif = TIFFOpen(path.c_str(), "w");
-    ASSERT_NE(tif, nullptr);
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, kWidth);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, kHeight);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1);
-    std::vector<uint8_t> row(static_cast<size_t>(kWidth) * 3);
-    const uint8_t junk[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    for (int y = 0; y < kHeight; ++y) {
-        for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>((i * 7 + static_cast<size_t>(y) * 13) ^ (i >> 5));
-        if (y == damagedRow)
-            ASSERT_GT(TIFFWriteRawStrip(tif, static_cast<uint32_t>(y), const_cast<uint8_t*>(junk), sizeof junk), 0);
-        else
-            ASSERT_GT(TIFFWriteEncodedStrip(tif, static_cast<uint32_t>(y), row.data(), static_cast<tmsize_t>(row.size())), 0);
-    }
-    TIFFClose(tif);
+    rgb_tiff_test::WriteRgbLzw(path.string(), kWidth, kHeight, 1, [](uint32_t y, std::vector<uint8_t>& row) {
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = static_cast<uint8_t>((i * 7 + static_cast<size_t>(y) * 13) ^ (i >> 5));
+    }, damagedRow);
 }
 
 class DeferredReadTest : public ImgfTest {

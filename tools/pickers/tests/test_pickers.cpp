@@ -147,7 +147,16 @@ TEST(StylePicker, ValuesAndPatterns) {
 }
 
 TEST(StylePicker, RowsStayHighlightedUntilThePopupOpensAgain) {
+    // The pointer left away from where the popup opens: a pointer over a row lights it at once.
+    {
+        QWidget elsewhere;
+        elsewhere.setGeometry(0, 0, 40, 40);
+        elsewhere.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere));
+        QTest::mouseMove(&elsewhere, QPoint(5, 5));
+    }
     TStylFrm popup(nullptr);
+    popup.move(300, 300);
     popup.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
     QTest::mouseMove(&popup, QPoint(30, 20));  // row 1
