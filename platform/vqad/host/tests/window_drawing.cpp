@@ -212,9 +212,9 @@ TEST_F(WindowTest, FitShowsALineWhereItsWorldCoordinatesSay) {
   EXPECT_EQ(view->LastFrame().records, 0u);
 }
 
-// Lines a few pixels long at the view's scale are drawn into the view's image, not as vertices: in
-// their colour where they lie; zoomed in they are vertices again; one deleted leaves the picture.
-TEST_F(WindowTest, SmallLinesAtTheViewsScaleAreDrawnInTheirColourWithoutVertices) {
+// A 20 x 20 grid of lines a few pixels long in colour 3, 100 m apart from (7500000, 5600000), row
+// by row of i; their positions in that order.
+std::vector<filefposTYP> AddSmallLineGrid(TMBFile* drawing) {
   const double x0 = 7500000.0, y0 = 5600000.0;
   std::vector<filefposTYP> positions;
   for (int i = 0; i < 20; ++i)
@@ -224,8 +224,16 @@ TEST_F(WindowTest, SmallLinesAtTheViewsScaleAreDrawnInTheirColourWithoutVertices
       const double x = x0 + 100.0 * i, y = y0 + 100.0 * k;
       line->Assignp(DPoint2dVector{{x, y}, {x + 2.0, y + 1.0}, {x + 3.0, y}});
       line->Refresh();
-      positions.push_back(Drawing()->addElement(line.get()));
+      positions.push_back(drawing->addElement(line.get()));
     }
+  return positions;
+}
+
+// Lines a few pixels long at the view's scale are drawn into the view's image, not as vertices: in
+// their colour where they lie; zoomed in they are vertices again; one deleted leaves the picture.
+TEST_F(WindowTest, SmallLinesAtTheViewsScaleAreDrawnInTheirColourWithoutVertices) {
+  const double x0 = 7500000.0, y0 = 5600000.0;
+  const std::vector<filefposTYP> positions = AddSmallLineGrid(Drawing());
   window->findChild<QAction*>("actFit")->trigger();
   QCoreApplication::processEvents();
   view->repaint();
@@ -271,17 +279,11 @@ TEST_F(WindowTest, SmallLinesAtTheViewsScaleAreDrawnInTheirColourWithoutVertices
 // the highlight goes; zoomed in, the same highlight is drawn by vertices.
 TEST_F(WindowTest, ASelectionOfSmallLinesIsHighlightedInTheViewsImage) {
   const double x0 = 7500000.0, y0 = 5600000.0;
+  const std::vector<filefposTYP> all = AddSmallLineGrid(Drawing());
   std::vector<filefposTYP> selected;
   for (int i = 0; i < 20; ++i)
-    for (int k = 0; k < 20; ++k) {
-      auto line = std::make_unique<TMBLineElement>(MBK_LINESTRING);
-      line->color = 3;
-      const double x = x0 + 100.0 * i, y = y0 + 100.0 * k;
-      line->Assignp(DPoint2dVector{{x, y}, {x + 2.0, y + 1.0}, {x + 3.0, y}});
-      line->Refresh();
-      const filefposTYP pos = Drawing()->addElement(line.get());
-      if ((i + k) % 2 == 0) selected.push_back(pos);
-    }
+    for (int k = 0; k < 20; ++k)
+      if ((i + k) % 2 == 0) selected.push_back(all[static_cast<size_t>(i * 20 + k)]);
   for (filefposTYP pos : selected) ASSERT_EQ(Drawing()->setSelect(1, pos, false, nullptr), 1);
   window->findChild<QAction*>("actFit")->trigger();
   QCoreApplication::processEvents();
