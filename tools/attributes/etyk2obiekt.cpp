@@ -27,7 +27,7 @@
 
 namespace {
 
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolEt2Ob>("TMBToolEt2Ob");
+[[maybe_unused]] const bool kTMBToolEt2Ob = RegisterTool<TMBToolEt2Ob>("TMBToolEt2Ob");
 
 constexpr char kName[] = "etyk2obiekt";
 

@@ -26,7 +26,7 @@
 #include "tools/core/tools_window.h"
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBModyfAtryb>("TMBModyfAtryb");
+[[maybe_unused]] const bool kTMBModyfAtryb = RegisterTool<TMBModyfAtryb>("TMBModyfAtryb");
 
 bool NeverEdited(std::uint16_t t) { return objtype::IsNumberText(t); }
 

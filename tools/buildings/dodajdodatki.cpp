@@ -16,7 +16,7 @@
 #include "vcl/vq_boxes.h"
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolDodajDodatki>("TMBToolDodajDodatki");
+[[maybe_unused]] const bool kTMBToolDodajDodatki = RegisterTool<TMBToolDodajDodatki>("TMBToolDodajDodatki");
 using objtype::kBuildingNumber;
 constexpr std::uint16_t kKeyZ = 90;
 }  // namespace

@@ -17,7 +17,7 @@
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBModifyDodatkkondygn>("TMBModifyDodatkkondygn");
+[[maybe_unused]] const bool kTMBModifyDodatkkondygn = RegisterTool<TMBModifyDodatkkondygn>("TMBModifyDodatkkondygn");
 constexpr const char* kCaption = "kondygnacje";
 constexpr std::uint16_t kFirst = attrid::kExtraStoreysFirst, kLast = attrid::kExtraStoreysLast;
 

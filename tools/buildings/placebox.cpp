@@ -9,7 +9,7 @@
 #include "tools/core/tools_window.h"
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolPlaceBox>("TMBToolPlaceBox");
+[[maybe_unused]] const bool kTMBToolPlaceBox = RegisterTool<TMBToolPlaceBox>("TMBToolPlaceBox");
 
 const char* CaptionForType(std::uint16_t type) {
     switch (type) {

@@ -8,7 +8,7 @@
 #include "tools/core/tools_window.h"
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolPlaceBudynek>("TMBToolPlaceBudynek");
+[[maybe_unused]] const bool kTMBToolPlaceBudynek = RegisterTool<TMBToolPlaceBudynek>("TMBToolPlaceBudynek");
 }  // namespace
 
 TMBToolPlaceBudynek::TMBToolPlaceBudynek(TToolsWindow* form) : TMBToolCompCurve(form) {

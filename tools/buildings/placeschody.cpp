@@ -7,7 +7,7 @@
 #include "tools/core/tools_window.h"
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolPlaceSchody>("TMBToolPlaceSchody");
+[[maybe_unused]] const bool kTMBToolPlaceSchody = RegisterTool<TMBToolPlaceSchody>("TMBToolPlaceSchody");
 }  // namespace
 
 TMBToolPlaceSchody::TMBToolPlaceSchody(TToolsWindow* form) : TMBToolPlaceBudynek(form) {

@@ -14,7 +14,7 @@
 #include "tools/buildings/wjazd_geometry.h"
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolPlaceWjazd>("TMBToolPlaceWjazd");
+[[maybe_unused]] const bool kTMBToolPlaceWjazd = RegisterTool<TMBToolPlaceWjazd>("TMBToolPlaceWjazd");
 }  // namespace
 
 TMBToolPlaceWjazd::TMBToolPlaceWjazd(TToolsWindow* form) : TMBToolPlaceBudynek(form) {

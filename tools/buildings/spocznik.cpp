@@ -13,7 +13,7 @@
 #include "tools/core/tools_window.h"
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolPlaceSchodySpocznik>("TMBToolPlaceSchodySpocznik");
+[[maybe_unused]] const bool kTMBToolPlaceSchodySpocznik = RegisterTool<TMBToolPlaceSchodySpocznik>("TMBToolPlaceSchodySpocznik");
 constexpr std::uint16_t kLanding = 1;
 }  // namespace
 

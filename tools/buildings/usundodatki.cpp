@@ -5,7 +5,7 @@
 #include "tools/core/tool_factory.h"
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolUsunDodatki>("TMBToolUsunDodatki");
+[[maybe_unused]] const bool kTMBToolUsunDodatki = RegisterTool<TMBToolUsunDodatki>("TMBToolUsunDodatki");
 }  // namespace
 
 TMBToolUsunDodatki::TMBToolUsunDodatki(TToolsWindow* form) : TMBToolDodajDodatki(form) {

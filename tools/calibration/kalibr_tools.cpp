@@ -22,7 +22,7 @@
 
 namespace {
 
-const bool kRegistered = RegisterTool<TMBDodajPunktKalibracji>("TMBDodajPunktKalibracji") &&
+const bool kRegisteredCalibration = RegisterTool<TMBDodajPunktKalibracji>("TMBDodajPunktKalibracji") &&
                          RegisterTool<TMBKasujPunktyDoKalibracji>("TMBKasujPunktyDoKalibracji");
 
 // The pause after a grid point was taken, before the view moves on to the next one; the host's
@@ -40,7 +40,7 @@ bool GridMode() { return KalibrTransfFrm && KalibrTransfFrm->GridMode(); }
 
 TMBDodajPunktKalibracji::TMBDodajPunktKalibracji(TToolsWindow* form)
     : cross_(std::make_unique<TMBLineElement>(MBK_TWOPOINT)), tie_(std::make_unique<TMBLacznyPunktElement>()) {
-    (void)kRegistered;
+    (void)kRegisteredCalibration;
     DescribeTool(*this, "TMBDodajPunktKalibracji", form);
     flagByte = 1;
 }

@@ -18,7 +18,7 @@
 #include "vqad/vqmodel/operatlink.h"
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBGoToPikieta>("TMBGoToPikieta");
+[[maybe_unused]] const bool kTMBGoToPikieta = RegisterTool<TMBGoToPikieta>("TMBGoToPikieta");
 constexpr const char* kName = "goto pikieta";
 constexpr const char* kCaption = "Wyszukiwanie pikiety";
 

@@ -8,7 +8,7 @@
 #include "vcl/vcl.h"
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBWybWarWsk>("TMBWybWarWsk");
+[[maybe_unused]] const bool kTMBWybWarWsk = RegisterTool<TMBWybWarWsk>("TMBWybWarWsk");
 constexpr const char* kName = "wybierz warstwe";
 }  // namespace
 

@@ -16,7 +16,7 @@
 #include "vqad/vqmodel/operatlink.h"
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBZmienKerg>("TMBZmienKerg");
+[[maybe_unused]] const bool kTMBZmienKerg = RegisterTool<TMBZmienKerg>("TMBZmienKerg");
 constexpr const char* kCaption = "Zmiana kergu obiektu";
 
 // The active document, or nothing; an empty one counts as none.

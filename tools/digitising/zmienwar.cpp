@@ -20,7 +20,7 @@
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBZmienWar>("TMBZmienWar");
+[[maybe_unused]] const bool kTMBZmienWar = RegisterTool<TMBZmienWar>("TMBZmienWar");
 
 // Description placements of the point number (103) go to the height (2) on height symbols.
 void MoveNumberPlacementsToHeight(TMBCellElement& cell) {

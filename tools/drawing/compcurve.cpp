@@ -27,7 +27,7 @@
 #include "tools/core/tools_window.h"
 
 namespace {
-const bool kRegistered = RegisterToolMaker(
+const bool kRegisteredCompCurve = RegisterToolMaker(
     "TMBToolCompCurve", [](TToolsWindow* form) { return std::make_unique<TMBToolCompCurve>(form); });
 
 bool Same(const DPoint3d& a, const DPoint2d& b) { return a.x == b.x && a.y == b.y; }
@@ -36,7 +36,7 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 }  // namespace
 
 TMBToolCompCurve::TMBToolCompCurve(TToolsWindow* form) : drawn(std::make_unique<TMBLineElement>(MBK_LINESTRING)) {
-    (void)kRegistered;
+    (void)kRegisteredCompCurve;
     DescribeTool(*this, "TMBToolCompCurve", form);
     modeWord = 17;
     flagByte = 1;

@@ -21,7 +21,7 @@
 #include "vcl/vq_boxes.h"
 
 namespace {
-const bool kRegistered = RegisterToolMaker(
+const bool kRegisteredModifyCompCurve = RegisterToolMaker(
     "TMBToolModifyCompCurve", [](TToolsWindow* form) { return std::make_unique<TMBToolModifyCompCurve>(form); });
 
 double Dist(const DPoint2d& a, const DPoint2d& b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -242,7 +242,7 @@ bool TMBToolCompCurve::OrthoVertex(double abscissa, double ordinate) {
 }
 
 TMBToolModifyCompCurve::TMBToolModifyCompCurve(TToolsWindow* form) : TMBToolCompCurve(form) {
-    (void)kRegistered;
+    (void)kRegisteredModifyCompCurve;
     DescribeTool(*this, "TMBToolModifyCompCurve", form);
     modeWord = 33;
     drawn.reset();

@@ -20,7 +20,7 @@
 
 namespace {
 
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolSkarpa>("TMBToolSkarpa");
+[[maybe_unused]] const bool kTMBToolSkarpa = RegisterTool<TMBToolSkarpa>("TMBToolSkarpa");
 
 void Remove(std::vector<filefposTYP>& list, filefposTYP pos) { std::erase(list, pos); }
 

@@ -12,7 +12,7 @@
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolPlaceCurve>("TMBToolPlaceCurve");
+[[maybe_unused]] const bool kTMBToolPlaceCurve = RegisterTool<TMBToolPlaceCurve>("TMBToolPlaceCurve");
 }  // namespace
 
 std::string& ContourHeightText() {

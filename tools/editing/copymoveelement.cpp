@@ -12,7 +12,7 @@
 #include "vcl/vq_boxes.h"
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolCopyMoveElement>("TMBToolCopyMoveElement");
+[[maybe_unused]] const bool kTMBToolCopyMoveElement = RegisterTool<TMBToolCopyMoveElement>("TMBToolCopyMoveElement");
 }  // namespace
 
 TMBToolCopyMoveElement::TMBToolCopyMoveElement(TToolsWindow* form) {

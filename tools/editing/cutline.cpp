@@ -15,7 +15,7 @@
 #include "tools/core/tools_window.h"
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolCutLine>("TMBToolCutLine");
+[[maybe_unused]] const bool kTMBToolCutLine = RegisterTool<TMBToolCutLine>("TMBToolCutLine");
 
 bool IsCurve(const TMBLineElement& l) { return l.Gettype() == MBK_CURVE; }
 

@@ -13,7 +13,7 @@
 #include "vcl/vq_boxes.h"
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolDeleteElement>("TMBToolDeleteElement");
+[[maybe_unused]] const bool kTMBToolDeleteElement = RegisterTool<TMBToolDeleteElement>("TMBToolDeleteElement");
 }  // namespace
 
 std::vector<filefposTYP> LinkedGroupMembers(const TMBElement* el) {

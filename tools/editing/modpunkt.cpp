@@ -18,7 +18,7 @@
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolModPunkt>("TMBToolModPunkt");
+[[maybe_unused]] const bool kTMBToolModPunkt = RegisterTool<TMBToolModPunkt>("TMBToolModPunkt");
 
 constexpr const char* kOldPlaceQuestion =
     "W poprzednim miejscu zostały linie konturów i/lub działek.\nPrzeniesienie punktu spowoduje wykazanie błędu "

@@ -17,7 +17,7 @@
 #include "tools/core/tools_window.h"
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBMoveParallelElement>("TMBMoveParallelElement");
+[[maybe_unused]] const bool kTMBMoveParallelElement = RegisterTool<TMBMoveParallelElement>("TMBMoveParallelElement");
 
 // The entered distance when its field shows a value, else 0.
 double EnteredDistance() {

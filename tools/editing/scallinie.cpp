@@ -13,7 +13,7 @@
 #include "tools/core/tools_window.h"
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolScalLinie>("TMBToolScalLinie");
+[[maybe_unused]] const bool kTMBToolScalLinie = RegisterTool<TMBToolScalLinie>("TMBToolScalLinie");
 
 constexpr const char* kAcceptQuestion =
     "Akceptujesz scalenie ?\nUwaga !\nW przypadku obiektów z atrybutami, priorytet mają te, które były w obiekcie "

@@ -29,7 +29,7 @@
 
 namespace {
 
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBToolSymb>("TMBToolSymb");
+[[maybe_unused]] const bool kTMBToolSymb = RegisterTool<TMBToolSymb>("TMBToolSymb");
 
 constexpr const char* kName = "change symb";
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBWstawDymek>("TMBWstawDymek");
+[[maybe_unused]] const bool kTMBWstawDymek = RegisterTool<TMBWstawDymek>("TMBWstawDymek");
 
 constexpr std::uint8_t kFromObject = 4 | 8;
 constexpr std::uint8_t kGrid = 16, kNoFrame = 32, kFill = 64, kLeaderRight = 128;

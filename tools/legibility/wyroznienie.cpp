@@ -24,7 +24,7 @@
 
 namespace {
 
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBWyroznienie>("TMBWyroznienie");
+[[maybe_unused]] const bool kTMBWyroznienie = RegisterTool<TMBWyroznienie>("TMBWyroznienie");
 
 bool Down(const char* button) {
     if (!ToolsWindow()) return false;

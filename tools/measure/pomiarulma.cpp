@@ -21,7 +21,7 @@
 
 namespace {
 
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBPomiarULMAAreaByPkt>("TMBPomiarULMAAreaByPkt");
+[[maybe_unused]] const bool kTMBPomiarULMAAreaByPkt = RegisterTool<TMBPomiarULMAAreaByPkt>("TMBPomiarULMAAreaByPkt");
 
 constexpr const char* kName = "measure ulmaarea punkt";
 constexpr const char* kSettlementCaption = "Rozliczanie działek w budynkach";

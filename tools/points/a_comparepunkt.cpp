@@ -20,7 +20,7 @@
 TComparePunktFrm* ComparePunktFrm = nullptr;
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBPrzenAtr>("TMBPrzenAtr");
+[[maybe_unused]] const bool kTMBPrzenAtr = RegisterTool<TMBPrzenAtr>("TMBPrzenAtr");
 
 TComparePunktFrm::Answerer& TheAnswerer() {
     static TComparePunktFrm::Answerer a;

@@ -19,7 +19,7 @@
 #include "tools/core/tools_window.h"
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBModifySymbol>("TMBModifySymbol");
+[[maybe_unused]] const bool kTMBModifySymbol = RegisterTool<TMBModifySymbol>("TMBModifySymbol");
 
 constexpr const char* kProjectCaption = "Rzutowanie symbolu na obiekt liniowy";
 

@@ -26,7 +26,7 @@
 #include "tools/core/tools_window.h"
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBPlaceSymbol>("TMBPlaceSymbol");
+[[maybe_unused]] const bool kTMBPlaceSymbol = RegisterTool<TMBPlaceSymbol>("TMBPlaceSymbol");
 
 bool IsElevationType(std::uint16_t type) { return objtype::IsSpotHeight(type); }
 

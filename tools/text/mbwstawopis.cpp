@@ -24,7 +24,7 @@
 #include "tools/core/tools_window.h"
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterTool<TMBWstawOpis>("TMBWstawOpis");
+[[maybe_unused]] const bool kTMBWstawOpis = RegisterTool<TMBWstawOpis>("TMBWstawOpis");
 
 constexpr const char* kPlacementButtons[] = {"opisProsty", "opisNa", "opisWzdluz", "opis2pt", "opisUlam"};
 

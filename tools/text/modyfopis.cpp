@@ -19,7 +19,7 @@
 #include "tools/core/tools_window.h"
 
 namespace {
-[[maybe_unused]] const bool kRegistered1 = RegisterTool<TMBModyfOpis>("TMBModyfOpis");
+[[maybe_unused]] const bool kTMBModyfOpis = RegisterTool<TMBModyfOpis>("TMBModyfOpis");
 
 constexpr const char* kModyfCaption = "Modyfikuj położenie opisu";
 

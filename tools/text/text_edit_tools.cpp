@@ -14,9 +14,9 @@
 #include "vqad/vqmodel/vqatryb.h"
 
 namespace {
-[[maybe_unused]] const bool kRegistered1 = RegisterTool<TMBModifyStringText>("TMBModifyStringText");
-[[maybe_unused]] const bool kRegistered2 = RegisterTool<TMBDelOpisText>("TMBDelOpisText");
-[[maybe_unused]] const bool kRegistered3 = RegisterTool<TMBPlaceText4Wlaz>("TMBPlaceText4Wlaz");
+[[maybe_unused]] const bool kTMBModifyStringText = RegisterTool<TMBModifyStringText>("TMBModifyStringText");
+[[maybe_unused]] const bool kTMBDelOpisText = RegisterTool<TMBDelOpisText>("TMBDelOpisText");
+[[maybe_unused]] const bool kTMBPlaceText4Wlaz = RegisterTool<TMBPlaceText4Wlaz>("TMBPlaceText4Wlaz");
 
 constexpr const char* kLastDescription =
     "Wskazany atrybut nie będzie miał żadnego opisu. Czy usunąć też atrybut ?\n(Jeżeli chcesz automatycznie usunąć "

@@ -23,7 +23,6 @@ namespace vqdgn {
 
 namespace {
 
-constexpr double kDegPerRad = 57.29577951308232;
 constexpr double kPi = 3.14159265358979323846;
 
 std::vector<DGNPoint> ToDgn(const DgnExportContext& ctx, const DPoint2dVector& pts, std::size_t first,

@@ -21,7 +21,6 @@ namespace vqdgn {
 
 namespace {
 
-constexpr double kDegPerRad = 57.29577951308232;
 constexpr int kItalicFont = 23;
 constexpr int kNormalFont = 1;
 

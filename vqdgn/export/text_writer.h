@@ -16,6 +16,9 @@ namespace vqdgn {
 
 class DgnElementList;
 
+// Degrees in a radian: a design file keeps its angles in degrees.
+constexpr double kDegPerRad = 57.29577951308232;
+
 // Longest text a design-file text element keeps (its length is one byte).
 constexpr std::size_t kMaxTextBytes = 255;
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-TMBFile* FileOr(TMBFile* d) { return d ? d : VQadGlobal().GetF(); }
-
 // Live elements whose range may hold p (the equality's tolerance around it), ascending.
 std::vector<filefposTYP> Near(const TMBFile& f, const DPoint2d& p) {
   const double e = dpmGetEPSIL();
@@ -49,7 +47,7 @@ double Reach(const TMBElement& el, const DPoint2d& p) {
 int ZnajdzPunktyWPunkcie(std::vector<TMBElement*>* out, const DPoint2d& p, bool pointsOnly, TMBFile* drawing, bool,
                          TVQLokalnyScanner** scanner) {
   if (out) out->clear();
-  TMBFile* f = FileOr(drawing);
+  TMBFile* f = VQadGlobal().FileOr(drawing);
   if (!f) return 0;
   if (scanner && !*scanner) *scanner = new TVQLokalnyScanner();
   const TVQLokalnyScanner* filter = scanner ? *scanner : nullptr;
@@ -67,7 +65,7 @@ int ZnajdzPunktyWPunkcie(std::vector<TMBElement*>* out, const DPoint2d& p, bool 
 
 int ZnajdzLinieWPunkcie(const std::uint16_t* types, const DPoint2d& p, TMBFile* drawing, std::vector<TMBElement*>* out) {
   if (out) out->clear();
-  TMBFile* f = FileOr(drawing);
+  TMBFile* f = VQadGlobal().FileOr(drawing);
   if (!f) return 0;
   int n = 0;
   for (filefposTYP pos : Near(*f, p)) {
@@ -90,7 +88,7 @@ int ZnajdzLinieWPunkcie(const std::uint16_t* types, const DPoint2d& p, TMBFile* 
 }
 
 TMBElement* ZnajdzShapeWPunkcie(std::uint16_t type, const DPoint2d& p, TMBFile* drawing) {
-  TMBFile* f = FileOr(drawing);
+  TMBFile* f = VQadGlobal().FileOr(drawing);
   if (!f) return nullptr;
   std::vector<filefposTYP> cand;
   f->QueryRange(MBRange(p), cand);
@@ -114,7 +112,7 @@ TMBElement* ZnajdzShapeWPunkcie(std::uint16_t type, const DPoint2d& p, TMBFile* 
 }
 
 int CzyscVeduzor(const std::uint16_t* types, TMBFile* drawing) {
-  TMBFile* f = FileOr(drawing);
+  TMBFile* f = VQadGlobal().FileOr(drawing);
   if (!f || !types) return 0;
   int n = 0;
   for (; *types; ++types)

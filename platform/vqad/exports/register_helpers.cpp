@@ -7,8 +7,6 @@
 
 namespace {
 
-TMBFile* FileOr(TMBFile* d) { return d ? d : VQadGlobal().GetF(); }
-
 template <class T>
 T* MadeFrom(const TMBElement& src, T* el, std::uint8_t kind) {
   el->AssignMBEl(src);
@@ -24,7 +22,7 @@ T* MadeFrom(const TMBElement& src, T* el, std::uint8_t kind) {
 }  // namespace
 
 bool UstawPadded2(TMBFile* drawing) {
-  TMBFile* f = FileOr(drawing);
+  TMBFile* f = VQadGlobal().FileOr(drawing);
   if (!f) return false;
   for (filefposTYP p = 1; p < f->ElementCount(); ++p)
     if (TMBElement* el = f->getElement(p)) el->SetScratchMark(0);
@@ -33,7 +31,7 @@ bool UstawPadded2(TMBFile* drawing) {
 
 bool DajListeLacznychPunktow(std::vector<TMBLacznyPunktElement*>& out, TMBFile* drawing) {
   out.clear();
-  TMBFile* f = FileOr(drawing);
+  TMBFile* f = VQadGlobal().FileOr(drawing);
   if (!f) return false;
   for (filefposTYP p = 1; p < f->ElementCount(); ++p) {
     TMBElement* el = f->getElement(p);
@@ -44,7 +42,7 @@ bool DajListeLacznychPunktow(std::vector<TMBLacznyPunktElement*>& out, TMBFile* 
 }
 
 int KasujLacznePunkty(TMBFile* drawing) {
-  TMBFile* f = FileOr(drawing);
+  TMBFile* f = VQadGlobal().FileOr(drawing);
   std::vector<TMBLacznyPunktElement*> ties;
   if (!DajListeLacznychPunktow(ties, f)) return 0;
   int n = 0;
@@ -54,7 +52,7 @@ int KasujLacznePunkty(TMBFile* drawing) {
 }
 
 int NowyIdLacznegoPunktu(TMBFile* drawing) {
-  TMBFile* f = FileOr(drawing);
+  TMBFile* f = VQadGlobal().FileOr(drawing);
   if (!f) return 0;
   std::uint32_t best = 0;
   for (filefposTYP p = 1; p < f->ElementCount(); ++p)

@@ -79,6 +79,8 @@ class TVQadGlobal {
 
   // --- drawings and views ---
   TMBFile* GetF() const { return file_; }
+  // The given drawing, or the active one when none is given.
+  TMBFile* FileOr(TMBFile* file) const { return file ? file : file_; }
   void SetF(TMBFile* file);
   TVFrm* GetFACTIVEVIEW() const;
   // The view set (views/view_set.cpp).

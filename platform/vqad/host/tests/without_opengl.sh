@@ -6,13 +6,22 @@ set -u
 # command runs (the window tests' X server is up beside this test).
 unset DISPLAY WAYLAND_DISPLAY
 home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-out=$(XDG_CONFIG_HOME="$home/c" XDG_STATE_HOME="$home/s" XDG_DATA_HOME="$home/d" QT_QPA_PLATFORM=offscreen \
-      timeout 20 "$1" 2>&1)
-rc=$?
-echo "$out" | grep -v propagateSizeHints
-if [ "$rc" -ne 124 ]; then
-  echo "the program ended by itself (exit $rc)" >&2
+out="$home/out"
+XDG_CONFIG_HOME="$home/c" XDG_STATE_HOME="$home/s" XDG_DATA_HOME="$home/d" QT_QPA_PLATFORM=offscreen \
+  "$1" >"$out" 2>&1 &
+pid=$!
+trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -rf "$home"' EXIT
+# The word comes within 20 s; the program must still be running a while after it.
+for _ in $(seq 200); do
+  grep -q "Brak OpenGL" "$out" && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+sleep 3
+grep -v propagateSizeHints "$out"
+if ! kill -0 "$pid" 2>/dev/null; then
+  wait "$pid"
+  echo "the program ended by itself (exit $?)" >&2
   exit 1
 fi
-echo "$out" | grep -q "Brak OpenGL.*Mesa" || { echo "no word of the missing OpenGL" >&2; exit 1; }
+grep -q "Brak OpenGL.*Mesa" "$out" || { echo "no word of the missing OpenGL" >&2; exit 1; }
