@@ -340,11 +340,18 @@ TEST(MenuRules, MemoryFlatOverManyModuleLoads) {
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
+    // Live heap bytes are exact under the sanitizer: fewer cycles show the same growth a cycle.
+#ifdef __SANITIZE_ADDRESS__
+    constexpr int kCycles = 2000;
+#else
+    constexpr int kCycles = 10000;
+#endif
     cycle(500);
     const long before = residentKb();
-    cycle(10000);
+    cycle(kCycles);
     const long grown = residentKb() - before;
-    EXPECT_LT(grown, 16 * 1024) << grown << " kB";
+    // At most 1.6 kB a cycle.
+    EXPECT_LT(grown, 16 * 1024 * kCycles / 10000) << grown << " kB over " << kCycles << " cycles";
     EXPECT_TRUE(w.ModuleItems().empty());
     zrnmenu::SetMenuWindow(nullptr);
 }

@@ -241,6 +241,10 @@ int WorkerThreads();
 void SetHugePages(bool on);
 bool HugePages();
 
+// Whether pixel memory of this many bytes can be had at all (at most the machine's physical memory, the
+// rule every bitmap allocation here follows).
+bool FitsInMemory(double bytes);
+
 // New bitmap, rows padded to `padding` bytes, filled with `background` (white when null).
 GflBitmap* AllocBitmap(BitmapType type, int32_t width, int32_t height, int padding = 4,
                        const GflColor* background = nullptr);

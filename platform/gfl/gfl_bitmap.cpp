@@ -333,6 +333,8 @@ void SetRowPadding(GflBitmap* b) {
 
 using namespace detail;
 
+bool FitsInMemory(double bytes) { return bytes <= static_cast<double>(PhysicalMemory()); }
+
 uint64_t NextBitmapGeneration() {
     static std::atomic<uint64_t> next{1};
     return next.fetch_add(1, std::memory_order_relaxed);

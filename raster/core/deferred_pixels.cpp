@@ -161,10 +161,18 @@ void SetDeferredReadBytes(uint64_t bytes) { deferredBytes.store(bytes > 0 ? byte
 
 void SetFullReadListener(FullReadListener told) { listener.store(told); }
 
+namespace {
+
+double DecodedBytes(const GFLIMG& raster) {
+    return static_cast<double>(raster.FileInfo.BitsPerComponent) * raster.FileInfo.ComponentsPerPixel *
+           static_cast<double>(raster.FileInfo.Width) * static_cast<double>(raster.FileInfo.Height) / 8.0;
+}
+
+}  // namespace
+
 bool DefersFullRead(const GFLIMG& raster) {
     const int tiff = gfl::GetFormatIndexByName("tiff");
-    const double bytes = static_cast<double>(raster.FileInfo.BitsPerComponent) * raster.FileInfo.ComponentsPerPixel *
-                         static_cast<double>(raster.FileInfo.Width) * static_cast<double>(raster.FileInfo.Height) / 8.0;
+    const double bytes = DecodedBytes(raster);
     return !raster.IsMonochrome() && tiff >= 0 && raster.FileInfo.FormatIndex == tiff &&
            raster.LoadParams.ImageWanted <= 1 && bytes >= static_cast<double>(deferredBytes.load());
 }
@@ -177,6 +185,11 @@ int PreviewShiftFor(int width, int height) {
 
 int ReadRasterPreview(GFLIMG& raster, const std::string& path, std::string& error) {
     raster.PreviewTiles.clear();
+    // The full read that follows could never hold the pixels: refused before a grid of its size is made.
+    if (!gfl::FitsInMemory(DecodedBytes(raster))) {
+        error = ErrorText(gfl::kNoMemory);
+        return gfl::kNoMemory;
+    }
     try {
         GFLIMG grid;
         grid.PixelWidth = raster.FileInfo.Width;
