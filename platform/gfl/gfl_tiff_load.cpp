@@ -752,14 +752,22 @@ int DecodeInto(const std::string& path, int imageWanted, OpenedImage& o, uint16_
     return ReadUnits(o.tif.get(), path, imageWanted, l, PieceTarget(l, origin, g, *pieces), nullptr, stop);
 }
 
-// The file's own reduced image (an overview: a later image of the chain marked reduced, of the
-// first image's kind) with the fewest pixels that still has about across x down (an eighth less
-// at most); its image number (2 on), 0 when there is none.
-int OverviewFor(TIFF* tif, const Layout& main, size_t across, size_t down) {
+// Whether an overview of w x h can be one of an image of W x H: both sides divided by one factor,
+// each rounded either way (w = W / f + a, h = H / f + b, |a|, |b| < 1, so |h W - w H| < W + H).
+bool OverviewSizeFits(uint32_t w, uint32_t h, uint32_t W, uint32_t H) {
+    const int64_t skew = int64_t{h} * W - int64_t{w} * H;
+    return (skew < 0 ? -skew : skew) < int64_t{W} + H;
+}
+
+// The reduced image (an overview: an image of the chain marked reduced, of the main image's kind)
+// with the fewest pixels that still has about across x down (an eighth less at most): its image
+// number (1 on), 0 when there is none. In the file itself the overviews follow the first image; a
+// file of overviews alone may start with one, and must be made for the main image's size.
+int OverviewFor(TIFF* tif, const Layout& main, size_t across, size_t down, bool sidecar) {
     const tdir_t images = TIFFNumberOfDirectories(tif);
     int best = 0;
     uint64_t bestPixels = 0;
-    for (tdir_t d = 1; d < images && d < 64; ++d) {
+    for (tdir_t d = sidecar ? 0 : 1; d < images && d < 64; ++d) {
         if (!TIFFSetDirectory(tif, d)) break;
         uint32_t kind = 0;
         TIFFGetFieldDefaulted(tif, TIFFTAG_SUBFILETYPE, &kind);
@@ -768,6 +776,7 @@ int OverviewFor(TIFF* tif, const Layout& main, size_t across, size_t down) {
         if (l.type != main.type || l.spp != main.spp || l.bps != main.bps || l.photometric != main.photometric ||
             l.width >= main.width || l.height >= main.height || l.width < across - across / 8 || l.height < down - down / 8)
             continue;
+        if (sidecar && !OverviewSizeFits(l.width, l.height, main.width, main.height)) continue;
         const uint64_t pixels = uint64_t{l.width} * l.height;
         if (best == 0 || pixels < bestPixels) {
             best = static_cast<int>(d) + 1;
@@ -776,6 +785,16 @@ int OverviewFor(TIFF* tif, const Layout& main, size_t across, size_t down) {
     }
     TIFFSetDirectory(tif, 0);
     return best;
+}
+
+// The overviews GDAL keeps beside a TIFF (`gdaladdo -ro`): FILE.ovr, else FILE.OVR, FILE the whole
+// name with its extension; "" when neither is there.
+std::string SidecarOverviewPath(const std::string& path) {
+    for (const char* ending : {".ovr", ".OVR"}) {
+        const std::string candidate = path + ending;
+        if (access(candidate.c_str(), R_OK) == 0) return candidate;
+    }
+    return {};
 }
 
 // The samples taken from an overview: each sampled pixel's centre scaled into it.
@@ -848,14 +867,27 @@ int TiffLoadSamples(const std::string& path, uint16_t origin, const std::vector<
             if (v[i] < 0 || static_cast<uint32_t>(v[i]) >= n || (i > 0 && v[i] <= v[i - 1])) return false;
         return !v.empty();
     };
-    if (l.source != Source::Bits && inside(rows, l.height) && inside(columns, l.width))
-        if (const int image = OverviewFor(o.tif.get(), l, columns.size(), rows.size())) {
-            BitmapPtr out;
+    if (l.source != Source::Bits && inside(rows, l.height) && inside(columns, l.width)) {
+        BitmapPtr out;
+        if (const int image = OverviewFor(o.tif.get(), l, columns.size(), rows.size(), false)) {
             if (int e = SamplesFromOverview(path, image, l, origin, rows, columns, padding, &out)) return e;
+        } else if (const std::string sidecar = SidecarOverviewPath(path); !sidecar.empty()) {
+            // Overviews in a file of their own: one that does not fit or does not read is passed over.
+            const int image = [&] {
+                const TiffPtr other(OpenTiff(sidecar, "rm"));
+                return other ? OverviewFor(other.get(), l, columns.size(), rows.size(), true) : 0;
+            }();
+            if (image && SamplesFromOverview(sidecar, image, l, origin, rows, columns, padding, &out) != kNoError) {
+                out.reset();
+                ClearFailure();
+            }
+        }
+        if (out) {
             SetRowPadding(out.get());
             *bitmap = out.release();
             return kNoError;
         }
+    }
     if (TIFFIsTiled(o.tif.get()) || l.planar == PLANARCONFIG_SEPARATE || l.source == Source::Bits ||
         l.source == Source::Generic)
         return kUnknownFormat;
