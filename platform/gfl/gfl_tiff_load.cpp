@@ -330,6 +330,58 @@ private:
     GflBitmap& out_;
 };
 
+// An overview's rows and columns into the samples taken from it: file row y gives the Data rows
+// first[y] .. first[y] + count[y] - 1 of the bitmap (none when first[y] < 0), its column xs[j]
+// their pixel j (xs ascending, repeats allowed). Rows come whole or a tile's width at a time, one
+// plane or all; when the overview has exactly the samples' columns they are converted in place.
+class ScaledSampleTarget final : public RowTarget {
+public:
+    ScaledSampleTarget(const Layout& l, const std::vector<int32_t>& first, const std::vector<int32_t>& count,
+                       const std::vector<uint32_t>& xs, GflBitmap& out)
+        : l_(l), first_(first), count_(count), xs_(xs), out_(out), same_(xs.size() == l.width) {}
+
+    void Put(uint32_t y, uint32_t x0, uint32_t n, const uint8_t* src, int s) const override {
+        const int32_t i0 = first_[y];
+        if (i0 < 0) return;
+        const bool plane = s >= 0 && l_.planar == PLANARCONFIG_SEPARATE;
+        const auto convert = [&](uint8_t* row, uint32_t at) {
+            if (plane) ConvertPlane(l_, static_cast<uint16_t>(s), src, row, at, n);
+            else ConvertContig(l_, src, row, at, n);
+        };
+        const size_t bpp = out_.BytesPerPixel;
+        // The bytes of a pixel this call fills: all, or one plane's.
+        size_t at = 0, len = bpp;
+        if (plane && l_.spp > 1) {
+            at = l_.source == Source::GreyAlpha && s > 0 ? 3 : static_cast<size_t>(s);
+            len = l_.source == Source::GreyAlpha && s == 0 ? 3 : 1;
+        }
+        const auto from = std::lower_bound(xs_.begin(), xs_.end(), x0);
+        const auto to = std::lower_bound(from, xs_.end(), x0 + n);
+        const size_t j0 = static_cast<size_t>(from - xs_.begin());
+        if (same_) {
+            convert(out_.Row(i0), x0);
+        } else {
+            thread_local std::vector<uint8_t> run;
+            run.resize(static_cast<size_t>(n) * bpp);
+            convert(run.data(), 0);
+            uint8_t* d = out_.Row(i0);
+            for (auto x = from; x != to; ++x)
+                std::memcpy(d + static_cast<size_t>(x - xs_.begin()) * bpp + at, run.data() + (*x - x0) * bpp + at, len);
+        }
+        for (int32_t i = i0 + 1; i < i0 + count_[y]; ++i)
+            for (size_t j = j0; j < j0 + static_cast<size_t>(to - from); ++j)
+                std::memcpy(out_.Row(i) + j * bpp + at, out_.Row(i0) + j * bpp + at, len);
+    }
+
+private:
+    const Layout& l_;
+    const std::vector<int32_t>& first_;
+    const std::vector<int32_t>& count_;
+    const std::vector<uint32_t>& xs_;
+    GflBitmap& out_;
+    bool same_;  // the overview's columns are the samples'
+};
+
 // One strip or tile of one plane.
 struct Unit {
     uint32_t index;  // libtiff's strip or tile number
@@ -803,24 +855,41 @@ int SamplesFromOverview(const std::string& path, int image, const Layout& main, 
                         BitmapPtr* result) {
     OpenedImage o;
     if (int e = OpenImage(path, image, &o)) return e;
-    const PieceGrid whole{static_cast<int32_t>(o.l.width), static_cast<int32_t>(o.l.height), 1, 1};
-    std::vector<BitmapPtr> pieces;
-    if (int e = DecodeInto(path, image, o, origin, whole, 4, &pieces)) return DecodeFailure(e);
-    const GflBitmap& from = *pieces[0];
+    const Layout& l = o.l;
     int e = kNoError;
     BitmapPtr out(NewBitmap(main.type, static_cast<int64_t>(columns.size()), static_cast<int64_t>(rows.size()), padding,
                             origin, &e));
     if (!out) return e;
     const auto scaled = [](int32_t at, uint32_t from, uint32_t to) {
-        return static_cast<int32_t>(std::min<uint64_t>(to - 1, (2 * uint64_t(at) + 1) * to / (2 * uint64_t{from})));
+        return static_cast<uint32_t>(std::min<uint64_t>(to - 1, (2 * uint64_t(at) + 1) * to / (2 * uint64_t{from})));
     };
-    std::vector<int32_t> x(columns.size());
-    for (size_t j = 0; j < columns.size(); ++j) x[j] = scaled(columns[j], main.width, o.l.width) * from.BytesPerPixel;
-    const size_t bytes = from.BytesPerPixel;
+    // Data rows of the overview as the samples' Data rows count them, then its file rows.
+    std::vector<int32_t> first(l.height, -1), count(l.height, 0);
     for (size_t i = 0; i < rows.size(); ++i) {
-        const uint8_t* s = from.Row(scaled(rows[i], main.height, o.l.height));
-        uint8_t* d = out->Row(static_cast<int32_t>(i));
-        for (size_t j = 0; j < columns.size(); ++j) std::memcpy(d + j * bytes, s + x[j], bytes);
+        const uint32_t k = scaled(rows[i], main.height, l.height);
+        const uint32_t y = origin == kOriginBottomLeft ? l.height - 1 - k : k;
+        if (first[y] < 0) first[y] = static_cast<int32_t>(i);
+        ++count[y];
+    }
+    std::vector<uint32_t> xs(columns.size());
+    for (size_t j = 0; j < columns.size(); ++j) xs[j] = scaled(columns[j], main.width, l.width);
+    // The rows decoded straight into the samples; only libtiff's RGBA reader takes the whole overview.
+    e = l.source == Source::Generic
+            ? kUnknownFormat
+            : ReadUnits(o.tif.get(), path, image, l, ScaledSampleTarget(l, first, count, xs, *out), &first);
+    if (e == kUnknownFormat) {
+        const PieceGrid whole{static_cast<int32_t>(l.width), static_cast<int32_t>(l.height), 1, 1};
+        std::vector<BitmapPtr> pieces;
+        if ((e = DecodeInto(path, image, o, origin, whole, 4, &pieces))) return DecodeFailure(e);
+        const GflBitmap& from = *pieces[0];
+        const size_t bytes = from.BytesPerPixel;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const uint8_t* src = from.Row(static_cast<int32_t>(scaled(rows[i], main.height, l.height)));
+            uint8_t* d = out->Row(static_cast<int32_t>(i));
+            for (size_t j = 0; j < columns.size(); ++j) std::memcpy(d + j * bytes, src + xs[j] * bytes, bytes);
+        }
+    } else if (e) {
+        return DecodeFailure(e);
     }
     *result = std::move(out);
     return kNoError;

@@ -99,8 +99,8 @@ std::vector<int32_t> Spread(int n, int side) {
 constexpr int kW = 300, kH = 200;
 
 // A tiled GeoTIFF with GDAL's external overviews: the samples are the pixels of the overview level
-// nearest them (at least as many pixels, an eighth less at most), each sample's centre scaled into
-// it, for either origin; the overviews as the driver writes them by default (uncompressed, a plane
+// nearest them (at least as many pixels, an eighth less at most; or exactly its own), each sample's
+// centre scaled into it, for either origin; the overviews as the driver writes them by default (uncompressed, a plane
 // a band) and compressed as the main image.
 TEST(GdalOverviewsPeer, SampledReadGivesThePixelsOfGdalsOverviewLevel) {
     struct Case {
@@ -119,7 +119,7 @@ TEST(GdalOverviewsPeer, SampledReadGivesThePixelsOfGdalsOverviewLevel) {
         const std::string path = (dir / "ortho.tif").string();
         WriteGeoTiff(path, kW, kH, 3, true);
         AddExternalOverviews(path, c.config);
-        for (const Samples& s : {Samples{80, 52, 1}, Samples{160, 104, 0}}) {
+        for (const Samples& s : {Samples{80, 52, 1}, Samples{75, 50, 1}, Samples{160, 104, 0}}) {
             int ow = 0, oh = 0;
             const std::vector<uint8_t> level = GdalPixels(path, s.level, &ow, &oh);
             ASSERT_FALSE(level.empty());
