@@ -338,7 +338,9 @@ class ScaledSampleTarget final : public RowTarget {
 public:
     ScaledSampleTarget(const Layout& l, const std::vector<int32_t>& first, const std::vector<int32_t>& count,
                        const std::vector<uint32_t>& xs, GflBitmap& out)
-        : l_(l), first_(first), count_(count), xs_(xs), out_(out), same_(xs.size() == l.width) {}
+        : l_(l), first_(first), count_(count), xs_(xs), out_(out), same_(xs.size() == l.width) {
+        for (size_t j = 0; same_ && j < xs.size(); ++j) same_ = xs[j] == j;
+    }
 
     void Put(uint32_t y, uint32_t x0, uint32_t n, const uint8_t* src, int s) const override {
         const int32_t i0 = first_[y];

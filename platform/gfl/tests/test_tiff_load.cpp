@@ -543,7 +543,9 @@ TEST(TiffLoad, SampledReadTakesTheFilesOwnOverview) {
             uint32_t image, side;  // the overview expected, its width
         };
         const Case cases[] = {{{1, 5, 9, 13, 17, 21, 25, 29, 33, 37, 41, 45}, {3, 7, 11, 15, 19, 23, 27, 31, 35, 39, 43, 47, 51, 55, 59, 63}, 2, 16},
-                              {{0, 10, 47}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 1, 32}};
+                              {{0, 10, 47}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 1, 32},
+                              // as many columns as the overview has, two in one of its columns
+                              {{1, 5, 9, 13, 17, 21, 25, 29, 33, 37, 41, 45}, {0, 1, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60}, 2, 16}};
         for (const Case& c : cases)
             for (const uint16_t origin : {kOriginTopLeft, kOriginBottomLeft}) {
                 SCOPED_TRACE(std::to_string(c.columns.size()) + " columns, origin " + std::to_string(origin));
