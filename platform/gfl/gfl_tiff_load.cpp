@@ -366,16 +366,27 @@ public:
             thread_local std::vector<uint8_t> run;
             run.resize(static_cast<size_t>(n) * bpp);
             convert(run.data(), 0);
-            uint8_t* d = out_.Row(i0);
-            for (auto x = from; x != to; ++x)
-                std::memcpy(d + static_cast<size_t>(x - xs_.begin()) * bpp + at, run.data() + (*x - x0) * bpp + at, len);
+            uint8_t* d = out_.Row(i0) + j0 * bpp + at;
+            const uint8_t* r = run.data() + at;
+            for (auto x = from; x != to; ++x, d += bpp) Copy(d, r + (*x - x0) * bpp, len);
         }
-        for (int32_t i = i0 + 1; i < i0 + count_[y]; ++i)
-            for (size_t j = j0; j < j0 + static_cast<size_t>(to - from); ++j)
-                std::memcpy(out_.Row(i) + j * bpp + at, out_.Row(i0) + j * bpp + at, len);
+        const size_t picked = static_cast<size_t>(to - from);
+        for (int32_t i = i0 + 1; i < i0 + count_[y]; ++i) {
+            const uint8_t* r = out_.Row(i0) + j0 * bpp + at;
+            uint8_t* d = out_.Row(i) + j0 * bpp + at;
+            if (len == bpp) std::memcpy(d, r, picked * bpp);
+            else for (size_t j = 0; j < picked; ++j) Copy(d + j * bpp, r + j * bpp, len);
+        }
     }
 
 private:
+    // A pixel's bytes, or one sample of them: a call of its own for each would cost more than the copy.
+    static void Copy(uint8_t* d, const uint8_t* s, size_t len) {
+        if (len == 1) *d = *s;
+        else if (len == 3) d[0] = s[0], d[1] = s[1], d[2] = s[2];
+        else std::memcpy(d, s, len);
+    }
+
     const Layout& l_;
     const std::vector<int32_t>& first_;
     const std::vector<int32_t>& count_;
