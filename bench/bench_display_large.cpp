@@ -1,11 +1,14 @@
 // First display of a large RGB LZW orthophoto written by GDAL's GTiff driver (EPSG 2178, 0.1 m, the
-// driver's own strips; and again tiled with internal overviews), the whole raster fitted into a 1920 x 1200 view: ours reads the file into
+// driver's own strips; and again tiled: with internal overviews, without overviews, and with the
+// overviews in a file of their own, `FILE.tif.ovr` as `gdaladdo -ro` writes it), the whole raster
+// fitted into a 1920 x 1200 view: ours reads the file into
 // its record and level-0 tiles (the program's load) and draws the view under offscreen Mesa; the peer
 // is GDAL reading that window into the view's pixels (RasterIO to the output size, what
 // `gdal_translate -outsize` does). Peak memory is each child's over its start, beside the decoded
 // size. Every measurement runs in a child of its own, one thread each, the sides interleaved.
 //
-//   bench_display_large [folder [runs [sides]]]   default: a temporary folder, 3 rounds, "16000,32000"
+//   bench_display_large [folder [runs [sides [kinds]]]]   default: a temporary folder, 3 rounds,
+//                                                 "16000,32000", "strips,overviews,tiles,ovr"
 //   bench_display_large ours|load|redraw|steps|full|gdal FILE  one measurement ("load": ours without
 //                                                 the draw; "redraw": a second draw in a fresh context
 //                                                 alone; "steps": the slowest view step after it;
@@ -41,9 +44,25 @@ constexpr int kW = 1920, kH = 1200;
 constexpr double kPixel = 0.1;  // metres
 constexpr double kX0 = 7400000.0, kY0 = 5500000.0;
 
+// How the orthophoto is stored.
+enum class Kind { Strips, Overviews, Tiles, Ovr };
+
+struct KindName {
+    Kind kind;
+    const char* key;    // on the command line
+    const char* title;  // in the report
+    const char* file;   // ortho_SIDE<file>.tif
+};
+constexpr KindName kKinds[] = {{Kind::Strips, "strips", "strips", ""},
+                               {Kind::Overviews, "overviews", "tiles + overviews", "_tiled"},
+                               {Kind::Tiles, "tiles", "tiles, no overviews", "_tiles"},
+                               {Kind::Ovr, "ovr", "tiles + .ovr", "_ovr"}};
+
 // The orthophoto through GDAL's GTiff driver, LZW, its strips as the driver makes them; tiled:
-// 256-pixel tiles and internal overviews (2 to 64, averaged, what `gdaladdo` adds).
-void WriteOrtho(const fs::path& path, int side, bool tiled) {
+// 256-pixel tiles, with overviews 2 to 64 (averaged, what `gdaladdo` adds) inside the file, none,
+// or in FILE.tif.ovr (the file opened read-only, what `gdaladdo -ro` does: the driver's defaults).
+void WriteOrtho(const fs::path& path, int side, Kind kind) {
+    const bool tiled = kind != Kind::Strips;
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
     char** options = CSLSetNameValue(nullptr, "COMPRESS", "LZW");
     options = CSLSetNameValue(options, "BIGTIFF", "IF_SAFER");
@@ -67,7 +86,11 @@ void WriteOrtho(const fs::path& path, int side, bool tiled) {
                          static_cast<GSpacing>(side) * 3, 1, nullptr) != CE_None)
             throw std::runtime_error("write failed");
     }
-    if (tiled) {
+    if (kind == Kind::Ovr) {
+        ds.reset(GDALDataset::Open(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
+        if (!ds) throw std::runtime_error("cannot reopen " + path.string());
+    }
+    if (kind == Kind::Overviews || kind == Kind::Ovr) {
         int levels[] = {2, 4, 8, 16, 32, 64};
         if (ds->BuildOverviews("AVERAGE", 6, levels, 0, nullptr, nullptr, nullptr) != CE_None)
             throw std::runtime_error("overviews failed");
@@ -210,13 +233,15 @@ int main(int argc, char** argv) {
         while (*p && *p != ',') ++p;
         if (*p) ++p;
     }
+    const std::string keys = std::string(",") + (argc > 4 ? argv[4] : "strips,overviews,tiles,ovr") + ",";
     fs::create_directories(dir);
     bench::Summary summary;
     for (const int side : sides)
-        for (const bool tiled : {false, true}) {
-            const std::string kind = tiled ? "tiles + overviews" : "strips";
-            const fs::path file = dir / ("ortho_" + std::to_string(side) + (tiled ? "_tiled" : "") + ".tif");
-            if (!fs::exists(file)) WriteOrtho(file, side, tiled);
+        for (const KindName& k : kKinds) {
+            if (keys.find(std::string(",") + k.key + ",") == std::string::npos) continue;
+            const std::string kind = k.title;
+            const fs::path file = dir / ("ortho_" + std::to_string(side) + k.file + ".tif");
+            if (!fs::exists(file)) WriteOrtho(file, side, k.kind);
             const std::vector<bench::Variant> v = {
                 {"ours: load + first display", {"ours", file.string()}},
                 {"ours: load alone", {"load", file.string()}},

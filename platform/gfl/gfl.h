@@ -226,8 +226,11 @@ int LoadTiffPieces(const std::string& path, uint16_t origin, int32_t pieceWidth,
 // whose pixel (j, i) is that bitmap's pixel (columns[j], rows[i]). Only the strips holding those
 // rows are decoded; a file with its own overviews (reduced images after the first, as GDAL writes
 // them) gives the pixels of the overview nearest those samples instead, each pixel's centre scaled
-// into it. kUnknownFormat for an image this read does not take (tiles or separate planes without
-// an overview, 1 bit, a single huge strip, layouts only libtiff's RGBA reader knows): read it whole.
+// into it. Without them the overviews GDAL keeps beside the file (path + ".ovr", else + ".OVR", as
+// `gdaladdo -ro` writes them) are taken the same way, when they are of the image's kind and size;
+// others, and those that do not read, are passed over. kUnknownFormat for an image this read does
+// not take (tiles or separate planes without an overview, 1 bit, a single huge strip, layouts only
+// libtiff's RGBA reader knows): read it whole.
 int LoadTiffSamples(const std::string& path, uint16_t origin, const std::vector<int32_t>& rows,
                     const std::vector<int32_t>& columns, int padding, GflBitmap** bitmap);
 

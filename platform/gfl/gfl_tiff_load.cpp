@@ -330,6 +330,71 @@ private:
     GflBitmap& out_;
 };
 
+// An overview's rows and columns into the samples taken from it: file row y gives the Data rows
+// first[y] .. first[y] + count[y] - 1 of the bitmap (none when first[y] < 0), its column xs[j]
+// their pixel j (xs ascending, repeats allowed). Rows come whole or a tile's width at a time, one
+// plane or all; when the overview has exactly the samples' columns they are converted in place.
+class ScaledSampleTarget final : public RowTarget {
+public:
+    ScaledSampleTarget(const Layout& l, const std::vector<int32_t>& first, const std::vector<int32_t>& count,
+                       const std::vector<uint32_t>& xs, GflBitmap& out)
+        : l_(l), first_(first), count_(count), xs_(xs), out_(out), same_(xs.size() == l.width) {
+        for (size_t j = 0; same_ && j < xs.size(); ++j) same_ = xs[j] == j;
+    }
+
+    void Put(uint32_t y, uint32_t x0, uint32_t n, const uint8_t* src, int s) const override {
+        const int32_t i0 = first_[y];
+        if (i0 < 0) return;
+        const bool plane = s >= 0 && l_.planar == PLANARCONFIG_SEPARATE;
+        const auto convert = [&](uint8_t* row, uint32_t at) {
+            if (plane) ConvertPlane(l_, static_cast<uint16_t>(s), src, row, at, n);
+            else ConvertContig(l_, src, row, at, n);
+        };
+        const size_t bpp = out_.BytesPerPixel;
+        // The bytes of a pixel this call fills: all, or one plane's.
+        size_t at = 0, len = bpp;
+        if (plane && l_.spp > 1) {
+            at = l_.source == Source::GreyAlpha && s > 0 ? 3 : static_cast<size_t>(s);
+            len = l_.source == Source::GreyAlpha && s == 0 ? 3 : 1;
+        }
+        const auto from = std::lower_bound(xs_.begin(), xs_.end(), x0);
+        const auto to = std::lower_bound(from, xs_.end(), x0 + n);
+        const size_t j0 = static_cast<size_t>(from - xs_.begin());
+        if (same_) {
+            convert(out_.Row(i0), x0);
+        } else {
+            thread_local std::vector<uint8_t> run;
+            run.resize(static_cast<size_t>(n) * bpp);
+            convert(run.data(), 0);
+            uint8_t* d = out_.Row(i0) + j0 * bpp + at;
+            const uint8_t* r = run.data() + at;
+            for (auto x = from; x != to; ++x, d += bpp) Copy(d, r + (*x - x0) * bpp, len);
+        }
+        const size_t picked = static_cast<size_t>(to - from);
+        for (int32_t i = i0 + 1; i < i0 + count_[y]; ++i) {
+            const uint8_t* r = out_.Row(i0) + j0 * bpp + at;
+            uint8_t* d = out_.Row(i) + j0 * bpp + at;
+            if (len == bpp) std::memcpy(d, r, picked * bpp);
+            else for (size_t j = 0; j < picked; ++j) Copy(d + j * bpp, r + j * bpp, len);
+        }
+    }
+
+private:
+    // A pixel's bytes, or one sample of them: a call of its own for each would cost more than the copy.
+    static void Copy(uint8_t* d, const uint8_t* s, size_t len) {
+        if (len == 1) *d = *s;
+        else if (len == 3) d[0] = s[0], d[1] = s[1], d[2] = s[2];
+        else std::memcpy(d, s, len);
+    }
+
+    const Layout& l_;
+    const std::vector<int32_t>& first_;
+    const std::vector<int32_t>& count_;
+    const std::vector<uint32_t>& xs_;
+    GflBitmap& out_;
+    bool same_;  // the overview's columns are the samples'
+};
+
 // One strip or tile of one plane.
 struct Unit {
     uint32_t index;  // libtiff's strip or tile number
@@ -752,14 +817,22 @@ int DecodeInto(const std::string& path, int imageWanted, OpenedImage& o, uint16_
     return ReadUnits(o.tif.get(), path, imageWanted, l, PieceTarget(l, origin, g, *pieces), nullptr, stop);
 }
 
-// The file's own reduced image (an overview: a later image of the chain marked reduced, of the
-// first image's kind) with the fewest pixels that still has about across x down (an eighth less
-// at most); its image number (2 on), 0 when there is none.
-int OverviewFor(TIFF* tif, const Layout& main, size_t across, size_t down) {
+// Whether an overview of w x h can be one of an image of W x H: both sides divided by one factor,
+// each rounded either way (w = W / f + a, h = H / f + b, |a|, |b| < 1, so |h W - w H| < W + H).
+bool OverviewSizeFits(uint32_t w, uint32_t h, uint32_t W, uint32_t H) {
+    const int64_t skew = int64_t{h} * W - int64_t{w} * H;
+    return (skew < 0 ? -skew : skew) < int64_t{W} + H;
+}
+
+// The reduced image (an overview: an image of the chain marked reduced, of the main image's kind)
+// with the fewest pixels that still has about across x down (an eighth less at most): its image
+// number (1 on), 0 when there is none. In the file itself the overviews follow the first image; a
+// file of overviews alone may start with one, and must be made for the main image's size.
+int OverviewFor(TIFF* tif, const Layout& main, size_t across, size_t down, bool sidecar) {
     const tdir_t images = TIFFNumberOfDirectories(tif);
     int best = 0;
     uint64_t bestPixels = 0;
-    for (tdir_t d = 1; d < images && d < 64; ++d) {
+    for (tdir_t d = sidecar ? 0 : 1; d < images && d < 64; ++d) {
         if (!TIFFSetDirectory(tif, d)) break;
         uint32_t kind = 0;
         TIFFGetFieldDefaulted(tif, TIFFTAG_SUBFILETYPE, &kind);
@@ -768,6 +841,7 @@ int OverviewFor(TIFF* tif, const Layout& main, size_t across, size_t down) {
         if (l.type != main.type || l.spp != main.spp || l.bps != main.bps || l.photometric != main.photometric ||
             l.width >= main.width || l.height >= main.height || l.width < across - across / 8 || l.height < down - down / 8)
             continue;
+        if (sidecar && !OverviewSizeFits(l.width, l.height, main.width, main.height)) continue;
         const uint64_t pixels = uint64_t{l.width} * l.height;
         if (best == 0 || pixels < bestPixels) {
             best = static_cast<int>(d) + 1;
@@ -778,30 +852,57 @@ int OverviewFor(TIFF* tif, const Layout& main, size_t across, size_t down) {
     return best;
 }
 
+// The overviews GDAL keeps beside a TIFF (`gdaladdo -ro`): FILE.ovr, else FILE.OVR, FILE the whole
+// name with its extension; "" when neither is there.
+std::string SidecarOverviewPath(const std::string& path) {
+    for (const char* ending : {".ovr", ".OVR"}) {
+        const std::string candidate = path + ending;
+        if (access(candidate.c_str(), R_OK) == 0) return candidate;
+    }
+    return {};
+}
+
 // The samples taken from an overview: each sampled pixel's centre scaled into it.
 int SamplesFromOverview(const std::string& path, int image, const Layout& main, uint16_t origin,
                         const std::vector<int32_t>& rows, const std::vector<int32_t>& columns, int padding,
                         BitmapPtr* result) {
     OpenedImage o;
     if (int e = OpenImage(path, image, &o)) return e;
-    const PieceGrid whole{static_cast<int32_t>(o.l.width), static_cast<int32_t>(o.l.height), 1, 1};
-    std::vector<BitmapPtr> pieces;
-    if (int e = DecodeInto(path, image, o, origin, whole, 4, &pieces)) return DecodeFailure(e);
-    const GflBitmap& from = *pieces[0];
+    const Layout& l = o.l;
     int e = kNoError;
     BitmapPtr out(NewBitmap(main.type, static_cast<int64_t>(columns.size()), static_cast<int64_t>(rows.size()), padding,
                             origin, &e));
     if (!out) return e;
     const auto scaled = [](int32_t at, uint32_t from, uint32_t to) {
-        return static_cast<int32_t>(std::min<uint64_t>(to - 1, (2 * uint64_t(at) + 1) * to / (2 * uint64_t{from})));
+        return static_cast<uint32_t>(std::min<uint64_t>(to - 1, (2 * uint64_t(at) + 1) * to / (2 * uint64_t{from})));
     };
-    std::vector<int32_t> x(columns.size());
-    for (size_t j = 0; j < columns.size(); ++j) x[j] = scaled(columns[j], main.width, o.l.width) * from.BytesPerPixel;
-    const size_t bytes = from.BytesPerPixel;
+    // Data rows of the overview as the samples' Data rows count them, then its file rows.
+    std::vector<int32_t> first(l.height, -1), count(l.height, 0);
     for (size_t i = 0; i < rows.size(); ++i) {
-        const uint8_t* s = from.Row(scaled(rows[i], main.height, o.l.height));
-        uint8_t* d = out->Row(static_cast<int32_t>(i));
-        for (size_t j = 0; j < columns.size(); ++j) std::memcpy(d + j * bytes, s + x[j], bytes);
+        const uint32_t k = scaled(rows[i], main.height, l.height);
+        const uint32_t y = origin == kOriginBottomLeft ? l.height - 1 - k : k;
+        if (first[y] < 0) first[y] = static_cast<int32_t>(i);
+        ++count[y];
+    }
+    std::vector<uint32_t> xs(columns.size());
+    for (size_t j = 0; j < columns.size(); ++j) xs[j] = scaled(columns[j], main.width, l.width);
+    // The rows decoded straight into the samples; only libtiff's RGBA reader takes the whole overview.
+    e = l.source == Source::Generic
+            ? kUnknownFormat
+            : ReadUnits(o.tif.get(), path, image, l, ScaledSampleTarget(l, first, count, xs, *out), &first);
+    if (e == kUnknownFormat) {
+        const PieceGrid whole{static_cast<int32_t>(l.width), static_cast<int32_t>(l.height), 1, 1};
+        std::vector<BitmapPtr> pieces;
+        if ((e = DecodeInto(path, image, o, origin, whole, 4, &pieces))) return DecodeFailure(e);
+        const GflBitmap& from = *pieces[0];
+        const size_t bytes = from.BytesPerPixel;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const uint8_t* src = from.Row(static_cast<int32_t>(scaled(rows[i], main.height, l.height)));
+            uint8_t* d = out->Row(static_cast<int32_t>(i));
+            for (size_t j = 0; j < columns.size(); ++j) std::memcpy(d + j * bytes, src + xs[j] * bytes, bytes);
+        }
+    } else if (e) {
+        return DecodeFailure(e);
     }
     *result = std::move(out);
     return kNoError;
@@ -848,14 +949,27 @@ int TiffLoadSamples(const std::string& path, uint16_t origin, const std::vector<
             if (v[i] < 0 || static_cast<uint32_t>(v[i]) >= n || (i > 0 && v[i] <= v[i - 1])) return false;
         return !v.empty();
     };
-    if (l.source != Source::Bits && inside(rows, l.height) && inside(columns, l.width))
-        if (const int image = OverviewFor(o.tif.get(), l, columns.size(), rows.size())) {
-            BitmapPtr out;
+    if (l.source != Source::Bits && inside(rows, l.height) && inside(columns, l.width)) {
+        BitmapPtr out;
+        if (const int image = OverviewFor(o.tif.get(), l, columns.size(), rows.size(), false)) {
             if (int e = SamplesFromOverview(path, image, l, origin, rows, columns, padding, &out)) return e;
+        } else if (const std::string sidecar = SidecarOverviewPath(path); !sidecar.empty()) {
+            // Overviews in a file of their own: one that does not fit or does not read is passed over.
+            const int image = [&] {
+                const TiffPtr other(OpenTiff(sidecar, "rm"));
+                return other ? OverviewFor(other.get(), l, columns.size(), rows.size(), true) : 0;
+            }();
+            if (image && SamplesFromOverview(sidecar, image, l, origin, rows, columns, padding, &out) != kNoError) {
+                out.reset();
+                ClearFailure();
+            }
+        }
+        if (out) {
             SetRowPadding(out.get());
             *bitmap = out.release();
             return kNoError;
         }
+    }
     if (TIFFIsTiled(o.tif.get()) || l.planar == PLANARCONFIG_SEPARATE || l.source == Source::Bits ||
         l.source == Source::Generic)
         return kUnknownFormat;

@@ -5,7 +5,9 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "gfl/gfl.h"
@@ -472,36 +474,44 @@ TEST(TiffLoad, SampledReadRefusesWhatItDoesNotTake) {
 }
 
 
-// An RGB LZW image of 64 x 48 in 16-pixel tiles, then reduced images of 32 x 24 and 16 x 12 (as
-// GDAL writes internal overviews), and a reduced mask; pixel values tell the images apart.
+// Images of RGB LZW in 16-pixel tiles, one after another in a file: the main image (number 0) of
+// 64 x 48, reduced images of 32 x 24 and 16 x 12 and a reduced mask (as GDAL writes overviews);
+// pixel values tell the images apart.
 uint8_t OverviewValue(uint32_t image, uint32_t x, uint32_t y, uint16_t s) {
     return static_cast<uint8_t>(image * 60 + ((x * 7 + y * 3 + s) & 31));
 }
 
-void WriteTiledWithOverviews(const std::string& path) {
+struct Image {
+    uint32_t number, width, height;
+    uint16_t spp = 3;
+    bool mask = false;
+};
+const Image kMain{0, 64, 48}, kHalf{1, 32, 24}, kQuarter{2, 16, 12}, kMask{3, 16, 12, 3, true};
+
+void WriteImages(const std::string& path, const std::vector<Image>& images) {
     TIFF* tif = TIFFOpen(path.c_str(), "w");
     ASSERT_NE(tif, nullptr);
-    const uint32_t sides[][2] = {{64, 48}, {32, 24}, {16, 12}, {16, 12}};
-    for (uint32_t image = 0; image < 4; ++image) {
-        const uint32_t w = sides[image][0], h = sides[image][1];
-        const bool mask = image == 3;
+    for (const Image& image : images) {
+        const uint32_t w = image.width, h = image.height, spp = image.spp;
         TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
         TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
-        if (image > 0) TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE | (mask ? FILETYPE_MASK : 0));
+        if (image.number > 0)
+            TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE | (image.mask ? FILETYPE_MASK : 0));
         TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, spp);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, spp == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
         TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
         TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
         TIFFSetField(tif, TIFFTAG_TILEWIDTH, 16);
         TIFFSetField(tif, TIFFTAG_TILELENGTH, 16);
-        std::vector<uint8_t> tile(16 * 16 * 3);
+        std::vector<uint8_t> tile(16 * 16 * spp);
         for (uint32_t ty = 0; ty < h; ty += 16)
             for (uint32_t tx = 0; tx < w; tx += 16) {
                 for (uint32_t y = 0; y < 16; ++y)
                     for (uint32_t x = 0; x < 16; ++x)
-                        for (uint16_t c = 0; c < 3; ++c)
-                            tile[(y * 16 + x) * 3 + c] = mask ? 255 : OverviewValue(image, tx + x, ty + y, c);
+                        for (uint16_t c = 0; c < spp; ++c)
+                            tile[(y * 16 + x) * spp + c] =
+                                image.mask ? 255 : OverviewValue(image.number, tx + x, ty + y, c);
                 ASSERT_GT(TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0), 0);
             }
         ASSERT_TRUE(TIFFWriteDirectory(tif));
@@ -509,43 +519,124 @@ void WriteTiledWithOverviews(const std::string& path) {
     TIFFClose(tif);
 }
 
-// A file with its own overviews gives the samples from the smallest overview that holds about as
-// many pixels as were asked for (never its mask), each sample's centre scaled into it; the image
-// itself may be tiled. The whole read still reads the first image.
+// A file with overviews, its own or in FILE.ovr / FILE.OVR beside it (what `gdaladdo -ro` makes),
+// gives the samples from the smallest overview that holds about as many pixels as were asked for
+// (never its mask), each sample's centre scaled into it; the image itself may be tiled. The whole
+// read still reads the first image.
 TEST(TiffLoad, SampledReadTakesTheFilesOwnOverview) {
-    vqtest::TempDir dir;
-    const std::string path = (dir / "overviews.tif").string();
-    WriteTiledWithOverviews(path);
-    struct Case {
-        std::vector<int32_t> rows, columns;
-        uint32_t image, side;  // the overview expected, its width
+    struct Place {
+        const char* name;
+        const char* sidecar;  // "": the overviews in the file
     };
-    const Case cases[] = {{{1, 5, 9, 13, 17, 21, 25, 29, 33, 37, 41, 45}, {3, 7, 11, 15, 19, 23, 27, 31, 35, 39, 43, 47, 51, 55, 59, 63}, 2, 16},
-                          {{0, 10, 47}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 1, 32}};
-    for (const Case& c : cases)
-        for (const uint16_t origin : {kOriginTopLeft, kOriginBottomLeft}) {
-            SCOPED_TRACE(std::to_string(c.columns.size()) + " columns, origin " + std::to_string(origin));
-            GflBitmap* read = nullptr;
-            ASSERT_EQ(LoadTiffSamples(path, origin, c.rows, c.columns, 4, &read), kNoError);
-            const BitmapPtr picked(read);
-            ASSERT_EQ(picked->Width, static_cast<int32_t>(c.columns.size()));
-            ASSERT_EQ(picked->Height, static_cast<int32_t>(c.rows.size()));
-            const uint32_t oh = c.side * 48 / 64;
-            for (size_t i = 0; i < c.rows.size(); ++i)
-                for (size_t j = 0; j < c.columns.size(); ++j) {
-                    const uint32_t x = static_cast<uint32_t>((2 * c.columns[j] + 1) * c.side / 128);
-                    uint32_t y = static_cast<uint32_t>((2 * c.rows[i] + 1) * oh / 96);
-                    if (origin == kOriginBottomLeft) y = oh - 1 - y;  // Data rows count from the bottom
-                    for (uint16_t s = 0; s < 3; ++s)
-                        EXPECT_EQ(picked->Row(static_cast<int32_t>(i))[j * 3 + s], OverviewValue(c.image, x, y, s))
-                            << "row " << c.rows[i] << ", column " << c.columns[j];
-                }
+    for (const Place& layout : {Place{"in the file", ""}, Place{".ovr", ".ovr"}, Place{".OVR", ".OVR"}}) {
+        SCOPED_TRACE(layout.name);
+        vqtest::TempDir dir;
+        const std::string path = (dir / "overviews.tif").string();
+        if (*layout.sidecar) {
+            WriteImages(path, {kMain});
+            WriteImages(path + layout.sidecar, {kHalf, kQuarter, kMask});
+        } else {
+            WriteImages(path, {kMain, kHalf, kQuarter, kMask});
         }
-    GflBitmap* whole = nullptr;
-    ASSERT_EQ(LoadTiffBitmap(path, &whole, kOriginTopLeft), kNoError);
-    const BitmapPtr all(whole);
-    EXPECT_EQ(all->Width, 64);
-    EXPECT_EQ(all->Row(47)[63 * 3], OverviewValue(0, 63, 47, 0));
+        struct Case {
+            std::vector<int32_t> rows, columns;
+            uint32_t image, side;  // the overview expected, its width
+        };
+        const Case cases[] = {{{1, 5, 9, 13, 17, 21, 25, 29, 33, 37, 41, 45}, {3, 7, 11, 15, 19, 23, 27, 31, 35, 39, 43, 47, 51, 55, 59, 63}, 2, 16},
+                              {{0, 10, 47}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 1, 32},
+                              // as many columns as the overview has, two in one of its columns
+                              {{1, 5, 9, 13, 17, 21, 25, 29, 33, 37, 41, 45}, {0, 1, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60}, 2, 16}};
+        for (const Case& c : cases)
+            for (const uint16_t origin : {kOriginTopLeft, kOriginBottomLeft}) {
+                SCOPED_TRACE(std::to_string(c.columns.size()) + " columns, origin " + std::to_string(origin));
+                GflBitmap* read = nullptr;
+                ASSERT_EQ(LoadTiffSamples(path, origin, c.rows, c.columns, 4, &read), kNoError);
+                const BitmapPtr picked(read);
+                ASSERT_EQ(picked->Width, static_cast<int32_t>(c.columns.size()));
+                ASSERT_EQ(picked->Height, static_cast<int32_t>(c.rows.size()));
+                const uint32_t oh = c.side * 48 / 64;
+                for (size_t i = 0; i < c.rows.size(); ++i)
+                    for (size_t j = 0; j < c.columns.size(); ++j) {
+                        const uint32_t x = static_cast<uint32_t>((2 * c.columns[j] + 1) * c.side / 128);
+                        uint32_t y = static_cast<uint32_t>((2 * c.rows[i] + 1) * oh / 96);
+                        if (origin == kOriginBottomLeft) y = oh - 1 - y;  // Data rows count from the bottom
+                        for (uint16_t s = 0; s < 3; ++s)
+                            EXPECT_EQ(picked->Row(static_cast<int32_t>(i))[j * 3 + s], OverviewValue(c.image, x, y, s))
+                                << "row " << c.rows[i] << ", column " << c.columns[j];
+                    }
+            }
+        GflBitmap* whole = nullptr;
+        ASSERT_EQ(LoadTiffBitmap(path, &whole, kOriginTopLeft), kNoError);
+        const BitmapPtr all(whole);
+        EXPECT_EQ(all->Width, 64);
+        EXPECT_EQ(all->Row(47)[63 * 3], OverviewValue(0, 63, 47, 0));
+    }
+}
+
+// Overviews beside the file that are not of its image are passed over, and the samples come from
+// the image itself (never another picture): made for another size or another band count,
+// damaged, not a TIFF, or named as GDAL never names them. An overview of the file's own is taken
+// before one beside it.
+TEST(TiffLoad, SampledReadPassesOverOverviewsBesideTheFileThatAreNotItsOwn) {
+    const std::vector<int32_t> rows{1, 5, 9, 13, 17, 21, 25, 29, 33, 37, 41, 45},
+        columns{3, 7, 11, 15, 19, 23, 27, 31, 35, 39, 43, 47, 51, 55, 59, 63};
+    struct Case {
+        const char* name;
+        std::vector<Image> sidecar;
+        const char* ending = ".tif.ovr";
+        bool damaged = false;  // its first tile's bytes overwritten
+        bool text = false;     // not a TIFF at all
+    };
+    const Case cases[] = {{"another size", {{1, 32, 20}, {2, 16, 10}}},
+                          {"another band count", {{1, 32, 24, 1}, {2, 16, 12, 1}}},
+                          {"damaged", {kQuarter}, ".tif.ovr", true},
+                          {"not a TIFF", {}, ".tif.ovr", false, true},
+                          {"named FILE.ovr", {kHalf, kQuarter}, ".ovr"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vqtest::TempDir dir;
+        const std::string path = (dir / "image.tif").string(), sidecar = (dir / "image").string() + c.ending;
+        TiffSpec t;  // strips: the image's own sampled read
+        t.width = 64;
+        t.height = 48;
+        t.spp = 3;
+        t.photometric = PHOTOMETRIC_RGB;
+        t.compression = COMPRESSION_LZW;
+        t.value = [](uint32_t x, uint32_t y, uint16_t s) { return OverviewValue(0, x, y, s); };
+        gfltest::WriteTiff(path, t);
+        if (c.text) {
+            std::FILE* f = std::fopen(sidecar.c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            std::fputs("II*\0 not overviews", f);
+            std::fclose(f);
+        } else {
+            WriteImages(sidecar, c.sidecar);
+        }
+        if (c.damaged) {
+            TIFF* tif = TIFFOpen(sidecar.c_str(), "r+");
+            ASSERT_NE(tif, nullptr);
+            const std::vector<uint8_t> junk(16, 0xFF);
+            ASSERT_GT(TIFFWriteRawTile(tif, 0, const_cast<uint8_t*>(junk.data()), 16), 0);
+            TIFFClose(tif);
+        }
+        GflBitmap* read = nullptr;
+        ASSERT_EQ(LoadTiffSamples(path, kOriginTopLeft, rows, columns, 4, &read), kNoError) << GetErrorString(kFileRead);
+        const BitmapPtr picked(read);
+        for (size_t i = 0; i < rows.size(); ++i)
+            for (size_t j = 0; j < columns.size(); ++j)
+                EXPECT_EQ(picked->Row(static_cast<int32_t>(i))[j * 3],
+                          OverviewValue(0, static_cast<uint32_t>(columns[j]), static_cast<uint32_t>(rows[i]), 0))
+                    << "row " << rows[i] << ", column " << columns[j];
+    }
+    // Both: the file's own overview wins.
+    vqtest::TempDir dir;
+    const std::string path = (dir / "both.tif").string();
+    WriteImages(path, {kMain, kQuarter});
+    WriteImages(path + ".ovr", {{1, 16, 12}});
+    GflBitmap* read = nullptr;
+    ASSERT_EQ(LoadTiffSamples(path, kOriginTopLeft, rows, columns, 4, &read), kNoError);
+    const BitmapPtr picked(read);
+    EXPECT_EQ(picked->Row(0)[0], OverviewValue(2, 0, 0, 0));
 }
 
 }  // namespace

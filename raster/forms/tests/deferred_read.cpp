@@ -91,6 +91,87 @@ TEST_F(DeferredReadTest, ThePreviewFirstThenTheSamePixelsAsAWholeRead) {
     }
 }
 
+// RGB LZW images in 64-pixel tiles, one after another in a file: the image (its pixels those of
+// WriteOrtho's pattern, every red even) when `reduced` is false, else reduced images of one colour.
+struct Image {
+    uint32_t width, height;
+    bool reduced;
+};
+constexpr uint8_t kOverviewColour[3] = {77, 88, 99};
+
+void WriteTiled(const fs::path& path, const std::vector<Image>& images) {
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    for (const Image& image : images) {
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, image.width);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, image.height);
+        if (image.reduced) TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, 64);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, 64);
+        std::vector<uint8_t> tile(64 * 64 * 3);
+        for (uint32_t ty = 0; ty < image.height; ty += 64)
+            for (uint32_t tx = 0; tx < image.width; tx += 64) {
+                for (size_t i = 0; i < tile.size(); ++i) {
+                    const size_t x = tx * 3 + i % (64 * 3), y = ty + i / (64 * 3);
+                    tile[i] = image.reduced ? kOverviewColour[i % 3] : static_cast<uint8_t>((x * 7 + y * 13) & 0xFE);
+                }
+                ASSERT_GT(TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0), 0);
+            }
+        ASSERT_TRUE(TIFFWriteDirectory(tif));
+    }
+    TIFFClose(tif);
+}
+
+// A tiled file with its overviews in FILE.ovr (`gdaladdo -ro`) is first shown from the overview
+// nearest the preview's size while the full pixels are read; overviews there that were made for
+// another size are passed over. Either way the full pixels are the file's own.
+TEST_F(DeferredReadTest, TheOverviewsBesideATiledFileGiveItsPreview) {
+    struct Case {
+        const char* name;
+        std::vector<Image> sidecar;
+        bool taken;
+    };
+    const Case cases[] = {{"made for the file", {{300, 200, true}, {150, 100, true}, {38, 25, true}}, true},
+                          {"made for another size", {{300, 150, true}, {38, 19, true}}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteTiled(dir_ / "tiled.tif", {{kWidth, kHeight, false}});
+        WriteTiled(dir_ / "tiled.tif.ovr", c.sidecar);
+        SetDeferredReadBytes(1);
+        GFLIMG deferred;
+        MessageList lines;
+        ASSERT_EQ(Form().LoadRasterRecord(Path("tiled.tif"), &lines, deferred), 0) << (lines.empty() ? "" : lines[0]);
+        size_t coloured = 0, pixels = 0;
+        for (const auto& column : deferred.PreviewTiles)
+            for (const auto& tile : column)
+                for (int y = 0; y < tile->Height; ++y)
+                    for (int x = 0; x < tile->Width; ++x, ++pixels)
+                        coloured += std::memcmp(tile->Row(y) + x * 3, kOverviewColour, 3) == 0;
+        if (c.taken) {
+            EXPECT_TRUE(deferred.Pending);
+            EXPECT_GT(pixels, 0u);
+            EXPECT_EQ(coloured, pixels);
+        } else {
+            EXPECT_EQ(coloured, 0u);
+        }
+        ASSERT_EQ(CompleteRasterPixels(deferred, &lines), 0) << (lines.empty() ? "" : lines[0]);
+
+        SetDeferredReadBytes(uint64_t{1} << 62);
+        GFLIMG whole;
+        ASSERT_EQ(Form().LoadRasterRecord(Path("tiled.tif"), &lines, whole), 0);
+        gfl::BitmapPtr a, b;
+        ASSERT_EQ(AssembleRasterBitmap(deferred, a, &lines), 0);
+        ASSERT_EQ(AssembleRasterBitmap(whole, b, &lines), 0);
+        EXPECT_TRUE(SamePixels(*a, *b));
+        EXPECT_EQ(a->Row(0)[0] % 2, 0);
+    }
+}
+
 // Whatever needs the full pixels waits for them: the raster put together, a new level count.
 TEST_F(DeferredReadTest, FullPixelUsersWaitForTheRead) {
     WriteOrtho(dir_ / "ortho.tif");
