@@ -40,8 +40,9 @@ void SetDeferredReadBytes(uint64_t bytes);
 bool DefersFullRead(const GFLIMG& raster);
 // How many times the preview halves the level-0 tiles: the fewest that bring the raster's longer
 // side to at most kPreviewSide, and at least kPreviewLeastShift, so that the preview held beside
-// the full pixels while they are read adds at most 1/256 of them.
-constexpr int kPreviewSide = 2048;
+// the full pixels while they are read adds at most 1/256 of them. About a screen's height: the
+// preview shows the whole raster for the seconds of the full read, drawn in a frame.
+constexpr int kPreviewSide = 1024;
 constexpr int kPreviewLeastShift = 4;
 int PreviewShiftFor(int width, int height);
 
