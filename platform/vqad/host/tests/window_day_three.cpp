@@ -150,8 +150,10 @@ TEST_F(DayThree, EveryToolShowsItsPrompt) {
   Click(Find<QAbstractButton>(QStringLiteral("NarzTB")));
   Click(CleanupButton("ToolbarButton979"));
   for (const QPoint at : {QPoint(20, 20), view->rect().center()}) QTest::mouseMove(view, at);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(Prompt()->text().toStdString(), "Wskaż punkt wewnątrz działki");
+  // The pointer's moves come back from the X server; on a busy machine after more than one pass.
+  const std::string wanted = "Wskaż punkt wewnątrz działki";
+  if (!QTest::qWaitFor([&] { return Prompt()->text().toStdString() == wanted; }, 3000))
+    EXPECT_EQ(Prompt()->text().toStdString(), wanted);
 }
 
 // A frame kept partly below the screen comes back within it; a window kept elsewhere comes back to
