@@ -457,7 +457,7 @@ void GlView::paintEvent(QPaintEvent* /*e*/) {}
 void GlView::update() { RequestPaint(); }
 
 void GlView::repaint() {
-  RequestPaint();
+  stale_ = true;
   ShowFrame();
 }
 
@@ -474,15 +474,23 @@ bool GlView::event(QEvent* e) {
 
 void GlView::RequestPaint() {
   stale_ = true;
-  if (window_) window_->requestUpdate();
+  PostShow();
 }
 
 void GlView::ShowAgain() {
   showAgain_ = true;
-  window_->requestUpdate();
+  PostShow();
+}
+
+// As the widgets' own updates: posted, so the events taken now paint it.
+void GlView::PostShow() {
+  if (showPosted_ || !window_) return;
+  showPosted_ = true;
+  QCoreApplication::postEvent(window_, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
 }
 
 void GlView::ShowFrame() {
+  showPosted_ = false;
   if (!window_ || !window_->isExposed()) return;
   const bool paint = stale_ || !frameBuffer_ || frameBuffer_->size() != DevicePixels();
   if (!paint && !showAgain_) return;

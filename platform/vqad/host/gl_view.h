@@ -160,6 +160,7 @@ class GlView : public QWidget, public HostView {
   void ShowAgain();
   // A paint asked for, shown at the window's next update.
   void RequestPaint();
+  void PostShow();
   bool MakeCurrent();
   QSize DevicePixels() const;
   // The frame painted into the view's framebuffer; false without a context.
@@ -189,6 +190,7 @@ class GlView : public QWidget, public HostView {
   bool glReady_ = false;
   bool stale_ = true;       // the frame no longer shows the view
   bool showAgain_ = false;  // the window lost what it showed
+  bool showPosted_ = false;
   std::array<LayerPainter, RecordingViewBuffer::kLayerCount> painters_;
   std::array<bool, RecordingViewBuffer::kLayerCount> dirty_{};
   FineLayer fine_;
