@@ -69,11 +69,6 @@ void Fail(const std::string& text, const char* caption = kCaption) {
 // A failure of the source itself: the words, then the source.
 void FailOnSource(const char* text) { Fail(std::string(text) + ": " + (currentRun ? currentRun->source : "")); }
 
-std::string LastTiffError(TIFF* tif) {
-    const auto* text = static_cast<const std::string*>(TIFFGetClientInfo(tif, kMosaicErrorClient));
-    return text ? *text : std::string();
-}
-
 template <typename T, typename Field>
 void GetTag(TIFF* tif, ttag_t tag, Field& field) {
     T value{};
@@ -138,7 +133,7 @@ bool WritePieceHeader(const TiffHeaderValues& v, TIFF* out, uint32_t width, uint
         if (v.YCbCrSubsamplingH > 0 && v.YCbCrSubsamplingV > 0) {
             set(TIFFTAG_YCBCRSUBSAMPLING, static_cast<int>(v.YCbCrSubsamplingH), static_cast<int>(v.YCbCrSubsamplingV));
         }
-        if (!ok) Fail(failText + LastTiffError(out), kHelperCaption);
+        if (!ok) Fail(failText + MosaicFailureText(out), kHelperCaption);
         return ok;
     } catch (const std::exception& e) {
         Fail(failText + std::string(e.what()), kHelperCaption);
@@ -334,7 +329,7 @@ int CutTiles(MosaicTiffFile& src, const TiffHeaderValues& v, const fs::path& fol
                 }
             }
             if (!piece.Close()) {
-                Fail(kLineNotWritten + (folder / name).string());
+                Fail(kLineNotWritten + piece.LastError());
                 return -3;
             }
         }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "gfl/gfl.h"
+#include "vcl/sys_error.h"
 
 struct MosaicTiffFile::Memory {
     std::vector<uint8_t>& bytes;
@@ -20,15 +21,17 @@ struct MosaicTiffFile::Memory {
 namespace {
 
 int KeepError(TIFF*, void* user, const char* module, const char* fmt, va_list ap) {
+    auto& failure = *static_cast<MosaicFileFailure*>(user);
+    failure.number = errno;  // the failed call's, libtiff reports right after it
     char text[1024];
     std::vsnprintf(text, sizeof text, fmt, ap);
-    *static_cast<std::string*>(user) = module && *module ? std::string(module) + ": " + text : std::string(text);
+    failure.library = module && *module ? std::string(module) + ": " + text : std::string(text);
     return 1;
 }
 
 int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-TIFFOpenOptions* MosaicOptions(std::string* error) {
+TIFFOpenOptions* MosaicOptions(MosaicFileFailure* error) {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options, KeepError, error);
     TIFFOpenOptionsSetWarningHandlerExtR(options, IgnoreWarning, nullptr);
@@ -73,13 +76,13 @@ toff_t MemorySize(thandle_t h) { return static_cast<Memory*>(h)->bytes.size(); }
 int NoMap(thandle_t, void**, toff_t*) { return 0; }
 void NoUnmap(thandle_t, void*, toff_t) {}
 
-// Every byte to fd; false on a failure (said in error).
-bool WriteAll(int fd, const uint8_t* data, size_t size, std::string& error) {
+// Every byte to fd; false on a failure (its error number in failure).
+bool WriteAll(int fd, const uint8_t* data, size_t size, MosaicFileFailure& failure) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            error = std::strerror(n < 0 ? errno : ENOSPC);
+            failure.number = n < 0 ? errno : ENOSPC;
             return false;
         }
         data += n;
@@ -90,7 +93,17 @@ bool WriteAll(int fd, const uint8_t* data, size_t size, std::string& error) {
 
 }  // namespace
 
-MosaicTiffFile::MosaicTiffFile(const std::string& path, const char* mode) : error_(std::make_unique<std::string>()) {
+std::string MosaicFileFailure::Text() const {
+    return path + ": " + (number != 0 ? vcl::SysErrorMessage(number) : std::string("dane TIFF nie zostały zapisane"));
+}
+
+std::string MosaicFailureText(TIFF* tif) {
+    const auto* failure = static_cast<const MosaicFileFailure*>(TIFFGetClientInfo(tif, kMosaicErrorClient));
+    return failure ? failure->Text() : std::string();
+}
+
+MosaicTiffFile::MosaicTiffFile(const std::string& path, const char* mode)
+    : error_(std::make_unique<MosaicFileFailure>(MosaicFileFailure{path, 0, {}})) {
     TIFFOpenOptions* options = MosaicOptions(error_.get());
     tif_ = TIFFOpenExt(path.c_str(), mode, options);
     TIFFOpenOptionsFree(options);
@@ -98,10 +111,14 @@ MosaicTiffFile::MosaicTiffFile(const std::string& path, const char* mode) : erro
 }
 
 MosaicTiffFile::MosaicTiffFile(const std::string& path, const char* mode, std::vector<uint8_t>& memory)
-    : error_(std::make_unique<std::string>()), memory_(std::make_unique<Memory>(Memory{memory})) {
+    : error_(std::make_unique<MosaicFileFailure>(MosaicFileFailure{path, 0, {}})),
+      memory_(std::make_unique<Memory>(Memory{memory})) {
     memory.clear();
     memory_->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (memory_->fd < 0) return;
+    if (memory_->fd < 0) {
+        error_->number = errno;
+        return;
+    }
     TIFFOpenOptions* options = MosaicOptions(error_.get());
     tif_ = TIFFClientOpenExt(path.c_str(), mode, memory_.get(), MemoryRead, MemoryWrite, MemorySeek, MemoryClose,
                              MemorySize, NoMap, NoUnmap, options);
@@ -126,7 +143,7 @@ bool MosaicTiffFile::Finish() {
     if (!memory_ || memory_->fd < 0) return true;
     bool ok = WriteAll(memory_->fd, memory_->bytes.data(), memory_->bytes.size(), *error_);
     if (::close(memory_->fd) != 0 && ok) {
-        *error_ = std::strerror(errno);
+        error_->number = errno;
         ok = false;
     }
     memory_->fd = -1;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "win/msgbox.h"
 #include "testing/test_support.h"
 #include "raster/converter/tiff_mosaic.h"
+#include "vcl/sys_error.h"
 #include "vcl/vcl.h"
 
 namespace fs = std::filesystem;
@@ -487,6 +489,7 @@ TEST(TiffMosaic, FailuresShowTheirMessage) {
     const Source strips{"S", 300, 40, 8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_ADOBE_DEFLATE, kContig, 0, 8};
     const Source tiles{"T", 300, 40, 8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_ADOBE_DEFLATE, kContig, 16, 0};
     const Source lzwTiles{"L", 300, 40, 8, 3, PHOTOMETRIC_RGB, COMPRESSION_LZW, kContig, 16, 0};
+    const Source mono{"M", 3000, 40, 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, kContig, 0, 8};
     struct Case {
         const char* what;
         int code;
@@ -510,6 +513,9 @@ TEST(TiffMosaic, FailuresShowTheirMessage) {
         {"tile cannot be created", -3, "Nie można otworzyć pliku do zapisu rastra taliowanego", "out/ark_t0_t0.tif"},
         // The piece is made in memory and written when it closes: a write the disk refuses fails there.
         {"tile cannot be written", -3, "Nastapił wyjątek przy zapisie linii do rastra: ", "out/ark_t0_t0.tif"},
+        // A block of strips written row by row (the pixel path), and a 1-bit block of raw strips.
+        {"block cannot be written", -3, "Nastapił wyjątek przy zapisie linii do rastra: ", "out/ark_0_0.tif"},
+        {"1-bit block cannot be written", -3, "Nastapił wyjątek przy zapisie linii do rastra: ", "out/ark_0_0.tif"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -526,11 +532,12 @@ TEST(TiffMosaic, FailuresShowTheirMessage) {
         if (what == "not a tiff") vqtest::WriteFile(source, "GIF89a not a tiff at all");
         if (what == "empty file") vqtest::WriteFile(source, "");
         if (what == "corrupt strips" || what == "block cannot be created" || what == "missing folder" ||
-            what == "folder is a file") {
+            what == "folder is a file" || what == "block cannot be written") {
             WriteSource(source, strips);
         }
         if (what == "corrupt tiles" || what == "tile cannot be created") WriteSource(source, tiles);
         if (what == "corrupt lzw tiles" || what == "tile cannot be written") WriteSource(source, lzwTiles);
+        if (what == "1-bit block cannot be written") WriteSource(source, mono);
         if (what == "subsampled chroma") WriteSubsampledYcbcr(source);
         if (what == "strips short of the image") vqtest::WriteFile(source, ShortG4Tiff());
         if (what == "pipe") {
@@ -550,12 +557,15 @@ TEST(TiffMosaic, FailuresShowTheirMessage) {
         Boxes boxes;
         {
             std::unique_ptr<FileSizeLimit> limit;
-            if (what == "tile cannot be written") limit = std::make_unique<FileSizeLimit>(64);
+            if (what.ends_with("cannot be written")) limit = std::make_unique<FileSizeLimit>(64);
             EXPECT_EQ(CutTiffMosaic(source.string(), out.string(), {}), c.code);
         }
         ASSERT_EQ(boxes.calls.size(), 1u) << boxes.Texts();
         EXPECT_EQ(boxes.calls[0].text.rfind(c.message, 0), 0u) << boxes.calls[0].text;
         EXPECT_NE(boxes.calls[0].text.find((dir / c.names).string()), std::string::npos) << boxes.calls[0].text;
+        // A refused write names the file and the system's cause in Polish, not libtiff's words.
+        if (what.ends_with("cannot be written"))
+            EXPECT_EQ(boxes.calls[0].text, c.message + (dir / c.names).string() + ": " + vcl::SysErrorMessage(EFBIG));
         EXPECT_EQ(boxes.calls[0].caption, "Pixora");
         EXPECT_EQ(boxes.calls[0].style & win::MB_ICONERROR, win::MB_ICONERROR);
         if (fs::is_regular_file(source)) {

@@ -14,6 +14,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -49,10 +51,18 @@ class SurveyorDay : public StartTest {
     StartTest::SetUp();
   }
 
-  // The main window as a person sees it, into the output folder.
+  // The main window as a person sees it, into the output folder: its widgets, and each view's
+  // frame over its place (the views draw in native windows of their own, which a grab leaves out).
   void Shot(const char* name) {
     QCoreApplication::processEvents();
-    EXPECT_TRUE(window->grab().save(QString::fromStdString((shots / name).string()), "PNG")) << name;
+    QPixmap shot = window->grab();
+    {
+      QPainter painter(&shot);
+      for (GlView* v : GlView::All())
+        if (v->isVisible() && v->window() == window.get())
+          painter.drawImage(QRect(v->mapTo(window.get(), QPoint(0, 0)), v->size()), v->grabFramebuffer());
+    }
+    EXPECT_TRUE(shot.save(QString::fromStdString((shots / name).string()), "PNG")) << name;
   }
 
   // The next modal window is played by `script`.
