@@ -65,6 +65,9 @@ TEST_F(WindowTest, WhatThePersonDoesOnTheViewsWindowReachesTheView) {
   window->KeyIn()->setFocus();
   ASSERT_EQ(QApplication::focusWidget(), window->KeyIn());
 
+  // A move to where the pointer already is (an earlier test may have left it there) gives no
+  // event: from a point beside it.
+  QTest::mouseMove(surface, QPoint(121, 61));
   QTest::mouseMove(surface, QPoint(120, 60));
   EXPECT_EQ(LabelText(*window, "coords"), QStringLiteral("X 120.00  Y %1.00").arg(view->height() - 60));
   QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(50, 50));
