@@ -272,8 +272,8 @@ int TVQScanner::RunLimited(bool useRangeAndView) {
     for (filefposTYP pos : positions) {
       const TMBElement* el = s.file->getElement(pos);
       if (!el || !Accepts(*el)) continue;
+      // The index answered the range exactly: only the view's range is left to test.
       if (view && !(inView ? display->ShownIgnoringRange(*el) : display->Shown(*el))) continue;
-      if (byRange && view && !range_.intersects(el->GetRange())) continue;
       found_.push_back({Addressed(pos, s.slot), s.file});
     }
   };
@@ -289,7 +289,8 @@ int TVQScanner::RunLimited(bool useRangeAndView) {
 }
 
 const vqad::DisplayFilter& TVQScanner::DisplayOf(TVFrm* view) {
-  if (!display_ || !display_->Current(view)) display_ = std::make_shared<const vqad::DisplayFilter>(view);
+  if (!display_ || !display_->Current(view)) display_ = std::make_shared<vqad::DisplayFilter>(view);
+  else display_->Refresh();
   return *display_;
 }
 
