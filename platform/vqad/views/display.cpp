@@ -33,6 +33,11 @@ const LayerHooks& CurrentLayerHooks() {
   return hooks;
 }
 
+// Not deleted, and its object type's display bit on in the view.
+bool Basic(const TMBElement& el, const TVFrm* view) {
+  return !el.IsDeleted() && (!view || view->IsObjectTypeShown(el.Getobiekt_typid()));
+}
+
 // Linkage records are the element's attribute data: without any, the library reads none.
 bool Unlinked(const TMBElement& el) {
   const TMBElementExtras* x = el.GetExtras();
@@ -66,20 +71,15 @@ bool DisplayFilter::Current(TVFrm* view) const {
          now.yhigh == range_.yhigh && win::ModuleGeneration() == generation_;
 }
 
-bool DisplayFilter::Basic(const TMBElement& el) const {
-  if (el.IsDeleted()) return false;
-  return !view_ || view_->IsObjectTypeShown(el.Getobiekt_typid());
-}
-
 bool DisplayFilter::ShownIgnoringRange(const TMBElement& el) const {
-  if (!Basic(el)) return false;
+  if (!Basic(el, view_)) return false;
   if (!sito_) return true;
   if (shownUnlinked_ >= 0 && Unlinked(el)) return shownUnlinked_ != 0;
   return sito_(const_cast<TMBElement*>(&el), 0, view_->Index(), 0, 0) == 0;
 }
 
 bool DisplayFilter::LocatableIgnoringRange(const TMBElement& el) const {
-  if (!Basic(el)) return false;
+  if (!Basic(el, view_)) return false;
   if (!locate_) return true;
   if (locatableUnlinked_ >= 0 && Unlinked(el)) return locatableUnlinked_ != 0;
   return locate_(const_cast<TMBElement*>(&el), view_->Index()) == 1;

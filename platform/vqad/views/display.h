@@ -36,7 +36,6 @@ class DisplayFilter {
   using LocateFn = int (*)(TMBElement*, int);
   using SitoUnlinkedFn = int (*)(int, int, int);
   using LocateUnlinkedFn = int (*)(int);
-  bool Basic(const TMBElement& el) const;
   TVFrm* view_;
   MBRange range_;
   std::uint64_t generation_ = 0;
