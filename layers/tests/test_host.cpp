@@ -162,6 +162,9 @@ TEST_F(HostWithLayers, AViewBoundScanIsTheFilterAppliedByHand) {
       EXPECT_EQ(kept.GetPositions(), want) << "step " << step << " box " << box.xlow << "," << box.ylow;
       EXPECT_EQ(fresh.GetPositions(), want) << "step " << step << " box " << box.xlow << "," << box.ylow;
     }
+    kept.SetRangeFilter(false);  // the view alone
+    kept.Run();
+    EXPECT_EQ(kept.GetPositions(), byHand(boxes[0])) << "step " << step << ", no range";
   }
   EXPECT_EQ(byHand(boxes[0]), std::vector<filefposTYP>{onLayer5001}) << "the last step: layer 5001 in the view";
   (*flags)[0] = 0;

@@ -249,10 +249,10 @@ int TVQScanner::RunLimited(bool useRangeAndView) {
   TVFrm* view = useRangeAndView ? view_ : nullptr;
   const bool byRange = useRangeAndView && rangeOn_;
   const vqad::DisplayFilter* display = view ? &DisplayOf(view) : nullptr;
-  // The index answers by one box; the other limit is tested per element. An element meeting a
-  // range that lies within the view's meets the view's too.
+  // The index answers by one box exactly; the other limit is tested per element. An element
+  // meeting a range that lies within the view's meets the view's too.
   const MBRange* box = byRange ? &range_ : (view ? &view->GetWidoczny() : nullptr);
-  const bool inView = byRange && view && Within(range_, display->Range());
+  const bool inView = view && (!byRange || Within(range_, display->Range()));
   vqad::ElementIndex::TagFilter keep;
   const bool exactKinds = KindTable(keep);
   const bool withDeleted = IncludesDeleted() && !view;
@@ -272,7 +272,6 @@ int TVQScanner::RunLimited(bool useRangeAndView) {
     for (filefposTYP pos : positions) {
       const TMBElement* el = s.file->getElement(pos);
       if (!el || !Accepts(*el)) continue;
-      // The index answered the range exactly: only the view's range is left to test.
       if (view && !(inView ? display->ShownIgnoringRange(*el) : display->Shown(*el))) continue;
       found_.push_back({Addressed(pos, s.slot), s.file});
     }
