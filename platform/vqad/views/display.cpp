@@ -34,12 +34,12 @@ const LayerHooks& CurrentLayerHooks() {
 }
 
 // Not deleted, and its object type's display bit on in the view.
-bool Basic(const TMBElement& el, const TVFrm* view) {
+bool PassesView(const TMBElement& el, const TVFrm* view) {
   return !el.IsDeleted() && (!view || view->IsObjectTypeShown(el.Getobiekt_typid()));
 }
 
 // Linkage records are the element's attribute data: without any, the library reads none.
-bool Unlinked(const TMBElement& el) {
+bool WithoutLinkages(const TMBElement& el) {
   const TMBElementExtras* x = el.GetExtras();
   return !x || x->attribData.empty();
 }
@@ -72,16 +72,16 @@ bool DisplayFilter::Current(TVFrm* view) const {
 }
 
 bool DisplayFilter::ShownIgnoringRange(const TMBElement& el) const {
-  if (!Basic(el, view_)) return false;
+  if (!PassesView(el, view_)) return false;
   if (!sito_) return true;
-  if (shownUnlinked_ >= 0 && Unlinked(el)) return shownUnlinked_ != 0;
+  if (shownUnlinked_ >= 0 && WithoutLinkages(el)) return shownUnlinked_ != 0;
   return sito_(const_cast<TMBElement*>(&el), 0, view_->Index(), 0, 0) == 0;
 }
 
 bool DisplayFilter::LocatableIgnoringRange(const TMBElement& el) const {
-  if (!Basic(el, view_)) return false;
+  if (!PassesView(el, view_)) return false;
   if (!locate_) return true;
-  if (locatableUnlinked_ >= 0 && Unlinked(el)) return locatableUnlinked_ != 0;
+  if (locatableUnlinked_ >= 0 && WithoutLinkages(el)) return locatableUnlinked_ != 0;
   return locate_(const_cast<TMBElement*>(&el), view_->Index()) == 1;
 }
 
