@@ -91,7 +91,8 @@ int SitoOf(int hidden, int type, int mode) {
 }  // namespace
 
 int _dllw_sito(TMBElement* element, int type, int view, int, int mode) {
-  return Guarded("Wyjątek [dllw_sito]:", 0, [&] { return type > 2 ? 0 : SitoOf(IsElementHidden(element, view), type, mode); });
+  return Guarded("Wyjątek [dllw_sito]:", 0,
+                 [&] { return type > 2 ? 0 : SitoOf(IsElementHidden(element, view), type, mode); });
 }
 
 int _dllw_locate(TMBElement* element, int view) {
