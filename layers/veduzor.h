@@ -40,6 +40,10 @@ VEDUZOR_EXPORT int _dllw_SetUserOperatFilter(UserOperatFilter filter, int slot);
 VEDUZOR_EXPORT int _dllw_warstwa_check(TMBElement* element, int view);
 VEDUZOR_EXPORT int _dllw_sito(TMBElement* element, int type, int view, int reserved, int mode);
 VEDUZOR_EXPORT int _dllw_locate(TMBElement* element, int view);
+// What _dllw_sito and _dllw_locate answer now for an element that carries no linkage records, so
+// that a caller testing many elements asks once for those (the test flags may change at any time).
+VEDUZOR_EXPORT int _dllw_sito_unlinked(int type, int view, int mode);
+VEDUZOR_EXPORT int _dllw_locate_unlinked(int view);
 VEDUZOR_EXPORT int _dllw_daj_warstweZQ(TMBElement* element, const std::uint16_t* list, int count, void* out12);
 
 // --- layer file ---

@@ -37,10 +37,12 @@ int Guarded(const char* prefix, int fallback, Fn fn) {
 
 UserOperatFilter UserFilter(int slot) { return slot == 0 || slot == 1 ? g_filters[slot] : nullptr; }
 
+int UnlinkedHidden() { return _veduzor && Flag(0) ? kHidden : 0; }
+
 int IsElementHidden(TMBElement* element, int view) {
   if (!_veduzor) return 0;
   CCIDLinkage ccid;
-  if (_extractAttrCCID(element, &ccid) != 0 || ccid.layer == 0) return Flag(0) ? kHidden : 0;
+  if (_extractAttrCCID(element, &ccid) != 0 || ccid.layer == 0) return UnlinkedHidden();
   if (_veduzor->IsOnInView(ccid.layer, static_cast<std::uint16_t>(view)) == 0) return kHidden;
   AOLinkage ao;
   if (g_filters[0] || g_filters[1]) {
@@ -77,18 +79,29 @@ int _dllw_warstwa_check(TMBElement* element, int view) {
   return Guarded("Wyjątek [dllw_warstwa_check]:", 0, [&] { return IsElementHidden(element, view); });
 }
 
+namespace {
+
+int SitoOf(int hidden, int type, int mode) {
+  if (type > 2) return 0;
+  if (hidden == kHidden) return 1;
+  if (mode == 2) return type == 1 || type == 2 ? 0 : 1;
+  return 0;
+}
+
+}  // namespace
+
 int _dllw_sito(TMBElement* element, int type, int view, int, int mode) {
-  return Guarded("Wyjątek [dllw_sito]:", 0, [&] {
-    if (type > 2) return 0;
-    if (IsElementHidden(element, view) == kHidden) return 1;
-    if (mode == 2) return type == 1 || type == 2 ? 0 : 1;
-    return 0;
-  });
+  return Guarded("Wyjątek [dllw_sito]:", 0,
+                 [&] { return type > 2 ? 0 : SitoOf(IsElementHidden(element, view), type, mode); });
 }
 
 int _dllw_locate(TMBElement* element, int view) {
   return Guarded("Wyjątek [dllw_locate]:", 1, [&] { return IsElementHidden(element, view) == kHidden ? 0 : 1; });
 }
+
+int _dllw_sito_unlinked(int type, int, int mode) { return SitoOf(veduzor::UnlinkedHidden(), type, mode); }
+
+int _dllw_locate_unlinked(int) { return veduzor::UnlinkedHidden() == kHidden ? 0 : 1; }
 
 int _dllw_daj_warstweZQ(TMBElement* element, const std::uint16_t* list, int count, void* out12) {
   return Guarded("Wyjątek [daj_warstweZQ]:", 0, [&] {

@@ -38,6 +38,8 @@ void BindLinkageProcedures();
 // --- hidden-element test ---
 constexpr int kHidden = 0x8000;
 int IsElementHidden(TMBElement* element, int view);
+// The answer for an element without a layer record.
+int UnlinkedHidden();
 UserOperatFilter UserFilter(int slot);
 
 // --- layer file ---

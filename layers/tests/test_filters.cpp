@@ -178,6 +178,36 @@ TEST_F(Filters, SitoAndLocateAnswers) {
   EXPECT_EQ(_dllw_locate(nullptr, 0), 1);
 }
 
+// The answers for an element without linkage records, asked once, are those the per-element calls
+// give such an element whatever the flags, filters, view, type and mode; without the register too.
+TEST_F(Filters, UnlinkedAnswersAreThoseOfAnElementWithoutRecords) {
+  auto bare = Line();
+  auto withOtherData = Line();  // attribute data, but no layer record
+  const std::uint8_t other[] = {1, 2, 3};
+  ASSERT_EQ(_zqgr_appendAttr(withOtherData.get(), 4711, other, 3, nullptr), 0);
+  for (int round = 0; round < 16; ++round) {
+    _testyP[0] = round & 1;
+    _testyP[1] = (round >> 1) & 1;
+    _testyP[2] = (round >> 2) & 1;
+    _dllw_SetUserOperatFilter(round & 8 ? HideOdd : nullptr, 1);
+    if (round == 12) {
+      delete _veduzor;
+      _veduzor = nullptr;
+    }
+    for (TMBElement* el : {static_cast<TMBElement*>(bare.get()), static_cast<TMBElement*>(withOtherData.get())}) {
+      for (int view : {0, 3, 9}) {
+        for (int type : {-1, 0, 1, 2, 3})
+          for (int mode : {0, 2})
+            ASSERT_EQ(_dllw_sito_unlinked(type, view, mode), _dllw_sito(el, type, view, 0, mode))
+                << "round " << round << " view " << view << " type " << type << " mode " << mode;
+        ASSERT_EQ(_dllw_locate_unlinked(view), _dllw_locate(el, view)) << "round " << round << " view " << view;
+      }
+    }
+  }
+  _testyP[0] = 1;
+  EXPECT_EQ(_dllw_sito_unlinked(0, 0, 0), 0) << "no register: shown";
+}
+
 TEST_F(Filters, LayerOfAnElement) {
   auto el = Line();
   CCIDLinkage c;

@@ -57,19 +57,8 @@ MBRange MBRange::Of(const DPoint3d* pts, std::size_t n) {
   return r;
 }
 
-void MBRange::normalize() {
-  if (xlow > xhigh) std::swap(xlow, xhigh);
-  if (ylow > yhigh) std::swap(ylow, yhigh);
-  if (zlow > zhigh) std::swap(zlow, zhigh);
-}
-
 bool MBRange::cmpPktIn(const DPoint2d& p) const {
   return p.x >= xlow && p.x <= xhigh && p.y >= ylow && p.y <= yhigh;
-}
-
-bool MBRange::intersects(const MBRange& o) const {
-  if (isEmpty() || o.isEmpty()) return false;
-  return xlow <= o.xhigh && o.xlow <= xhigh && ylow <= o.yhigh && o.ylow <= yhigh;
 }
 
 void MBRange::RangeUnion(const MBRange& o) {

@@ -249,10 +249,10 @@ int TVQScanner::RunLimited(bool useRangeAndView) {
   TVFrm* view = useRangeAndView ? view_ : nullptr;
   const bool byRange = useRangeAndView && rangeOn_;
   const vqad::DisplayFilter* display = view ? &DisplayOf(view) : nullptr;
-  // The index answers by one box; the other limit is tested per element. An element meeting a
-  // range that lies within the view's meets the view's too.
+  // The index answers by one box exactly; the other limit is tested per element. An element
+  // meeting a range that lies within the view's meets the view's too.
   const MBRange* box = byRange ? &range_ : (view ? &view->GetWidoczny() : nullptr);
-  const bool inView = byRange && view && Within(range_, display->Range());
+  const bool inView = view && (!byRange || Within(range_, display->Range()));
   vqad::ElementIndex::TagFilter keep;
   const bool exactKinds = KindTable(keep);
   const bool withDeleted = IncludesDeleted() && !view;
@@ -273,7 +273,6 @@ int TVQScanner::RunLimited(bool useRangeAndView) {
       const TMBElement* el = s.file->getElement(pos);
       if (!el || !Accepts(*el)) continue;
       if (view && !(inView ? display->ShownIgnoringRange(*el) : display->Shown(*el))) continue;
-      if (byRange && view && !range_.intersects(el->GetRange())) continue;
       found_.push_back({Addressed(pos, s.slot), s.file});
     }
   };
@@ -289,7 +288,8 @@ int TVQScanner::RunLimited(bool useRangeAndView) {
 }
 
 const vqad::DisplayFilter& TVQScanner::DisplayOf(TVFrm* view) {
-  if (!display_ || !display_->Current(view)) display_ = std::make_shared<const vqad::DisplayFilter>(view);
+  if (!display_ || !display_->Current(view)) display_ = std::make_shared<vqad::DisplayFilter>(view);
+  else display_->Refresh();
   return *display_;
 }
 

@@ -165,7 +165,7 @@ class TVQScanner : public TVQScanFilter {
   static constexpr std::size_t kKeptCandidates = std::size_t{1} << 16;
   std::vector<filefposTYP> candidates_;
   // The view's display filter, kept while it stays current: a clean-up run scans once a segment.
-  std::shared_ptr<const vqad::DisplayFilter> display_;
+  std::shared_ptr<vqad::DisplayFilter> display_;
   const vqad::DisplayFilter& DisplayOf(TVFrm* view);
 };
 

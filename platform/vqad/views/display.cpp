@@ -14,19 +14,34 @@ struct LayerHooks {
   std::uint64_t generation = ~std::uint64_t{0};
   void* sito = nullptr;
   void* locate = nullptr;
+  void* sitoUnlinked = nullptr;
+  void* locateUnlinked = nullptr;
 };
 
 const LayerHooks& CurrentLayerHooks() {
   thread_local LayerHooks hooks;
   const std::uint64_t now = win::ModuleGeneration();
   if (hooks.generation == now) return hooks;
-  hooks = {now, nullptr, nullptr};
+  hooks = {now, nullptr, nullptr, nullptr, nullptr};
   // Only a layers library the process already loaded takes part; it is never loaded here.
   if (win::HMODULE lib = win::GetModuleHandle("veduzor.dll")) {
     hooks.sito = win::GetProcAddress(lib, "_dllw_sito");
     hooks.locate = win::GetProcAddress(lib, "_dllw_locate");
+    hooks.sitoUnlinked = win::GetProcAddress(lib, "_dllw_sito_unlinked");
+    hooks.locateUnlinked = win::GetProcAddress(lib, "_dllw_locate_unlinked");
   }
   return hooks;
+}
+
+// Not deleted, and its object type's display bit on in the view.
+bool PassesView(const TMBElement& el, const TVFrm* view) {
+  return !el.IsDeleted() && (!view || view->IsObjectTypeShown(el.Getobiekt_typid()));
+}
+
+// Linkage records are the element's attribute data: without any, the library reads none.
+bool WithoutLinkages(const TMBElement& el) {
+  const TMBElementExtras* x = el.GetExtras();
+  return !x || x->attribData.empty();
 }
 
 }  // namespace
@@ -38,6 +53,14 @@ DisplayFilter::DisplayFilter(TVFrm* view) : view_(view) {
   generation_ = hooks.generation;
   sito_ = reinterpret_cast<SitoFn>(hooks.sito);
   locate_ = reinterpret_cast<LocateFn>(hooks.locate);
+  sitoUnlinked_ = reinterpret_cast<SitoUnlinkedFn>(hooks.sitoUnlinked);
+  locateUnlinked_ = reinterpret_cast<LocateUnlinkedFn>(hooks.locateUnlinked);
+  Refresh();
+}
+
+void DisplayFilter::Refresh() {
+  shownUnlinked_ = sito_ && sitoUnlinked_ ? (sitoUnlinked_(0, view_->Index(), 0) == 0 ? 1 : 0) : -1;
+  locatableUnlinked_ = locate_ && locateUnlinked_ ? (locateUnlinked_(view_->Index()) == 1 ? 1 : 0) : -1;
 }
 
 bool DisplayFilter::Current(TVFrm* view) const {
@@ -48,21 +71,18 @@ bool DisplayFilter::Current(TVFrm* view) const {
          now.yhigh == range_.yhigh && win::ModuleGeneration() == generation_;
 }
 
-bool DisplayFilter::Basic(const TMBElement& el) const {
-  if (el.IsDeleted()) return false;
-  return !view_ || view_->IsObjectTypeShown(el.Getobiekt_typid());
-}
-
 bool DisplayFilter::ShownIgnoringRange(const TMBElement& el) const {
-  if (!Basic(el)) return false;
-  if (sito_ && sito_(const_cast<TMBElement*>(&el), 0, view_->Index(), 0, 0) != 0) return false;
-  return true;
+  if (!PassesView(el, view_)) return false;
+  if (!sito_) return true;
+  if (shownUnlinked_ >= 0 && WithoutLinkages(el)) return shownUnlinked_ != 0;
+  return sito_(const_cast<TMBElement*>(&el), 0, view_->Index(), 0, 0) == 0;
 }
 
 bool DisplayFilter::LocatableIgnoringRange(const TMBElement& el) const {
-  if (!Basic(el)) return false;
-  if (locate_ && locate_(const_cast<TMBElement*>(&el), view_->Index()) != 1) return false;
-  return true;
+  if (!PassesView(el, view_)) return false;
+  if (!locate_) return true;
+  if (locatableUnlinked_ >= 0 && WithoutLinkages(el)) return locatableUnlinked_ != 0;
+  return locate_(const_cast<TMBElement*>(&el), view_->Index()) == 1;
 }
 
 bool DisplayFilter::Shown(const TMBElement& el) const {

@@ -27,16 +27,26 @@ class DisplayFilter {
   // Whether a filter made now for that view would be this one: the same view and range, no
   // module loaded or unloaded since.
   bool Current(TVFrm* view) const;
+  // Asks the layers library again what it answers for elements without linkage records (its test
+  // flags may have changed since): a filter kept from one scan to the next calls this at each.
+  void Refresh();
 
  private:
   using SitoFn = int (*)(TMBElement*, int, int, int, int);
   using LocateFn = int (*)(TMBElement*, int);
-  bool Basic(const TMBElement& el) const;
+  using SitoUnlinkedFn = int (*)(int, int, int);
+  using LocateUnlinkedFn = int (*)(int);
   TVFrm* view_;
   MBRange range_;
   std::uint64_t generation_ = 0;
   SitoFn sito_ = nullptr;
   LocateFn locate_ = nullptr;
+  SitoUnlinkedFn sitoUnlinked_ = nullptr;
+  LocateUnlinkedFn locateUnlinked_ = nullptr;
+  // The library's answers for an element without linkage records, when it gives them: such an
+  // element is not handed to it (-1: asked of each element).
+  int shownUnlinked_ = -1;
+  int locatableUnlinked_ = -1;
 };
 
 // The display test of one element in one view.

@@ -117,13 +117,20 @@ struct MBRange {
   DPoint2d center() const { return {(xlow + xhigh) / 2, (ylow + yhigh) / 2}; }
 
   // Orders each low/high pair.
-  void normalize();
+  void normalize() {
+    if (xlow > xhigh) std::swap(xlow, xhigh);
+    if (ylow > yhigh) std::swap(ylow, yhigh);
+    if (zlow > zhigh) std::swap(zlow, zhigh);
+  }
   // Inclusive point test in x and y.
   bool cmpPktIn(const DPoint2d& p) const;
   bool cmpPktIn(const DPoint3d& p) const { return cmpPktIn(p.xy()); }
   bool cmpPktIn(double x, double y) const { return cmpPktIn(DPoint2d{x, y}); }
   // Ranges meet (touching counts; empty meets nothing).
-  bool intersects(const MBRange& o) const;
+  bool intersects(const MBRange& o) const {
+    if (isEmpty() || o.isEmpty()) return false;
+    return xlow <= o.xhigh && o.xlow <= xhigh && ylow <= o.yhigh && o.ylow <= yhigh;
+  }
   // Grows this range to hold the other one; an empty operand changes nothing.
   void RangeUnion(const MBRange& o);
   void RangeUnion(const DPoint2d& p) { RangeUnion(MBRange(p)); }
