@@ -152,20 +152,6 @@ private:
     MainWindow window_;
 };
 
-// The window's updates: each paints the widgets that changed and flushes them to the screen (the
-// view shows its frames apart).
-class WindowUpdates : public QObject {
-public:
-    explicit WindowUpdates(QWidget* window) { window->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* e) override {
-        if (e->type() == QEvent::UpdateRequest) ++count;
-        return false;
-    }
-};
-
 int Cleanup(const std::string& side, const std::string& file) {
     Desktop desk;
     if (!desk.Open(file)) return 1;
@@ -180,13 +166,12 @@ int Cleanup(const std::string& side, const std::string& file) {
     const bench::Stopwatch w;
     const double from = Monotonic();
     const int paints = desk.View()->Paints();
-    // Each frame of the view shown, and each update of the window's widgets.
-    int shown = 0;
-    QObject::connect(desk.View(), &GlView::frameSwapped, [&shown] { ++shown; });
-    const WindowUpdates updates(&desk.Window());
+    // Each composition of the window (the view's frame swapped onto it).
+    int composed = 0;
+    QObject::connect(desk.View(), &QOpenGLWidget::frameSwapped, [&composed] { ++composed; });
     const std::uint64_t redrawsBefore = desk.View()->Redraws();
     Press(button);
-    const int shownInRun = shown, updatesInRun = updates.count;
+    const int composedInRun = composed;
     const std::uint64_t redraws = desk.View()->Redraws();
     const double pressed = w.Seconds();
     const int paintsInRun = desk.View()->Paints() - paints;
@@ -196,10 +181,10 @@ int Cleanup(const std::string& side, const std::string& file) {
                  pending ? "waited for" : "did not wait for", desk.View()->Paints() - paints - paintsInRun);
     bench::EmitSince(w, base);
     std::fprintf(stderr,
-                 "run: the view shown %d times in the run, %d after it; the window's widgets updated %d times in the "
-                 "run, %d after it; the view drawn anew %d times in the run, %d after it\n",
-                 shownInRun, shown - shownInRun, updatesInRun, updates.count - updatesInRun,
-                 static_cast<int>(redraws - redrawsBefore), static_cast<int>(desk.View()->Redraws() - redraws));
+                 "run: the window composed %d times in the run, %d after it; the view drawn anew %d times in the run, %d "
+                 "after it\n",
+                 composedInRun, composed - composedInRun, static_cast<int>(redraws - redrawsBefore),
+                 static_cast<int>(desk.View()->Redraws() - redraws));
     std::fprintf(stderr, "run: %.3f s in the button, %.3f s to the painted view; the drawing painted %d times in the run\n",
                  pressed, w.Seconds(), paintsInRun);
     // For a profile of the run alone: perf record -k CLOCK_MONOTONIC, perf report --time FROM,TO.

@@ -2,17 +2,12 @@
 
 #include <GL/gl.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
-#include <QOpenGLPaintDevice>
 #include <QPainter>
-#include <QPointer>
-#include <QResizeEvent>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
@@ -24,7 +19,6 @@
 #include "vqad/state/global.h"
 #include "vqad/views/raster_engines.h"
 #include "vqad/views/vfrm.h"
-#include "view_window.h"
 
 namespace vqad::host {
 
@@ -36,18 +30,6 @@ std::vector<GlView*>& Views() {
 }
 
 bool g_held = false;
-
-// The context every view's context shares with: the raster engines keep one texture cache for
-// all views.
-QOpenGLContext* ShareContext() {
-  if (QOpenGLContext* global = QOpenGLContext::globalShareContext()) return global;
-  static QPointer<QOpenGLContext> shared;
-  if (!shared) {
-    shared = new QOpenGLContext(QCoreApplication::instance());
-    shared->create();
-  }
-  return shared;
-}
 
 // Painting order of the layers.
 constexpr ViewLayer kOrder[] = {ViewLayer::Main,     ViewLayer::PersistentHighlight, ViewLayer::Highlight,
@@ -162,7 +144,7 @@ void ViewLayers::ClearLayer(ViewLayer layer, int group) {
 
 void ViewLayers::Flush(FlushMark mark) { RecordingViewBuffer::Flush(mark); }
 
-GlView::GlView(TVFrm* frame, QWidget* parent) : QWidget(parent), frame_(frame) {
+GlView::GlView(TVFrm* frame, QWidget* parent) : QOpenGLWidget(parent), frame_(frame) {
   auto layers = std::make_unique<ViewLayers>(this);
   layers_ = layers.get();
   frame_->SetBuffer(std::move(layers));
@@ -172,41 +154,16 @@ GlView::GlView(TVFrm* frame, QWidget* parent) : QWidget(parent), frame_(frame) {
   setFocusPolicy(Qt::StrongFocus);
   setMinimumSize(160, 120);
   setObjectName(QStringLiteral("view%1").arg(frame->Index() + 1));
-  // The native window over the widget shows every pixel of it.
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  context_ = std::make_unique<QOpenGLContext>();
-  context_->setShareContext(ShareContext());
-  context_->create();
-  window_ = new ViewWindow(this);
-  window_->setFormat(context_->format());
-  container_ = QWidget::createWindowContainer(window_, this);
-  container_->setFocusPolicy(Qt::NoFocus);
   Views().push_back(this);
 }
 
 GlView::~GlView() {
   std::erase(Views(), this);
-  if (glReady_ && MakeCurrent()) {
-    for (FineTexture* t : {&fineTexture_, &highlightTexture_})
-      if (t->id) glDeleteTextures(1, &t->id);
-    frameBuffer_.reset();
-    context_->doneCurrent();
-  }
-  frameBuffer_.reset();
-  window_->Detach();
-  delete container_;  // and the window in it
-  container_ = nullptr;
-  window_ = nullptr;
   // The host's view outlives the window: it records again.
   frame_->SetBuffer(std::make_unique<RecordingViewBuffer>());
 }
 
 const std::vector<GlView*>& GlView::All() { return Views(); }
-
-GlView* GlView::Of(const QObject* object) {
-  if (const auto* w = qobject_cast<const ViewWindow*>(object)) return w->View();
-  return qobject_cast<GlView*>(const_cast<QObject*>(object));
-}
 
 namespace {
 
@@ -252,7 +209,7 @@ void GlView::HoldAll(bool hold) {
     if (v->redrawHeld_) v->RedrawFrame();
     if (v->paintHeld_ && !v->updateQueued_) {
       v->updateQueued_ = true;
-      v->RequestPaint();
+      v->update();
     }
     v->redrawHeld_ = v->paintHeld_ = false;
   }
@@ -278,7 +235,7 @@ void GlView::LayerChanged(ViewLayer layer) {
   } else if (!updateQueued_) {
     // Once until the paint: a redraw appends a record for every element it shows.
     updateQueued_ = true;
-    RequestPaint();
+    update();
   }
 }
 
@@ -313,7 +270,7 @@ void GlView::Remember() {
 
 void GlView::Changed() {
   RedrawFrame();
-  RequestPaint();
+  update();
 }
 
 void GlView::SetRange(const MBRange& range) {
@@ -389,7 +346,7 @@ double GlView::ViewY(double y) const { return y - frame_->GetWidoczny().ylow; }
 // ---------------------------------------------------------------------------------------------
 // Painting
 
-void GlView::InitializeGl() {
+void GlView::initializeGL() {
   GLfloat range[2] = {1.0f, 1.0f};
   glGetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, range);
   lineWidthMax_ = std::max(1.0f, range[1]);
@@ -442,117 +399,9 @@ void GlView::DrawFine(FineLayer& fine, FineTexture& texture, const MBRange& r) {
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void GlView::resizeEvent(QResizeEvent* e) {
-  if (container_) container_->setGeometry(rect());
-  if (e->size().isEmpty()) return;
-  frame_->SetPixelSize(std::max(width(), 1), std::max(height(), 1));
+void GlView::resizeGL(int w, int h) {
+  frame_->SetPixelSize(std::max(w, 1), std::max(h, 1));
   RedrawFrame();
-  RequestPaint();
-}
-
-// The window's widgets painted anew (a dock moved, the window shown): the view's own window keeps
-// its frame.
-void GlView::paintEvent(QPaintEvent* /*e*/) {}
-
-void GlView::update() { RequestPaint(); }
-
-void GlView::repaint() {
-  stale_ = true;
-  ShowFrame();
-}
-
-bool GlView::event(QEvent* e) {
-  // The pointer stands over the view's window: it shows the view's cursor.
-  if (e->type() == QEvent::CursorChange && window_) {
-    if (testAttribute(Qt::WA_SetCursor))
-      window_->setCursor(cursor());
-    else
-      window_->unsetCursor();
-  }
-  return QWidget::event(e);
-}
-
-void GlView::RequestPaint() {
-  stale_ = true;
-  PostShow();
-}
-
-void GlView::ShowAgain() {
-  showAgain_ = true;
-  PostShow();
-}
-
-// As the widgets' own updates: posted, so the events taken now paint it.
-void GlView::PostShow() {
-  if (showPosted_ || !window_) return;
-  showPosted_ = true;
-  QCoreApplication::postEvent(window_, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
-}
-
-void GlView::ShowFrame() {
-  showPosted_ = false;
-  if (!window_ || !window_->isExposed()) return;
-  const bool paint = stale_ || !frameBuffer_ || frameBuffer_->size() != DevicePixels();
-  if (!paint && !showAgain_) return;
-  if (paint && !Render()) return;
-  Present();
-}
-
-QSize GlView::DevicePixels() const {
-  const qreal dpr = devicePixelRatioF();
-  return {std::max(1, static_cast<int>(std::lround(width() * dpr))),
-          std::max(1, static_cast<int>(std::lround(height() * dpr)))};
-}
-
-bool GlView::MakeCurrent() {
-  if (!context_ || !context_->isValid()) return false;
-  if (window_ && window_->handle()) return context_->makeCurrent(window_);
-  // Not shown yet (a grab, the print pass): an offscreen surface of the same format.
-  if (!offscreen_) {
-    offscreen_ = std::make_unique<QOffscreenSurface>();
-    offscreen_->setFormat(context_->format());
-    offscreen_->create();
-  }
-  return offscreen_->isValid() && context_->makeCurrent(offscreen_.get());
-}
-
-bool GlView::Render() {
-  if (!MakeCurrent()) return false;
-  if (!glReady_) {
-    InitializeGl();
-    glReady_ = true;
-  }
-  const QSize pixels = DevicePixels();
-  if (!frameBuffer_ || frameBuffer_->size() != pixels)
-    frameBuffer_ = std::make_unique<QOpenGLFramebufferObject>(pixels);
-  if (!frameBuffer_->isValid() || !frameBuffer_->bind()) return false;
-  stale_ = false;
-  PaintFrame(pixels, devicePixelRatioF());
-  frameBuffer_->release();
-  return true;
-}
-
-// The last frame copied onto the window: an expose shows it again without painting.
-void GlView::Present() {
-  if (!frameBuffer_ || !window_->isExposed() || !context_->makeCurrent(window_)) return;
-  const QSize source = frameBuffer_->size();
-  const int windowHeight = static_cast<int>(std::lround(window_->height() * window_->devicePixelRatio()));
-  glDisable(GL_SCISSOR_TEST);
-  // The frame's top row at the window's top.
-  QOpenGLFramebufferObject::blitFramebuffer(nullptr, QRect(QPoint(0, windowHeight - source.height()), source),
-                                            frameBuffer_.get(), QRect(QPoint(0, 0), source));
-  context_->swapBuffers(window_);
-  showAgain_ = false;
-  emit frameSwapped();
-}
-
-QImage GlView::grabFramebuffer() {
-  if (!Render()) return {};
-  QImage image = frameBuffer_->toImage().convertToFormat(QImage::Format_RGB32);
-  image.setDevicePixelRatio(devicePixelRatioF());
-  // The window shows what was grabbed too.
-  ShowAgain();
-  return image;
 }
 
 void GlView::LoadWorldMatrices(const MBRange& r) {
@@ -574,7 +423,8 @@ void GlView::DrawRasterEngines() {
 }
 
 int GlView::RunRasterPrintPass() {
-  if (!OpenGLAvailable() || !MakeCurrent()) return 0;
+  if (!OpenGLAvailable()) return 0;
+  makeCurrent();
   const qreal dpr = devicePixelRatioF();
   glViewport(0, 0, static_cast<GLsizei>(width() * dpr), static_cast<GLsizei>(height() * dpr));
   LoadWorldMatrices(frame_->GetWidoczny());
@@ -584,11 +434,11 @@ int GlView::RunRasterPrintPass() {
   glRenderMode(GL_FEEDBACK);
   DrawRasterEngines();
   const int values = glRenderMode(GL_RENDER);
-  context_->doneCurrent();
+  doneCurrent();
   return values;
 }
 
-void GlView::PaintFrame(const QSize& pixels, double dpr) {
+void GlView::paintGL() {
   updateQueued_ = false;
   const MBRange& r = frame_->GetWidoczny();
   const DPoint2d origin(r.xlow, r.ylow);
@@ -613,11 +463,10 @@ void GlView::PaintFrame(const QSize& pixels, double dpr) {
   stats_.buildMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
   timer.restart();
 
-  QOpenGLPaintDevice device(pixels);
-  device.setDevicePixelRatio(dpr);
-  QPainter painter(&device);
+  QPainter painter(this);
   painter.beginNativePainting();
-  glViewport(0, 0, pixels.width(), pixels.height());
+  const qreal dpr = devicePixelRatioF();
+  glViewport(0, 0, static_cast<GLsizei>(width() * dpr), static_cast<GLsizei>(height() * dpr));
   glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   glDisable(GL_DEPTH_TEST);
@@ -689,7 +538,7 @@ void GlView::PaintZoomBox(QPainter& p) const {
 
 void GlView::focusInEvent(QFocusEvent* e) {
   VQadGlobal().SetActiveView(frame_);
-  QWidget::focusInEvent(e);
+  QOpenGLWidget::focusInEvent(e);
 }
 
 void GlView::mousePressEvent(QMouseEvent* e) {
@@ -715,7 +564,7 @@ void GlView::mousePressEvent(QMouseEvent* e) {
       zoomCorner_.reset();
       unsetCursor();
     }
-    RequestPaint();
+    update();
     return;
   }
   const DPoint3d w = ToWorld(pos);
@@ -746,7 +595,7 @@ void GlView::mouseMoveEvent(QMouseEvent* e) {
   const DPoint3d w = ToWorld(pos);
   emit cursorMoved(w.x, w.y);
   if (zoomWindow_) {
-    RequestPaint();
+    update();
     return;
   }
   driver::motion(w.x, w.y, frame_);
@@ -765,7 +614,7 @@ void GlView::keyPressEvent(QKeyEvent* e) {
       zoomWindow_ = false;
       zoomCorner_.reset();
       unsetCursor();
-      RequestPaint();
+      update();
       return;
     }
     driver::reset(frame_);
@@ -777,12 +626,12 @@ void GlView::keyPressEvent(QKeyEvent* e) {
     emit eventDelivered();
     return;
   }
-  QWidget::keyPressEvent(e);
+  QOpenGLWidget::keyPressEvent(e);
 }
 
 void GlView::keyReleaseEvent(QKeyEvent* e) {
   SetModifiersOfKey(e, false);
-  QWidget::keyReleaseEvent(e);
+  QOpenGLWidget::keyReleaseEvent(e);
 }
 
 }  // namespace vqad::host

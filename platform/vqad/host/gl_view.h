@@ -1,15 +1,12 @@
 // A host view in a window: OpenGL paint of the view's buffer layers, raster engines first, and the
-// person's mouse and keys turned into the driver's events. The view draws into a native window of
-// its own (view_window.h) laid over this widget, so the rest of the window is flushed without it.
+// person's mouse and keys turned into the driver's events.
 #pragma once
 
-#include <QImage>
+#include <QOpenGLWidget>
 #include <QPoint>
 #include <QSize>
-#include <QWidget>
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,15 +16,11 @@
 #include "numerix/dpoint.h"
 #include "vqad/views/recording_buffer.h"
 
-class QOffscreenSurface;
-class QOpenGLContext;
-class QOpenGLFramebufferObject;
 class TVFrm;
 
 namespace vqad::host {
 
 class GlView;
-class ViewWindow;
 
 // The view's buffer: the recording layers, each change marking its layer for the next paint.
 class ViewLayers : public RecordingViewBuffer {
@@ -42,7 +35,7 @@ class ViewLayers : public RecordingViewBuffer {
   GlView* owner_;
 };
 
-class GlView : public QWidget, public HostView {
+class GlView : public QOpenGLWidget, public HostView {
   Q_OBJECT
  public:
   // frame: the host's view behind the window (its buffer becomes this window's).
@@ -52,8 +45,6 @@ class GlView : public QWidget, public HostView {
   TVFrm* Frame() const { return frame_; }
   // Every window view, in the order they were made.
   static const std::vector<GlView*>& All();
-  // The view an object is, or whose native window it is; null for any other.
-  static GlView* Of(const QObject* object);
   // Draws the active drawing anew in every window view.
   static void RedrawAll();
   // Holds every view still (a long run): what would be drawn or painted meanwhile waits, and is
@@ -100,14 +91,6 @@ class GlView : public QWidget, public HostView {
   bool PaintPending() const { return updateQueued_; }
   // Benchmarks: finish the OpenGL work inside the paint so that drawMs is the whole draw.
   void SetTimingFinish(bool on) { timingFinish_ = on; }
-  // The view painted at its window's next update, or now; QWidget's own would paint only the widget
-  // under the view's window.
-  void update();
-  void repaint();
-  // The view painted now, as its pixels (device pixels, the ratio set).
-  QImage grabFramebuffer();
-  // The native window the view draws into.
-  ViewWindow* Surface() const { return window_; }
 
   void LayerChanged(ViewLayer layer);
   // The main layer's small line work, drawn at the view's scale into an image.
@@ -138,13 +121,11 @@ class GlView : public QWidget, public HostView {
   void cursorMoved(double x, double y);
   // After an event that may have changed the drawing (data point, reset, key).
   void eventDelivered();
-  // A painted frame went onto the screen.
-  void frameSwapped();
 
  protected:
-  bool event(QEvent* e) override;
-  void paintEvent(QPaintEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
+  void initializeGL() override;
+  void resizeGL(int w, int h) override;
+  void paintGL() override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
@@ -154,20 +135,6 @@ class GlView : public QWidget, public HostView {
   void focusInEvent(QFocusEvent* e) override;
 
  private:
-  friend class ViewWindow;
-  // Its window's updates and exposes: the frame painted if something changed, then shown.
-  void ShowFrame();
-  void ShowAgain();
-  // A paint asked for, shown at the window's next update.
-  void RequestPaint();
-  void PostShow();
-  bool MakeCurrent();
-  QSize DevicePixels() const;
-  // The frame painted into the view's framebuffer; false without a context.
-  bool Render();
-  void Present();
-  void InitializeGl();
-  void PaintFrame(const QSize& pixels, double dpr);
   void Remember();
   void Changed();
   void PaintTexts(const std::vector<const DrawRecord*>& texts, const Palette& palette);
@@ -182,15 +149,6 @@ class GlView : public QWidget, public HostView {
 
   TVFrm* frame_;
   ViewLayers* layers_;
-  ViewWindow* window_ = nullptr;
-  QWidget* container_ = nullptr;
-  std::unique_ptr<QOpenGLContext> context_;
-  std::unique_ptr<QOffscreenSurface> offscreen_;
-  std::unique_ptr<QOpenGLFramebufferObject> frameBuffer_;  // the last frame painted
-  bool glReady_ = false;
-  bool stale_ = true;       // the frame no longer shows the view
-  bool showAgain_ = false;  // the window lost what it showed
-  bool showPosted_ = false;
   std::array<LayerPainter, RecordingViewBuffer::kLayerCount> painters_;
   std::array<bool, RecordingViewBuffer::kLayerCount> dirty_{};
   FineLayer fine_;

@@ -477,7 +477,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   // The views follow their own events.
   if ((type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease) && !afterInputPending_ &&
-      !GlView::Of(watched)) {
+      !qobject_cast<GlView*>(watched)) {
     afterInputPending_ = true;
     QTimer::singleShot(0, this, [this] {
       afterInputPending_ = false;

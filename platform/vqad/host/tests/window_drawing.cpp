@@ -345,7 +345,7 @@ TEST_F(WindowTest, AResizedViewIsDrawnOnceAndShownInOneFrame) {
     QTest::qWait(20);
   }
   int frames = 0;
-  QObject::connect(view, &GlView::frameSwapped, view, [&frames] { ++frames; });
+  QObject::connect(view, &QOpenGLWidget::frameSwapped, view, [&frames] { ++frames; });
   const std::uint64_t redraws = view->Redraws();
   const int width = view->width();
   window->resize(window->width() - 200, window->height());

@@ -14,8 +14,6 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -51,18 +49,10 @@ class SurveyorDay : public StartTest {
     StartTest::SetUp();
   }
 
-  // The main window as a person sees it, into the output folder: its widgets, and each view's
-  // frame over its place (the views draw in native windows of their own, which a grab leaves out).
+  // The main window as a person sees it, into the output folder.
   void Shot(const char* name) {
     QCoreApplication::processEvents();
-    QPixmap shot = window->grab();
-    {
-      QPainter painter(&shot);
-      for (GlView* v : GlView::All())
-        if (v->isVisible() && v->window() == window.get())
-          painter.drawImage(QRect(v->mapTo(window.get(), QPoint(0, 0)), v->size()), v->grabFramebuffer());
-    }
-    EXPECT_TRUE(shot.save(QString::fromStdString((shots / name).string()), "PNG")) << name;
+    EXPECT_TRUE(window->grab().save(QString::fromStdString((shots / name).string()), "PNG")) << name;
   }
 
   // The next modal window is played by `script`.
