@@ -166,9 +166,9 @@ int Cleanup(const std::string& side, const std::string& file) {
     const bench::Stopwatch w;
     const double from = Monotonic();
     const int paints = desk.View()->Paints();
-    // Each composition of the window (the view's frame swapped onto it).
+    // Each time the view's pixels went onto the window (its frame drawn anew or shown again).
     int composed = 0;
-    QObject::connect(desk.View(), &QOpenGLWidget::frameSwapped, [&composed] { ++composed; });
+    QObject::connect(desk.View(), &GlView::frameSwapped, [&composed] { ++composed; });
     const std::uint64_t redrawsBefore = desk.View()->Redraws();
     Press(button);
     const int composedInRun = composed;
@@ -181,7 +181,7 @@ int Cleanup(const std::string& side, const std::string& file) {
                  pending ? "waited for" : "did not wait for", desk.View()->Paints() - paints - paintsInRun);
     bench::EmitSince(w, base);
     std::fprintf(stderr,
-                 "run: the window composed %d times in the run, %d after it; the view drawn anew %d times in the run, %d "
+                 "run: the view shown %d times in the run, %d after it; the view drawn anew %d times in the run, %d "
                  "after it\n",
                  composedInRun, composed - composedInRun, static_cast<int>(redraws - redrawsBefore),
                  static_cast<int>(desk.View()->Redraws() - redraws));

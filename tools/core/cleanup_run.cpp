@@ -1,5 +1,6 @@
 #include "tools/core/cleanup_run.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "tools/core/cleanup_shared.h"
@@ -46,6 +47,8 @@ void TCleanupRun::StartProgress(int n, const std::string& text) {
     progress_->StartProgress(1, n, true, 0);
     progress_->SetProgressText(text);
     started_ = true;
+    progressStep_ = std::max(1, n / 1024);
+    nextProgress_ = 0;
 }
 
 void TCleanupRun::ProgressText(const std::string& text) {
@@ -53,7 +56,12 @@ void TCleanupRun::ProgressText(const std::string& text) {
 }
 
 bool TCleanupRun::Cancelled(int position) {
-    if (progress_ && progress_->SetProgress(position)) cancelled_ = true;
+    if (!progress_ || cancelled_) return cancelled_;
+    // A position behind the last one handed on starts the count again (a second pass).
+    if (position < nextProgress_ - progressStep_ || position >= nextProgress_) {
+        if (progress_->SetProgress(position)) cancelled_ = true;
+        nextProgress_ = position + progressStep_;
+    }
     return cancelled_;
 }
 

@@ -70,6 +70,9 @@ private:
     TVQadInterface* progress_;
     bool started_ = false;
     bool cancelled_ = false;
+    // The progress is handed on about a thousand times a run, not at every step.
+    int progressStep_ = 1;
+    int nextProgress_ = 0;
     bool said_ = false;
     int writes_ = 0;
     TFindingRun findings_;  // last: its box comes after the progress has closed

@@ -2,12 +2,17 @@
 
 #include <GL/gl.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLPaintDevice>
 #include <QPainter>
+#include <QPointer>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
@@ -30,6 +35,18 @@ std::vector<GlView*>& Views() {
 }
 
 bool g_held = false;
+
+// The context every view's context shares with: the raster engines keep one texture cache for
+// all views.
+QOpenGLContext* ShareContext() {
+  if (QOpenGLContext* global = QOpenGLContext::globalShareContext()) return global;
+  static QPointer<QOpenGLContext> shared;
+  if (!shared) {
+    shared = new QOpenGLContext(QCoreApplication::instance());
+    shared->create();
+  }
+  return shared;
+}
 
 // Painting order of the layers.
 constexpr ViewLayer kOrder[] = {ViewLayer::Main,     ViewLayer::PersistentHighlight, ViewLayer::Highlight,
@@ -144,7 +161,7 @@ void ViewLayers::ClearLayer(ViewLayer layer, int group) {
 
 void ViewLayers::Flush(FlushMark mark) { RecordingViewBuffer::Flush(mark); }
 
-GlView::GlView(TVFrm* frame, QWidget* parent) : QOpenGLWidget(parent), frame_(frame) {
+GlView::GlView(TVFrm* frame, QWidget* parent) : QWidget(parent), frame_(frame) {
   auto layers = std::make_unique<ViewLayers>(this);
   layers_ = layers.get();
   frame_->SetBuffer(std::move(layers));
@@ -154,11 +171,24 @@ GlView::GlView(TVFrm* frame, QWidget* parent) : QOpenGLWidget(parent), frame_(fr
   setFocusPolicy(Qt::StrongFocus);
   setMinimumSize(160, 120);
   setObjectName(QStringLiteral("view%1").arg(frame->Index() + 1));
+  // The frame's pixels cover the whole widget.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  context_ = std::make_unique<QOpenGLContext>();
+  context_->setShareContext(ShareContext());
+  context_->create();
   Views().push_back(this);
 }
 
 GlView::~GlView() {
   std::erase(Views(), this);
+  if (glReady_ && MakeCurrent()) {
+    for (FineTexture* t : {&fineTexture_, &highlightTexture_})
+      if (t->id) glDeleteTextures(1, &t->id);
+    frameBuffer_.reset();
+    context_->doneCurrent();
+  }
+  frameBuffer_.reset();
   // The host's view outlives the window: it records again.
   frame_->SetBuffer(std::make_unique<RecordingViewBuffer>());
 }
@@ -209,7 +239,7 @@ void GlView::HoldAll(bool hold) {
     if (v->redrawHeld_) v->RedrawFrame();
     if (v->paintHeld_ && !v->updateQueued_) {
       v->updateQueued_ = true;
-      v->update();
+      v->RequestPaint();
     }
     v->redrawHeld_ = v->paintHeld_ = false;
   }
@@ -235,7 +265,7 @@ void GlView::LayerChanged(ViewLayer layer) {
   } else if (!updateQueued_) {
     // Once until the paint: a redraw appends a record for every element it shows.
     updateQueued_ = true;
-    update();
+    RequestPaint();
   }
 }
 
@@ -270,7 +300,7 @@ void GlView::Remember() {
 
 void GlView::Changed() {
   RedrawFrame();
-  update();
+  RequestPaint();
 }
 
 void GlView::SetRange(const MBRange& range) {
@@ -346,7 +376,7 @@ double GlView::ViewY(double y) const { return y - frame_->GetWidoczny().ylow; }
 // ---------------------------------------------------------------------------------------------
 // Painting
 
-void GlView::initializeGL() {
+void GlView::InitializeGl() {
   GLfloat range[2] = {1.0f, 1.0f};
   glGetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, range);
   lineWidthMax_ = std::max(1.0f, range[1]);
@@ -399,9 +429,96 @@ void GlView::DrawFine(FineLayer& fine, FineTexture& texture, const MBRange& r) {
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void GlView::resizeGL(int w, int h) {
-  frame_->SetPixelSize(std::max(w, 1), std::max(h, 1));
+void GlView::resizeEvent(QResizeEvent* e) {
+  if (e->size().isEmpty()) return;
+  frame_->SetPixelSize(std::max(width(), 1), std::max(height(), 1));
   RedrawFrame();
+  RequestPaint();
+}
+
+// The frame drawn anew if the view changed, then its pixels put where the window asks (a dock
+// moved over the view shows the last frame again without drawing).
+void GlView::paintEvent(QPaintEvent* e) {
+  if (stale_ || shown_.isNull() || shown_.size() != DevicePixels()) Render();
+  QPainter painter(this);
+  if (shown_.isNull()) {
+    painter.fillRect(e->rect(), Qt::white);
+    return;
+  }
+  const QRect area = e->rect();
+  const qreal dpr = shown_.devicePixelRatio();
+  painter.drawImage(area, shown_,
+                    QRectF(area.x() * dpr, area.y() * dpr, area.width() * dpr, area.height() * dpr));
+  painter.end();
+  emit frameSwapped();
+}
+
+void GlView::update() { RequestPaint(); }
+
+void GlView::repaint() {
+  stale_ = true;
+  QWidget::repaint();
+}
+
+void GlView::RequestPaint() {
+  stale_ = true;
+  QWidget::update();
+}
+
+QSize GlView::DevicePixels() const {
+  const qreal dpr = devicePixelRatioF();
+  return {std::max(1, static_cast<int>(std::lround(width() * dpr))),
+          std::max(1, static_cast<int>(std::lround(height() * dpr)))};
+}
+
+bool GlView::MakeCurrent() {
+  if (!context_ || !context_->isValid()) return false;
+  if (!offscreen_) {
+    offscreen_ = std::make_unique<QOffscreenSurface>();
+    offscreen_->setFormat(context_->format());
+    offscreen_->create();
+  }
+  return offscreen_->isValid() && context_->makeCurrent(offscreen_.get());
+}
+
+bool GlView::Render() {
+  if (!MakeCurrent()) return false;
+  if (!glReady_) {
+    InitializeGl();
+    glReady_ = true;
+  }
+  const QSize pixels = DevicePixels();
+  if (!frameBuffer_ || frameBuffer_->size() != pixels)
+    frameBuffer_ = std::make_unique<QOpenGLFramebufferObject>(pixels);
+  if (!frameBuffer_->isValid() || !frameBuffer_->bind()) return false;
+  stale_ = false;
+  const double dpr = devicePixelRatioF();
+  PaintFrame(pixels, dpr);
+  ReadBack(pixels, dpr);
+  frameBuffer_->release();
+  return true;
+}
+
+// The framebuffer's pixels into shown_, its bottom row read first.
+void GlView::ReadBack(const QSize& pixels, double dpr) {
+  if (shown_.size() != pixels) shown_ = QImage(pixels, QImage::Format_RGB32);
+  // Opaque whatever the blending left in alpha.
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glReadPixels(0, 0, pixels.width(), pixels.height(), GL_BGRA, GL_UNSIGNED_BYTE, shown_.bits());
+  shown_.mirror(false, true);
+  shown_.setDevicePixelRatio(dpr);
+}
+
+QImage GlView::grabFramebuffer() {
+  if ((stale_ || shown_.isNull() || shown_.size() != DevicePixels()) && Render())
+    QWidget::update();  // the window shows what was grabbed too
+  return shown_.copy();
 }
 
 void GlView::LoadWorldMatrices(const MBRange& r) {
@@ -423,8 +540,7 @@ void GlView::DrawRasterEngines() {
 }
 
 int GlView::RunRasterPrintPass() {
-  if (!OpenGLAvailable()) return 0;
-  makeCurrent();
+  if (!OpenGLAvailable() || !MakeCurrent()) return 0;
   const qreal dpr = devicePixelRatioF();
   glViewport(0, 0, static_cast<GLsizei>(width() * dpr), static_cast<GLsizei>(height() * dpr));
   LoadWorldMatrices(frame_->GetWidoczny());
@@ -434,11 +550,11 @@ int GlView::RunRasterPrintPass() {
   glRenderMode(GL_FEEDBACK);
   DrawRasterEngines();
   const int values = glRenderMode(GL_RENDER);
-  doneCurrent();
+  context_->doneCurrent();
   return values;
 }
 
-void GlView::paintGL() {
+void GlView::PaintFrame(const QSize& pixels, double dpr) {
   updateQueued_ = false;
   const MBRange& r = frame_->GetWidoczny();
   const DPoint2d origin(r.xlow, r.ylow);
@@ -463,10 +579,11 @@ void GlView::paintGL() {
   stats_.buildMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
   timer.restart();
 
-  QPainter painter(this);
+  QOpenGLPaintDevice device(pixels);
+  device.setDevicePixelRatio(dpr);
+  QPainter painter(&device);
   painter.beginNativePainting();
-  const qreal dpr = devicePixelRatioF();
-  glViewport(0, 0, static_cast<GLsizei>(width() * dpr), static_cast<GLsizei>(height() * dpr));
+  glViewport(0, 0, pixels.width(), pixels.height());
   glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   glDisable(GL_DEPTH_TEST);
@@ -538,7 +655,7 @@ void GlView::PaintZoomBox(QPainter& p) const {
 
 void GlView::focusInEvent(QFocusEvent* e) {
   VQadGlobal().SetActiveView(frame_);
-  QOpenGLWidget::focusInEvent(e);
+  QWidget::focusInEvent(e);
 }
 
 void GlView::mousePressEvent(QMouseEvent* e) {
@@ -564,7 +681,7 @@ void GlView::mousePressEvent(QMouseEvent* e) {
       zoomCorner_.reset();
       unsetCursor();
     }
-    update();
+    RequestPaint();
     return;
   }
   const DPoint3d w = ToWorld(pos);
@@ -595,7 +712,7 @@ void GlView::mouseMoveEvent(QMouseEvent* e) {
   const DPoint3d w = ToWorld(pos);
   emit cursorMoved(w.x, w.y);
   if (zoomWindow_) {
-    update();
+    RequestPaint();
     return;
   }
   driver::motion(w.x, w.y, frame_);
@@ -614,7 +731,7 @@ void GlView::keyPressEvent(QKeyEvent* e) {
       zoomWindow_ = false;
       zoomCorner_.reset();
       unsetCursor();
-      update();
+      RequestPaint();
       return;
     }
     driver::reset(frame_);
@@ -626,12 +743,12 @@ void GlView::keyPressEvent(QKeyEvent* e) {
     emit eventDelivered();
     return;
   }
-  QOpenGLWidget::keyPressEvent(e);
+  QWidget::keyPressEvent(e);
 }
 
 void GlView::keyReleaseEvent(QKeyEvent* e) {
   SetModifiersOfKey(e, false);
-  QOpenGLWidget::keyReleaseEvent(e);
+  QWidget::keyReleaseEvent(e);
 }
 
 }  // namespace vqad::host

@@ -1,12 +1,15 @@
 // A host view in a window: OpenGL paint of the view's buffer layers, raster engines first, and the
-// person's mouse and keys turned into the driver's events.
+// person's mouse and keys turned into the driver's events. The view draws offscreen and shows the
+// frame's pixels as a plain widget, so the window's other widgets are flushed without OpenGL.
 #pragma once
 
-#include <QOpenGLWidget>
+#include <QImage>
 #include <QPoint>
 #include <QSize>
+#include <QWidget>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,6 +19,9 @@
 #include "numerix/dpoint.h"
 #include "vqad/views/recording_buffer.h"
 
+class QOffscreenSurface;
+class QOpenGLContext;
+class QOpenGLFramebufferObject;
 class TVFrm;
 
 namespace vqad::host {
@@ -35,7 +41,7 @@ class ViewLayers : public RecordingViewBuffer {
   GlView* owner_;
 };
 
-class GlView : public QOpenGLWidget, public HostView {
+class GlView : public QWidget, public HostView {
   Q_OBJECT
  public:
   // frame: the host's view behind the window (its buffer becomes this window's).
@@ -91,6 +97,11 @@ class GlView : public QOpenGLWidget, public HostView {
   bool PaintPending() const { return updateQueued_; }
   // Benchmarks: finish the OpenGL work inside the paint so that drawMs is the whole draw.
   void SetTimingFinish(bool on) { timingFinish_ = on; }
+  // The frame drawn anew at the next paint, or now; QWidget's own would show the last frame again.
+  void update();
+  void repaint();
+  // The view painted now, as its pixels (device pixels, the ratio set).
+  QImage grabFramebuffer();
 
   void LayerChanged(ViewLayer layer);
   // The main layer's small line work, drawn at the view's scale into an image.
@@ -121,11 +132,12 @@ class GlView : public QOpenGLWidget, public HostView {
   void cursorMoved(double x, double y);
   // After an event that may have changed the drawing (data point, reset, key).
   void eventDelivered();
+  // A frame went onto the window.
+  void frameSwapped();
 
  protected:
-  void initializeGL() override;
-  void resizeGL(int w, int h) override;
-  void paintGL() override;
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
@@ -135,6 +147,16 @@ class GlView : public QOpenGLWidget, public HostView {
   void focusInEvent(QFocusEvent* e) override;
 
  private:
+  // The frame drawn anew at the widget's next paint.
+  void RequestPaint();
+  bool MakeCurrent();
+  QSize DevicePixels() const;
+  // The frame painted into the view's framebuffer and its pixels read into shown_; false without
+  // a context.
+  bool Render();
+  void ReadBack(const QSize& pixels, double dpr);
+  void InitializeGl();
+  void PaintFrame(const QSize& pixels, double dpr);
   void Remember();
   void Changed();
   void PaintTexts(const std::vector<const DrawRecord*>& texts, const Palette& palette);
@@ -149,6 +171,12 @@ class GlView : public QOpenGLWidget, public HostView {
 
   TVFrm* frame_;
   ViewLayers* layers_;
+  std::unique_ptr<QOpenGLContext> context_;
+  std::unique_ptr<QOffscreenSurface> offscreen_;
+  std::unique_ptr<QOpenGLFramebufferObject> frameBuffer_;
+  QImage shown_;  // the last frame's pixels, top row first
+  bool glReady_ = false;
+  bool stale_ = true;  // the frame no longer shows the view
   std::array<LayerPainter, RecordingViewBuffer::kLayerCount> painters_;
   std::array<bool, RecordingViewBuffer::kLayerCount> dirty_{};
   FineLayer fine_;

@@ -548,6 +548,16 @@ void TMBFile::QueryRange(const MBRange& r, std::vector<filefposTYP>& out,
                          const vqad::ElementIndex::TagFilter* keep) const {
   const std::size_t first = out.size();
   std::vector<filefposTYP> check;
+  // A box over the whole drawing: every entry in position order, no tree walk and no sort.
+  if (index_.QueryCovering(r, out, check, keep)) {
+    if (check.empty()) return;
+    const std::size_t sure = out.size();
+    for (filefposTYP p : check)
+      if (slots_[p]->GetRange().intersects(r)) out.push_back(p);
+    std::inplace_merge(out.begin() + static_cast<std::ptrdiff_t>(first), out.begin() + static_cast<std::ptrdiff_t>(sure),
+                       out.end());
+    return;
+  }
   index_.Query(r, out, &check, keep);
   for (filefposTYP p : check)
     if (slots_[p]->GetRange().intersects(r)) out.push_back(p);

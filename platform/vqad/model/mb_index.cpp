@@ -439,6 +439,30 @@ void ElementIndex::Query(const MBRange& r, std::vector<std::uint32_t>& out, std:
   });
 }
 
+bool ElementIndex::QueryCovering(const MBRange& r, std::vector<std::uint32_t>& out, std::vector<std::uint32_t>& grown,
+                                 const TagFilter* keep) const {
+  if (r.isEmpty() || !Finite(r)) return false;
+  // The tree's bounds (stale entries too) strictly inside the box of Query's sure hits.
+  if (!impl_->tree.empty()) {
+    const Box b = impl_->tree.bounds();
+    if (!(b.min_corner().get<0>() > Up(r.xlow) && b.min_corner().get<1>() > Up(r.ylow) &&
+          b.max_corner().get<0>() < Down(r.xhigh) && b.max_corner().get<1>() < Down(r.yhigh)))
+      return false;
+  }
+  if (keep && !impl_->DropsAny(*keep)) keep = nullptr;
+  const std::vector<bool>& held = impl_->held;
+  const std::vector<bool>& inTree = impl_->inTree;
+  const std::vector<std::uint8_t>& meta = impl_->meta;
+  const auto n = static_cast<std::uint32_t>(held.size());
+  for (std::uint32_t pos = 0; pos < n; ++pos) {
+    if (!held[pos] || !inTree[pos]) continue;
+    const std::uint8_t m = meta[pos];
+    if (keep && !(*keep)[m & 0x7F]) continue;
+    (m & 0x80 ? grown : out).push_back(pos);
+  }
+  return true;
+}
+
 std::size_t ElementIndex::MemoryBytes() const {
   // Leaves hold up to 33 entries; the R*-tree keeps them about 70 % full. Inner nodes add ~1/20.
   std::size_t n = impl_->tree.size();  // stale entries too

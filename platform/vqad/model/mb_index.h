@@ -53,6 +53,12 @@ class ElementIndex {
   // entries whose tag it does not keep are left out.
   void Query(const MBRange& r, std::vector<std::uint32_t>& out, std::vector<std::uint32_t>* uncertain = nullptr,
              const TagFilter* keep = nullptr) const;
+  // Query's answer for an r that holds every entry strictly inside it (a view over the whole
+  // drawing), read in ascending positions from what the index holds, without the tree: out the
+  // sure hits, grown the positions of grown boxes (the caller checks their true range). False,
+  // nothing written, when r may leave an entry out.
+  bool QueryCovering(const MBRange& r, std::vector<std::uint32_t>& out, std::vector<std::uint32_t>& grown,
+                     const TagFilter* keep = nullptr) const;
   // Bytes held (estimate, for the benchmark).
   std::size_t MemoryBytes() const;
 

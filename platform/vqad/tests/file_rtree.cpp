@@ -130,6 +130,15 @@ void ExpectSameAsBruteForce(const TMBFile& f, std::mt19937& rng, int queries) {
     ASSERT_TRUE(std::is_sorted(got.begin(), got.end()));
     ASSERT_TRUE(std::includes(got.begin(), got.end(), reach.begin(), reach.end())) << "query " << i;
   }
+  // A box over the whole drawing is answered from the positions held, one hugging its range by the
+  // tree: the same answer.
+  const MBRange whole = f.Lar();
+  for (const MBRange& q : {MBRange(whole.xlow - 500, whole.ylow - 500, whole.xhigh + 500, whole.yhigh + 500), whole}) {
+    std::vector<filefposTYP> want, reach, got;
+    snapshot.Answer(q, want, reach);
+    f.QueryRange(q, got);
+    ASSERT_EQ(got, want) << "the whole drawing";
+  }
 }
 
 }  // namespace
@@ -426,6 +435,17 @@ TEST(FileRTree, TagFilteredQueriesEqualAListThroughEditsAndRebuild) {
         for (std::uint32_t p : hits)
           ASSERT_TRUE(held[p] && keep[tag[p]]) << stage << ", " << flt.name << ": " << p;
       }
+      // Over everything: every held position the filter keeps, ascending, grown boxes apart; a box
+      // that may leave one out is refused untouched.
+      std::vector<std::uint32_t> sure, grown, expected;
+      ASSERT_TRUE(index.QueryCovering(MBRange(-10, -10, 600, 600), sure, grown, &keep)) << stage;
+      EXPECT_TRUE(grown.empty());
+      for (std::uint32_t p = 1; p <= kPositions; ++p)
+        if (held[p] && keep[tag[p]]) expected.push_back(p);
+      ASSERT_EQ(sure, expected) << stage << ", " << flt.name;
+      sure.clear();
+      EXPECT_FALSE(index.QueryCovering(MBRange(-10, -10, 400, 600), sure, grown, &keep)) << stage;
+      EXPECT_TRUE(sure.empty());
     }
   };
   for (std::uint32_t p = 1; p <= kPositions; ++p) {

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QOpenGLWidget>
 #include <QElapsedTimer>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -316,7 +315,7 @@ class NoOpenGLTest : public WindowTest {
 
 TEST_F(NoOpenGLTest, SaysWhatIsMissingAndKeepsWorkingWithoutTheViews) {
   EXPECT_EQ(view, nullptr) << "no view window without OpenGL";
-  EXPECT_TRUE(window->findChildren<QOpenGLWidget*>().isEmpty());
+  EXPECT_TRUE(window->findChildren<GlView*>().isEmpty());
   auto* note = window->findChild<QLabel*>(QStringLiteral("noOpenGL"));
   ASSERT_NE(note, nullptr);
   EXPECT_TRUE(note->isVisible());
@@ -334,7 +333,7 @@ TEST_F(NoOpenGLTest, SaysWhatIsMissingAndKeepsWorkingWithoutTheViews) {
   ASSERT_NE(Drawing(), nullptr);
   EXPECT_EQ(Drawing()->LastUndoCaption(), "Linia");
   window->SetViewCount(2);
-  EXPECT_TRUE(window->findChildren<QOpenGLWidget*>().isEmpty());
+  EXPECT_TRUE(window->findChildren<GlView*>().isEmpty());
   EXPECT_TRUE(note->isVisible());
   // Printing needs a view: it says why it cannot.
   boxes.clear();

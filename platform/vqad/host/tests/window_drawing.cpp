@@ -1,5 +1,6 @@
 // A person draws in the window: key-in, clicks, reset, undo, save and reopen; the view's pixels.
 #include <QImage>
+#include <QLabel>
 #include <cmath>
 #include <filesystem>
 
@@ -345,7 +346,7 @@ TEST_F(WindowTest, AResizedViewIsDrawnOnceAndShownInOneFrame) {
     QTest::qWait(20);
   }
   int frames = 0;
-  QObject::connect(view, &QOpenGLWidget::frameSwapped, view, [&frames] { ++frames; });
+  QObject::connect(view, &GlView::frameSwapped, view, [&frames] { ++frames; });
   const std::uint64_t redraws = view->Redraws();
   const int width = view->width();
   window->resize(window->width() - 200, window->height());
@@ -357,6 +358,52 @@ TEST_F(WindowTest, AResizedViewIsDrawnOnceAndShownInOneFrame) {
   EXPECT_EQ(view->Frame()->GetpixWidth(), view->width());
   EXPECT_EQ(view->Redraws() - redraws, 1u);
   EXPECT_EQ(frames, 1);
+}
+
+// The status line, the key-in line and the coordinates change: the view is neither drawn anew nor
+// painted. A grab of the window paints the view's last frame where the line is, without drawing it
+// anew; a zoom draws it once.
+TEST_F(WindowTest, TheWindowsWidgetsChangeWithoutDrawingTheView) {
+  PlaceLine(QPoint(100, 120), QPoint(300, 120));
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::processEvents();
+    QTest::qWait(20);
+  }
+  int frames = 0;
+  QObject::connect(view, &GlView::frameSwapped, view, [&frames] { ++frames; });
+  const int paints = view->Paints();
+  VQadGlobal().SBI("Linia stanu po zmianie");
+  QTest::keyClicks(window->KeyIn(), QStringLiteral("fit"));
+  window->findChild<QLabel*>(QStringLiteral("coords"))->setText(QStringLiteral("X 1.00  Y 2.00"));
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::processEvents();
+    QTest::qWait(20);
+  }
+  EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("statusText"))->text(), QStringLiteral("Linia stanu po zmianie"));
+  EXPECT_EQ(frames, 0) << "the view was painted for the window's other widgets";
+  EXPECT_EQ(view->Paints(), paints);
+
+  const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(view->Paints(), paints) << "a grab drew the view anew";
+  const auto dark = [](const QImage& img, QPoint p) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (img.valid(p.x() + dx, p.y() + dy) && qGray(img.pixel(p.x() + dx, p.y() + dy)) < 128) return true;
+    return false;
+  };
+  const qreal dpr = shot.devicePixelRatio();
+  EXPECT_TRUE(dark(shot, (QPointF(view->mapTo(window.get(), QPoint(200, 120))) * dpr).toPoint()))
+      << "the line is not in the window's picture";
+  EXPECT_FALSE(dark(shot, (QPointF(view->mapTo(window.get(), QPoint(200, 160))) * dpr).toPoint()));
+
+  frames = 0;
+  view->ZoomAbout(0.5, QPointF(200, 150));
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::processEvents();
+    QTest::qWait(20);
+  }
+  EXPECT_EQ(frames, 1);
+  EXPECT_EQ(view->Paints(), paints + 1);
 }
 
 // A shape with holes (an outline and its holes one after another, as the DGN import makes it) is
