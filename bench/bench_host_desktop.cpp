@@ -15,8 +15,9 @@
 //   bench_host_desktop make N FOLDER           writes FOLDER/lines-N.vqd and FOLDER/lines-N.dgn
 //   bench_host_desktop make-parcels N FOLDER   writes FOLDER/parcels-N.vqd and FOLDER/parcels-N.dgn
 //   bench_host_desktop SIDE FILE                one measurement: overlaps|merge (the clean-up
-//                                               window's buttons), open, view, place-line, select-all,
-//                                               save;
+//                                               window's buttons; merge-again: its second press of the
+//                                               session, the error list already up), open, view,
+//                                               place-line, select-all, save;
 //                                               without a window: load (the .vqd reader), redraw (the
 //                                               view's records at fit)
 // The window's sides print more on the error output: the run's time in the button and whether the
@@ -159,8 +160,16 @@ int Cleanup(const std::string& side, const std::string& file) {
     if (!narz) return 1;
     Press(narz);
     Settle();
-    QAbstractButton* button = Find<QAbstractButton>(side == "merge" ? "ScalajLinieTB" : "CzKryciaObTB");
+    const bool again = side == "merge-again";
+    QAbstractButton* button = Find<QAbstractButton>(side == "overlaps" ? "CzKryciaObTB" : "ScalajLinieTB");
     if (!button) return 1;
+    // The session's first press brings the error list up (a check that found nothing shows it
+    // empty), which lays the window out anew; a second press finds it up.
+    if (again) {
+        Press(button);
+        desk.Paint();
+        Settle();
+    }
     const long base = bench::StatusKb("VmRSS");
     bench::ResetPeak();
     const bench::Stopwatch w;
@@ -393,7 +402,7 @@ int main(int argc, char** argv) {
         int rc = 2;
         {
             vqad::host::HostApplication app(argc, argv);
-            if (side == "overlaps" || side == "merge") rc = Cleanup(side, file);
+            if (side == "overlaps" || side == "merge" || side == "merge-again") rc = Cleanup(side, file);
             if (side == "open") rc = Open(file);
             if (side == "view") rc = View(file);
             if (side == "place-line") rc = PlaceLine(file);
@@ -432,10 +441,11 @@ int main(int argc, char** argv) {
             {"view, slowest step", {"view", vqd}, 2},
             {"place line", {"place-line", vqd}, 2},
             {"select all", {"select-all", vqd}, 2},
-            {"save .vqd", {"save", vqd}, 2}};
+            {"save .vqd", {"save", vqd}, 2},
+            {"merge again, window", {"merge-again", vqd}, 2}};
         at[k] = bench::RunInterleaved(argv[0], v, runs);
         bench::Report(("the desktop on " + std::to_string(size) + " " + kind).c_str(), v, at[k],
-                      {{0, 1}, {2, 3}, {4, 5}});
+                      {{0, 1}, {2, 3}, {10, 3}, {4, 5}});
     }
     if (!own) fs::remove_all(folder);
     bench::Summary summary;
@@ -443,6 +453,7 @@ int main(int argc, char** argv) {
         const std::string size = " (" + std::to_string(k ? 10 * n : n) + ")";
         summary.Ratio("overlap check: window / core" + size, at[k][0], at[k][1], "<= 1.5");
         summary.Ratio("merge: window / core" + size, at[k][2], at[k][3], "<= 1.5");
+        summary.Ratio("merge, second press: window / core" + size, at[k][10], at[k][3], "<= 1.5");
         summary.Ratio("open: .vqd / .dgn" + size, at[k][4], at[k][5], "<= 1");
         summary.Figure("open: peak memory .vqd / .dgn" + size,
                        bench::Median(at[k][4].childPeakMb) / bench::Median(at[k][5].childPeakMb), "<= 1");

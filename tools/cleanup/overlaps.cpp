@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tools/core/auditor_binding.h"
 #include "tools/core/cleanup_run.h"
@@ -22,7 +23,9 @@ bool Degenerate(const TMBLineElement& e) {
 }
 
 // The other lines of e's object type holding one of e's segments.
-void CheckSegments(TCleanupRun& run, TVQStaticScanner& s, TMBLineElement& e, const TOverlapSettings& settings) {
+// hits: the scan's elements, its room kept from segment to segment.
+void CheckSegments(TCleanupRun& run, TVQStaticScanner& s, TMBLineElement& e, const TOverlapSettings& settings,
+                   std::vector<TMBElement*>& hits) {
     s.SetObjectType(e.Getobiekt_typid(), true);
     for (int i = 0; i < e.segmentCount(); ++i) {
         DPoint2d seg[2];
@@ -31,7 +34,8 @@ void CheckSegments(TCleanupRun& run, TVQStaticScanner& s, TMBLineElement& e, con
         MBRange r(seg[0].x, seg[0].y, seg[1].x, seg[1].y);
         s.SetRange(r);
         s.Run(true);
-        for (TMBElement* found : s.GetElements()) {
+        s.GetElements(hits);
+        for (TMBElement* found : hits) {
             auto* w = dynamic_cast<TMBLineElement*>(found);
             if (!w || w->GetScratchMark() != 0 || w->IsDeleted()) continue;
             if (FindSegment(seg, w->Points().data(), w->GetnumPoints()) < 0) continue;
@@ -79,6 +83,7 @@ void CheckOverlaps(TCleanupRun& run, const TOverlapSettings& settings) {
     s.SetRangeFilter(true);
     s.SetAllObjectTypes(false);  // each base switches its own type on and off
     run.StartProgress(static_cast<int>(list.size()), "Szukanie częściowych pokryć ...");
+    std::vector<TMBElement*> hits;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (run.Cancelled(static_cast<int>(i + 1))) break;
         TMBLineElement* e = list[i];
@@ -92,7 +97,7 @@ void CheckOverlaps(TCleanupRun& run, const TOverlapSettings& settings) {
             }
             continue;
         }
-        CheckSegments(run, s, *e, settings);
+        CheckSegments(run, s, *e, settings, hits);
     }
     run.MarkUndo("Kasowanie pokryć");
     const int found = run.Findings().Reported() + run.Findings().Lost();

@@ -177,8 +177,11 @@ void ReportControlError(const DPoint2d* point, std::uint32_t position, const cha
 
 void ReportControlErrorPair(const DPoint2d* point1, const DPoint2d* point2, std::uint32_t position1,
                             std::uint32_t position2, const char* text, int code, std::uint8_t flag) {
-  std::vector<DPoint3d> points;
-  std::vector<std::uint32_t> positions;
+  // A run reports millions of pairs: the buffers are kept (the list copies what it is given).
+  thread_local std::vector<DPoint3d> points;
+  thread_local std::vector<std::uint32_t> positions;
+  points.clear();
+  positions.clear();
   if (point1) AppendUors(points, *point1);
   if (point2) AppendUors(points, *point2);
   for (auto [pos, point] : {std::pair{position1, point1}, std::pair{position2, point2}}) {
@@ -186,6 +189,7 @@ void ReportControlErrorPair(const DPoint2d* point1, const DPoint2d* point2, std:
     positions.push_back(pos);
     if (!point) AppendElementFirstPoint(points, pos);
   }
+  if (text) return GlobBledyAdd(&points, 0, &positions, 0, text, code, flag);
   const std::string t = TextOrName(text, code);
   GlobBledyAdd(&points, 0, &positions, 0, t.c_str(), code, flag);
 }

@@ -223,6 +223,14 @@ struct ElementIndex::Impl {
   // non-finite box is not), and the top byte of the entry's value (tag and grown mark).
   std::vector<bool> held, inTree;
   std::vector<std::uint8_t> meta;
+  // Holds every entry's box (grown as entries come, made exact when the tree is packed; removals
+  // leave it as it is): a query over all of it needs no walk of the tree.
+  Box extent = Empty();
+  static Box Empty() {
+    Box b;
+    bg::assign_inverse(b);
+    return b;
+  }
   // Boxes larger than the range (description placements outside it); exact boxes are not kept:
   // callers give the range an entry was made from.
   std::unordered_map<std::uint32_t, Box> grown;
@@ -311,6 +319,7 @@ struct ElementIndex::Impl {
     tree.clear();
     tree = Tree(live.begin(), live.end(), Params(), bgi::indexable<Entry>(), bgi::equal_to<Entry>(),
                 tree.get_allocator());
+    extent = tree.empty() ? Empty() : tree.bounds();
   }
   // Takes a position's entry out of the tree; when the box it is looked for with is not the one
   // it went in with (a range changed without the index being told), the whole tree is searched.
@@ -339,7 +348,10 @@ struct ElementIndex::Impl {
     if (!Mark(pos, b, exact, tag)) return;
     const Entry e(b, Value(pos, meta[pos]));
     if (IsStale(e)) DropStale(pos);  // the entry it had before: live again
-    else tree.insert(e);
+    else {
+      tree.insert(e);
+      bg::expand(extent, b);
+    }
   }
   void Drop(std::uint32_t pos, const MBRange& indexed) {
     Unlink(pos, BoxOf(pos, indexed));
@@ -400,10 +412,12 @@ void ElementIndex::Rebuild(const std::vector<Item>& entries) {
   // Packed with the same arena, so that the old nodes are simply given back to it.
   impl_->tree = Tree(packed.begin(), packed.end(), Params(), bgi::indexable<Entry>(), bgi::equal_to<Entry>(),
                      impl_->tree.get_allocator());
+  impl_->extent = impl_->tree.empty() ? Impl::Empty() : impl_->tree.bounds();
 }
 
 void ElementIndex::Clear() {
   impl_->tree.clear();
+  impl_->extent = Impl::Empty();
   impl_->meta.clear();
   impl_->held.clear();
   impl_->inTree.clear();
@@ -442,9 +456,9 @@ void ElementIndex::Query(const MBRange& r, std::vector<std::uint32_t>& out, std:
 bool ElementIndex::QueryCovering(const MBRange& r, std::vector<std::uint32_t>& out, std::vector<std::uint32_t>& grown,
                                  const TagFilter* keep) const {
   if (r.isEmpty() || !Finite(r)) return false;
-  // The tree's bounds (stale entries too) strictly inside the box of Query's sure hits.
+  // Every entry's box (stale ones too) strictly inside the box of Query's sure hits.
   if (!impl_->tree.empty()) {
-    const Box b = impl_->tree.bounds();
+    const Box& b = impl_->extent;
     if (!(b.min_corner().get<0>() > Up(r.xlow) && b.min_corner().get<1>() > Up(r.ylow) &&
           b.max_corner().get<0>() < Down(r.xhigh) && b.max_corner().get<1>() < Down(r.yhigh)))
       return false;

@@ -338,9 +338,14 @@ std::vector<filefposTYP> TVQScanner::GetPositions() const {
 
 std::vector<TMBElement*> TVQScanner::GetElements() const {
   std::vector<TMBElement*> out;
+  GetElements(out);
+  return out;
+}
+
+void TVQScanner::GetElements(std::vector<TMBElement*>& out) const {
+  out.clear();
   out.reserve(found_.size());
   for (int i = 0; i < GetFoundCount(); ++i) out.push_back(GetElement(i));
-  return out;
 }
 
 TVQStaticScanner& TVQStaticScanner::Instance() {

@@ -152,6 +152,8 @@ class TVQScanner : public TVQScanFilter {
   TMBFile* GetFile(int index) const;
   std::vector<filefposTYP> GetPositions() const;
   std::vector<TMBElement*> GetElements() const;
+  // The same into out, its room kept (a scan per segment of a long run asks the heap for none).
+  void GetElements(std::vector<TMBElement*>& out) const;
   const std::vector<TVQScanHit>& Found() const { return found_; }
 
  protected:
