@@ -238,6 +238,26 @@ TEST_F(Merge, OneUndoStepRevertsTheRunAndACancelKeepsTheWorkDone) {
     EXPECT_EQ(Live().size(), 4u);
 }
 
+// A long run hands its progress on about a thousand times, not at every base: a cancel still stops
+// it within a few bases of where it came.
+TEST_F(Merge, ALongRunStopsSoonAfterACancel) {
+    constexpr int kChains = 3000;  // two lines each: 6000 bases
+    for (int i = 0; i < kChains; ++i) {
+        const double y = 10.0 * i;
+        AddLine({{0, y}, {1, y}});
+        AddLine({{1, y}, {2, y}});
+    }
+    vqi->ScriptCancelAt(4);
+    Click("ScalajLinieTB");
+    vqi->ScriptCancelAt(0);
+    const int joined = 2 * kChains - static_cast<int>(Live().size());
+    EXPECT_GT(joined, 0);
+    EXPECT_LT(joined, 40) << "the run went on long after the cancel";
+    EXPECT_FALSE(vqad::intf::ProgressActive());
+    ASSERT_FALSE(VQadGlobal().records().statusTexts.empty());
+    EXPECT_NE(VQadGlobal().records().statusTexts.back().find("przerwano"), std::string::npos);
+}
+
 // A candidate with the base's very vertices is its copy: both stay, and the pair is listed once.
 TEST_F(Merge, ACopyOfTheBaseIsADuplicateNotAContinuation) {
     struct Case {
