@@ -431,7 +431,7 @@ int main(int argc, char** argv) {
             if (bench::RunChild(argv[0], {parcels ? "make-parcels" : "make", std::to_string(size), folder.string()}) != 0)
                 return 1;
         // The window's sides get a second processor for Mesa's drawing threads, as a desktop has.
-        const std::vector<bench::Variant> v{
+        std::vector<bench::Variant> v{
             {"overlaps, window", {"overlaps", vqd}, 2},
             {"overlaps, core", {"overlaps", std::to_string(size), vqd}, 1, core},
             {"merge, window", {"merge", vqd}, 2},
@@ -441,11 +441,13 @@ int main(int argc, char** argv) {
             {"view, slowest step", {"view", vqd}, 2},
             {"place line", {"place-line", vqd}, 2},
             {"select all", {"select-all", vqd}, 2},
-            {"save .vqd", {"save", vqd}, 2},
-            {"merge again, window", {"merge-again", vqd}, 2}};
+            {"save .vqd", {"save", vqd}, 2}};
+        // The parcels' merge joins nothing: a second press does the first one's work again.
+        if (parcels) v.push_back({"merge again, window", {"merge-again", vqd}, 2});
         at[k] = bench::RunInterleaved(argv[0], v, runs);
         bench::Report(("the desktop on " + std::to_string(size) + " " + kind).c_str(), v, at[k],
-                      {{0, 1}, {2, 3}, {10, 3}, {4, 5}});
+                      parcels ? std::vector<std::pair<size_t, size_t>>{{0, 1}, {2, 3}, {10, 3}, {4, 5}}
+                              : std::vector<std::pair<size_t, size_t>>{{0, 1}, {2, 3}, {4, 5}});
     }
     if (!own) fs::remove_all(folder);
     bench::Summary summary;
@@ -453,7 +455,7 @@ int main(int argc, char** argv) {
         const std::string size = " (" + std::to_string(k ? 10 * n : n) + ")";
         summary.Ratio("overlap check: window / core" + size, at[k][0], at[k][1], "<= 1.5");
         summary.Ratio("merge: window / core" + size, at[k][2], at[k][3], "<= 1.5");
-        summary.Ratio("merge, second press: window / core" + size, at[k][10], at[k][3], "<= 1.5");
+        if (parcels) summary.Ratio("merge, second press: window / core" + size, at[k][10], at[k][3], "<= 1.5");
         summary.Ratio("open: .vqd / .dgn" + size, at[k][4], at[k][5], "<= 1");
         summary.Figure("open: peak memory .vqd / .dgn" + size,
                        bench::Median(at[k][4].childPeakMb) / bench::Median(at[k][5].childPeakMb), "<= 1");

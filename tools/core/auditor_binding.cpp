@@ -178,8 +178,13 @@ void ReportControlError(const DPoint2d* point, std::uint32_t position, const cha
 void ReportControlErrorPair(const DPoint2d* point1, const DPoint2d* point2, std::uint32_t position1,
                             std::uint32_t position2, const char* text, int code, std::uint8_t flag) {
   // A run reports millions of pairs: the buffers are kept (the list copies what it is given).
-  thread_local std::vector<DPoint3d> points;
-  thread_local std::vector<std::uint32_t> positions;
+  struct Buffers {
+    std::vector<DPoint3d> points;
+    std::vector<std::uint32_t> positions;
+  };
+  thread_local Buffers buffers;
+  std::vector<DPoint3d>& points = buffers.points;
+  std::vector<std::uint32_t>& positions = buffers.positions;
   points.clear();
   positions.clear();
   if (point1) AppendUors(points, *point1);
