@@ -67,9 +67,15 @@ class SurveyorDay : public StartTest {
 
   // The tools' bars come and go above the view (the polyline's close buttons after its first
   // point): once they have settled, the view is 5 cm a pixel from a whole-metre top left corner
-  // again, so a click lands on whole centimetres and a pixel keeps its world point.
+  // again, so a click lands on whole centimetres and a pixel keeps its world point. On a busy
+  // machine the window is laid out anew later: the view's size is waited for until it holds.
   void Steady() {
-    QTest::qWait(30);
+    QSize size = view->size();
+    for (int held = 0, i = 0; held < 3 && i < 200; ++i) {
+      QTest::qWait(30);
+      held = view->size() == size ? held + 1 : 0;
+      size = view->size();
+    }
     view->SetRange(MBRange(kLeft, kTop - view->height() * kPixel, kLeft + view->width() * kPixel, kTop));
     QTest::qWait(10);
   }
