@@ -166,7 +166,9 @@ TEST_F(DesktopTest, ALongOpenAndSaveShowTheProgressBox) {
     ASSERT_TRUE(step.run()) << (boxes.empty() ? "" : boxes.back());
     const qint64 took = clock.elapsed();
     poll.stop();
-    ASSERT_GT(took, 1000) << "the run is too short to show its box";
+    // The box comes after 0.3 s: a run of 0.7 s has it on any machine (the design file's save
+    // takes about 1 s here with the machine idle).
+    ASSERT_GT(took, 700) << "the run is too short to show its box";
     EXPECT_GE(shownAt, 0) << "no box in a run of " << took << " ms";
     // In the run's first second, or its first half where a busy machine stretches the run.
     EXPECT_LE(shownAt, std::max<qint64>(1000, took / 2)) << "in a run of " << took << " ms";
