@@ -439,7 +439,7 @@ void GlView::resizeEvent(QResizeEvent* e) {
 // The frame drawn anew if the view changed, then its pixels put where the window asks (a dock
 // moved over the view shows the last frame again without drawing).
 void GlView::paintEvent(QPaintEvent* e) {
-  if (stale_ || shown_.isNull() || shown_.size() != DevicePixels()) Render();
+  if (FrameStale()) Render();
   QPainter painter(this);
   if (shown_.isNull()) {
     painter.fillRect(e->rect(), Qt::white);
@@ -464,6 +464,8 @@ void GlView::RequestPaint() {
   stale_ = true;
   QWidget::update();
 }
+
+bool GlView::FrameStale() const { return stale_ || shown_.isNull() || shown_.size() != DevicePixels(); }
 
 QSize GlView::DevicePixels() const {
   const qreal dpr = devicePixelRatioF();
@@ -516,7 +518,7 @@ void GlView::ReadBack(const QSize& pixels, double dpr) {
 }
 
 QImage GlView::grabFramebuffer() {
-  if ((stale_ || shown_.isNull() || shown_.size() != DevicePixels()) && Render())
+  if (FrameStale() && Render())
     QWidget::update();  // the window shows what was grabbed too
   return shown_.copy();
 }

@@ -151,6 +151,8 @@ class GlView : public QWidget, public HostView {
   void RequestPaint();
   bool MakeCurrent();
   QSize DevicePixels() const;
+  // The view changed since its pixels were read, or its size did.
+  bool FrameStale() const;
   // The frame painted into the view's framebuffer and its pixels read into shown_; false without
   // a context.
   bool Render();

@@ -549,19 +549,16 @@ void TMBFile::QueryRange(const MBRange& r, std::vector<filefposTYP>& out,
   const std::size_t first = out.size();
   std::vector<filefposTYP> check;
   // A box over the whole drawing: every entry in position order, no tree walk and no sort.
-  if (index_.QueryCovering(r, out, check, keep)) {
-    if (check.empty()) return;
-    const std::size_t sure = out.size();
-    for (filefposTYP p : check)
-      if (slots_[p]->GetRange().intersects(r)) out.push_back(p);
-    std::inplace_merge(out.begin() + static_cast<std::ptrdiff_t>(first), out.begin() + static_cast<std::ptrdiff_t>(sure),
-                       out.end());
-    return;
-  }
-  index_.Query(r, out, &check, keep);
+  const bool covered = index_.QueryCovering(r, out, check, keep);
+  if (!covered) index_.Query(r, out, &check, keep);
+  const std::size_t sure = out.size();
   for (filefposTYP p : check)
     if (slots_[p]->GetRange().intersects(r)) out.push_back(p);
-  vqad::SortPositions(out, first);
+  if (!covered)
+    vqad::SortPositions(out, first);
+  else if (out.size() > sure)
+    std::inplace_merge(out.begin() + static_cast<std::ptrdiff_t>(first), out.begin() + static_cast<std::ptrdiff_t>(sure),
+                       out.end());
 }
 
 void TMBFile::QueryReach(const MBRange& r, std::vector<filefposTYP>& out,
