@@ -168,8 +168,9 @@ bool ReadWholeFile(const std::filesystem::path& path, size_t maxBytes, std::stri
         return false;
     }
     // Read in chunks up to the cap: the size a file had when asked may not be the size it has.
-    // Room for the size it had is taken at once (a large file is not copied at every growth).
-    out.reserve(static_cast<size_t>(st.st_size) + 1);
+    // Room for the size it had and the chunk that finds its end is taken at once: a large file is
+    // not copied to a grown buffer at its last chunk.
+    out.reserve(static_cast<size_t>(st.st_size) + kReadChunk);
     bool ok = true;
     for (;;) {
         const size_t at = out.size();

@@ -2,15 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
+#include <cmath>
 #include <initializer_list>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <optional>
+#include <random>
 #include <string>
 
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
+#include "vqad/model/vqd_fields.h"
 #include "testing/english_words.h"
 #include "testing/test_support.h"
 #include "vqad/vqmodel/operatlink.h"
@@ -473,3 +478,100 @@ TEST(VqdFile, ADrawingOfManyPartsRoundTrips) {
 }
 
 }  // namespace
+
+namespace {
+
+// What from_chars makes of a text, or nullopt where it refuses it (as the reader must).
+std::optional<double> FromChars(std::string_view s) {
+  double v = 0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<double> Parsed(std::string_view s) {
+  try {
+    return vqad::vqd::ParseDouble(s);
+  } catch (const vqad::vqd::BadInput&) {
+    return std::nullopt;
+  }
+}
+
+void ExpectSameAsFromChars(const std::string& s) {
+  const std::optional<double> want = FromChars(s), got = Parsed(s);
+  ASSERT_EQ(got.has_value(), want.has_value()) << '"' << s << '"';
+  if (want) EXPECT_EQ(std::bit_cast<std::uint64_t>(*got), std::bit_cast<std::uint64_t>(*want)) << '"' << s << '"';
+}
+
+}  // namespace
+
+// The reader's own number parsing gives every value bit for bit as from_chars does, and refuses
+// what it refuses.
+TEST(VqdFile, NumbersAreReadAsFromCharsReadsThem) {
+  for (const char* s : {"0", "-0", "1.", ".5", "-.5", "007.250", "7489994.681", "-5759996.313", "9007199254740992",
+                        "9007199254740993", "18446744073709551616", "1234567890123456789", "0.30000000000000004",
+                        "0.0000000000000000000001", "0.00000000000000000000001", "123.4567890123456789012",
+                        "1e5", "1E-5", "+1", "", "-", ".", "-.", "1..2", "1.2.3", "1-2", " 1", "1 ", "nan", "inf",
+                        "1e400", "0x10", "12345678901234567890.5"})
+    ExpectSameAsFromChars(s);
+  std::mt19937_64 rng(20261226);
+  // Shortest texts of doubles of every magnitude, as the writer makes them.
+  for (int i = 0; i < 20000; ++i) {
+    double v = 0;
+    do v = std::bit_cast<double>(rng()); while (!std::isfinite(v));
+    if (i % 2) v = std::ldexp(static_cast<double>(rng() >> 11), -static_cast<int>(rng() % 64)) * (i % 4 == 1 ? -1 : 1);
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    ExpectSameAsFromChars(std::string(buf, r.ptr));
+    if (HasFailure()) return;
+  }
+  // Plain decimals of up to twenty digits with the point anywhere.
+  for (int i = 0; i < 20000; ++i) {
+    std::string s = i % 3 ? "" : "-";
+    const int digits = 1 + static_cast<int>(rng() % 20);
+    const int point = static_cast<int>(rng() % static_cast<unsigned>(digits + 1));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) s += '.';
+      s += static_cast<char>('0' + rng() % 10);
+    }
+    ExpectSameAsFromChars(s);
+    if (HasFailure()) return;
+  }
+}
+
+TEST(VqdFile, IntegersKeepTheirRangeAndRefuseWhatIsNoNumber) {
+  using vqad::vqd::ParseInt;
+  EXPECT_EQ(ParseInt<std::uint8_t>("255"), 255);
+  EXPECT_EQ(ParseInt<std::uint8_t>("007"), 7);
+  EXPECT_EQ(ParseInt<std::uint16_t>("65535"), 65535);
+  EXPECT_EQ(ParseInt<std::uint32_t>("4294967295"), 4294967295u);
+  EXPECT_EQ(ParseInt<std::int32_t>("-2147483648"), std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(ParseInt<std::int16_t>("32767"), 32767);
+  for (const char* s : {"", "-", "+1", "1a", "a1", " 1", "1 ", "1.0", "1e3"})
+    EXPECT_THROW(ParseInt<std::uint32_t>(s), vqad::vqd::BadInput) << '"' << s << '"';
+  EXPECT_THROW(ParseInt<std::uint8_t>("256"), vqad::vqd::BadInput);
+  EXPECT_THROW(ParseInt<std::uint8_t>("-1"), vqad::vqd::BadInput);
+  EXPECT_THROW(ParseInt<std::int16_t>("32768"), vqad::vqd::BadInput);
+  EXPECT_THROW(ParseInt<std::uint32_t>("4294967296"), vqad::vqd::BadInput);
+  EXPECT_THROW(ParseInt<std::uint32_t>("999999999999999999999"), vqad::vqd::BadInput);
+}
+
+// The fields of a line however its tabs fall against the sixteen bytes looked at together.
+TEST(VqdFile, LinesSplitAtEveryTab) {
+  std::vector<std::string_view> got;
+  for (std::size_t length = 0; length < 70; ++length)
+    for (std::size_t every = 1; every < 19; ++every) {
+      std::string line;
+      std::vector<std::string> want{""};
+      for (std::size_t i = 0; i < length; ++i)
+        if (i % every == every - 1) {
+          line += '\t';
+          want.emplace_back();
+        } else {
+          line += static_cast<char>('a' + i % 26);
+          want.back() += line.back();
+        }
+      vqad::vqd::Split(line, got);
+      ASSERT_EQ(std::vector<std::string>(got.begin(), got.end()), want) << length << " " << every;
+    }
+}
