@@ -269,6 +269,8 @@ int TVQScanner::RunLimited(bool useRangeAndView) {
       for (filefposTYP pos : positions) *out++ = {Addressed(pos, s.slot), s.file};
       return;
     }
+    // Room for every candidate at once: a run that keeps most of them grows no buffer on the way.
+    found_.reserve(found_.size() + positions.size());
     for (filefposTYP pos : positions) {
       const TMBElement* el = s.file->getElement(pos);
       if (!el || !Accepts(*el)) continue;
@@ -501,6 +503,8 @@ int TVQLokalnyScanner::RunAtPoint(const DPoint3d& p3, double tol, TVFrm* view) {
   KindTable(keep);
   for (const Source& s : SourcesOf(File(), IncludesReferences())) {
     Candidates(*s.file, &box, IncludesDeleted() && !view, positions, true, keep);
+    // Room for every candidate at once: a run that keeps most of them grows no buffer on the way.
+    found_.reserve(found_.size() + positions.size());
     for (filefposTYP pos : positions) {
       const TMBElement* el = s.file->getElement(pos);
       if (!el || !Accepts(*el)) continue;
