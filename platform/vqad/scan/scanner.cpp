@@ -269,8 +269,10 @@ int TVQScanner::RunLimited(bool useRangeAndView) {
       for (filefposTYP pos : positions) *out++ = {Addressed(pos, s.slot), s.file};
       return;
     }
-    // Room for every candidate at once: a run that keeps most of them grows no buffer on the way.
-    found_.reserve(found_.size() + positions.size());
+    // Room for every candidate at once: a run that keeps most of them grows no buffer on the way
+    // (still geometrically from one source of the run to the next).
+    if (const std::size_t need = found_.size() + positions.size(); need > found_.capacity())
+      found_.reserve(std::max(need, 2 * found_.capacity()));
     for (filefposTYP pos : positions) {
       const TMBElement* el = s.file->getElement(pos);
       if (!el || !Accepts(*el)) continue;
@@ -503,8 +505,10 @@ int TVQLokalnyScanner::RunAtPoint(const DPoint3d& p3, double tol, TVFrm* view) {
   KindTable(keep);
   for (const Source& s : SourcesOf(File(), IncludesReferences())) {
     Candidates(*s.file, &box, IncludesDeleted() && !view, positions, true, keep);
-    // Room for every candidate at once: a run that keeps most of them grows no buffer on the way.
-    found_.reserve(found_.size() + positions.size());
+    // Room for every candidate at once: a run that keeps most of them grows no buffer on the way
+    // (still geometrically from one source of the run to the next).
+    if (const std::size_t need = found_.size() + positions.size(); need > found_.capacity())
+      found_.reserve(std::max(need, 2 * found_.capacity()));
     for (filefposTYP pos : positions) {
       const TMBElement* el = s.file->getElement(pos);
       if (!el || !Accepts(*el)) continue;
