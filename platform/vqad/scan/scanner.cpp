@@ -206,6 +206,13 @@ bool Within(const MBRange& inner, const MBRange& outer) {
          inner.ylow >= outer.ylow && inner.yhigh <= outer.yhigh;
 }
 
+// Room for every candidate at once: a run that keeps most of them grows no buffer on the way
+// (still geometrically from one source of the run to the next).
+void RoomFor(std::vector<TVQScanHit>& found, std::size_t candidates) {
+  if (const std::size_t need = found.size() + candidates; need > found.capacity())
+    found.reserve(std::max(need, 2 * found.capacity()));
+}
+
 filefposTYP Addressed(filefposTYP pos, int slot) {
   return slot ? (static_cast<filefposTYP>(slot) << TMBFile::kRefShift) | (pos & TMBFile::kPosMask) : pos;
 }
@@ -269,10 +276,7 @@ int TVQScanner::RunLimited(bool useRangeAndView) {
       for (filefposTYP pos : positions) *out++ = {Addressed(pos, s.slot), s.file};
       return;
     }
-    // Room for every candidate at once: a run that keeps most of them grows no buffer on the way
-    // (still geometrically from one source of the run to the next).
-    if (const std::size_t need = found_.size() + positions.size(); need > found_.capacity())
-      found_.reserve(std::max(need, 2 * found_.capacity()));
+    RoomFor(found_, positions.size());
     for (filefposTYP pos : positions) {
       const TMBElement* el = s.file->getElement(pos);
       if (!el || !Accepts(*el)) continue;
@@ -505,10 +509,7 @@ int TVQLokalnyScanner::RunAtPoint(const DPoint3d& p3, double tol, TVFrm* view) {
   KindTable(keep);
   for (const Source& s : SourcesOf(File(), IncludesReferences())) {
     Candidates(*s.file, &box, IncludesDeleted() && !view, positions, true, keep);
-    // Room for every candidate at once: a run that keeps most of them grows no buffer on the way
-    // (still geometrically from one source of the run to the next).
-    if (const std::size_t need = found_.size() + positions.size(); need > found_.capacity())
-      found_.reserve(std::max(need, 2 * found_.capacity()));
+    RoomFor(found_, positions.size());
     for (filefposTYP pos : positions) {
       const TMBElement* el = s.file->getElement(pos);
       if (!el || !Accepts(*el)) continue;
