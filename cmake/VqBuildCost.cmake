@@ -24,7 +24,7 @@ if(CCACHE_PROGRAM AND VQ_PCH)
 endif()
 
 find_program(VQ_LLD ld.lld)
-if(VQ_LLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+if(VQ_LLD AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   add_link_options(-fuse-ld=lld)
 endif()
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/sanitizer_defaults.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 

@@ -12,7 +12,7 @@ seconds=${2:-600}
 jobs=${VQ_FUZZ_JOBS:-3}
 timeout=${VQ_FUZZ_TIMEOUT:-5}
 
-bash scripts/install-deps.sh clang libclang-rt-14-dev
+bash scripts/install-deps.sh
 build=build/fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVQ_FUZZ=ON \
   -DBUILD_TESTING=OFF >/dev/null
@@ -25,7 +25,8 @@ else
 fi
 mkdir -p "$build/logs"
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# The odr check reads the globals of modules already unloaded (platform/testing/sanitizer_defaults.h).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_odr_violation=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ ccache pkg-config lld
+  cmake ninja-build g++ clang libclang-rt-14-dev ccache pkg-config lld
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-svg-dev libqt6sql6-sqlite libqt6opengl6-dev
   libgdal-dev gdal-bin libgeos-dev libtiff-dev libtiff-tools libgeotiff-dev libproj-dev proj-bin
@@ -12,7 +12,7 @@ packages=(
   libqt6sql6-psql libsqlite3-dev libpq-dev postgresql sqlite3
   qt6-translations-l10n locales python3-gdal unrtf
 )
-# Callers may ask for more (scripts/fuzz.sh: clang and libFuzzer).
+# Callers may ask for more.
 packages+=("$@")
 
 missing=()

@@ -11,6 +11,9 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 build=build/debug-asan
+# clang builds the sanitized build in three fifths of gcc's processor time; a build folder made
+# before keeps the compiler it was made with (CC and CXX choose another for a new one).
+export CC=${CC:-clang} CXX=${CXX:-clang++}
 # Line tables (-g1) are what the sanitizers' reports need; full debug information would make the
 # build a sixth slower and its objects half as large again.
 # No test runs the benches: they are built by the other builds (VQ_BENCHES is on by default), not here.

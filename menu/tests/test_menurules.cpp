@@ -15,7 +15,15 @@
 #include <QToolButton>
 
 #include <unistd.h>
-#ifdef __SANITIZE_ADDRESS__
+// gcc names the address sanitizer by a macro, clang by a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define VQ_MENU_TESTS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VQ_MENU_TESTS_ASAN 1
+#endif
+#endif
+#ifdef VQ_MENU_TESTS_ASAN
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
@@ -319,7 +327,7 @@ TEST(MenuRules, LastModulesFileLines) {
 TEST(MenuRules, MemoryFlatOverManyModuleLoads) {
     // Under the address sanitizer freed memory waits in its quarantine: count live heap bytes.
     const auto residentKb = [] {
-#ifdef __SANITIZE_ADDRESS__
+#ifdef VQ_MENU_TESTS_ASAN
         return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
 #else
         std::ifstream in("/proc/self/statm");
@@ -341,7 +349,7 @@ TEST(MenuRules, MemoryFlatOverManyModuleLoads) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
     // Live heap bytes are exact under the sanitizer: fewer cycles show the same growth a cycle.
-#ifdef __SANITIZE_ADDRESS__
+#ifdef VQ_MENU_TESTS_ASAN
     constexpr int kCycles = 2000;
 #else
     constexpr int kCycles = 10000;

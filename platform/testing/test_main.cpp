@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "sanitizer_defaults.h"
 #include "test_support.h"
 
 int main(int argc, char** argv) {

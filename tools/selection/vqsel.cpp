@@ -209,7 +209,7 @@ void TvqselFrm::BuildControls() {
         {"KolorTB", [this] { KolorTBClick(false); }},
         {"ObiektyTlaTB", [this] { KolorTBClick(true); }}};
     for (const auto& [name, handler] : handlers)
-        if (vcl::TToolbarButton97* b = Button(name.c_str())) b->OnClick = [handler](vcl::TToolbarButton97*) { handler(); };
+        if (vcl::TToolbarButton97* b = Button(name.c_str())) b->OnClick = [h = handler](vcl::TToolbarButton97*) { h(); };
     connect(dodatkowe_, &QCheckBox::clicked, this, [this] { DodatkoweKrytChBClick(); });
     connect(wpasuj_, &QCheckBox::clicked, this, [this] { DodatkoweKrytChBClick(); });
 }

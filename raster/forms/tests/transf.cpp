@@ -347,7 +347,7 @@ TEST_F(TransfWindowTest, BadLinesOfThePointsFileAreReported) {
 }
 
 TEST_F(TransfWindowTest, TypedPointIsAddedCheckedAndBadNumbersKeepTheDialogOpen) {
-    WithDialog([this](T_addpointVQrast& d) {
+    WithDialog([](T_addpointVQrast& d) {
         EXPECT_EQ(d.focusWidget(), d.edNr);
         Type(d.edNr, " K7 ");
         QTest::keyClick(d.edNr, Qt::Key_Return);

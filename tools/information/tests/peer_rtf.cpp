@@ -52,8 +52,8 @@ class InfoRtfPeer : public PluginTest {
 protected:
     // Saves the shown point list as plain text and as rich text (filters 1 and 2).
     void SaveBoth(TvqtInfoFrm* w, const std::filesystem::path& txt, const std::filesystem::path& rtf) {
-        for (const auto& [path, filter] : {std::pair{txt, 1}, std::pair{rtf, 2}}) {
-            win::SetFileDialogAnswerer([&](const win::FileDialogCall& c) -> std::optional<std::string> {
+        for (const auto& [p, f] : {std::pair{txt, 1}, std::pair{rtf, 2}}) {
+            win::SetFileDialogAnswerer([path = p, filter = f](const win::FileDialogCall& c) -> std::optional<std::string> {
                 if (c.chosenFilter) *c.chosenFilter = filter;
                 return path.string();
             });

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "vqad/host/host_app.h"
+#include "testing/sanitizer_defaults.h"
 #include "testing/test_support.h"
 
 int main(int argc, char** argv) {
