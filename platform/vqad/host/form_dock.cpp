@@ -3,6 +3,8 @@
 #include <QChildEvent>
 #include <QEvent>
 #include <QFrame>
+#include <QMainWindow>
+#include <QTabBar>
 #include <QTimer>
 
 #include "win/module_unload.h"
@@ -52,6 +54,33 @@ bool FormDock::ShowsSomething(const QWidget* form) {
     if (w->isWindow() || !w->isVisibleTo(form) || IsBareContainer(w)) continue;
     return true;
   }
+  return false;
+}
+
+bool FormDock::event(QEvent* event) {
+  if (event->type() == QEvent::ZOrderChange && !restacking_ && BringTabForward()) return true;
+  return QDockWidget::event(event);
+}
+
+// A dock raised while it is one of several tabs: Qt selects its tab, then raises the main window's
+// central widget over the dock, and that repaints every view. Here the dock goes back under the
+// central widget (its own area is painted anyway) and its tab is selected as Qt selects it (the tab
+// bars of the main window carry their docks in their tabs' data); the central widget, kept the
+// window's last child, is then raised over nothing. A dock whose tab cannot be found is left to Qt.
+bool FormDock::BringTabForward() {
+  auto* main = qobject_cast<QMainWindow*>(parentWidget());
+  if (!main || isFloating() || !main->centralWidget()) return false;
+  const QObjectList& siblings = main->children();
+  if (siblings.isEmpty() || siblings.last() != this) return false;
+  for (QTabBar* bar : main->findChildren<QTabBar*>(Qt::FindDirectChildrenOnly))
+    for (int i = 0; i < bar->count(); ++i)
+      if (bar->tabData(i).value<quintptr>() == reinterpret_cast<quintptr>(this)) {
+        restacking_ = true;
+        stackUnder(main->centralWidget());
+        restacking_ = false;
+        bar->setCurrentIndex(i);
+        return true;
+      }
   return false;
 }
 

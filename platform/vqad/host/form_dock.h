@@ -22,14 +22,17 @@ class FormDock : public QDockWidget {
   static bool ShowsSomething(const QWidget* form);
 
  protected:
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Watch(QWidget* widget);
   void Schedule();
+  bool BringTabForward();
 
   QPointer<QWidget> form_;
   bool pending_ = false;
+  bool restacking_ = false;
 };
 
 }  // namespace vqad::host

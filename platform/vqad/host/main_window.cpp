@@ -99,6 +99,7 @@ MainWindow::MainWindow(int viewCount, QWidget* parent) : QMainWindow(parent) {
   UpdateCaption();
   AfterEvent();
   qApp->installEventFilter(this);
+  KeepCentralLast();
 }
 
 MainWindow::~MainWindow() {
@@ -333,6 +334,7 @@ FormDock* MainWindow::DockForm(QWidget* form, Qt::DockWidgetArea area) {
     }
   dock->Update();
   docks_[form] = dock;
+  KeepCentralLast();
   // A form its module deletes takes its dock along.
   connect(form, &QObject::destroyed, this, [this, form] {
     auto it = docks_.find(form);
@@ -343,6 +345,12 @@ FormDock* MainWindow::DockForm(QWidget* form, Qt::DockWidgetArea area) {
     d->deleteLater();
   });
   return dock;
+}
+
+// A tabbed dock brought to the front raises the central widget after it (Qt's dock layout); while
+// the central widget is the window's last child that raise repaints nothing.
+void MainWindow::KeepCentralLast() {
+  if (QWidget* c = centralWidget()) c->raise();
 }
 
 void MainWindow::Undock(const QWidget* form) {
@@ -441,6 +449,7 @@ void MainWindow::ShowLayers() {
         tabifyDockWidget(d, layers_);
         break;
       }
+    KeepCentralLast();
   }
   // Showing builds the list; one shown already is built anew.
   const bool shown = layers_->isVisible();

@@ -91,6 +91,7 @@ class MainWindow : public QMainWindow {
   ProgressBox progress_{this};
   FormDock* DockForm(QWidget* form, Qt::DockWidgetArea area);
   void Undock(const QWidget* form);
+  void KeepCentralLast();
 
   std::map<const QWidget*, FormDock*> docks_;
   std::unique_ptr<PlaceLineTool> placeLine_;

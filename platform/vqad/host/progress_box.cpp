@@ -1,5 +1,6 @@
 #include "progress_box.h"
 
+#include <QMainWindow>
 #include <QProgressDialog>
 
 #include <time.h>
@@ -24,7 +25,10 @@ std::int64_t CoarseMs() {
 
 void ProgressBox::Start(int min, int max, bool cancel) {
   if (!box_) {
-    box_ = new QProgressDialog(owner_);
+    // Under the main window's central widget, not beside it: the central widget stays the window's
+    // last child (see MainWindow::KeepCentralLast).
+    auto* main = qobject_cast<QMainWindow*>(owner_);
+    box_ = new QProgressDialog(main && main->centralWidget() ? main->centralWidget() : owner_);
     box_->setObjectName(QStringLiteral("progress"));
     box_->setWindowTitle(QStringLiteral("VQad"));
     box_->setWindowModality(Qt::WindowModal);

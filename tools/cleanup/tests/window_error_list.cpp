@@ -12,10 +12,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "vqad/model/mb_elements.h"
 #include "vqad/model/mb_file.h"
+#include "vqad/host/gl_view.h"
+#include "vqad/intf/vqadintf.h"
 #include "vqad/views/vfrm.h"
 #include "win/module.h"
 #include "testing/test_support.h"
@@ -126,6 +130,72 @@ TEST_F(ErrorListWindowTest, FindingsOfTheChecksAreListedAndLeadToTheirElements) 
     QCoreApplication::processEvents();
     EXPECT_EQ(list->model()->rowCount(), 0);
     EXPECT_EQ(Form()->windowTitle(), QString::fromUtf8("Lista błędów"));
+}
+
+// The list shares its place at the window's side with other forms, as tabs: a check brings the
+// list's tab to the front and the list paints, while the view beside it shows what it showed,
+// unpainted.
+TEST_F(ErrorListWindowTest, TheListComesToTheFrontOfItsTabsWithoutPaintingTheView) {
+    AddLine(*Drawing(), {{0, 0}, {40, 0}});
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(20);
+        }
+    };
+    const auto dockOf = [](QWidget* w) {
+        while (w && !qobject_cast<QDockWidget*>(w)) w = w->parentWidget();
+        return qobject_cast<QDockWidget*>(w);
+    };
+    TVQadInterface* host = NewTVQadInterface();
+    ASSERT_NE(host, nullptr);
+    // The list docks at the module's load; a window made before in this process took the form
+    // along when it closed, and the form docks here as at a first load.
+    if (!dockOf(Form())) {
+        host->UnregisterToolForm(0, Form());
+        host->RegisterToolForm(0, Form());
+    }
+    // A form of another module beside it.
+    const std::unique_ptr<QWidget, std::function<void(QWidget*)>> other(new QWidget, [host](QWidget* w) {
+        host->UnregisterToolForm(0, w);
+        delete w;
+    });
+    other->setObjectName(QStringLiteral("InnyFrm"));
+    other->setWindowTitle(QStringLiteral("Inny"));
+    new QLabel(QStringLiteral("Inny formularz"), other.get());
+    host->RegisterToolForm(0, other.get());
+    settle();
+    QDockWidget* listDock = dockOf(Form());
+    QDockWidget* otherDock = dockOf(other.get());
+    ASSERT_NE(listDock, nullptr);
+    ASSERT_NE(otherDock, nullptr);
+    ASSERT_TRUE(window->tabifiedDockWidgets(listDock).contains(otherDock));
+    // The checks take what the view shows.
+    view->SetRange(MBRange(-10, -10, 100, 100));
+    settle();
+    // A tab behind another keeps its dock shown, out of the window's area.
+    const auto inFront = [](const QDockWidget* d) { return d->isVisible() && !d->visibleRegion().isEmpty(); };
+    int frames = 0;
+    QObject::connect(view, &GlView::frameSwapped, view, [&frames] { ++frames; });
+    // A clean run, then one that finds something.
+    for (int round = 0; round < 2; ++round) {
+        // Another form's tab in front.
+        otherDock->raise();
+        settle();
+        ASSERT_TRUE(inFront(otherDock));
+        ASSERT_FALSE(inFront(listDock));
+        frames = 0;
+        const int paints = view->Paints();
+        Press("CzKryciaObTB");
+        settle();
+        EXPECT_TRUE(inFront(listDock));
+        EXPECT_FALSE(inFront(otherDock));
+        EXPECT_EQ(frames, 0) << "the view was painted again for the list's tab";
+        EXPECT_EQ(view->Paints(), paints);
+        AddLine(*Drawing(), {{70, 70}, {70, 70}});
+    }
+    EXPECT_EQ(Codes(), (std::vector<int>{4014}));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 namespace {
