@@ -4,7 +4,7 @@
 
 // clang's runtime keeps the globals of an unloaded module on its list and reads them when a later
 // module's global lands at a checked address (a crash in the tests that load and unload modules);
-// gcc marks each global's registration apart and keeps its check.
+// gcc's globals carry an indicator of their own, and the check stays on there.
 extern "C" const char* __asan_default_options() {
 #if defined(__clang__)
     return "detect_odr_violation=0";
