@@ -15,15 +15,7 @@
 #include <QToolButton>
 
 #include <unistd.h>
-// gcc names the address sanitizer by a macro, clang by a feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define VQ_MENU_TESTS_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VQ_MENU_TESTS_ASAN 1
-#endif
-#endif
-#ifdef VQ_MENU_TESTS_ASAN
+#ifdef VQ_ASAN
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
@@ -327,7 +319,7 @@ TEST(MenuRules, LastModulesFileLines) {
 TEST(MenuRules, MemoryFlatOverManyModuleLoads) {
     // Under the address sanitizer freed memory waits in its quarantine: count live heap bytes.
     const auto residentKb = [] {
-#ifdef VQ_MENU_TESTS_ASAN
+#ifdef VQ_ASAN
         return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
 #else
         std::ifstream in("/proc/self/statm");
@@ -349,7 +341,7 @@ TEST(MenuRules, MemoryFlatOverManyModuleLoads) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
     // Live heap bytes are exact under the sanitizer: fewer cycles show the same growth a cycle.
-#ifdef VQ_MENU_TESTS_ASAN
+#ifdef VQ_ASAN
     constexpr int kCycles = 2000;
 #else
     constexpr int kCycles = 10000;

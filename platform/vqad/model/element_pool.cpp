@@ -5,14 +5,8 @@
 namespace vqad {
 
 namespace {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef VQ_ASAN
 constexpr bool kChecked = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kChecked = true;
-#else
-constexpr bool kChecked = false;
-#endif
 #else
 constexpr bool kChecked = false;
 #endif
