@@ -6,6 +6,7 @@
 #include "vqad/model/mb_file.h"
 #include "win/module.h"
 #include "vqad/host/tests/window_fixture.h"
+#include "testing/pointer_moves.h"
 
 namespace vqad::host::test {
 
@@ -37,7 +38,7 @@ TEST_F(WindowTest, StairsDrawnLandingsHatchedAndUndone) {
   KeyIn("ccplace domek spoczniki");
   QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(100, 300));  // the stairs' left side
   QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(200, 390));
-  QTest::mouseMove(view, QPoint(200, 300));
+  EXPECT_TRUE(vqtest::MovePointer(view, QPoint(200, 300)));
   QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(200, 210));
   QCoreApplication::processEvents();
   stairs = OnlyLine(Drawing());

@@ -12,6 +12,7 @@
 #include "vqad/views/vfrm.h"
 #include "vqad/host/tests/window_fixture.h"
 #include "tools/tests/window_plugin.h"
+#include "testing/pointer_moves.h"
 
 namespace vqad::host::test {
 
@@ -55,8 +56,8 @@ class MovingPicture : public PluginWindowTest {
   // that the view sees a move whatever the pointer's last place was).
   DPoint2d MoveTo(double x, double y) {
     const QPoint at = view->ToPixel(x, y).toPoint();
-    QTest::mouseMove(view, at + QPoint(1, 1));
-    QTest::mouseMove(view, at);
+    EXPECT_TRUE(vqtest::MovePointer(view, at + QPoint(1, 1)));
+    EXPECT_TRUE(vqtest::MovePointer(view, at));
     QCoreApplication::processEvents();
     return view->ToWorld(QPointF(at)).xy();
   }

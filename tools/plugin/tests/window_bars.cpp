@@ -20,6 +20,7 @@
 #include "numerix/numerix.h"
 #include "vqad/host/tests/window_fixture.h"
 #include "tools/tests/window_widgets.h"
+#include "testing/pointer_moves.h"
 
 namespace vqad::host::test {
 
@@ -62,7 +63,7 @@ const TMBTextElement* LastText(TMBFile* f) {
 
 // A data point as a person gives it: the cursor moves there, then the click.
 void ClickAt(GlView* view, QPoint at) {
-    QTest::mouseMove(view, at);
+    EXPECT_TRUE(vqtest::MovePointer(view, at));
     QTest::mouseClick(view, Qt::LeftButton, {}, at);
     QCoreApplication::processEvents();
 }

@@ -7,6 +7,7 @@
 #include "vqad/model/mb_file.h"
 #include "win/module.h"
 #include "vqad/host/tests/window_fixture.h"
+#include "testing/pointer_moves.h"
 
 namespace vqad::host::test {
 
@@ -40,7 +41,7 @@ TEST_F(WindowTest, AreaToolSelectsTheParcelsInsideAndSubtractsThem) {
   auto area = [&] {
     KeyIn("select area");
     QTest::mouseClick(view, Qt::LeftButton, {}, a.toPoint());
-    QTest::mouseMove(view, ((a + b) / 2).toPoint());
+    EXPECT_TRUE(vqtest::MovePointer(view, ((a + b) / 2).toPoint()));
     QTest::mouseClick(view, Qt::LeftButton, {}, b.toPoint());
     QCoreApplication::processEvents();
   };

@@ -11,6 +11,7 @@
 #include "win/module.h"
 #include "numerix/numerix.h"
 #include "vqad/host/tests/window_fixture.h"
+#include "testing/pointer_moves.h"
 
 namespace vqad::host::test {
 
@@ -48,7 +49,7 @@ TEST_F(WindowTest, TextTypedInThePickerIsPlacedAndUndone) {
     // The click places it; the picker asked for the next text is cancelled.
     AnswerPicker(QString());
     const QPoint at(200, 150);
-    QTest::mouseMove(view, at);
+    EXPECT_TRUE(vqtest::MovePointer(view, at));
     QTest::mouseClick(view, Qt::LeftButton, {}, at);
     QCoreApplication::processEvents();
     ASSERT_EQ(Drawing()->LiveCount(), 1u);

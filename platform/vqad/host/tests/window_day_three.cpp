@@ -33,6 +33,7 @@
 #include "testing/test_support.h"
 #include "win/module.h"
 #include "window_start_fixture.h"
+#include "testing/pointer_moves.h"
 
 namespace vqad::host::test {
 
@@ -149,11 +150,10 @@ TEST_F(DayThree, EveryToolShowsItsPrompt) {
 
   Click(Find<QAbstractButton>(QStringLiteral("NarzTB")));
   Click(CleanupButton("ToolbarButton979"));
-  for (const QPoint at : {QPoint(20, 20), view->rect().center()}) QTest::mouseMove(view, at);
-  // The pointer's moves come back from the X server; on a busy machine after more than one pass.
+  for (const QPoint at : {QPoint(20, 20), view->rect().center()}) EXPECT_TRUE(vqtest::MovePointer(view, at));
   const std::string wanted = "Wskaż punkt wewnątrz działki";
-  if (!QTest::qWaitFor([&] { return Prompt()->text().toStdString() == wanted; }, 3000))
-    EXPECT_EQ(Prompt()->text().toStdString(), wanted);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Prompt()->text().toStdString() == wanted; }, 3000))
+      << Prompt()->text().toStdString();
 }
 
 // A frame kept partly below the screen comes back within it; a window kept elsewhere comes back to

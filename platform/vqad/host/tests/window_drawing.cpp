@@ -10,6 +10,7 @@
 #include "testing/test_support.h"
 #include "vqad/views/vfrm.h"
 #include "window_fixture.h"
+#include "testing/pointer_moves.h"
 
 namespace vqad::host::test {
 
@@ -41,7 +42,7 @@ TEST_F(WindowTest, PlaceLineByClicksAtTwoZoomsThenUndoSaveAndReopen) {
     ASSERT_EQ(VQadGlobal().CurrentTool()->GetName(), "place line");
     const std::size_t before = Lines(Drawing()).size();
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(100, 120));
-    QTest::mouseMove(view, QPoint(200, 150));
+    EXPECT_TRUE(vqtest::MovePointer(view, QPoint(200, 150)));
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(300, 200));
     QTest::mouseClick(view, Qt::RightButton, {}, QPoint(300, 200));
     const auto lines = Lines(Drawing());
@@ -109,7 +110,7 @@ TEST_F(WindowTest, CursorMotionDrivesTheToolPreviewAndTracking) {
   VQadGlobal().SetTracker([&](const DPoint3d& p) { tracked.push_back(p); });
   KeyIn("place line");
   QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(40, 40));
-  QTest::mouseMove(view, QPoint(120, 60));
+  EXPECT_TRUE(vqtest::MovePointer(view, QPoint(120, 60)));
   VQadGlobal().StopTracking();
   ASSERT_FALSE(tracked.empty());
   EXPECT_NEAR(tracked.back().x, 120, 1e-9);

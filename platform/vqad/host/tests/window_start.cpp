@@ -29,6 +29,7 @@
 #include "vqad/host/time_locale.h"
 #include "win/module.h"
 #include "window_start_fixture.h"
+#include "testing/pointer_moves.h"
 
 namespace vqad::host::test {
 
@@ -138,10 +139,10 @@ TEST_F(StartTest, TheMeasuringToolEndsWithItsDrawing) {
   const auto measure = [this] {
     view->SetRange(MBRange(0, 0, view->width(), view->height()));
     for (QPoint p : {QPoint(100, 100), QPoint(300, 100)}) {
-      QTest::mouseMove(view, p);
+      EXPECT_TRUE(vqtest::MovePointer(view, p));
       QTest::mouseClick(view, Qt::LeftButton, {}, p);
     }
-    QTest::mouseMove(view, QPoint(300, 250));
+    EXPECT_TRUE(vqtest::MovePointer(view, QPoint(300, 250)));
     QCoreApplication::processEvents();
   };
   fileAnswer = VQAD_SAMPLE;

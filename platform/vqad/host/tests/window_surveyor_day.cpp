@@ -35,6 +35,7 @@
 #include "vcl/modal.h"
 #include "testing/test_support.h"
 #include "window_start_fixture.h"
+#include "testing/pointer_moves.h"
 
 namespace vqad::host::test {
 
@@ -82,7 +83,7 @@ class SurveyorDay : public StartTest {
   static constexpr double kPixel = 0.05, kLeft = 7500090, kTop = 5800085;
 
   void Click(QPoint pixel, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseMove(view, pixel);
+    EXPECT_TRUE(vqtest::MovePointer(view, pixel));
     QTest::mouseClick(view, button, {}, pixel);
     QCoreApplication::processEvents();
   }
